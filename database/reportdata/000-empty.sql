@@ -1,0 +1,3 @@
+-- Report data: header and detail tables per document type are added by the
+-- documents' own schema file.
+PRAGMA user_version = 1;

@@ -1,0 +1,225 @@
+#include "platform/Italian.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace plat {
+
+const QLocale& italian()
+{
+    static const QLocale l(QLocale::Italian, QLocale::Italy);
+    return l;
+}
+
+std::optional<double> parseNumber(const QString& input)
+{
+    QString t = input.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // "." groups digits, "," is the decimal mark; the runtime is lenient
+    // about where the grouping dots stand.
+    static const QRegularExpression re(QStringLiteral(
+        "^([+-]?)\\s*((?:\\d[\\d.]*)?)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*([+-]?)$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString intPart = m.captured(2);
+    const QString frac = m.captured(3);
+    if (intPart.isEmpty() && frac.isEmpty())
+        return std::nullopt;
+    if (!m.captured(1).isEmpty() && !m.captured(5).isEmpty())
+        return std::nullopt;
+    intPart.remove(QLatin1Char('.'));
+    QString c = intPart.isEmpty() ? QStringLiteral("0") : intPart;
+    if (!frac.isEmpty())
+        c += QLatin1Char('.') + frac;
+    if (!m.captured(4).isEmpty())
+        c += QLatin1Char('e') + m.captured(4);
+    bool ok = false;
+    double v = c.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    if (m.captured(1) == QLatin1String("-") || m.captured(5) == QLatin1String("-"))
+        v = -v;
+    return v;
+}
+
+bool IsNumeric(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        break;
+    }
+    return parseNumber(value.toString()).has_value();
+}
+
+double CDbl(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        raise(ErrInvalidNull);
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return value.toDouble();
+    case QMetaType::Bool:
+        return value.toBool() ? -1.0 : 0.0;
+    default:
+        break;
+    }
+    const auto v = parseNumber(value.toString());
+    if (!v)
+        raise(ErrTypeMismatch);
+    return *v;
+}
+
+double roundHalfEven(double value)
+{
+    const double r = std::nearbyint(value); // default rounding mode: half to even
+    return r;
+}
+
+qint16 CInt(const QVariant& value)
+{
+    const double r = roundHalfEven(CDbl(value));
+    if (r < -32768.0 || r > 32767.0)
+        raise(ErrOverflow);
+    return static_cast<qint16>(r);
+}
+
+qint32 CLng(const QVariant& value)
+{
+    const double r = roundHalfEven(CDbl(value));
+    if (r < -2147483648.0 || r > 2147483647.0)
+        raise(ErrOverflow);
+    return static_cast<qint32>(r);
+}
+
+QString numberText(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    QString s = QString::fromLatin1(buf);
+    // C writes exponents with at least two digits, as the runtime does.
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString formatNumber(double value, const QString& pattern)
+{
+    const int dot = pattern.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
+    const bool grouping = pattern.contains(QLatin1Char(','));
+    // Halves away from zero, on the decimal value rather than the binary one.
+    const double scale = std::pow(10.0, decimals);
+    double scaled = std::fabs(value) * scale;
+    scaled = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled) * 1e-6);
+    double rounded = std::copysign(scaled / scale, value);
+    if (rounded == 0.0)
+        rounded = 0.0; // no "-0,00"
+    QLocale l = italian();
+    if (!grouping)
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(rounded, 'f', decimals);
+}
+
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString timeText(const QTime& time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QString dateTimeText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.time() == QTime(0, 0))
+        return dateText(value.date());
+    if (value.date() == QDate(1899, 12, 30))
+        return timeText(value.time());
+    return dateText(value.date()) + QLatin1Char(' ') + timeText(value.time());
+}
+
+std::optional<QVariant> storedNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const auto v = parseNumber(text);
+    if (!v)
+        return std::nullopt;
+    return QVariant(*v);
+}
+
+std::optional<QDateTime> parseDate(const QString& input)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{2}|\\d{4})"
+        "(?:\\s+(\\d{1,2})[:.](\\d{2})(?:[:.](\\d{2}))?)?\\s*$"));
+    const auto m = re.match(input);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    QTime t(0, 0);
+    if (!m.captured(4).isEmpty()) {
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!t.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(d, t);
+}
+
+std::optional<QVariant> storedDate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const auto dt = parseDate(text);
+    if (!dt)
+        return std::nullopt;
+    if (dt->time() == QTime(0, 0))
+        return QVariant(dt->date().toString(Qt::ISODate));
+    return QVariant(dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+std::optional<QDateTime> parseIsoDate(const QString& stored)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    const auto m = re.match(stored.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QTime t(0, 0);
+    if (!m.captured(4).isEmpty())
+        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+
+QString displayDate(const QString& stored)
+{
+    const auto dt = parseIsoDate(stored);
+    return dt ? dateTimeText(*dt) : stored;
+}
+
+} // namespace plat

@@ -1,0 +1,68 @@
+#pragma once
+// Values as the Italian regional format writes them, and the conversions
+// between the screens' text and the stored form (numbers as numbers,
+// dates as ISO text, empty as NULL).
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace plat {
+
+const QLocale& italian();
+
+// The runtime's "reads as a number" test in the Italian format:
+// blanks around, a sign, "." grouping, "," decimals, an exponent.
+bool IsNumeric(const QVariant& value);
+
+// Italian text to a number; nullopt when it does not read as one.
+std::optional<double> parseNumber(const QString& text);
+
+// CDbl: a number, or Italian text read as one; error 13 otherwise
+// (error 94 for Null).
+double CDbl(const QVariant& value);
+
+// Round half to even, as the runtime's CInt/CLng/Round do.
+double roundHalfEven(double value);
+// CInt: 16-bit, half to even; error 6 out of range, 13 not numeric.
+qint16 CInt(const QVariant& value);
+// CLng: 32-bit, half to even.
+qint32 CLng(const QVariant& value);
+
+// A number as the runtime writes it (CStr): up to 15 significant digits,
+// decimal comma, no grouping, "1E+15" beyond.
+QString numberText(double value);
+
+// Format with the patterns the screens use: "#,0.00", "#,0", "0.00", "0",
+// "#,0.000" ... (grouping "." and decimals "," in the Italian format;
+// halves away from zero).
+QString formatNumber(double value, const QString& pattern = QStringLiteral("#,0.00"));
+
+// Short date with four-digit year: "14/12/2026".
+QString dateText(const QDate& date);
+// A date-time as the runtime writes it: the date alone at midnight,
+// "14/12/2026 10:30:00" otherwise.
+QString dateTimeText(const QDateTime& value);
+QString timeText(const QTime& time);
+
+// Screen text to stored form.
+// "1.234,50" -> 1234.5; "" -> NULL; nullopt when not a number.
+std::optional<QVariant> storedNumber(const QString& text);
+// "14/12/2026" (also "14/12/26", "14-12-2026", "14.12.2026", an optional
+// time) -> "2026-12-14" / "2026-12-14 10:30:00"; "" -> NULL; nullopt
+// when not a date.
+std::optional<QVariant> storedDate(const QString& text);
+// Parses the Italian text of a date.
+std::optional<QDateTime> parseDate(const QString& text);
+
+// Stored form to screen text: ISO dates to "dd/mm/yyyy" (with the time
+// when it has one), numbers to numberText; anything else unchanged.
+QString displayDate(const QString& stored);
+
+// Parses a stored ISO date or date-time ("2026-12-14", "2026-12-14 10:30:00",
+// "2026-12-14T10:30:00").
+std::optional<QDateTime> parseIsoDate(const QString& stored);
+
+} // namespace plat

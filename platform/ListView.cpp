@@ -1,0 +1,163 @@
+#include "platform/ListView.h"
+
+#include <QHeaderView>
+
+namespace plat {
+
+namespace {
+class Item : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return QString::compare(text(col), other.text(col), Qt::CaseInsensitive) < 0;
+    }
+};
+} // namespace
+
+ListView::ListView(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setColumnCount(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, &ListView::columnClicked);
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* it, int) { emit itemClick(indexOfTopLevelItem(it) + 1); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* it, int) { emit itemDblClick(indexOfTopLevelItem(it) + 1); });
+}
+
+void ListView::clearColumnHeaders()
+{
+    setColumnCount(0);
+    setHeaderLabels({});
+}
+
+void ListView::addColumnHeader(const QString& text, int width)
+{
+    const int n = columnCount();
+    setColumnCount(n + 1);
+    QTreeWidgetItem* h = headerItem();
+    h->setText(n, text);
+    setColumnWidth(n, width);
+}
+
+int ListView::columnHeaderCount() const { return columnCount(); }
+
+QString ListView::columnHeaderText(int column) const { return headerItem()->text(column); }
+
+void ListView::setColumnHeaderWidth(int column, int width) { setColumnWidth(column, width); }
+
+void ListView::clearItems() { clear(); }
+
+QTreeWidgetItem* ListView::addItem(const QString& text)
+{
+    auto* it = new Item(QStringList{text});
+    addTopLevelItem(it);
+    return it;
+}
+
+void ListView::addSubItem(int index, const QString& text)
+{
+    QTreeWidgetItem* it = topLevelItem(index - 1);
+    if (!it)
+        return;
+    // Sub-items fill the next free cell of the row.
+    int col = 1;
+    while (col < it->columnCount())
+        ++col;
+    it->setText(col, text);
+}
+
+void ListView::addRows(const QList<QStringList>& rows)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& r : rows)
+        items.append(new Item(r));
+    const bool sorting = isSortingEnabled();
+    setSortingEnabled(false);
+    addTopLevelItems(items);
+    if (sorting)
+        setSortingEnabled(true);
+}
+
+int ListView::itemCount() const { return topLevelItemCount(); }
+
+QString ListView::itemText(int index, int column) const
+{
+    const QTreeWidgetItem* it = topLevelItem(index - 1);
+    return it ? it->text(column) : QString();
+}
+
+QStringList ListView::rowTexts(int index) const
+{
+    QStringList out;
+    const QTreeWidgetItem* it = topLevelItem(index - 1);
+    if (!it)
+        return out;
+    for (int c = 0; c < columnCount(); ++c)
+        out << it->text(c);
+    return out;
+}
+
+int ListView::selectedIndex() const
+{
+    const auto sel = selectedItems();
+    if (!sel.isEmpty())
+        return indexOfTopLevelItem(sel.first()) + 1;
+    return currentItem() ? indexOfTopLevelItem(currentItem()) + 1 : 0;
+}
+
+void ListView::selectIndex(int index)
+{
+    QTreeWidgetItem* it = topLevelItem(index - 1);
+    clearSelection();
+    if (it) {
+        setCurrentItem(it);
+        it->setSelected(true);
+    }
+}
+
+void ListView::setSortKey(int column)
+{
+    m_sortKey = column;
+    applySort();
+}
+
+void ListView::setSortOrder(Qt::SortOrder order)
+{
+    m_sortOrder = order;
+    applySort();
+}
+
+void ListView::setSorted(bool sorted)
+{
+    m_sorted = sorted;
+    applySort();
+}
+
+void ListView::applySort()
+{
+    if (m_sorted) {
+        sortItems(m_sortKey, m_sortOrder);
+        header()->setSortIndicatorShown(true);
+        header()->setSortIndicator(m_sortKey, m_sortOrder);
+    }
+}
+
+void ListView::setFlatHeaders(bool flat)
+{
+    m_flat = flat;
+    header()->setStyleSheet(flat ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }")
+                                 : QString());
+}
+
+} // namespace plat

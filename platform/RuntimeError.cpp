@@ -1,0 +1,61 @@
+#include "platform/RuntimeError.h"
+
+namespace plat {
+
+namespace {
+thread_local int t_lastNumber = 0;
+thread_local QString t_lastText;
+}
+
+RuntimeError::RuntimeError(int number, QString description)
+    : m_number(number)
+    , m_description(description.isEmpty() ? standardText(number) : std::move(description))
+    , m_what(QStringLiteral("%1: %2").arg(number).arg(m_description).toUtf8())
+{
+}
+
+QString RuntimeError::standardText(int number)
+{
+    switch (number) {
+    case ErrInvalidCall: return QStringLiteral("Chiamata di routine o argomento non validi");
+    case ErrOverflow: return QStringLiteral("Overflow");
+    case ErrSubscript: return QStringLiteral("Indice non incluso nell'intervallo");
+    case ErrTypeMismatch: return QStringLiteral("Tipo non corrispondente");
+    case ErrFileNotFound: return QStringLiteral("Impossibile trovare il file");
+    case ErrFileIo: return QStringLiteral("Errore di accesso al percorso/file");
+    case ErrNoObject: return QStringLiteral("Variabile oggetto o variabile del blocco With non impostata");
+    case ErrInvalidNull: return QStringLiteral("Utilizzo non valido di Null");
+    case ErrNotSupported: return QStringLiteral("Proprietà o metodo non supportati dall'oggetto");
+    default: return QStringLiteral("Errore %1").arg(number);
+    }
+}
+
+void raise(int number, const QString& description)
+{
+    throw RuntimeError(number, description);
+}
+
+bool ignoreErrors(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const RuntimeError& e) {
+        t_lastNumber = e.number();
+        t_lastText = e.description();
+    } catch (const std::exception& e) {
+        t_lastNumber = ErrInvalidCall;
+        t_lastText = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
+
+int lastErrorNumber() { return t_lastNumber; }
+QString lastErrorText() { return t_lastText; }
+void clearLastError()
+{
+    t_lastNumber = 0;
+    t_lastText.clear();
+}
+
+} // namespace plat

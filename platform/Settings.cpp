@@ -1,0 +1,68 @@
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace plat {
+
+namespace {
+QString& folderOverride()
+{
+    static QString f;
+    return f;
+}
+
+QString fileFor(const QString& app)
+{
+    QDir().mkpath(settingsFolder());
+    return QDir(settingsFolder()).filePath(app + QStringLiteral(".ini"));
+}
+
+QString keyPath(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
+} // namespace
+
+void setSettingsFolder(const QString& folder) { folderOverride() = folder; }
+
+QString settingsFolder()
+{
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    const QByteArray env = qgetenv("BRONTESA_SETTINGS_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Brontesa2");
+}
+
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
+{
+    QSettings s(fileFor(app), QSettings::IniFormat);
+    const QVariant v = s.value(keyPath(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    QSettings s(fileFor(app), QSettings::IniFormat);
+    s.setValue(keyPath(section, key), value);
+    s.sync();
+}
+
+void DeleteSetting(const QString& app, const QString& section, const QString& key)
+{
+    QSettings s(fileFor(app), QSettings::IniFormat);
+    s.remove(key.isEmpty() ? section : keyPath(section, key));
+    s.sync();
+}
+
+bool HasSetting(const QString& app, const QString& section, const QString& key)
+{
+    QSettings s(fileFor(app), QSettings::IniFormat);
+    return s.contains(keyPath(section, key));
+}
+
+} // namespace plat

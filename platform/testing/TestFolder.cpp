@@ -1,0 +1,81 @@
+#include "platform/testing/TestFolder.h"
+
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace plat::testing {
+
+QString deliveredFolder()
+{
+    const QByteArray env = qgetenv("BRONTESA_DELIVERED_DIR");
+    return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
+}
+
+TestFolder::TestFolder()
+{
+    m_oldProgramDir = qgetenv("BRONTESA_PROGRAM_DIR");
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("settings"));
+    root.mkpath(QStringLiteral("ComponenteStampa"));
+    const QString from = deliveredFolder();
+    for (const char* name : {"tessaro.db", "tmp.db", "ComponenteStampa/RPTDATA.db"}) {
+        const QString src = QDir(from).filePath(QString::fromLatin1(name));
+        if (QFile::exists(src))
+            QFile::copy(src, root.filePath(QString::fromLatin1(name)));
+    }
+    qputenv("BRONTESA_PROGRAM_DIR", m_dir.path().toLocal8Bit());
+    plat::setSettingsFolder(settingsFolder());
+}
+
+TestFolder::~TestFolder()
+{
+    plat::setSettingsFolder({});
+    if (m_oldProgramDir.isEmpty())
+        qunsetenv("BRONTESA_PROGRAM_DIR");
+    else
+        qputenv("BRONTESA_PROGRAM_DIR", m_oldProgramDir);
+}
+
+QString TestFolder::path() const { return m_dir.path(); }
+
+QString TestFolder::file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+QString TestFolder::sql(const QString& statement) const
+{
+    sqlite3* db = nullptr;
+    QString result;
+    if (sqlite3_open(mainDatabase().toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        QTest::qFail("cannot open the test database", __FILE__, __LINE__);
+        return {};
+    }
+    const QByteArray text = statement.toUtf8();
+    const char* tail = text.constData();
+    while (tail && *tail) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, tail, -1, &st, &tail) != SQLITE_OK) {
+            qWarning("fixture SQL failed: %s", sqlite3_errmsg(db));
+            QTest::qFail("fixture SQL failed", __FILE__, __LINE__);
+            break;
+        }
+        if (!st)
+            break;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (result.isNull() && sqlite3_column_count(st) > 0)
+                result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE) {
+            qWarning("fixture SQL failed: %s", sqlite3_errmsg(db));
+            QTest::qFail("fixture SQL failed", __FILE__, __LINE__);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+} // namespace plat::testing

@@ -1,0 +1,35 @@
+#pragma once
+// A private program folder for one test: fresh copies of the delivered
+// databases, its own settings folder, and the program-folder variable
+// pointing at it for as long as the object lives.
+#include <QString>
+#include <QTemporaryDir>
+
+namespace plat::testing {
+
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    QString path() const;
+    QString file(const QString& relative) const;
+    QString mainDatabase() const { return file(QStringLiteral("tessaro.db")); }
+    QString scratchDatabase() const { return file(QStringLiteral("tmp.db")); }
+    QString settingsFolder() const { return file(QStringLiteral("settings")); }
+
+    // Runs SQL straight on the main database (fixtures), failing the test
+    // on error. Returns the first column of the first row, if any.
+    QString sql(const QString& statement) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldProgramDir;
+};
+
+// Where the build put the delivered program folder.
+QString deliveredFolder();
+
+} // namespace plat::testing

@@ -1,0 +1,205 @@
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace plat;
+
+class TstBase : public QObject {
+    Q_OBJECT
+private slots:
+    void isNumeric_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<double>("value");
+        QTest::newRow("integer") << "12" << true << 12.0;
+        QTest::newRow("blanks") << "  7 " << true << 7.0;
+        QTest::newRow("decimal comma") << "1234,5" << true << 1234.5;
+        QTest::newRow("grouped") << "1.234,50" << true << 1234.5;
+        QTest::newRow("negative") << "-0,25" << true << -0.25;
+        QTest::newRow("trailing sign") << "3-" << true << -3.0;
+        QTest::newRow("exponent") << "1,5E3" << true << 1500.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("letters") << "12a" << false << 0.0;
+        QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+        QTest::newRow("lone sign") << "-" << false << 0.0;
+    }
+    void isNumeric()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        QFETCH(double, value);
+        QCOMPARE(IsNumeric(text), numeric);
+        if (numeric)
+            QCOMPARE(CDbl(text), value);
+        else
+            QVERIFY_THROWS_EXCEPTION(RuntimeError, CDbl(text));
+    }
+
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("integer") << 22.0 << "22";
+        QTest::newRow("decimal") << 1234.5 << "1234,5";
+        QTest::newRow("negative") << -0.125 << "-0,125";
+        QTest::newRow("fifteen digits") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("large") << 1e15 << "1E+15";
+        QTest::newRow("small") << 0.00001 << "1E-05";
+        QTest::newRow("one third") << 1.0 / 3.0 << "0,333333333333333";
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(plat::numberText(value), text);
+    }
+
+    void formatNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("amount") << 1234.5 << "#,0.00" << "1.234,50";
+        QTest::newRow("millions") << 1234567.891 << "#,0.00" << "1.234.567,89";
+        QTest::newRow("half up") << 2.345 << "#,0.00" << "2,35";
+        QTest::newRow("negative") << -1234.5 << "#,0.00" << "-1.234,50";
+        QTest::newRow("no minus zero") << -0.001 << "#,0.00" << "0,00";
+        QTest::newRow("whole") << 1234.5 << "#,0" << "1.235";
+        QTest::newRow("plain") << 1234.5 << "0.00" << "1234,50";
+    }
+    void formatNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QCOMPARE(plat::formatNumber(value, pattern), text);
+    }
+
+    void roundingAndOverflow()
+    {
+        QCOMPARE(CInt(2.5), qint16(2));
+        QCOMPARE(CInt(3.5), qint16(4));
+        QCOMPARE(CInt(QStringLiteral("-2,5")), qint16(-2));
+        QCOMPARE(CInt(32767), qint16(32767));
+        try {
+            CInt(32768);
+            QFAIL("no overflow");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), 6);
+        }
+        try {
+            CDbl(QVariant());
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), 94);
+        }
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date") << "14/12/2026" << QVariant("2026-12-14") << "14/12/2026";
+        QTest::newRow("short year") << "1/2/26" << QVariant("2026-02-01") << "01/02/2026";
+        QTest::newRow("dashes") << "14-12-2026" << QVariant("2026-12-14") << "14/12/2026";
+        QTest::newRow("with time") << "14/12/2026 10:30" << QVariant("2026-12-14 10:30:00")
+                                   << "14/12/2026 10:30:00";
+        QTest::newRow("empty is null") << "" << QVariant() << "";
+    }
+    void dates()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        const auto s = storedDate(screen);
+        QVERIFY(s.has_value());
+        QCOMPARE(s->isNull(), stored.isNull());
+        if (!stored.isNull()) {
+            QCOMPARE(s->toString(), stored.toString());
+            QCOMPARE(displayDate(s->toString()), shown);
+        }
+    }
+    void badDates()
+    {
+        QVERIFY(!storedDate(QStringLiteral("31/02/2026")).has_value());
+        QVERIFY(!storedDate(QStringLiteral("domani")).has_value());
+        QVERIFY(!storedNumber(QStringLiteral("1,2,3")).has_value());
+        QCOMPARE(storedNumber(QStringLiteral("1.234,50"))->toDouble(), 1234.5);
+        QVERIFY(storedNumber(QStringLiteral(" "))->isNull());
+        QCOMPARE(displayDate(QStringLiteral("non una data")), QStringLiteral("non una data"));
+    }
+
+    void ignoreErrorsKeepsGoing()
+    {
+        int steps = 0;
+        QVERIFY(!ignoreErrors([&] { ++steps; raise(ErrSubscript); }));
+        QCOMPARE(lastErrorNumber(), 9);
+        QVERIFY(ignoreErrors([&] { ++steps; }));
+        QCOMPARE(steps, 2);
+    }
+
+    void msgBoxRecorder()
+    {
+        testing::MsgBoxRecorder rec(vbNo);
+        rec.answerNext(vbYes);
+        QCOMPARE(MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), vbYesNo | vbQuestion,
+                        QStringLiteral("Brontesa 2")),
+                 int(vbYes));
+        QCOMPARE(MsgBox(QStringLiteral("di nuovo?"), vbYesNo), int(vbNo));
+        QCOMPARE(MsgBox(QStringLiteral("ok")), int(vbOK));
+        QCOMPARE(rec.count(), 3);
+        QCOMPARE(rec.calls().first().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(rec.calls().first().icon(), int(vbQuestion));
+        QCOMPARE(rec.calls().first().buttons(), int(vbYesNo));
+    }
+
+    void settingsStore()
+    {
+        testing::TestFolder folder;
+        QCOMPARE(GetSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("Count"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        SaveSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name"), QStringLiteral("Clienti"));
+        QCOMPARE(GetSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name")), QStringLiteral("Clienti"));
+        QVERIFY(QFile::exists(folder.settingsFolder() + QStringLiteral("/Tessaro.ini")));
+        DeleteSetting(kAppName, QStringLiteral("Moduli"));
+        QVERIFY(!HasSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name")));
+    }
+
+    void deliveredDatabaseHasLockTable()
+    {
+        testing::TestFolder folder;
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from ID")), QStringLiteral("0"));
+    }
+
+    void listViewSortsWithoutCase()
+    {
+        ListView lv;
+        lv.addColumnHeader(QStringLiteral("Codice"));
+        lv.addColumnHeader(QStringLiteral("Nome"));
+        lv.addRows({{"b", "2"}, {"A", "1"}, {"c", "3"}});
+        lv.addItem(QStringLiteral("a2"));
+        lv.addSubItem(4, QStringLiteral("4"));
+        QCOMPARE(lv.itemCount(), 4);
+        QCOMPARE(lv.itemText(4, 1), QStringLiteral("4"));
+        lv.setSortKey(0);
+        lv.setSorted(true);
+        QCOMPARE(lv.itemText(1), QStringLiteral("A"));
+        QCOMPARE(lv.itemText(2), QStringLiteral("a2"));
+        QCOMPARE(lv.itemText(3), QStringLiteral("b"));
+        lv.selectIndex(3);
+        QCOMPARE(lv.selectedIndex(), 3);
+    }
+};
+
+QTEST_MAIN(TstBase)
+#include "tst_base.moc"
