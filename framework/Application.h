@@ -1,0 +1,49 @@
+#pragma once
+// Application: the framework's stateless helper class for the host and
+// the screens: the module list, the help page, the connection-string file
+// and a few helpers over a screen's controls. Member order is the
+// published interface's.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace Datovia {
+
+class DbRecordset;
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    explicit Application(QObject* parent = nullptr);
+
+    // 1-2: module list (settings "Tessaro"/"Moduli").
+    void AddComponent(const QString& Name, const QString& DLL, const QString& Menu);
+    void GetComponentList(DbRecordset& Recordset);
+    // 3: scrambles/unscrambles in place (same call both ways).
+    void CriptPwD(QString& Password);
+    // 4-5: the connection-string file.
+    void SaveConnStr(const QVariant& FileName, const QVariant& ConnString);
+    void LoadConnStr(const QVariant& FileName, QVariant& ConnString);
+    // 6-7: help page (settings "Tessaro"/"Generale"/"HelpFile").
+    void ShowHelp(const QVariant& HelpFile);
+    void SetHelp(const QVariant& HelpFile);
+    // 8-10: list-view and edit-control helpers.
+    void FlatListView(QObject* ListView);
+    void ClearText(QWidget* Form);
+    void LockText(QWidget* Form, bool Mode);
+
+    // Byte-level forms of the above (the file holds Windows-1252 bytes and
+    // the scrambled text may hold zero bytes).
+    static QByteArray toAnsi(const QString& text);
+    static QString fromAnsi(const QByteArray& bytes);
+    static QByteArray scramble(const QByteArray& bytes);
+
+    // The built-in default connection string for the program folder.
+    static QString defaultConnectionString();
+    // The path of ConnStr.INI in the program folder.
+    static QString connStrFile();
+};
+
+} // namespace Datovia
