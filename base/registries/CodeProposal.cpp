@@ -1,0 +1,49 @@
+#include "base/registries/CodeProposal.h"
+
+#include <optional>
+
+namespace BRT2Base {
+
+namespace {
+
+// The part after the prefix read as a whole number (plain digits only).
+std::optional<qint64> numberAfterPrefix(const QString& code)
+{
+    const QString digits = code.mid(2);
+    if (digits.isEmpty() || digits.size() > 12)
+        return std::nullopt;
+    for (QChar ch : digits)
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+    return digits.toLongLong();
+}
+
+QString padded(const QString& prefix, qint64 n)
+{
+    return prefix + QString::number(n).rightJustified(5, u'0');
+}
+
+} // namespace
+
+QString proposeCode(const QString& prefix, const QStringList& codes, bool firstCodeFallback)
+{
+    const QString none = prefix + QStringLiteral("00000");
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it) {
+        const QString code = it->trimmed();
+        if (code.size() != 7)
+            continue;
+        const auto n = numberAfterPrefix(code);
+        if (n && *n + 1 <= 99999)
+            return padded(prefix, *n + 1);
+    }
+    if (firstCodeFallback && !codes.isEmpty()) {
+        const QString first = codes.first().trimmed();
+        if (first.size() != 7) {
+            if (const auto n = numberAfterPrefix(first))
+                return prefix + QString::number(*n + 1);
+        }
+    }
+    return none;
+}
+
+} // namespace BRT2Base

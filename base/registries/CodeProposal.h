@@ -1,0 +1,15 @@
+#pragma once
+// The next code of a registry's series: prefix and five digits.
+#include <QString>
+#include <QStringList>
+
+namespace BRT2Base {
+
+// codes: every code beginning with the prefix, in ascending text order
+// (as "order by codice" gives them). The highest code that is the prefix
+// and five digits, and whose successor still fits in five digits, gives
+// the proposal; with none, prefix + "00000", or, with firstCodeFallback,
+// a code derived from the first code in text order.
+QString proposeCode(const QString& prefix, const QStringList& codes, bool firstCodeFallback = false);
+
+} // namespace BRT2Base

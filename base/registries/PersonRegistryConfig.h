@@ -1,0 +1,60 @@
+#pragma once
+// What tells one person registry from another (customers, suppliers,
+// collaborators, affiliated shops, service centres): its table, codes,
+// captions, card, statements' column orders, filter fields and print.
+// The screen itself (PersonRegistry) is written once.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace BRT2Base {
+
+// One control of the screen, placed in twips as drawn (pixels = twips / 15)
+// inside its parent ("" = the screen).
+struct ControlSpec {
+    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, List, Tabs, Container };
+    Kind kind;
+    QString name;
+    QString parent;
+    int left, top, width, height;
+    QString caption;
+    int maxLength = 0; // boxes: 0 = unbounded
+};
+
+// A card field: the control that shows it and the column that stores it.
+struct CardField {
+    QString control;
+    QString column; // as the statements write it ("[Ragione sociale]")
+};
+
+struct FilterField {
+    QString caption;
+    QString column;
+};
+
+struct PersonRegistryConfig {
+    QString screenName;    // object name of the screen ("Form2", "AFornitori")
+    QString title;         // title band ("Anagrafica clienti")
+    QString table;         // table in queries ("clienti")
+    QString updateTable;   // table as the update names it ("Clienti")
+    QString listColumns;   // list query up to the table ("select Codice,... from clienti")
+    QString firstTail;     // list tail when the screen opens
+    QString codePrefix;    // "CL"
+    bool firstCodeFallback = false; // no qualifying code: derive from the first one
+    QString groupKind;     // ClienteFornitore of its groups; empty: no group combo
+    QString labelKind;     // LabelFrm.RptForm; empty: no label button
+    QString helpPage;      // "AClienti.htm"
+    QString reportTitle;   // "Elenco clienti"
+    QList<CardField> fields;   // card controls and their columns
+    QStringList insertOrder;   // controls in the INSERT's column order
+    QStringList updateOrder;   // controls in the UPDATE's SET order
+    QList<FilterField> filterFields;
+    QList<ControlSpec> layout;
+
+    QString columnOf(const QString& control) const;
+};
+
+// The customers registry ("BRT2Base.Clienti", screen Form2).
+const PersonRegistryConfig& customersConfig();
+
+} // namespace BRT2Base

@@ -1,0 +1,51 @@
+#include "base/shared/SharedModule.h"
+
+#include <QWidget>
+
+namespace BRT2Base {
+
+namespace {
+
+// The class name without its namespace ("plat::FText" -> "FText").
+QString typeName(const QObject* o)
+{
+    const QString name = QString::fromLatin1(o->metaObject()->className());
+    const int at = name.lastIndexOf(QLatin1String("::"));
+    return at < 0 ? name : name.mid(at + 2);
+}
+
+} // namespace
+
+void ClearForm(QWidget* form)
+{
+    if (!form)
+        return;
+    const auto controls = form->findChildren<QWidget*>();
+    for (QWidget* c : controls) {
+        const QString type = typeName(c);
+        if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
+            c->setProperty("Text", QString());
+        else if (type == QLatin1String("FCheck") || type == QLatin1String("FOption"))
+            c->setProperty("Value", 0);
+    }
+}
+
+QueryTexts& sharedQueries()
+{
+    static QueryTexts texts;
+    return texts;
+}
+
+SelectResultRecord& SelectResult()
+{
+    static SelectResultRecord record;
+    return record;
+}
+
+void resetSharedModule()
+{
+    sharedQueries() = QueryTexts{};
+    SelectResult() = SelectResultRecord{};
+}
+
+} // namespace BRT2Base
