@@ -1,16 +1,13 @@
 #include "platform/Clock.h"
 
+#include "platform/Seam.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace plat {
 
 namespace {
-ClockSource& clock()
-{
-    static ClockSource c;
-    return c;
-}
 QSize& screenOverride()
 {
     static QSize s;
@@ -18,16 +15,11 @@ QSize& screenOverride()
 }
 } // namespace
 
-QDateTime now() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime now() { return detail::seam<ClockSource>() ? detail::seam<ClockSource>()() : QDateTime::currentDateTime(); }
 QDate today() { return now().date(); }
 QTime currentTime() { return now().time(); }
 
-ClockSource setClock(ClockSource c)
-{
-    ClockSource old = std::move(clock());
-    clock() = std::move(c);
-    return old;
-}
+ClockSource setClock(ClockSource c) { return detail::replaceSeam(std::move(c)); }
 
 QSize screenSize()
 {

@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 
+#include "platform/Seam.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,17 +10,6 @@
 namespace plat {
 
 namespace {
-UrlHandler& urlHandler()
-{
-    static UrlHandler h;
-    return h;
-}
-ProcessHandler& processHandler()
-{
-    static ProcessHandler h;
-    return h;
-}
-
 bool hasBlankOrControl(const QString& s)
 {
     for (QChar c : s)
@@ -70,7 +61,7 @@ bool openUrl(const QUrl& url)
     const QString s = url.scheme().toLower();
     if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https") && s != QLatin1String("mailto")))
         return false;
-    if (auto& h = urlHandler())
+    if (auto& h = detail::seam<UrlHandler>())
         return h(url);
     return QDesktopServices::openUrl(url);
 }
@@ -87,12 +78,7 @@ bool openMail(const QString& address)
     return url && openUrl(*url);
 }
 
-UrlHandler setUrlHandler(UrlHandler h)
-{
-    UrlHandler old = std::move(urlHandler());
-    urlHandler() = std::move(h);
-    return old;
-}
+UrlHandler setUrlHandler(UrlHandler h) { return detail::replaceSeam(std::move(h)); }
 
 bool startProcess(const QString& program, const QStringList& arguments, ProcessFinished onFinished,
                   const QString& workingDirectory)
@@ -107,7 +93,7 @@ bool startProcess(const QString& program, const QStringList& arguments, ProcessF
         }
     };
     const ProcessCall call{program, arguments, workingDirectory};
-    if (auto& h = processHandler())
+    if (auto& h = detail::seam<ProcessHandler>())
         return h(call, finish);
 
     auto* p = new QProcess;
@@ -131,11 +117,6 @@ bool startProcess(const QString& program, const QStringList& arguments, ProcessF
     return true;
 }
 
-ProcessHandler setProcessHandler(ProcessHandler h)
-{
-    ProcessHandler old = std::move(processHandler());
-    processHandler() = std::move(h);
-    return old;
-}
+ProcessHandler setProcessHandler(ProcessHandler h) { return detail::replaceSeam(std::move(h)); }
 
 } // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Seam.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -14,21 +16,6 @@
 namespace plat {
 
 namespace {
-
-template <typename H>
-H& slot()
-{
-    static H h;
-    return h;
-}
-
-template <typename H>
-H replace(H h)
-{
-    H old = std::move(slot<H>());
-    slot<H>() = std::move(h);
-    return old;
-}
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
@@ -82,7 +69,7 @@ int showModal(QWidget* window)
 {
     if (!window)
         return 0;
-    if (auto& h = slot<ModalHandler>())
+    if (auto& h = detail::seam<ModalHandler>())
         return h(window);
     if (headless()) {
         qWarning("modal window %s closed: no test handler answers it", window->metaObject()->className());
@@ -94,14 +81,14 @@ int showModal(QWidget* window)
     return showReal(window);
 }
 
-ModalHandler setModalHandler(ModalHandler h) { return replace(std::move(h)); }
+ModalHandler setModalHandler(ModalHandler h) { return detail::replaceSeam(std::move(h)); }
 
 // ---- Input box -------------------------------------------------------------
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     const InputBoxCall call{prompt, title, defaultText};
-    if (auto& h = slot<InputBoxHandler>())
+    if (auto& h = detail::seam<InputBoxHandler>())
         return h(call);
     if (headless())
         return {};
@@ -112,7 +99,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     return ok ? text : QString();
 }
 
-InputBoxHandler setInputBoxHandler(InputBoxHandler h) { return replace(std::move(h)); }
+InputBoxHandler setInputBoxHandler(InputBoxHandler h) { return detail::replaceSeam(std::move(h)); }
 
 // ---- Open, save, folder --------------------------------------------------
 
@@ -132,7 +119,7 @@ QString qtFileFilter(const QString& runtimeFilter)
 namespace {
 QString fileDialog(const FileDialogCall& call)
 {
-    if (auto& h = slot<FileDialogHandler>())
+    if (auto& h = detail::seam<FileDialogHandler>())
         return h(call);
     if (headless())
         return {};
@@ -168,13 +155,13 @@ QString BrowseForFolder(const QString& title, const QString& initialDir)
     return fileDialog({FileDialogKind::Folder, title, {}, initialDir, {}});
 }
 
-FileDialogHandler setFileDialogHandler(FileDialogHandler h) { return replace(std::move(h)); }
+FileDialogHandler setFileDialogHandler(FileDialogHandler h) { return detail::replaceSeam(std::move(h)); }
 
 // ---- Printer -----------------------------------------------------------------
 
 std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
 {
-    if (auto& h = slot<PrinterDialogHandler>())
+    if (auto& h = detail::seam<PrinterDialogHandler>())
         return h(initial);
     if (headless())
         return std::nullopt;
@@ -188,13 +175,13 @@ std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
     return PrinterChoice{printer.printerName(), printer.copyCount(), printer.outputFileName()};
 }
 
-PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler h) { return replace(std::move(h)); }
+PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler h) { return detail::replaceSeam(std::move(h)); }
 
 // ---- Font --------------------------------------------------------------------
 
 std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title)
 {
-    if (auto& h = slot<FontDialogHandler>())
+    if (auto& h = detail::seam<FontDialogHandler>())
         return h(initial, title);
     if (headless())
         return std::nullopt;
@@ -205,6 +192,6 @@ std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title)
     return f;
 }
 
-FontDialogHandler setFontDialogHandler(FontDialogHandler h) { return replace(std::move(h)); }
+FontDialogHandler setFontDialogHandler(FontDialogHandler h) { return detail::replaceSeam(std::move(h)); }
 
 } // namespace plat
