@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace plat {
@@ -78,6 +79,12 @@ QPen penFor(const PrintItem& item, double unitsPerTwip)
 }
 
 } // namespace
+
+QStringList splitPrintLines(const QString& text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
+    return text.split(lineEnd);
+}
 
 double twipsTextWidth(const QFont& font, const QString& text)
 {

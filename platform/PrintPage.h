@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -74,6 +75,9 @@ struct PrintDocument {
 // the given factors (device units per twip), the origin at the painter's
 // current origin. Fonts keep their point size on the device.
 void paintPage(QPainter& painter, const PrintPage& page, double unitsPerTwipX, double unitsPerTwipY);
+
+// A printed text's lines: CR LF (or a lone LF) ends a line.
+QStringList splitPrintLines(const QString& text);
 
 // Font metrics in twips, the same whatever the device.
 double twipsTextWidth(const QFont& font, const QString& text);

@@ -6,7 +6,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace plat {
@@ -22,12 +21,6 @@ QPrinterInfo systemPrinter()
             info = all.first();
     }
     return info;
-}
-
-QStringList splitLines(const QString& text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
-    return text.split(lineEnd);
 }
 
 QFont defaultPrinterFont()
@@ -324,7 +317,7 @@ void Printer::print(const QString& text, bool newLine)
     const double bottom = m_setup.printableTwips().height();
     double x = toTwipsX(m_currentX);
     double y = toTwipsY(m_currentY);
-    const QStringList lines = splitLines(text);
+    const QStringList lines = splitPrintLines(text);
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             x = 0;
@@ -360,7 +353,7 @@ double Printer::textWidth(const QString& text) const
 {
     checkDevice();
     double widest = 0;
-    for (const QString& piece : splitLines(text))
+    for (const QString& piece : splitPrintLines(text))
         widest = qMax(widest, twipsTextWidth(m_font, piece));
     return fromTwipsX(widest);
 }
@@ -368,7 +361,7 @@ double Printer::textWidth(const QString& text) const
 double Printer::textHeight(const QString& text) const
 {
     checkDevice();
-    return fromTwipsY(twipsLineHeight(m_font) * splitLines(text).size());
+    return fromTwipsY(twipsLineHeight(m_font) * splitPrintLines(text).size());
 }
 
 void Printer::paintPicture(const QImage& picture, double x, double y, double w, double h)

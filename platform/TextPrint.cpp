@@ -2,7 +2,6 @@
 
 #include "platform/RuntimeError.h"
 
-#include <QRegularExpression>
 
 namespace plat {
 
@@ -26,8 +25,7 @@ bool printTextLines(const QStringList& lines, const TextPrintFont& font, Printer
 
 bool printPlainText(const QString& text, const TextPrintFont& font, Printer& device)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
-    return printTextLines(text.split(lineEnd), font, device);
+    return printTextLines(splitPrintLines(text), font, device);
 }
 
 } // namespace plat
