@@ -82,9 +82,11 @@ void setFontSize(QWidget* w, double points)
     w->setFont(f);
 }
 
+// The size the control reads back is in whole pixels; one that reads
+// 12.75 is set to 12.
 void applyFontRule(QWidget* w)
 {
-    if (fontSizeOf(w) == 12.75)
+    if (quantisedPointSize(fontSizeOf(w)) == 12.75)
         setFontSize(w, 12);
 }
 
