@@ -3,6 +3,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,39 +75,19 @@ QStringList run(const QString& database, const QString& tail, QString* error = n
     return codes;
 }
 
-template <class W> W* child(QWidget* parent, const char* name)
-{
-    W* w = parent ? parent->findChild<W*>(QLatin1String(name)) : nullptr;
-    if (!w)
-        qWarning("no child %s", name);
-    return w;
-}
-
 QWidget* row(QDialog& d, int n)
 {
     return d.findChild<QWidget*>(QStringLiteral("Condizione%1").arg(n));
 }
 
-void pick(QComboBox* combo, const QString& text)
+// Picks an entry of a combo by its text, as the user would.
+void pick(QWidget* parent, const char* name, const QString& text)
 {
+    auto* combo = testing::control<QComboBox>(parent, QLatin1String(name));
+    QVERIFY(combo);
     const int i = combo->findText(text);
     QVERIFY2(i >= 0, qPrintable(text));
     combo->setCurrentIndex(i);
-}
-
-void type(QWidget* parent, const char* name, const QString& text)
-{
-    auto* edit = child<QLineEdit>(parent, name);
-    QVERIFY(edit);
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-}
-
-void click(QDialog& d, const char* name)
-{
-    auto* b = child<QPushButton>(&d, name);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Installs a dialog handler for the scope.
@@ -399,26 +380,26 @@ private slots:
             QWidget* r1 = row(d, 1);
             QVERIFY(r1);
             QVERIFY(!row(d, 2));
-            QVERIFY(!child<QComboBox>(r1, "CmbUnione")->isVisible());
-            pick(child<QComboBox>(r1, "CmbCampo"), "Ragione sociale:");
-            pick(child<QComboBox>(r1, "CmbOperatore"), "inizia con");
-            type(r1, "TxtValore", "D'A");
-            click(d, "BtnAggiungi");
+            QVERIFY(!testing::control<QComboBox>(r1, "CmbUnione")->isVisible());
+            pick(r1, "CmbCampo", "Ragione sociale:");
+            pick(r1, "CmbOperatore", "inizia con");
+            testing::type(r1, "TxtValore", "D'A");
+            testing::click(&d, "BtnAggiungi");
             QWidget* r2 = row(d, 2);
             QVERIFY(r2);
-            QVERIFY(child<QComboBox>(r2, "CmbUnione")->isVisible());
-            pick(child<QComboBox>(r2, "CmbUnione"), "O");
-            pick(child<QComboBox>(r2, "CmbCampo"), "Operazione:");
+            QVERIFY(testing::control<QComboBox>(r2, "CmbUnione")->isVisible());
+            pick(r2, "CmbUnione", "O");
+            pick(r2, "CmbCampo", "Operazione:");
             // A list of choices is picked, not typed.
-            QVERIFY(!child<QLineEdit>(r2, "TxtValore")->isVisible());
-            auto* choice = child<QComboBox>(r2, "CmbValore");
+            QVERIFY(!testing::control<QLineEdit>(r2, "TxtValore")->isVisible());
+            auto* choice = testing::control<QComboBox>(r2, "CmbValore");
             QVERIFY(choice->isVisible());
             QCOMPARE(choice->count(), 3);
             QVERIFY(!choice->isEditable());
-            pick(choice, "Uscita");
-            pick(child<QComboBox>(&d, "CmbOrdine"), "Data registrazione:");
-            pick(child<QComboBox>(&d, "CmbDirezione"), "decrescente");
-            click(d, "BtnOK");
+            pick(r2, "CmbValore", "Uscita");
+            pick(&d, "CmbOrdine", "Data registrazione:");
+            pick(&d, "CmbDirezione", "decrescente");
+            testing::click(&d, "BtnOK");
             checked = true;
         });
         QVERIFY(fb.Show());
@@ -444,14 +425,14 @@ private slots:
         addSampleFields(fb);
         DialogScript script([&](QDialog& d) {
             QWidget* r = row(d, 1);
-            pick(child<QComboBox>(r, "CmbCampo"), caption);
-            auto* op = child<QComboBox>(r, "CmbOperatore");
+            pick(r, "CmbCampo", caption);
+            auto* op = testing::control<QComboBox>(r, "CmbOperatore");
             QStringList seen;
             for (int i = 0; i < op->count(); ++i)
                 seen << op->itemText(i);
             QCOMPARE(seen, operators);
-            QVERIFY(child<QLineEdit>(r, "TxtValore")->isVisible());
-            click(d, "BtnAnnulla");
+            QVERIFY(testing::control<QLineEdit>(r, "TxtValore")->isVisible());
+            testing::click(&d, "BtnAnnulla");
         });
         QVERIFY(!fb.Show());
     }
@@ -463,14 +444,14 @@ private slots:
         fb.setConditions({cond(FCodice, FilterBuilder::Equal, "A"), cond(FCodice, FilterBuilder::Equal, "B", true),
                           cond(FCodice, FilterBuilder::Equal, "C", true)});
         DialogScript script([&](QDialog& d) {
-            QCOMPARE(child<QLineEdit>(row(d, 2), "TxtValore")->text(), QStringLiteral("B"));
-            QTest::mouseClick(child<QPushButton>(row(d, 2), "BtnRimuovi"), Qt::LeftButton);
+            QCOMPARE(testing::control<QLineEdit>(row(d, 2), "TxtValore")->text(), QStringLiteral("B"));
+            testing::click(row(d, 2), "BtnRimuovi");
             QVERIFY(!row(d, 3));
-            QCOMPARE(child<QLineEdit>(row(d, 2), "TxtValore")->text(), QStringLiteral("C"));
-            QTest::mouseClick(child<QPushButton>(row(d, 1), "BtnRimuovi"), Qt::LeftButton);
+            QCOMPARE(testing::control<QLineEdit>(row(d, 2), "TxtValore")->text(), QStringLiteral("C"));
+            testing::click(row(d, 1), "BtnRimuovi");
             // The row left first loses its join.
-            QVERIFY(!child<QComboBox>(row(d, 1), "CmbUnione")->isVisible());
-            click(d, "BtnOK");
+            QVERIFY(!testing::control<QComboBox>(row(d, 1), "CmbUnione")->isVisible());
+            testing::click(&d, "BtnOK");
         });
         QVERIFY(fb.Show());
         QCOMPARE(fb.Result(), QStringLiteral(" where Codice = 'C' order by Codice"));
@@ -502,19 +483,17 @@ private slots:
         addSampleFields(fb);
         DialogScript script([&](QDialog& d) {
             QWidget* r = row(d, 1);
-            pick(child<QComboBox>(r, "CmbCampo"), caption);
-            type(r, "TxtValore", bad);
-            click(d, "BtnOK");
+            pick(r, "CmbCampo", caption);
+            testing::type(r, "TxtValore", bad);
+            testing::click(&d, "BtnOK");
             QCOMPARE(boxes.count(), 1);
             QCOMPARE(boxes.last().prompt, message);
             QCOMPARE(boxes.last().icon(), int(vbCritical));
             QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
             QVERIFY(d.isVisible());
             QCOMPARE(d.result(), int(QDialog::Rejected));
-            auto* edit = child<QLineEdit>(r, "TxtValore");
-            edit->clear();
-            type(r, "TxtValore", good);
-            click(d, "BtnOK");
+            testing::type(r, "TxtValore", good);
+            testing::click(&d, "BtnOK");
             QVERIFY(!d.isVisible());
         });
         QVERIFY(fb.Show());
@@ -530,16 +509,16 @@ private slots:
         QCOMPARE(fb.Result(), QStringLiteral(" order by Codice"));
         {
             DialogScript script([](QDialog& d) {
-                type(row(d, 1), "TxtValore", "X");
-                click(d, "BtnAnnulla");
+                testing::type(row(d, 1), "TxtValore", "X");
+                testing::click(&d, "BtnAnnulla");
             });
             QVERIFY(!fb.Show());
         }
         QCOMPARE(fb.Result(), QStringLiteral(" order by Codice"));
         {
             DialogScript script([](QDialog& d) {
-                type(row(d, 1), "TxtValore", "CL1");
-                click(d, "BtnOK");
+                testing::type(row(d, 1), "TxtValore", "CL1");
+                testing::click(&d, "BtnOK");
             });
             QVERIFY(fb.Show());
         }
@@ -548,18 +527,18 @@ private slots:
         {
             // The dialog reopens with the confirmed conditions.
             DialogScript script([](QDialog& d) {
-                auto* edit = child<QLineEdit>(row(d, 1), "TxtValore");
+                auto* edit = testing::control<QLineEdit>(row(d, 1), "TxtValore");
                 QCOMPARE(edit->text(), QStringLiteral("CL1"));
                 edit->setText(QStringLiteral("altro"));
-                pick(child<QComboBox>(&d, "CmbDirezione"), "decrescente");
-                click(d, "BtnAnnulla");
+                pick(&d, "CmbDirezione", "decrescente");
+                testing::click(&d, "BtnAnnulla");
             });
             QVERIFY(!fb.Show());
         }
         QCOMPARE(fb.Result(), confirmed);
         {
             // Closed without a button: the same as "Annulla".
-            DialogScript script([](QDialog& d) { type(row(d, 1), "TxtValore", "zz"); });
+            DialogScript script([](QDialog& d) { testing::type(row(d, 1), "TxtValore", "zz"); });
             QVERIFY(!fb.Show());
         }
         QCOMPARE(fb.Result(), confirmed);
@@ -571,8 +550,8 @@ private slots:
         fb.setKeyField(QStringLiteral("Codice"));
         DialogScript script([](QDialog& d) {
             QVERIFY(!row(d, 1));
-            QVERIFY(!child<QPushButton>(&d, "BtnAggiungi")->isEnabled());
-            click(d, "BtnOK");
+            QVERIFY(!testing::control<QPushButton>(&d, "BtnAggiungi")->isEnabled());
+            testing::click(&d, "BtnOK");
         });
         QVERIFY(fb.Show());
         QCOMPARE(fb.Result(), QStringLiteral(" order by Codice"));
