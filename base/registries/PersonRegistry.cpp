@@ -118,6 +118,9 @@ void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
     sizeColumns();
     list->setVisible(true);
     list->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (list->itemCount() > 0 && list->selectedIndex() == 0)
+        list->selectIndex(1);
     if (m_pageOffset < kPage)
         setEnabled(QStringLiteral("Command1"), false);
     const qint64 rows = m_db->ResultRows();
