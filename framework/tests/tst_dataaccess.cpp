@@ -5,6 +5,7 @@
 #include "platform/ListView.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/RuntimeError.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
@@ -493,18 +494,28 @@ private slots:
     void connectionPicksAFile()
     {
         TestFolder folder;
+        plat::testing::DialogRecorder dialogs;
         DataAccess da;
         da.Connect();
         const QString before = da.ConnectionString();
-        auto previous = DataAccess::setDatabaseFilePicker([] { return QString(); });
-        QVERIFY(errorOf([&] { da.Connection(); }) > plat::ErrDatabase); // cancelled
+        dialogs.cancelNext();
+        QVERIFY(errorOf([&] { da.Connection(); }) > plat::ErrDatabase);
         QCOMPARE(da.ConnectionString(), before);
-        DataAccess::setDatabaseFilePicker([&] { return folder.scratchDatabase(); });
+        QCOMPARE(dialogs.last().kind, plat::testing::DialogRecorder::Open);
+        QCOMPARE(dialogs.last().initialDir, folder.path());
+        // Not a database: refused, the text stays.
+        QFile text(folder.file(QStringLiteral("note.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a database, just some text long enough to fill a header....................");
+        text.close();
+        dialogs.answerText(text.fileName());
+        QVERIFY(errorOf([&] { da.Connection(); }) > plat::ErrDatabase);
+        QCOMPARE(da.ConnectionString(), before);
+        dialogs.answerText(folder.scratchDatabase());
         da.Connection();
         QCOMPARE(DataAccess::dataSource(da.ConnectionString()), folder.scratchDatabase());
         // No connection is kept.
         QCOMPARE(errorOf([&] { da.Execute(QStringLiteral("select 1"), true); }), int(plat::ErrNoObject));
-        DataAccess::setDatabaseFilePicker(previous);
     }
 
     void dataSource_data()
