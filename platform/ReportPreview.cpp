@@ -1,16 +1,15 @@
 #include "platform/ReportPreview.h"
 
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,24 +19,6 @@
 namespace plat {
 
 namespace {
-
-ReportPreview::ShowHandler& showHandler()
-{
-    static ReportPreview::ShowHandler h;
-    return h;
-}
-
-ReportPreview::PrinterDialogHandler& printerDialogHandler()
-{
-    static ReportPreview::PrinterDialogHandler h;
-    return h;
-}
-
-ReportPreview::SaveFileHandler& saveFileHandler()
-{
-    static ReportPreview::SaveFileHandler h;
-    return h;
-}
 
 constexpr int kZooms[] = {50, 75, 100, 150, 200};
 
@@ -58,6 +39,8 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
+    // The size a report asks for wins over the toolbar's natural width.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
 
@@ -160,18 +143,19 @@ void ReportPreview::refresh()
 
 bool ReportPreview::printReport()
 {
-    QPrinter device(QPrinter::HighResolution);
-    device.setPageLayout(m_document.setup.pageLayout());
-    bool chosen = false;
-    if (printerDialogHandler()) {
-        chosen = printerDialogHandler()(device);
-    } else {
-        QPrintDialog dialog(&device, this);
-        dialog.setMinMax(1, pageCount());
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    if (!chosen)
+    PrinterChoice initial;
+    initial.copies = qMax(1, m_document.copies);
+    const std::optional<PrinterChoice> choice = ShowPrinterDialog(initial);
+    if (!choice)
         return false;
+    QPrinter device(QPrinter::HighResolution);
+    if (!choice->printerName.isEmpty())
+        device.setPrinterName(choice->printerName);
+    device.setCopyCount(qMax(1, choice->copies));
+    if (!choice->outputFileName.isEmpty()) {
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(choice->outputFileName);
+    }
     if (!printDocument(device, m_document)) {
         MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
         return false;
@@ -181,11 +165,9 @@ bool ReportPreview::printReport()
 
 bool ReportPreview::savePdf()
 {
-    const QString title = QStringLiteral("Salva come PDF");
-    const QString filter = QStringLiteral("Documenti PDF (*.pdf)");
     const QString suggested = (m_document.name.isEmpty() ? QStringLiteral("Stampa") : m_document.name) + ".pdf";
-    QString path = saveFileHandler() ? saveFileHandler()(title, filter, suggested)
-                                     : QFileDialog::getSaveFileName(this, title, suggested, filter);
+    QString path = GetSaveFileName(QStringLiteral("Salva come PDF"), QStringLiteral("Documenti PDF|*.pdf"), {},
+                                   suggested);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -205,33 +187,13 @@ void ReportPreview::present(const PrintDocument& document, const QString& captio
     // Twips of the screen: 15 a pixel.
     if (windowTwips.width() > 0 && windowTwips.height() > 0)
         preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));
-    if (showHandler()) {
-        showHandler()(*preview);
-        delete preview;
-        return;
-    }
     if (modal) {
-        preview->exec();
+        showModal(preview);
         delete preview;
     } else {
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->show();
     }
-}
-
-ReportPreview::ShowHandler ReportPreview::setShowHandler(ShowHandler handler)
-{
-    return std::exchange(showHandler(), std::move(handler));
-}
-
-ReportPreview::PrinterDialogHandler ReportPreview::setPrinterDialogHandler(PrinterDialogHandler handler)
-{
-    return std::exchange(printerDialogHandler(), std::move(handler));
-}
-
-ReportPreview::SaveFileHandler ReportPreview::setSaveFileHandler(SaveFileHandler handler)
-{
-    return std::exchange(saveFileHandler(), std::move(handler));
 }
 
 } // namespace plat

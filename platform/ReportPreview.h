@@ -1,16 +1,14 @@
 #pragma once
 // The data reports' preview window: the pages of a finished document with
 // zoom and page choice, printed through the printer dialog or saved as a
-// PDF file. Showing it, the printer dialog and the save dialog each go
-// through a handler that tests replace, so no test waits on a real window.
+// PDF file. Showing it, the printer dialog and the save dialog go through
+// the platform's dialog seams (platform/Dialogs.h).
 #include "platform/PrintPage.h"
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QLabel;
-class QPrinter;
 class QSpinBox;
 
 namespace plat {
@@ -36,21 +34,11 @@ public:
     // reported. False when nothing was saved.
     bool savePdf();
 
-    // Shows a document: modal waits until the window closes; modeless
-    // returns at once and the window deletes itself when closed.
+    // Shows a document: modal waits until the window closes (through the
+    // modal-window seam, so a test drives it); modeless returns at once and
+    // the window deletes itself when closed.
     static void present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
                         bool modal);
-
-    // Seams. Each returns the previous handler; an empty one restores the
-    // real window.
-    using ShowHandler = std::function<void(ReportPreview&)>;
-    static ShowHandler setShowHandler(ShowHandler handler);
-    // Gets the printer set up; false: the user cancelled.
-    using PrinterDialogHandler = std::function<bool(QPrinter&)>;
-    static PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler);
-    // Gets the path to save to; empty: the user cancelled.
-    using SaveFileHandler = std::function<QString(const QString& title, const QString& filter, const QString& name)>;
-    static SaveFileHandler setSaveFileHandler(SaveFileHandler handler);
 
 private:
     void refresh();

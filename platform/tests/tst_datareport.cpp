@@ -1,7 +1,8 @@
 #include "platform/DataReport.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
-#include "platform/testing/ReportPreviewRecorder.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@
 #include <sqlite3.h>
 
 using namespace plat;
-using plat::testing::ReportPreviewRecorder;
+using plat::testing::DialogRecorder;
+using plat::testing::ModalDriver;
 using plat::testing::TestFolder;
 
 namespace {
@@ -240,24 +242,26 @@ private slots:
         QTemporaryDir out;
         const QString saved = out.filePath(QStringLiteral("elenco"));
         const QString printed = out.filePath(QStringLiteral("stampato.pdf"));
-        ReportPreviewRecorder rec;
-        rec.answerSaveFile(saved);
-        rec.answerPrinterDialog([&](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(printed);
-            return true;
-        });
-        rec.onShow([](ReportPreview& preview) {
-            QCOMPARE(preview.pageCount(), 3);
-            QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnSuccessiva")), Qt::LeftButton);
-            QCOMPARE(preview.currentPage(), 2);
-            preview.showPage(99);
-            QCOMPARE(preview.currentPage(), 3);
-            const QImage full = preview.pageImage(1, 100);
-            QCOMPARE(full.width(), qRound(11906 / 15.0));
-            QCOMPARE(preview.pageImage(1, 50).width(), qRound(11906 / 30.0));
-            QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnPdf")), Qt::LeftButton);
-            QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnStampa")), Qt::LeftButton);
+        ModalDriver windows;
+        DialogRecorder dialogs;
+        dialogs.answerText(saved);
+        PrinterChoice toFile;
+        toFile.outputFileName = printed;
+        dialogs.answerPrinter(toFile);
+        QSize shownSize;
+        windows.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            QVERIFY(preview);
+            shownSize = preview->size();
+            QCOMPARE(preview->pageCount(), 3);
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("BtnSuccessiva")), Qt::LeftButton);
+            QCOMPARE(preview->currentPage(), 2);
+            preview->showPage(99);
+            QCOMPARE(preview->currentPage(), 3);
+            QCOMPARE(preview->pageImage(1, 100).width(), qRound(11906 / 15.0));
+            QCOMPARE(preview->pageImage(1, 50).width(), qRound(11906 / 30.0));
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("BtnPdf")), Qt::LeftButton);
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("BtnStampa")), Qt::LeftButton);
         });
         DataReport r = personList();
         r.caption = QStringLiteral("Elenco clienti");
@@ -265,11 +269,12 @@ private slots:
         r.windowHeight = 7440;
         r.loadTmp();
         r.show();
-        QCOMPARE(rec.count(), 1);
-        QCOMPARE(rec.last().caption, QStringLiteral("Elenco clienti"));
-        QCOMPARE(rec.last().size, QSize(661, 496));
-        QCOMPARE(rec.saveDialogs(), 1);
-        QCOMPARE(rec.printerDialogs(), 1);
+        QCOMPARE(windows.count(), 1);
+        QCOMPARE(windows.shown().first().title, QStringLiteral("Elenco clienti"));
+        QCOMPARE(shownSize, QSize(661, 496));
+        QCOMPARE(dialogs.count(), 2);
+        QCOMPARE(dialogs.calls()[0].kind, DialogRecorder::Save);
+        QCOMPARE(dialogs.calls()[1].kind, DialogRecorder::Printer);
         QCOMPARE(pdfPageCount(saved + ".pdf"), 3);
         QCOMPARE(pdfPageCount(printed), 3);
     }
@@ -277,32 +282,48 @@ private slots:
     void previewReportsFailures()
     {
         plat::testing::MsgBoxRecorder boxes;
-        ReportPreviewRecorder rec;
-        rec.answerSaveFile(QStringLiteral("/nonexistent/folder/x.pdf"));
-        rec.answerPrinterDialog([](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(QStringLiteral("/nonexistent/folder/y.pdf"));
-            return true;
-        });
-        rec.onShow([](ReportPreview& preview) {
-            QVERIFY(!preview.savePdf());
-            QVERIFY(!preview.printReport());
+        ModalDriver windows;
+        DialogRecorder dialogs;
+        dialogs.answerText(QStringLiteral("/nonexistent/folder/x.pdf"));
+        PrinterChoice toFile;
+        toFile.outputFileName = QStringLiteral("/nonexistent/folder/y.pdf");
+        dialogs.answerPrinter(toFile);
+        int pages = 0;
+        windows.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            pages = preview->pageCount();
+            QVERIFY(!preview->savePdf());
+            QVERIFY(!preview->printReport());
         });
         DataReport r;
         r.addSection(ReportSection::Detail, QStringLiteral("D"), 300);
         r.show();
-        QCOMPARE(rec.count(), 1);
-        QCOMPARE(rec.last().document.pageCount(), 1);
+        QCOMPARE(pages, 1);
         QCOMPARE(boxes.count(), 2);
         QCOMPARE(boxes.calls()[1].prompt,
                  QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
         QCOMPARE(boxes.calls()[1].icon(), int(vbCritical));
 
         // A cancelled printer dialog prints nothing and says nothing.
-        rec.answerPrinterDialog({});
-        rec.onShow([](ReportPreview& preview) { QVERIFY(!preview.printReport()); });
+        windows.onNext([](QWidget* w) { QVERIFY(!qobject_cast<ReportPreview*>(w)->printReport()); });
         r.show();
+        QCOMPARE(windows.count(), 2);
         QCOMPARE(boxes.count(), 2);
+    }
+
+    void zeroHeightDetailIsOnePage()
+    {
+        // A receipt: page header only, the rows feed nothing.
+        DataReport r;
+        r.addSection(ReportSection::PageHeader, QStringLiteral("Section1"), 3525)
+            .addLabel(QStringLiteral("Label1"), 113, 1928, 2495, 345, QStringLiteral("Ricevuta n°:"));
+        r.addSection(ReportSection::Detail, QStringLiteral("Command1_Dettaglio"), 0);
+        r.addSection(ReportSection::PageFooter, QStringLiteral("Section2"), 0);
+        QList<QStringList> rows(50, QStringList{QStringLiteral("x")});
+        r.setData({QStringLiteral("Data")}, rows);
+        const PrintDocument doc = r.document();
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.pages.first().texts(), QStringList{QStringLiteral("Ricevuta n°:")});
     }
 };
 
