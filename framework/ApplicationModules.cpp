@@ -2,10 +2,7 @@
 // per-user settings store.
 #include "framework/Application.h"
 
-#if __has_include("framework/DbRecordset.h")
 #include "framework/DbRecordset.h"
-#define DATOVIA_HAS_RECORDSET 1
-#endif
 
 #include "platform/Italian.h"
 #include "platform/ProgramFolder.h"
@@ -45,11 +42,6 @@ void sendKey(QWidget* target, QEvent::Type type)
 
 } // namespace
 
-Application::Application(QObject* parent)
-    : QObject(parent)
-{
-}
-
 void Application::AddComponent(const QString& Name, const QString& DLL, const QString& Menu)
 {
     const QString n = QString::number(moduleCount() + 1);
@@ -60,7 +52,6 @@ void Application::AddComponent(const QString& Name, const QString& DLL, const QS
     plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Menu"), Menu);
 }
 
-#ifdef DATOVIA_HAS_RECORDSET
 void Application::GetComponentList(DbRecordset& Recordset)
 {
     static const QString kFields[] = {QStringLiteral("Name"), QStringLiteral("DLL"), QStringLiteral("Menu")};
@@ -81,7 +72,6 @@ void Application::GetComponentList(DbRecordset& Recordset)
         }
     }
 }
-#endif
 
 void Application::ShowHelp(const QVariant& HelpFile)
 {

@@ -1,7 +1,10 @@
 #include "framework/FormStretch.h"
 
+#include "platform/Italian.h"
+#include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 #include "platform/Surface.h"
+#include "platform/testing/PrinterRecorder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -334,6 +337,31 @@ private slots:
         QCOMPARE(page.of("picture").size(), 1);
         QCOMPARE(page.of("picture").first().at, QRectF(0, 800, 1100, 400));
         QCOMPARE(page.of("picture").first().text, QStringLiteral("7"));
+    }
+
+    void printingTwoPagesSendsOneDocument()
+    {
+        plat::testing::PrinterRecorder recorder;
+        plat::Printer& printer = plat::printer();
+        FormStretch fs;
+        fs.SourceWidth = 1000;
+        fs.SourceHeight = 1000;
+        qint16 X = 100, Y = 100, W = 200, H = 100;
+        QString caption = "Cliente", text = "Rossi";
+        fs.DrawField(X, Y, W, H, caption, text, false, false);
+        const double expectedRight = plat::roundHalfEven(printer.scaleWidth() / (1000.0 / 100))
+            + plat::roundHalfEven(printer.scaleWidth() / (1000.0 / 200));
+        QCOMPARE(double(W), expectedRight);
+        QCOMPARE(printer.fontSize(), 8.0);
+        fs.NewPage();
+        qint16 pX = 0, pY = 0, pW = 500, pH = 500;
+        fs.DrawPicture(pX, pY, pW, pH, QImage(4, 4, QImage::Format_RGB32));
+        QCOMPARE(recorder.count(), 0); // nothing leaves before the end
+        fs.StartPrint();
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(recorder.last().pageCount(), 2);
+        QCOMPARE(recorder.texts(), QStringList({"Cliente", "Rossi"}));
+        QCOMPARE(recorder.last().pages.at(1).itemsOf(plat::PrintItem::Picture).size(), 1);
     }
 
     void cutText_data()

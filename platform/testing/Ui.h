@@ -1,0 +1,41 @@
+#pragma once
+// Driving real screens in tests: find controls by name, click, type,
+// pick list rows and read lists.
+#include <QStringList>
+#include <QWidget>
+
+namespace plat {
+class ListView;
+}
+
+namespace plat::testing {
+
+// The child of root named name (root itself when it has the name); fails
+// the current test when there is none.
+QWidget* control(QWidget* root, const QString& name);
+template <class T>
+T* control(QWidget* root, const QString& name)
+{
+    return qobject_cast<T*>(control(root, name));
+}
+bool hasControl(QWidget* root, const QString& name);
+
+// Clicks a button (or any control) as the user would.
+void click(QWidget* root, const QString& name);
+// Replaces the text of a box as typed by the user: focus, select all,
+// type, and leave the box so its validation runs.
+void type(QWidget* root, const QString& name, const QString& text);
+// The text a control shows (Text property, or the widget's own text).
+QString text(QWidget* root, const QString& name);
+bool isEnabled(QWidget* root, const QString& name);
+
+// List views: select row (from 1) with a click; double-click; read rows.
+void pickRow(ListView* list, int index);
+void doubleClickRow(ListView* list, int index);
+QList<QStringList> rows(const ListView* list);
+QStringList column(const ListView* list, int column);
+
+// Processes pending events (deferred deletes included).
+void settle();
+
+} // namespace plat::testing
