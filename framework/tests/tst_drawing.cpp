@@ -1,6 +1,7 @@
 #include "framework/FormStretch.h"
 
 #include "platform/Italian.h"
+#include "platform/PictureBox.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 #include "platform/Surface.h"
@@ -129,6 +130,19 @@ private slots:
         QCOMPARE(points.last().at.topLeft(), QPointF(50, 20));
         QCOMPARE(points.first().colour, QColor(Qt::black));
         QCOMPARE(fs.gripSize(), qint16(3));
+    }
+
+    void gripOnAPictureBox()
+    {
+        PictureBox label;
+        label.resize(50, 20);
+        label.setBackColor(Qt::white);
+        label.pset(10, 10, Qt::red);
+        FormStretch fs;
+        fs.DrawRBox(&label, 3);
+        QCOMPARE(label.point(10, 10), QColor(Qt::white)); // cleared first
+        QCOMPARE(label.point(47, 17), QColor(Qt::black));
+        QCOMPARE(label.point(46, 17), QColor(Qt::white));
     }
 
     void moveLabelSnapsToTheGrid_data()
