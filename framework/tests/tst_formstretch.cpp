@@ -1,5 +1,6 @@
 #include "framework/FormStretch.h"
 
+#include "platform/Factory.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
@@ -168,6 +169,22 @@ private slots:
         fs.Resize(&form);
         QCOMPARE(flat->geometry(), QRect(20, 20, 200, 21));
         QCOMPARE(plain->geometry(), QRect(20, 80, 200, 42));
+    }
+
+    void createdByProgrammaticName()
+    {
+        // Through the library's creator, reached by name like any module.
+        std::unique_ptr<QObject> fs(plat::createObject("Datovia.FormStretch"));
+        QCOMPARE(fs->metaObject()->className(), "Datovia::FormStretch");
+        QWidget form;
+        form.resize(200, 100);
+        auto* text = control<FText>(&form, "Text1", QRect(10, 10, 50, 19));
+        QVERIFY(QMetaObject::invokeMethod(fs.get(), "Start", Q_ARG(QWidget*, &form)));
+        form.resize(400, 100);
+        QVERIFY(QMetaObject::invokeMethod(fs.get(), "Resize", Q_ARG(QWidget*, &form)));
+        QCOMPARE(text->geometry(), QRect(20, 10, 100, 19));
+        fs->setProperty("SourceWidth", 1000);
+        QCOMPARE(fs->property("SourceWidth").toInt(), 1000);
     }
 
     void resizeBeforeStartFailsAndMovesNothing()
