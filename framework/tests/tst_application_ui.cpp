@@ -7,7 +7,9 @@
 #include "platform/Settings.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QShortcut>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -241,6 +243,34 @@ private slots:
         // ...and afterwards the fixed page is stored.
         QCOMPARE(plat::GetSetting(plat::kAppName, "Generale", "HelpFile"),
                  QStringLiteral("ms-its:C:\\WINNT\\Help\\concepts.chm::/where_nw.htm"));
+    }
+
+    void showHelpReachesAnF1Action_data()
+    {
+        QTest::addColumn<bool>("action");
+        QTest::newRow("menu action") << true;
+        QTest::newRow("shortcut") << false;
+    }
+    void showHelpReachesAnF1Action()
+    {
+        QFETCH(bool, action);
+        plat::testing::TestFolder folder;
+        QWidget host;
+        QStringList pages;
+        const auto open = [&] { pages << plat::GetSetting(plat::kAppName, "Generale", "HelpFile"); };
+        if (action) {
+            auto* help = new QAction("Guida", &host);
+            help->setShortcut(Qt::Key_F1);
+            host.addAction(help);
+            connect(help, &QAction::triggered, &host, open);
+        } else {
+            connect(new QShortcut(Qt::Key_F1, &host), &QShortcut::activated, &host, open);
+        }
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        Application().ShowHelp(QStringLiteral("pagina"));
+        QCOMPARE(pages, QStringList{"pagina"});
     }
 
     void showHelpWithoutAWindow()
