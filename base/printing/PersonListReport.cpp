@@ -1,6 +1,5 @@
 #include "base/printing/PersonListReport.h"
 #include "base/shared/BaseLibrary.h"
-#if __has_include("platform/DataReport.h")
 
 #include "base/shared/BaseLibrary.h"
 #include "platform/Clock.h"
@@ -88,8 +87,3 @@ void showPersonList(QWidget*, const QString& title)
 }
 
 } // namespace BRT2Base
-#else
-namespace BRT2Base {
-void showPersonList(QWidget*, const QString&) {}
-}
-#endif

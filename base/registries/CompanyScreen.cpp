@@ -12,8 +12,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
-#include <QImageReader>
-#include <QLabel>
+#include "platform/PictureBox.h"
 
 namespace BRT2Base {
 
@@ -154,16 +153,17 @@ void CompanyScreen::Form_Load()
 
 bool CompanyScreen::loadLogo(QString* error)
 {
-    const QString file = text(QStringLiteral("LogoAziendale"));
-    QImageReader reader(file);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    try {
+        const QImage picture = plat::LoadPicture(text(QStringLiteral("LogoAziendale")));
+        if (picture.isNull())
+            return false;
+        setImage(findChild<QWidget*>(QStringLiteral("LogoImg")), picture);
+        return true;
+    } catch (const plat::RuntimeError& e) {
         if (error)
-            *error = file.isEmpty() ? QString() : reader.errorString();
+            *error = e.description();
         return false;
     }
-    setImage(findChild<QWidget*>(QStringLiteral("LogoImg")), picture);
-    return true;
 }
 
 void CompanyScreen::fitLogo()

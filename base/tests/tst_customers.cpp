@@ -11,7 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTabBar>
+#include "platform/CommonControls.h"
 #include <QTest>
 
 using namespace BRT2Base;
@@ -23,8 +23,13 @@ class TstCustomers : public QObject {
     std::unique_ptr<RegistryFixture> f;
     PersonRegistry* s() { return f->screen; }
     PersonRegistry* openCustomers() { return f->open(customersConfig()); }
-    int tab() { return s()->findChild<QTabBar*>("TabStrip1")->currentIndex() + 1; }
-    void selectTab(int index) { s()->findChild<QTabBar*>("TabStrip1")->setCurrentIndex(index - 1); settle(); }
+    int tab() { return s()->findChild<TabStrip*>("TabStrip1")->selectedIndex(); }
+    void selectTab(int index)
+    {
+        auto* tabs = s()->findChild<TabStrip*>("TabStrip1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+        settle();
+    }
     QString count(const QString& where = "1") { return f->sql("select count(*) from clienti where " + where); }
 
 private slots:
