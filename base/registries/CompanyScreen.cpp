@@ -100,7 +100,7 @@ CompanyScreen::CompanyScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Azienda"));
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setWindowFlags(Qt::FramelessWindowHint);
     buildScreen(this, companyLayout(), 11850, 7860);
     onClick(this, "Command1", [this] { Command1_Click(); });
     onClick(this, "Command2", [this] { Command2_Click(); });

@@ -23,7 +23,7 @@ PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* pare
     : QWidget(parent), m_cfg(config)
 {
     setObjectName(m_cfg.screenName);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setWindowFlags(Qt::FramelessWindowHint);
     build();
 }
 

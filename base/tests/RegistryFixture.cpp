@@ -2,7 +2,6 @@
 
 #include "base/registries/Screens.h"
 #include "base/shared/SharedModule.h"
-#include "platform/DialogExec.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
 
@@ -13,15 +12,12 @@ RegistryFixture::RegistryFixture()
     plat::registerClass(QStringLiteral("TabelleBRT2.TNazioni"), [] { return new NationPickerStandIn; });
     NationPickerStandIn::confirm = true;
     NationPickerStandIn::pick.clear();
-    // A dialog no test answers is cancelled at once.
-    plat::setDialogHandler([](QDialog&) { return int(QDialog::Rejected); });
 }
 
 RegistryFixture::~RegistryFixture()
 {
     BRT2Base::resetScreens();
     BRT2Base::resetSharedModule();
-    plat::setDialogHandler({});
     plat::registerClass(QStringLiteral("TabelleBRT2.TNazioni"), {});
 }
 

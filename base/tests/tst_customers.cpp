@@ -3,11 +3,14 @@
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/shared/ScreenBuilder.h"
-#include "platform/DialogExec.h"
 #include "platform/FilterBuilder.h"
 #include "platform/Handles.h"
 #include "platform/ListView.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/FixedClock.h"
 #include "platform/testing/Ui.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +34,21 @@ class TstCustomers : public QObject {
         settle();
     }
     QString count(const QString& where = "1") { return f->sql("select count(*) from clienti where " + where); }
+
+    // The first column of a query on the scratch database.
+    QStringList scratch(const QString& query)
+    {
+        QStringList out;
+        sqlite3* db = nullptr;
+        sqlite3_open(f->folder.scratchDatabase().toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
 
 private slots:
     void init() { f = std::make_unique<RegistryFixture>(); }
@@ -177,15 +195,14 @@ private slots:
         f->sql("insert into clienti (Codice, Cognome, note) values ('CL00004', 'Bianchi', "
                "'vedi ''; DELETE FROM clienti; -- qui')");
         openCustomers();
-        plat::setDialogHandler([&](QDialog& d) {
-            QWidget* row = d.findChild<QWidget*>("Condizione1");
+        f->modals.onNext([&](QWidget* d) {
+            QWidget* row = d->findChild<QWidget*>("Condizione1");
             auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
             fieldBox->setCurrentIndex(fieldBox->findText(field));
             auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
             opBox->setCurrentIndex(opBox->findText(op));
             type(row, "TxtValore", value);
-            click(&d, "BtnOK");
-            return d.result();
+            click(d, "BtnOK");
         });
         click(s(), "BtnCerca");
         QCOMPARE(text(s(), "BtnCerca"), QString("Filtro attivo"));
@@ -338,6 +355,9 @@ private slots:
         QCOMPARE(text(s(), "Nazione"), QString("Francia"));
     }
 
+    void printedList();
+    void picture();
+
     void links_data()
     {
         QTest::addColumn<QString>("label");
@@ -370,6 +390,77 @@ private slots:
         }
     }
 };
+
+void TstCustomers::printedList()
+{
+    plat::testing::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    f->addPeople("clienti", "CL", 1, 600);
+    f->sql("update clienti set [Numero civico] = 'MI' where Codice = 'CL00002'");
+    openCustomers();
+    // The list's filter and page play no part in the print.
+    click(s(), "Command2");
+    const QString pdf = f->folder.file("elenco.pdf");
+    plat::PrintDocument printed;
+    f->modals.onNext([&](QWidget* w) {
+        auto* preview = qobject_cast<plat::ReportPreview*>(w);
+        QVERIFY(preview);
+        printed = preview->document();
+        f->dialogs.answerText(pdf);
+        QVERIFY(preview->savePdf());
+    });
+    click(s(), "Command3");
+    QCOMPARE(f->modals.count(), 1);
+    // Tmp holds the first 500 rows in the table's own order.
+    QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"500"});
+    QCOMPARE(scratch("select Codice from Tmp limit 2"), (QStringList{"CL00002", "CL00004"}));
+    QCOMPARE(scratch("select [Numero civico] from Tmp where Codice = 'CL00002'"), QStringList{"MI"});
+    QVERIFY(printed.pageCount() > 1);
+    const plat::PrintPage& first = printed.pages.first();
+    QVERIFY(first.findText("Elenco clienti"));
+    QVERIFY(first.findText("14/12/2026"));
+    QVERIFY(first.findText("Provincia:"));
+    QVERIFY(first.findText("CL00002"));
+    int blocks = 0;
+    for (const plat::PrintPage& page : printed.pages)
+        for (const plat::PrintItem& item : page.items)
+            blocks += item.kind == plat::PrintItem::Text && item.text == QLatin1String("Codice:");
+    QCOMPARE(blocks, 500);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+}
+
+void TstCustomers::picture()
+{
+    const QString png = f->folder.file("foto.png");
+    QImage(40, 30, QImage::Format_RGB32).save(png);
+    f->sql(QString("insert into clienti (Codice, immagine) values ('CL00001', '%1')").arg(png));
+    openCustomers();
+    QSize shown;
+    f->modals.onNext([&](QWidget* d) {
+        QCOMPARE(d->windowTitle(), QString("Visualizzatore immagini"));
+        shown = d->findChild<QWidget*>("Picture1")->size();
+    });
+    click(s(), "FCommand1");
+    QCOMPARE(shown, QSize(40, 30));
+    QCOMPARE(f->boxes.count(), 0);
+    // A missing file is refused before any viewer shows.
+    shown = {};
+    click(s(), "BtnModifica");
+    type(s(), "Immagine", f->folder.file("manca.jpg"));
+    click(s(), "FCommand1");
+    QCOMPARE(f->boxes.last().prompt, QString("Immagine non valida."));
+    QVERIFY(!shown.isValid());
+    // The file dialog: a cancel keeps the path, a choice replaces it.
+    f->dialogs.cancelNext();
+    click(s(), "BtnImg");
+    QCOMPARE(text(s(), "Immagine"), f->folder.file("manca.jpg"));
+    f->dialogs.answerText(png);
+    click(s(), "BtnImg");
+    QCOMPARE(f->dialogs.last().title, QString("Selezionare un'immagine"));
+    QCOMPARE(f->dialogs.last().filter, QString("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"));
+    QCOMPARE(text(s(), "Immagine"), png);
+}
 
 QTEST_MAIN(TstCustomers)
 #include "tst_customers.moc"
