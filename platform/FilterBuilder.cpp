@@ -81,11 +81,12 @@ void FilterBuilder::AddField(const QString& Caption, const QString& Column, cons
     f.type = Type;
     if (!isColumnName(f.column))
         raise(ErrInvalidCall, QStringLiteral("Nome di colonna non valido: ") + Column);
-    // A number (the callers pass 0) means free input; a text is the list.
-    if (Choices.typeId() == QMetaType::QString) {
+    // A number (the callers pass 0) means free input; a text is the list,
+    // kept as given: an empty entry offers "no condition" (a blank value
+    // leaves the row out).
+    if (Choices.typeId() == QMetaType::QString && !Choices.toString().trimmed().isEmpty()) {
         for (const QString& c : Choices.toString().split(QLatin1Char(',')))
-            if (!c.trimmed().isEmpty())
-                f.choices.append(c.trimmed());
+            f.choices.append(c.trimmed());
     }
     m_fields.append(f);
 }

@@ -286,11 +286,12 @@ private slots:
     {
         FilterBuilder fb;
         fb.setKeyField(QStringLiteral("[Data inizio]"));
-        fb.AddField(QStringLiteral("Operazione:"), QStringLiteral("Operazione"), QStringLiteral(" Entrata, Uscita ,,Giroconto"));
+        fb.AddField(QStringLiteral("Stato lavorazione"), QStringLiteral("Stato"),
+                    QStringLiteral(",Da iniziare, In lavorazione ,Chiusa"));
         fb.AddField(QStringLiteral("Luogo"), QStringLiteral("Luogo"), 0);
         fb.AddField(QStringLiteral("Località"), QStringLiteral("clienti.località"), QString());
         QCOMPARE(fb.fields().size(), 3);
-        QCOMPARE(fb.fields()[0].choices, (QStringList{"Entrata", "Uscita", "Giroconto"}));
+        QCOMPARE(fb.fields()[0].choices, (QStringList{"", "Da iniziare", "In lavorazione", "Chiusa"}));
         QVERIFY(fb.fields()[1].choices.isEmpty());
         QVERIFY(fb.fields()[2].choices.isEmpty());
         fb.setConditions({cond(1, FilterBuilder::Equal, "Roma")});
@@ -406,6 +407,36 @@ private slots:
         QVERIFY(checked);
         QCOMPARE(fb.Result(), QStringLiteral(" where [Ragione sociale] like 'D''A%' escape '\\' or Operazione = 'Uscita'"
                                              " order by Data desc, Codice"));
+    }
+
+    // A list of choices that starts with an empty entry opens on it, and
+    // the empty entry sets no condition.
+    void emptyChoice_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("left empty") << "" << " order by Codice";
+        QTest::newRow("picked") << "In lavorazione" << " where Stato = 'In lavorazione' order by Codice";
+    }
+    void emptyChoice()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, result);
+        FilterBuilder fb;
+        fb.setKeyField(QStringLiteral("Codice"));
+        fb.Clear();
+        fb.AddField(QStringLiteral("Stato lavorazione"), QStringLiteral("Stato"),
+                    QStringLiteral(",Da iniziare,In lavorazione,Chiusa"));
+        DialogScript script([&](QDialog& d) {
+            auto* choice = testing::control<QComboBox>(row(d, 1), "CmbValore");
+            QCOMPARE(choice->count(), 4);
+            QCOMPARE(choice->currentText(), QString());
+            if (!picked.isEmpty())
+                pick(row(d, 1), "CmbValore", picked);
+            testing::click(&d, "BtnOK");
+        });
+        QVERIFY(fb.Show());
+        QCOMPARE(fb.Result(), result);
     }
 
     void operatorsFollowTheField_data()
