@@ -1,6 +1,6 @@
 #include "platform/FilterBuilder.h"
 
-#include "platform/DialogExec.h"
+#include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 #include "platform/SqlText.h"
@@ -112,7 +112,7 @@ bool FilterBuilder::Show()
     if (dialog.conditionCount() == 0 && !m_fields.isEmpty())
         dialog.addCondition();
     dialog.setOrder(m_order);
-    if (execDialog(dialog) != QDialog::Accepted)
+    if (showModal(&dialog) != QDialog::Accepted)
         return false; // Result stays what it was
     m_conditions = dialog.conditions();
     m_order = dialog.order();
