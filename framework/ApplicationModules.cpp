@@ -64,6 +64,7 @@ void triggerShortcut(QWidget* window)
 
 } // namespace
 
+
 void Application::AddComponent(const QString& Name, const QString& DLL, const QString& Menu)
 {
     const QString n = QString::number(moduleCount() + 1);
