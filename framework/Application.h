@@ -44,6 +44,13 @@ public:
     static QString defaultConnectionString();
     // The path of ConnStr.INI in the program folder.
     static QString connStrFile();
+
+    // A screen's help address in the stored form: "mk:@MSITStore:" +
+    // program folder + "\Guida\Guida.chm::/" + page + ".htm".
+    static QString HelpAddress(const QString& page);
+    // Splits a stored help address ("mk:@MSITStore:<file>::/<page>" or
+    // "ms-its:...") into the help file (with "/" separators) and the page.
+    static bool SplitHelpAddress(const QString& address, QString& file, QString& page);
 };
 
 } // namespace Datovia

@@ -20,6 +20,7 @@ QString RuntimeError::standardText(int number)
     case ErrInvalidCall: return QStringLiteral("Chiamata di routine o argomento non validi");
     case ErrOverflow: return QStringLiteral("Overflow");
     case ErrSubscript: return QStringLiteral("Indice non incluso nell'intervallo");
+    case ErrDivisionByZero: return QStringLiteral("Divisione per zero");
     case ErrTypeMismatch: return QStringLiteral("Tipo non corrispondente");
     case ErrFileNotFound: return QStringLiteral("Impossibile trovare il file");
     case ErrFileIo: return QStringLiteral("Errore di accesso al percorso/file");

@@ -12,6 +12,7 @@ enum ErrorNumber {
     ErrInvalidCall = 5,       // invalid procedure call or argument
     ErrOverflow = 6,
     ErrSubscript = 9,         // subscript out of range
+    ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,
     ErrFileIo = 75,           // path/file access error

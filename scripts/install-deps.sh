@@ -9,7 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libsqlite3-dev sqlite3
   libzint-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils
 )
 
 missing=()

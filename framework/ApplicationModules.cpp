@@ -1,0 +1,130 @@
+// Application: the host's module list and the help page, both kept in the
+// per-user settings store.
+#include "framework/Application.h"
+
+#if __has_include("framework/DbRecordset.h")
+#include "framework/DbRecordset.h"
+#define DATOVIA_HAS_RECORDSET 1
+#endif
+
+#include "platform/Italian.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace Datovia {
+
+namespace {
+
+const QString kModules = QStringLiteral("Moduli");
+const QString kGeneral = QStringLiteral("Generale");
+const QString kHelpFile = QStringLiteral("HelpFile");
+// The page the help key falls back to once the screen's page was shown.
+const QString kFixedHelpPage = QStringLiteral("ms-its:C:\\WINNT\\Help\\concepts.chm::/where_nw.htm");
+
+QString moduleSetting(const QString& key, const QString& defaultValue = {})
+{
+    return plat::GetSetting(plat::kAppName, kModules, key, defaultValue);
+}
+
+// "Count" as a number; a text that is no number is a type mismatch.
+qint32 moduleCount()
+{
+    return plat::CLng(moduleSetting(QStringLiteral("Count"), QStringLiteral("0")));
+}
+
+void sendKey(QWidget* target, QEvent::Type type)
+{
+    QKeyEvent event(type, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+Application::Application(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void Application::AddComponent(const QString& Name, const QString& DLL, const QString& Menu)
+{
+    const QString n = QString::number(moduleCount() + 1);
+    // Count first: a failure after it leaves a module that reads "NULL".
+    plat::SaveSetting(plat::kAppName, kModules, QStringLiteral("Count"), n);
+    plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Name"), Name);
+    plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("DLL"), DLL);
+    plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Menu"), Menu);
+}
+
+#ifdef DATOVIA_HAS_RECORDSET
+void Application::GetComponentList(DbRecordset& Recordset)
+{
+    static const QString kFields[] = {QStringLiteral("Name"), QStringLiteral("DLL"), QStringLiteral("Menu")};
+    for (const QString& field : kFields) {
+        QString name = field;
+        Recordset.AddFieldName(name);
+    }
+    const qint32 count = moduleCount();
+    // Record n is module n; record 0 reads the keys numbered 0, which
+    // nobody writes.
+    for (qint32 n = 0; n <= count; ++n) {
+        Recordset.AddNewRecord();
+        for (const QString& field : kFields) {
+            QVariant record = n;
+            QVariant address = field;
+            QVariant value = moduleSetting(QString::number(n) + field, QStringLiteral("NULL"));
+            Recordset.SetFieldValue(record, address, value);
+        }
+    }
+}
+#endif
+
+void Application::ShowHelp(const QVariant& HelpFile)
+{
+    SetHelp(HelpFile);
+    // The host opens the stored page on F1; sendEvent returns once the
+    // key has been handled.
+    if (QWidget* window = QApplication::activeWindow()) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != window)
+            target = window;
+        sendKey(target, QEvent::KeyPress);
+        sendKey(target, QEvent::KeyRelease);
+    }
+    plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, kFixedHelpPage);
+}
+
+void Application::SetHelp(const QVariant& HelpFile)
+{
+    plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, HelpFile.toString());
+}
+
+QString Application::HelpAddress(const QString& page)
+{
+    return QStringLiteral("mk:@MSITStore:") + plat::programFolder() + QStringLiteral("\\Guida\\Guida.chm::/") + page
+        + QStringLiteral(".htm");
+}
+
+bool Application::SplitHelpAddress(const QString& address, QString& file, QString& page)
+{
+    static const QString kPrefixes[] = {QStringLiteral("mk:@MSITStore:"), QStringLiteral("ms-its:")};
+    for (const QString& prefix : kPrefixes) {
+        if (!address.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString rest = address.mid(prefix.size());
+        const qsizetype sep = rest.indexOf(QLatin1String("::/"));
+        if (sep < 0)
+            return false;
+        file = rest.left(sep);
+        file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        page = rest.mid(sep + 3);
+        return !file.isEmpty() && !page.isEmpty();
+    }
+    return false;
+}
+
+} // namespace Datovia

@@ -1,0 +1,732 @@
+#include "framework/DataAccess.h"
+
+#include "framework/Application.h"
+#include "framework/Datovia.h"
+#include "framework/DbRecordset.h"
+#include "framework/JetSql.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <bit>
+#include <cmath>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace Datovia {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// How a column's values read as text, from its declared (Jet) type.
+enum class Kind : quint8 { Plain, Date, YesNo };
+
+Kind kindOf(const char* declared)
+{
+    if (!declared)
+        return Kind::Plain;
+    QByteArray t = QByteArray(declared).trimmed().toUpper();
+    const int paren = int(t.indexOf('('));
+    if (paren >= 0)
+        t = t.left(paren).trimmed();
+    if (t == "YESNO" || t == "BIT" || t == "BOOLEAN" || t == "LOGICAL")
+        return Kind::YesNo;
+    if (t == "DATETIME" || t == "DATE" || t == "TIME" || t == "TIMESTAMP")
+        return Kind::Date;
+    return Kind::Plain;
+}
+
+// One value of the snapshot: numbers inline, text as a slice of the pool.
+struct Cell {
+    qint64 value;    // integer, double bits, or pool offset
+    quint32 length;  // text bytes
+    quint8 type;     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+};
+
+struct Column {
+    QString name;
+    Kind kind;
+};
+
+// The reusable result: a snapshot of a query's rows, stored compactly and
+// turned into text only for the rows a page reads.
+struct Result {
+    bool open = false;
+    QByteArray sql;
+    QStringList binds;
+    std::vector<Column> columns;
+    std::vector<Cell> cells;
+    std::string pool;
+    qint64 rows = 0;
+
+    void close()
+    {
+        open = false;
+        columns.clear();
+        cells = {};
+        pool = {};
+        rows = 0;
+    }
+
+    const Cell& cell(qint64 row, int column) const { return cells[size_t(row * qint64(columns.size()) + column)]; }
+
+    QString rawText(const Cell& c) const
+    {
+        switch (c.type) {
+        case SQLITE_INTEGER: return QString::number(c.value);
+        case SQLITE_FLOAT: return plat::numberText(std::bit_cast<double>(c.value));
+        case SQLITE_NULL: return {};
+        default: return QString::fromUtf8(pool.data() + c.value, c.length);
+        }
+    }
+
+    // Text of a value as the screens show it (Italian regional format).
+    // The first field is taken without the yes/no mapping.
+    QString text(qint64 row, int column) const
+    {
+        const Cell& c = cell(row, column);
+        if (c.type == SQLITE_NULL)
+            return {};
+        const Kind kind = columns[size_t(column)].kind;
+        if (kind == Kind::YesNo && column > 0) {
+            bool on = false;
+            if (c.type == SQLITE_INTEGER)
+                on = c.value != 0;
+            else if (c.type == SQLITE_FLOAT)
+                on = std::bit_cast<double>(c.value) != 0.0;
+            else if (const auto n = plat::parseNumber(rawText(c)))
+                on = *n != 0.0;
+            else
+                return rawText(c);
+            return on ? QStringLiteral("Sì") : QStringLiteral("No");
+        }
+        if (c.type == SQLITE_TEXT && (kind == Kind::Date || looksIsoDate(c)))
+            return plat::displayDate(rawText(c));
+        return rawText(c);
+    }
+
+    // Computed columns carry no declared type: a value in the stored date
+    // form still reads as a date.
+    bool looksIsoDate(const Cell& c) const
+    {
+        if (c.length != 10 && c.length != 19)
+            return false;
+        const char* p = pool.data() + c.value;
+        return p[4] == '-' && p[7] == '-' && (c.length == 10 || p[10] == ' ' || p[10] == 'T');
+    }
+};
+
+[[noreturn]] void raiseDb(sqlite3* db)
+{
+    plat::raise(plat::ErrDatabase + sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+[[noreturn]] void raiseClosed()
+{
+    plat::raise(plat::ErrDatabase + SQLITE_MISUSE,
+                QStringLiteral("Operazione non consentita quando l'oggetto è chiuso."));
+}
+
+// Opens an existing database file (never creates one).
+sqlite3* openFile(const QString& path, bool jet)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close(db);
+        plat::raise(plat::ErrDatabase + code, msg + QStringLiteral(" (") + path + QLatin1Char(')'));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Reading the header now refuses a file that is not a database.
+    if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        plat::raise(plat::ErrDatabase + code, msg);
+    }
+    if (jet)
+        jet::registerFunctions(db);
+    return db;
+}
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Handle = std::unique_ptr<sqlite3, Closer>;
+
+// Runs every statement of a text; returns the engine's code.
+int runAll(sqlite3* db, const QByteArray& sql, const QStringList& binds = {})
+{
+    const char* tail = sql.constData();
+    const char* end = tail + sql.size();
+    while (tail < end) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &st, &tail);
+        if (rc != SQLITE_OK)
+            return rc;
+        if (!st)
+            break; // only blanks or a trailing ";" left
+        for (int i = 0; i < binds.size(); ++i) {
+            const QByteArray b = binds[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+void runOrRaise(sqlite3* db, const QByteArray& sql, const QStringList& binds = {})
+{
+    if (runAll(db, sql, binds) != SQLITE_OK)
+        raiseDb(db);
+}
+
+// Steps a query to its end into the snapshot; no statement stays open.
+void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds)
+{
+    r.close();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        raiseDb(db);
+    if (!st)
+        plat::raise(plat::ErrDatabase + SQLITE_MISUSE, QStringLiteral("Nessuna istruzione da eseguire."));
+    for (int i = 0; i < binds.size(); ++i) {
+        const QByteArray b = binds[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    const int n = sqlite3_column_count(st);
+    r.columns.reserve(size_t(n));
+    for (int c = 0; c < n; ++c)
+        r.columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), kindOf(sqlite3_column_decltype(st, c))});
+    int rc;
+    qint64 rows = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            Cell cell{0, 0, quint8(sqlite3_column_type(st, c))};
+            switch (cell.type) {
+            case SQLITE_INTEGER: cell.value = sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: cell.value = std::bit_cast<qint64>(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: break;
+            default: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                cell.length = quint32(sqlite3_column_bytes(st, c));
+                cell.type = SQLITE_TEXT;
+                cell.value = qint64(r.pool.size());
+                r.pool.append(p, cell.length);
+            }
+            }
+            r.cells.push_back(cell);
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        r.close();
+        raiseDb(db);
+    }
+    sqlite3_finalize(st);
+    r.rows = rows;
+    r.sql = sql;
+    r.binds = binds;
+    r.open = true;
+}
+
+// The rows a page reads: from Start (counted from 1), at most Length rows,
+// never past the last row.
+struct Page {
+    qint64 first = 0; // index from 0
+    qint64 count = 0;
+};
+
+Page pageOf(qint64 total, double start, double length)
+{
+    const double n = (double(total) - start > length - 1) ? length - 1 : double(total) - start;
+    if (!(n >= 0))
+        return {};
+    // A start below the first row stays on the first row.
+    qint64 position = qint64(plat::roundHalfEven(start));
+    if (position < 1 || position > total)
+        position = 1;
+    Page p;
+    p.first = position - 1;
+    p.count = std::min<qint64>(qint64(std::floor(n)) + 1, total - p.first);
+    return p;
+}
+
+DataAccess::DatabaseFilePicker& filePicker()
+{
+    static DataAccess::DatabaseFilePicker picker;
+    return picker;
+}
+
+} // namespace
+
+struct DataAccess::Private {
+    sqlite3* db = nullptr;
+    bool hasResult = false; // the result object exists (open or closed)
+    Result result;
+    QString connectionText;
+    bool txActive = false;
+    bool txFailed = false;
+    quint64 txSerial = 0;
+
+    void release()
+    {
+        if (db)
+            sqlite3_close_v2(db); // rolls back an open transaction
+        db = nullptr;
+        txActive = false;
+        result.close();
+    }
+    sqlite3* connection() const
+    {
+        if (!db)
+            plat::raise(plat::ErrNoObject);
+        return db;
+    }
+    Result& openResult()
+    {
+        if (!hasResult)
+            plat::raise(plat::ErrNoObject);
+        if (!result.open)
+            raiseClosed();
+        return result;
+    }
+    void rollbackAll()
+    {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+};
+
+DataAccess::DataAccess(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+}
+
+DataAccess::~DataAccess()
+{
+    d->release();
+}
+
+// ---------------------------------------------------------------------------
+
+void DataAccess::Connection()
+{
+    d->release();
+    d->hasResult = true;
+    const DatabaseFilePicker& pick = filePicker();
+    const QString path = pick ? pick()
+                              : QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                                             QStringLiteral("Seleziona il database"),
+                                                             plat::programFolder(),
+                                                             QStringLiteral("Database (*.db);;Tutti i file (*)"));
+    if (path.isEmpty())
+        plat::raise(plat::ErrDatabase + SQLITE_ABORT, QStringLiteral("Operazione annullata dall'utente."));
+    // Opening proves the file is a database; the connection is not kept.
+    Handle probe(openFile(path, false));
+    d->connectionText = QStringLiteral("Provider=SQLite;Data Source=") + path +
+                        QStringLiteral(";Persist Security Info=False");
+    d->hasResult = false;
+}
+
+DataAccess::DatabaseFilePicker DataAccess::setDatabaseFilePicker(DatabaseFilePicker picker)
+{
+    DatabaseFilePicker previous = std::move(filePicker());
+    filePicker() = std::move(picker);
+    return previous;
+}
+
+void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Length)
+{
+    auto* lv = qobject_cast<plat::ListView*>(ListView);
+    double start = 0, length = 0;
+    const bool bounds = plat::ignoreErrors([&] {
+        start = plat::CDbl(Start);
+        Start = start;
+        length = plat::CDbl(Length);
+        Length = length;
+    });
+    if (!lv)
+        return;
+    lv->setVisible(false);
+    lv->clearColumnHeaders();
+    lv->clearItems();
+    if (d->hasResult && d->result.open) {
+        const Result& r = d->result;
+        for (const Column& c : r.columns)
+            lv->addColumnHeader(c.name);
+        const Page page = bounds ? pageOf(r.rows, start, length) : Page{};
+        QList<QStringList> rows;
+        rows.reserve(page.count);
+        const int n = int(r.columns.size());
+        for (qint64 row = page.first; row < page.first + page.count; ++row) {
+            QStringList cells;
+            cells.reserve(n);
+            for (int c = 0; c < n; ++c)
+                cells.append(r.text(row, c));
+            rows.append(std::move(cells));
+        }
+        lv->addRows(rows);
+    }
+    lv->setVisible(true);
+}
+
+void DataAccess::RetriveData(QObject* ListView, const QVariant& Start, const QVariant& Length)
+{
+    QVariant s = Start, l = Length;
+    RetriveData(ListView, s, l);
+}
+
+bool DataAccess::Execute(const QString& SQL, bool Query)
+{
+    sqlite3* db = d->connection();
+    d->hasResult = true;
+    d->result.close();
+    const QByteArray sql = jet::translate(SQL).toUtf8();
+    if (Query) {
+        materialise(db, d->result, sql, {});
+        return true;
+    }
+    if (d->txActive && d->txFailed)
+        return false; // the action already failed and was rolled back
+    const bool own = !d->txActive;
+    int rc = SQLITE_OK;
+    if (own)
+        rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = runAll(db, sql);
+    if (rc == SQLITE_OK && own)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+    d->rollbackAll();
+    if (!own)
+        d->txFailed = true;
+    plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+    return false;
+}
+
+void DataAccess::Refresh()
+{
+    Result& r = d->openResult();
+    const QByteArray sql = r.sql;
+    const QStringList binds = r.binds;
+    materialise(d->connection(), r, sql, binds);
+}
+
+QString DataAccess::ConnectionString() const
+{
+    return d->connectionText;
+}
+
+void DataAccess::Connect()
+{
+    d->release();
+    d->hasResult = true;
+    Application app;
+    QVariant stored;
+    app.LoadConnStr(Application::connStrFile(), stored);
+    QString text = stored.toString();
+    app.CriptPwD(text);
+    d->connectionText = text;
+    const QString path = dataSource(text);
+    if (path.isEmpty())
+        plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
+                    QStringLiteral("La stringa di connessione non indica il file del database."));
+    d->db = openFile(path, true);
+}
+
+void DataAccess::Disconnect()
+{
+    d->connection();
+    d->release();
+    d->hasResult = false;
+}
+
+void DataAccess::GetData(DbRecordset& db, QVariant& Start, QVariant& Length)
+{
+    double start = 0, length = 0;
+    const bool bounds = plat::ignoreErrors([&] {
+        start = plat::CDbl(Start);
+        Start = start;
+        length = plat::CDbl(Length);
+        Length = length;
+    });
+    db.ClearRecords();
+    db.ClearFields();
+    if (!d->hasResult || !d->result.open)
+        return;
+    const Result& r = d->result;
+    for (const Column& c : r.columns)
+        db.AddFieldName(c.name);
+    const Page page = bounds ? pageOf(r.rows, start, length) : Page{};
+    const int n = int(r.columns.size());
+    for (qint64 row = page.first; row < page.first + page.count; ++row) {
+        QStringList cells;
+        cells.reserve(n);
+        for (int c = 0; c < n; ++c)
+            cells.append(r.text(row, c));
+        // Rows past the table's capacity are not stored.
+        if (!plat::ignoreErrors([&] { db.appendRecord(std::move(cells)); }))
+            break;
+    }
+}
+
+void DataAccess::GetData(DbRecordset& db, const QVariant& Start, const QVariant& Length)
+{
+    QVariant s = Start, l = Length;
+    GetData(db, s, l);
+}
+
+QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime)
+{
+    const QString user = DbRecordset::valueText(UserName);
+    UserName = user;
+    const QString table = DbRecordset::valueText(TableName);
+    TableName = table;
+    const QString id = DbRecordset::valueText(ID);
+    ID = id;
+    const QString when = DbRecordset::valueText(DateTime);
+    DateTime = when;
+
+    sqlite3* db = d->connection();
+    const QString key = table + id;
+    const QByteArray query = QByteArrayLiteral("select * from ID where Lock=?;");
+    d->hasResult = true;
+    materialise(db, d->result, query, {key});
+    // The unique key decides: of two workstations inserting the same key
+    // at once, exactly one succeeds.
+    const int rc = runAll(db, QByteArrayLiteral("INSERT INTO ID (Lock,UserName,[Date]) VALUES (?,?,?);"),
+                          {key, user, when});
+    if (rc == SQLITE_OK)
+        return QStringLiteral("0");
+    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT)
+        raiseDb(db);
+    materialise(db, d->result, query, {key});
+    QString holder;
+    for (int c = 0; c < int(d->result.columns.size()); ++c)
+        if (d->result.rows > 0 && d->result.columns[size_t(c)].name.compare(QLatin1String("UserName"),
+                                                                              Qt::CaseInsensitive) == 0)
+            holder = d->result.rawText(d->result.cell(0, c));
+    return QStringLiteral("Il record selezionato è bloccato dall'utente ") + holder;
+}
+
+QString DataAccess::LockRecord(const QVariant& UserName, const QVariant& TableName, const QVariant& ID,
+                               const QVariant& DateTime)
+{
+    QVariant u = UserName, t = TableName, i = ID, w = DateTime;
+    return LockRecord(u, t, i, w);
+}
+
+void DataAccess::UnLockRecord(const QVariant& TableName, const QVariant& ID)
+{
+    const QString key = DbRecordset::valueText(TableName) + DbRecordset::valueText(ID);
+    runOrRaise(d->connection(), QByteArrayLiteral("DELETE FROM ID WHERE Lock=?;"), {key});
+}
+
+namespace {
+// Every print rebuilds Tmp; losing it in a crash costs nothing, so the
+// scratch file is written without waiting for the disk.
+Handle openScratch()
+{
+    Handle db(openFile(plat::programPath(QStringLiteral("tmp.db")), false));
+    sqlite3_exec(db.get(), "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// "[a],[b] " from the field names: the final comma becomes a blank.
+QString bracketList(const DbRecordset& rs, const QString& suffix)
+{
+    QString out;
+    for (int f = 0; f < rs.FieldsCount(); ++f)
+        out += QLatin1Char('[') + rs.GetFieldName(f) + QLatin1Char(']') + suffix + QLatin1Char(',');
+    out[out.size() - 1] = QLatin1Char(' ');
+    return out;
+}
+} // namespace
+
+void DataAccess::CreateReportTable(DbRecordset& Recordset)
+{
+    if (Recordset.FieldsCount() <= 0)
+        plat::raise(plat::ErrInvalidCall);
+    const QString definitions = bracketList(Recordset, QStringLiteral(" varchar (255)"));
+    Handle db = openScratch();
+    runOrRaise(db.get(), (QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");")).toUtf8());
+    const QString columns = bracketList(Recordset, {});
+    for (int r = 0; r < Recordset.RecordsCount(); ++r) {
+        QString values;
+        for (int f = 0; f < Recordset.FieldsCount(); ++f)
+            values += QLatin1Char('\'') + quote(Recordset.GetFieldValue(r, f)) + QStringLiteral("',");
+        values[values.size() - 1] = QLatin1Char(' ');
+        runOrRaise(db.get(), (QStringLiteral("INSERT INTO Tmp (") + columns + QStringLiteral(") VALUES (") + values +
+                              QStringLiteral(");"))
+                                 .toUtf8());
+    }
+}
+
+void DataAccess::ClearReportTable()
+{
+    plat::ignoreErrors([] {
+        Handle db = openScratch();
+        sqlite3_exec(db.get(), "drop table tmp", nullptr, nullptr, nullptr);
+    });
+}
+
+qint16 DataAccess::RecordsCount() const
+{
+    const Result& r = d->openResult();
+    if (r.rows > 32767)
+        plat::raise(plat::ErrOverflow);
+    return qint16(r.rows);
+}
+
+void DataAccess::SetDBPassword(const QVariant&, const QVariant&, const QVariant&)
+{
+    plat::raise(plat::ErrNotSupported,
+                QStringLiteral("Il database incorporato non ha una password: impossibile cambiarla."));
+}
+
+QString DataAccess::ToSql(QString& SqlStr)
+{
+    qsizetype p = SqlStr.indexOf(QLatin1Char('\''));
+    while (p >= 0) {
+        SqlStr.insert(p, QLatin1Char('\''));
+        p = SqlStr.indexOf(QLatin1Char('\''), p + 2);
+    }
+    return SqlStr;
+}
+
+QString DataAccess::ToSql(const QString& SqlStr)
+{
+    return quote(SqlStr);
+}
+
+QString DataAccess::quote(const QString& text)
+{
+    QString copy = text;
+    copy.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return copy;
+}
+
+qint64 DataAccess::LastInsertId() const
+{
+    return sqlite3_last_insert_rowid(d->connection());
+}
+
+bool DataAccess::inTransaction() const
+{
+    return d->txActive;
+}
+
+QString DataAccess::dataSource(const QString& connectionString)
+{
+    const QStringList parts = connectionString.split(QLatin1Char(';'));
+    for (const QString& part : parts) {
+        const int eq = int(part.indexOf(QLatin1Char('=')));
+        if (eq < 0 || part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(DataAccess& db)
+    : m_db(&db)
+{
+    auto* p = db.d.get();
+    sqlite3* handle = p->connection();
+    if (p->txActive) {
+        m_owner = false;
+        m_serial = p->txSerial;
+        return;
+    }
+    if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raiseDb(handle);
+    p->txActive = true;
+    p->txFailed = false;
+    m_serial = ++p->txSerial;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        rollback();
+}
+
+bool Transaction::live() const
+{
+    const auto* p = m_db->d.get();
+    return p->txActive && p->txSerial == m_serial;
+}
+
+bool Transaction::failed() const
+{
+    return m_failed || (!m_done && live() && m_db->d->txFailed);
+}
+
+bool Transaction::commit()
+{
+    if (m_done)
+        return !m_failed;
+    m_done = true;
+    auto* p = m_db->d.get();
+    if (!live() || p->txFailed) {
+        // Already rolled back (a statement failed, or the connection went).
+        if (m_owner && live()) {
+            p->rollbackAll();
+            p->txActive = false;
+        }
+        m_failed = true;
+        return false;
+    }
+    if (!m_owner)
+        return true; // the outer transaction commits
+    p->txActive = false;
+    if (sqlite3_exec(p->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(p->db));
+        p->rollbackAll();
+        m_failed = true;
+        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+        return false;
+    }
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_failed = true;
+    auto* p = m_db->d.get();
+    if (!live())
+        return;
+    p->rollbackAll();
+    if (m_owner)
+        p->txActive = false;
+    else
+        p->txFailed = true; // the outer action fails as a whole
+}
+
+} // namespace Datovia

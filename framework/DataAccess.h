@@ -1,0 +1,111 @@
+#pragma once
+// DataAccess: one connection to the main database and one reusable query
+// result (a snapshot of the last query's rows). Every screen reaches its
+// database through one of these. Member order is the published interface's;
+// the members after ToSql are additions of this platform.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace Datovia {
+
+class DbRecordset;
+class Transaction;
+
+class DataAccess : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ConnectionString READ ConnectionString)
+    Q_PROPERTY(qint16 RecordsCount READ RecordsCount)
+public:
+    explicit DataAccess(QObject* parent = nullptr);
+    ~DataAccess() override;
+
+    // 1: picks a database file through the file dialog and keeps its
+    // connection string; holds no connection afterwards.
+    Q_INVOKABLE void Connection();
+    // 2: a page of the result's rows into a report-style list view
+    // (plat::ListView). Start and Length are stored back as doubles.
+    void RetriveData(QObject* ListView, QVariant& Start, QVariant& Length);
+    Q_INVOKABLE void RetriveData(QObject* ListView, const QVariant& Start, const QVariant& Length);
+    // 3: Query true opens the result on SQL (errors reach the caller);
+    // Query false runs a statement in a transaction: on failure a box
+    // titled "Datovia", rollback, and false.
+    Q_INVOKABLE bool Execute(const QString& SQL, bool Query);
+    // 4: runs the result's query again.
+    Q_INVOKABLE void Refresh();
+    // 5
+    QString ConnectionString() const;
+    // 6-7
+    Q_INVOKABLE void Connect();
+    Q_INVOKABLE void Disconnect();
+    // 8: a page of the result's rows into a DbRecordset.
+    void GetData(DbRecordset& db, QVariant& Start, QVariant& Length);
+    void GetData(DbRecordset& db, const QVariant& Start, const QVariant& Length);
+    // 9-10: record locks in the table ID. LockRecord stores its arguments
+    // back as text and returns "0" or the refusal naming the holder.
+    QString LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime);
+    Q_INVOKABLE QString LockRecord(const QVariant& UserName, const QVariant& TableName, const QVariant& ID,
+                                   const QVariant& DateTime);
+    Q_INVOKABLE void UnLockRecord(const QVariant& TableName, const QVariant& ID);
+    // 11-12: the scratch table Tmp in tmp.db.
+    void CreateReportTable(DbRecordset& Recordset);
+    Q_INVOKABLE void ClearReportTable();
+    // 13: rows of the open result; error 6 beyond 32767.
+    qint16 RecordsCount() const;
+    // 14: the embedded engine has no database password: always fails.
+    Q_INVOKABLE void SetDBPassword(const QVariant& OldPassword, const QVariant& NewPassword,
+                                   const QVariant& DBName);
+    // 15: doubles every apostrophe, rewriting the argument too.
+    QString ToSql(QString& SqlStr);
+    Q_INVOKABLE QString ToSql(const QString& SqlStr);
+
+    // Additions.
+    // The same doubling without an instance.
+    static QString quote(const QString& text);
+    // The ID of the row the last insert on this connection added.
+    Q_INVOKABLE qint64 LastInsertId() const;
+    // Whether a transaction is open on this instance.
+    bool inTransaction() const;
+    // The database file of a connection string ("Data Source=...").
+    static QString dataSource(const QString& connectionString);
+    // Asks for a database file (empty: cancelled). Tests replace it; empty
+    // restores the file dialog.
+    using DatabaseFilePicker = std::function<QString()>;
+    static DatabaseFilePicker setDatabaseFilePicker(DatabaseFilePicker picker);
+
+private:
+    friend class Transaction;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// One user action, one transaction: begins (BEGIN IMMEDIATE) on
+// construction, commit() ends it, leaving the scope without commit rolls
+// back. Execute with Query false joins it; the first statement that fails
+// rolls the whole transaction back, and later statements of it do not run.
+class Transaction {
+public:
+    explicit Transaction(DataAccess& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // True when every statement ran and the commit succeeded.
+    bool commit();
+    void rollback();
+    bool failed() const;
+
+private:
+    bool live() const;
+    DataAccess* m_db;
+    quint64 m_serial = 0; // which transaction of the instance this is
+    bool m_owner = true;  // false: joined an outer transaction
+    bool m_done = false;
+    bool m_failed = false;
+};
+
+} // namespace Datovia

@@ -1,0 +1,20 @@
+#pragma once
+// The Jet dialect the screens write, made SQLite's: date literals, string
+// concatenation, double-quoted strings, TOP n, and the Jet functions the
+// statements call. Only DataAccess uses this.
+#include <QString>
+
+struct sqlite3;
+
+namespace Datovia::jet {
+
+// Rewrites a statement: #m/d/yyyy[ h:nn[:ss]]# -> 'yyyy-mm-dd[ hh:mm:ss]',
+// "text" -> 'text', & -> ||, SELECT [DISTINCT] TOP n ... -> ... LIMIT n.
+// Quoted strings and bracketed names pass unchanged.
+QString translate(const QString& sql);
+
+// Registers the Jet functions (Year, Month, Format, IIf, Nz, Val, ...) on
+// a connection.
+void registerFunctions(sqlite3* db);
+
+} // namespace Datovia::jet

@@ -1,0 +1,51 @@
+#pragma once
+// What the runtime handed to the Windows shell: opening links and starting
+// programs. Each is a seam: production uses the desktop and QProcess, tests
+// record (platform/testing/DesktopRecorder.h).
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+namespace plat {
+
+// ---- Links -------------------------------------------------------------------
+// A stored web page opens only as an http or https address ("http://" is
+// added when it has no scheme); an e-mail address opens as an encoded
+// mailto address; nothing else reaches the desktop.
+
+// The address a stored web page opens, or nullopt when it is not a web page.
+std::optional<QUrl> webPageUrl(const QString& stored);
+// The mailto address of an e-mail address, or nullopt when it is not one.
+std::optional<QUrl> mailUrl(const QString& address);
+
+// Open a stored web page / write to an e-mail address; false when refused
+// or the desktop could not open it.
+bool openWebPage(const QString& stored);
+bool openMail(const QString& address);
+
+// Hands a URL to the desktop; refuses every scheme but http, https, mailto.
+using UrlHandler = std::function<bool(const QUrl&)>;
+bool openUrl(const QUrl& url);
+UrlHandler setUrlHandler(UrlHandler handler);
+
+// ---- Processes ---------------------------------------------------------------
+
+struct ProcessCall {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory;
+};
+// Called exactly once when the process ends, however it ends (crashed is
+// true when it crashed or could not start; exitCode is then -1).
+using ProcessFinished = std::function<void(int exitCode, bool crashed)>;
+using ProcessHandler = std::function<bool(const ProcessCall&, ProcessFinished)>;
+
+// Starts a program without waiting for it; false when it could not start
+// (onFinished has then already run).
+bool startProcess(const QString& program, const QStringList& arguments = {},
+                  ProcessFinished onFinished = {}, const QString& workingDirectory = {});
+ProcessHandler setProcessHandler(ProcessHandler handler);
+
+} // namespace plat

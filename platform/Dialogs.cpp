@@ -1,0 +1,197 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Seam.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace plat {
+
+namespace {
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// Quits a local loop when the watched window is hidden or destroyed.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget* w, QEventLoop* loop)
+        : m_loop(loop)
+    {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* m_loop;
+};
+
+int showReal(QWidget* window)
+{
+    if (auto* d = qobject_cast<QDialog*>(window))
+        return d->exec();
+    QPointer<QWidget> w(window);
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    HideWatcher watcher(w, &loop);
+    w->show();
+    if (w && w->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (w)
+        w->removeEventFilter(&watcher);
+    return 0;
+}
+
+} // namespace
+
+bool headless()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen")
+        || QGuiApplication::platformName() == QLatin1String("minimal");
+}
+
+// ---- Modal windows -------------------------------------------------------
+
+int showModal(QWidget* window)
+{
+    if (!window)
+        return 0;
+    if (auto& h = detail::seam<ModalHandler>())
+        return h(window);
+    if (headless()) {
+        qWarning("modal window %s closed: no test handler answers it", window->metaObject()->className());
+        if (auto* d = qobject_cast<QDialog*>(window))
+            d->setResult(QDialog::Rejected);
+        window->hide();
+        return 0;
+    }
+    return showReal(window);
+}
+
+ModalHandler setModalHandler(ModalHandler h) { return detail::replaceSeam(std::move(h)); }
+
+// ---- Input box -------------------------------------------------------------
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    const InputBoxCall call{prompt, title, defaultText};
+    if (auto& h = detail::seam<InputBoxHandler>())
+        return h(call);
+    if (headless())
+        return {};
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(),
+                                               title.isEmpty() ? QApplication::applicationName() : title,
+                                               prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+InputBoxHandler setInputBoxHandler(InputBoxHandler h) { return detail::replaceSeam(std::move(h)); }
+
+// ---- Open, save, folder --------------------------------------------------
+
+QString qtFileFilter(const QString& runtimeFilter)
+{
+    const QStringList parts = runtimeFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+QString fileDialog(const FileDialogCall& call)
+{
+    if (auto& h = detail::seam<FileDialogHandler>())
+        return h(call);
+    if (headless())
+        return {};
+    QString start = call.initialDir;
+    if (!call.fileName.isEmpty())
+        start = start.isEmpty() ? call.fileName : start + QLatin1Char('/') + call.fileName;
+    switch (call.kind) {
+    case FileDialogKind::Open:
+        return QFileDialog::getOpenFileName(dialogParent(), call.title, start, qtFileFilter(call.filter));
+    case FileDialogKind::Save:
+        return QFileDialog::getSaveFileName(dialogParent(), call.title, start, qtFileFilter(call.filter));
+    case FileDialogKind::Folder:
+        return QFileDialog::getExistingDirectory(dialogParent(), call.title, call.initialDir);
+    }
+    return {};
+}
+} // namespace
+
+QString GetOpenFileName(const QString& title, const QString& filter, const QString& initialDir,
+                        const QString& fileName)
+{
+    return fileDialog({FileDialogKind::Open, title, filter, initialDir, fileName});
+}
+
+QString GetSaveFileName(const QString& title, const QString& filter, const QString& initialDir,
+                        const QString& fileName)
+{
+    return fileDialog({FileDialogKind::Save, title, filter, initialDir, fileName});
+}
+
+QString BrowseForFolder(const QString& title, const QString& initialDir)
+{
+    return fileDialog({FileDialogKind::Folder, title, {}, initialDir, {}});
+}
+
+FileDialogHandler setFileDialogHandler(FileDialogHandler h) { return detail::replaceSeam(std::move(h)); }
+
+// ---- Printer -----------------------------------------------------------------
+
+std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
+{
+    if (auto& h = detail::seam<PrinterDialogHandler>())
+        return h(initial);
+    if (headless())
+        return std::nullopt;
+    QPrinter printer;
+    if (!initial.printerName.isEmpty())
+        printer.setPrinterName(initial.printerName);
+    printer.setCopyCount(initial.copies);
+    QPrintDialog dialog(&printer, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PrinterChoice{printer.printerName(), printer.copyCount(), printer.outputFileName()};
+}
+
+PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler h) { return detail::replaceSeam(std::move(h)); }
+
+// ---- Font --------------------------------------------------------------------
+
+std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title)
+{
+    if (auto& h = detail::seam<FontDialogHandler>())
+        return h(initial, title);
+    if (headless())
+        return std::nullopt;
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, dialogParent(), title);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+FontDialogHandler setFontDialogHandler(FontDialogHandler h) { return detail::replaceSeam(std::move(h)); }
+
+} // namespace plat

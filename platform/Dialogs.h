@@ -1,0 +1,80 @@
+#pragma once
+// Modal windows and the common dialogs in the runtime's terms. Each is a
+// free function that production answers with the Qt dialog, and a
+// setXxxHandler that tests use to record the call and give the answer
+// (platform/testing/DialogRecorder.h). Under the headless test platform a
+// dialog that no handler answers is cancelled at once, so no test can hang.
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace plat {
+
+// True on the headless platform the tests run on.
+bool headless();
+
+// ---- Modal windows -------------------------------------------------------
+
+// Shows a window modally ("Show 1") and returns when it is hidden or closed.
+// A QDialog runs exec() and its result comes back (QDialog::Accepted or
+// Rejected); any other window returns 0.
+using ModalHandler = std::function<int(QWidget* window)>;
+int showModal(QWidget* window);
+ModalHandler setModalHandler(ModalHandler handler);
+
+// ---- Input box -------------------------------------------------------------
+
+struct InputBoxCall {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+// The typed text, or "" when the user cancels (as the runtime's InputBox).
+using InputBoxHandler = std::function<QString(const InputBoxCall&)>;
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+InputBoxHandler setInputBoxHandler(InputBoxHandler handler);
+
+// ---- Open, save, folder --------------------------------------------------
+
+enum class FileDialogKind { Open, Save, Folder };
+
+struct FileDialogCall {
+    FileDialogKind kind = FileDialogKind::Open;
+    QString title;
+    QString filter;      // the runtime's form: "Immagini|*.bmp;*.jpg|Tutti i file|*.*"
+    QString initialDir;
+    QString fileName;    // proposed name (save) or initial selection
+};
+// The chosen path, or "" when the user cancels.
+using FileDialogHandler = std::function<QString(const FileDialogCall&)>;
+QString GetOpenFileName(const QString& title, const QString& filter, const QString& initialDir = {},
+                        const QString& fileName = {});
+QString GetSaveFileName(const QString& title, const QString& filter, const QString& initialDir = {},
+                        const QString& fileName = {});
+QString BrowseForFolder(const QString& title, const QString& initialDir = {});
+FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
+
+// "Immagini|*.bmp;*.jpg|Tutti i file|*.*" -> "Immagini (*.bmp *.jpg);;Tutti i file (*.*)".
+QString qtFileFilter(const QString& runtimeFilter);
+
+// ---- Printer -----------------------------------------------------------------
+
+struct PrinterChoice {
+    QString printerName;     // empty: the default printer
+    int copies = 1;
+    QString outputFileName;  // set when the user prints to a file
+};
+// The user's choice, or nullopt when cancelled.
+using PrinterDialogHandler = std::function<std::optional<PrinterChoice>(const PrinterChoice& initial)>;
+std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial = {});
+PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler);
+
+// ---- Font --------------------------------------------------------------------
+
+using FontDialogHandler = std::function<std::optional<QFont>(const QFont& initial, const QString& title)>;
+std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title = {});
+FontDialogHandler setFontDialogHandler(FontDialogHandler handler);
+
+} // namespace plat

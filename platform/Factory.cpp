@@ -1,0 +1,122 @@
+#include "platform/Factory.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <dlfcn.h>
+
+namespace plat {
+
+namespace {
+using Creator = QObject* (*)(const char*);
+
+QHash<QString, std::function<QObject*()>>& registry()
+{
+    static QHash<QString, std::function<QObject*()>> r;
+    return r;
+}
+
+QString key(const QString& progId) { return progId.trimmed().toLower(); }
+
+// The folder of this library: the build's (or installation's) program
+// folder, where the libraries are even when a test points the program
+// folder at a private copy of the databases.
+QString ownFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return {};
+}
+
+Creator creatorOf(const QString& file)
+{
+    static QHash<QString, Creator> loaded;
+    if (const auto it = loaded.constFind(file); it != loaded.constEnd())
+        return it.value();
+    for (const QString& folder : {programFolder(), ownFolder()}) {
+        const QString path = QDir(folder).filePath(file);
+        if (folder.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        // Never closed: objects of the library may live until the end.
+        void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            qWarning("cannot load %s: %s", qPrintable(path), dlerror());
+            continue;
+        }
+        // dlsym on the handle finds the library's own creator before those
+        // of the libraries it links.
+        auto c = reinterpret_cast<Creator>(dlsym(handle, "brontesa_create"));
+        if (c) {
+            loaded.insert(file, c);
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] void cannotCreate(const QString& progId)
+{
+    raise(ErrCannotCreateObject, QStringLiteral("Impossibile creare l'oggetto: %1").arg(progId));
+}
+} // namespace
+
+QString libraryFileFor(const QString& typeLibrary)
+{
+    static const QHash<QString, QString> files{
+        {QStringLiteral("datovia"), QStringLiteral("libDatovia.so")},
+        {QStringLiteral("tabellebrt2"), QStringLiteral("libBRT2Tabelle.so")},
+        {QStringLiteral("brt2base"), QStringLiteral("libBRT2Base.so")},
+        {QStringLiteral("brt2funzioni"), QStringLiteral("libBRT2Funzioni.so")},
+        {QStringLiteral("brt2strumenti"), QStringLiteral("libBRT2Strumenti.so")},
+        {QStringLiteral("brt2statistiche"), QStringLiteral("libBRT2Statistiche.so")},
+    };
+    return files.value(typeLibrary.trimmed().toLower());
+}
+
+void registerClass(const QString& progId, std::function<QObject*()> create)
+{
+    if (create)
+        registry().insert(key(progId), std::move(create));
+    else
+        registry().remove(key(progId));
+}
+
+QObject* createObject(const QString& progId)
+{
+    if (const auto it = registry().constFind(key(progId)); it != registry().constEnd())
+        if (QObject* o = it.value()())
+            return o;
+    const qsizetype dot = progId.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        cannotCreate(progId);
+    const QString file = libraryFileFor(progId.left(dot));
+    if (file.isEmpty())
+        cannotCreate(progId);
+    const Creator create = creatorOf(file);
+    if (!create)
+        cannotCreate(progId);
+    QObject* o = create(progId.mid(dot + 1).trimmed().toUtf8().constData());
+    if (!o)
+        cannotCreate(progId);
+    return o;
+}
+
+QObject* createFromTable(const ExportedClass* table, int count, const char* className)
+{
+    if (!className)
+        return nullptr;
+    const QByteArray wanted(className);
+    for (int i = 0; i < count; ++i)
+        if (wanted == table[i].name)
+            return table[i].create();
+    for (int i = 0; i < count; ++i)
+        if (wanted.compare(table[i].name, Qt::CaseInsensitive) == 0)
+            return table[i].create();
+    return nullptr;
+}
+
+} // namespace plat

@@ -1,0 +1,64 @@
+#pragma once
+// Creating a public class from its programmatic name ("TabelleBRT2.TNazioni",
+// "BRT2Base.Clienti", "Datovia.FormStretch"), as COM did.
+//
+// The part before the dot names the type library, which names a library
+// file of the program folder:
+//   Datovia -> libDatovia.so            TabelleBRT2 -> libBRT2Tabelle.so
+//   BRT2Base -> libBRT2Base.so          BRT2Funzioni -> libBRT2Funzioni.so
+//   BRT2Strumenti -> libBRT2Strumenti.so  BRT2Statistiche -> libBRT2Statistiche.so
+// The library is loaded once and its exported creator is called with the
+// class name (the part after the dot):
+//
+//   extern "C" QObject* brontesa_create(const char* className);
+//
+// which returns a new object (owned by the caller) or nullptr for a class
+// it does not have. A library declares its classes in one table:
+//
+//   BRONTESA_EXPORT_CLASSES(
+//       plat::exportClass<Tabelle::TNazioni>("TNazioni"),
+//       plat::exportClass<Tabelle::AliquoteIva>("AliquoteIva"))
+//
+// Classes may also be registered in-process (test modules linked into a
+// test, libraries that link each other); a registration wins over loading.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace plat {
+
+enum { ErrCannotCreateObject = 429 };
+
+// Creates the class; error 429 when the library or the class is unknown.
+QObject* createObject(const QString& progId);
+
+// Registers a creator for a programmatic name in this process (an empty
+// creator removes the registration).
+void registerClass(const QString& progId, std::function<QObject*()> create);
+
+// The library file a type-library name stands for ("" when unknown).
+QString libraryFileFor(const QString& typeLibrary);
+
+// One entry of a library's class table.
+struct ExportedClass {
+    const char* name;
+    QObject* (*create)();
+};
+
+template <typename T>
+constexpr ExportedClass exportClass(const char* name)
+{
+    return {name, []() -> QObject* { return new T; }};
+}
+
+// Looks className up in a table (exact name first, then without case).
+QObject* createFromTable(const ExportedClass* table, int count, const char* className);
+
+} // namespace plat
+
+#define BRONTESA_EXPORT_CLASSES(...)                                                       \
+    extern "C" Q_DECL_EXPORT QObject* brontesa_create(const char* className)               \
+    {                                                                                      \
+        static const plat::ExportedClass table[] = {__VA_ARGS__};                          \
+        return plat::createFromTable(table, int(sizeof table / sizeof table[0]), className); \
+    }

@@ -1,0 +1,90 @@
+#pragma once
+// A printed document as a list of pages, each a list of drawn items with
+// their places in twips from the top left of the printable area. The
+// printer object builds it; a backend paints it on a real printer or a
+// PDF, the report preview paints it on screen, and tests read it.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace plat {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+struct PrintItem {
+    enum Kind { Text, Line, Box, Point, Picture };
+    Kind kind = Text;
+    // Text: the box the text is laid out in; Line: from topLeft to
+    // bottomRight; Box and Picture: the rectangle; Point: topLeft.
+    QRectF rect;
+    QString text;
+    QFont font;
+    int flags = 0;         // Qt alignment and wrap flags of a text
+    bool clip = false;     // a text cut at its box
+    QColor color;
+    bool filled = false;   // a box filled with its colour
+    double penWidth = 0;   // twips; 0 draws the thinnest line the device has
+    QImage picture;
+
+    QPointF from() const { return rect.topLeft(); }
+    QPointF to() const { return rect.bottomRight(); }
+};
+
+struct PrintPage {
+    QList<PrintItem> items;
+
+    bool isEmpty() const { return items.isEmpty(); }
+    QStringList texts() const;
+    // The first text item whose text is exactly this, or null.
+    const PrintItem* findText(const QString& text) const;
+    QList<PrintItem> itemsOf(PrintItem::Kind kind) const;
+};
+
+// The sheet a document is printed on: its size and orientation, the
+// margins the device cannot print on (in twips) and the device's dots per
+// inch (the printer's pixels).
+struct PageSetup {
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{360, 360, 360, 360};
+    double dpi = 600;
+
+    QSizeF sheetTwips() const;      // the whole sheet, oriented
+    QSizeF printableTwips() const;  // the sheet less the margins
+    QPageLayout pageLayout() const;
+};
+
+struct PrintDocument {
+    QString name;
+    PageSetup setup;
+    int copies = 1;
+    QList<PrintPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+};
+
+// Paints one page: twips are turned into the painter's device units with
+// the given factors (device units per twip), the origin at the painter's
+// current origin. Fonts keep their point size on the device.
+void paintPage(QPainter& painter, const PrintPage& page, double unitsPerTwipX, double unitsPerTwipY);
+
+// A printed text's lines: CR LF (or a lone LF) ends a line.
+QStringList splitPrintLines(const QString& text);
+
+// Font metrics in twips, the same whatever the device.
+double twipsTextWidth(const QFont& font, const QString& text);
+double twipsLineHeight(const QFont& font);
+
+// The names the suite's texts ask for ("Arial", "Lucida Console", ...)
+// mapped to fonts a Linux desktop has, with the same metrics where possible.
+void installFontSubstitutes();
+
+} // namespace plat

@@ -1,0 +1,453 @@
+#include "platform/Printer.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace plat {
+
+namespace {
+
+QPrinterInfo systemPrinter()
+{
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (!all.isEmpty())
+            info = all.first();
+    }
+    return info;
+}
+
+QFont defaultPrinterFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(10);
+    return font;
+}
+
+} // namespace
+
+// ---- backends -------------------------------------------------------------
+
+QString SystemPrinterBackend::deviceName() const { return systemPrinter().printerName(); }
+
+bool SystemPrinterBackend::isAvailable() const { return !systemPrinter().isNull(); }
+
+PageSetup SystemPrinterBackend::defaultSetup() const
+{
+    PageSetup setup;
+    const QPrinterInfo info = systemPrinter();
+    if (info.isNull())
+        return setup;
+    QPrinter device(info, QPrinter::HighResolution);
+    const QPageLayout layout = device.pageLayout();
+    setup.pageSize = layout.pageSize();
+    setup.orientation = layout.orientation();
+    const QMarginsF m = layout.margins(QPageLayout::Point);
+    setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+    setup.dpi = device.resolution();
+    return setup;
+}
+
+bool SystemPrinterBackend::deliver(const PrintDocument& document)
+{
+    const QPrinterInfo info = systemPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter device(info, QPrinter::HighResolution);
+    device.setCopyCount(document.copies);
+    return printDocument(device, document);
+}
+
+PdfPrinterBackend::PdfPrinterBackend(QString path, PageSetup setup)
+    : m_path(std::move(path))
+    , m_setup(std::move(setup))
+{
+}
+
+bool PdfPrinterBackend::deliver(const PrintDocument& document) { return writePdf(m_path, document); }
+
+MemoryPrinterBackend::MemoryPrinterBackend(PageSetup setup, QString name)
+    : m_setup(std::move(setup))
+    , m_name(std::move(name))
+{
+}
+
+bool MemoryPrinterBackend::deliver(const PrintDocument& document)
+{
+    if (!m_available || m_refuse)
+        return false;
+    m_documents.append(document);
+    return true;
+}
+
+bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
+{
+    device.setPageLayout(document.setup.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double sx = device.logicalDpiX() / kTwipsPerInch;
+    const double sy = device.logicalDpiY() / kTwipsPerInch;
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        paintPage(painter, document.pages[i], sx, sy);
+    }
+    return painter.end();
+}
+
+bool printDocument(QPrinter& printer, const PrintDocument& document)
+{
+    printer.setDocName(document.name);
+    printer.setFullPage(false);
+    return paintDocument(printer, document);
+}
+
+bool writePdf(const QString& path, const PrintDocument& document)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(document.name);
+        writer.setCreator(QStringLiteral("Brontesa 2"));
+        if (!paintDocument(writer, document)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+// ---- the printer object ---------------------------------------------------
+
+Printer::Printer(std::shared_ptr<PrinterBackend> backend)
+    : m_backend(backend ? std::move(backend) : std::make_shared<SystemPrinterBackend>())
+{
+    installFontSubstitutes();
+    reset();
+}
+
+std::shared_ptr<PrinterBackend> Printer::setBackend(std::shared_ptr<PrinterBackend> backend)
+{
+    auto old = std::exchange(m_backend, backend ? std::move(backend) : std::make_shared<SystemPrinterBackend>());
+    m_open = false;
+    m_document = {};
+    m_setup = m_backend->defaultSetup();
+    return old;
+}
+
+void Printer::reset()
+{
+    m_open = false;
+    m_document = {};
+    m_setup = m_backend->defaultSetup();
+    m_scaleMode = vbTwips;
+    m_drawWidth = 1;
+    m_copies = 1;
+    m_documentName.clear();
+    m_currentX = m_currentY = 0;
+    m_font = defaultPrinterFont();
+    m_foreColor = Qt::black;
+}
+
+QString Printer::deviceName() const
+{
+    checkDevice();
+    return m_backend->deviceName();
+}
+
+void Printer::setPageSize(const QPageSize& size)
+{
+    checkDevice();
+    m_setup.pageSize = size;
+}
+
+double Printer::width() const { return m_setup.sheetTwips().width(); }
+
+double Printer::height() const { return m_setup.sheetTwips().height(); }
+
+int Printer::orientation() const
+{
+    return m_setup.orientation == QPageLayout::Landscape ? vbPRORLandscape : vbPRORPortrait;
+}
+
+void Printer::setOrientation(int orientation)
+{
+    checkDevice();
+    if (orientation != vbPRORPortrait && orientation != vbPRORLandscape)
+        raise(ErrInvalidCall);
+    const auto o = orientation == vbPRORLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (o == m_setup.orientation)
+        return;
+    // The unprintable margins turn with the sheet.
+    const QMarginsF m = m_setup.margins;
+    m_setup.margins = o == QPageLayout::Landscape ? QMarginsF(m.top(), m.right(), m.bottom(), m.left())
+                                                  : QMarginsF(m.right(), m.bottom(), m.left(), m.top());
+    m_setup.orientation = o;
+}
+
+void Printer::setCopies(int copies)
+{
+    checkDevice();
+    if (copies < 1)
+        raise(ErrInvalidCall);
+    m_copies = copies;
+}
+
+void Printer::setScaleMode(int mode)
+{
+    if (twipsPerUnit(mode, true, m_setup.dpi) <= 0)
+        raise(ErrInvalidCall);
+    const double x = toTwipsX(m_currentX);
+    const double y = toTwipsY(m_currentY);
+    m_scaleMode = mode;
+    m_currentX = fromTwipsX(x);
+    m_currentY = fromTwipsY(y);
+}
+
+double Printer::scaleWidth() const { return fromTwipsX(m_setup.printableTwips().width()); }
+
+double Printer::scaleHeight() const { return fromTwipsY(m_setup.printableTwips().height()); }
+
+void Printer::setDrawWidth(int dots)
+{
+    if (dots < 1)
+        raise(ErrInvalidCall);
+    m_drawWidth = dots;
+}
+
+double Printer::toTwipsX(double v) const { return v * twipsPerUnit(m_scaleMode, true, m_setup.dpi); }
+double Printer::toTwipsY(double v) const { return v * twipsPerUnit(m_scaleMode, false, m_setup.dpi); }
+double Printer::fromTwipsX(double v) const { return v / twipsPerUnit(m_scaleMode, true, m_setup.dpi); }
+double Printer::fromTwipsY(double v) const { return v / twipsPerUnit(m_scaleMode, false, m_setup.dpi); }
+
+void Printer::checkDevice() const
+{
+    if (!m_backend->isAvailable())
+        raise(ErrPrinter, QStringLiteral("Errore della stampante: nessuna stampante installata."));
+}
+
+void Printer::openDocument()
+{
+    checkDevice();
+    if (m_open)
+        return;
+    m_document = {};
+    m_document.name = m_documentName;
+    m_document.setup = m_setup;
+    m_document.copies = m_copies;
+    m_document.pages.append(PrintPage{});
+    m_open = true;
+}
+
+PrintPage& Printer::currentPage()
+{
+    openDocument();
+    return m_document.pages.last();
+}
+
+void Printer::startPage()
+{
+    m_document.pages.append(PrintPage{});
+    m_currentX = m_currentY = 0;
+}
+
+void Printer::add(PrintItem item)
+{
+    currentPage().items.append(std::move(item));
+}
+
+void Printer::setFont(const QFont& font)
+{
+    checkDevice();
+    Surface::setFont(font);
+}
+
+void Printer::pset(double x, double y, const QColor& color)
+{
+    PrintItem item;
+    item.kind = PrintItem::Point;
+    item.rect = QRectF(toTwipsX(x), toTwipsY(y), 0, 0);
+    item.color = color;
+    item.penWidth = m_drawWidth * kTwipsPerInch / m_setup.dpi;
+    add(std::move(item));
+    m_currentX = x;
+    m_currentY = y;
+}
+
+void Printer::line(double x1, double y1, double x2, double y2, const QColor& color)
+{
+    PrintItem item;
+    item.kind = PrintItem::Line;
+    item.rect = QRectF(QPointF(toTwipsX(x1), toTwipsY(y1)), QPointF(toTwipsX(x2), toTwipsY(y2)));
+    item.color = color;
+    item.penWidth = m_drawWidth * kTwipsPerInch / m_setup.dpi;
+    add(std::move(item));
+    m_currentX = x2;
+    m_currentY = y2;
+}
+
+void Printer::box(double x1, double y1, double x2, double y2, const QColor& color, bool filled)
+{
+    PrintItem item;
+    item.kind = PrintItem::Box;
+    item.rect = QRectF(QPointF(toTwipsX(x1), toTwipsY(y1)), QPointF(toTwipsX(x2), toTwipsY(y2))).normalized();
+    item.color = color;
+    item.filled = filled;
+    item.penWidth = m_drawWidth * kTwipsPerInch / m_setup.dpi;
+    add(std::move(item));
+    m_currentX = x2;
+    m_currentY = y2;
+}
+
+void Printer::print(const QString& text, bool newLine)
+{
+    openDocument();
+    const double lineHeight = twipsLineHeight(m_font);
+    const double bottom = m_setup.printableTwips().height();
+    double x = toTwipsX(m_currentX);
+    double y = toTwipsY(m_currentY);
+    const QStringList lines = splitPrintLines(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            x = 0;
+            y += lineHeight;
+        }
+        if (y > 0 && y + lineHeight > bottom) {
+            startPage();
+            y = 0;
+        }
+        const QString& piece = lines[i];
+        if (piece.isEmpty())
+            continue;
+        const double w = twipsTextWidth(m_font, piece);
+        PrintItem item;
+        item.kind = PrintItem::Text;
+        item.rect = QRectF(x, y, w, lineHeight);
+        item.text = piece;
+        item.font = m_font;
+        item.flags = Qt::AlignLeft | Qt::AlignTop;
+        item.color = m_foreColor;
+        add(std::move(item));
+        x += w;
+    }
+    if (newLine) {
+        x = 0;
+        y += lineHeight;
+    }
+    m_currentX = fromTwipsX(x);
+    m_currentY = fromTwipsY(y);
+}
+
+double Printer::textWidth(const QString& text) const
+{
+    checkDevice();
+    double widest = 0;
+    for (const QString& piece : splitPrintLines(text))
+        widest = qMax(widest, twipsTextWidth(m_font, piece));
+    return fromTwipsX(widest);
+}
+
+double Printer::textHeight(const QString& text) const
+{
+    checkDevice();
+    return fromTwipsY(twipsLineHeight(m_font) * splitPrintLines(text).size());
+}
+
+void Printer::paintPicture(const QImage& picture, double x, double y, double w, double h)
+{
+    if (picture.isNull())
+        raise(ErrInvalidCall);
+    double tw = toTwipsX(w);
+    double th = toTwipsY(h);
+    if (w <= 0 || h <= 0) {
+        const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 96 / 0.0254;
+        const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 96 / 0.0254;
+        if (w <= 0)
+            tw = picture.width() / dpmX / 0.0254 * kTwipsPerInch;
+        if (h <= 0)
+            th = picture.height() / dpmY / 0.0254 * kTwipsPerInch;
+    }
+    PrintItem item;
+    item.kind = PrintItem::Picture;
+    item.rect = QRectF(toTwipsX(x), toTwipsY(y), tw, th);
+    item.picture = picture;
+    add(std::move(item));
+}
+
+void Printer::cls()
+{
+    currentPage().items.clear();
+    m_currentX = m_currentY = 0;
+}
+
+void Printer::drawText(const QRectF& box, int flags, const QString& text, bool clip)
+{
+    PrintItem item;
+    item.kind = PrintItem::Text;
+    item.rect = QRectF(QPointF(toTwipsX(box.left()), toTwipsY(box.top())),
+                       QPointF(toTwipsX(box.right()), toTwipsY(box.bottom())));
+    item.text = text;
+    item.font = m_font;
+    item.flags = flags;
+    item.clip = clip;
+    item.color = m_foreColor;
+    add(std::move(item));
+}
+
+int Printer::page() const { return m_open ? int(m_document.pages.size()) : 1; }
+
+void Printer::newPage()
+{
+    openDocument();
+    startPage();
+}
+
+void Printer::endDoc()
+{
+    checkDevice();
+    if (!m_open)
+        return;
+    PrintDocument done = std::move(m_document);
+    m_document = {};
+    m_open = false;
+    m_currentX = m_currentY = 0;
+    while (!done.pages.isEmpty() && done.pages.last().isEmpty())
+        done.pages.removeLast();
+    if (done.pages.isEmpty())
+        return;
+    if (!m_backend->deliver(done))
+        raise(ErrPrinter, QStringLiteral("Errore della stampante: il documento non è stato stampato."));
+}
+
+void Printer::killDoc()
+{
+    m_document = {};
+    m_open = false;
+    m_currentX = m_currentY = 0;
+}
+
+Printer& printer()
+{
+    static Printer global;
+    return global;
+}
+
+std::shared_ptr<PrinterBackend> setPrinterBackend(std::shared_ptr<PrinterBackend> backend)
+{
+    auto old = printer().setBackend(std::move(backend));
+    printer().reset();
+    return old;
+}
+
+} // namespace plat

@@ -1,0 +1,181 @@
+#pragma once
+// The runtime's printer object. Drawing collects the pages of one document
+// (twips from the top left of the printable area); EndDoc hands the
+// document to a backend: the system printer, a PDF file, or memory (the
+// report preview and the tests). Without a printer every member that
+// touches the device fails with error 482, as the runtime's did.
+#include "platform/PrintPage.h"
+#include "platform/Surface.h"
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace plat {
+
+enum PrinterOrientationConstants { vbPRORPortrait = 1, vbPRORLandscape = 2 };
+
+constexpr int ErrPrinter = 482;
+
+// Where finished documents go.
+class PrinterBackend {
+public:
+    virtual ~PrinterBackend() = default;
+    virtual QString deviceName() const = 0;
+    // False when there is no printer: the printer's members then fail.
+    virtual bool isAvailable() const { return true; }
+    // The sheet, unprintable margins and resolution of a fresh printer.
+    virtual PageSetup defaultSetup() const { return {}; }
+    // Takes a finished document; false when the device refused it.
+    virtual bool deliver(const PrintDocument& document) = 0;
+};
+
+// The system's default printer (none installed: not available).
+class SystemPrinterBackend : public PrinterBackend {
+public:
+    QString deviceName() const override;
+    bool isAvailable() const override;
+    PageSetup defaultSetup() const override;
+    bool deliver(const PrintDocument& document) override;
+};
+
+// A PDF file, replaced by each document.
+class PdfPrinterBackend : public PrinterBackend {
+public:
+    explicit PdfPrinterBackend(QString path, PageSetup setup = {});
+    QString deviceName() const override { return m_path; }
+    PageSetup defaultSetup() const override { return m_setup; }
+    bool deliver(const PrintDocument& document) override;
+
+private:
+    QString m_path;
+    PageSetup m_setup;
+};
+
+// Keeps the documents in memory; can play a missing printer or a printer
+// that refuses jobs.
+class MemoryPrinterBackend : public PrinterBackend {
+public:
+    explicit MemoryPrinterBackend(PageSetup setup = {}, QString name = QStringLiteral("Memoria"));
+    QString deviceName() const override { return m_name; }
+    bool isAvailable() const override { return m_available; }
+    PageSetup defaultSetup() const override { return m_setup; }
+    bool deliver(const PrintDocument& document) override;
+
+    void setAvailable(bool available) { m_available = available; }
+    void setRefuseJobs(bool refuse) { m_refuse = refuse; }
+    const QList<PrintDocument>& documents() const { return m_documents; }
+    void clear() { m_documents.clear(); }
+
+private:
+    PageSetup m_setup;
+    QString m_name;
+    bool m_available = true;
+    bool m_refuse = false;
+    QList<PrintDocument> m_documents;
+};
+
+// Paints a document on a paged device (a QPrinter set up by the caller, a
+// QPdfWriter); false when painting could not start.
+bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document);
+// Prints on a QPrinter the caller chose (a printer dialog), with the
+// document's sheet and the printer's copies.
+bool printDocument(QPrinter& printer, const PrintDocument& document);
+// Writes a document as a PDF file, replacing the file only when complete.
+bool writePdf(const QString& path, const PrintDocument& document);
+
+class Printer : public Surface {
+public:
+    explicit Printer(std::shared_ptr<PrinterBackend> backend = {});
+
+    std::shared_ptr<PrinterBackend> backend() const { return m_backend; }
+    // Sends the following documents elsewhere; an open document is
+    // dropped and the sheet becomes the backend's own. Returns the old one.
+    std::shared_ptr<PrinterBackend> setBackend(std::shared_ptr<PrinterBackend> backend);
+    // Back to a fresh printer on the same backend: default font, twips,
+    // position, sheet, copies; an open document is dropped.
+    void reset();
+
+    QString deviceName() const;
+    const PageSetup& pageSetup() const { return m_setup; }
+    void setPageSize(const QPageSize& size);
+    // The sheet, in twips, oriented.
+    double width() const;
+    double height() const;
+    int orientation() const;
+    void setOrientation(int orientation);
+    int copies() const { return m_copies; }
+    void setCopies(int copies);
+    QString documentName() const { return m_documentName; }
+    void setDocumentName(const QString& name) { m_documentName = name; }
+
+    int scaleMode() const { return m_scaleMode; }
+    void setScaleMode(int mode);
+    // The printable area in the current scale units.
+    double scaleWidth() const override;
+    double scaleHeight() const override;
+    // Width of lines and points in printer dots.
+    int drawWidth() const { return m_drawWidth; }
+    void setDrawWidth(int dots);
+
+    void setFont(const QFont& font) override;
+    void pset(double x, double y, const QColor& color) override;
+    void line(double x1, double y1, double x2, double y2, const QColor& color) override;
+    void box(double x1, double y1, double x2, double y2, const QColor& color, bool filled) override;
+    // Prints at the current position; a line that would pass the bottom of
+    // the printable area goes to the top of a new page first.
+    void print(const QString& text, bool newLine = true) override;
+    double textWidth(const QString& text) const override;
+    double textHeight(const QString& text = QStringLiteral("W")) const override;
+    // A width or height of 0 or less takes the picture's own size.
+    void paintPicture(const QImage& picture, double x, double y, double w, double h) override;
+    // Clears the current page and returns to its top left.
+    void cls() override;
+
+    // Text laid out in a box (scale units), with Qt alignment and wrap
+    // flags, cut at the box when clip is set; the position does not move.
+    void drawText(const QRectF& box, int flags, const QString& text, bool clip = true);
+
+    // The page being drawn, from 1.
+    int page() const;
+    void newPage();
+    // Ends the document and hands it over; fails when the device refuses it.
+    // Trailing empty pages are not sent; a document without any drawing
+    // sends nothing.
+    void endDoc();
+    // Drops the open document.
+    void killDoc();
+    bool isPrinting() const { return m_open; }
+    // The open document as drawn so far.
+    const PrintDocument& document() const { return m_document; }
+
+private:
+    void checkDevice() const;
+    void openDocument();
+    PrintPage& currentPage();
+    void startPage();
+    double toTwipsX(double v) const;
+    double toTwipsY(double v) const;
+    double fromTwipsX(double v) const;
+    double fromTwipsY(double v) const;
+    void add(PrintItem item);
+
+    std::shared_ptr<PrinterBackend> m_backend;
+    PageSetup m_setup;
+    int m_scaleMode = vbTwips;
+    int m_drawWidth = 1;
+    int m_copies = 1;
+    QString m_documentName;
+    bool m_open = false;
+    PrintDocument m_document;
+};
+
+// The runtime's global printer, on the system printer unless a backend was
+// set. Only the user-interface thread uses it.
+Printer& printer();
+// Sends the global printer's documents to another backend (tests, PDF
+// output); resets the printer. Returns the previous backend.
+std::shared_ptr<PrinterBackend> setPrinterBackend(std::shared_ptr<PrinterBackend> backend);
+
+} // namespace plat

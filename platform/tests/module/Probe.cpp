@@ -1,0 +1,21 @@
+#include "Probe.h"
+
+#include "platform/Factory.h"
+#include "platform/Handles.h"
+#include "platform/RuntimeError.h"
+
+Probe::~Probe() { delete screen; }
+
+QVariant Probe::Main(QVariant& FormHandle)
+{
+    if (!screen) {
+        screen = new QWidget;
+        screen->setObjectName(QStringLiteral("Screen") + m_tipo);
+    }
+    FormHandle = plat::handleFor(screen);
+    return {};
+}
+
+void Probe::Fail() { plat::raise(plat::ErrSubscript); }
+
+BRONTESA_EXPORT_CLASSES(plat::exportClass<Probe>("Probe"))

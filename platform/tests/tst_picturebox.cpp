@@ -1,0 +1,155 @@
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace plat;
+
+namespace {
+
+QImage filled(int w, int h, const QColor& color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+class TstPictureBox : public QObject {
+    Q_OBJECT
+private slots:
+    void classNames()
+    {
+        PictureBox box;
+        Image image;
+        QCOMPARE(QByteArray(box.metaObject()->className()), QByteArray("PictureBox"));
+        QCOMPARE(QByteArray(image.metaObject()->className()), QByteArray("Image"));
+        QVERIFY(box.setProperty("AutoSize", true));
+        QCOMPARE(box.property("ScaleMode").toInt(), int(vbPixels));
+    }
+
+    void psetAndClsKeepThePicture()
+    {
+        PictureBox box;
+        box.resize(50, 20);
+        box.setPicture(filled(10, 10, Qt::yellow));
+        box.pset(47, 17, Qt::black);
+        box.pset(3, 3, Qt::red);
+        QCOMPARE(box.point(47, 17), QColor(Qt::black));
+        QCOMPARE(box.point(3, 3), QColor(Qt::red));
+        QCOMPARE(box.point(46, 17), QColor(Qt::white));
+        QCOMPARE(box.currentX(), 3.0);
+        box.cls();
+        QCOMPARE(box.point(47, 17), QColor(Qt::white));
+        QCOMPARE(box.point(3, 3), QColor(Qt::yellow));
+        QCOMPARE(box.currentX(), 0.0);
+        QCOMPARE(box.currentY(), 0.0);
+    }
+
+    void drawingSurvivesAResize()
+    {
+        PictureBox box;
+        box.resize(30, 30);
+        box.line(0, 5, 29, 5, Qt::blue);
+        box.resize(60, 40);
+        box.pset(55, 35, Qt::green);
+        QCOMPARE(box.point(10, 5), QColor(Qt::blue));
+        QCOMPARE(box.point(55, 35), QColor(Qt::green));
+    }
+
+    void scaleUnits_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("width");
+        QTest::newRow("pixels") << int(vbPixels) << 120.0;
+        QTest::newRow("twips") << int(vbTwips) << 1800.0;
+        QTest::newRow("centimetres") << int(vbCentimeters) << 120 * 2.54 / 96;
+    }
+    void scaleUnits()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, width);
+        PictureBox box;
+        box.resize(120, 60);
+        box.setScaleMode(mode);
+        QVERIFY(qAbs(box.scaleWidth() - width) < 1e-9);
+        // The middle of the box in its own units is its middle pixel.
+        box.pset(box.scaleWidth() / 2, box.scaleHeight() / 2, Qt::red);
+        QCOMPARE(box.image().pixelColor(60, 30), QColor(Qt::red));
+    }
+
+    void autoSize()
+    {
+        PictureBox box;
+        box.resize(200, 100);
+        box.setPicture(filled(40, 30, Qt::blue));
+        QCOMPARE(box.size(), QSize(200, 100));
+        box.setAutoSize(true);
+        QCOMPARE(box.size(), QSize(40, 30));
+        box.setPicture(filled(64, 16, Qt::blue));
+        QCOMPARE(box.size(), QSize(64, 16));
+
+        Image image;
+        image.resize(10, 10);
+        image.setPicture(filled(40, 30, Qt::blue));
+        QCOMPARE(image.size(), QSize(40, 30));
+        image.setStretch(true);
+        image.resize(100, 100);
+        image.setPicture(filled(20, 20, Qt::red));
+        QCOMPARE(image.size(), QSize(100, 100));
+    }
+
+    void printedText()
+    {
+        PictureBox box;
+        box.resize(300, 100);
+        const double h = box.textHeight();
+        QVERIFY(h > 5);
+        QCOMPARE(box.textHeight(QStringLiteral("a\r\nb")), 2 * h);
+        box.print(QStringLiteral("Prova"));
+        QCOMPARE(box.currentY(), h);
+        box.print(QStringLiteral("AB"), false);
+        QCOMPARE(box.currentX(), box.textWidth(QStringLiteral("AB")));
+        // Something dark was drawn in the first line.
+        const QImage shown = box.image();
+        bool ink = false;
+        for (int x = 0; x < 40 && !ink; ++x)
+            for (int y = 0; y < int(h) && !ink; ++y)
+                ink = shown.pixelColor(x, y).lightness() < 128;
+        QVERIFY(ink);
+    }
+
+    void loadPicture()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(filled(12, 8, Qt::red).save(good));
+        const QString bad = dir.filePath(QStringLiteral("finto.jpg"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("non è un'immagine");
+        f.close();
+
+        QCOMPARE(LoadPicture(good).size(), QSize(12, 8));
+        QVERIFY(LoadPicture(QString()).isNull());
+        try {
+            LoadPicture(bad);
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), ErrInvalidPicture);
+        }
+        try {
+            LoadPicture(dir.filePath(QStringLiteral("manca.bmp")));
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), int(ErrFileNotFound));
+        }
+    }
+};
+
+QTEST_MAIN(TstPictureBox)
+#include "tst_picturebox.moc"

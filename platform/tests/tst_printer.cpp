@@ -1,0 +1,279 @@
+#include "platform/Printer.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextPrint.h"
+#include "platform/testing/PrinterRecorder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace plat;
+using plat::testing::PrinterRecorder;
+
+namespace {
+
+int pdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString data = QString::fromLatin1(f.readAll());
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(data.count(page));
+}
+
+} // namespace
+
+class TstPrinter : public QObject {
+    Q_OBJECT
+private slots:
+    void textGoesWhereThePositionIs()
+    {
+        PrinterRecorder rec;
+        Printer& p = printer();
+        p.setFontName(QStringLiteral("Arial"));
+        p.setFontSize(10);
+        const double lh = p.textHeight();
+        p.print(QStringLiteral("Uno"));
+        p.print(QStringLiteral("Due"));
+        p.setCurrentX(1440);
+        p.setCurrentY(720);
+        p.print(QStringLiteral("A"), false);
+        const double afterA = p.currentX();
+        p.print(QStringLiteral("B"));
+        p.endDoc();
+
+        QCOMPARE(rec.count(), 1);
+        const PrintPage& page = rec.last().pages.first();
+        QCOMPARE(page.texts(), QStringList({"Uno", "Due", "A", "B"}));
+        QCOMPARE(page.findText("Uno")->rect.topLeft(), QPointF(0, 0));
+        QCOMPARE(page.findText("Due")->rect.topLeft(), QPointF(0, lh));
+        QCOMPARE(page.findText("A")->rect.topLeft(), QPointF(1440, 720));
+        QCOMPARE(afterA, 1440 + p.textWidth(QStringLiteral("A")));
+        QCOMPARE(page.findText("B")->rect.topLeft(), QPointF(afterA, 720));
+        QCOMPARE(page.findText("B")->font.pointSizeF(), 10.0);
+        QCOMPARE(page.findText("B")->font.family(), QStringLiteral("Arial"));
+        // After a line the position is back at the left, one line lower.
+        QCOMPARE(p.currentX(), 0.0);
+    }
+
+    void lineEndsInsideTheText()
+    {
+        PrinterRecorder rec;
+        Printer& p = printer();
+        const double lh = p.textHeight();
+        QCOMPARE(p.textHeight(QStringLiteral("a\r\nb")), 2 * lh);
+        p.setCurrentX(500);
+        p.print(QStringLiteral("Elenco banche\r\n\r\nCodice:     01"));
+        p.endDoc();
+        const PrintPage& page = rec.last().pages.first();
+        QCOMPARE(page.texts(), QStringList({"Elenco banche", "Codice:     01"}));
+        QCOMPARE(page.findText("Elenco banche")->rect.topLeft(), QPointF(500, 0));
+        QCOMPARE(page.findText("Codice:     01")->rect.topLeft(), QPointF(0, 2 * lh));
+    }
+
+    void linesBoxesAndPoints()
+    {
+        PrinterRecorder rec;
+        Printer& p = printer();
+        p.line(100, 200, 3000, 200, Qt::red);
+        QCOMPARE(p.currentX(), 3000.0);
+        p.box(500, 600, 100, 100, Qt::blue, true);
+        p.pset(10, 20, Qt::green);
+        p.endDoc();
+        const PrintPage& page = rec.last().pages.first();
+        QCOMPARE(page.items.size(), 3);
+        const PrintItem& line = page.items[0];
+        QCOMPARE(line.kind, PrintItem::Line);
+        QCOMPARE(line.from(), QPointF(100, 200));
+        QCOMPARE(line.to(), QPointF(3000, 200));
+        QCOMPARE(line.color, QColor(Qt::red));
+        const PrintItem& box = page.items[1];
+        QCOMPARE(box.kind, PrintItem::Box);
+        QVERIFY(box.filled);
+        QCOMPARE(box.rect, QRectF(100, 100, 400, 500));
+        QCOMPARE(page.items[2].kind, PrintItem::Point);
+        QCOMPARE(page.items[2].from(), QPointF(10, 20));
+    }
+
+    void scaleModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("twips");
+        QTest::newRow("twips") << int(vbTwips) << 1.0;
+        QTest::newRow("points") << int(vbPoints) << 20.0;
+        QTest::newRow("inches") << int(vbInches) << 1440.0;
+        QTest::newRow("centimetres") << int(vbCentimeters) << 1440.0 / 2.54;
+        QTest::newRow("millimetres") << int(vbMillimeters) << 1440.0 / 25.4;
+        QTest::newRow("pixels at 600 dpi") << int(vbPixels) << 2.4;
+    }
+    void scaleModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, twips);
+        PrinterRecorder rec;
+        Printer& p = printer();
+        const double widthTwips = p.scaleWidth();
+        // A4 less the default unprintable margins of a quarter inch.
+        QCOMPARE(widthTwips, 11906.0 - 720);
+        p.setScaleMode(mode);
+        QVERIFY(qAbs(p.scaleWidth() - widthTwips / twips) < 1e-6);
+        p.line(1, 2, 3, 4, Qt::black);
+        p.endDoc();
+        const PrintItem& line = rec.last().pages.first().items.first();
+        QVERIFY(qAbs(line.from().x() - twips) < 1e-9);
+        QVERIFY(qAbs(line.to().y() - 4 * twips) < 1e-9);
+    }
+
+    void landscapeTurnsTheSheet()
+    {
+        PrinterRecorder rec;
+        Printer& p = printer();
+        const double w = p.width();
+        const double sw = p.scaleWidth();
+        const double sh = p.scaleHeight();
+        p.setOrientation(vbPRORLandscape);
+        QCOMPARE(p.orientation(), int(vbPRORLandscape));
+        QCOMPARE(p.height(), w);
+        QCOMPARE(p.scaleWidth(), sh);
+        QCOMPARE(p.scaleHeight(), sw);
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, p.setOrientation(3));
+    }
+
+    void plainTextPaginates_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one page exactly full") << 0 << 1;
+        QTest::newRow("one line more") << 1 << 2;
+        QTest::newRow("two pages and a bit") << -1 << 3;
+    }
+    void plainTextPaginates()
+    {
+        QFETCH(int, extra);
+        QFETCH(int, pages);
+        PrinterRecorder rec;
+        Printer& p = printer();
+        p.setFontName(QStringLiteral("Lucida Console"));
+        p.setFontSize(8);
+        const int perPage = int(p.scaleHeight() / p.textHeight());
+        const int count = extra >= 0 ? perPage + extra : 2 * perPage + 3;
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("Riga %1").arg(i);
+        QVERIFY(printTextLines(lines));
+        QCOMPARE(rec.count(), 1);
+        const PrintDocument& doc = rec.last();
+        QCOMPARE(doc.pageCount(), pages);
+        QCOMPARE(doc.pages.first().items.size(), qMin(count, perPage));
+        QCOMPARE(rec.texts(), lines);
+        if (pages > 1) {
+            const PrintItem& first = doc.pages[1].items.first();
+            QCOMPARE(first.text, QStringLiteral("Riga %1").arg(perPage + 1));
+            QCOMPARE(first.rect.top(), 0.0);
+        }
+        for (const PrintPage& page : doc.pages)
+            for (const PrintItem& item : page.items)
+                QVERIFY(item.rect.bottom() <= p.scaleHeight() + 1e-6);
+    }
+
+    void plainTextFont()
+    {
+        PrinterRecorder rec;
+        printer().setFontSize(12);
+        QVERIFY(printPlainText(QStringLiteral("Elenco registrazioni\r\nx"), {QStringLiteral("Lucida Console")}));
+        const PrintItem& item = rec.last().pages.first().items.first();
+        QCOMPARE(item.font.family(), QStringLiteral("Lucida Console"));
+        QCOMPARE(item.font.pointSizeF(), 12.0);
+        // A fixed-width face really is fixed-width here.
+        QCOMPARE(printer().textWidth(QStringLiteral("iiii")), printer().textWidth(QStringLiteral("WWWW")));
+    }
+
+    void failingPrinter_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::newRow("no printer installed") << true;
+        QTest::newRow("job refused") << false;
+    }
+    void failingPrinter()
+    {
+        QFETCH(bool, noPrinter);
+        PrinterRecorder rec;
+        if (noPrinter)
+            rec.setNoPrinter(true);
+        else
+            rec.setRefuseJobs(true);
+        QVERIFY(!printTextLines({QStringLiteral("Elenco banche"), QString()}, {QStringLiteral("Arial"), 10}));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!printer().isPrinting());
+        try {
+            printer().print(QStringLiteral("x"));
+            printer().endDoc();
+            QFAIL("printing did not fail");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), ErrPrinter);
+        }
+        printer().killDoc();
+        // The printer works again once the device does.
+        rec.setNoPrinter(false);
+        rec.setRefuseJobs(false);
+        QVERIFY(printTextLines({QStringLiteral("ok")}));
+        QCOMPARE(rec.texts(), QStringList({"ok"}));
+    }
+
+    void pagesOfADocument()
+    {
+        PrinterRecorder rec;
+        Printer& p = printer();
+        QCOMPARE(p.page(), 1);
+        p.print(QStringLiteral("uno"));
+        p.newPage();
+        QCOMPARE(p.page(), 2);
+        QCOMPARE(p.currentY(), 0.0);
+        p.print(QStringLiteral("due"));
+        p.newPage();  // a page break right before the end adds no page
+        p.endDoc();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().pageCount(), 2);
+        QCOMPARE(rec.last().pages[1].texts(), QStringList({"due"}));
+        p.endDoc();  // nothing drawn: nothing sent
+        QCOMPARE(rec.count(), 1);
+        p.print(QStringLiteral("via"));
+        p.killDoc();
+        p.endDoc();
+        QCOMPARE(rec.count(), 1);
+    }
+
+    void pdfFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.pdf"));
+        Printer p(std::make_shared<PdfPrinterBackend>(path));
+        p.setFontSize(14);
+        p.print(QStringLiteral("Prima pagina"));
+        p.line(0, 500, p.scaleWidth(), 500, Qt::black);
+        p.newPage();
+        p.print(QStringLiteral("Seconda pagina"));
+        p.newPage();
+        p.box(1000, 1000, 5000, 3000, Qt::gray, true);
+        p.endDoc();
+        QVERIFY(QFile(path).size() > 500);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        QCOMPARE(pdfPageCount(path), 3);
+    }
+
+    void pdfInAMissingFolderFails()
+    {
+        Printer p(std::make_shared<PdfPrinterBackend>(QStringLiteral("/nonexistent/folder/out.pdf")));
+        p.print(QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, p.endDoc());
+        QVERIFY(!p.isPrinting());
+    }
+};
+
+QTEST_MAIN(TstPrinter)
+#include "tst_printer.moc"

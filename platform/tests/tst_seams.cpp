@@ -1,0 +1,278 @@
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/testing/DesktopRecorder.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FixedClock.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace plat;
+
+namespace {
+// A small dialog: a box and an OK button that accepts.
+class AskDialog : public QDialog {
+public:
+    AskDialog()
+    {
+        setObjectName(QStringLiteral("SAsk"));
+        setWindowTitle(QStringLiteral("Domanda"));
+        auto* l = new QVBoxLayout(this);
+        box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1"));
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("BtnOK"));
+        l->addWidget(box);
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            answer = box->text();
+            accept();
+        });
+    }
+    QLineEdit* box;
+    QPushButton* ok;
+    QString answer;
+};
+} // namespace
+
+class TstSeams : public QObject {
+    Q_OBJECT
+private slots:
+    void modalDriverDrivesTheWindow()
+    {
+        testing::ModalDriver driver;
+        driver.onNext([](QWidget* w) {
+            auto* box = w->findChild<QLineEdit*>(QStringLiteral("Text1"));
+            QTest::keyClicks(box, QStringLiteral("Roma"));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnOK")), Qt::LeftButton);
+        });
+        AskDialog d;
+        QCOMPARE(showModal(&d), int(QDialog::Accepted));
+        QCOMPARE(d.answer, QStringLiteral("Roma"));
+        QVERIFY(!d.isVisible());
+        // Without a script the window is closed (rejected).
+        AskDialog d2;
+        QCOMPARE(showModal(&d2), int(QDialog::Rejected));
+        QVERIFY(!d2.isVisible());
+        QCOMPARE(driver.count(), 2);
+        QCOMPARE(driver.shown().first().objectName, QStringLiteral("SAsk"));
+        QCOMPARE(driver.shown().first().title, QStringLiteral("Domanda"));
+    }
+
+    void modalPlainWindowAndNesting()
+    {
+        testing::ModalDriver driver;
+        QWidget outer;
+        AskDialog inner;
+        int innerResult = -1;
+        driver.onNext([&](QWidget*) { innerResult = showModal(&inner); });
+        driver.onNext([](QWidget* w) { static_cast<AskDialog*>(w)->ok->click(); });
+        QCOMPARE(showModal(&outer), 0);
+        QCOMPARE(innerResult, int(QDialog::Accepted));
+        QVERIFY(!outer.isVisible());
+        QCOMPARE(driver.count(), 2);
+        QCOMPARE(driver.classNames().first(), QStringLiteral("QWidget"));
+    }
+
+    // Headless and without a handler nothing waits: the dialogs cancel.
+    void headlessWithoutHandlerNeverHangs()
+    {
+        QVERIFY(headless());
+        AskDialog d;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("modal window .* closed")));
+        QCOMPARE(showModal(&d), int(QDialog::Rejected));
+        QCOMPARE(InputBox(QStringLiteral("Codice?")), QString());
+        QCOMPARE(GetOpenFileName(QStringLiteral("Apri"), QStringLiteral("Tutti i file|*.*")), QString());
+        QVERIFY(!ShowPrinterDialog());
+        QVERIFY(!ShowFontDialog(QFont()));
+    }
+
+    void dialogRecorderAnswersInOrder()
+    {
+        testing::DialogRecorder rec;
+        rec.answerText(QStringLiteral("42"));
+        rec.answerText(QStringLiteral("/tmp/logo.jpg"));
+        rec.cancelNext();
+        rec.answerPrinter({QStringLiteral("Ufficio"), 2, {}});
+        QFont f(QStringLiteral("DejaVu Sans"), 12);
+        rec.answerFont(f);
+        QCOMPARE(InputBox(QStringLiteral("Quante copie?"), QStringLiteral("Stampa"), QStringLiteral("1")),
+                 QStringLiteral("42"));
+        QCOMPARE(GetOpenFileName(QStringLiteral("Selezionare un'immagine"),
+                                 QStringLiteral("Immagini|*.bmp;*.jpg|Tutti i file|*.*"), QStringLiteral("/tmp")),
+                 QStringLiteral("/tmp/logo.jpg"));
+        QCOMPARE(GetSaveFileName(QStringLiteral("Salva"), QStringLiteral("Testo|*.txt")), QString());
+        const auto p = ShowPrinterDialog();
+        QVERIFY(p);
+        QCOMPARE(p->printerName, QStringLiteral("Ufficio"));
+        QCOMPARE(p->copies, 2);
+        QCOMPARE(ShowFontDialog(QFont(), QStringLiteral("Carattere"))->pointSize(), 12);
+        // Nothing scripted: cancelled.
+        QCOMPARE(BrowseForFolder(QStringLiteral("Cartella")), QString());
+
+        QCOMPARE(rec.count(), 6);
+        const auto& calls = rec.calls();
+        QCOMPARE(calls[0].kind, testing::DialogRecorder::Input);
+        QCOMPARE(calls[0].prompt, QStringLiteral("Quante copie?"));
+        QCOMPARE(calls[0].defaultText, QStringLiteral("1"));
+        QCOMPARE(calls[1].kind, testing::DialogRecorder::Open);
+        QCOMPARE(calls[1].filter, QStringLiteral("Immagini|*.bmp;*.jpg|Tutti i file|*.*"));
+        QCOMPARE(calls[1].initialDir, QStringLiteral("/tmp"));
+        QCOMPARE(calls[2].kind, testing::DialogRecorder::Save);
+        QCOMPARE(calls[4].title, QStringLiteral("Carattere"));
+        QCOMPARE(calls[5].kind, testing::DialogRecorder::Folder);
+    }
+
+    void fileFilter_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("two") << "Immagini|*.bmp;*.jpg|Tutti i file|*.*"
+                             << "Immagini (*.bmp *.jpg);;Tutti i file (*.*)";
+        QTest::newRow("one") << "Modelli (*.tvr)|*.tvr" << "Modelli (*.tvr) (*.tvr)";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("dangling name") << "Testo|*.txt|Altro" << "Testo (*.txt)";
+    }
+    void fileFilter()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, qt);
+        QCOMPARE(qtFileFilter(runtime), qt);
+    }
+
+    void webPages_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("url"); // empty: refused
+        QTest::newRow("schemeless") << "www.esempio.it" << "http://www.esempio.it";
+        QTest::newRow("blanks around") << "  www.esempio.it/a?b=1 " << "http://www.esempio.it/a?b=1";
+        QTest::newRow("http") << "http://esempio.it" << "http://esempio.it";
+        QTest::newRow("https upper") << "HTTPS://esempio.it/x" << "https://esempio.it/x";
+        QTest::newRow("host and port") << "esempio.it:8080/x" << "http://esempio.it:8080/x";
+        QTest::newRow("program path") << "C:\\Windows\\system32\\calc.exe" << "";
+        QTest::newRow("unix path") << "/usr/bin/xterm" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("ftp") << "ftp://esempio.it" << "";
+        QTest::newRow("mailto as page") << "mailto:a@b.it" << "";
+        QTest::newRow("blank inside") << "www.esempio.it & rm" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no host") << "http://" << "";
+    }
+    void webPages()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, url);
+        testing::LinkRecorder links;
+        const auto u = webPageUrl(stored);
+        QCOMPARE(u ? u->toString() : QString(), url);
+        QCOMPARE(openWebPage(stored), !url.isEmpty());
+        QCOMPARE(links.count(), url.isEmpty() ? 0 : 1);
+    }
+
+    void mailAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("url"); // encoded; empty: refused
+        QTest::newRow("plain") << "mario.rossi@esempio.it" << "mailto:mario.rossi@esempio.it";
+        QTest::newRow("blanks around") << " anna@esempio.it " << "mailto:anna@esempio.it";
+        QTest::newRow("header injection") << "a@b.it?attach=/etc/passwd" << "";
+        QTest::newRow("query in local part") << "a?cc=x@b.it" << "mailto:a%3Fcc%3Dx@b.it";
+        QTest::newRow("percent") << "a%20b@b.it" << "mailto:a%2520b@b.it";
+        QTest::newRow("no at") << "esempio.it" << "";
+        QTest::newRow("blank inside") << "a b@c.it" << "";
+        QTest::newRow("no domain") << "anna@" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void mailAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, url);
+        testing::LinkRecorder links;
+        const auto u = mailUrl(address);
+        QCOMPARE(u ? QString::fromLatin1(u->toEncoded()) : QString(), url);
+        QCOMPARE(openMail(address), !url.isEmpty());
+        QCOMPARE(links.count(), url.isEmpty() ? 0 : 1);
+        if (!url.isEmpty())
+            QCOMPARE(links.urls().first().scheme(), QStringLiteral("mailto"));
+    }
+
+    void onlyWebAndMailReachTheDesktop()
+    {
+        testing::LinkRecorder links;
+        QVERIFY(!openUrl(QUrl(QStringLiteral("file:///etc/passwd"))));
+        QVERIFY(!openUrl(QUrl(QStringLiteral("/usr/bin/xterm"))));
+        QVERIFY(openUrl(QUrl(QStringLiteral("https://esempio.it"))));
+        QCOMPARE(links.count(), 1);
+    }
+
+    void processRecorder()
+    {
+        testing::ProcessRecorder rec;
+        int ended = 0;
+        int code = -5;
+        QVERIFY(startProcess(QStringLiteral("Stampiro"), {QStringLiteral("1-/tmp/Report/Fattura-Fattura")},
+                             [&](int c, bool) { ++ended; code = c; }));
+        QCOMPARE(rec.last().program, QStringLiteral("Stampiro"));
+        QCOMPARE(rec.last().arguments.first(), QStringLiteral("1-/tmp/Report/Fattura-Fattura"));
+        QCOMPARE(ended, 0);
+        rec.finish(0);
+        rec.finish(3); // only once
+        QCOMPARE(ended, 1);
+        QCOMPARE(code, 0);
+        rec.failStarts(true);
+        bool crashed = false;
+        QVERIFY(!startProcess(QStringLiteral("x"), {}, [&](int, bool c) { ++ended; crashed = c; }));
+        QCOMPARE(ended, 2);
+        QVERIFY(crashed);
+    }
+
+    void realProcessEndsOnce()
+    {
+        int ended = 0;
+        int code = -5;
+        QVERIFY(startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
+                             [&](int c, bool) { ++ended; code = c; }));
+        QTRY_COMPARE(ended, 1);
+        QCOMPARE(code, 3);
+        bool crashed = false;
+        QVERIFY(!startProcess(QStringLiteral("/nessuna/cartella/programma"), {},
+                              [&](int, bool c) { ++ended; crashed = c; }));
+        QCOMPARE(ended, 2);
+        QVERIFY(crashed);
+        QTest::qWait(20);
+        QCOMPARE(ended, 2);
+    }
+
+    void clockAndScreen()
+    {
+        {
+            testing::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+            QCOMPARE(today(), QDate(2026, 12, 14));
+            QCOMPARE(currentTime(), QTime(10, 30));
+            clock.advance(24 * 3600);
+            QCOMPARE(today(), QDate(2026, 12, 15));
+        }
+        QVERIFY(qAbs(now().secsTo(QDateTime::currentDateTime())) < 5);
+        const QSize real = screenSize();
+        {
+            testing::FixedScreen screen({1024, 768});
+            QCOMPARE(screenSize(), QSize(1024, 768));
+            {
+                testing::FixedScreen inner({800, 600});
+                QCOMPARE(screenSize(), QSize(800, 600));
+            }
+            QCOMPARE(screenSize(), QSize(1024, 768));
+        }
+        QCOMPARE(screenSize(), real);
+        QCOMPARE(kTwipsPerPixel, 15);
+    }
+};
+
+QTEST_MAIN(TstSeams)
+#include "tst_seams.moc"
