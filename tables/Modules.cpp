@@ -52,7 +52,7 @@ QList<ModuleEntry> moduleEntries()
 {
     QList<ModuleEntry> entries;
     for (const EditorConfig& c : editorConfigs())
-        entries.append({QStringLiteral("TabelleBRT2.") + c.className, c.menu});
+        entries.append(ModuleEntry{QStringLiteral("TabelleBRT2.") + c.className, c.menu});
     return entries;
 }
 
@@ -125,7 +125,7 @@ extern "C" Q_DECL_EXPORT const BrontesaModule* brontesa_modules(int* count)
     static const QList<BrontesaModule> modules = [] {
         QList<BrontesaModule> m;
         for (int i = 0; i + 1 < texts.size(); i += 2)
-            m.append({texts[i].constData(), texts[i + 1].constData()});
+            m.append(BrontesaModule{texts[i].constData(), texts[i + 1].constData()});
         return m;
     }();
     if (count)

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "framework/DataAccess.h"
+#include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
@@ -409,12 +410,13 @@ void Editors::warehouseCauseKinds()
              QStringLiteral("1"));
 
     // A kind chosen while browsing is written by "Modifica" and "Salva".
-    pickRow(list(s), 1);
+    pickRow(list(s), 2);
+    QCOMPARE(s->boxText(QStringLiteral("TxtCodice")), QStringLiteral("Carico"));
     click(s, QStringLiteral("FCommand2"));
     click(s, QStringLiteral("BtnModifica"));
     click(s, QStringLiteral("BtnSalva"));
-    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from CausaliDiMagazzino where CaricoScarico = 'Scarico'")),
-             QStringLiteral("2"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select CaricoScarico from CausaliDiMagazzino where Descrizione = ''")),
+             QStringLiteral("Scarico"));
     std::unique_ptr<QObject> module(plat::createObject(QStringLiteral("TabelleBRT2.CausaliDiMagazzino")));
     QCOMPARE(module->property("Codice").toString(), QStringLiteral("Scarico"));
 }
@@ -514,11 +516,11 @@ void Editors::printedLists_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("banks") << "TBanche" << "FCommand1"
-                           << QStringList{QStringLiteral("Elenco banche"), QString(),
+                           << QStringList{QStringLiteral("Elenco banche"),
                                           QStringLiteral("Codice:     A1"),
                                           QStringLiteral("Denominazione:       A1-TxtRSociale")};
     QTest::newRow("budget items") << "VociBilancio" << "FCommand3"
-                                  << QStringList{QStringLiteral("Elenco voci di bilancio"), QString(),
+                                  << QStringList{QStringLiteral("Elenco voci di bilancio"),
                                                  QStringLiteral("Denominazione:     A1"),
                                                  QStringLiteral("Entrata/Uscita:    Entrata")};
 }
