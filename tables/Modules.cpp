@@ -48,14 +48,6 @@ void resetLibrary()
     resetSelectResult();
 }
 
-QList<ModuleEntry> moduleEntries()
-{
-    QList<ModuleEntry> entries;
-    for (const EditorConfig& c : editorConfigs())
-        entries.append(ModuleEntry{QStringLiteral("TabelleBRT2.") + c.className, c.menu});
-    return entries;
-}
-
 QVariant ModuleClass::Main(QVariant& FormHandle)
 {
     FormHandle = plat::handleFor(editorScreen(className()));
@@ -107,28 +99,22 @@ BRONTESA_EXPORT_CLASSES(
     plat::exportClass<VociBilancio>("VociBilancio"), plat::exportClass<CatBeni>("CatBeni"),
     plat::exportClass<CatSoci>("CatSoci"))
 
-// The host's menu entries of this library: count entries of programmatic
-// name and menu text.
-struct BrontesaModule {
-    const char* progId;
-    const char* menu;
-};
-
-extern "C" Q_DECL_EXPORT const BrontesaModule* brontesa_modules(int* count)
+// The host's menu entries of this library, from the editors' table (the
+// form BRONTESA_EXPORT_MODULES gives, built once from the configuration).
+extern "C" Q_DECL_EXPORT const plat::ExportedModule* brontesa_modules(int* count)
 {
     static const QList<QByteArray> texts = [] {
         QList<QByteArray> t;
-        for (const ModuleEntry& e : moduleEntries())
-            t << e.progId.toUtf8() << e.menu.toUtf8();
+        for (const EditorConfig& c : editorConfigs())
+            t << c.className.toUtf8() << c.menu.toUtf8();
         return t;
     }();
-    static const QList<BrontesaModule> modules = [] {
-        QList<BrontesaModule> m;
+    static const QList<plat::ExportedModule> modules = [] {
+        QList<plat::ExportedModule> m;
         for (int i = 0; i + 1 < texts.size(); i += 2)
-            m.append(BrontesaModule{texts[i].constData(), texts[i + 1].constData()});
+            m.append(plat::ExportedModule{texts[i].constData(), texts[i + 1].constData()});
         return m;
     }();
-    if (count)
-        *count = int(modules.size());
+    *count = int(modules.size());
     return modules.constData();
 }

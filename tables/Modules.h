@@ -20,13 +20,6 @@ LookupEditor* loadedScreen(const QString& className);
 // Unloads every screen and empties the selection slots. Tests only.
 void resetLibrary();
 
-// The host's menu: one entry per module class.
-struct ModuleEntry {
-    QString progId;   // "TabelleBRT2.TNazioni"
-    QString menu;     // "Tabelle/Nazioni"
-};
-QList<ModuleEntry> moduleEntries();
-
 class ModuleClass : public QObject {
     Q_OBJECT
 public:

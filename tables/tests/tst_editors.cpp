@@ -55,6 +55,7 @@ private slots:
     void printedLists_data();
     void printedLists();
     void secondMainKeepsTheScreen();
+    void hostMenu();
 };
 
 void Editors::configurations_data()
@@ -561,6 +562,23 @@ void Editors::secondMainKeepsTheScreen()
     settle();
     LookupEditor* third = tabletest::openEditor(QStringLiteral("UMisura"));
     QVERIFY(third);
+}
+
+void Editors::hostMenu()
+{
+    Fixture f;
+    QStringList entries;
+    for (const plat::ModuleEntry& m : plat::installedModules())
+        if (m.library == QLatin1String("libBRT2Tabelle.so"))
+            entries << m.progId + QLatin1Char(' ') + m.menu;
+    QCOMPARE(entries.size(), 15);
+    QCOMPARE(entries.first(), QStringLiteral("TabelleBRT2.TNazioni Tabelle/Nazioni"));
+    QVERIFY(entries.contains(QStringLiteral("TabelleBRT2.CatSoci Tabelle/Gruppi")));
+    // Every entry opens its editor.
+    for (const QString& entry : entries) {
+        const QString className = entry.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1);
+        QVERIFY2(tabletest::openEditor(className), qPrintable(className));
+    }
 }
 
 QTEST_MAIN(Editors)
