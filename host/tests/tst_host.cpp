@@ -122,8 +122,9 @@ private slots:
         QCOMPARE(probe.size(), 2);
         const int listed = list.RecordsCount();
         host::HostWindow::registerInstalledModules();
-        app.GetComponentList(list);
-        QCOMPARE(int(list.RecordsCount()), listed);
+        Datovia::DbRecordset again;
+        app.GetComponentList(again);
+        QCOMPARE(int(again.RecordsCount()), listed);
         QVariant r1(probe[0]), r2(probe[1]);
         QCOMPARE(list.GetFieldValue(r1, name), QStringLiteral("BRT2Statistiche.Probe"));
         QCOMPARE(list.GetFieldValue(r2, name), QStringLiteral("BRT2Statistiche.Probe|DDT"));
