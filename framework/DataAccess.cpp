@@ -111,6 +111,15 @@ struct Result {
         return rawText(c);
     }
 
+    QStringList rowTexts(qint64 row) const
+    {
+        QStringList cells;
+        cells.reserve(qsizetype(columns.size()));
+        for (int c = 0; c < int(columns.size()); ++c)
+            cells.append(text(row, c));
+        return cells;
+    }
+
     // Computed columns carry no declared type: a value in the stored date
     // form still reads as a date.
     bool looksIsoDate(const Cell& c) const
@@ -251,6 +260,17 @@ struct Page {
     qint64 count = 0;
 };
 
+// Start and Length as numbers, stored back into the caller's variables.
+bool pageArguments(QVariant& Start, QVariant& Length, double& start, double& length)
+{
+    return plat::ignoreErrors([&] {
+        start = plat::CDbl(Start);
+        Start = start;
+        length = plat::CDbl(Length);
+        Length = length;
+    });
+}
+
 Page pageOf(qint64 total, double start, double length)
 {
     const double n = (double(total) - start > length - 1) ? length - 1 : double(total) - start;
@@ -338,12 +358,7 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
 {
     auto* lv = qobject_cast<plat::ListView*>(ListView);
     double start = 0, length = 0;
-    const bool bounds = plat::ignoreErrors([&] {
-        start = plat::CDbl(Start);
-        Start = start;
-        length = plat::CDbl(Length);
-        Length = length;
-    });
+    const bool bounds = pageArguments(Start, Length, start, length);
     if (!lv)
         return;
     lv->setVisible(false);
@@ -356,14 +371,8 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
         const Page page = bounds ? pageOf(r.rows, start, length) : Page{};
         QList<QStringList> rows;
         rows.reserve(page.count);
-        const int n = int(r.columns.size());
-        for (qint64 row = page.first; row < page.first + page.count; ++row) {
-            QStringList cells;
-            cells.reserve(n);
-            for (int c = 0; c < n; ++c)
-                cells.append(r.text(row, c));
-            rows.append(std::move(cells));
-        }
+        for (qint64 row = page.first; row < page.first + page.count; ++row)
+            rows.append(r.rowTexts(row));
         lv->addRows(rows);
     }
     lv->setVisible(true);
@@ -445,12 +454,7 @@ void DataAccess::Disconnect()
 void DataAccess::GetData(DbRecordset& db, QVariant& Start, QVariant& Length)
 {
     double start = 0, length = 0;
-    const bool bounds = plat::ignoreErrors([&] {
-        start = plat::CDbl(Start);
-        Start = start;
-        length = plat::CDbl(Length);
-        Length = length;
-    });
+    const bool bounds = pageArguments(Start, Length, start, length);
     db.ClearRecords();
     db.ClearFields();
     if (!d->hasResult || !d->result.open)
@@ -459,14 +463,9 @@ void DataAccess::GetData(DbRecordset& db, QVariant& Start, QVariant& Length)
     for (const Column& c : r.columns)
         db.AddFieldName(c.name);
     const Page page = bounds ? pageOf(r.rows, start, length) : Page{};
-    const int n = int(r.columns.size());
     for (qint64 row = page.first; row < page.first + page.count; ++row) {
-        QStringList cells;
-        cells.reserve(n);
-        for (int c = 0; c < n; ++c)
-            cells.append(r.text(row, c));
         // Rows past the table's capacity are not stored.
-        if (!plat::ignoreErrors([&] { db.appendRecord(std::move(cells)); }))
+        if (!plat::ignoreErrors([&] { db.appendRecord(r.rowTexts(row)); }))
             break;
     }
 }

@@ -264,11 +264,14 @@ void resultNumber(sqlite3_context* ctx, double value)
         sqlite3_result_double(ctx, value);
 }
 
-void mismatch(sqlite3_context* ctx)
+// The runtime's error, as the statement's failure.
+void fail(sqlite3_context* ctx, int number)
 {
-    const QByteArray t = plat::RuntimeError::standardText(plat::ErrTypeMismatch).toUtf8();
+    const QByteArray t = plat::RuntimeError::standardText(number).toUtf8();
     sqlite3_result_error(ctx, t.constData(), int(t.size()));
 }
+
+void mismatch(sqlite3_context* ctx) { fail(ctx, plat::ErrTypeMismatch); }
 
 QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
 QString isoDateTime(const QDateTime& dt)
@@ -486,11 +489,8 @@ bool lengthArg(sqlite3_context* ctx, sqlite3_value* v, qsizetype* out)
     const auto n = argNumber(v);
     if (!n)
         return mismatch(ctx), false;
-    if (*n < 0) {
-        const QByteArray t = plat::RuntimeError::standardText(plat::ErrInvalidCall).toUtf8();
-        sqlite3_result_error(ctx, t.constData(), int(t.size()));
-        return false;
-    }
+    if (*n < 0)
+        return fail(ctx, plat::ErrInvalidCall), false;
     *out = qsizetype(std::min(*n, 1.0e9));
     return true;
 }
@@ -520,10 +520,8 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     qsizetype start = 0;
     if (!lengthArg(ctx, argv[1], &start))
         return;
-    if (start < 1) {
-        const QByteArray t = plat::RuntimeError::standardText(plat::ErrInvalidCall).toUtf8();
-        return sqlite3_result_error(ctx, t.constData(), int(t.size()));
-    }
+    if (start < 1)
+        return fail(ctx, plat::ErrInvalidCall);
     qsizetype len = -1;
     if (argc > 2 && !lengthArg(ctx, argv[2], &len))
         return;
@@ -532,10 +530,8 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNull(argv[0])) {
-        const QByteArray t = plat::RuntimeError::standardText(plat::ErrInvalidNull).toUtf8();
-        return sqlite3_result_error(ctx, t.constData(), int(t.size()));
-    }
+    if (isNull(argv[0]))
+        return fail(ctx, plat::ErrInvalidNull);
     resultText(ctx, valueText(argv[0]));
 }
 
@@ -546,8 +542,7 @@ void fnNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (isNull(argv[0])) {
         if (Kind >= 3) // Int and Fix pass Null through
             return sqlite3_result_null(ctx);
-        const QByteArray t = plat::RuntimeError::standardText(plat::ErrInvalidNull).toUtf8();
-        return sqlite3_result_error(ctx, t.constData(), int(t.size()));
+        return fail(ctx, plat::ErrInvalidNull);
     }
     const auto v = argNumber(argv[0]);
     if (!v)
@@ -556,10 +551,8 @@ void fnNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (Kind == 1 || Kind == 2) {
         r = plat::roundHalfEven(r);
         const double limit = Kind == 1 ? 2147483647.0 : 32767.0;
-        if (r > limit || r < -limit - 1) {
-            const QByteArray t = plat::RuntimeError::standardText(plat::ErrOverflow).toUtf8();
-            return sqlite3_result_error(ctx, t.constData(), int(t.size()));
-        }
+        if (r > limit || r < -limit - 1)
+            return fail(ctx, plat::ErrOverflow);
         return sqlite3_result_int64(ctx, sqlite3_int64(r));
     }
     if (Kind == 3)
@@ -583,10 +576,8 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return mismatch(ctx);
         start = int(*s);
         first = 1;
-        if (start < 1) {
-            const QByteArray t = plat::RuntimeError::standardText(plat::ErrInvalidCall).toUtf8();
-            return sqlite3_result_error(ctx, t.constData(), int(t.size()));
-        }
+        if (start < 1)
+            return fail(ctx, plat::ErrInvalidCall);
     }
     if (isNull(argv[first]) || isNull(argv[first + 1]))
         return sqlite3_result_null(ctx);

@@ -108,7 +108,11 @@ void HostWindow::buildMenus()
         QAction* a = menu->addAction(entry);
         a->setObjectName(m.name);
         const QString name = m.name;
-        connect(a, &QAction::triggered, this, [this, name] { openModule(name); });
+        connect(a, &QAction::triggered, this, [this, name, entry] {
+            if (QWidget* screen = openModule(name))
+                if (QMdiSubWindow* sub = subWindowOf(screen); sub && screen->windowTitle().isEmpty())
+                    sub->setWindowTitle(entry);
+        });
     }
     QMenu* windows = menuBar()->addMenu(QStringLiteral("Finestre"));
     windows->addAction(QStringLiteral("Affianca"), m_frame, &QMdiArea::tileSubWindows);

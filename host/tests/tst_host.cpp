@@ -110,17 +110,23 @@ private slots:
         Datovia::Application app;
         Datovia::DbRecordset list;
         app.GetComponentList(list);
-        // The suite's own libraries in the program folder add their modules
-        // too: find the probe's two entries among them.
+        // Other libraries of the program folder list their own modules too:
+        // only the probe's entries are looked at.
         QVariant name(QStringLiteral("Name")), dll(QStringLiteral("DLL")), menu(QStringLiteral("Menu"));
         QList<int> probe;
-        for (int r = 1; r < list.RecordsCount(); ++r)
-            if (list.GetFieldValue(r, name).startsWith(QLatin1String("BRT2Statistiche.")))
+        for (int r = 1; r < list.RecordsCount(); ++r) {
+            QVariant rec(r);
+            if (list.GetFieldValue(rec, dll) == QLatin1String("libBRT2Statistiche.so"))
                 probe << r;
+        }
         QCOMPARE(probe.size(), 2);
+        const int listed = list.RecordsCount();
+        host::HostWindow::registerInstalledModules();
+        Datovia::DbRecordset again;
+        app.GetComponentList(again);
+        QCOMPARE(int(again.RecordsCount()), listed);
         QVariant r1(probe[0]), r2(probe[1]);
         QCOMPARE(list.GetFieldValue(r1, name), QStringLiteral("BRT2Statistiche.Probe"));
-        QCOMPARE(list.GetFieldValue(r1, dll), QStringLiteral("libBRT2Statistiche.so"));
         QCOMPARE(list.GetFieldValue(r2, name), QStringLiteral("BRT2Statistiche.Probe|DDT"));
         QCOMPARE(list.GetFieldValue(r2, menu), QStringLiteral("Prove/Sonda DDT"));
 

@@ -1,0 +1,129 @@
+-- Code tables of the lookup-tables library. Column names keep the spelling
+-- that the editors' lists show as their headers. Text compares without
+-- regard to case; IDs are never reused, so a forgotten lock row can never
+-- fall on a later record.
+
+CREATE TABLE Nazioni (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Nome TEXT(45) COLLATE NOCASE
+);
+
+-- Iva is the rate in percent; the registries compute with it, so only a
+-- number (or nothing) is accepted.
+CREATE TABLE AliquoteIva (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE,
+  Iva DOUBLE CHECK (Iva IS NULL OR typeof(Iva) IN ('integer', 'real'))
+);
+
+CREATE TABLE banche (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  [Ragione sociale] TEXT(45) COLLATE NOCASE,
+  Abi TEXT(15) COLLATE NOCASE,
+  Cab TEXT(15) COLLATE NOCASE,
+  CC TEXT(45) COLLATE NOCASE,
+  Note TEXT(45) COLLATE NOCASE,
+  Indirizzo TEXT(45) COLLATE NOCASE,
+  Telefono TEXT(45) COLLATE NOCASE,
+  Fax TEXT(45) COLLATE NOCASE,
+  Contatto TEXT(45) COLLATE NOCASE,
+  Citta TEXT(45) COLLATE NOCASE,
+  Provincia TEXT(45) COLLATE NOCASE,
+  Cap TEXT(45) COLLATE NOCASE,
+  BIC TEXT(11) COLLATE NOCASE,
+  IBAN TEXT(34) COLLATE NOCASE,
+  Agenzia TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE Casse (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE ModalitaDiPagamento (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE UnitaDiMisura (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Nome TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE MezziDiTrasporto (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE AspettoEsterioreBeni (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE CausaliDelTrasporto (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE Porto (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE [Categorie beni] (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE Vettori (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  [Ragione sociale] TEXT(45) COLLATE NOCASE,
+  Titolare TEXT(45) COLLATE NOCASE,
+  Contatto TEXT(45) COLLATE NOCASE,
+  Indirizzo TEXT(45) COLLATE NOCASE,
+  NCivico TEXT(15) COLLATE NOCASE,
+  Cap TEXT(15) COLLATE NOCASE,
+  Comune TEXT(45) COLLATE NOCASE,
+  Nazione TEXT(45) COLLATE NOCASE,
+  Telefono TEXT(45) COLLATE NOCASE,
+  Fax TEXT(45) COLLATE NOCASE,
+  Cellulare TEXT(45) COLLATE NOCASE,
+  [E-mail] TEXT(45) COLLATE NOCASE,
+  [Pagina web] TEXT(45) COLLATE NOCASE,
+  [Codice fiscale] TEXT(45) COLLATE NOCASE,
+  [Partita iva] TEXT(45) COLLATE NOCASE
+);
+
+-- CaricoScarico is "Carico" or "Scarico"; the warehouse reads the
+-- direction from it.
+CREATE TABLE CausaliDiMagazzino (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  CaricoScarico TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE
+);
+
+CREATE TABLE [Voci di bilancio] (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Denominazione TEXT(45) COLLATE NOCASE,
+  [Entrata/Uscita] TEXT(15) COLLATE NOCASE
+);
+
+-- ClienteFornitore is "Clienti", "Fornitori" or "Articoli".
+CREATE TABLE [Categorie soci] (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Codice TEXT(15) COLLATE NOCASE,
+  Descrizione TEXT(45) COLLATE NOCASE,
+  ClienteFornitore TEXT(15) COLLATE NOCASE
+);

@@ -1,0 +1,624 @@
+#include "tables/LookupEditor.h"
+
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+#include "platform/TextPrint.h"
+#include "tables/PrintLists.h"
+#include "tables/Statements.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace TabelleBRT2 {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Brontesa");
+const QString kTitle2 = QStringLiteral("Brontesa 2");
+const QString kUser = QStringLiteral("Prova");
+constexpr int kPage = 500;
+
+bool isId(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (QChar c : id)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString lockDateTime()
+{
+    return plat::dateText(plat::today()) + plat::timeText(plat::currentTime());
+}
+
+void readTruth(const QString& text, bool& flag)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        flag = true;
+    else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        flag = false;
+    else if (const auto n = plat::parseNumber(t))
+        flag = *n != 0;
+}
+
+LookupEditor::LookupEditor(const EditorConfig& config, QWidget* parent)
+    : QWidget(parent), m_config(config)
+{
+    setObjectName(config.screen);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setFont(plat::controlFont());
+    resize(config.size);
+    m_db = new Datovia::DataAccess(this);
+    m_buffer = new Datovia::DbRecordset(this);
+    m_stretch = new Datovia::FormStretch(this);
+    buildLayout();
+}
+
+LookupEditor::~LookupEditor()
+{
+    // Unloading ends any edit: its lock must not outlive the screen.
+    releaseLock();
+    if (m_config.className == QLatin1String("AliquoteIva"))
+        plat::ignoreErrors([&] { m_db->Disconnect(); });
+}
+
+// ---- Layout ----------------------------------------------------------------
+
+QWidget* LookupEditor::addButton(const QString& name, const QString& caption, int y, bool toolBar)
+{
+    auto* b = new FCommand(caption, m_picture1);
+    b->setObjectName(name);
+    b->setGeometry(16, y, 113, 33);
+    b->setToolBar(toolBar);
+    if (m_config.shadowButtons)
+        plat::trySetProperty(b, "shadow", true);
+    return b;
+}
+
+void LookupEditor::buildLayout()
+{
+    const EditorConfig& c = m_config;
+
+    auto* column = new PictureBox(this);
+    column->setObjectName(QStringLiteral("Picture1"));
+    column->setGeometry(0, 0, 145, c.size.height());
+    m_picture1 = column;
+
+    auto* band = new PictureBox(column);
+    band->setObjectName(QStringLiteral("Picture2"));
+    band->setGeometry(0, 0, 145, 41);
+    band->setBackColor(palette().color(QPalette::Active, QPalette::Highlight));
+    auto* title = new Label(c.title, band);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setGeometry(c.titleLabel);
+    title->setAlignmentCode(2);
+    title->setFont(plat::controlFont(9.75));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::HighlightedText));
+    title->setPalette(titlePalette);
+
+    const bool marks = c.toolbar != ToolbarMarks::None;
+    addButton(QStringLiteral("BtnNuovo"), QStringLiteral("Nuovo..."), 56, marks);
+    addButton(QStringLiteral("BtnModifica"), QStringLiteral("Modifica"), 96, marks);
+    addButton(QStringLiteral("BtnSalva"), QStringLiteral("Salva"), 136, marks)->setEnabled(false);
+    addButton(QStringLiteral("BtnAnnulla"), QStringLiteral("Annulla"), 176, marks)->setEnabled(false);
+    addButton(QStringLiteral("BtnElimina"), QStringLiteral("Elimina"), 232, marks);
+    if (c.print != PrintList::None)
+        addButton(c.printButton, QStringLiteral("Stampa..."), c.printY, marks);
+    addButton(QStringLiteral("BtnChiudi"), QStringLiteral("Chiudi"), c.closeY, c.toolbar == ToolbarMarks::All);
+
+    m_list = new plat::ListView(this);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setGeometry(c.list);
+
+    m_frame = new FFrame(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setTitle(QStringLiteral("Dettagli"));
+    m_frame->setGeometry(c.frame);
+
+    int labelNumber = 2;
+    auto addLabel = [&](const QString& caption, QPoint at, const QString& font = {}) {
+        auto* l = new Label(caption, m_frame);
+        l->setObjectName(QStringLiteral("Label%1").arg(labelNumber++));
+        if (!font.isEmpty())
+            l->setFont(QFont(font, l->font().pointSize()));
+        l->adjustSize();
+        l->move(at);
+    };
+    for (const CardBox& b : c.card) {
+        QWidget* parent = b.onScreen ? static_cast<QWidget*>(this) : m_frame;
+        plat::TextBoxBase* box = b.kind == BoxKind::Flat ? static_cast<plat::TextBoxBase*>(new FText(parent))
+                                                         : static_cast<plat::TextBoxBase*>(new TextBox(parent));
+        box->setObjectName(b.name);
+        box->setMaxLength(b.maxLength);
+        if (b.geometry.isValid())
+            box->setGeometry(b.geometry);
+        box->setVisible(b.visible);
+        if (!b.visible && b.onScreen)
+            box->setText(b.name);  // the design text of a hidden holder
+        if (!b.label.isEmpty())
+            addLabel(b.label, b.labelAt);
+    }
+    if (c.kinds) {
+        if (!c.kinds->label.isEmpty())
+            addLabel(c.kinds->label, c.kinds->labelAt);
+        for (int i = 0; i < c.kinds->buttons.size(); ++i) {
+            const KindButton& k = c.kinds->buttons[i];
+            auto* b = new FCommand(k.caption, m_frame);
+            b->setObjectName(k.name);
+            b->setGeometry(k.geometry);
+            if (!c.kinds->font.isEmpty())
+                b->setFont(QFont(c.kinds->font, b->font().pointSize()));
+            plat::trySetProperty(b, "stretchimg", true);
+            b->setEnabled(i != 0);
+            connect(b, &FCommand::Click, this, [this, i] { Kind_Click(i); });
+        }
+    }
+    if (c.print != PrintList::None) {
+        auto* buffer = new TextBox(this);
+        buffer->setObjectName(QStringLiteral("Text1"));
+        buffer->setMultiLine(true);
+        buffer->setFont(QFont(QStringLiteral("Lucida Console"), 8));
+        buffer->setGeometry(c.printBuffer);
+        buffer->hide();
+    }
+    for (const char* name : {"Image1", "Image2"}) {
+        auto* holder = new PictureBox(this);
+        holder->setObjectName(QString::fromLatin1(name));
+        holder->hide();
+    }
+
+    connect(button(QStringLiteral("BtnNuovo")), &FCommand::Click, this, &LookupEditor::BtnNuovo_Click);
+    connect(button(QStringLiteral("BtnModifica")), &FCommand::Click, this, &LookupEditor::BtnModifica_Click);
+    connect(button(QStringLiteral("BtnSalva")), &FCommand::Click, this, &LookupEditor::BtnSalva_Click);
+    connect(button(QStringLiteral("BtnAnnulla")), &FCommand::Click, this, &LookupEditor::BtnAnnulla_Click);
+    connect(button(QStringLiteral("BtnElimina")), &FCommand::Click, this, &LookupEditor::BtnElimina_Click);
+    connect(button(QStringLiteral("BtnChiudi")), &FCommand::Click, this, &LookupEditor::BtnChiudi_Click);
+    if (c.print != PrintList::None)
+        connect(button(c.printButton), &FCommand::Click, this, &LookupEditor::Stampa_Click);
+    connect(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_Click(); });
+    if (!c.itemClick)
+        m_list->viewport()->installEventFilter(this);
+}
+
+FCommand* LookupEditor::button(const QString& name) const
+{
+    return findChild<FCommand*>(name);
+}
+
+void LookupEditor::setButtons(int nuovo, int modifica, int salva, int annulla, int elimina)
+{
+    // -1 leaves a button as it is.
+    const std::pair<const char*, int> states[] = {{"BtnNuovo", nuovo}, {"BtnModifica", modifica},
+                                                  {"BtnSalva", salva}, {"BtnAnnulla", annulla},
+                                                  {"BtnElimina", elimina}};
+    for (const auto& [name, state] : states)
+        if (state >= 0)
+            button(QString::fromLatin1(name))->setEnabled(state == 1);
+}
+
+QString LookupEditor::boxText(const QString& name) const
+{
+    if (auto* box = findChild<plat::TextBoxBase*>(name))
+        return box->text();
+    return {};
+}
+
+void LookupEditor::setBox(const QString& name, const QString& text)
+{
+    if (auto* box = findChild<plat::TextBoxBase*>(name))
+        box->setText(text);
+}
+
+bool LookupEditor::isEditing() const
+{
+    return button(QStringLiteral("BtnSalva"))->isEnabled();
+}
+
+// ---- Routines over the controls --------------------------------------------
+
+void LookupEditor::ClearText(QWidget* Form)
+{
+    for (QWidget* w : Datovia::FormStretch::Controls(Form)) {
+        const QString type = plat::typeName(w);
+        if (type == QLatin1String("FText"))
+            plat::trySetProperty(w, "Text", QString());
+        else if (type == QLatin1String("FCheck") || type == QLatin1String("FOption"))
+            plat::trySetProperty(w, "Value", 0);
+    }
+}
+
+void LookupEditor::LockText()
+{
+    for (QWidget* w : Datovia::FormStretch::Controls(this)) {
+        const QString type = plat::typeName(w);
+        if (type == QLatin1String("FText"))
+            plat::trySetProperty(w, "Locked", true);
+        else if (type == QLatin1String("ComboBox") || type == QLatin1String("FCheck") || type == QLatin1String("FOption"))
+            w->setEnabled(false);
+    }
+}
+
+void LookupEditor::UnLockText()
+{
+    for (QWidget* w : Datovia::FormStretch::Controls(this)) {
+        const QString type = plat::typeName(w);
+        if (type == QLatin1String("FText"))
+            plat::trySetProperty(w, "Locked", false);
+        else if (type == QLatin1String("ComboBox") || type == QLatin1String("FCheck") || type == QLatin1String("FOption"))
+            w->setEnabled(true);
+    }
+}
+
+// ---- Load -------------------------------------------------------------------
+
+void LookupEditor::setColumnWidths()
+{
+    const int w = m_list->width();
+    m_list->hide();
+    if (m_config.widths == ColumnWidths::Groups) {
+        m_list->setColumnHeaderWidth(0, w / 8);
+        m_list->setColumnHeaderWidth(1, w / 2);
+    } else {
+        m_list->setColumnHeaderWidth(0, 100);
+        m_list->setColumnHeaderWidth(1, w - 100 - 30);
+    }
+    for (int i = 0; i < m_config.headers.size() && i < m_list->columnHeaderCount(); ++i)
+        if (!m_config.headers[i].isEmpty())
+            m_list->headerItem()->setText(i, m_config.headers[i]);
+    m_list->show();
+}
+
+void LookupEditor::readAppearance()
+{
+    auto loadInto = [](const QString& key, QImage& picture) {
+        const QString path = plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), key);
+        if (path.isEmpty()) {
+            picture = QImage();
+            return;
+        }
+        plat::ignoreErrors([&] { picture = plat::LoadPicture(path); });
+    };
+    loadInto(QStringLiteral("Sfondo"), m_background);
+    loadInto(QStringLiteral("ToolBar"), m_toolbarPicture);
+    plat::trySetProperty(findChild<QWidget*>(QStringLiteral("Image2")), "Picture", m_background);
+    plat::trySetProperty(findChild<QWidget*>(QStringLiteral("Image1")), "Picture", m_toolbarPicture);
+    readTruth(plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("Mode")), m_tile);
+}
+
+void LookupEditor::load()
+{
+    using plat::ignoreErrors;
+    if (m_config.flatHeaders)
+        ignoreErrors([&] { Datovia::Application().FlatListView(m_list); });
+    ignoreErrors([&] { m_db->Connect(); });
+    ignoreErrors([&] {
+        m_list->clearItems();
+        m_db->Execute(m_config.listQuery(), true);
+        m_db->RetriveData(m_list, 1, kPage);
+        if (m_list->itemCount() > 0)
+            m_list->selectIndex(1);
+    });
+    ignoreErrors([&] {
+        m_buffer->ClearRecords();
+        m_db->Execute(m_config.recordQuery(), true);
+        m_db->GetData(*m_buffer, 1, kPage);
+    });
+    ignoreErrors([&] {
+        if (m_db->RecordsCount() == 0)
+            button(QStringLiteral("BtnModifica"))->setEnabled(false);
+    });
+    ignoreErrors([&] { setColumnWidths(); });
+    ignoreErrors([&] { ListView1_Click(); });
+    ignoreErrors([&] { readAppearance(); });
+    ignoreErrors([&] {
+        m_stretch->Start(this);
+        m_started = true;
+    });
+    if (m_config.lockCardOnLoad)
+        LockText();
+}
+
+// ---- Card -------------------------------------------------------------------
+
+void LookupEditor::ListView1_Click()
+{
+    // While an edit is open the card belongs to it: a click elsewhere would
+    // make "Salva" write another row than the one locked.
+    if (isEditing()) {
+        if (m_currentRow > 0)
+            m_list->selectIndex(m_currentRow);
+        return;
+    }
+    if (m_list->itemCount() == 0) {
+        ClearText(this);
+        m_currentRow = 0;
+        return;
+    }
+    const int i = m_list->selectedIndex();
+    if (i < 1)
+        return;
+    m_currentRow = i;
+    m_currentId = m_buffer->GetFieldValue(i - 1, QStringLiteral("ID"));
+    for (const CardBox& b : m_config.card) {
+        if (b.field.isEmpty())
+            continue;
+        QString value;
+        plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(i - 1, b.field); });
+        setBox(b.name, value);
+        if (m_config.kinds && b.name == m_config.kinds->holder)
+            applyKindText(value);
+    }
+}
+
+void LookupEditor::Kind_Click(int index)
+{
+    const KindSet& k = *m_config.kinds;
+    for (int i = 0; i < k.buttons.size(); ++i)
+        if (auto* b = button(k.buttons[i].name))
+            b->setEnabled(i != index);
+    setBox(k.holder, k.buttons[index].caption);
+}
+
+void LookupEditor::applyKindText(const QString& text)
+{
+    const KindSet& k = *m_config.kinds;
+    for (int i = 0; i < k.buttons.size(); ++i)
+        if (k.buttons[i].caption == text) {
+            Kind_Click(i);
+            return;
+        }
+    if (k.unknown == KindSet::Unknown::Last)
+        Kind_Click(int(k.buttons.size()) - 1);
+    else if (k.unknown == KindSet::Unknown::First)
+        Kind_Click(0);
+}
+
+// ---- Locks ------------------------------------------------------------------
+
+bool LookupEditor::takeLock(QString& refusal)
+{
+    if (!m_config.hasLock())
+        return true;
+    refusal = m_db->LockRecord(kUser, m_config.lockTable, m_currentId, lockDateTime());
+    return refusal == QLatin1String("0");
+}
+
+void LookupEditor::releaseLock()
+{
+    if (m_heldLock.isEmpty())
+        return;
+    const QString id = m_heldLock;
+    m_heldLock.clear();
+    plat::ignoreErrors([&] { m_db->UnLockRecord(m_config.lockTable, id); });
+}
+
+// ---- Buttons ----------------------------------------------------------------
+
+void LookupEditor::BtnNuovo_Click()
+{
+    // A change abandoned for a new record gives its lock back.
+    releaseLock();
+    setButtons(m_config.newStaysEnabled ? 1 : 0, 0, 1, 1, 0);
+    ClearText(this);
+    UnLockText();
+    m_newRecord = true;
+    if (m_config.frameFollowsEdit)
+        m_frame->setEnabled(true);
+    if (m_config.kinds)
+        Kind_Click(0);
+    for (const CardBox& b : m_config.card)
+        if (b.kind == BoxKind::Flat && b.visible) {
+            if (auto* w = findChild<QWidget*>(b.name))
+                w->setFocus();
+            break;
+        }
+}
+
+void LookupEditor::BtnModifica_Click()
+{
+    try {
+        if (m_config.hasLock()) {
+            if (!isId(m_currentId))
+                return;
+            QString refusal;
+            if (!takeLock(refusal)) {
+                plat::MsgBox(refusal, plat::vbInformation, kTitle);
+                return;
+            }
+            m_heldLock = m_currentId;
+        }
+    } catch (const plat::RuntimeError& e) {
+        plat::MsgBox(e.description(), plat::vbCritical, kTitle2);
+        return;
+    }
+    m_newRecord = false;
+    if (m_config.frameFollowsEdit)
+        m_frame->setEnabled(true);
+    setButtons(-1, 0, 1, 1, 0);
+    UnLockText();
+}
+
+QStringList LookupEditor::quotedValues() const
+{
+    QStringList values;
+    for (const CardBox* b : sql::writtenBoxes(m_config)) {
+        QString text = boxText(b->name);
+        if (b->column.compare(QLatin1String("Iva"), Qt::CaseInsensitive) == 0) {
+            // The rate is a number: "22,5" is stored as 22.5; a text that
+            // reads as no number goes as typed, for the database to refuse.
+            if (const auto stored = plat::storedNumber(text); stored && !stored->isNull())
+                text = QString::number(stored->toDouble(), 'g', 15);
+        }
+        values << Datovia::DataAccess::quote(text);
+    }
+    return values;
+}
+
+bool LookupEditor::isDuplicate()
+{
+    if (m_config.duplicateColumn.isEmpty())
+        return false;
+    const QString key = Datovia::DataAccess::quote(boxText(m_config.duplicateBox));
+    if (m_newRecord) {
+        m_db->Execute(sql::insertCheck(m_config, key), true);
+        return m_db->RecordsCount() != 0;
+    }
+    m_db->Execute(sql::updateCheck(m_config, key), true);
+    // Read apart from the record buffer, which must stay in step with the list.
+    Datovia::DbRecordset check;
+    m_db->GetData(check, 1, 1);
+    return check.RecordsCount() > 0 && check.GetFieldValue(0, 0) != m_currentId;
+}
+
+void LookupEditor::BtnSalva_Click()
+{
+    if (m_config.requireAllFields) {
+        for (const CardBox* b : sql::writtenBoxes(m_config))
+            if (boxText(b->name).isEmpty()) {
+                plat::MsgBox(QStringLiteral("Compilare tutti i campi."), plat::vbInformation, kTitle2);
+                return;
+            }
+    }
+    try {
+        if (isDuplicate()) {
+            plat::MsgBox(m_config.duplicateMessage, plat::vbInformation, kTitle);
+            return;
+        }
+        if (m_newRecord) {
+            if (!m_db->Execute(sql::insert(m_config, quotedValues()), false))
+                return;  // refused: the card stays as typed
+            m_currentId = QString::number(m_db->LastInsertId());
+        } else {
+            if (!isId(m_currentId) || !m_db->Execute(sql::update(m_config, quotedValues(), m_currentId), false))
+                return;  // refused: the edit and its lock stay
+            releaseLock();
+        }
+    } catch (const plat::RuntimeError& e) {
+        plat::MsgBox(e.description(), plat::vbCritical, kTitle2);
+        return;
+    }
+    setButtons(1, 1, 0, 0, 1);
+    endEdit();
+}
+
+void LookupEditor::endEdit()
+{
+    LockText();
+    if (m_config.frameFollowsEdit)
+        m_frame->setEnabled(false);
+    load();
+}
+
+void LookupEditor::BtnAnnulla_Click()
+{
+    setButtons(1, isId(m_currentId) && m_currentId != QLatin1String("0") ? 1 : -1, 0, 0, 1);
+    releaseLock();
+    endEdit();
+}
+
+void LookupEditor::BtnElimina_Click()
+{
+    if (m_config.confirmDelete &&
+        plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), plat::vbYesNo | plat::vbQuestion,
+                     kTitle2) != plat::vbYes)
+        return;
+    if (m_list->selectedIndex() < 1 || !isId(m_currentId))
+        return;
+    bool deleted = false;
+    plat::ignoreErrors([&] {
+        // A row that another edit holds is not taken from under it.
+        QString refusal;
+        if (!takeLock(refusal)) {
+            plat::MsgBox(refusal, plat::vbInformation, kTitle);
+            return;
+        }
+        deleted = m_db->Execute(sql::remove(m_config, m_currentId), false);
+        if (m_config.hasLock())
+            m_db->UnLockRecord(m_config.lockTable, m_currentId);
+    });
+    if (!deleted)
+        return;
+    load();
+    if (m_buffer->RecordsCount() == 0) {
+        m_currentId = QStringLiteral("0");
+        button(QStringLiteral("BtnModifica"))->setEnabled(false);
+    }
+}
+
+void LookupEditor::BtnChiudi_Click()
+{
+    releaseLock();
+    hide();
+    deleteLater();
+}
+
+void LookupEditor::Stampa_Click()
+{
+    const auto read = [this](int record, const QString& field) {
+        QString value;
+        plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(record, field); });
+        return value;
+    };
+    const int records = m_buffer->RecordsCount();
+    QString text;
+    plat::TextPrintFont font;
+    if (m_config.print == PrintList::Banks) {
+        text = bankListText(records, read);
+    } else {
+        text = budgetListText(records, read);
+        font.size = 10;
+    }
+    setBox(QStringLiteral("Text1"), text);
+    if (!plat::printPlainText(text, font))
+        plat::MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),
+                     plat::vbCritical, kTitle2);
+}
+
+// ---- Resize and painting ----------------------------------------------------
+
+void LookupEditor::paintPictures()
+{
+    Datovia::FormStretch::PaintPicture(m_picture1, m_toolbarPicture, m_tile);
+    Datovia::FormStretch::PaintPicture(this, m_background, m_tile);
+}
+
+void LookupEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_started)
+        return;
+    if (m_config.paintBeforeResize)
+        plat::ignoreErrors([&] { paintPictures(); });
+    plat::ignoreErrors([&] { m_stretch->Resize(this); });
+    if (!m_config.paintBeforeResize)
+        plat::ignoreErrors([&] { paintPictures(); });
+    plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+}
+
+bool LookupEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // These editors follow a click anywhere in the list, not only on a row.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease)
+        ListView1_Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace TabelleBRT2

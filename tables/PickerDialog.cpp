@@ -1,0 +1,253 @@
+#include "tables/PickerDialog.h"
+
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/ListView.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+#include "tables/LookupEditor.h"
+#include "tables/SelectResult.h"
+
+#include <memory>
+
+namespace TabelleBRT2 {
+
+PickerDialog::PickerDialog(const PickerConfig& config, QWidget* parent) : QDialog(parent), m_config(config)
+{
+    setObjectName(config.dialog);
+    setWindowTitle(config.caption);
+    // No control box, no minimise or maximise button.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    setWindowFlags(flags);
+    setFont(QFont(config.font, 8));
+    setFont(plat::controlFont());
+    if (config.font != QLatin1String("Microsoft Sans Serif"))
+        setFont(QFont(config.font, font().pointSize()));
+    resize(config.inner);
+    if (!config.sizable)
+        setFixedSize(config.inner);
+    m_db = new Datovia::DataAccess(this);
+    m_buffer = new Datovia::DbRecordset(this);
+    m_stretch = new Datovia::FormStretch(this);
+    buildLayout();
+}
+
+void PickerDialog::buildLayout()
+{
+    const PickerConfig& c = m_config;
+    m_list = new plat::ListView(this);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setGeometry(QRect(QPoint(8, 8), c.listSize.isValid() ? c.listSize : QSize(161, 73)));
+
+    m_frame = new FFrame(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setTitle(QStringLiteral("Dettagli"));
+    m_frame->setGeometry(c.frame);
+    int labelNumber = 1;
+    for (const CardBox& b : c.boxes) {
+        auto* label = new Label(b.label, m_frame);
+        label->setObjectName(QStringLiteral("Label%1").arg(labelNumber++));
+        label->adjustSize();
+        label->move(b.labelAt);
+        auto* box = new FText(m_frame);
+        box->setObjectName(b.name);
+        box->setMaxLength(b.maxLength);
+        box->setGeometry(b.geometry);
+    }
+
+    auto* spacer = new PictureBox(this);
+    spacer->setObjectName(QStringLiteral("Picture1"));
+    spacer->setGeometry(c.spacer);
+    spacer->hide();
+    m_spacer = spacer;
+
+    auto* select = new FCommand(QStringLiteral("Seleziona"), this);
+    select->setObjectName(QStringLiteral("BtnSeleziona"));
+    select->setGeometry(c.select);
+    auto* cancel = new FCommand(QStringLiteral("Annulla"), this);
+    cancel->setObjectName(QStringLiteral("BtnAnnulla"));
+    cancel->setGeometry(c.cancel);
+    for (const char* name : {"Image1", "Image2"}) {
+        auto* holder = new PictureBox(this);
+        holder->setObjectName(QString::fromLatin1(name));
+        holder->hide();
+    }
+
+    connect(select, &FCommand::Click, this, &PickerDialog::BtnSeleziona_Click);
+    connect(cancel, &FCommand::Click, this, &PickerDialog::BtnAnnulla_Click);
+    connect(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
+    connect(m_list, &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
+}
+
+QString PickerDialog::boxText(const QString& name) const
+{
+    if (auto* box = findChild<FText*>(name))
+        return box->text();
+    return {};
+}
+
+void PickerDialog::setColumnWidths()
+{
+    m_list->hide();
+    m_list->setColumnHeaderWidth(0, 100);
+    m_list->setColumnHeaderWidth(1, m_list->width() - 100 - 30);
+    m_list->show();
+}
+
+void PickerDialog::load()
+{
+    using plat::ignoreErrors;
+    if (m_config.readOnly) {
+        LookupEditor::ClearText(this);
+        for (FText* box : findChildren<FText*>())
+            box->setLocked(true);
+    }
+    ignoreErrors([&] { m_db->Connect(); });
+    ignoreErrors([&] {
+        m_db->Execute(m_config.listQuery(), true);
+        m_db->RetriveData(m_list, 1, 500);
+        if (m_list->itemCount() > 0)
+            m_list->selectIndex(1);
+    });
+    ignoreErrors([&] {
+        m_db->Execute(m_config.recordQuery(), true);
+        m_db->GetData(*m_buffer, 1, 500);
+    });
+    ignoreErrors([&] { setColumnWidths(); });
+    LookupEditor::ClearText(this);
+    ignoreErrors([&] { ListView1_ItemClick(); });
+    ignoreErrors([&] {
+        const QString section = QStringLiteral("Generale");
+        if (const QString p = plat::GetSetting(plat::kAppName, section, QStringLiteral("Sfondo")); !p.isEmpty())
+            m_background = plat::LoadPicture(p);
+        if (const QString p = plat::GetSetting(plat::kAppName, section, QStringLiteral("ToolBar")); !p.isEmpty())
+            m_toolbarPicture = plat::LoadPicture(p);
+        readTruth(plat::GetSetting(plat::kAppName, section, QStringLiteral("Mode")), m_tile);
+    });
+    ignoreErrors([&] { m_stretch->Start(this); });
+    sizeToScreen();
+    m_loaded = true;
+    ignoreErrors([&] { m_stretch->Resize(this); });
+    layoutControls();
+}
+
+void PickerDialog::sizeToScreen()
+{
+    const QSize screen = plat::screenSize();
+    const QSize inner = size();
+    if (m_config.sizing == PickerSizing::Window840x640) {
+        setFixedSize(QSize(qRound(inner.width() * screen.width() / 840.0),
+                           qRound(inner.height() * screen.height() / 640.0)));
+    } else {
+        const QSize scaled(qRound(inner.width() * screen.width() / 800.0),
+                           qRound(inner.height() * screen.height() / 600.0));
+        setFixedSize(scaled);
+        move((screen.width() - scaled.width()) / 2, (screen.height() - scaled.height()) / 2);
+    }
+    if (m_config.sizable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void PickerDialog::layoutControls()
+{
+    const int H = height();
+    const int W = width();
+    const int s = m_spacer->height();
+    m_frame->move(m_frame->x(), H - m_frame->height() - 5 - s);
+    m_frame->resize(W - m_frame->x() - 5, m_frame->height());
+    m_list->resize(W - m_list->x() - 5, H - m_list->y() - m_frame->height() - 10 - s);
+    plat::ignoreErrors([&] { setColumnWidths(); });
+    plat::ignoreErrors([&] { Datovia::FormStretch::PaintPicture(this, m_background, m_tile); });
+    plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+}
+
+void PickerDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_loaded)
+        layoutControls();
+}
+
+void PickerDialog::ListView1_ItemClick()
+{
+    if (m_list->itemCount() == 0) {
+        LookupEditor::ClearText(this);
+        return;
+    }
+    const int i = m_list->selectedIndex();
+    if (i < 1)
+        return;
+    for (const CardBox& b : m_config.boxes) {
+        QString value;
+        plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(i - 1, b.field); });
+        if (auto* box = findChild<FText*>(b.name))
+            box->setText(value);
+    }
+}
+
+void PickerDialog::ListView1_DblClick()
+{
+    if (m_config.doubleClickConfirms)
+        BtnSeleziona_Click();
+    else
+        ListView1_ItemClick();
+}
+
+void PickerDialog::BtnSeleziona_Click()
+{
+    SelectResult& result = selectResult();
+    const int row = m_list->selectedIndex();
+    for (const SlotWrite& w : m_config.writes) {
+        QString* slot = result.slot(w.slot);
+        if (!slot)
+            continue;
+        switch (w.from) {
+        case SlotWrite::From::Box:
+            *slot = boxText(w.source);
+            break;
+        case SlotWrite::From::Field:
+            // Without a selected row there is no record to read: left as it was.
+            if (row > 0)
+                plat::ignoreErrors([&] { *slot = m_buffer->GetFieldValue(row - 1, w.source); });
+            break;
+        case SlotWrite::From::Empty:
+            slot->clear();
+            break;
+        }
+    }
+    m_confirmed = true;
+    accept();
+}
+
+void PickerDialog::BtnAnnulla_Click()
+{
+    reject();
+}
+
+void PickerDialog::reject()
+{
+    for (const QString& name : m_config.cancelClears)
+        if (auto* box = findChild<FText*>(name))
+            box->setText(QString());
+    QDialog::reject();
+}
+
+bool PickerDialog::pick(const QString& className)
+{
+    const PickerConfig* config = pickerConfig(className);
+    if (!config)
+        return false;
+    auto dialog = std::make_unique<PickerDialog>(*config);
+    dialog->load();
+    plat::showModal(dialog.get());
+    return dialog->confirmed();
+}
+
+} // namespace TabelleBRT2

@@ -1,0 +1,585 @@
+// The lookup-table editors driven through their real screens: the
+// differences between the editors, the states, record locks shared with
+// another workstation, refusals, the row cap, kinds and printing.
+#include "EditorFixture.h"
+
+#include "framework/DataAccess.h"
+#include "platform/Factory.h"
+#include "platform/ListView.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/Ui.h"
+#include "tables/Modules.h"
+
+#include <QtTest>
+
+using namespace TabelleBRT2;
+using namespace plat::testing;
+using tabletest::Fixture;
+
+namespace {
+
+plat::ListView* list(QWidget* screen)
+{
+    return control<plat::ListView>(screen, QStringLiteral("ListView1"));
+}
+
+QString lockRows(const TestFolder& folder)
+{
+    return folder.sql(QStringLiteral("select group_concat(Lock, '|') from ID"));
+}
+
+const QString kLocked = QStringLiteral("Il record selezionato è bloccato dall'utente Prova");
+
+} // namespace
+
+class Editors : public QObject {
+    Q_OBJECT
+private slots:
+    void configurations_data();
+    void configurations();
+    void states_data();
+    void states();
+    void lockAcrossWorkstations();
+    void editEndsReleaseTheLock_data();
+    void editEndsReleaseTheLock();
+    void listIgnoresClicksDuringAnEdit();
+    void apostrophesAndDuplicates();
+    void vatRates();
+    void refusedSaveKeepsTheEdit();
+    void firstFiveHundredRows();
+    void warehouseCauseKinds();
+    void budgetItems();
+    void groupKinds();
+    void tiesKeepListAndRowsInStep();
+    void carriersRoundTrip();
+    void printedLists_data();
+    void printedLists();
+    void secondMainKeepsTheScreen();
+    void hostMenu();
+};
+
+void Editors::configurations_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("lockTable");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<bool>("openUnlocked");
+    QTest::addColumn<bool>("newStaysEnabled");
+    QTest::newRow("nations") << "TNazioni" << "Nazioni" << true << false << false;
+    QTest::newRow("VAT rates") << "AliquoteIva" << "" << true << false << false;
+    QTest::newRow("banks") << "TBanche" << "banche" << true << false << false;
+    QTest::newRow("cash desks") << "TCasse" << "Casse" << true << false << false;
+    QTest::newRow("payment methods") << "ModalitaDiPagamento" << "ModalitaDiPagamento" << true << false << false;
+    QTest::newRow("units") << "UMisura" << "UnitaDiMisura" << false << true << false;
+    QTest::newRow("transport means") << "MezziDiTrasporto" << "MezziDiTrasporto" << false << true << false;
+    QTest::newRow("goods aspect") << "AspettoEsterioreBeni" << "AspettoEsterioreBeni" << false << true << true;
+    QTest::newRow("transport causes") << "CausaliDelTrasporto" << "CausaliDelTrasporto" << false << true << false;
+    QTest::newRow("freight terms") << "TPorto" << "Porto" << false << true << false;
+    QTest::newRow("carriers") << "TVettori" << "Vettori" << false << true << false;
+    QTest::newRow("warehouse causes") << "CausaliDiMagazzino" << "Causalidimagazzino" << true << false << false;
+    QTest::newRow("budget items") << "VociBilancio" << "" << true << false << false;
+    QTest::newRow("goods categories") << "CatBeni" << "[Categorie beni]" << false << true << true;
+    QTest::newRow("groups") << "CatSoci" << "" << false << false << true;
+}
+
+void Editors::configurations()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, lockTable);
+    QFETCH(bool, confirms);
+    QFETCH(bool, openUnlocked);
+    QFETCH(bool, newStaysEnabled);
+    Fixture f;
+    const EditorConfig& config = *editorConfig(className);
+    tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("B2"));
+
+    LookupEditor* screen = tabletest::openEditor(className);
+    QVERIFY(screen);
+    QCOMPARE(screen->objectName(), config.screen);
+    QCOMPARE(text(screen, QStringLiteral("Label1")), config.title);
+    QCOMPARE(list(screen)->itemCount(), 2);
+    QCOMPARE(tabletest::cardLocked(screen), !openUnlocked);
+    const QString id = screen->currentId();
+    QVERIFY(!id.isEmpty());
+
+    click(screen, QStringLiteral("BtnModifica"));
+    QCOMPARE(lockRows(f.folder), lockTable.isEmpty() ? QString() : lockTable + id);
+    QVERIFY(!tabletest::cardLocked(screen));
+
+    click(screen, QStringLiteral("BtnNuovo"));
+    QCOMPARE(isEnabled(screen, QStringLiteral("BtnNuovo")), newStaysEnabled);
+    QCOMPARE(lockRows(f.folder), QString());
+    click(screen, QStringLiteral("BtnAnnulla"));
+    QVERIFY(tabletest::cardLocked(screen));
+
+    f.boxes.clear();
+    click(screen, QStringLiteral("BtnElimina"));
+    QCOMPARE(f.boxes.count(), confirms ? 1 : 0);
+    if (confirms) {
+        QCOMPARE(f.boxes.last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(f.boxes.last().style, plat::vbYesNo | plat::vbQuestion);
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
+    }
+    QCOMPARE(list(screen)->itemCount(), 1);
+    QCOMPARE(lockRows(f.folder), QString());
+
+    click(screen, QStringLiteral("BtnChiudi"));
+    settle();
+    QVERIFY(!loadedScreen(className));
+}
+
+enum Scenario { FirstLoad, EmptyTable, New, EditLocked, EditRefused, Saved, SaveDuplicate, Cancelled, DeletedLast };
+
+void Editors::states_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("card");
+    QTest::newRow("after the first load") << int(FirstLoad) << "11001" << true << "A1";
+    QTest::newRow("empty table") << int(EmptyTable) << "10001" << true << "";
+    QTest::newRow("Nuovo") << int(New) << "00110" << false << "";
+    QTest::newRow("Modifica, lock taken") << int(EditLocked) << "10110" << false << "A1";
+    QTest::newRow("Modifica, lock refused") << int(EditRefused) << "11001" << true << "A1";
+    QTest::newRow("Salva done") << int(Saved) << "11001" << true << "A1";
+    QTest::newRow("Salva refused") << int(SaveDuplicate) << "00110" << false << "b2";
+    QTest::newRow("Annulla") << int(Cancelled) << "11001" << true << "A1";
+    QTest::newRow("Elimina of the last row") << int(DeletedLast) << "10001" << true << "";
+}
+
+void Editors::states()
+{
+    QFETCH(int, scenario);
+    QFETCH(QString, buttons);
+    QFETCH(bool, locked);
+    QFETCH(QString, card);
+    Fixture f;
+    const EditorConfig& config = *editorConfig(QStringLiteral("TNazioni"));
+    if (scenario != EmptyTable)
+        tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    if (scenario == SaveDuplicate || scenario == Saved)
+        tabletest::seedRow(f.folder, config, QStringLiteral("B2"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TNazioni"));
+
+    switch (scenario) {
+    case New:
+        click(s, QStringLiteral("BtnNuovo"));
+        break;
+    case EditLocked:
+        click(s, QStringLiteral("BtnModifica"));
+        break;
+    case EditRefused:
+        f.folder.sql(QStringLiteral("insert into ID (Lock, UserName, [Date]) values ('Nazioni%1', 'Prova', 'x')")
+                         .arg(s->currentId()));
+        click(s, QStringLiteral("BtnModifica"));
+        QCOMPARE(f.boxes.prompts(), QStringList{kLocked});
+        QCOMPARE(f.boxes.last().style, int(plat::vbInformation));
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa"));
+        break;
+    case Saved:
+        click(s, QStringLiteral("BtnNuovo"));
+        type(s, QStringLiteral("TxtCodice"), QStringLiteral("C3"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Nazioni")), QStringLiteral("3"));
+        break;
+    case SaveDuplicate:
+        click(s, QStringLiteral("BtnNuovo"));
+        type(s, QStringLiteral("TxtCodice"), QStringLiteral("b2"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa"));
+        QCOMPARE(f.boxes.last().style, int(plat::vbInformation));
+        break;
+    case Cancelled:
+        click(s, QStringLiteral("BtnModifica"));
+        type(s, QStringLiteral("TxtNome"), QStringLiteral("cambiato"));
+        click(s, QStringLiteral("BtnAnnulla"));
+        QCOMPARE(f.folder.sql(QStringLiteral("select Nome from Nazioni")), QStringLiteral("A1-TxtNome"));
+        break;
+    case DeletedLast:
+        click(s, QStringLiteral("BtnElimina"));
+        QCOMPARE(s->currentId(), QStringLiteral("0"));
+        break;
+    default:
+        break;
+    }
+    QCOMPARE(tabletest::buttonStates(s), buttons);
+    QCOMPARE(tabletest::cardLocked(s), locked);
+    QCOMPARE(text(s, QStringLiteral("TxtCodice")), card);
+    QVERIFY(isEnabled(s, QStringLiteral("BtnChiudi")));
+}
+
+void Editors::lockAcrossWorkstations()
+{
+    Fixture f;
+    const EditorConfig& config = *editorConfig(QStringLiteral("TCasse"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TCasse"));
+    const QString id = s->currentId();
+    Datovia::DataAccess other;
+    other.Connect();
+
+    // Another workstation edits the row: no edit and no delete here.
+    QCOMPARE(other.LockRecord(QStringLiteral("Prova"), QStringLiteral("Casse"), id, QStringLiteral("x")),
+             QStringLiteral("0"));
+    click(s, QStringLiteral("BtnModifica"));
+    QCOMPARE(f.boxes.prompts(), QStringList{kLocked});
+    QCOMPARE(tabletest::buttonStates(s), QStringLiteral("11001"));
+    f.boxes.clear();
+    click(s, QStringLiteral("BtnElimina"));
+    QCOMPARE(f.boxes.prompts(),
+             (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"), kLocked}));
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Casse")), QStringLiteral("1"));
+    other.UnLockRecord(QStringLiteral("Casse"), id);
+
+    // Here the edit holds the row; the other workstation is refused until
+    // "Salva" has written it.
+    click(s, QStringLiteral("BtnModifica"));
+    QVERIFY(other.LockRecord(QStringLiteral("Prova"), QStringLiteral("Casse"), id, QStringLiteral("x")) !=
+            QLatin1String("0"));
+    type(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Cassa centrale"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select Descrizione from Casse")), QStringLiteral("Cassa centrale"));
+    QCOMPARE(lockRows(f.folder), QString());
+    QCOMPARE(s->heldLock(), QString());
+}
+
+void Editors::editEndsReleaseTheLock_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Salva") << "BtnSalva";
+    QTest::newRow("Annulla") << "BtnAnnulla";
+    QTest::newRow("Nuovo...") << "BtnNuovo";
+    QTest::newRow("Chiudi") << "BtnChiudi";
+    QTest::newRow("unload") << "";
+}
+
+void Editors::editEndsReleaseTheLock()
+{
+    QFETCH(QString, ending);
+    Fixture f;
+    tabletest::seedRow(f.folder, *editorConfig(QStringLiteral("TBanche")), QStringLiteral("A1"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TBanche"));
+    click(s, QStringLiteral("BtnModifica"));
+    QCOMPARE(lockRows(f.folder), QStringLiteral("banche") + s->currentId());
+    if (ending.isEmpty())
+        resetLibrary();
+    else
+        click(s, ending);
+    settle();
+    QCOMPARE(lockRows(f.folder), QString());
+}
+
+void Editors::listIgnoresClicksDuringAnEdit()
+{
+    Fixture f;
+    const EditorConfig& config = *editorConfig(QStringLiteral("ModalitaDiPagamento"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("B2"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("ModalitaDiPagamento"));
+    const QString first = s->currentId();
+    click(s, QStringLiteral("BtnModifica"));
+    type(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Bonifico"));
+    pickRow(list(s), 2);
+    QCOMPARE(s->currentId(), first);
+    QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), QStringLiteral("Bonifico"));
+    QCOMPARE(list(s)->selectedIndex(), 1);
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select Descrizione from ModalitaDiPagamento where Codice = 'A1'")),
+             QStringLiteral("Bonifico"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select Descrizione from ModalitaDiPagamento where Codice = 'B2'")),
+             QStringLiteral("B2-TxtDescrizione"));
+    // After the edit the list follows clicks again.
+    pickRow(list(s), 2);
+    QCOMPARE(text(s, QStringLiteral("TxtCodice")), QStringLiteral("B2"));
+}
+
+void Editors::apostrophesAndDuplicates()
+{
+    Fixture f;
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TNazioni"));
+    click(s, QStringLiteral("BtnNuovo"));
+    type(s, QStringLiteral("TxtCodice"), QStringLiteral("C'I"));
+    type(s, QStringLiteral("TxtNome"), QStringLiteral("Costa d'Avorio"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select Codice || '|' || Nome from Nazioni")),
+             QStringLiteral("C'I|Costa d'Avorio"));
+    QCOMPARE(text(s, QStringLiteral("TxtNome")), QStringLiteral("Costa d'Avorio"));
+
+    // The same code in other letters is the same code.
+    click(s, QStringLiteral("BtnNuovo"));
+    type(s, QStringLiteral("TxtCodice"), QStringLiteral("c'i"));
+    type(s, QStringLiteral("TxtNome"), QStringLiteral("Altra"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
+    QCOMPARE(text(s, QStringLiteral("TxtNome")), QStringLiteral("Altra"));
+    QVERIFY(s->isEditing());
+    type(s, QStringLiteral("TxtCodice"), QStringLiteral("IT"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Nazioni")), QStringLiteral("2"));
+
+    // An edit keeps its own code, and is refused another row's.
+    f.boxes.clear();
+    click(s, QStringLiteral("BtnModifica"));
+    type(s, QStringLiteral("TxtNome"), QStringLiteral("Côte d'Ivoire"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.count(), 0);
+    QCOMPARE(f.folder.sql(QStringLiteral("select Nome from Nazioni where Codice = 'C''I'")),
+             QStringLiteral("Côte d'Ivoire"));
+    click(s, QStringLiteral("BtnModifica"));
+    type(s, QStringLiteral("TxtCodice"), QStringLiteral("it"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
+    QVERIFY(s->isEditing());
+    QCOMPARE(s->heldLock(), s->currentId());
+    click(s, QStringLiteral("BtnAnnulla"));
+}
+
+void Editors::vatRates()
+{
+    Fixture f;
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("AliquoteIva"));
+    click(s, QStringLiteral("BtnNuovo"));
+    type(s, QStringLiteral("TxtCodice"), QStringLiteral("22"));
+    type(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Ordinaria"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Compilare tutti i campi.")});
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
+    QCOMPARE(f.boxes.last().style, int(plat::vbInformation));
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from AliquoteIva")), QStringLiteral("0"));
+    QCOMPARE(tabletest::buttonStates(s), QStringLiteral("00110"));
+
+    type(s, QStringLiteral("TxtIva"), QStringLiteral("22,5"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select Iva from AliquoteIva")), QStringLiteral("22.5"));
+    QCOMPARE(text(s, QStringLiteral("TxtIva")), QStringLiteral("22,5"));
+    // The VAT editor takes no lock.
+    click(s, QStringLiteral("BtnModifica"));
+    QCOMPARE(lockRows(f.folder), QString());
+    QCOMPARE(tabletest::buttonStates(s), QStringLiteral("10110"));
+    click(s, QStringLiteral("BtnAnnulla"));
+}
+
+void Editors::refusedSaveKeepsTheEdit()
+{
+    Fixture f;
+    tabletest::seedRow(f.folder, *editorConfig(QStringLiteral("AliquoteIva")), QStringLiteral("A1"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("AliquoteIva"));
+    click(s, QStringLiteral("BtnModifica"));
+    type(s, QStringLiteral("TxtIva"), QStringLiteral("ventidue"));
+    click(s, QStringLiteral("BtnSalva"));
+    // The database refuses a rate that is no number: its box, then the
+    // edit stays with what was typed.
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Datovia"));
+    QVERIFY(s->isEditing());
+    QCOMPARE(text(s, QStringLiteral("TxtIva")), QStringLiteral("ventidue"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select Iva from AliquoteIva")), QStringLiteral("22.0"));
+}
+
+void Editors::firstFiveHundredRows()
+{
+    Fixture f;
+    f.folder.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 501) "
+                                "insert into Porto (Codice, Descrizione) select printf('P%04d', i), 'x' from n"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TPorto"));
+    QCOMPARE(list(s)->itemCount(), 500);
+    QCOMPARE(list(s)->itemText(500), QStringLiteral("P0500"));
+    pickRow(list(s), 500);
+    QCOMPARE(text(s, QStringLiteral("TxtCodice")), QStringLiteral("P0500"));
+}
+
+void Editors::warehouseCauseKinds()
+{
+    Fixture f;
+    f.folder.sql(QStringLiteral("insert into CausaliDiMagazzino (CaricoScarico, Descrizione) values ('carico', 'Reso')"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("CausaliDiMagazzino"));
+    // Only "Carico" exactly is a load.
+    QCOMPARE(s->boxText(QStringLiteral("TxtCodice")), QStringLiteral("Scarico"));
+    QVERIFY(isEnabled(s, QStringLiteral("FCommand1")));
+    QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
+
+    click(s, QStringLiteral("BtnNuovo"));
+    QVERIFY(!isEnabled(s, QStringLiteral("FCommand1")));
+    QCOMPARE(s->boxText(QStringLiteral("TxtCodice")), QStringLiteral("Carico"));
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+             QStringLiteral("TxtDescrizione"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from CausaliDiMagazzino where CaricoScarico = 'Carico' "
+                                         "and Descrizione = ''")),
+             QStringLiteral("1"));
+
+    // A kind chosen while browsing is written by "Modifica" and "Salva".
+    pickRow(list(s), 2);
+    QCOMPARE(s->boxText(QStringLiteral("TxtCodice")), QStringLiteral("Carico"));
+    click(s, QStringLiteral("FCommand2"));
+    click(s, QStringLiteral("BtnModifica"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select CaricoScarico from CausaliDiMagazzino where Descrizione = ''")),
+             QStringLiteral("Scarico"));
+    std::unique_ptr<QObject> module(plat::createObject(QStringLiteral("TabelleBRT2.CausaliDiMagazzino")));
+    QCOMPARE(module->property("Codice").toString(), QStringLiteral("Scarico"));
+}
+
+void Editors::budgetItems()
+{
+    Fixture f;
+    f.folder.sql(QStringLiteral("insert into [Voci di bilancio] (Denominazione, [Entrata/Uscita]) values "
+                                "('Affitto', 'Uscita'), ('Vendite', 'Entrata')"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("VociBilancio"));
+    QCOMPARE(rows(list(s)).value(0), (QStringList{QStringLiteral("Vendite"), QStringLiteral("Entrata")}));
+    QCOMPARE(list(s)->headerItem()->text(1), QStringLiteral("Entrata/Uscita"));
+    QVERIFY(isEnabled(s, QStringLiteral("Frame1")));
+
+    click(s, QStringLiteral("BtnNuovo"));
+    type(s, QStringLiteral("TxtDenominazione"), QStringLiteral("affitto"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("La Denominazione inserita è già presente.")});
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa"));
+    QVERIFY(isEnabled(s, QStringLiteral("Frame1")));
+    type(s, QStringLiteral("TxtDenominazione"), QStringLiteral("Quote sociali"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select [Entrata/Uscita] from [Voci di bilancio] "
+                                         "where Denominazione = 'Quote sociali'")),
+             QStringLiteral("Entrata"));
+    QVERIFY(!isEnabled(s, QStringLiteral("Frame1")));
+    // No lock is taken.
+    click(s, QStringLiteral("BtnModifica"));
+    QVERIFY(isEnabled(s, QStringLiteral("Frame1")));
+    QCOMPARE(lockRows(f.folder), QString());
+    click(s, QStringLiteral("BtnAnnulla"));
+    QVERIFY(!isEnabled(s, QStringLiteral("Frame1")));
+}
+
+void Editors::groupKinds()
+{
+    Fixture f;
+    f.folder.sql(QStringLiteral("insert into [Categorie soci] (Codice, Descrizione, ClienteFornitore) values "
+                                "('G1', 'Rivenditori', 'Fornitori'), ('G2', 'Vari', 'Altro')"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("CatSoci"));
+    QCOMPARE(list(s)->headerItem()->text(1), QStringLiteral("Nome gruppo"));
+    QCOMPARE(list(s)->headerItem()->text(2), QStringLiteral("Tipologia"));
+    QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
+    // An unknown kind is kept and the buttons stay as they were.
+    pickRow(list(s), 2);
+    QCOMPARE(s->boxText(QStringLiteral("Text1")), QStringLiteral("Altro"));
+    QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
+    click(s, QStringLiteral("BtnModifica"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select ClienteFornitore from [Categorie soci] where Codice = 'G2'")),
+             QStringLiteral("Altro"));
+    // "Nuovo..." chooses customers; "Elimina" asks nothing.
+    click(s, QStringLiteral("BtnNuovo"));
+    type(s, QStringLiteral("TxtCodice"), QStringLiteral("G3"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select ClienteFornitore from [Categorie soci] where Codice = 'G3'")),
+             QStringLiteral("Clienti"));
+    f.boxes.clear();
+    click(s, QStringLiteral("BtnElimina"));
+    QCOMPARE(f.boxes.count(), 0);
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from [Categorie soci]")), QStringLiteral("2"));
+}
+
+void Editors::tiesKeepListAndRowsInStep()
+{
+    Fixture f;
+    // Causes are listed by kind alone: many rows tie.
+    for (const char* d : {"Zeta", "Alfa", "Emme", "Beta", "Kappa"})
+        f.folder.sql(QStringLiteral("insert into CausaliDiMagazzino (CaricoScarico, Descrizione) values ('Carico', '%1')")
+                         .arg(QLatin1String(d)));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("CausaliDiMagazzino"));
+    for (int i = 1; i <= 5; ++i) {
+        pickRow(list(s), i);
+        QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), list(s)->itemText(i, 1));
+    }
+}
+
+void Editors::carriersRoundTrip()
+{
+    Fixture f;
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TVettori"));
+    click(s, QStringLiteral("BtnNuovo"));
+    const EditorConfig& config = s->config();
+    for (const CardBox& b : config.card)
+        type(s, b.name, b.name == QLatin1String("TxtCodice") ? QStringLiteral("V'1") : b.name + QStringLiteral("'x"));
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select NCivico from Vettori")), QStringLiteral("TxtNCivico'x"));
+    for (const CardBox& b : config.card)
+        QCOMPARE(text(s, b.name), b.name == QLatin1String("TxtCodice") ? QStringLiteral("V'1") : b.name + QStringLiteral("'x"));
+    std::unique_ptr<QObject> module(plat::createObject(QStringLiteral("TabelleBRT2.TVettori")));
+    QCOMPARE(module->property("RagioneSociale").toString(), QStringLiteral("TxtDescrizione'x"));
+}
+
+void Editors::printedLists_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("banks") << "TBanche" << "FCommand1"
+                           << QStringList{QStringLiteral("Elenco banche"),
+                                          QStringLiteral("Codice:     A1"),
+                                          QStringLiteral("Denominazione:       A1-TxtRSociale")};
+    QTest::newRow("budget items") << "VociBilancio" << "FCommand3"
+                                  << QStringList{QStringLiteral("Elenco voci di bilancio"),
+                                                 QStringLiteral("Denominazione:     A1"),
+                                                 QStringLiteral("Entrata/Uscita:    Entrata")};
+}
+
+void Editors::printedLists()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, button);
+    QFETCH(QStringList, lines);
+    Fixture f;
+    tabletest::seedRow(f.folder, *editorConfig(className), QStringLiteral("A1"));
+    LookupEditor* s = tabletest::openEditor(className);
+    {
+        PrinterRecorder printer;
+        click(s, button);
+        QCOMPARE(printer.count(), 1);
+        QCOMPARE(printer.texts().mid(0, lines.size()), lines);
+        QCOMPARE(f.boxes.count(), 0);
+    }
+    {
+        PrinterRecorder printer;
+        printer.setRefuseJobs(true);
+        click(s, button);
+        QCOMPARE(f.boxes.prompts(),
+                 QStringList{QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante...")});
+        QCOMPARE(f.boxes.last().style, int(plat::vbCritical));
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
+    }
+}
+
+void Editors::secondMainKeepsTheScreen()
+{
+    Fixture f;
+    LookupEditor* first = tabletest::openEditor(QStringLiteral("UMisura"));
+    LookupEditor* second = tabletest::openEditor(QStringLiteral("UMisura"));
+    QCOMPARE(first, second);
+    click(first, QStringLiteral("BtnChiudi"));
+    settle();
+    LookupEditor* third = tabletest::openEditor(QStringLiteral("UMisura"));
+    QVERIFY(third);
+}
+
+void Editors::hostMenu()
+{
+    Fixture f;
+    QStringList entries;
+    for (const plat::ModuleEntry& m : plat::installedModules())
+        if (m.library == QLatin1String("libBRT2Tabelle.so"))
+            entries << m.progId + QLatin1Char(' ') + m.menu;
+    QCOMPARE(entries.size(), 15);
+    QCOMPARE(entries.first(), QStringLiteral("TabelleBRT2.TNazioni Tabelle/Nazioni"));
+    QVERIFY(entries.contains(QStringLiteral("TabelleBRT2.CatSoci Tabelle/Gruppi")));
+    // Every entry opens its editor.
+    for (const QString& entry : entries) {
+        const QString className = entry.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1);
+        QVERIFY2(tabletest::openEditor(className), qPrintable(className));
+    }
+}
+
+QTEST_MAIN(Editors)
+#include "tst_editors.moc"

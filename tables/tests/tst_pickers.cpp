@@ -1,0 +1,275 @@
+// The picker dialogs driven as a caller uses them: create the class by
+// name, ShowSelectDialog, read the properties; the one set of slots that
+// every picker class of the library shares.
+#include "EditorFixture.h"
+
+#include "platform/Factory.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/Ui.h"
+#include "tables/PickerDialog.h"
+
+#include <QtTest>
+
+using namespace TabelleBRT2;
+using namespace plat::testing;
+using tabletest::Fixture;
+
+namespace {
+
+std::unique_ptr<QObject> create(const QString& className)
+{
+    return std::unique_ptr<QObject>(plat::createObject(QStringLiteral("TabelleBRT2.") + className));
+}
+
+QString prop(const QString& className, const char* name)
+{
+    return create(className)->property(name).toString();
+}
+
+// Shows the picker of a class; action drives the open dialog.
+bool show(const QString& className, const std::function<void(QWidget*)>& action)
+{
+    ModalDriver driver;
+    driver.onNext(action);
+    return plat::callByName(create(className).get(), "ShowSelectDialog").toBool();
+}
+
+plat::ListView* list(QWidget* dialog)
+{
+    return control<plat::ListView>(dialog, QStringLiteral("ListView1"));
+}
+
+void seed(const TestFolder& folder)
+{
+    folder.sql(QStringLiteral("insert into Nazioni (Codice, Nome) values ('IT', 'Italia'), ('CI', 'Costa d''Avorio')"));
+    folder.sql(QStringLiteral("insert into banche (Codice, [Ragione sociale], Abi, Cab, CC, BIC, IBAN) values "
+                              "('B1', 'Banca Uno', '01005', '20100', '123', 'BUNOIT2B', 'IT60X0542811101000000123456')"));
+    folder.sql(QStringLiteral("insert into Casse (Codice, Descrizione) values ('C1', 'Cassa negozio')"));
+    folder.sql(QStringLiteral("insert into AliquoteIva (Codice, Descrizione, Iva) values ('22', 'Ordinaria', 22), "
+                              "('10', 'Ridotta', 10)"));
+}
+
+const auto pickShown = [](QWidget* d) { click(d, QStringLiteral("BtnSeleziona")); };
+const auto cancel = [](QWidget* d) { click(d, QStringLiteral("BtnAnnulla")); };
+
+} // namespace
+
+class Pickers : public QObject {
+    Q_OBJECT
+private slots:
+    void firstCancelLeavesEmptySlots();
+    void pickThenCancel();
+    void slotsAreShared();
+    void typedCodeIsReturned();
+    void readOnlyBoxes_data();
+    void readOnlyBoxes();
+    void doubleClick_data();
+    void doubleClick();
+    void emptyTable();
+    void sizing_data();
+    void sizing();
+    void memberOrder_data();
+    void memberOrder();
+};
+
+void Pickers::firstCancelLeavesEmptySlots()
+{
+    Fixture f;
+    seed(f.folder);
+    QVERIFY(!show(QStringLiteral("TNazioni"), cancel));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Codice"), QString());
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Nome"), QString());
+}
+
+void Pickers::pickThenCancel()
+{
+    Fixture f;
+    seed(f.folder);
+    QVERIFY(show(QStringLiteral("TNazioni"), [](QWidget* d) {
+        QCOMPARE(d->objectName(), QStringLiteral("SNazioni"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Nazioni"));
+        // Listed by code: CI, then IT.
+        QCOMPARE(text(d, QStringLiteral("TxtCodice")), QStringLiteral("CI"));
+        pickRow(list(d), 2);
+        click(d, QStringLiteral("BtnSeleziona"));
+    }));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Nome"), QStringLiteral("Italia"));
+    QVERIFY(!show(QStringLiteral("TNazioni"), [](QWidget* d) {
+        pickRow(list(d), 1);
+        click(d, QStringLiteral("BtnAnnulla"));
+    }));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Codice"), QStringLiteral("IT"));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Nome"), QStringLiteral("Italia"));
+}
+
+void Pickers::slotsAreShared()
+{
+    Fixture f;
+    seed(f.folder);
+    QVERIFY(show(QStringLiteral("TBanche"), pickShown));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Abi"), QStringLiteral("01005"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Cab"), QStringLiteral("20100"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "CC"), QStringLiteral("123"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "BIC"), QStringLiteral("BUNOIT2B"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "IBAN"), QStringLiteral("IT60X0542811101000000123456"));
+    // A cancelled nation pick: the nations class returns the bank.
+    QVERIFY(!show(QStringLiteral("TNazioni"), cancel));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Nome"), QStringLiteral("Banca Uno"));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Codice"), QStringLiteral("B1"));
+
+    // A cash desk: its code through the banks' class, the bank's codes emptied.
+    QVERIFY(show(QStringLiteral("TCasse"), pickShown));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Codice"), QStringLiteral("C1"));
+    QCOMPARE(prop(QStringLiteral("TCasse"), "Descrizione"), QStringLiteral("Cassa negozio"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Abi"), QString());
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Cab"), QString());
+    QCOMPARE(prop(QStringLiteral("TBanche"), "CC"), QString());
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Nome"), QStringLiteral("Banca Uno"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "BIC"), QStringLiteral("BUNOIT2B"));
+
+    QVERIFY(show(QStringLiteral("AliquoteIva"), pickShown));
+    QCOMPARE(prop(QStringLiteral("AliquoteIva"), "Codice"), QStringLiteral("10"));
+    QCOMPARE(prop(QStringLiteral("AliquoteIva"), "Nome"), QStringLiteral("Ridotta"));
+    QCOMPARE(prop(QStringLiteral("TCasse"), "Codice"), QStringLiteral("10"));
+}
+
+void Pickers::typedCodeIsReturned()
+{
+    Fixture f;
+    seed(f.folder);
+    QVERIFY(show(QStringLiteral("TNazioni"), [](QWidget* d) {
+        type(d, QStringLiteral("TxtCodice"), QStringLiteral("XX"));
+        type(d, QStringLiteral("TxtNome"), QStringLiteral("Nessuna"));
+        click(d, QStringLiteral("BtnSeleziona"));
+    }));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Codice"), QStringLiteral("XX"));
+    QCOMPARE(prop(QStringLiteral("TNazioni"), "Nome"), QStringLiteral("Nessuna"));
+}
+
+void Pickers::readOnlyBoxes_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("nations") << "TNazioni" << false;
+    QTest::newRow("VAT rates") << "AliquoteIva" << false;
+    QTest::newRow("banks") << "TBanche" << true;
+    QTest::newRow("cash desks") << "TCasse" << true;
+}
+
+void Pickers::readOnlyBoxes()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, readOnly);
+    Fixture f;
+    seed(f.folder);
+    show(className, [&](QWidget* d) {
+        QCOMPARE(control(d, QStringLiteral("TxtCodice"))->property("Locked").toBool(), readOnly);
+        QVERIFY(!text(d, QStringLiteral("TxtCodice")).isEmpty());
+        click(d, QStringLiteral("BtnAnnulla"));
+    });
+}
+
+void Pickers::doubleClick_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("confirms");
+    QTest::newRow("nations") << "TNazioni" << true;
+    QTest::newRow("VAT rates") << "AliquoteIva" << false;
+    QTest::newRow("banks") << "TBanche" << true;
+    QTest::newRow("cash desks") << "TCasse" << true;
+}
+
+void Pickers::doubleClick()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, confirms);
+    Fixture f;
+    seed(f.folder);
+    QString shown;
+    const bool picked = show(className, [&](QWidget* d) {
+        doubleClickRow(list(d), 1);
+        shown = text(d, QStringLiteral("TxtCodice"));
+        QCOMPARE(d->isVisible(), !confirms);
+    });
+    QCOMPARE(picked, confirms);
+    QCOMPARE(prop(className, "Codice"), confirms ? shown : QString());
+}
+
+void Pickers::emptyTable()
+{
+    Fixture f;
+    QVERIFY(show(QStringLiteral("TBanche"), [](QWidget* d) {
+        QCOMPARE(list(d)->itemCount(), 0);
+        QCOMPARE(text(d, QStringLiteral("TxtCodice")), QString());
+        click(d, QStringLiteral("BtnSeleziona"));
+    }));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Codice"), QString());
+    QCOMPARE(prop(QStringLiteral("TBanche"), "IBAN"), QString());
+}
+
+void Pickers::sizing_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("nations 840x640") << "TNazioni" << QSize(840, 640) << QSize(531, 366) << false;
+    QTest::newRow("nations 1024x768") << "TNazioni" << QSize(1024, 768)
+                                      << QSize(qRound(531 * 1024 / 840.0), qRound(366 * 768 / 640.0)) << false;
+    QTest::newRow("cash desks 800x600") << "TCasse" << QSize(800, 600) << QSize(503, 349) << true;
+    QTest::newRow("banks 1024x768") << "TBanche" << QSize(1024, 768)
+                                    << QSize(qRound(503 * 1.28), qRound(349 * 1.28)) << true;
+}
+
+void Pickers::sizing()
+{
+    QFETCH(QString, className);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, size);
+    QFETCH(bool, centred);
+    Fixture f;
+    FixedScreen fixed(screen);
+    show(className, [&](QWidget* d) {
+        QCOMPARE(d->size(), size);
+        if (centred)
+            QCOMPARE(d->pos(), QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
+        // The list fills the dialog above the card, the card sits above the buttons' strip.
+        auto* frame = control(d, QStringLiteral("Frame1"));
+        auto* spacer = control(d, QStringLiteral("Picture1"));
+        QCOMPARE(frame->geometry().bottom() + 1, size.height() - 5 - spacer->height());
+        QCOMPARE(list(d)->geometry().bottom() + 1, frame->y() - 5);
+        click(d, QStringLiteral("BtnAnnulla"));
+    });
+}
+
+void Pickers::memberOrder_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("properties");
+    QTest::newRow("TNazioni") << "TNazioni" << QStringList{"Codice", "Nome"};
+    QTest::newRow("AliquoteIva") << "AliquoteIva" << QStringList{"Codice", "Nome"};
+    QTest::newRow("TBanche") << "TBanche" << QStringList{"Codice", "Nome", "Abi", "Cab", "CC", "BIC", "IBAN"};
+    QTest::newRow("TCasse") << "TCasse" << QStringList{"Codice", "Descrizione"};
+    QTest::newRow("TVettori") << "TVettori" << QStringList{"Codice", "RagioneSociale"};
+    QTest::newRow("CatSoci") << "CatSoci" << QStringList{};
+}
+
+void Pickers::memberOrder()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, properties);
+    const auto object = create(className);
+    QVERIFY(object);
+    const QMetaObject* mo = object->metaObject();
+    QStringList found;
+    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i)
+        found << QString::fromLatin1(mo->property(i).name());
+    QCOMPARE(found, properties);
+    QVERIFY(plat::hasMethod(object.get(), "Main"));
+    QCOMPARE(plat::hasMethod(object.get(), "ShowSelectDialog"), pickerConfig(className) != nullptr);
+}
+
+QTEST_MAIN(Pickers)
+#include "tst_pickers.moc"
