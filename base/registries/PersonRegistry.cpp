@@ -23,6 +23,7 @@ PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* pare
     : QWidget(parent), m_cfg(config)
 {
     setObjectName(m_cfg.screenName);
+    setWindowTitle(m_cfg.title);
     setWindowFlags(Qt::FramelessWindowHint);
     build();
 }

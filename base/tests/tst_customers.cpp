@@ -5,6 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "platform/Controls.h"
+#include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
 #include "platform/Settings.h"
 #include "platform/Handles.h"
@@ -398,6 +399,31 @@ private slots:
 
     void printedList();
     void picture();
+
+    void realNationPicker()
+    {
+        // The lookup-tables library itself, reached by name.
+        plat::registerClass("TabelleBRT2.TNazioni", {});
+        f->sql("insert into Nazioni (Codice, Nome) values ('IT', 'Italia'), ('FR', 'Francia')");
+        f->addPeople("clienti", "CL", 1, 1);
+        openCustomers();
+        click(s(), "BtnModifica");
+        type(s(), "Nazione", "Svizzera");
+        f->modals.onNext([](QWidget* d) {
+            auto* list = d->findChild<plat::ListView*>("ListView1");
+            const QList<QStringList> shown = rows(list);
+            for (int r = 0; r < shown.size(); ++r)
+                if (shown[r].contains("Francia"))
+                    pickRow(list, r + 1);
+            click(d, "BtnSeleziona");
+        });
+        click(s(), "BtnSeleziona1");
+        QCOMPARE(text(s(), "Nazione"), QString("Francia"));
+        f->modals.onNext([](QWidget* d) { click(d, "BtnAnnulla"); });
+        click(s(), "BtnSeleziona1");
+        QCOMPARE(f->modals.count(), 2);
+        QCOMPARE(text(s(), "Nazione"), QString("Francia"));
+    }
 
     void links_data()
     {
