@@ -45,10 +45,6 @@ void sendKey(QWidget* target, QEvent::Type type)
 
 } // namespace
 
-Application::Application(QObject* parent)
-    : QObject(parent)
-{
-}
 
 void Application::AddComponent(const QString& Name, const QString& DLL, const QString& Menu)
 {

@@ -1,13 +1,28 @@
+#include "host/HostWindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brontesa 2"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Brontesa 2"));
-    w.resize(1024, 700);
-    w.show();
+    app.setOrganizationName(QStringLiteral("Tessaro"));
+    host::HostWindow::registerInstalledModules();
+    host::HostWindow window;
+    window.show();
+
+    // For looking at the suite from a script: open the named modules
+    // (comma separated), save a picture of the screen and quit.
+    const QString open = qEnvironmentVariable("BRONTESA_OPEN");
+    for (const QString& name : open.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        window.openModule(name.trimmed());
+    const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
+    if (!shot.isEmpty())
+        QTimer::singleShot(1500, &app, [&] {
+            window.grab().save(shot);
+            app.quit();
+        });
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 
+#include <QFileInfo>
+
 #include "platform/Seam.h"
 
 #include <QDesktopServices>
@@ -61,6 +63,17 @@ bool openUrl(const QUrl& url)
     const QString s = url.scheme().toLower();
     if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https") && s != QLatin1String("mailto")))
         return false;
+    if (auto& h = detail::seam<UrlHandler>())
+        return h(url);
+    return QDesktopServices::openUrl(url);
+}
+
+bool openLocalFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return false;
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (auto& h = detail::seam<UrlHandler>())
         return h(url);
     return QDesktopServices::openUrl(url);

@@ -25,6 +25,10 @@ std::optional<QUrl> mailUrl(const QString& address);
 bool openWebPage(const QString& stored);
 bool openMail(const QString& address);
 
+// Opens a file of our own (a help page) with the desktop's viewer; false
+// when it does not exist. The URL handler sees it as a file URL.
+bool openLocalFile(const QString& path);
+
 // Hands a URL to the desktop; refuses every scheme but http, https, mailto.
 using UrlHandler = std::function<bool(const QUrl&)>;
 bool openUrl(const QUrl& url);

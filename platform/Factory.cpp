@@ -32,9 +32,10 @@ QString ownFolder()
     return {};
 }
 
-Creator creatorOf(const QString& file)
+// The loaded library of a file name (nullptr when absent or unloadable).
+void* libraryHandle(const QString& file)
 {
-    static QHash<QString, Creator> loaded;
+    static QHash<QString, void*> loaded;
     if (const auto it = loaded.constFind(file); it != loaded.constEnd())
         return it.value();
     for (const QString& folder : {programFolder(), ownFolder()}) {
@@ -47,15 +48,27 @@ Creator creatorOf(const QString& file)
             qWarning("cannot load %s: %s", qPrintable(path), dlerror());
             continue;
         }
-        // dlsym on the handle finds the library's own creator before those
-        // of the libraries it links.
-        auto c = reinterpret_cast<Creator>(dlsym(handle, "brontesa_create"));
-        if (c) {
-            loaded.insert(file, c);
-            return c;
-        }
+        loaded.insert(file, handle);
+        return handle;
     }
     return nullptr;
+}
+
+Creator creatorOf(const QString& file)
+{
+    // dlsym on the handle finds the library's own creator before those
+    // of the libraries it links.
+    void* handle = libraryHandle(file);
+    return handle ? reinterpret_cast<Creator>(dlsym(handle, "brontesa_create")) : nullptr;
+}
+
+const QStringList& typeLibraries()
+{
+    static const QStringList names{
+        QStringLiteral("Datovia"),        QStringLiteral("TabelleBRT2"),   QStringLiteral("BRT2Base"),
+        QStringLiteral("BRT2Funzioni"),   QStringLiteral("BRT2Strumenti"), QStringLiteral("BRT2Statistiche"),
+    };
+    return names;
 }
 
 [[noreturn]] void cannotCreate(const QString& progId)
@@ -103,6 +116,28 @@ QObject* createObject(const QString& progId)
     if (!o)
         cannotCreate(progId);
     return o;
+}
+
+QList<ModuleEntry> installedModules()
+{
+    using Lister = const ExportedModule* (*)(int*);
+    QList<ModuleEntry> out;
+    for (const QString& lib : typeLibraries()) {
+        const QString file = libraryFileFor(lib);
+        void* handle = libraryHandle(file);
+        if (!handle)
+            continue;
+        auto list = reinterpret_cast<Lister>(dlsym(handle, "brontesa_modules"));
+        if (!list)
+            continue;
+        int count = 0;
+        const ExportedModule* modules = list(&count);
+        for (int i = 0; i < count; ++i)
+            out.append({lib + QLatin1Char('.') + QString::fromUtf8(modules[i].className), file,
+                        QString::fromUtf8(modules[i].menu),
+                        modules[i].tipoDoc ? QString::fromUtf8(modules[i].tipoDoc) : QString()});
+    }
+    return out;
 }
 
 QObject* createFromTable(const ExportedClass* table, int count, const char* className)

@@ -23,6 +23,7 @@
 // test, libraries that link each other); a registration wins over loading.
 #include <QObject>
 #include <QString>
+#include <QList>
 #include <functional>
 
 namespace plat {
@@ -51,10 +52,40 @@ constexpr ExportedClass exportClass(const char* name)
     return {name, []() -> QObject* { return new T; }};
 }
 
+// One module a library offers to the host's menu: its class, the menu
+// path ("Tabelle/Nazioni": submenu, then entry) and, for the documents
+// class, the document type the host sets before Main.
+struct ExportedModule {
+    const char* className;
+    const char* menu;
+    const char* tipoDoc = nullptr;
+};
+
+struct ModuleEntry {
+    QString progId;   // "TabelleBRT2.TNazioni"
+    QString library;  // "libBRT2Tabelle.so"
+    QString menu;
+    QString tipoDoc;
+};
+
+// The modules of every library present in the program folder, library
+// by library in the suite's order, each in its own table's order.
+QList<ModuleEntry> installedModules();
+
 // Looks className up in a table (exact name first, then without case).
 QObject* createFromTable(const ExportedClass* table, int count, const char* className);
 
 } // namespace plat
+
+// A library's menu entries:
+//   BRONTESA_EXPORT_MODULES({"TNazioni", "Tabelle/Nazioni"}, {"Fatture", "Documenti/Fatture", "Fattura"})
+#define BRONTESA_EXPORT_MODULES(...)                                                       \
+    extern "C" Q_DECL_EXPORT const plat::ExportedModule* brontesa_modules(int* count)      \
+    {                                                                                      \
+        static const plat::ExportedModule table[] = {__VA_ARGS__};                         \
+        *count = int(sizeof table / sizeof table[0]);                                      \
+        return table;                                                                      \
+    }
 
 #define BRONTESA_EXPORT_CLASSES(...)                                                       \
     extern "C" Q_DECL_EXPORT QObject* brontesa_create(const char* className)               \

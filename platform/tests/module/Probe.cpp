@@ -19,3 +19,4 @@ QVariant Probe::Main(QVariant& FormHandle)
 void Probe::Fail() { plat::raise(plat::ErrSubscript); }
 
 BRONTESA_EXPORT_CLASSES(plat::exportClass<Probe>("Probe"))
+BRONTESA_EXPORT_MODULES({"Probe", "Prove/Sonda"}, {"Probe", "Prove/Sonda DDT", "DDT"})

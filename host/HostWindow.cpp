@@ -1,0 +1,200 @@
+#include "host/HostWindow.h"
+
+#include "framework/Application.h"
+#include "framework/DbRecordset.h"
+#include "platform/Desktop.h"
+#include "platform/Factory.h"
+#include "platform/Handles.h"
+#include "platform/LateBinding.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSet>
+#include <QShortcut>
+#include <QStatusBar>
+
+namespace host {
+
+namespace {
+const QString kTitle = QStringLiteral("Brontesa 2");
+
+QString listName(const plat::ModuleEntry& m)
+{
+    return m.tipoDoc.isEmpty() ? m.progId : m.progId + QLatin1Char('|') + m.tipoDoc;
+}
+
+struct ListedModule {
+    QString name, dll, menu;
+};
+
+QList<ListedModule> moduleList()
+{
+    Datovia::Application app;
+    Datovia::DbRecordset list;
+    QList<ListedModule> out;
+    if (!plat::ignoreErrors([&] { app.GetComponentList(list); }))
+        return out;
+    // Record 0 stands for no module.
+    for (int r = 1; r < list.RecordsCount(); ++r) {
+        QVariant rec(r);
+        auto get = [&](const char* f) {
+            QVariant field(QString::fromLatin1(f));
+            return list.GetFieldValue(rec, field);
+        };
+        out.append({get("Name"), get("DLL"), get("Menu")});
+    }
+    return out;
+}
+} // namespace
+
+HostWindow::HostWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_frame(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("Host"));
+    setWindowTitle(kTitle);
+    m_frame->setObjectName(QStringLiteral("Frame"));
+    m_frame->setViewMode(QMdiArea::TabbedView);
+    m_frame->setTabsClosable(true);
+    m_frame->setTabsMovable(true);
+    m_frame->setDocumentMode(true);
+    setCentralWidget(m_frame);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [this] { showHelp(); });
+    resize(1024, 740);
+    buildMenus();
+}
+
+void HostWindow::registerInstalledModules()
+{
+    QSet<QString> listed;
+    for (const ListedModule& m : moduleList())
+        listed.insert(m.name.toLower());
+    Datovia::Application app;
+    for (const plat::ModuleEntry& m : plat::installedModules()) {
+        if (listed.contains(listName(m).toLower()))
+            continue;
+        app.AddComponent(listName(m), m.library, m.menu);
+        listed.insert(listName(m).toLower());
+    }
+}
+
+void HostWindow::buildMenus()
+{
+    menuBar()->clear();
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Esci"), qApp, &QApplication::closeAllWindows);
+    QHash<QString, QMenu*> menus;
+    for (const ListedModule& m : moduleList()) {
+        if (m.menu.isEmpty() || m.menu == QLatin1String("NULL"))
+            continue;
+        // "Tabelle/Nazioni": the submenu, then the entry.
+        const qsizetype slash = m.menu.lastIndexOf(QLatin1Char('/'));
+        const QString group = slash > 0 ? m.menu.left(slash) : QStringLiteral("Moduli");
+        const QString entry = m.menu.mid(slash + 1);
+        QMenu*& menu = menus[group];
+        if (!menu)
+            menu = menuBar()->addMenu(group);
+        QAction* a = menu->addAction(entry);
+        a->setObjectName(m.name);
+        const QString name = m.name;
+        connect(a, &QAction::triggered, this, [this, name] { openModule(name); });
+    }
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("Finestre"));
+    windows->addAction(QStringLiteral("Affianca"), m_frame, &QMdiArea::tileSubWindows);
+    windows->addAction(QStringLiteral("Chiudi tutte"), m_frame, &QMdiArea::closeAllSubWindows);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
+    help->addAction(QStringLiteral("Guida\tF1"), this, [this] { showHelp(); });
+}
+
+QWidget* HostWindow::openModule(const QString& name)
+{
+    const qsizetype bar = name.indexOf(QLatin1Char('|'));
+    const QString progId = bar < 0 ? name : name.left(bar);
+    const QString tipoDoc = bar < 0 ? QString() : name.mid(bar + 1);
+    QObject* module = nullptr;
+    qint64 handle = 0;
+    const bool ok = plat::ignoreErrors([&] {
+        module = plat::createObject(progId);
+        if (!tipoDoc.isEmpty())
+            plat::trySetProperty(module, "TipoDoc", tipoDoc);
+        QVariantList args{QVariant(qint64(0))};
+        plat::callByName(module, "Main", args);
+        handle = args.value(0).toLongLong();
+    });
+    if (!ok) {
+        delete module;
+        plat::MsgBox(plat::lastErrorText(), plat::vbCritical, kTitle);
+        return nullptr;
+    }
+    QWidget* screen = plat::widgetFor(handle);
+    if (!screen) {
+        // Modules that show a dialog of their own hand back no screen.
+        delete module;
+        return nullptr;
+    }
+    // The module object lives as long as its screen; the screen belongs
+    // to its library and is never deleted through the module.
+    module->setParent(this);
+    connect(screen, &QObject::destroyed, module, &QObject::deleteLater);
+    if (QMdiSubWindow* sub = subWindowOf(screen)) {
+        m_frame->setActiveSubWindow(sub);
+        return screen;
+    }
+    auto* sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(screen);
+    sub->setWindowTitle(screen->windowTitle().isEmpty() ? progId : screen->windowTitle());
+    m_frame->addSubWindow(sub);
+    // A screen that unloads itself takes its frame window with it; a
+    // screen that only hides gives its place back.
+    connect(screen, &QObject::destroyed, sub, [sub] { sub->close(); });
+    screen->show();
+    sub->showMaximized();
+    m_frame->setActiveSubWindow(sub);
+    return screen;
+}
+
+QMdiSubWindow* HostWindow::subWindowOf(QWidget* screen) const
+{
+    for (QMdiSubWindow* sub : m_frame->subWindowList())
+        if (sub->widget() == screen)
+            return sub;
+    return nullptr;
+}
+
+QList<QWidget*> HostWindow::screens() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : m_frame->subWindowList())
+        if (sub->widget())
+            out << sub->widget();
+    return out;
+}
+
+bool HostWindow::showHelp()
+{
+    const QString address = plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"));
+    QString file, page;
+    if (!Datovia::Application::SplitHelpAddress(address, file, page))
+        return false;
+    // The help file's pages stand as HTML files in its folder.
+    const QString html = QDir(QFileInfo(file).absolutePath()).filePath(page);
+    if (!QFileInfo::exists(html)) {
+        statusBar()->showMessage(QStringLiteral("Guida non disponibile: %1").arg(page), 4000);
+        return false;
+    }
+    return plat::openLocalFile(html);
+}
+
+} // namespace host

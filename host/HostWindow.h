@@ -1,0 +1,40 @@
+#pragma once
+// The host shell: one main window whose menus come from the module list;
+// a chosen module's screen is embedded in the frame, sized to it.
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace host {
+
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit HostWindow(QWidget* parent = nullptr);
+
+    // Adds to the module list the installed modules it does not hold yet
+    // (all of them on first start).
+    static void registerInstalledModules();
+
+    // Rebuilds the menus from the module list.
+    void buildMenus();
+
+    // Creates the module by its list name ("BRT2Base.Clienti", or
+    // "BRT2Base.Fatture|DDT" for a document type), calls Main and embeds
+    // the returned screen. Returns the embedded screen, or nullptr.
+    QWidget* openModule(const QString& name);
+
+    // Opens the help page stored by the screen loaded last, when it exists.
+    bool showHelp();
+
+    QMdiArea* frame() const { return m_frame; }
+    QList<QWidget*> screens() const;
+
+private:
+    QMdiSubWindow* subWindowOf(QWidget* screen) const;
+    QMdiArea* m_frame;
+};
+
+} // namespace host

@@ -1,0 +1,155 @@
+#include "host/HostWindow.h"
+
+#include "framework/Application.h"
+#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
+#include "platform/Desktop.h"
+#include "platform/Factory.h"
+#include "platform/Handles.h"
+#include "platform/Settings.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+// A module as the libraries write them: one screen, scaled by FormStretch
+// from its design size to whatever the host gives it.
+class DemoScreen : public QWidget {
+public:
+    DemoScreen()
+    {
+        setObjectName(QStringLiteral("DemoScreen"));
+        setWindowTitle(QStringLiteral("Prova"));
+        resize(400, 300);
+        auto* b = new QPushButton(QStringLiteral("Chiudi"), this);
+        b->setObjectName(QStringLiteral("BtnChiudi"));
+        b->setGeometry(10, 10, 100, 30);
+        connect(b, &QPushButton::clicked, this, [this] { deleteLater(); });
+        stretch.Start(this);
+    }
+    Datovia::FormStretch stretch;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { stretch.Resize(this); }
+};
+
+class DemoModule : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString TipoDoc MEMBER tipoDoc)
+public:
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle)
+    {
+        if (!screen)
+            screen = new DemoScreen;
+        FormHandle = plat::handleFor(screen);
+        return {};
+    }
+    QString tipoDoc;
+    static inline QPointer<DemoScreen> screen;
+    static inline QString lastTipo;
+    ~DemoModule() override { lastTipo = tipoDoc; }
+};
+
+class TstHost : public QObject {
+    Q_OBJECT
+private slots:
+    void embedsAndScalesAModule()
+    {
+        plat::testing::TestFolder folder;
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), [] { return new DemoModule; });
+        host::HostWindow w;
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* screen = w.openModule(QStringLiteral("BRT2Base.Demo|DDT"));
+        QVERIFY(screen);
+        QCOMPARE(w.screens(), QList<QWidget*>{screen});
+        plat::testing::settle();
+        const QSize frame = w.frame()->viewport()->size();
+        QVERIFY(screen->width() > 400 && screen->height() > 300);
+        QVERIFY(qAbs(screen->width() - frame.width()) < 20);
+        // The button grew with the screen's width.
+        auto* b = screen->findChild<QPushButton*>(QStringLiteral("BtnChiudi"));
+        QVERIFY(b->width() > 100);
+        QCOMPARE(b->width(), qRound(100.0 * screen->width() / 400.0));
+        // Opening it again shows the same screen, not a second one.
+        QCOMPARE(w.openModule(QStringLiteral("BRT2Base.Demo|DDT")), screen);
+        QCOMPARE(w.frame()->subWindowList().size(), 1);
+        // "Chiudi" unloads the screen and the frame window goes with it.
+        plat::testing::click(screen, QStringLiteral("BtnChiudi"));
+        plat::testing::settle();
+        QVERIFY(w.frame()->subWindowList().isEmpty());
+        QCOMPARE(DemoModule::lastTipo, QStringLiteral("DDT"));
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
+    }
+
+    void unknownModuleIsReported()
+    {
+        plat::testing::TestFolder folder;
+        plat::testing::MsgBoxRecorder boxes;
+        host::HostWindow w;
+        QVERIFY(!w.openModule(QStringLiteral("BRT2Base.NonEsiste")));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+    }
+
+    void registersInstalledModulesOnceAndBuildsMenus()
+    {
+        plat::testing::TestFolder folder;
+        QVERIFY(QFile::copy(QStringLiteral(TEST_MODULE_DIR "/libBRT2Statistiche.so"),
+                            folder.file(QStringLiteral("libBRT2Statistiche.so"))));
+        host::HostWindow::registerInstalledModules();
+        host::HostWindow::registerInstalledModules(); // a second start adds nothing
+        Datovia::Application app;
+        Datovia::DbRecordset list;
+        app.GetComponentList(list);
+        QCOMPARE(int(list.RecordsCount()), 3);
+        QVariant r1(1), r2(2), name(QStringLiteral("Name")), dll(QStringLiteral("DLL")), menu(QStringLiteral("Menu"));
+        QCOMPARE(list.GetFieldValue(r1, name), QStringLiteral("BRT2Statistiche.Probe"));
+        QCOMPARE(list.GetFieldValue(r1, dll), QStringLiteral("libBRT2Statistiche.so"));
+        QCOMPARE(list.GetFieldValue(r2, name), QStringLiteral("BRT2Statistiche.Probe|DDT"));
+        QCOMPARE(list.GetFieldValue(r2, menu), QStringLiteral("Prove/Sonda DDT"));
+
+        host::HostWindow w;
+        QMenu* prove = nullptr;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->text() == QLatin1String("Prove"))
+                prove = a->menu();
+        QVERIFY(prove);
+        QCOMPARE(prove->actions().size(), 2);
+        QCOMPARE(prove->actions().at(1)->text(), QStringLiteral("Sonda DDT"));
+        prove->actions().at(1)->trigger();
+        QCOMPARE(w.screens().size(), 1);
+        QCOMPARE(w.screens().first()->objectName(), QStringLiteral("ScreenDDT"));
+    }
+
+    void f1OpensTheStoredPageWhenItExists()
+    {
+        plat::testing::TestFolder folder;
+        QList<QUrl> opened;
+        auto old = plat::setUrlHandler([&](const QUrl& u) { opened << u; return true; });
+        host::HostWindow w;
+        Datovia::Application app;
+        app.SetHelp(Datovia::Application::HelpAddress(QStringLiteral("AClienti")));
+        QVERIFY(!w.showHelp()); // no page delivered yet
+        QDir(folder.path()).mkpath(QStringLiteral("Guida"));
+        QFile page(folder.file(QStringLiteral("Guida/AClienti.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html>Clienti</html>");
+        page.close();
+        QVERIFY(w.showHelp());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first(), QUrl::fromLocalFile(page.fileName()));
+        plat::setUrlHandler(std::move(old));
+    }
+};
+
+QTEST_MAIN(TstHost)
+#include "tst_host.moc"
