@@ -623,6 +623,11 @@ QString DataAccess::quote(const QString& text)
     return copy;
 }
 
+qint64 DataAccess::ResultRows() const
+{
+    return d->openResult().rows;
+}
+
 qint64 DataAccess::LastInsertId() const
 {
     return sqlite3_last_insert_rowid(d->connection());

@@ -68,6 +68,9 @@ public:
     static QString quote(const QString& text);
     // The ID of the row the last insert on this connection added.
     Q_INVOKABLE qint64 LastInsertId() const;
+    // Rows of the open result without the 16-bit limit of RecordsCount
+    // (lists paged over tables of any size).
+    qint64 ResultRows() const;
     // Whether a transaction is open on this instance.
     bool inTransaction() const;
     // The database file of a connection string ("Data Source=...").

@@ -24,7 +24,7 @@ const PersonRegistryConfig& customersConfig()
         c.codePrefix = QStringLiteral("CL");
         c.groupKind = QStringLiteral("Clienti");
         c.labelKind = QStringLiteral("Clienti");
-        c.helpPage = QStringLiteral("AClienti.htm");
+        c.helpPage = QStringLiteral("AClienti");
         c.reportTitle = QStringLiteral("Elenco clienti");
         c.fields = personFields(true);
         c.insertOrder = {"Codice", "RagioneSociale", "Cognome", "Nome", "Indirizzo", "NumeroCivico",

@@ -12,7 +12,7 @@ namespace BRT2Base {
 // One control of the screen, placed in twips as drawn (pixels = twips / 15)
 // inside its parent ("" = the screen).
 struct ControlSpec {
-    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, List, Tabs, Container };
+    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container };
     Kind kind;
     QString name;
     QString parent;
@@ -43,7 +43,7 @@ struct PersonRegistryConfig {
     bool firstCodeFallback = false; // no qualifying code: derive from the first one
     QString groupKind;     // ClienteFornitore of its groups; empty: no group combo
     QString labelKind;     // LabelFrm.RptForm; empty: no label button
-    QString helpPage;      // "AClienti.htm"
+    QString helpPage;      // "AClienti" (the page, without ".htm")
     QString reportTitle;   // "Elenco clienti"
     QList<CardField> fields;   // card controls and their columns
     QStringList insertOrder;   // controls in the INSERT's column order

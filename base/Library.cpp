@@ -1,0 +1,6 @@
+// The classes other libraries and the host create by name ("BRT2Base.X").
+#include "base/registries/Modules.h"
+#include "platform/Factory.h"
+
+BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
+                        plat::exportClass<BRT2Base::Clienti>("Clienti"))

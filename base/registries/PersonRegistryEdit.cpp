@@ -1,0 +1,192 @@
+// Creating, editing, saving and deleting a person, and the nation picker.
+#include "base/registries/CodeProposal.h"
+#include "base/registries/PersonRegistry.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+void PersonRegistry::setEditButtons(bool edit)
+{
+    // Leaving an edit, "Modifica" and "Elimina" are the card load's to set.
+    if (edit) {
+        setEnabled(QStringLiteral("BtnModifica"), false);
+        setEnabled(QStringLiteral("BtnElimina"), false);
+    }
+    for (const char* b : {"BtnNuovo", "BtnCerca", "TabStrip1"})
+        setEnabled(QLatin1String(b), !edit);
+    for (const char* b : {"BtnSalva", "BtnAnnulla", "BtnSeleziona1", "BtnImg"})
+        setEnabled(QLatin1String(b), edit);
+}
+
+void PersonRegistry::BtnNuovo_Click()
+{
+    m_newRecord = true;
+    setEditButtons(true);
+    if (selectedTab() != 2)
+        selectTab(2);
+    setEnabled(QStringLiteral("BtnModifica"), false);
+    setEnabled(QStringLiteral("BtnElimina"), false);
+    ClearForm(this);
+    UnLockText();
+    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    if (!m_cfg.groupKind.isEmpty())
+        ignoreErrors([&] { setText(QStringLiteral("TxtGruppo"), QString()); });
+    ignoreErrors([&] { ctl(QStringLiteral("RagioneSociale"))->setFocus(); });
+}
+
+QString PersonRegistry::proposeCode()
+{
+    QString prefix = m_cfg.codePrefix;
+    m_db->ToSql(prefix);
+    QStringList codes;
+    const bool ok = ignoreErrors([&] {
+        if (!m_db->Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
+                               .arg(m_cfg.table, prefix),
+                           true))
+            return;
+        Datovia::DbRecordset rows;
+        QVariant from = 1, count = m_db->RecordsCount();
+        m_db->GetData(rows, from, count);
+        for (int r = 0; r < rows.RecordsCount(); ++r)
+            codes << rows.GetFieldValue(r, 0);
+    });
+    if (!ok)
+        codes.clear();
+    return BRT2Base::proposeCode(m_cfg.codePrefix, codes, m_cfg.firstCodeFallback);
+}
+
+void PersonRegistry::BtnModifica_Click()
+{
+    m_newRecord = false;
+    setEditButtons(true);
+    if (selectedTab() != 2)
+        selectTab(2);
+    setEnabled(QStringLiteral("BtnModifica"), false);
+    setEnabled(QStringLiteral("BtnElimina"), false);
+    m_oldCode = text(QStringLiteral("Codice"));
+    UnLockText();
+}
+
+QString PersonRegistry::sqlText(const QString& control)
+{
+    QString value = text(control);
+    m_db->ToSql(value);
+    return value;
+}
+
+bool PersonRegistry::codeTaken(const QString& code, bool withId)
+{
+    QString quoted = code;
+    m_db->ToSql(quoted);
+    const QString columns = withId ? QStringLiteral("id,codice") : QStringLiteral("codice");
+    if (!m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted),
+                       true))
+        return true; // a check that cannot run stops the save
+    return m_db->RecordsCount() > 0;
+}
+
+bool PersonRegistry::insertRecord()
+{
+    QStringList columns, values;
+    for (const QString& c : m_cfg.insertOrder) {
+        columns << m_cfg.columnOf(c);
+        values << sqlText(c);
+    }
+    return m_db->Execute(QStringLiteral("INSERT into %1 (%2) VALUES ('%3');")
+                             .arg(m_cfg.table, columns.join(u','), values.join(QStringLiteral("','"))),
+                         false);
+}
+
+bool PersonRegistry::updateRecord()
+{
+    QStringList sets;
+    for (const QString& c : m_cfg.updateOrder)
+        sets << QStringLiteral("%1='%2'").arg(m_cfg.columnOf(c), sqlText(c));
+    QString old = m_oldCode;
+    m_db->ToSql(old);
+    return m_db->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
+                             .arg(m_cfg.updateTable, sets.join(QStringLiteral(", ")), old),
+                         false);
+}
+
+void PersonRegistry::BtnSalva_Click()
+{
+    const QString code = text(QStringLiteral("Codice"));
+    if (code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
+    const bool checkCode = m_newRecord || code != m_oldCode;
+    if (checkCode && codeTaken(code, !m_newRecord)) {
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+        return;
+    }
+    // A refused statement has been reported; the edit stays open with
+    // what was typed.
+    if (!(m_newRecord ? insertRecord() : updateRecord()))
+        return;
+    reloadAfterSave();
+}
+
+void PersonRegistry::reloadAfterSave()
+{
+    setEditButtons(false);
+    setEnabled(QStringLiteral("BtnModifica"), true);
+    setEnabled(QStringLiteral("BtnElimina"), true);
+    LockText();
+    ignoreErrors([&] { selectTab(1); });
+    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
+    if (list->itemCount() > 0)
+        list->selectIndex(1);
+}
+
+void PersonRegistry::BtnAnnulla_Click()
+{
+    ignoreErrors([&] { setEditButtons(false); });
+    ignoreErrors([&] { showSelectedCard(); });
+    ignoreErrors([&] { LockText(); });
+}
+
+void PersonRegistry::BtnElimina_Click()
+{
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+        != plat::vbYes)
+        return;
+    QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
+    ignoreErrors([&] {
+        m_db->ToSql(code);
+        m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
+    });
+    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
+    ignoreErrors([&] {
+        list->clearItems();
+        QVariant start = m_pageOffset + 1, length = kPage;
+        GetList(start, length);
+    });
+    ignoreErrors([&] {
+        if (list->itemCount() > 0) {
+            list->selectIndex(1);
+            GetRecord(list->itemText(1));
+        }
+    });
+}
+
+void PersonRegistry::BtnSeleziona1_Click()
+{
+    // A cancelled pick leaves the nation as it was.
+    QString nation;
+    if (pickNation(nation))
+        setText(QStringLiteral("Nazione"), nation);
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,61 @@
+// What the registry hands to the world outside its table: the printed
+// list, the label sheets, the e-mail and web links and the picture.
+#include "base/registries/PersonRegistry.h"
+#include "base/shared/BaseLibrary.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+void PersonRegistry::Command3_Click()
+{
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("Select * from %1;").arg(m_cfg.table), true);
+        QVariant from = 1, length = kPage;
+        m_work->ClearRecords();
+        m_work->ClearFields();
+        m_db->GetData(*m_work, from, length);
+    });
+    ignoreErrors([&] { m_db->ClearReportTable(); });
+    ignoreErrors([&] { m_db->CreateReportTable(*m_work); });
+    ignoreErrors([&] { showPersonList(this, m_cfg.reportTitle); });
+}
+
+void PersonRegistry::Command4_Click()
+{
+    showLabels(this, m_cfg.labelKind);
+}
+
+void PersonRegistry::Label14_Click()
+{
+    ignoreErrors([&] { openMail(this, text(QStringLiteral("EMail"))); });
+}
+
+void PersonRegistry::Label15_Click()
+{
+    const QString page = text(QStringLiteral("PaginaWeb"));
+    if (page.isEmpty())
+        return;
+    ignoreErrors([&] { openWebPage(this, page); });
+}
+
+void PersonRegistry::BtnImg_Click()
+{
+    ignoreErrors([&] {
+        const QString file = chooseImage(this, QStringLiteral("Selezionare un'immagine"));
+        if (!file.isEmpty())
+            setText(QStringLiteral("Immagine"), file);
+    });
+}
+
+void PersonRegistry::FCommand1_Click()
+{
+    if (!showPicture(this, text(QStringLiteral("Immagine"))))
+        plat::MsgBox(QStringLiteral("Immagine non valida."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,138 @@
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+
+#include "framework/Application.h"
+#include "framework/FormStretch.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Factory.h"
+#include "platform/FilterBuilder.h"
+#include "platform/LateBinding.h"
+#include "platform/PictureViewer.h"
+#include "platform/Settings.h"
+
+#include <QImageReader>
+#include <QPointer>
+#include <QWidget>
+
+namespace BRT2Base {
+
+QString helpAddress(const QString& page)
+{
+    return Datovia::Application::HelpAddress(page);
+}
+
+namespace {
+
+QImage readPicture(const QString& file)
+{
+    return file.isEmpty() ? QImage() : QImageReader(file).read();
+}
+
+} // namespace
+
+bool readAppearance(QWidget* background, QWidget* toolbar)
+{
+    const QString app = plat::kAppName, section = QStringLiteral("Generale");
+    if (background)
+        background->setProperty("Picture", readPicture(plat::GetSetting(app, section, QStringLiteral("Sfondo"))));
+    if (toolbar)
+        toolbar->setProperty("Picture", readPicture(plat::GetSetting(app, section, QStringLiteral("ToolBar"))));
+    const QString mode = plat::GetSetting(app, section, QStringLiteral("Mode")).trimmed();
+    if (mode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || mode.compare(QLatin1String("vero"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool numeric = false;
+    const double n = mode.toDouble(&numeric);
+    return numeric && n != 0;
+}
+
+void paintHolder(QWidget* holder, QWidget* target, bool tile)
+{
+    if (!holder || !target)
+        return;
+    Datovia::FormStretch::PaintPicture(target, holder->property("Picture").value<QImage>(), tile);
+}
+
+QString runFilter(QWidget*, const QList<FilterField>& fields)
+{
+    plat::FilterBuilder filter;
+    filter.setKeyField(QStringLiteral("Codice"));
+    filter.Clear();
+    for (const FilterField& f : fields)
+        filter.AddField(f.caption, f.column, 0);
+    filter.Show();
+    return filter.Result();
+}
+
+bool pickNation(QString& name)
+{
+    QObject* picker = plat::createObject(QStringLiteral("TabelleBRT2.TNazioni"));
+    std::unique_ptr<QObject> owner(picker);
+    if (!plat::callByName(picker, "ShowSelectDialog").toBool())
+        return false;
+    name = plat::getProperty(picker, "Nome").toString();
+    return true;
+}
+
+QString chooseImage(QWidget*, const QString& title)
+{
+    return plat::GetOpenFileName(title, kImageFilter);
+}
+
+namespace {
+
+// The library's picture viewer, one per process.
+plat::PictureViewer& VImg()
+{
+    static QPointer<plat::PictureViewer> viewer;
+    if (!viewer) {
+        viewer = new plat::PictureViewer;
+        viewer->setObjectName(QStringLiteral("VImg"));
+    }
+    return *viewer;
+}
+
+} // namespace
+
+bool showPicture(QWidget*, const QString& file)
+{
+    plat::PictureViewer& viewer = VImg();
+    if (file.isEmpty())
+        viewer.Picture1()->setPicture(QPixmap());
+    else if (!viewer.Picture1()->loadPicture(file))
+        return false;
+    viewer.Show();
+    return true;
+}
+
+void openMail(QWidget*, const QString& address)
+{
+    // An empty address still opens an empty new mail.
+    if (address.trimmed().isEmpty())
+        plat::openUrl(QUrl(QStringLiteral("mailto:")));
+    else
+        plat::openMail(address);
+}
+
+void openWebPage(QWidget*, const QString& page)
+{
+    plat::openWebPage(page);
+}
+
+void showLabels(QWidget*, const QString&)
+{
+    // The label-sheet dialog comes with the articles' labels.
+}
+
+} // namespace BRT2Base
+
+namespace BRT2Base {
+
+void setCardLocked(QWidget* form, bool locked)
+{
+    for (QWidget* c : form->findChildren<QWidget*>())
+        setLocked(c, locked);
+}
+
+} // namespace BRT2Base
