@@ -1,34 +1,36 @@
 #include "platform/DialogExec.h"
 
+#include "platform/Dialogs.h"
+
 namespace plat {
 
-namespace {
-DialogHandler& handler()
-{
-    static DialogHandler h;
-    return h;
-}
-} // namespace
-
-int execDialog(QDialog& dialog)
-{
-    if (!handler())
-        return dialog.exec();
-    // Shown for real (offscreen in tests) so paint and focus behave as
-    // they do for the user; only the modal loop is left out.
-    dialog.setResult(QDialog::Rejected);
-    dialog.show();
-    const int result = handler()(dialog);
-    // A handler that leaves the dialog open closes it with its answer.
-    if (dialog.isVisible())
-        dialog.done(result);
-    return result;
-}
+int execDialog(QDialog& dialog) { return showModal(&dialog); }
 
 DialogHandler setDialogHandler(DialogHandler h)
 {
-    DialogHandler old = std::move(handler());
-    handler() = std::move(h);
+    static DialogHandler current;
+    DialogHandler old = std::move(current);
+    current = h;
+    if (!h) {
+        setModalHandler({});
+        return old;
+    }
+    setModalHandler([h](QWidget* w) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return 0;
+        }
+        // Shown for real (offscreen in tests) so paint and focus behave as
+        // they do for the user; only the modal loop is left out.
+        dialog->setResult(QDialog::Rejected);
+        dialog->show();
+        const int result = h(*dialog);
+        // A handler that leaves the dialog open closes it with its answer.
+        if (dialog->isVisible())
+            dialog->done(result);
+        return result;
+    });
     return old;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Modal dialogs through one seam: production runs QDialog::exec; a test
-// installs a handler that gets the dialog (already shown, not modal),
-// drives its controls and returns the dialog's result.
+// Modal dialogs by reference, over the modal-window seam of
+// platform/Dialogs.h (showModal / setModalHandler): a test handler gets
+// the dialog (already shown, not modal), drives its controls and returns
+// the dialog's result.
 #include <QDialog>
 #include <functional>
 
@@ -12,7 +13,8 @@ using DialogHandler = std::function<int(QDialog&)>;
 // Shows the dialog modally and returns its result (QDialog::Accepted/Rejected).
 int execDialog(QDialog& dialog);
 
-// Replaces the handler (empty: the real modal loop); returns the previous one.
+// Installs a modal-window handler for dialogs (empty: the real modal
+// loop); returns the previous dialog handler.
 DialogHandler setDialogHandler(DialogHandler handler);
 
 } // namespace plat

@@ -3,24 +3,13 @@
 #include "platform/Handles.h"
 #include "platform/LateBinding.h"
 #include "platform/RuntimeError.h"
+#include "platform/testing/Errors.h"
 
 #include <QApplication>
 #include <QTest>
 #include <memory>
 
 using namespace plat;
-
-namespace {
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
 
 class TstFactory : public QObject {
     Q_OBJECT
@@ -31,7 +20,7 @@ private slots:
         std::unique_ptr<QObject> o(createObject(QStringLiteral("brt2prova.PROBE")));
         QVERIFY(qobject_cast<Probe*>(o.get()));
         registerClass(QStringLiteral("BRT2Prova.Probe"), {});
-        QCOMPARE(errorOf([] { delete createObject(QStringLiteral("BRT2Prova.Probe")); }), 429);
+        QCOMPARE(testing::errorNumberOf([] { delete createObject(QStringLiteral("BRT2Prova.Probe")); }), 429);
     }
 
     void unknownNames_data()
@@ -46,7 +35,7 @@ private slots:
     {
         QFETCH(QString, progId);
         qputenv("BRONTESA_PROGRAM_DIR", QByteArray(TEST_MODULE_DIR));
-        QCOMPARE(errorOf([&] { delete createObject(progId); }), 429);
+        QCOMPARE(testing::errorNumberOf([&] { delete createObject(progId); }), 429);
     }
 
     // The library is found in the program folder and its creator called;
@@ -90,12 +79,12 @@ private slots:
     void callErrors()
     {
         Probe p;
-        QCOMPARE(errorOf([&] { callByName(&p, "Nessuno"); }), 438);
-        QCOMPARE(errorOf([&] { callByName(&p, "Add", {1}); }), 438);
-        QCOMPARE(errorOf([&] { callByName(&p, "Add", {QStringLiteral("uno"), 2}); }), 13);
-        QCOMPARE(errorOf([&] { callByName(nullptr, "Add"); }), 91);
+        QCOMPARE(testing::errorNumberOf([&] { callByName(&p, "Nessuno"); }), 438);
+        QCOMPARE(testing::errorNumberOf([&] { callByName(&p, "Add", {1}); }), 438);
+        QCOMPARE(testing::errorNumberOf([&] { callByName(&p, "Add", {QStringLiteral("uno"), 2}); }), 13);
+        QCOMPARE(testing::errorNumberOf([&] { callByName(nullptr, "Add"); }), 91);
         // An error raised inside the method reaches the caller.
-        QCOMPARE(errorOf([&] { callByName(&p, "Fail"); }), 9);
+        QCOMPARE(testing::errorNumberOf([&] { callByName(&p, "Fail"); }), 9);
         QVERIFY(!tryCallByName(&p, "Nessuno").has_value());
         QVERIFY(tryCallByName(&p, "Greet", {QStringLiteral("x")}).has_value());
     }
@@ -105,8 +94,8 @@ private slots:
         Probe p;
         plat::setProperty(&p, "tipodoc", QStringLiteral("DDT"));
         QCOMPARE(getProperty(&p, "TipoDoc").toString(), QStringLiteral("DDT"));
-        QCOMPARE(errorOf([&] { getProperty(&p, "Nessuna"); }), 438);
-        QCOMPARE(errorOf([&] { plat::setProperty(&p, "Count", 5); }), 438);
+        QCOMPARE(testing::errorNumberOf([&] { getProperty(&p, "Nessuna"); }), 438);
+        QCOMPARE(testing::errorNumberOf([&] { plat::setProperty(&p, "Count", 5); }), 438);
         QVERIFY(!trySetProperty(&p, "Nessuna", 1));
         QVERIFY(!trySetProperty(&p, "Count", 1));
         QVERIFY(!tryGetProperty(&p, "Nessuna"));

@@ -1,0 +1,96 @@
+#pragma once
+// The common controls the screens reach by name: tab strip, date picker,
+// masked edit box, progress bar. Global class names, as the controls'.
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabBar>
+
+// Tabs counted from 1. Selecting a tab, by the user or from code, raises
+// Click, even when the tab was already selected. A page attached to a tab
+// is shown while that tab is selected.
+class TabStrip : public QTabBar {
+    Q_OBJECT
+    Q_PROPERTY(int SelectedIndex READ selectedIndex WRITE selectTab)
+    Q_PROPERTY(int TabCount READ count)
+public:
+    explicit TabStrip(QWidget* parent = nullptr);
+
+    Q_INVOKABLE int AddTab(const QString& caption);
+    Q_INVOKABLE QString TabCaption(int index) const { return tabText(index - 1); }
+    Q_INVOKABLE void SetTabCaption(int index, const QString& caption) { setTabText(index - 1, caption); }
+    Q_INVOKABLE void Clear();
+    // Shows page while tab index is selected (hides it otherwise).
+    void attachPage(int index, QWidget* page);
+
+    int selectedIndex() const { return currentIndex() + 1; }
+    // Error 380 out of range.
+    void selectTab(int index);
+
+signals:
+    void Click();
+
+private:
+    void showPages();
+    QList<QPair<int, QWidget*>> m_pages;
+    bool m_fromCode = false;
+};
+
+// A date picker showing dd/MM/yyyy. Value reads as a date and takes a
+// date, a date-time or Italian text; Change on every change.
+class DTPicker : public QDateEdit {
+    Q_OBJECT
+    Q_PROPERTY(QVariant Value READ value WRITE setValue)
+public:
+    explicit DTPicker(QWidget* parent = nullptr);
+    QVariant value() const { return date(); }
+    // Error 380 when the value is not a date.
+    void setValue(const QVariant& value);
+
+signals:
+    void Change();
+};
+
+// A masked edit box. Mask in the original's characters: # and 9 digits,
+// ? a letter, A and a a letter or digit, & and C any character, > and <
+// case, \ takes the next literally; everything else is a literal.
+// Text is what the box shows, prompt characters included; ClipText is the
+// typed characters alone. An empty mask makes a plain box.
+class MaskEdBox : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ maskedText WRITE setMaskedText)
+    Q_PROPERTY(QString Mask READ mask WRITE setMask)
+    Q_PROPERTY(QString ClipText READ clipText)
+    Q_PROPERTY(QString PromptChar READ promptChar WRITE setPromptChar)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+public:
+    explicit MaskEdBox(QWidget* parent = nullptr);
+
+    QString mask() const { return m_mask; }
+    void setMask(const QString& mask);
+    QString promptChar() const { return m_prompt; }
+    void setPromptChar(const QString& c);
+    QString maskedText() const;
+    void setMaskedText(const QString& text);
+    QString clipText() const;
+
+    // The Qt input mask for one of the original's masks.
+    static QString qtMask(const QString& mask, QChar prompt = QLatin1Char('_'));
+
+signals:
+    void Change();
+
+private:
+    QString m_mask;
+    QString m_prompt = QStringLiteral("_");
+    QList<bool> m_slots; // per shown position: typed (true) or literal
+};
+
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+    Q_PROPERTY(int Min READ minimum WRITE setMinimum)
+    Q_PROPERTY(int Max READ maximum WRITE setMaximum)
+    Q_PROPERTY(int Value READ value WRITE setValue)
+public:
+    explicit ProgressBar(QWidget* parent = nullptr);
+};

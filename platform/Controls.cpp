@@ -1,0 +1,526 @@
+#include "platform/Controls.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTimer>
+#include <mutex>
+
+namespace plat {
+
+namespace {
+enum { ErrInvalidPropertyValue = 380, ErrTextReadOnly = 383 };
+
+QString toCrLf(QString s) { return s.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString fromCrLf(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// The key code the runtime's KeyPress gives a key, 0 for none.
+int keyAscii(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString t = e->text();
+    return t.size() == 1 && t[0].isPrint() ? t[0].unicode() : 0;
+}
+} // namespace
+
+// ---- Fonts -------------------------------------------------------------------
+
+void installFontSubstitutes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                               QStringLiteral("DejaVu Sans")};
+        const QStringList mono{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+        for (const char* name : {"Microsoft Sans Serif", "MS Sans Serif", "Arial", "Tahoma", "Verdana"})
+            QFont::insertSubstitutions(QString::fromLatin1(name), sans);
+        for (const char* name : {"Lucida Console", "Courier New", "Courier"})
+            QFont::insertSubstitutions(QString::fromLatin1(name), mono);
+    });
+}
+
+QFont controlFont(double pointSize)
+{
+    installFontSubstitutes();
+    QFont f(QStringLiteral("Microsoft Sans Serif"));
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+// ---- Flat look -----------------------------------------------------------------
+
+void FlatControl::setLight(int v)
+{
+    m_light = v;
+    applyLook();
+}
+
+void FlatControl::applyLook(const QString& extra)
+{
+    QWidget* w = m_self;
+    // The shade is a translucent white (lighter) or black (darker) layer.
+    const int alpha = qBound(0, qAbs(m_light) * 255 / 100, 255);
+    const QString shade = m_light >= 0 ? QStringLiteral("rgba(255,255,255,%1)").arg(alpha)
+                                     : QStringLiteral("rgba(0,0,0,%1)").arg(alpha);
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    w->setStyleSheet(QStringLiteral("%1 { background-color: %2; border: 1px solid palette(mid); %3 }")
+                         .arg(cls, shade, extra));
+}
+
+void FlatControl::paintTransparent()
+{
+    ++m_paints;
+    m_self->update();
+}
+
+// ---- Validate --------------------------------------------------------------------
+
+bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(bool&)>& raise)
+{
+    // Only a move to another control validates, not a change of window.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+        return false;
+    bool cancel = false;
+    raise(cancel);
+    if (!cancel)
+        return false;
+    QPointer<QWidget> self(w);
+    QTimer::singleShot(0, w, [self] {
+        if (self)
+            self->setFocus(Qt::OtherFocusReason);
+    });
+    return true;
+}
+
+// ---- Text boxes --------------------------------------------------------------------
+
+TextBoxBase::TextBoxBase(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setFont(controlFont());
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(1);
+    setMultiLine(false);
+    connect(this, &QPlainTextEdit::textChanged, this, &TextBoxBase::Change);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
+        if (!m_fromCode && added > 0)
+            limitTyped(pos, added);
+    });
+}
+
+void TextBoxBase::setMultiLine(bool multiLine)
+{
+    m_multiLine = multiLine;
+    setLineWrapMode(multiLine ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(multiLine ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+QString TextBoxBase::text() const { return toCrLf(toPlainText()); }
+
+void TextBoxBase::setText(const QString& text)
+{
+    m_fromCode = true;
+    setPlainText(fromCrLf(text)); // raises Change, as the runtime did
+    m_fromCode = false;
+}
+
+void TextBoxBase::limitTyped(int position, int added)
+{
+    const int length = document()->characterCount() - 1;
+    if (m_maxLength <= 0 || length <= m_maxLength)
+        return;
+    // Drop what was typed or pasted beyond the limit.
+    const int excess = qMin(added, length - m_maxLength);
+    QTextCursor c(document());
+    c.setPosition(position + added - excess);
+    c.setPosition(position + added, QTextCursor::KeepAnchor);
+    m_fromCode = true;
+    c.removeSelectedText();
+    m_fromCode = false;
+}
+
+int TextBoxBase::selStart() const { return textCursor().selectionStart(); }
+
+void TextBoxBase::setSelStart(int start)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, start, document()->characterCount() - 1));
+    setTextCursor(c);
+}
+
+int TextBoxBase::selLength() const { return textCursor().selectionEnd() - textCursor().selectionStart(); }
+
+void TextBoxBase::setSelLength(int length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(qBound(start, start + length, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString TextBoxBase::selText() const { return toCrLf(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))); }
+
+void TextBoxBase::setSelText(const QString& text)
+{
+    m_fromCode = true;
+    textCursor().insertText(fromCrLf(text));
+    m_fromCode = false;
+}
+
+void TextBoxBase::keyPressEvent(QKeyEvent* e)
+{
+    int code = keyAscii(e);
+    if (code) {
+        const int typed = code;
+        emit KeyPress(code);
+        if (code == 0)
+            return;
+        if (code != typed) {
+            QKeyEvent replaced(e->type(), code == 13 ? Qt::Key_Return : 0, e->modifiers(), QString(QChar(code)));
+            keyPressEvent(&replaced);
+            return;
+        }
+    }
+    // A single-line box leaves Enter to the window (its default button).
+    if (!m_multiLine && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextBoxBase::insertFromMimeData(const QMimeData* source)
+{
+    QString t = fromCrLf(source->text());
+    if (!m_multiLine)
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    textCursor().insertText(t);
+}
+
+void TextBoxBase::focusInEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    emit GotFocus();
+}
+
+void TextBoxBase::focusOutEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    if (!validateOnFocusOut(this, e, [this](bool& c) { emit Validate(c); }))
+        emit LostFocus();
+}
+
+// ---- Combo boxes --------------------------------------------------------------------
+
+ComboBase::ComboBase(QWidget* parent)
+    : QComboBox(parent)
+{
+    setFont(controlFont());
+    setComboStyle(0);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { emit Click(); });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
+        if (!m_silent)
+            emit Change();
+    });
+}
+
+void ComboBase::setComboStyle(int style)
+{
+    setEditable(style != 2);
+    if (isEditable()) {
+        setInsertPolicy(QComboBox::NoInsert);
+        lineEdit()->setReadOnly(m_locked);
+    }
+}
+
+QString ComboBase::text() const { return currentText(); }
+
+void ComboBase::setText(const QString& text)
+{
+    if (isEditable()) {
+        setEditText(text);
+        return;
+    }
+    const int i = findText(text, Qt::MatchFixedString);
+    if (i < 0)
+        plat::raise(ErrTextReadOnly, QStringLiteral("La proprietà 'Text' è di sola lettura"));
+    setListIndex(i);
+}
+
+void ComboBase::setListIndex(int index)
+{
+    if (index < -1 || index >= count())
+        plat::raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+    setCurrentIndex(index);
+    if (index >= 0)
+        emit Click();
+}
+
+void ComboBase::setLocked(bool locked)
+{
+    m_locked = locked;
+    if (isEditable())
+        lineEdit()->setReadOnly(locked);
+}
+
+void ComboBase::AddItem(const QString& item, int index)
+{
+    // Adding leaves the selection and the typed text as they were (Qt
+    // would select the first entry of an empty list).
+    const int selected = currentIndex();
+    const QString typed = currentText();
+    m_silent = true;
+    if (index < 0 || index > count())
+        addItem(item);
+    else
+        insertItem(index, item);
+    if (selected < 0) {
+        setCurrentIndex(-1);
+        if (isEditable())
+            setEditText(typed);
+    }
+    m_silent = false;
+}
+
+void ComboBase::RemoveItem(int index)
+{
+    if (index < 0 || index >= count())
+        plat::raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+    removeItem(index);
+}
+
+void ComboBase::Clear()
+{
+    clear();
+    if (isEditable())
+        setEditText(QString());
+}
+
+void ComboBase::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void ComboBase::keyPressEvent(QKeyEvent* e)
+{
+    // A locked box keeps its selection.
+    if (m_locked && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
+        e->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void ComboBase::wheelEvent(QWheelEvent* e)
+{
+    if (m_locked) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
+void ComboBase::focusInEvent(QFocusEvent* e)
+{
+    QComboBox::focusInEvent(e);
+    emit GotFocus();
+}
+
+void ComboBase::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    if (!validateOnFocusOut(this, e, [this](bool& c) { emit Validate(c); }))
+        emit LostFocus();
+}
+
+} // namespace plat
+
+// ---- Flat-look pack -----------------------------------------------------------------
+
+FText::FText(QWidget* parent)
+    : plat::TextBoxBase(parent)
+    , plat::FlatControl(this)
+{
+    setLight(0);
+}
+
+void FText::applyLook(const QString&)
+{
+    // A text box keeps its white ground, so what is typed stays readable.
+    setStyleSheet(QStringLiteral("FText { border: 1px solid palette(mid); }"));
+}
+
+FCommand::FCommand(QWidget* parent)
+    : QPushButton(parent)
+    , plat::FlatControl(this)
+{
+    setLight(0);
+    setFont(plat::controlFont());
+    setFlat(true);
+    connect(this, &QPushButton::clicked, this, &FCommand::Click);
+}
+
+FCommand::FCommand(const QString& caption, QWidget* parent)
+    : FCommand(parent)
+{
+    setText(caption);
+}
+
+bool FCommand::value() const { return isCheckable() && isChecked(); }
+
+void FCommand::setValue(bool pressed)
+{
+    if (isCheckable())
+        setChecked(pressed);
+    else if (pressed)
+        click();
+}
+
+void FCommand::applyLook(const QString&)
+{
+    FlatControl::applyLook(QStringLiteral("} FCommand:checked, FCommand:pressed { border: 2px inset palette(dark);"));
+}
+
+FFrame::FFrame(QWidget* parent)
+    : QGroupBox(parent)
+    , plat::FlatControl(this)
+{
+    setLight(0);
+    setFont(plat::controlFont());
+    setFlat(true);
+}
+
+
+FCombo::FCombo(QWidget* parent)
+    : plat::ComboBase(parent)
+    , plat::FlatControl(this)
+{
+    setLight(0);
+}
+
+
+FCheck::FCheck(QWidget* parent)
+    : QCheckBox(parent)
+    , plat::FlatControl(this)
+{
+    setLight(0);
+    setFont(plat::controlFont());
+    connect(this, &QCheckBox::clicked, this, &FCheck::Click);
+}
+
+int FCheck::value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void FCheck::setValue(int v)
+{
+    if (v < 0 || v > 2)
+        plat::raise(380, QStringLiteral("Valore della proprietà non valido"));
+    if (v == value())
+        return;
+    if (v == 2)
+        setTristate(true);
+    setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    emit Click();
+}
+
+void FCheck::nextCheckState()
+{
+    // A click never greys the box.
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+
+FOption::FOption(QWidget* parent)
+    : QRadioButton(parent)
+    , plat::FlatControl(this)
+{
+    setLight(0);
+    setFont(plat::controlFont());
+    connect(this, &QRadioButton::clicked, this, &FOption::Click);
+}
+
+void FOption::setValue(bool v)
+{
+    if (v == isChecked())
+        return;
+    if (v) {
+        setChecked(true);
+        emit Click();
+        return;
+    }
+    // The selected option of a group cannot be cleared while exclusive.
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
+}
+
+
+// ---- Standard controls ---------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent)
+    : plat::TextBoxBase(parent)
+{
+}
+
+ComboBox::ComboBox(QWidget* parent)
+    : plat::ComboBase(parent)
+{
+}
+
+Label::Label(QWidget* parent)
+    : QLabel(parent)
+{
+    setFont(plat::controlFont());
+}
+
+Label::Label(const QString& caption, QWidget* parent)
+    : Label(parent)
+{
+    setText(caption);
+}
+
+int Label::alignmentCode() const
+{
+    if (alignment() & Qt::AlignRight)
+        return 1;
+    if (alignment() & Qt::AlignHCenter)
+        return 2;
+    return 0;
+}
+
+void Label::setAlignmentCode(int code)
+{
+    const Qt::Alignment h = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignTop);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    emit Click();
+}

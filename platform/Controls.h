@@ -1,0 +1,299 @@
+#pragma once
+// The screens' controls: the flat-look pack (FText, FCommand, FFrame,
+// FCombo, FCheck, FOption) and the standard TextBox, ComboBox and Label.
+// The classes stand in the global namespace so that their class names are
+// exactly those the screens' operations look for ("FText", "ComboBox").
+//
+// Properties and methods carry the names the screens reach at run time
+// (Text, Locked, MaxLength, Caption, Value, ListIndex, ListCount, List,
+// AddItem, Clear, light, ToolBar, Stretch, PaintTransparent). Events are
+// signals named after them and raised as the original runtime raised them:
+// - Change: on every text change, typed or set from code;
+// - Click: on a click, on selecting a combo entry from code (even the
+//   entry already selected), on a check/option value changed from code;
+// - Validate(Cancel): when the focus leaves the box; Cancel keeps it there;
+// - KeyPress(KeyAscii): before a typed character is taken; 0 drops it,
+//   another code replaces it.
+// Multi-line text reads and writes with CR LF line ends.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace plat {
+
+// "Microsoft Sans Serif" 8.25: the controls' font, mapped to a sans font
+// that is installed (the family name and the point size are kept).
+QFont controlFont(double pointSize = 8.25);
+// Maps the original fonts' names to installed ones (done once).
+void installFontSubstitutes();
+
+// What the flat-look controls share: light, a brightness offset (-30 ..
+// 30) laid over what lies behind the control; Stretch; and the repaint
+// over the background.
+class FlatControl {
+public:
+    int light() const { return m_light; }
+    void setLight(int v);
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool s) { m_stretch = s; }
+    // How often PaintTransparent ran (the tests read it).
+    int transparentPaints() const { return m_paints; }
+
+protected:
+    explicit FlatControl(QWidget* self) : m_self(self) {}
+    virtual ~FlatControl() = default;
+    // Draws the shade; extra rules follow the control's own.
+    virtual void applyLook(const QString& extra = {});
+    void paintTransparent();
+    QWidget* self() const { return m_self; }
+
+private:
+    QWidget* m_self;
+    int m_light = 0;
+    bool m_stretch = true;
+    int m_paints = 0;
+};
+
+// The text boxes' common behaviour (FText and TextBox).
+class TextBoxBase : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(bool MultiLine READ isMultiLine WRITE setMultiLine)
+    Q_PROPERTY(int SelStart READ selStart WRITE setSelStart)
+    Q_PROPERTY(int SelLength READ selLength WRITE setSelLength)
+    Q_PROPERTY(QString SelText READ selText WRITE setSelText)
+public:
+    explicit TextBoxBase(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    bool isLocked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length) { m_maxLength = qMax(0, length); }
+    bool isMultiLine() const { return m_multiLine; }
+    void setMultiLine(bool multiLine);
+    int selStart() const;
+    void setSelStart(int start);
+    int selLength() const;
+    void setSelLength(int length);
+    QString selText() const;
+    void setSelText(const QString& text);
+
+signals:
+    void Change();
+    void Validate(bool& Cancel);
+    void KeyPress(int& KeyAscii);
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void limitTyped(int position, int added);
+    int m_maxLength = 0;
+    bool m_multiLine = false;
+    bool m_fromCode = false;
+};
+
+// The combo boxes' common behaviour (FCombo and ComboBox). Style 0 is a
+// box one may type in, 2 a plain list. ListIndex counts from 0, -1 for
+// none, as the runtime's.
+class ComboBase : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(int ListIndex READ listIndex WRITE setListIndex)
+    Q_PROPERTY(int ListCount READ listCount)
+    Q_PROPERTY(int Style READ comboStyle WRITE setComboStyle)
+    Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
+public:
+    explicit ComboBase(QWidget* parent = nullptr);
+
+    QString text() const;
+    // Style 2: selects the entry with that text (Click), error 383 when
+    // there is none; Style 0: sets the typed text (Change).
+    void setText(const QString& text);
+    int listIndex() const { return currentIndex(); }
+    // Selects an entry and raises Click (even when it was selected);
+    // error 380 out of range.
+    void setListIndex(int index);
+    int listCount() const { return count(); }
+    int comboStyle() const { return isEditable() ? 0 : 2; }
+    void setComboStyle(int style);
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked);
+
+    Q_INVOKABLE void AddItem(const QString& item, int index = -1);
+    Q_INVOKABLE void RemoveItem(int index);
+    Q_INVOKABLE void Clear();
+    Q_INVOKABLE QString List(int index) const { return itemText(index); }
+    Q_INVOKABLE int ItemData(int index) const { return itemData(index).toInt(); }
+    Q_INVOKABLE void SetItemData(int index, int value) { setItemData(index, value); }
+
+    void showPopup() override;
+
+signals:
+    void Click();
+    void Change();
+    void Validate(bool& Cancel);
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool m_locked = false;
+    bool m_silent = false;
+};
+
+// Runs the Validate protocol on a focus loss: Cancel brings the focus back.
+// Returns whether the focus stays.
+bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(bool&)>& raise);
+
+} // namespace plat
+
+// ---- Flat-look pack ----------------------------------------------------------
+
+class FText : public plat::TextBoxBase, public plat::FlatControl {
+    Q_OBJECT
+    Q_PROPERTY(int light READ light WRITE setLight)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit FText(QWidget* parent = nullptr);
+    Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+
+private:
+    void applyLook(const QString& extra = {}) override;
+};
+
+// A flat push button. With Toggle set it is a check-style button whose
+// pressed state (Value) flips on every click before Click is raised;
+// setting Value from code raises nothing. On a plain button, setting Value
+// true clicks it.
+class FCommand : public QPushButton, public plat::FlatControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(bool Value READ value WRITE setValue)
+    Q_PROPERTY(bool Toggle READ isCheckable WRITE setCheckable)
+    Q_PROPERTY(bool ToolBar READ toolBar WRITE setToolBar)
+    Q_PROPERTY(int light READ light WRITE setLight)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit FCommand(QWidget* parent = nullptr);
+    explicit FCommand(const QString& caption, QWidget* parent = nullptr);
+    bool value() const;
+    void setValue(bool pressed);
+    bool toolBar() const { return m_toolBar; }
+    void setToolBar(bool t) { m_toolBar = t; }
+    Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+
+signals:
+    void Click();
+
+private:
+    void applyLook(const QString& extra = {}) override;
+    bool m_toolBar = false;
+};
+
+class FFrame : public QGroupBox, public plat::FlatControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ title WRITE setTitle)
+    Q_PROPERTY(int light READ light WRITE setLight)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit FFrame(QWidget* parent = nullptr);
+    Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+};
+
+class FCombo : public plat::ComboBase, public plat::FlatControl {
+    Q_OBJECT
+    Q_PROPERTY(int light READ light WRITE setLight)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit FCombo(QWidget* parent = nullptr);
+    Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+};
+
+// Value 0 unchecked, 1 checked, 2 greyed. Click on a user's click and on a
+// value changed from code.
+class FCheck : public QCheckBox, public plat::FlatControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(int Value READ value WRITE setValue)
+    Q_PROPERTY(int light READ light WRITE setLight)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit FCheck(QWidget* parent = nullptr);
+    int value() const;
+    void setValue(int v);
+    Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+
+signals:
+    void Click();
+
+protected:
+    void nextCheckState() override;
+};
+
+// Options of one container exclude each other. Value true selects; Click on
+// a user's click and on a selection from code. Value false clears it.
+class FOption : public QRadioButton, public plat::FlatControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(bool Value READ isChecked WRITE setValue)
+    Q_PROPERTY(int light READ light WRITE setLight)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit FOption(QWidget* parent = nullptr);
+    void setValue(bool v);
+    Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+
+signals:
+    void Click();
+};
+
+// ---- Standard controls ---------------------------------------------------------
+
+class TextBox : public plat::TextBoxBase {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+};
+
+class ComboBox : public plat::ComboBase {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+};
+
+// A label; Alignment 0 left, 1 right, 2 centre.
+class Label : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(int Alignment READ alignmentCode WRITE setAlignmentCode)
+public:
+    explicit Label(QWidget* parent = nullptr);
+    explicit Label(const QString& caption, QWidget* parent = nullptr);
+    int alignmentCode() const;
+    void setAlignmentCode(int code);
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};

@@ -1,0 +1,123 @@
+#include "platform/CommonControls.h"
+#include "platform/LateBinding.h"
+#include "platform/testing/Errors.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace plat;
+
+class TstCommonControls : public QObject {
+    Q_OBJECT
+private slots:
+    void tabSelectionRaisesClick()
+    {
+        QWidget form;
+        auto* tabs = new TabStrip(&form);
+        auto* list = new QWidget(&form);
+        auto* card = new QWidget(&form);
+        QCOMPARE(tabs->AddTab(QStringLiteral("Elenco")), 1);
+        QCOMPARE(tabs->AddTab(QStringLiteral("Scheda")), 2);
+        tabs->attachPage(1, list);
+        tabs->attachPage(2, card);
+        form.show();
+        QSignalSpy click(tabs, &TabStrip::Click);
+        QVERIFY(list->isVisible() && !card->isVisible());
+        plat::setProperty(tabs, "SelectedIndex", 2);
+        QCOMPARE(click.count(), 1);
+        QVERIFY(!list->isVisible() && card->isVisible());
+        // Already selected: Click all the same (the screens reload the list so).
+        tabs->selectTab(2);
+        QCOMPARE(click.count(), 2);
+        QCOMPARE(tabs->selectedIndex(), 2);
+        // A user's pick.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QCOMPARE(tabs->selectedIndex(), 1);
+        QCOMPARE(click.count(), 3);
+        QVERIFY(list->isVisible());
+        QCOMPARE(callByName(tabs, "TabCaption", {2}).toString(), QStringLiteral("Scheda"));
+        QCOMPARE(testing::errorNumberOf([&] { tabs->selectTab(3); }), 380);
+        QCOMPARE(testing::errorNumberOf([&] { tabs->selectTab(0); }), 380);
+    }
+
+    void datePicker_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 14)) << QDate(2026, 12, 14);
+        QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(10, 0))) << QDate(2026, 1, 2);
+        QTest::newRow("italian text") << QVariant(QStringLiteral("14/12/2026")) << QDate(2026, 12, 14);
+        QTest::newRow("iso text") << QVariant(QStringLiteral("2026-03-05")) << QDate(2026, 3, 5);
+        QTest::newRow("not a date") << QVariant(QStringLiteral("domani")) << QDate();
+        QTest::newRow("empty") << QVariant() << QDate();
+    }
+    void datePicker()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QDate, date);
+        DTPicker p;
+        p.setDate(QDate(2000, 1, 1));
+        QSignalSpy change(&p, &DTPicker::Change);
+        const int err = testing::errorNumberOf([&] { plat::setProperty(&p, "Value", value); });
+        if (date.isValid()) {
+            QCOMPARE(err, 0);
+            QCOMPARE(getProperty(&p, "Value").toDate(), date);
+            QCOMPARE(p.text(), date.toString(QStringLiteral("dd/MM/yyyy")));
+            QCOMPARE(change.count(), 1);
+        } else {
+            QCOMPARE(err, 380);
+            QCOMPARE(p.date(), QDate(2000, 1, 1));
+            QCOMPARE(change.count(), 0);
+        }
+    }
+
+    void maskTranslation_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("date") << "##/##/####" << "00/00/0000;_";
+        QTest::newRow("letters upper") << ">?" "?-999" << ">aa-000;_";
+        QTest::newRow("qt specials as literals") << "#D#H" << "0\\D0\\H;_";
+        QTest::newRow("escaped") << "\\##" << "\\#0;_";
+        QTest::newRow("none") << "" << "";
+    }
+    void maskTranslation()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, qt);
+        QCOMPARE(MaskEdBox::qtMask(mask), qt);
+    }
+
+    void maskedTextAndClipText()
+    {
+        MaskEdBox m;
+        plat::setProperty(&m, "Mask", QStringLiteral("##/##/####"));
+        QCOMPARE(getProperty(&m, "Text").toString(), QStringLiteral("__/__/____"));
+        QCOMPARE(m.clipText(), QString());
+        m.setCursorPosition(0);
+        QTest::keyClicks(&m, QStringLiteral("1412"));
+        QCOMPARE(m.maskedText(), QStringLiteral("14/12/____"));
+        QCOMPARE(m.clipText(), QStringLiteral("1412"));
+        QTest::keyClicks(&m, QStringLiteral("ab"));
+        QCOMPARE(m.clipText(), QStringLiteral("1412")); // letters refused
+        m.setMaskedText(QStringLiteral("01/02/2026"));
+        QCOMPARE(m.maskedText(), QStringLiteral("01/02/2026"));
+        QCOMPARE(getProperty(&m, "ClipText").toString(), QStringLiteral("01022026"));
+        m.setMask(QString());
+        m.setMaskedText(QStringLiteral("libero"));
+        QCOMPARE(m.clipText(), QStringLiteral("libero"));
+    }
+
+    void progressBar()
+    {
+        ProgressBar p;
+        plat::setProperty(&p, "Max", 500);
+        plat::setProperty(&p, "Value", 250);
+        QCOMPARE(p.value(), 250);
+        QCOMPARE(getProperty(&p, "Min").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TstCommonControls)
+#include "tst_commoncontrols.moc"

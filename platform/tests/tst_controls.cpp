@@ -1,0 +1,333 @@
+#include "platform/Controls.h"
+#include "platform/LateBinding.h"
+#include "platform/RuntimeError.h"
+#include "platform/testing/Errors.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace plat;
+
+namespace {
+
+// A shown, active window to move the focus in.
+struct Window {
+    QWidget w;
+    Window()
+    {
+        w.resize(300, 200);
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    bool active() { return QTest::qWaitForWindowActive(&w); }
+};
+} // namespace
+
+class TstControls : public QObject {
+    Q_OBJECT
+private slots:
+    void classNamesAreTheScreensNames()
+    {
+        QWidget form;
+        const QList<QObject*> controls{new FText(&form), new FCommand(&form), new FFrame(&form), new FCombo(&form),
+                                       new FCheck(&form), new FOption(&form), new TextBox(&form),
+                                       new ComboBox(&form), new Label(&form)};
+        QStringList names;
+        for (QObject* c : controls)
+            names << QString::fromLatin1(c->metaObject()->className());
+        QCOMPARE(names, (QStringList{"FText", "FCommand", "FFrame", "FCombo", "FCheck", "FOption", "TextBox",
+                                     "ComboBox", "Label"}));
+    }
+
+    // What the appearance and scaling operations reach by name.
+    void membersByName_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<bool>("hasToolBar");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("FText") << "FText" << false << true;
+        QTest::newRow("FCommand") << "FCommand" << true << true;
+        QTest::newRow("FFrame") << "FFrame" << false << true;
+        QTest::newRow("FCombo") << "FCombo" << false << true;
+        QTest::newRow("FCheck") << "FCheck" << false << true;
+        QTest::newRow("FOption") << "FOption" << false << true;
+        QTest::newRow("TextBox") << "TextBox" << false << false;
+        QTest::newRow("ComboBox") << "ComboBox" << false << false;
+        QTest::newRow("Label") << "Label" << false << false;
+    }
+    void membersByName()
+    {
+        QFETCH(QString, cls);
+        QFETCH(bool, hasToolBar);
+        QFETCH(bool, flat);
+        QWidget form;
+        QWidget* c = nullptr;
+        if (cls == "FText") c = new FText(&form);
+        else if (cls == "FCommand") c = new FCommand(&form);
+        else if (cls == "FFrame") c = new FFrame(&form);
+        else if (cls == "FCombo") c = new FCombo(&form);
+        else if (cls == "FCheck") c = new FCheck(&form);
+        else if (cls == "FOption") c = new FOption(&form);
+        else if (cls == "TextBox") c = new TextBox(&form);
+        else if (cls == "ComboBox") c = new ComboBox(&form);
+        else c = new Label(&form);
+        QCOMPARE(hasProperty(c, "ToolBar"), hasToolBar);
+        QCOMPARE(trySetProperty(c, "light", -30), flat);
+        QCOMPARE(tryCallByName(c, "PaintTransparent").has_value(), flat);
+        if (flat) {
+            QCOMPARE(getProperty(c, "light").toInt(), -30);
+            QCOMPARE(getProperty(c, "Stretch").toBool(), true);
+        }
+        // The font is the original's, by name and size.
+        QCOMPARE(c->font().family(), QStringLiteral("Microsoft Sans Serif"));
+        QCOMPARE(c->font().pointSizeF(), 8.25);
+        QVERIFY(trySetProperty(c, "Enabled", false));
+        QVERIFY(!c->isEnabled());
+    }
+
+    void textFromCodeRaisesChange()
+    {
+        FText t;
+        QSignalSpy change(&t, &FText::Change);
+        t.setText(QStringLiteral("abc"));
+        QCOMPARE(change.count(), 1);
+        plat::setProperty(&t, "Text", QStringLiteral("abc")); // the same text again
+        QCOMPARE(change.count(), 2);
+        t.moveCursor(QTextCursor::End); // code leaves the caret at the start
+        QTest::keyClicks(&t, QStringLiteral("de"));
+        QCOMPARE(change.count(), 4);
+        QCOMPARE(t.text(), QStringLiteral("abcde"));
+    }
+
+    void lockedRefusesTypingButStaysEnabled()
+    {
+        FText t;
+        t.setText(QStringLiteral("ROSSI"));
+        plat::setProperty(&t, "Locked", true);
+        QTest::keyClicks(&t, QStringLiteral("xyz"));
+        QCOMPARE(t.text(), QStringLiteral("ROSSI"));
+        QVERIFY(t.isEnabled());
+        // Code may still write it.
+        t.setText(QStringLiteral("BIANCHI"));
+        QCOMPARE(t.text(), QStringLiteral("BIANCHI"));
+        t.setLocked(false);
+        QTest::keyClicks(&t, QStringLiteral("!"));
+        QCOMPARE(t.text(), QStringLiteral("!BIANCHI"));
+    }
+
+    void maxLengthLimitsTypingOnly()
+    {
+        TextBox t;
+        plat::setProperty(&t, "MaxLength", 5);
+        QTest::keyClicks(&t, QStringLiteral("1234567"));
+        QCOMPARE(t.text(), QStringLiteral("12345"));
+        QApplication::clipboard()->setText(QStringLiteral("abc"));
+        t.setSelStart(2);
+        t.paste();
+        QCOMPARE(t.text(), QStringLiteral("12345"));
+        // Code is not limited, as in the original.
+        t.setText(QStringLiteral("1234567890"));
+        QCOMPARE(t.text(), QStringLiteral("1234567890"));
+    }
+
+    void multiLineKeepsCrLf()
+    {
+        TextBox t;
+        t.setMultiLine(true);
+        t.setText(QStringLiteral("Mario Rossi\r\nVia Roma 1\r\n00100 RM Roma"));
+        QCOMPARE(t.text(), QStringLiteral("Mario Rossi\r\nVia Roma 1\r\n00100 RM Roma"));
+        QCOMPARE(t.document()->blockCount(), 3);
+        // Enter breaks the line of a multi-line box, but not of a single-line one.
+        t.moveCursor(QTextCursor::End);
+        QTest::keyClick(&t, Qt::Key_Return);
+        QCOMPARE(t.document()->blockCount(), 4);
+        FText single;
+        QTest::keyClicks(&single, QStringLiteral("a"));
+        QTest::keyClick(&single, Qt::Key_Return);
+        QCOMPARE(single.text(), QStringLiteral("a"));
+    }
+
+    void selectionProperties()
+    {
+        FText t;
+        t.setText(QStringLiteral("Brontesa"));
+        t.setSelStart(0);
+        t.setSelLength(100);
+        QCOMPARE(t.selLength(), 8);
+        QCOMPARE(t.selText(), QStringLiteral("Brontesa"));
+        t.setSelStart(2);
+        t.setSelLength(3);
+        t.setSelText(QStringLiteral("X"));
+        QCOMPARE(t.text(), QStringLiteral("BrXesa"));
+    }
+
+    void keyPressCanDropOrReplace()
+    {
+        FText t;
+        connect(&t, &FText::KeyPress, &t, [](int& k) {
+            if (k == 'x')
+                k = 0;
+            else if (k >= 'a' && k <= 'z')
+                k -= 32; // upper case
+        });
+        QTest::keyClicks(&t, QStringLiteral("axb1"));
+        QCOMPARE(t.text(), QStringLiteral("AB1"));
+    }
+
+    void validateOnFocusLoss()
+    {
+        Window win;
+        auto* a = new FText(&win.w);
+        auto* b = new FText(&win.w);
+        a->show();
+        b->show();
+        QVERIFY(win.active());
+        bool refuse = true;
+        int validations = 0;
+        connect(a, &FText::Validate, a, [&](bool& cancel) {
+            ++validations;
+            cancel = refuse;
+        });
+        a->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(a->hasFocus());
+        b->setFocus(Qt::TabFocusReason);
+        QCOMPARE(validations, 1);
+        // Cancel brings the focus back.
+        QTRY_VERIFY(a->hasFocus());
+        refuse = false;
+        b->setFocus(Qt::TabFocusReason);
+        QTest::qWait(10);
+        QVERIFY(b->hasFocus());
+        QVERIFY(validations >= 2);
+    }
+
+    void comboSelectionFromCodeRaisesClick()
+    {
+        FCombo c;
+        QSignalSpy click(&c, &FCombo::Click);
+        for (const char* s : {"Clienti", "Fornitori", "Articoli"})
+            callByName(&c, "AddItem", {QString::fromLatin1(s)});
+        QCOMPARE(getProperty(&c, "ListCount").toInt(), 3);
+        QCOMPARE(callByName(&c, "List", {1}).toString(), QStringLiteral("Fornitori"));
+        plat::setProperty(&c, "ListIndex", 1);
+        QCOMPARE(click.count(), 1);
+        plat::setProperty(&c, "ListIndex", 1); // already selected: Click again
+        QCOMPARE(click.count(), 2);
+        QCOMPARE(c.text(), QStringLiteral("Fornitori"));
+        plat::setProperty(&c, "ListIndex", -1);
+        QCOMPARE(click.count(), 2);
+        QCOMPARE(testing::errorNumberOf([&] { plat::setProperty(&c, "ListIndex", 3); }), 380);
+        c.AddItem(QStringLiteral("Primo"), 0);
+        QCOMPARE(c.List(0), QStringLiteral("Primo"));
+        c.Clear();
+        QCOMPARE(c.listCount(), 0);
+        QCOMPARE(c.text(), QString());
+    }
+
+    void comboStyles()
+    {
+        ComboBox list;
+        list.setComboStyle(2);
+        list.AddItem(QStringLiteral("Sì"));
+        list.AddItem(QStringLiteral("No"));
+        QSignalSpy click(&list, &ComboBox::Click);
+        list.setText(QStringLiteral("no"));
+        QCOMPARE(list.listIndex(), 1);
+        QCOMPARE(click.count(), 1);
+        QCOMPARE(testing::errorNumberOf([&] { list.setText(QStringLiteral("Forse")); }), 383);
+
+        FCombo typed; // style 0: text typed or set
+        QSignalSpy change(&typed, &FCombo::Change);
+        typed.setText(QStringLiteral("Gruppo A"));
+        QCOMPARE(typed.text(), QStringLiteral("Gruppo A"));
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(typed.listCount(), 0);
+    }
+
+    void userPickRaisesClickAndLockedComboRefuses()
+    {
+        FCombo c;
+        c.setComboStyle(2);
+        c.AddItem(QStringLiteral("A"));
+        c.AddItem(QStringLiteral("B"));
+        QCOMPARE(c.listIndex(), -1); // nothing selected after AddItem
+        QSignalSpy click(&c, &FCombo::Click);
+        QTest::keyClick(&c, Qt::Key_Down);
+        QCOMPARE(c.listIndex(), 0);
+        QCOMPARE(click.count(), 1);
+        c.setLocked(true);
+        QTest::keyClick(&c, Qt::Key_Down);
+        QCOMPARE(c.listIndex(), 0);
+        QVERIFY(c.isEnabled());
+    }
+
+    void checkAndOptionValues()
+    {
+        FCheck k;
+        QSignalSpy kc(&k, &FCheck::Click);
+        plat::setProperty(&k, "Value", 1);
+        QCOMPARE(k.value(), 1);
+        QCOMPARE(kc.count(), 1);
+        plat::setProperty(&k, "Value", 1);
+        QCOMPARE(kc.count(), 1);
+        k.setValue(2);
+        QCOMPARE(k.value(), 2);
+        k.click(); // a click never greys
+        QCOMPARE(k.value(), 1);
+        QCOMPARE(kc.count(), 3);
+        QCOMPARE(testing::errorNumberOf([&] { k.setValue(3); }), 380);
+
+        QWidget frame;
+        auto* a = new FOption(&frame);
+        auto* b = new FOption(&frame);
+        QSignalSpy bc(b, &FOption::Click);
+        a->setValue(true);
+        b->setValue(true);
+        QVERIFY(!a->isChecked());
+        QCOMPARE(bc.count(), 1);
+        // Clearing the selected option leaves none selected.
+        plat::setProperty(b, "Value", 0);
+        QVERIFY(!a->isChecked() && !b->isChecked());
+        a->setValue(true);
+        QVERIFY(!b->isChecked());
+    }
+
+    void toggleButton()
+    {
+        FCommand filter(QStringLiteral("Filtro non attivo"));
+        filter.setCheckable(true);
+        bool seen = false;
+        connect(&filter, &FCommand::Click, &filter, [&] { seen = filter.value(); });
+        QTest::mouseClick(&filter, Qt::LeftButton);
+        QVERIFY(seen); // flipped before the click is handled
+        QVERIFY(filter.value());
+        QSignalSpy click(&filter, &FCommand::Click);
+        plat::setProperty(&filter, "Value", false); // from code: no Click
+        QVERIFY(!filter.value());
+        QCOMPARE(click.count(), 0);
+        QCOMPARE(getProperty(&filter, "Caption").toString(), QStringLiteral("Filtro non attivo"));
+
+        FCommand plain(QStringLiteral("Salva"));
+        QSignalSpy pc(&plain, &FCommand::Click);
+        plain.setValue(true); // a plain button is clicked
+        QCOMPARE(pc.count(), 1);
+        QVERIFY(!plain.value());
+    }
+
+    void paintTransparentRepaints()
+    {
+        FCommand b;
+        b.setLight(30);
+        callByName(&b, "PaintTransparent");
+        QCOMPARE(b.transparentPaints(), 1);
+        QVERIFY(b.styleSheet().contains(QStringLiteral("rgba(255,255,255")));
+        b.setLight(-30);
+        QVERIFY(b.styleSheet().contains(QStringLiteral("rgba(0,0,0")));
+    }
+};
+
+QTEST_MAIN(TstControls)
+#include "tst_controls.moc"
