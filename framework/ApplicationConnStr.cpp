@@ -102,8 +102,12 @@ void Application::SaveConnStr(const QVariant& FileName, const QVariant& ConnStri
         const quint16 length = quint16(text.size());
         const char header[4] = {char(kTextTag & 0xff), char(kTextTag >> 8), char(length & 0xff),
                                 char(length >> 8)};
-        file.write(header, 4);
-        file.write(text);
+        // A short write (a full disk) must not replace the old file.
+        if (file.write(header, 4) != 4 || file.write(text) != text.size() || !file.flush() ||
+            file.size() != 4 + text.size()) {
+            file.cancelWriting();
+            return;
+        }
         file.commit();
     });
 }

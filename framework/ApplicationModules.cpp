@@ -2,18 +2,17 @@
 // per-user settings store.
 #include "framework/Application.h"
 
-#if __has_include("framework/DbRecordset.h")
 #include "framework/DbRecordset.h"
-#define DATOVIA_HAS_RECORDSET 1
-#endif
 
 #include "platform/Italian.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QWidget>
 
 namespace Datovia {
@@ -37,10 +36,30 @@ qint32 moduleCount()
     return plat::CLng(moduleSetting(QStringLiteral("Count"), QStringLiteral("0")));
 }
 
-void sendKey(QWidget* target, QEvent::Type type)
+bool sendKey(QWidget* target, QEvent::Type type)
 {
     QKeyEvent event(type, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
+    return event.isAccepted();
+}
+
+// A key sent by hand does not pass the window's shortcuts: trigger the
+// window's F1 action or shortcut when nothing took the key.
+void triggerShortcut(QWidget* window)
+{
+    const QKeySequence f1(Qt::Key_F1);
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->isEnabled() && action->shortcuts().contains(f1)) {
+            action->trigger();
+            return;
+        }
+    }
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->isEnabled() && shortcut->key() == f1) {
+            emit shortcut->activated();
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -56,7 +75,6 @@ void Application::AddComponent(const QString& Name, const QString& DLL, const QS
     plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Menu"), Menu);
 }
 
-#ifdef DATOVIA_HAS_RECORDSET
 void Application::GetComponentList(DbRecordset& Recordset)
 {
     static const QString kFields[] = {QStringLiteral("Name"), QStringLiteral("DLL"), QStringLiteral("Menu")};
@@ -77,7 +95,6 @@ void Application::GetComponentList(DbRecordset& Recordset)
         }
     }
 }
-#endif
 
 void Application::ShowHelp(const QVariant& HelpFile)
 {
@@ -88,7 +105,8 @@ void Application::ShowHelp(const QVariant& HelpFile)
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window)
             target = window;
-        sendKey(target, QEvent::KeyPress);
+        if (!sendKey(target, QEvent::KeyPress))
+            triggerShortcut(window);
         sendKey(target, QEvent::KeyRelease);
     }
     plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, kFixedHelpPage);

@@ -4,14 +4,14 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/JetSql.h"
+#include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
-#include <QApplication>
-#include <QFileDialog>
+#include <QFile>
 #include <bit>
 #include <cmath>
 #include <sqlite3.h>
@@ -266,12 +266,6 @@ Page pageOf(qint64 total, double start, double length)
     return p;
 }
 
-DataAccess::DatabaseFilePicker& filePicker()
-{
-    static DataAccess::DatabaseFilePicker picker;
-    return picker;
-}
-
 } // namespace
 
 struct DataAccess::Private {
@@ -328,12 +322,9 @@ void DataAccess::Connection()
 {
     d->release();
     d->hasResult = true;
-    const DatabaseFilePicker& pick = filePicker();
-    const QString path = pick ? pick()
-                              : QFileDialog::getOpenFileName(QApplication::activeWindow(),
-                                                             QStringLiteral("Seleziona il database"),
-                                                             plat::programFolder(),
-                                                             QStringLiteral("Database (*.db);;Tutti i file (*)"));
+    const QString path = plat::GetOpenFileName(QStringLiteral("Seleziona il database"),
+                                               QStringLiteral("Database|*.db|Tutti i file|*.*"),
+                                               plat::programFolder());
     if (path.isEmpty())
         plat::raise(plat::ErrDatabase + SQLITE_ABORT, QStringLiteral("Operazione annullata dall'utente."));
     // Opening proves the file is a database; the connection is not kept.
@@ -341,13 +332,6 @@ void DataAccess::Connection()
     d->connectionText = QStringLiteral("Provider=SQLite;Data Source=") + path +
                         QStringLiteral(";Persist Security Info=False");
     d->hasResult = false;
-}
-
-DataAccess::DatabaseFilePicker DataAccess::setDatabaseFilePicker(DatabaseFilePicker picker)
-{
-    DatabaseFilePicker previous = std::move(filePicker());
-    filePicker() = std::move(picker);
-    return previous;
 }
 
 void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Length)

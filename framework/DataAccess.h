@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -24,7 +23,7 @@ public:
     explicit DataAccess(QObject* parent = nullptr);
     ~DataAccess() override;
 
-    // 1: picks a database file through the file dialog and keeps its
+    // 1: picks a database file through the open-file dialog and keeps its
     // connection string; holds no connection afterwards.
     Q_INVOKABLE void Connection();
     // 2: a page of the result's rows into a report-style list view
@@ -75,10 +74,6 @@ public:
     bool inTransaction() const;
     // The database file of a connection string ("Data Source=...").
     static QString dataSource(const QString& connectionString);
-    // Asks for a database file (empty: cancelled). Tests replace it; empty
-    // restores the file dialog.
-    using DatabaseFilePicker = std::function<QString()>;
-    static DatabaseFilePicker setDatabaseFilePicker(DatabaseFilePicker picker);
 
 private:
     friend class Transaction;

@@ -81,11 +81,14 @@ public:
     // controls.
     static QList<QWidget*> Controls(QWidget* Form);
 
-    // Paints a picture behind everything else on a widget (the screen's
-    // background, or the toolbar picture on its button column): tiled
-    // from the top left corner when tile is true, stretched over the whole
-    // widget otherwise, and kept through later paints and resizes. A null
-    // picture removes it.
+    // Paints a picture over a whole widget: the background picture over a
+    // screen, the toolbar picture over its button column. Tiled from the
+    // top left corner in steps of the picture's size when tile is true,
+    // stretched over the widget otherwise. On a picture box it is drawn
+    // into what the box keeps (call again after each resize, as the
+    // screens' resize handlers do); on any other widget it is painted
+    // behind the widget's own painting at every paint until a null
+    // picture takes it away.
     static void PaintPicture(QWidget* target, const QImage& picture, bool tile);
 
     // The grid step and grip size of the layout helpers.

@@ -5,6 +5,7 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
+#include "platform/Surface.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -123,10 +124,38 @@ qint16 FormStretch::GetDispMode()
     return plat::CInt(mode);
 }
 
+namespace {
+
+// On a drawing surface (a picture box) the picture is drawn into what the
+// box keeps, in its scale units.
+void paintOnSurface(plat::Surface& surface, const QWidget& widget, const QImage& picture, bool tile)
+{
+    const double width = surface.scaleWidth();
+    const double height = surface.scaleHeight();
+    if (!tile) {
+        surface.paintPicture(picture, 0, 0, width, height);
+        return;
+    }
+    const double stepX = widget.width() > 0 ? picture.width() * width / widget.width() : 0;
+    const double stepY = widget.height() > 0 ? picture.height() * height / widget.height() : 0;
+    if (!(stepX > 0) || !(stepY > 0))
+        return;
+    for (double y = 0; y < height; y += stepY)
+        for (double x = 0; x < width; x += stepX)
+            surface.paintPicture(picture, x, y, stepX, stepY);
+}
+
+} // namespace
+
 void FormStretch::PaintPicture(QWidget* target, const QImage& picture, bool tile)
 {
     if (!target)
         return;
+    if (auto* surface = dynamic_cast<plat::Surface*>(target)) {
+        if (!picture.isNull())
+            paintOnSurface(*surface, *target, picture, tile);
+        return;
+    }
     auto* painter = dynamic_cast<BackgroundPainter*>(
         target->findChild<QObject*>(QStringLiteral("qt_background_picture"), Qt::FindDirectChildrenOnly));
     if (painter)

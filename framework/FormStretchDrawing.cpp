@@ -7,10 +7,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Surface.h"
 
-#if __has_include("platform/Printer.h")
 #include "platform/Printer.h"
-#define DATOVIA_HAS_PRINTER 1
-#endif
 
 #include <QWidget>
 
@@ -44,15 +41,6 @@ qint16 toInteger(double value)
 qint16 add(qint16 a, qint32 b)
 {
     return toInteger(double(a) + double(b));
-}
-
-plat::Surface& systemPrinter()
-{
-#ifdef DATOVIA_HAS_PRINTER
-    return plat::printer();
-#else
-    plat::raise(plat::ErrNotSupported);
-#endif
 }
 
 } // namespace
@@ -127,30 +115,22 @@ void FormStretch::ResizeLabel(QObject* Label, float X, float Y)
 void FormStretch::DrawField(qint16& X, qint16& Y, qint16& W, qint16& H, QString& Caption, QString& Text, bool List,
                             bool Right)
 {
-    DrawFieldOn(systemPrinter(), X, Y, W, H, Caption, Text, List, Right);
+    DrawFieldOn(plat::printer(), X, Y, W, H, Caption, Text, List, Right);
 }
 
 void FormStretch::StartPrint()
 {
-#ifdef DATOVIA_HAS_PRINTER
     plat::printer().endDoc();
-#else
-    plat::raise(plat::ErrNotSupported);
-#endif
 }
 
 void FormStretch::DrawPicture(qint16& X, qint16& Y, qint16& W, qint16& H, const QImage& Picture)
 {
-    DrawPictureOn(systemPrinter(), X, Y, W, H, Picture);
+    DrawPictureOn(plat::printer(), X, Y, W, H, Picture);
 }
 
 void FormStretch::NewPage()
 {
-#ifdef DATOVIA_HAS_PRINTER
     plat::printer().newPage();
-#else
-    plat::raise(plat::ErrNotSupported);
-#endif
 }
 
 QString FormStretch::CutText(const QString& Text, qint32 Width, const plat::Surface* Device)

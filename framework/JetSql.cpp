@@ -58,19 +58,40 @@ QString dateLiteral(const QString& sql, int at, int* end)
     return out;
 }
 
-// SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n
-QString moveTop(const QString& sql)
+// SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, at the end
+// of that SELECT (the closing parenthesis of a subquery, or the end).
+QString moveTop(QString sql)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
+    static const QRegularExpression re(QStringLiteral("\\b(SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
                                        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(sql);
-    if (!m.hasMatch())
-        return sql;
-    QString body = m.captured(1) + sql.mid(m.capturedEnd(0));
-    int cut = int(body.size());
-    while (cut > 0 && (body[cut - 1].isSpace() || body[cut - 1] == QLatin1Char(';')))
-        --cut;
-    return body.left(cut) + QStringLiteral(" LIMIT ") + m.captured(2) + body.mid(cut);
+    qsizetype from = 0;
+    for (;;) {
+        const auto m = re.match(sql, from);
+        if (!m.hasMatch())
+            return sql;
+        const QString limit = QStringLiteral(" LIMIT ") + m.captured(2);
+        sql.remove(m.capturedStart(0) + m.capturedLength(1), m.capturedLength(0) - m.capturedLength(1));
+        qsizetype i = m.capturedStart(0) + m.capturedLength(1);
+        int depth = 0;
+        for (; i < sql.size(); ++i) {
+            const QChar c = sql[i];
+            if (c == QLatin1Char('\'') || c == QLatin1Char('[')) {
+                const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+                const qsizetype j = sql.indexOf(close, i + 1);
+                i = j < 0 ? sql.size() - 1 : j;
+            } else if (c == QLatin1Char('(')) {
+                ++depth;
+            } else if (c == QLatin1Char(')') && depth-- == 0) {
+                break;
+            } else if (c == QLatin1Char(';') && depth == 0) {
+                break;
+            }
+        }
+        while (i > 0 && sql[i - 1].isSpace())
+            --i;
+        sql.insert(i, limit);
+        from = m.capturedStart(0) + 1;
+    }
 }
 
 } // namespace
@@ -138,6 +159,23 @@ QString translate(const QString& sql)
         } else if (c == QLatin1Char('&')) {
             out += QStringLiteral("||");
             ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            int k = j;
+            while (k < n && sql[k].isSpace())
+                ++k;
+            // Left, Right and IsNull are words of SQLite's grammar: their
+            // calls go to functions registered under other names.
+            if (k < n && sql[k] == QLatin1Char('(') &&
+                (word.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
+                 word.compare(QLatin1String("Right"), Qt::CaseInsensitive) == 0 ||
+                 word.compare(QLatin1String("IsNull"), Qt::CaseInsensitive) == 0))
+                out += QStringLiteral("Jet");
+            out += word;
+            i = j;
         } else {
             out += c;
             ++i;
@@ -620,7 +658,7 @@ const Function kFunctions[] = {
     {"IIf", 3, fnIIf, true},
     {"Nz", 1, fnNz, true},
     {"Nz", 2, fnNz, true},
-    {"IsNull", 1, fnIsNull, true},
+    {"JetIsNull", 1, fnIsNull, true},
     {"Val", 1, fnVal, true},
     {"Now", 0, fnNow, false},
     // Only the argument-less forms: SQLite's own date(x) and time(x) stay.
@@ -629,8 +667,8 @@ const Function kFunctions[] = {
     {"UCase", 1, fnCase<true>, true},
     {"LCase", 1, fnCase<false>, true},
     {"Len", 1, fnLen, true},
-    {"Left", 2, fnLeft, true},
-    {"Right", 2, fnRight, true},
+    {"JetLeft", 2, fnLeft, true},
+    {"JetRight", 2, fnRight, true},
     {"Mid", 2, fnMid, true},
     {"Mid", 3, fnMid, true},
     {"CStr", 1, fnCStr, true},

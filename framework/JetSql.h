@@ -9,7 +9,8 @@ struct sqlite3;
 namespace Datovia::jet {
 
 // Rewrites a statement: #m/d/yyyy[ h:nn[:ss]]# -> 'yyyy-mm-dd[ hh:mm:ss]',
-// "text" -> 'text', & -> ||, SELECT [DISTINCT] TOP n ... -> ... LIMIT n.
+// "text" -> 'text', & -> ||, SELECT [DISTINCT] TOP n ... -> ... LIMIT n,
+// Left( Right( IsNull( -> JetLeft( JetRight( JetIsNull(.
 // Quoted strings and bracketed names pass unchanged.
 QString translate(const QString& sql);
 

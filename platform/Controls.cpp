@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
 
 #include <QAbstractItemView>
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
-#include <mutex>
 
 namespace plat {
 
@@ -40,20 +40,6 @@ int keyAscii(const QKeyEvent* e)
 } // namespace
 
 // ---- Fonts -------------------------------------------------------------------
-
-void installFontSubstitutes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                               QStringLiteral("DejaVu Sans")};
-        const QStringList mono{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
-        for (const char* name : {"Microsoft Sans Serif", "MS Sans Serif", "Arial", "Tahoma", "Verdana"})
-            QFont::insertSubstitutions(QString::fromLatin1(name), sans);
-        for (const char* name : {"Lucida Console", "Courier New", "Courier"})
-            QFont::insertSubstitutions(QString::fromLatin1(name), mono);
-    });
-}
 
 QFont controlFont(double pointSize)
 {

@@ -26,10 +26,9 @@
 namespace plat {
 
 // "Microsoft Sans Serif" 8.25: the controls' font, mapped to a sans font
-// that is installed (the family name and the point size are kept).
+// that is installed (the family name and the point size are kept; the
+// mapping is installFontSubstitutes of platform/PrintPage.h).
 QFont controlFont(double pointSize = 8.25);
-// Maps the original fonts' names to installed ones (done once).
-void installFontSubstitutes();
 
 // What the flat-look controls share: light, a brightness offset (-30 ..
 // 30) laid over what lies behind the control; Stretch; and the repaint

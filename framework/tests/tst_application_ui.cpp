@@ -1,4 +1,5 @@
 #include "framework/Application.h"
+#include "framework/DbRecordset.h"
 
 #include "platform/ListView.h"
 #include "platform/ProgramFolder.h"
@@ -6,7 +7,9 @@
 #include "platform/Settings.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QShortcut>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -156,6 +159,63 @@ private slots:
         QCOMPARE(moduleKey("1Name"), QStringLiteral("<assente>"));
     }
 
+    void componentList_data()
+    {
+        QTest::addColumn<QStringList>("setup"); // "key=value" in "Moduli"
+        QTest::addColumn<QList<QStringList>>("records");
+        const QStringList nulls{"NULL", "NULL", "NULL"};
+        QTest::newRow("no modules") << QStringList() << QList<QStringList>{nulls};
+        QTest::newRow("two modules")
+            << QStringList{"+Clienti|BRT2Base|Anagrafica clienti", "+TNazioni|TabelleBRT2|Nazioni"}
+            << QList<QStringList>{nulls, {"Clienti", "BRT2Base", "Anagrafica clienti"}, {"TNazioni", "TabelleBRT2", "Nazioni"}};
+        // A count that names a module without keys (a list edited by hand).
+        QTest::newRow("missing keys") << QStringList{"+Clienti|BRT2Base|Clienti", "Count=3", "3Menu=Terzo"}
+                                      << QList<QStringList>{nulls, {"Clienti", "BRT2Base", "Clienti"}, nulls,
+                                                            {"NULL", "NULL", "Terzo"}};
+    }
+    void componentList()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QList<QStringList>, records);
+        plat::testing::TestFolder folder;
+        Application app;
+        for (const QString& step : setup) {
+            if (step.startsWith('+')) {
+                const QStringList parts = step.mid(1).split('|');
+                app.AddComponent(parts.at(0), parts.at(1), parts.at(2));
+            } else {
+                plat::SaveSetting(plat::kAppName, "Moduli", step.section('=', 0, 0), step.section('=', 1));
+            }
+        }
+        Datovia::DbRecordset list;
+        app.GetComponentList(list);
+        QCOMPARE(int(list.FieldsCount()), 3);
+        QCOMPARE(list.GetFieldName(0), QStringLiteral("Name"));
+        QCOMPARE(list.GetFieldName(1), QStringLiteral("DLL"));
+        QCOMPARE(list.GetFieldName(2), QStringLiteral("Menu"));
+        QCOMPARE(int(list.RecordsCount()), records.size());
+        for (int r = 0; r < records.size(); ++r) {
+            const QStringList row{list.GetFieldValue(r, "Name"), list.GetFieldValue(r, "DLL"),
+                                  list.GetFieldValue(r, "Menu")};
+            QCOMPARE(row, records.at(r));
+        }
+    }
+
+    void componentListWithCountNotANumber()
+    {
+        plat::testing::TestFolder folder;
+        plat::SaveSetting(plat::kAppName, "Moduli", "Count", "molti");
+        Datovia::DbRecordset list;
+        try {
+            Application().GetComponentList(list);
+            QFAIL("a Count that is no number must fail");
+        } catch (const plat::RuntimeError& e) {
+            QCOMPARE(e.number(), int(plat::ErrTypeMismatch));
+        }
+        QCOMPARE(int(list.FieldsCount()), 3); // the fields come first
+        QCOMPARE(int(list.RecordsCount()), 0);
+    }
+
     void setHelpStoresThePage()
     {
         plat::testing::TestFolder folder;
@@ -183,6 +243,34 @@ private slots:
         // ...and afterwards the fixed page is stored.
         QCOMPARE(plat::GetSetting(plat::kAppName, "Generale", "HelpFile"),
                  QStringLiteral("ms-its:C:\\WINNT\\Help\\concepts.chm::/where_nw.htm"));
+    }
+
+    void showHelpReachesAnF1Action_data()
+    {
+        QTest::addColumn<bool>("action");
+        QTest::newRow("menu action") << true;
+        QTest::newRow("shortcut") << false;
+    }
+    void showHelpReachesAnF1Action()
+    {
+        QFETCH(bool, action);
+        plat::testing::TestFolder folder;
+        QWidget host;
+        QStringList pages;
+        const auto open = [&] { pages << plat::GetSetting(plat::kAppName, "Generale", "HelpFile"); };
+        if (action) {
+            auto* help = new QAction("Guida", &host);
+            help->setShortcut(Qt::Key_F1);
+            host.addAction(help);
+            connect(help, &QAction::triggered, &host, open);
+        } else {
+            connect(new QShortcut(Qt::Key_F1, &host), &QShortcut::activated, &host, open);
+        }
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        Application().ShowHelp(QStringLiteral("pagina"));
+        QCOMPARE(pages, QStringList{"pagina"});
     }
 
     void showHelpWithoutAWindow()

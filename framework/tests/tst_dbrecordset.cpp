@@ -1,4 +1,5 @@
 #include "framework/DbRecordset.h"
+#include "framework/tests/ErrorOf.h"
 #include "platform/RuntimeError.h"
 
 #include <QTest>
@@ -7,16 +8,6 @@ using Datovia::DbRecordset;
 using plat::RuntimeError;
 
 namespace {
-
-int errorOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Fields Codice, Nome; records ("CL1","Rossi"), ("CL2","Bianchi").
 void fill(DbRecordset& rs)

@@ -1,5 +1,7 @@
 #include "framework/FormStretch.h"
 
+#include "platform/Factory.h"
+#include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
 #include "platform/testing/TestFolder.h"
@@ -60,14 +62,6 @@ public:
     using QComboBox::QComboBox;
 };
 
-class Image : public QLabel {
-    Q_OBJECT
-    Q_PROPERTY(bool Stretch MEMBER Stretch)
-public:
-    using QLabel::QLabel;
-    bool Stretch = true;
-};
-
 template <class T>
 T* control(QWidget* parent, const char* name, QRect geometry, double points = 8.25)
 {
@@ -92,6 +86,18 @@ QStringList names(const QList<QWidget*>& controls)
 
 class TstFormStretch : public QObject {
     Q_OBJECT
+
+    // A 2 x 2 picture: red, green / blue, white.
+    static QImage quarters()
+    {
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.setPixelColor(0, 0, Qt::red);
+        picture.setPixelColor(1, 0, Qt::green);
+        picture.setPixelColor(0, 1, Qt::blue);
+        picture.setPixelColor(1, 1, Qt::white);
+        return picture;
+    }
+
 private slots:
     void resize_data()
     {
@@ -138,8 +144,9 @@ private slots:
         QWidget form;
         form.resize(400, 300);
         auto* holder = control<Image>(&form, "Image1", QRect(0, 0, 40, 30));
-        holder->Stretch = false;
+        holder->setStretch(false);
         auto* scaled = control<Image>(&form, "Image2", QRect(0, 0, 40, 30));
+        scaled->setStretch(true);
         FormStretch fs;
         fs.Start(&form);
         form.resize(800, 600);
@@ -162,6 +169,22 @@ private slots:
         fs.Resize(&form);
         QCOMPARE(flat->geometry(), QRect(20, 20, 200, 21));
         QCOMPARE(plain->geometry(), QRect(20, 80, 200, 42));
+    }
+
+    void createdByProgrammaticName()
+    {
+        // Through the library's creator, reached by name like any module.
+        std::unique_ptr<QObject> fs(plat::createObject("Datovia.FormStretch"));
+        QCOMPARE(fs->metaObject()->className(), "Datovia::FormStretch");
+        QWidget form;
+        form.resize(200, 100);
+        auto* text = control<FText>(&form, "Text1", QRect(10, 10, 50, 19));
+        QVERIFY(QMetaObject::invokeMethod(fs.get(), "Start", Q_ARG(QWidget*, &form)));
+        form.resize(400, 100);
+        QVERIFY(QMetaObject::invokeMethod(fs.get(), "Resize", Q_ARG(QWidget*, &form)));
+        QCOMPARE(text->geometry(), QRect(20, 10, 100, 19));
+        fs->setProperty("SourceWidth", 1000);
+        QCOMPARE(fs->property("SourceWidth").toInt(), 1000);
     }
 
     void resizeBeforeStartFailsAndMovesNothing()
@@ -344,18 +367,28 @@ private slots:
         QTest::newRow("tiled: second tile") << true << QPoint(2, 0) << QColor(Qt::red);
         QTest::newRow("tiled: last pixel") << true << QPoint(7, 7) << QColor(Qt::white);
         QTest::newRow("stretched: top right") << false << QPoint(7, 0) << QColor(Qt::green);
-        QTest::newRow("stretched: inside the first quarter") << false << QPoint(2, 2) << QColor(Qt::red);
+        QTest::newRow("stretched: bottom left") << false << QPoint(0, 7) << QColor(Qt::blue);
     }
+    void paintPictureOnAPictureBox_data() { paintPicture_data(); }
+    void paintPictureOnAPictureBox()
+    {
+        QFETCH(bool, tile);
+        QFETCH(QPoint, at);
+        QFETCH(QColor, colour);
+        PictureBox column;
+        column.resize(8, 8);
+        column.setBackColor(Qt::black);
+        FormStretch::PaintPicture(&column, quarters(), tile);
+        QCOMPARE(column.image().pixelColor(at), colour);
+        QVERIFY(FormStretch::Controls(&column).isEmpty());
+    }
+
     void paintPicture()
     {
         QFETCH(bool, tile);
         QFETCH(QPoint, at);
         QFETCH(QColor, colour);
-        QImage picture(2, 2, QImage::Format_RGB32);
-        picture.setPixelColor(0, 0, Qt::red);
-        picture.setPixelColor(1, 0, Qt::green);
-        picture.setPixelColor(0, 1, Qt::blue);
-        picture.setPixelColor(1, 1, Qt::white);
+        const QImage picture = quarters();
         QWidget screen;
         screen.resize(8, 8);
         FormStretch::PaintPicture(&screen, picture, !tile); // replaced below

@@ -1,0 +1,540 @@
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/JetSql.h"
+#include "platform/ListView.h"
+#include "framework/tests/ErrorOf.h"
+#include "platform/RuntimeError.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Datovia;
+using plat::RuntimeError;
+using plat::testing::MsgBoxRecorder;
+using plat::testing::TestFolder;
+
+namespace {
+
+// A table n(x) holding 1..count.
+void numbers(TestFolder& folder, int count)
+{
+    folder.sql(QStringLiteral("CREATE TABLE n (x LONG);"
+                              "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                              "INSERT INTO n SELECT i FROM c;")
+                   .arg(count));
+}
+
+QStringList column(const plat::ListView& lv, int col)
+{
+    QStringList out;
+    for (int i = 1; i <= lv.itemCount(); ++i)
+        out << lv.itemText(i, col);
+    return out;
+}
+
+QStringList column(const DbRecordset& rs, int col)
+{
+    QStringList out;
+    for (int r = 0; r < rs.RecordsCount(); ++r)
+        out << rs.GetFieldValue(r, col);
+    return out;
+}
+
+QStringList range(int first, int last)
+{
+    QStringList out;
+    for (int i = first; i <= last; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+} // namespace
+
+class TstDataAccess : public QObject {
+    Q_OBJECT
+private slots:
+    void connectWithoutFileUsesDefault()
+    {
+        TestFolder folder;
+        DataAccess da;
+        da.Connect();
+        QCOMPARE(da.ConnectionString(), Application::defaultConnectionString());
+        QVERIFY(da.ConnectionString().contains(folder.path() + QStringLiteral("/tessaro.db")));
+        QCOMPARE(QFileInfo(folder.file(QStringLiteral("ConnStr.INI"))).size(), 0);
+        QVERIFY(da.Execute(QStringLiteral("select * from ID"), true));
+        QCOMPARE(da.RecordsCount(), 0);
+    }
+
+    void connectToMissingDatabaseFails()
+    {
+        TestFolder folder;
+        QFile::remove(folder.mainDatabase());
+        DataAccess da;
+        const int error = errorOf([&] { da.Connect(); });
+        QVERIFY(error > plat::ErrDatabase);
+        QVERIFY(!QFile::exists(folder.mainDatabase())); // never created
+    }
+
+    void toSql_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("two apostrophes") << "L'ora dell'arte" << "L''ora dell''arte";
+        QTest::newRow("only apostrophes") << "''" << "''''";
+        QTest::newRow("none") << "Rossi" << "Rossi";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("other quotes pass") << "a\"b`c" << "a\"b`c";
+        QTest::newRow("at the ends") << "'x'" << "''x''";
+    }
+    void toSql()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        DataAccess da;
+        QString variable = text;
+        QCOMPARE(da.ToSql(variable), quoted);
+        QCOMPARE(variable, quoted); // rewritten in place
+        QCOMPARE(DataAccess::quote(text), quoted);
+    }
+
+    void refusedStatementRollsBackAndConnectionStaysUsable()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a TEXT(10) UNIQUE);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QVERIFY(da.Execute(QStringLiteral("insert into t (a) values ('x')"), false));
+        // Two statements of one text: the second fails, the first goes too.
+        QVERIFY(!da.Execute(QStringLiteral("insert into t (a) values ('y'); insert into t (a) values ('x');"), false));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Datovia"));
+        QCOMPARE(boxes.last().style, int(plat::vbOKOnly));
+        QVERIFY2(boxes.last().prompt.contains(QStringLiteral("UNIQUE")), qPrintable(boxes.last().prompt));
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("x"));
+        QVERIFY(da.Execute(QStringLiteral("insert into t (a) values ('z')"), false));
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+        QVERIFY(!da.inTransaction());
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    void statementAfterQueryClosesResult()
+    {
+        TestFolder folder;
+        numbers(folder, 3);
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select * from n"), true);
+        QCOMPARE(da.RecordsCount(), 3);
+        da.Execute(QStringLiteral("select * from n where x > 1"), true);
+        QCOMPARE(da.RecordsCount(), 2);
+        QVERIFY(da.Execute(QStringLiteral("delete from n where x = 3"), false));
+        QVERIFY(errorOf([&] { da.RecordsCount(); }) > plat::ErrDatabase);
+        // Reading pages of a closed result gives an empty list and table.
+        plat::ListView lv;
+        DbRecordset rs;
+        da.RetriveData(&lv, 1, 500);
+        da.GetData(rs, 1, 500);
+        QCOMPARE(lv.columnHeaderCount(), 0);
+        QCOMPARE(lv.itemCount(), 0);
+        QVERIFY(lv.isVisible());
+        QCOMPARE(rs.FieldsCount(), 0);
+        QCOMPARE(rs.RecordsCount(), 0);
+    }
+
+    void recordsCountLimit()
+    {
+        TestFolder folder;
+        numbers(folder, 32768);
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select x from n where x <= 32767"), true);
+        QCOMPARE(da.RecordsCount(), qint16(32767));
+        da.Execute(QStringLiteral("select x from n"), true);
+        QCOMPARE(errorOf([&] { da.RecordsCount(); }), int(plat::ErrOverflow));
+        // The rows are there all the same: the last page reads them.
+        DbRecordset rs;
+        da.GetData(rs, 32768, 1);
+        QCOMPARE(column(rs, 0), QStringList{"32768"});
+    }
+
+    void missingObjects()
+    {
+        TestFolder folder;
+        DataAccess da;
+        QCOMPARE(errorOf([&] { da.Disconnect(); }), int(plat::ErrNoObject));
+        QCOMPARE(errorOf([&] { da.Execute(QStringLiteral("select 1"), true); }), int(plat::ErrNoObject));
+        QCOMPARE(errorOf([&] { da.RecordsCount(); }), int(plat::ErrNoObject));
+        da.Connect();
+        QCOMPARE(errorOf([&] { da.RecordsCount(); }), plat::ErrDatabase + 21); // closed result
+        da.Connect(); // again, without Disconnect
+        QVERIFY(da.Execute(QStringLiteral("select 1"), true));
+        da.Disconnect();
+        QCOMPARE(errorOf([&] { da.Disconnect(); }), int(plat::ErrNoObject));
+        QCOMPARE(errorOf([&] { da.Refresh(); }), int(plat::ErrNoObject));
+        QVERIFY(!da.ConnectionString().isEmpty()); // the text stays
+    }
+
+    void refusedQueryReachesCaller()
+    {
+        TestFolder folder;
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QVERIFY(errorOf([&] { da.Execute(QStringLiteral("select * from nessuna"), true); }) > plat::ErrDatabase);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(da.Execute(QStringLiteral("select 1"), true));
+    }
+
+    void pageBounds_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("first"); // 0: no rows
+        QTest::addColumn<int>("last");
+        QTest::newRow("first page") << 1200 << 1.0 << 500.0 << 1 << 500;
+        QTest::newRow("502") << 1200 << 502.0 << 500.0 << 502 << 1001;
+        QTest::newRow("1003 to the end") << 1200 << 1003.0 << 500.0 << 1003 << 1200;
+        QTest::newRow("start at the count") << 1200 << 1200.0 << 1.0 << 1200 << 1200;
+        QTest::newRow("past the last row") << 1200 << 1201.0 << 500.0 << 0 << 0;
+        QTest::newRow("length zero") << 1200 << 5.0 << 0.0 << 0 << 0;
+        QTest::newRow("all rows") << 7 << 1.0 << 7.0 << 1 << 7;
+        QTest::newRow("empty result") << 0 << 1.0 << 500.0 << 0 << 0;
+        QTest::newRow("start below 1 stays on row 1") << 10 << 0.0 << 3.0 << 1 << 3;
+    }
+    void pageBounds()
+    {
+        QFETCH(int, rows);
+        QFETCH(double, start);
+        QFETCH(double, length);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        TestFolder folder;
+        numbers(folder, rows);
+        if (rows == 0)
+            folder.sql(QStringLiteral("CREATE TABLE IF NOT EXISTS n (x LONG); DELETE FROM n;"));
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select x, x * 2 as doppio from n order by x"), true);
+        plat::ListView lv;
+        DbRecordset rs;
+        da.RetriveData(&lv, start, length);
+        da.GetData(rs, start, length);
+        const QStringList expected = first ? range(first, last) : QStringList();
+        QCOMPARE(column(lv, 0), expected);
+        QCOMPARE(column(rs, 0), expected);
+        // Columns and fields are made whatever the page holds.
+        QCOMPARE(lv.columnHeaderCount(), 2);
+        QCOMPARE(lv.columnHeaderText(1), QStringLiteral("doppio"));
+        QCOMPARE(rs.FieldsCount(), 2);
+        QCOMPARE(rs.GetFieldName(1), QStringLiteral("doppio"));
+        // Item i of the list is record i - 1 of the table.
+        for (int i = 1; i <= lv.itemCount(); ++i)
+            QCOMPARE(lv.rowTexts(i), (QStringList{rs.GetFieldValue(i - 1, 0), rs.GetFieldValue(i - 1, 1)}));
+    }
+
+    void startAndLengthWrittenBackAsDoubles()
+    {
+        TestFolder folder;
+        numbers(folder, 3);
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select x from n"), true);
+        plat::ListView lv;
+        DbRecordset rs;
+        QVariant start = 2, length = QStringLiteral("5");
+        da.RetriveData(&lv, start, length);
+        QCOMPARE(start.typeId(), int(QMetaType::Double));
+        QCOMPARE(length.typeId(), int(QMetaType::Double));
+        QCOMPARE(start.toDouble(), 2.0);
+        QCOMPARE(length.toDouble(), 5.0);
+        QVariant s2 = qint16(1), l2 = 2;
+        da.GetData(rs, s2, l2);
+        QCOMPARE(s2.typeId(), int(QMetaType::Double));
+        QCOMPARE(l2.typeId(), int(QMetaType::Double));
+        QCOMPARE(column(rs, 0), (QStringList{"1", "2"}));
+    }
+
+    void valuesInItalianFormat()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral(
+            "CREATE TABLE v (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(15), Attivo YESNO, "
+            "Data DATETIME, Importo CURRENCY, Qta DOUBLE, Nota MEMO);"
+            "INSERT INTO v (Codice, Attivo, Data, Importo, Qta, Nota) VALUES "
+            "('A', 1, '2026-12-14', 1234.5, 22.0, 'x'),"
+            "('B', 0, '2026-12-14 10:30:00', 0.1, -3, ''),"
+            "(NULL, NULL, NULL, NULL, NULL, NULL);"));
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select Codice, Attivo, Data, Importo, Qta, Nota, Max(Data) as Ultima, "
+                                  "Attivo as Ancora from v group by ID order by ID"),
+                   true);
+        const QList<QStringList> expected{
+            {"A", "Sì", "14/12/2026", "1234,5", "22", "x", "14/12/2026", "Sì"},
+            {"B", "No", "14/12/2026 10:30:00", "0,1", "-3", "", "14/12/2026 10:30:00", "No"},
+            {"", "", "", "", "", "", "", ""},
+        };
+        plat::ListView lv;
+        DbRecordset rs;
+        da.RetriveData(&lv, 1, 500);
+        da.GetData(rs, 1, 500);
+        QCOMPARE(lv.itemCount(), 3);
+        QCOMPARE(rs.RecordsCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(lv.rowTexts(i + 1), expected[i]);
+            QStringList cells;
+            for (int f = 0; f < rs.FieldsCount(); ++f)
+                cells << rs.GetFieldValue(i, f);
+            QCOMPARE(cells, expected[i]);
+        }
+        // A yes/no value first is taken without the mapping.
+        da.Execute(QStringLiteral("select Attivo, Codice from v order by ID"), true);
+        da.GetData(rs, 1, 1);
+        QCOMPARE(rs.GetFieldValue(0, 0), QStringLiteral("1"));
+    }
+
+    void getDataStopsAtCapacity()
+    {
+        TestFolder folder;
+        numbers(folder, 500);
+        DataAccess da;
+        da.Connect();
+        // 66 columns: 496 records fit in 32767 cells, not 500.
+        QStringList cols;
+        for (int c = 0; c < 66; ++c)
+            cols << QStringLiteral("x as c%1").arg(c);
+        da.Execute(QStringLiteral("select ") + cols.join(QLatin1Char(',')) + QStringLiteral(" from n order by x"),
+                   true);
+        DbRecordset rs;
+        da.GetData(rs, 1, 500);
+        QCOMPARE(rs.FieldsCount(), 66);
+        QCOMPARE(rs.RecordsCount(), 496);
+        QCOMPARE(rs.GetFieldValue(495, 65), QStringLiteral("496"));
+    }
+
+    void jetDialect_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("date literal") << "select count(*) from d where Data >= #12/1/2026# and Data < #1/1/2027#"
+                                      << "2";
+        QTest::newRow("date literal with time") << "select count(*) from d where Data > #12/14/2026 09:00:00#"
+                                                << "1";
+        QTest::newRow("Format date") << "select Format(Data, 'dd/mm/yyyy') from d order by Data desc" << "14/12/2026";
+        QTest::newRow("Format time") << "select Format(Data, 'hh:mm') from d order by Data desc" << "10:30";
+        QTest::newRow("Format amount") << "select Format(1234.5, '#,0.00')" << "1.234,50";
+        QTest::newRow("Format whole") << "select Format(1234567, '#,0')" << "1.234.567";
+        QTest::newRow("Year Month Day") << "select Year(Data) & '/' & Month(Data) & '/' & Day(Data) from d "
+                                           "order by Data desc"
+                                        << "2026/12/14";
+        QTest::newRow("IIf") << "select IIf(1 > 2, 'a', 'b')" << "b";
+        QTest::newRow("Nz") << "select Nz(NULL, 'vuoto') & Nz(NULL)" << "vuoto";
+        QTest::newRow("IsNull") << "select IsNull(NULL) + isnull (3)" << "1";
+        QTest::newRow("LEFT JOIN still a join")
+            << "select count(*) from d left join d as e on e.Data = d.Data" << "3";
+        QTest::newRow("Val") << "select Val(' 12.5abc')" << "12,5";
+        QTest::newRow("UCase accents") << "select UCase('località')" << "LOCALITÀ";
+        QTest::newRow("Left Right Mid") << "select Left('abcdef', 2) & Right('abcdef', 2) & Mid('abcdef', 3, 2)"
+                                        << "abefcd";
+        QTest::newRow("InStr ignores case") << "select InStr('Rossi Mario', 'mario')" << "7";
+        QTest::newRow("Len") << "select Len('Forlì')" << "5";
+        QTest::newRow("CInt half to even") << "select CInt(2.5) + CInt(3.5)" << "6";
+        QTest::newRow("CDbl Italian text") << "select CDbl('1.234,5')" << "1234,5";
+        QTest::newRow("Int floors") << "select Int(-1.5)" << "-2";
+        QTest::newRow("DateSerial carries over") << "select DateSerial(2026, 13, 1)" << "01/01/2027";
+        QTest::newRow("DateValue Italian") << "select DateValue('14/12/2026')" << "14/12/2026";
+        QTest::newRow("double-quoted string") << "select \"L'ora\"" << "L'ora";
+        QTest::newRow("TOP") << "select count(*) from (select TOP 2 Data from d order by Data);" << "2";
+        QTest::newRow("ampersand in quotes stays") << "select 'a&b'" << "a&b";
+        QTest::newRow("hash in quotes stays") << "select '#1/1/2026#'" << "#1/1/2026#";
+        QTest::newRow("Date() is today") << "select Date() = date('now', 'localtime')" << "1";
+        QTest::newRow("date(x) stays SQLite's") << "select date('2026-12-14', '+1 day')" << "15/12/2026";
+    }
+    void jetDialect()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, result);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE d (Data DATETIME);"
+                                  "INSERT INTO d VALUES ('2026-12-14 10:30:00'), ('2026-12-01'), ('2026-11-30');"));
+        DataAccess da;
+        da.Connect();
+        da.Execute(query, true);
+        DbRecordset rs;
+        da.GetData(rs, 1, 1);
+        QCOMPARE(rs.RecordsCount(), 1);
+        // Field 1 carries the same value with the column rules.
+        QCOMPARE(rs.GetFieldValue(0, 0), result);
+    }
+
+    void translate_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("sqlite");
+        QTest::newRow("date literal") << "where d = #12/14/2026#" << "where d = '2026-12-14'";
+        QTest::newRow("two-digit year") << "where d < #1/2/26#" << "where d < '2026-01-02'";
+        QTest::newRow("date and time") << "#12/14/2026 9:05:00#" << "'2026-12-14 09:05:00'";
+        QTest::newRow("midnight is the date") << "#12/14/2026 00:00:00#" << "'2026-12-14'";
+        QTest::newRow("not a date") << "#13/45/2026#" << "#13/45/2026#";
+        QTest::newRow("concatenation") << "a & ' ' & b" << "a || ' ' || b";
+        QTest::newRow("inside quotes") << "'a & #1/1/2026# \"x\"'" << "'a & #1/1/2026# \"x\"'";
+        QTest::newRow("brackets") << "[Ragione & sociale]" << "[Ragione & sociale]";
+        QTest::newRow("doubled apostrophe") << "'L''ora' & x" << "'L''ora' || x";
+        QTest::newRow("double quotes") << "\"L'ora \"\"x\"\"\"" << "'L''ora \"x\"'";
+        QTest::newRow("TOP at the end") << "SELECT TOP 5 * FROM t ORDER BY a;" << "SELECT * FROM t ORDER BY a LIMIT 5;";
+        QTest::newRow("TOP DISTINCT") << "select distinct top 1 a from t" << "select distinct a from t LIMIT 1";
+        QTest::newRow("TOP in subquery") << "select * from (select top 2 a from t) x"
+                                         << "select * from (select a from t LIMIT 2) x";
+        QTest::newRow("keyword functions") << "Left(a,1) & RIGHT (b, 2) & IsNull(c)"
+                                           << "JetLeft(a,1) || JetRIGHT (b, 2) || JetIsNull(c)";
+        QTest::newRow("joins untouched") << "a LEFT JOIN b ON x RIGHT JOIN c" << "a LEFT JOIN b ON x RIGHT JOIN c";
+    }
+    void translate()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, sqlite);
+        QCOMPARE(jet::translate(jet), sqlite);
+    }
+
+    void jetFunctionErrorsReachCaller()
+    {
+        TestFolder folder;
+        DataAccess da;
+        da.Connect();
+        const int error = errorOf([&] { da.Execute(QStringLiteral("select CDbl('abc')"), true); });
+        QVERIFY(error > plat::ErrDatabase);
+    }
+
+    void transactionRollsBackTogether()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a TEXT(10) UNIQUE); INSERT INTO t VALUES ('x');"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        {
+            Transaction tx(da);
+            QVERIFY(da.inTransaction());
+            QVERIFY(da.Execute(QStringLiteral("insert into t values ('head')"), false));
+            QVERIFY(!da.Execute(QStringLiteral("insert into t values ('x')"), false));
+            // Later statements of the failed action do not run.
+            QVERIFY(!da.Execute(QStringLiteral("insert into t values ('tail')"), false));
+            QVERIFY(tx.failed());
+            QVERIFY(!tx.commit());
+        }
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("x"));
+        QVERIFY(!da.inTransaction());
+
+        {
+            Transaction tx(da);
+            QVERIFY(da.Execute(QStringLiteral("insert into t values ('a')"), false));
+            QVERIFY(da.Execute(QStringLiteral("insert into t values ('b')"), false));
+            // Reads inside see the action's rows.
+            da.Execute(QStringLiteral("select * from t"), true);
+            QCOMPARE(da.RecordsCount(), 3);
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("3"));
+
+        {
+            Transaction tx(da);
+            da.Execute(QStringLiteral("insert into t values ('c')"), false);
+            {
+                Transaction inner(da); // joins
+                da.Execute(QStringLiteral("insert into t values ('d')"), false);
+                QVERIFY(inner.commit());
+            }
+        } // no commit: both go
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("3"));
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    void lastInsertId()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE c (ID INTEGER PRIMARY KEY AUTOINCREMENT, Nome TEXT(20));"
+                                  "INSERT INTO c (Nome) VALUES ('a'), ('b');"));
+        DataAccess mine, other;
+        mine.Connect();
+        other.Connect();
+        mine.Execute(QStringLiteral("insert into c (Nome) values ('mine')"), false);
+        other.Execute(QStringLiteral("insert into c (Nome) values ('other')"), false);
+        QCOMPARE(mine.LastInsertId(), 3);
+        QCOMPARE(other.LastInsertId(), 4);
+    }
+
+    void refreshSeesNewRows()
+    {
+        TestFolder folder;
+        numbers(folder, 2);
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select * from n"), true);
+        folder.sql(QStringLiteral("INSERT INTO n VALUES (3);"));
+        QCOMPARE(da.RecordsCount(), 2); // a snapshot
+        da.Refresh();
+        QCOMPARE(da.RecordsCount(), 3);
+    }
+
+    void setDbPasswordIsNotSupported()
+    {
+        DataAccess da;
+        QCOMPARE(errorOf([&] { da.SetDBPassword(QStringLiteral("qzk"), QStringLiteral("new"), QString()); }),
+                 int(plat::ErrNotSupported));
+    }
+
+    void connectionPicksAFile()
+    {
+        TestFolder folder;
+        plat::testing::DialogRecorder dialogs;
+        DataAccess da;
+        da.Connect();
+        const QString before = da.ConnectionString();
+        dialogs.cancelNext();
+        QVERIFY(errorOf([&] { da.Connection(); }) > plat::ErrDatabase);
+        QCOMPARE(da.ConnectionString(), before);
+        QCOMPARE(dialogs.last().kind, plat::testing::DialogRecorder::Open);
+        QCOMPARE(dialogs.last().initialDir, folder.path());
+        // Not a database: refused, the text stays.
+        QFile text(folder.file(QStringLiteral("note.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a database, just some text long enough to fill a header....................");
+        text.close();
+        dialogs.answerText(text.fileName());
+        QVERIFY(errorOf([&] { da.Connection(); }) > plat::ErrDatabase);
+        QCOMPARE(da.ConnectionString(), before);
+        dialogs.answerText(folder.scratchDatabase());
+        da.Connection();
+        QCOMPARE(DataAccess::dataSource(da.ConnectionString()), folder.scratchDatabase());
+        // No connection is kept.
+        QCOMPARE(errorOf([&] { da.Execute(QStringLiteral("select 1"), true); }), int(plat::ErrNoObject));
+    }
+
+    void dataSource_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("default form") << "Provider=SQLite;Data Source=/a/b/tessaro.db;Persist Security Info=False"
+                                      << "/a/b/tessaro.db";
+        QTest::newRow("blanks and case") << "provider=x; data source = /x y/z.db ;" << "/x y/z.db";
+        QTest::newRow("quoted") << "Data Source=\"/q/r.db\"" << "/q/r.db";
+        QTest::newRow("none") << "Provider=SQLite" << "";
+    }
+    void dataSource()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, path);
+        QCOMPARE(DataAccess::dataSource(text), path);
+    }
+};
+
+QTEST_MAIN(TstDataAccess)
+#include "tst_dataaccess.moc"

@@ -1,0 +1,183 @@
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/tests/ErrorOf.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace Datovia;
+using plat::testing::MsgBoxRecorder;
+using plat::testing::TestFolder;
+
+namespace {
+
+const QString kRefusal = QStringLiteral("Il record selezionato è bloccato dall'utente ");
+
+// Rows of a query on a database file, cells joined by "|".
+QStringList rows(const QString& file, const char* query)
+{
+    QStringList out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, query, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            out << cells.join(QLatin1Char('|'));
+        }
+    } else {
+        out << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+DbRecordset* table(QObject* parent, const QStringList& fields, const QList<QStringList>& records)
+{
+    auto* rs = new DbRecordset(parent);
+    for (const QString& f : fields)
+        rs->AddFieldName(f);
+    for (int r = 0; r < records.size(); ++r) {
+        rs->AddNewRecord();
+        for (int f = 0; f < fields.size(); ++f)
+            rs->SetFieldValue(r, f, records[r][f]);
+    }
+    return rs;
+}
+
+} // namespace
+
+class TstLocksReport : public QObject {
+    Q_OBJECT
+private slots:
+    void lockRefuseUnlockAcrossConnections()
+    {
+        TestFolder folder;
+        MsgBoxRecorder boxes;
+        DataAccess first, second;
+        first.Connect();
+        second.Connect();
+
+        QVariant user = QStringLiteral("Prova"), tableName = QStringLiteral("Nazioni"), id = 12,
+                 when = QStringLiteral("14/12/202610:30:00");
+        QCOMPARE(first.LockRecord(user, tableName, id, when), QStringLiteral("0"));
+        QCOMPARE(id.typeId(), int(QMetaType::QString)); // stored back as text
+        QCOMPARE(id.toString(), QStringLiteral("12"));
+        QCOMPARE(rows(folder.mainDatabase(), "select Lock, UserName, Date from ID"),
+                 QStringList{"Nazioni12|Prova|14/12/202610:30:00"});
+
+        // Refused for anyone, the same user and the same instance included.
+        QCOMPARE(second.LockRecord(QStringLiteral("Altro"), QStringLiteral("Nazioni"), 12.0, QString()),
+                 kRefusal + QStringLiteral("Prova"));
+        QCOMPARE(first.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), 12, QString()),
+                 kRefusal + QStringLiteral("Prova"));
+        QCOMPARE(rows(folder.mainDatabase(), "select count(*) from ID"), QStringList{"1"});
+        // Another record of the table is free.
+        QCOMPARE(second.LockRecord(QStringLiteral("Altro"), QStringLiteral("Nazioni"), 13, QString()),
+                 QStringLiteral("0"));
+
+        second.UnLockRecord(QStringLiteral("Nazioni"), 12); // whoever took it
+        second.UnLockRecord(QStringLiteral("Nazioni"), 12); // nothing left: silent
+        QCOMPARE(rows(folder.mainDatabase(), "select Lock from ID"), QStringList{"Nazioni13"});
+        QCOMPARE(second.LockRecord(QStringLiteral("Altro"), QStringLiteral("Nazioni"), 12, QString()),
+                 QStringLiteral("0"));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void lockValuesAreQuoted()
+    {
+        TestFolder folder;
+        DataAccess da;
+        da.Connect();
+        QCOMPARE(da.LockRecord(QStringLiteral("D'Amico"), QStringLiteral("[Categorie beni]"), 3,
+                               QStringLiteral("x'); drop table ID; --")),
+                 QStringLiteral("0"));
+        QCOMPARE(rows(folder.mainDatabase(), "select Lock, UserName, Date from ID"),
+                 QStringList{"[Categorie beni]3|D'Amico|x'); drop table ID; --"});
+        QCOMPARE(da.LockRecord(QStringLiteral("x"), QStringLiteral("[Categorie beni]"), 3, QString()),
+                 kRefusal + QStringLiteral("D'Amico"));
+        da.UnLockRecord(QStringLiteral("[Categorie beni]"), 3);
+        QCOMPARE(rows(folder.mainDatabase(), "select count(*) from ID"), QStringList{"0"});
+    }
+
+    void lockLeavesTheLockRowsInTheResult()
+    {
+        TestFolder folder;
+        DataAccess da;
+        da.Connect();
+        da.LockRecord(QStringLiteral("Prova"), QStringLiteral("banche"), 1, QString());
+        QCOMPARE(da.RecordsCount(), 0); // checked before the lock was taken
+        da.LockRecord(QStringLiteral("Prova"), QStringLiteral("banche"), 1, QString());
+        QCOMPARE(da.RecordsCount(), 1);
+    }
+
+    void lockNeedsAConnection()
+    {
+        TestFolder folder;
+        DataAccess da;
+        QCOMPARE(errorOf([&] { da.LockRecord(QStringLiteral("a"), QStringLiteral("b"), 1, QString()); }),
+                 int(plat::ErrNoObject));
+        QCOMPARE(errorOf([&] { da.UnLockRecord(QStringLiteral("b"), 1); }), int(plat::ErrNoObject));
+        da.Connect();
+        QCOMPARE(errorOf([&] { da.LockRecord(QStringLiteral("a"), QStringLiteral("b"), QVariant(), QString()); }),
+                 int(plat::ErrInvalidNull));
+    }
+
+    void reportTableRebuilt()
+    {
+        TestFolder folder;
+        DataAccess da; // never connected: the scratch table has its own
+        const QStringList fields{"Codice", "Ragione sociale"};
+        DbRecordset* rs = table(this, fields, {{"CL00001", "L'ora dell'arte"}, {"CL00002", "1.234,50 - 14/12/2026"}});
+        da.ClearReportTable();
+        da.CreateReportTable(*rs);
+        QCOMPARE(rows(folder.scratchDatabase(), "select * from Tmp"),
+                 (QStringList{"CL00001|L'ora dell'arte", "CL00002|1.234,50 - 14/12/2026"}));
+        QCOMPARE(rows(folder.scratchDatabase(), "select name, type from pragma_table_info('Tmp')"),
+                 (QStringList{"Codice|varchar (255)", "Ragione sociale|varchar (255)"}));
+        // The table handed over is only read.
+        QCOMPARE(rs->GetFieldValue(0, 1), QStringLiteral("L'ora dell'arte"));
+
+        // Without a clear the second create fails and the first rows stay.
+        DbRecordset* other = table(this, {"X"}, {{"y"}});
+        QVERIFY(errorOf([&] { da.CreateReportTable(*other); }) > plat::ErrDatabase);
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from Tmp"), QStringList{"2"});
+
+        da.ClearReportTable();
+        da.ClearReportTable(); // nothing to drop: silent
+        da.CreateReportTable(*other);
+        QCOMPARE(rows(folder.scratchDatabase(), "select * from Tmp"), QStringList{"y"});
+    }
+
+    void reportTableWithoutRecordsOrFields()
+    {
+        TestFolder folder;
+        DataAccess da;
+        da.ClearReportTable();
+        da.CreateReportTable(*table(this, {"A", "B"}, {}));
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from pragma_table_info('Tmp')"), QStringList{"2"});
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from Tmp"), QStringList{"0"});
+        da.ClearReportTable();
+        DbRecordset empty;
+        QCOMPARE(errorOf([&] { da.CreateReportTable(empty); }), int(plat::ErrInvalidCall));
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from sqlite_master"), QStringList{"0"});
+    }
+
+    void reportTableWithoutScratchDatabase()
+    {
+        TestFolder folder;
+        QFile::remove(folder.scratchDatabase());
+        DataAccess da;
+        da.ClearReportTable(); // silent
+        QVERIFY(errorOf([&] { da.CreateReportTable(*table(this, {"A"}, {{"a"}})); }) > plat::ErrDatabase);
+        QVERIFY(!QFile::exists(folder.scratchDatabase())); // never created
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLocksReport)
+#include "tst_locks_report.moc"

@@ -1,0 +1,143 @@
+#pragma once
+// The data-report runtime: a banded report over the rows of a table (the
+// scratch table Tmp, or rows given by the caller). Sections in twips:
+// report header, page header, detail (once per row), page footer, report
+// footer; controls in twips within their section: labels, text boxes bound
+// to a field, images, lines and rectangles. A screen builds the report from
+// its layout, sets captions by control name and shows the preview.
+//
+// Label captions may carry the runtime's codes: %p page, %P pages, %d/%D
+// date, %t/%T time, %i the report's title, %% a percent sign.
+#include "platform/Printer.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace plat {
+
+class ReportControl {
+public:
+    enum Kind { Label, TextBox, Image, Line, Shape };
+    enum SizeMode { Clip, Stretch, Zoom };
+
+    Kind kind = Label;
+    QString name;
+    // Place in the section, twips. A line runs from (left, top) to
+    // (left + width, top + height).
+    double left = 0, top = 0, width = 0, height = 0;
+    QString caption;             // label
+    QString dataField;           // text box
+    QFont font;                  // label and text box
+    QColor foreColor{Qt::black};
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool wordWrap = true;        // long texts wrap where two lines fit; cut at the edges
+    QColor backColor;            // valid: an opaque background
+    QColor borderColor{Qt::black};
+    bool borderVisible = true;   // shape outline
+    QColor fillColor;            // valid: a filled shape
+    QImage picture;
+    SizeMode sizeMode = Clip;
+    bool visible = true;
+
+    void setCaption(const QString& text) { caption = text; }
+    void setWidth(double twips) { width = twips; }
+    void setLeft(double twips) { left = twips; }
+    QRectF rect() const { return {left, top, width, height}; }
+};
+
+class ReportSection {
+public:
+    enum Kind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };
+
+    Kind kind = Detail;
+    QString name;
+    double height = 0;
+    bool visible = true;
+    // Stable: references stay valid as controls are added.
+    std::deque<ReportControl> controls;
+
+    ReportControl* control(const QString& name);
+    ReportControl& addLabel(const QString& name, double left, double top, double width, double height,
+                            const QString& caption);
+    ReportControl& addTextBox(const QString& name, double left, double top, double width, double height,
+                              const QString& dataField);
+    ReportControl& addImage(const QString& name, double left, double top, double width, double height,
+                            const QImage& picture = {});
+    ReportControl& addLine(const QString& name, double x1, double y1, double x2, double y2);
+    ReportControl& addShape(const QString& name, double left, double top, double width, double height);
+
+private:
+    friend class DataReport;
+    ReportControl& add(ReportControl::Kind kind, const QString& name, double left, double top, double width,
+                       double height);
+    QFont m_font;
+};
+
+// Where each section of each page goes: the section's index, the data row
+// it shows (-1: none) and its top on the sheet in twips.
+struct PlacedSection {
+    int section = 0;
+    int row = -1;
+    double top = 0;
+};
+using ReportPageLayout = QList<PlacedSection>;
+
+class DataReport {
+public:
+    explicit DataReport(QString name = {});
+
+    QString name() const { return m_name; }
+    // The preview window's caption and size in twips (0: a default size).
+    QString caption = QStringLiteral("Anteprima di stampa");
+    double windowWidth = 0, windowHeight = 0;
+    // The report's title, printed by %i.
+    QString title;
+    double leftMargin = 1440, rightMargin = 1440, topMargin = 1440, bottomMargin = 1440;
+    double reportWidth = 0;
+    // The face controls take when added.
+    QFont font;
+
+    ReportSection& addSection(ReportSection::Kind kind, const QString& name, double height);
+    ReportSection* section(const QString& name);
+    ReportSection* section(int index);  // from 1, in the order added
+    ReportSection* section(ReportSection::Kind kind);
+    int sectionCount() const { return int(m_sections.size()); }
+    // A control of any section by name, regardless of case.
+    ReportControl* control(const QString& name);
+
+    // The rows shown: field names and one list of values per row.
+    void setData(const QStringList& fields, const QList<QStringList>& rows);
+    // Reads every row of Tmp from the scratch database (tmp.db in the
+    // program folder unless a path is given); fails when it cannot be read.
+    void loadTmp(const QString& databasePath = {});
+    const QStringList& fields() const { return m_fields; }
+    int rowCount() const { return int(m_rows.size()); }
+    // A row's value of a field named regardless of case; fails when no
+    // field has that name.
+    QString value(int row, const QString& field) const;
+
+    // Pages on a sheet of the given height (twips).
+    QList<ReportPageLayout> layout(double sheetHeight) const;
+    // Draws every page on the printer (without ending its document).
+    void render(Printer& printer) const;
+    // The finished document on a sheet of this setup.
+    PrintDocument document(const PageSetup& setup = {}) const;
+    // Shows the preview: modal waits until the user closes it.
+    void show(bool modal = true) const;
+
+private:
+    void drawSection(Printer& printer, const ReportSection& section, int row, double top, int page,
+                     int pages) const;
+    QString expandCodes(const QString& caption, int page, int pages) const;
+
+    QString m_name;
+    std::deque<ReportSection> m_sections;
+    QStringList m_fields;
+    QList<QStringList> m_rows;
+};
+
+} // namespace plat

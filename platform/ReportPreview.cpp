@@ -1,0 +1,199 @@
+#include "platform/ReportPreview.h"
+
+#include "platform/Dialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/Printer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace plat {
+
+namespace {
+
+constexpr int kZooms[] = {50, 75, 100, 150, 200};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWidget* parent)
+    : QDialog(parent)
+    , m_document(std::move(document))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    // The size a report asks for wins over the toolbar's natural width.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* bar = new QHBoxLayout;
+    layout->addLayout(bar);
+
+    QPushButton* print = button(this, "BtnStampa", QStringLiteral("Stampa..."));
+    QPushButton* pdf = button(this, "BtnPdf", QStringLiteral("Salva PDF..."));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("CmbZoom"));
+    for (int z : kZooms)
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
+    QPushButton* back = button(this, "BtnPrecedente", QStringLiteral("<"));
+    QPushButton* next = button(this, "BtnSuccessiva", QStringLiteral(">"));
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("SpinPagina"));
+    m_pageBox->setRange(1, qMax(1, pageCount()));
+    m_pagesLabel = new QLabel(QStringLiteral("di %1").arg(pageCount()), this);
+    m_pagesLabel->setObjectName(QStringLiteral("LblPagine"));
+    QPushButton* close = button(this, "BtnChiudi", QStringLiteral("Chiudi"));
+    bar->addWidget(print);
+    bar->addWidget(pdf);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
+    bar->addWidget(m_zoomBox);
+    bar->addSpacing(12);
+    bar->addWidget(back);
+    bar->addWidget(new QLabel(QStringLiteral("Pagina"), this));
+    bar->addWidget(m_pageBox);
+    bar->addWidget(m_pagesLabel);
+    bar->addWidget(next);
+    bar->addStretch();
+    bar->addWidget(close);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Foglio"));
+    scroll->setAlignment(Qt::AlignHCenter);
+    scroll->setBackgroundRole(QPalette::Dark);
+    m_sheet = new QLabel(scroll);
+    scroll->setWidget(m_sheet);
+    layout->addWidget(scroll, 1);
+
+    m_zoomBox->setCurrentIndex(2);
+    connect(print, &QPushButton::clicked, this, [this] { printReport(); });
+    connect(pdf, &QPushButton::clicked, this, [this] { savePdf(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(back, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int p) { showPage(p); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setZoom(m_zoomBox->itemData(i).toInt()); });
+    resize(900, 700);
+    refresh();
+}
+
+void ReportPreview::showPage(int page)
+{
+    page = qBound(1, page, qMax(1, pageCount()));
+    if (page == m_page)
+        return;
+    m_page = page;
+    m_pageBox->setValue(page);
+    refresh();
+}
+
+void ReportPreview::setZoom(int percent)
+{
+    if (percent <= 0 || percent == m_zoom)
+        return;
+    m_zoom = percent;
+    const int i = m_zoomBox->findData(percent);
+    if (i >= 0)
+        m_zoomBox->setCurrentIndex(i);
+    refresh();
+}
+
+QImage ReportPreview::pageImage(int page, int zoom) const
+{
+    const double dpi = 96.0 * zoom / 100.0;
+    const double perTwip = dpi / kTwipsPerInch;
+    const QSizeF sheet = m_document.setup.sheetTwips();
+    QImage image(qMax(1, qRound(sheet.width() * perTwip)), qMax(1, qRound(sheet.height() * perTwip)),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    if (page >= 1 && page <= pageCount()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QMarginsF m = m_document.setup.margins;
+        painter.translate(m.left() * perTwip, m.top() * perTwip);
+        paintPage(painter, m_document.pages[page - 1], perTwip, perTwip);
+    }
+    return image;
+}
+
+void ReportPreview::refresh()
+{
+    m_sheet->setPixmap(QPixmap::fromImage(pageImage(m_page, m_zoom)));
+    m_sheet->adjustSize();
+}
+
+bool ReportPreview::printReport()
+{
+    PrinterChoice initial;
+    initial.copies = qMax(1, m_document.copies);
+    const std::optional<PrinterChoice> choice = ShowPrinterDialog(initial);
+    if (!choice)
+        return false;
+    QPrinter device(QPrinter::HighResolution);
+    if (!choice->printerName.isEmpty())
+        device.setPrinterName(choice->printerName);
+    device.setCopyCount(qMax(1, choice->copies));
+    if (!choice->outputFileName.isEmpty()) {
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(choice->outputFileName);
+    }
+    if (!printDocument(device, m_document)) {
+        MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
+        return false;
+    }
+    return true;
+}
+
+bool ReportPreview::savePdf()
+{
+    const QString suggested = (m_document.name.isEmpty() ? QStringLiteral("Stampa") : m_document.name) + ".pdf";
+    QString path = GetSaveFileName(QStringLiteral("Salva come PDF"), QStringLiteral("Documenti PDF|*.pdf"), {},
+                                   suggested);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    if (!writePdf(path, m_document)) {
+        MsgBox(QStringLiteral("Impossibile salvare il file ") + QFileInfo(path).fileName() + QStringLiteral("."),
+               vbCritical);
+        return false;
+    }
+    return true;
+}
+
+void ReportPreview::present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
+                            bool modal)
+{
+    auto* preview = new ReportPreview(document, caption, QApplication::activeWindow());
+    // Twips of the screen: 15 a pixel.
+    if (windowTwips.width() > 0 && windowTwips.height() > 0)
+        preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));
+    if (modal) {
+        showModal(preview);
+        delete preview;
+    } else {
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+    }
+}
+
+} // namespace plat

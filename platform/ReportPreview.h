@@ -1,0 +1,55 @@
+#pragma once
+// The data reports' preview window: the pages of a finished document with
+// zoom and page choice, printed through the printer dialog or saved as a
+// PDF file. Showing it, the printer dialog and the save dialog go through
+// the platform's dialog seams (platform/Dialogs.h).
+#include "platform/PrintPage.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+namespace plat {
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    ReportPreview(PrintDocument document, const QString& caption, QWidget* parent = nullptr);
+
+    const PrintDocument& document() const { return m_document; }
+    int pageCount() const { return m_document.pageCount(); }
+    int currentPage() const { return m_page; }  // from 1
+    void showPage(int page);
+    int zoom() const { return m_zoom; }         // per cent
+    void setZoom(int percent);
+    // A page as shown at a zoom (100: the sheet at 96 dots per inch).
+    QImage pageImage(int page, int zoom) const;
+
+    // "Stampa...": the printer dialog, then the document on the chosen
+    // printer; a failure is reported. False when nothing was printed.
+    bool printReport();
+    // "Salva PDF...": the save dialog, then the PDF file; a failure is
+    // reported. False when nothing was saved.
+    bool savePdf();
+
+    // Shows a document: modal waits until the window closes (through the
+    // modal-window seam, so a test drives it); modeless returns at once and
+    // the window deletes itself when closed.
+    static void present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
+                        bool modal);
+
+private:
+    void refresh();
+
+    PrintDocument m_document;
+    int m_page = 1;
+    int m_zoom = 100;
+    QLabel* m_sheet = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pagesLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+};
+
+} // namespace plat

@@ -1,0 +1,331 @@
+#include "platform/DataReport.h"
+#include "platform/RuntimeError.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace plat;
+using plat::testing::DialogRecorder;
+using plat::testing::ModalDriver;
+using plat::testing::TestFolder;
+
+namespace {
+
+void scratchSql(const TestFolder& folder, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(folder.scratchDatabase().toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString text = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
+// The scratch table as the framework builds it: text columns named as the
+// fields, one row per record.
+void fillTmp(const TestFolder& folder, int rows)
+{
+    QString sql = QStringLiteral("BEGIN; CREATE TABLE Tmp ([Codice] varchar (255),[Ragione sociale] varchar (255),"
+                                 "[Località] varchar (255),[Note] varchar (255) );");
+    const QStringList names{"Rossi & C. s.r.l.", "Bar dell'Angolo"};
+    for (int i = 0; i < rows; ++i) {
+        const QString name = i < names.size() ? names[i] : QStringLiteral("Cliente %1").arg(i + 1);
+        sql += QStringLiteral("INSERT INTO Tmp ([Codice],[Ragione sociale],[Località],[Note] ) "
+                              "VALUES ('CL%1','%2','L''Aquila','' );")
+                   .arg(i + 1, 5, 10, QLatin1Char('0'))
+                   .arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''")));
+    }
+    scratchSql(folder, sql + QStringLiteral("COMMIT;"));
+}
+
+// A person list laid out as the registries print it.
+DataReport personList()
+{
+    DataReport r(QStringLiteral("DataReport1"));
+    auto& header = r.addSection(ReportSection::ReportHeader, QStringLiteral("IntestazioneReport"), 990);
+    header.addLabel(QStringLiteral("Label39"), 0, 0, 3515, 570, QStringLiteral("Titolo")).font.setPointSize(24);
+    header.addLabel(QStringLiteral("Label40"), 6236, 113, 1710, 330, QStringLiteral("Data"));
+    r.addSection(ReportSection::PageHeader, QStringLiteral("IntestazionePagina"), 360);
+    auto& detail = r.addSection(ReportSection::Detail, QStringLiteral("Command1_Dettaglio"), 2295);
+    detail.addShape(QStringLiteral("Shape1"), 0, 113, 8617, 105).fillColor = QColor(0xC0, 0xC0, 0xC0);
+    detail.addLine(QStringLiteral("Line1"), 3969, 227, 3969, 227 + 2041);
+    detail.addLabel(QStringLiteral("Label1"), 34, 227, 1335, 240, QStringLiteral("Codice:"));
+    detail.addTextBox(QStringLiteral("Text1"), 1474, 227, 2948, 240, QStringLiteral("Codice"));
+    detail.addLabel(QStringLiteral("Label2"), 34, 454, 1335, 240, QStringLiteral("Ragione sociale:"));
+    detail.addTextBox(QStringLiteral("Text2"), 1474, 454, 2948, 240, QStringLiteral("Ragione sociale"));
+    detail.addLabel(QStringLiteral("Label3"), 34, 1820, 1335, 240, QStringLiteral("Località:"));
+    detail.addTextBox(QStringLiteral("Text3"), 1474, 1820, 2948, 240, QStringLiteral("località"));
+    auto& footer = r.addSection(ReportSection::PageFooter, QStringLiteral("PièDiPaginaPagina"), 360);
+    footer.addLabel(QStringLiteral("Pagina"), 0, 0, 3000, 240, QStringLiteral("Pagina %p di %P"));
+    r.addSection(ReportSection::ReportFooter, QStringLiteral("PièDiPaginaReport"), 360)
+        .addLabel(QStringLiteral("Fine"), 0, 0, 3000, 240, QStringLiteral("Fine elenco"));
+    return r;
+}
+
+int pdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+} // namespace
+
+class TstDataReport : public QObject {
+    Q_OBJECT
+private slots:
+    void sectionsAndBoundFields()
+    {
+        TestFolder folder;
+        fillTmp(folder, 2);
+        DataReport r = personList();
+        r.loadTmp();
+        QCOMPARE(r.rowCount(), 2);
+        QCOMPARE(r.fields(), QStringList({"Codice", "Ragione sociale", "Località", "Note"}));
+        r.section(QStringLiteral("Command1_Dettaglio"))->control(QStringLiteral("Shape1"))->setWidth(9026);
+        r.control(QStringLiteral("label39"))->setCaption(QStringLiteral("Elenco clienti"));
+        r.section(1)->control(QStringLiteral("Label40"))->setCaption(QStringLiteral("14/12/2026"));
+
+        const PrintDocument doc = r.document();
+        QCOMPARE(doc.pageCount(), 1);
+        const PrintPage& page = doc.pages.first();
+        // Sheet twips less the device's unprintable quarter inch.
+        const double dx = 1440 - 360, dy = 1440 - 360;
+        const PrintItem* title = page.findText(QStringLiteral("Elenco clienti"));
+        QVERIFY(title);
+        QCOMPARE(title->rect, QRectF(dx, dy, 3515, 570));
+        QCOMPARE(title->font.pointSize(), 24);
+        QCOMPARE(page.findText(QStringLiteral("14/12/2026"))->rect.topLeft(), QPointF(dx + 6236, dy + 113));
+
+        const double firstDetail = 1440 + 990 + 360;  // below both headers
+        const PrintItem* name1 = page.findText(QStringLiteral("Rossi & C. s.r.l."));
+        QVERIFY(name1);
+        QCOMPARE(name1->rect, QRectF(dx + 1474, firstDetail - 360 + 454, 2948, 240));
+        QCOMPARE(name1->font.pointSizeF(), 8.25);
+        const PrintItem* name2 = page.findText(QStringLiteral("Bar dell'Angolo"));
+        QVERIFY(name2);
+        QCOMPARE(name2->rect.top(), name1->rect.top() + 2295);
+        QCOMPARE(page.texts().count(QStringLiteral("L'Aquila")), 2);
+        QCOMPARE(page.texts().count(QStringLiteral("Codice:")), 2);
+        QVERIFY(page.findText(QStringLiteral("CL00002")));
+
+        const QList<PrintItem> boxes = page.itemsOf(PrintItem::Box);
+        QVERIFY(!boxes.isEmpty());
+        QVERIFY(boxes.first().filled);
+        QCOMPARE(boxes.first().color, QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(boxes.first().rect, QRectF(dx, firstDetail - 360 + 113, 9026, 105));
+        const PrintItem line = page.itemsOf(PrintItem::Line).first();
+        QCOMPARE(line.from(), QPointF(dx + 3969, firstDetail - 360 + 227));
+        QCOMPARE(line.to(), QPointF(dx + 3969, firstDetail - 360 + 227 + 2041));
+
+        // The page footer sits at the bottom margin, the report footer after the rows.
+        QCOMPARE(page.findText(QStringLiteral("Pagina 1 di 1"))->rect.top(), 16838 - 1440 - 360 - 360.0);
+        QCOMPARE(page.findText(QStringLiteral("Fine elenco"))->rect.top(), firstDetail + 2 * 2295 - 360);
+    }
+
+    void pagination_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("rowsOnFirstPage");
+        // A4: rows from 2790 (page 1) or 1800 down to the footer at 15038.
+        QTest::newRow("no rows") << 0 << 1 << 0;
+        QTest::newRow("first page full") << 5 << 1 << 5;
+        QTest::newRow("one row more") << 6 << 2 << 5;
+        QTest::newRow("two hundred") << 200 << 40 << 5;
+    }
+    void pagination()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(int, rowsOnFirstPage);
+        DataReport r = personList();
+        QList<QStringList> data;
+        for (int i = 0; i < rows; ++i)
+            data << QStringList{QString::number(i), QStringLiteral("n"), QString(), QString()};
+        r.setData({"Codice", "Ragione sociale", "Località", "Note"}, data);
+        const QList<ReportPageLayout> layout = r.layout(16838);
+        QCOMPARE(layout.size(), pages);
+        const int detail = 2, pageHeader = 1, pageFooter = 3, reportHeader = 0, reportFooter = 4;
+        int seen = 0;
+        for (int p = 0; p < layout.size(); ++p) {
+            int onPage = 0;
+            bool header = false, footer = false;
+            for (const PlacedSection& s : layout[p]) {
+                if (s.section == detail) {
+                    QCOMPARE(s.row, seen++);
+                    ++onPage;
+                    QVERIFY(s.top + 2295 <= 15038);
+                }
+                header |= s.section == pageHeader;
+                if (s.section == pageFooter) {
+                    footer = true;
+                    QCOMPARE(s.top, 15038.0);
+                }
+                QCOMPARE(s.section == reportHeader, p == 0 && s.top == 1440);
+                if (s.section == reportFooter)
+                    QCOMPARE(p, layout.size() - 1);
+            }
+            QVERIFY(header && footer);
+            if (p == 0)
+                QCOMPARE(onPage, rowsOnFirstPage);
+        }
+        QCOMPARE(seen, rows);
+    }
+
+    void pageNumbersOnEveryPage()
+    {
+        TestFolder folder;
+        fillTmp(folder, 200);
+        DataReport r = personList();
+        r.loadTmp();
+        const PrintDocument doc = r.document();
+        QCOMPARE(doc.pageCount(), 40);
+        QVERIFY(doc.pages[0].findText(QStringLiteral("Pagina 1 di 40")));
+        QVERIFY(doc.pages[39].findText(QStringLiteral("Pagina 40 di 40")));
+        QVERIFY(doc.pages[39].findText(QStringLiteral("Cliente 200")));
+        QVERIFY(doc.pages[39].findText(QStringLiteral("Fine elenco")));
+        QVERIFY(!doc.pages[1].findText(QStringLiteral("Titolo")));
+    }
+
+    void captionCodes_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("plain") << "Ricarico %:" << "Ricarico %:";
+        QTest::newRow("pages") << "%p/%P" << "1/1";
+        QTest::newRow("percent") << "100%%" << "100%";
+        QTest::newRow("title") << "[%i]" << "[Elenco]";
+        QTest::newRow("date") << "%d" << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    void captionCodes()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, printed);
+        DataReport r;
+        r.title = QStringLiteral("Elenco");
+        r.addSection(ReportSection::ReportHeader, QStringLiteral("H"), 500).addLabel("L", 0, 0, 3000, 300, caption);
+        QCOMPARE(r.document().pages.first().texts(), QStringList{printed});
+    }
+
+    void badSources()
+    {
+        TestFolder folder;
+        DataReport r = personList();
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, r.loadTmp());  // no Tmp yet
+        scratchSql(folder, QStringLiteral("CREATE TABLE Tmp ([Codice] varchar (255) ); INSERT INTO Tmp VALUES ('1');"));
+        r.loadTmp();
+        QCOMPARE(r.rowCount(), 1);
+        // A text box bound to a field that Tmp lacks.
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, r.document());
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, r.loadTmp(folder.file(QStringLiteral("manca/tmp.db"))));
+    }
+
+    void previewSavesAndPrints()
+    {
+        TestFolder folder;
+        fillTmp(folder, 12);
+        QTemporaryDir out;
+        const QString saved = out.filePath(QStringLiteral("elenco"));
+        const QString printed = out.filePath(QStringLiteral("stampato.pdf"));
+        ModalDriver windows;
+        DialogRecorder dialogs;
+        dialogs.answerText(saved);
+        PrinterChoice toFile;
+        toFile.outputFileName = printed;
+        dialogs.answerPrinter(toFile);
+        QSize shownSize;
+        windows.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            QVERIFY(preview);
+            shownSize = preview->size();
+            QCOMPARE(preview->pageCount(), 3);
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("BtnSuccessiva")), Qt::LeftButton);
+            QCOMPARE(preview->currentPage(), 2);
+            preview->showPage(99);
+            QCOMPARE(preview->currentPage(), 3);
+            QCOMPARE(preview->pageImage(1, 100).width(), qRound(11906 / 15.0));
+            QCOMPARE(preview->pageImage(1, 50).width(), qRound(11906 / 30.0));
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("BtnPdf")), Qt::LeftButton);
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("BtnStampa")), Qt::LeftButton);
+        });
+        DataReport r = personList();
+        r.caption = QStringLiteral("Elenco clienti");
+        r.windowWidth = 9915;
+        r.windowHeight = 7440;
+        r.loadTmp();
+        r.show();
+        QCOMPARE(windows.count(), 1);
+        QCOMPARE(windows.shown().first().title, QStringLiteral("Elenco clienti"));
+        QCOMPARE(shownSize, QSize(661, 496));
+        QCOMPARE(dialogs.count(), 2);
+        QCOMPARE(dialogs.calls()[0].kind, DialogRecorder::Save);
+        QCOMPARE(dialogs.calls()[1].kind, DialogRecorder::Printer);
+        QCOMPARE(pdfPageCount(saved + ".pdf"), 3);
+        QCOMPARE(pdfPageCount(printed), 3);
+    }
+
+    void previewReportsFailures()
+    {
+        plat::testing::MsgBoxRecorder boxes;
+        ModalDriver windows;
+        DialogRecorder dialogs;
+        dialogs.answerText(QStringLiteral("/nonexistent/folder/x.pdf"));
+        PrinterChoice toFile;
+        toFile.outputFileName = QStringLiteral("/nonexistent/folder/y.pdf");
+        dialogs.answerPrinter(toFile);
+        int pages = 0;
+        windows.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            pages = preview->pageCount();
+            QVERIFY(!preview->savePdf());
+            QVERIFY(!preview->printReport());
+        });
+        DataReport r;
+        r.addSection(ReportSection::Detail, QStringLiteral("D"), 300);
+        r.show();
+        QCOMPARE(pages, 1);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.calls()[1].prompt,
+                 QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
+        QCOMPARE(boxes.calls()[1].icon(), int(vbCritical));
+
+        // A cancelled printer dialog prints nothing and says nothing.
+        windows.onNext([](QWidget* w) { QVERIFY(!qobject_cast<ReportPreview*>(w)->printReport()); });
+        r.show();
+        QCOMPARE(windows.count(), 2);
+        QCOMPARE(boxes.count(), 2);
+    }
+
+    void zeroHeightDetailIsOnePage()
+    {
+        // A receipt: page header only, the rows feed nothing.
+        DataReport r;
+        r.addSection(ReportSection::PageHeader, QStringLiteral("Section1"), 3525)
+            .addLabel(QStringLiteral("Label1"), 113, 1928, 2495, 345, QStringLiteral("Ricevuta n°:"));
+        r.addSection(ReportSection::Detail, QStringLiteral("Command1_Dettaglio"), 0);
+        r.addSection(ReportSection::PageFooter, QStringLiteral("Section2"), 0);
+        QList<QStringList> rows(50, QStringList{QStringLiteral("x")});
+        r.setData({QStringLiteral("Data")}, rows);
+        const PrintDocument doc = r.document();
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.pages.first().texts(), QStringList{QStringLiteral("Ricevuta n°:")});
+    }
+};
+
+QTEST_MAIN(TstDataReport)
+#include "tst_datareport.moc"
