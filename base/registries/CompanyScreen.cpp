@@ -12,8 +12,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
-#include <QImageReader>
-#include <QLabel>
+#include "platform/PictureBox.h"
 
 namespace BRT2Base {
 
@@ -101,7 +100,7 @@ CompanyScreen::CompanyScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Azienda"));
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setWindowFlags(Qt::FramelessWindowHint);
     buildScreen(this, companyLayout(), 11850, 7860);
     onClick(this, "Command1", [this] { Command1_Click(); });
     onClick(this, "Command2", [this] { Command2_Click(); });
@@ -154,16 +153,17 @@ void CompanyScreen::Form_Load()
 
 bool CompanyScreen::loadLogo(QString* error)
 {
-    const QString file = text(QStringLiteral("LogoAziendale"));
-    QImageReader reader(file);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    try {
+        const QImage picture = plat::LoadPicture(text(QStringLiteral("LogoAziendale")));
+        if (picture.isNull())
+            return false;
+        setImage(findChild<QWidget*>(QStringLiteral("LogoImg")), picture);
+        return true;
+    } catch (const plat::RuntimeError& e) {
         if (error)
-            *error = file.isEmpty() ? QString() : reader.errorString();
+            *error = e.description();
         return false;
     }
-    setImage(findChild<QWidget*>(QStringLiteral("LogoImg")), picture);
-    return true;
 }
 
 void CompanyScreen::fitLogo()

@@ -23,7 +23,7 @@ PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* pare
     : QWidget(parent), m_cfg(config)
 {
     setObjectName(m_cfg.screenName);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setWindowFlags(Qt::FramelessWindowHint);
     build();
 }
 
@@ -118,6 +118,9 @@ void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
     sizeColumns();
     list->setVisible(true);
     list->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (list->itemCount() > 0 && list->selectedIndex() == 0)
+        list->selectIndex(1);
     if (m_pageOffset < kPage)
         setEnabled(QStringLiteral("Command1"), false);
     const qint64 rows = m_db->ResultRows();

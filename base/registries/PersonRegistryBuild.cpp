@@ -5,7 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "platform/ListView.h"
 
-#include <QTabBar>
+#include "platform/CommonControls.h"
 
 namespace BRT2Base {
 
@@ -43,8 +43,8 @@ void PersonRegistry::build()
         if (ctl(QLatin1String(name)))
             onClick(this, name, [this, h = handler] { (this->*h)(); });
 
-    auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1"));
-    connect(tabs, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
+    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     connect(list, &plat::ListView::itemDblClick, this, [this] { ListView1_DblClick(); });
     connect(list, &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
@@ -54,17 +54,13 @@ void PersonRegistry::build()
 
 void PersonRegistry::selectTab(int index)
 {
-    auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1"));
     // Selecting from code runs the tab handling even when already selected.
-    if (tabs->currentIndex() == index - 1)
-        TabStrip1_Click();
-    else
-        tabs->setCurrentIndex(index - 1);
+    findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
 }
 
 int PersonRegistry::selectedTab() const
 {
-    return findChild<QTabBar*>(QStringLiteral("TabStrip1"))->currentIndex() + 1;
+    return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
 }
 
 void PersonRegistry::paintPictures()

@@ -1,17 +1,10 @@
 #include "base/shared/ScreenBuilder.h"
 
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
-
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabBar>
 
 namespace BRT2Base {
 
@@ -22,55 +15,60 @@ int px(int twips)
     return twips / kTwipsPerPixel;
 }
 
-QFont screenFont(double points)
-{
-    QFont f(QStringLiteral("Microsoft Sans Serif"));
-    f.setPointSizeF(points);
-    return f;
-}
-
 QWidget* makeControl(const ControlSpec& s, QWidget* parent)
 {
     using K = ControlSpec;
     switch (s.kind) {
     case K::Box: {
-        auto* e = new QLineEdit(parent);
-        if (s.maxLength > 0)
-            e->setMaxLength(s.maxLength);
+        auto* e = new FText(parent);
+        e->setMaxLength(s.maxLength);
         return e;
     }
     case K::Combo: {
-        auto* c = new QComboBox(parent);
-        c->setEditable(true);
+        auto* c = new FCombo(parent);
+        c->setComboStyle(0);
         return c;
     }
-    case K::Memo:
-        return new QPlainTextEdit(parent);
+    case K::Memo: {
+        auto* t = new TextBox(parent);
+        t->setMultiLine(true);
+        return t;
+    }
     case K::Button:
-        return new QPushButton(s.caption, parent);
     case K::Toggle: {
-        auto* b = new QPushButton(s.caption, parent);
-        b->setCheckable(true);
+        auto* b = new FCommand(s.caption, parent);
+        b->setCheckable(s.kind == K::Toggle);
+        // The button column's buttons are toolbar buttons.
+        if (s.parent == QLatin1String("Picture1")) {
+            b->setToolBar(true);
+            b->setLight(-30);
+        }
         return b;
     }
-    case K::Frame:
-        return new QGroupBox(s.caption, parent);
+    case K::Frame: {
+        auto* f = new FFrame(parent);
+        f->setTitle(s.caption);
+        return f;
+    }
     case K::Label:
     case K::Link: {
-        auto* l = new QLabel(s.caption, parent);
+        auto* l = new Label(s.caption, parent);
         if (s.kind == K::Link) {
             l->setForegroundRole(QPalette::Highlight);
             l->setCursor(Qt::PointingHandCursor);
         }
         if (s.name == QLatin1String("Label1")) {
             l->setAlignment(Qt::AlignCenter);
-            l->setFont(screenFont(9.75));
-            l->setForegroundRole(QPalette::HighlightedText);
+            l->setFont(plat::controlFont(9.75));
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+            l->setPalette(p);
         }
         return l;
     }
     case K::Picture: {
         auto* p = new PictureBox(parent);
+        p->setBackColor(p->palette().color(QPalette::Window));
         if (s.name == QLatin1String("Picture2") || s.name == QLatin1String("Title"))
             p->setBackColor(p->palette().color(QPalette::Highlight));
         return p;
@@ -84,9 +82,9 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
     case K::List:
         return new plat::ListView(parent);
     case K::Tabs: {
-        auto* t = new QTabBar(parent);
-        t->addTab(QStringLiteral("Elenco"));
-        t->addTab(QStringLiteral("Scheda"));
+        auto* t = new TabStrip(parent);
+        t->AddTab(QStringLiteral("Elenco"));
+        t->AddTab(QStringLiteral("Scheda"));
         return t;
     }
     case K::Container:
@@ -95,27 +93,17 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
     return new QWidget(parent);
 }
 
-// Clicks of a label.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_handler();
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
+QString typeName(const QWidget* c)
+{
+    return c ? plat::typeName(c) : QString();
+}
 
 } // namespace
 
 void buildScreen(QWidget* form, const QList<ControlSpec>& layout, int designWidth, int designHeight)
 {
     form->resize(px(designWidth), px(designHeight));
-    form->setFont(screenFont(8.25));
+    form->setFont(plat::controlFont(8.25));
     for (const ControlSpec& s : layout) {
         QWidget* parent = s.parent.isEmpty() ? form : form->findChild<QWidget*>(s.parent);
         if (!parent)
@@ -130,86 +118,70 @@ void buildScreen(QWidget* form, const QList<ControlSpec>& layout, int designWidt
 void onClick(QWidget* form, const char* control, std::function<void()> handler)
 {
     QWidget* w = form->findChild<QWidget*>(QLatin1String(control));
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        QObject::connect(b, &QAbstractButton::clicked, form, [handler] { handler(); });
-    else if (w)
-        w->installEventFilter(new ClickFilter(w, std::move(handler)));
+    if (auto* b = qobject_cast<FCommand*>(w))
+        QObject::connect(b, &FCommand::Click, form, [handler] { handler(); });
+    else if (auto* l = qobject_cast<Label*>(w))
+        QObject::connect(l, &Label::Click, form, [handler] { handler(); });
 }
 
 QString controlText(const QWidget* c)
 {
-    if (auto* e = qobject_cast<const QLineEdit*>(c))
-        return e->text();
-    if (auto* t = qobject_cast<const QPlainTextEdit*>(c))
-        return t->toPlainText();
-    if (auto* cb = qobject_cast<const QComboBox*>(c))
-        return cb->currentText();
     return c ? c->property("Text").toString() : QString();
 }
 
 void setControlText(QWidget* c, const QString& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(c))
-        e->setText(text);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(c))
-        t->setPlainText(text);
-    else if (auto* cb = qobject_cast<QComboBox*>(c))
-        cb->setEditText(text);
-    else if (c)
+    if (c)
         c->setProperty("Text", text);
 }
 
 void setCaption(QWidget* c, const QString& caption)
 {
-    if (auto* b = qobject_cast<QAbstractButton*>(c))
-        b->setText(caption);
-    else if (auto* l = qobject_cast<QLabel*>(c))
-        l->setText(caption);
+    if (c)
+        c->setProperty("Caption", caption);
 }
 
 bool isPressed(const QWidget* c)
 {
-    auto* b = qobject_cast<const QAbstractButton*>(c);
-    return b && b->isChecked();
+    return c && c->property("Value").toBool();
 }
 
 void clearItems(QWidget* combo)
 {
-    if (auto* cb = qobject_cast<QComboBox*>(combo))
-        cb->clear();
+    if (auto* cb = qobject_cast<plat::ComboBase*>(combo))
+        cb->Clear();
 }
 
 void addItem(QWidget* combo, const QString& item)
 {
-    if (auto* cb = qobject_cast<QComboBox*>(combo))
-        cb->addItem(item);
+    if (auto* cb = qobject_cast<plat::ComboBase*>(combo))
+        cb->AddItem(item);
 }
 
 QStringList items(const QWidget* combo)
 {
     QStringList list;
-    if (auto* cb = qobject_cast<const QComboBox*>(combo))
-        for (int i = 0; i < cb->count(); ++i)
-            list << cb->itemText(i);
+    if (auto* cb = qobject_cast<const plat::ComboBase*>(combo))
+        for (int i = 0; i < cb->listCount(); ++i)
+            list << cb->List(i);
     return list;
 }
 
 void setLocked(QWidget* c, bool locked)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(c))
-        e->setReadOnly(locked);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(c))
-        t->setReadOnly(locked);
-    else if (qobject_cast<QComboBox*>(c))
+    const QString type = typeName(c);
+    if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
+        c->setProperty("Locked", locked);
+    else if (type == QLatin1String("FCombo") || type == QLatin1String("ComboBox") || type == QLatin1String("FCheck")
+             || type == QLatin1String("FOption"))
         c->setEnabled(!locked);
 }
 
 bool isLocked(const QWidget* c)
 {
-    if (auto* e = qobject_cast<const QLineEdit*>(c))
-        return e->isReadOnly();
-    if (auto* t = qobject_cast<const QPlainTextEdit*>(c))
-        return t->isReadOnly();
+    const QString type = typeName(c);
+    if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
+        return c->property("Locked").toBool();
     return c && !c->isEnabled();
 }
 

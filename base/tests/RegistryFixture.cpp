@@ -1,0 +1,48 @@
+#include "RegistryFixture.h"
+
+#include "base/registries/Screens.h"
+#include "base/shared/SharedModule.h"
+#include "platform/Factory.h"
+#include "platform/ListView.h"
+
+#include <QTest>
+
+RegistryFixture::RegistryFixture()
+{
+    plat::registerClass(QStringLiteral("TabelleBRT2.TNazioni"), [] { return new NationPickerStandIn; });
+    NationPickerStandIn::confirm = true;
+    NationPickerStandIn::pick.clear();
+}
+
+RegistryFixture::~RegistryFixture()
+{
+    BRT2Base::resetScreens();
+    BRT2Base::resetSharedModule();
+    plat::registerClass(QStringLiteral("TabelleBRT2.TNazioni"), {});
+}
+
+void RegistryFixture::addPeople(const QString& table, const QString& prefix, int first, int count)
+{
+    // Odd numbers first, then even: the table's own order is not the code order.
+    folder.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO %2 (Codice, [Ragione sociale], Cognome, Nome, Nazione) "
+                              "SELECT '%3' || substr('00000' || (i + %4), -5), 'Ditta ' || (i + %4), "
+                              "'Cognome' || (i + %4), 'Nome' || (i + %4), 'Italia' FROM n "
+                              "ORDER BY i % 2 = 0, i;")
+                   .arg(count - 1)
+                   .arg(table, prefix)
+                   .arg(first));
+}
+
+BRT2Base::PersonRegistry* RegistryFixture::open(const BRT2Base::PersonRegistryConfig& config)
+{
+    screen = BRT2Base::personScreen(config);
+    screen->show();
+    QTest::qWait(0);
+    return screen;
+}
+
+plat::ListView* RegistryFixture::list() const
+{
+    return screen->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}

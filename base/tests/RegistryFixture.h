@@ -1,0 +1,45 @@
+#pragma once
+// What the registry screen tests share: a private program folder, recorded
+// message boxes, links and dialogs, a stand-in nation picker, and rows.
+#include "base/registries/PersonRegistry.h"
+#include "platform/testing/DesktopRecorder.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QObject>
+#include <memory>
+
+namespace plat {
+class ListView;
+}
+
+// The nation picker as the lookup-tables library offers it.
+class NationPickerStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Nome READ nome)
+public:
+    static inline bool confirm = true;
+    static inline QString pick;
+    Q_INVOKABLE bool ShowSelectDialog() { return confirm; }
+    QString nome() const { return pick; }
+};
+
+struct RegistryFixture {
+    RegistryFixture();
+    ~RegistryFixture();
+
+    // Rows code prefix + 5 digits from first to first + count - 1, in
+    // shuffled insertion order; surnames "Cognome<n>".
+    void addPeople(const QString& table, const QString& prefix, int first, int count);
+    BRT2Base::PersonRegistry* open(const BRT2Base::PersonRegistryConfig& config);
+    plat::ListView* list() const;
+    QString sql(const QString& statement) const { return folder.sql(statement); }
+
+    plat::testing::TestFolder folder;
+    plat::testing::MsgBoxRecorder boxes{plat::vbYes};
+    plat::testing::LinkRecorder links;
+    plat::testing::DialogRecorder dialogs;
+    plat::testing::ModalDriver modals;
+    BRT2Base::PersonRegistry* screen = nullptr;
+};

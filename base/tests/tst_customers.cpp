@@ -1,0 +1,466 @@
+#include "RegistryFixture.h"
+
+#include "base/registries/Modules.h"
+#include "base/registries/Screens.h"
+#include "base/shared/ScreenBuilder.h"
+#include "platform/FilterBuilder.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/FixedClock.h"
+#include "platform/testing/Ui.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include "platform/CommonControls.h"
+#include <QTest>
+
+using namespace BRT2Base;
+using namespace plat::testing;
+
+class TstCustomers : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RegistryFixture> f;
+    PersonRegistry* s() { return f->screen; }
+    PersonRegistry* openCustomers() { return f->open(customersConfig()); }
+    int tab() { return s()->findChild<TabStrip*>("TabStrip1")->selectedIndex(); }
+    void selectTab(int index)
+    {
+        auto* tabs = s()->findChild<TabStrip*>("TabStrip1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+        settle();
+    }
+    QString count(const QString& where = "1") { return f->sql("select count(*) from clienti where " + where); }
+
+    // The first column of a query on the scratch database.
+    QStringList scratch(const QString& query)
+    {
+        QStringList out;
+        sqlite3* db = nullptr;
+        sqlite3_open(f->folder.scratchDatabase().toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
+private slots:
+    void init() { f = std::make_unique<RegistryFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void mainHandsOutTheLoadedScreen()
+    {
+        f->addPeople("clienti", "CL", 1, 3);
+        QVariant handle = 0;
+        Clienti().Main(handle);
+        auto* screen = qobject_cast<PersonRegistry*>(plat::widgetFor(handle.toLongLong()));
+        QVERIFY(screen);
+        QCOMPARE(screen->objectName(), QString("Form2"));
+        QVERIFY(!screen->isVisible());
+        QVariant again = 0;
+        Clienti().Main(again);
+        QCOMPARE(again, handle);
+        f->screen = screen;
+        // Opens on the card of the first customer by code, read-only.
+        QCOMPARE(tab(), 2);
+        QCOMPARE(text(screen, "Codice"), QString("CL00001"));
+        QCOMPARE(text(screen, "Cognome"), QString("Cognome1"));
+        QVERIFY(isLocked(screen->findChild<QWidget*>("Cognome")));
+        QVERIFY(!isEnabled(screen, "BtnSalva"));
+        QVERIFY(isEnabled(screen, "BtnModifica"));
+    }
+
+    void emptyTable()
+    {
+        openCustomers();
+        QCOMPARE(text(s(), "Codice"), QString());
+        QVERIFY(!isEnabled(s(), "BtnModifica"));
+        QVERIFY(!isEnabled(s(), "BtnElimina"));
+        QVERIFY(!isEnabled(s(), "Command2"));
+        QTest::mouseDClick(f->list()->viewport(), Qt::LeftButton);
+        QCOMPARE(tab(), 2);
+    }
+
+    void codeProposal_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("expected");
+        QStringList series;
+        for (int i = 0; i <= 41; ++i)
+            series << QStringLiteral("CL%1").arg(i, 5, 10, QLatin1Char('0'));
+        QTest::newRow("empty table") << QStringList{} << "CL00000";
+        QTest::newRow("CL00000 to CL00041") << series << "CL00042";
+        QTest::newRow("CL00099 with CL01000") << QStringList{"CL01000", "CL00099"} << "CL01001";
+        QTest::newRow("CLX sorts last") << QStringList{"CL00007", "CLX"} << "CL00008";
+        QTest::newRow("CL99999 passed over") << QStringList{"CL99999", "CL99998"} << "CL99999";
+        QTest::newRow("none qualifies") << QStringList{"CL1", "CLABCDE"} << "CL00000";
+        QTest::newRow("other prefixes ignored") << QStringList{"FO00009", "CL00002"} << "CL00003";
+    }
+    void codeProposal()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, expected);
+        for (const QString& c : codes)
+            f->sql(QStringLiteral("insert into clienti (Codice) values ('%1')").arg(c));
+        openCustomers();
+        click(s(), "BtnNuovo");
+        QCOMPARE(text(s(), "Codice"), expected);
+        QVERIFY(isEnabled(s(), "BtnSalva"));
+        QVERIFY(!isEnabled(s(), "TabStrip1"));
+        QVERIFY(!isLocked(s()->findChild<QWidget*>("Codice")));
+    }
+
+    void pagingOver1001Rows()
+    {
+        f->addPeople("clienti", "CL", 1, 1001);
+        openCustomers();
+        selectTab(1);
+        QCOMPARE(f->list()->itemCount(), 500);
+        QCOMPARE(f->list()->itemText(1), QString("CL00001"));
+        QCOMPARE(f->list()->itemText(500), QString("CL00500"));
+        QVERIFY(!isEnabled(s(), "Command1"));
+        QVERIFY(isEnabled(s(), "Command2"));
+        click(s(), "Command2");
+        QCOMPARE(f->list()->itemCount(), 500);
+        QCOMPARE(f->list()->itemText(1), QString("CL00501"));
+        QCOMPARE(f->list()->itemText(500), QString("CL01000"));
+        QVERIFY(isEnabled(s(), "Command1"));
+        QVERIFY(isEnabled(s(), "Command2"));
+        click(s(), "Command2");
+        QCOMPARE(column(f->list(), 0), QStringList{"CL01001"});
+        QVERIFY(!isEnabled(s(), "Command2"));
+        click(s(), "Command1");
+        QCOMPARE(f->list()->itemText(1), QString("CL00501"));
+        click(s(), "Command1");
+        QCOMPARE(f->list()->itemText(1), QString("CL00001"));
+        QVERIFY(!isEnabled(s(), "Command1"));
+        QVERIFY(isEnabled(s(), "Command2"));
+        // "Scheda" then "Elenco" from a later page starts again at row 1.
+        click(s(), "Command2");
+        selectTab(2);
+        selectTab(1);
+        QCOMPARE(f->list()->itemText(1), QString("CL00001"));
+        QVERIFY(!isEnabled(s(), "Command1"));
+        QCOMPARE(s()->pageOffset(), 0);
+    }
+
+    void exactlyOnePage()
+    {
+        f->addPeople("clienti", "CL", 1, 500);
+        openCustomers();
+        QVERIFY(!isEnabled(s(), "Command2"));
+    }
+
+    void headerSortHoldsAcrossPages()
+    {
+        f->addPeople("clienti", "CL", 1, 501);
+        openCustomers();
+        selectTab(1);
+        s()->findChild<plat::ListView*>("ListView1")->columnClicked(3);
+        settle();
+        QCOMPARE(f->list()->itemText(1, 3), QString("Cognome1"));
+        QCOMPARE(f->list()->itemText(2, 3), QString("Cognome10"));
+        click(s(), "Command2");
+        QCOMPARE(f->list()->sortKey(), 3);
+    }
+
+    // A filter that the user builds in the dialog: field, operator, value.
+    void filterTails_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("apostrophe") << "Cognome:" << "uguale a" << "D'Amico" << QStringList{"CL00002"};
+        QTest::newRow("starts with") << "Cognome:" << "inizia con" << "Ross" << QStringList{"CL00001", "CL00003"};
+        QTest::newRow("injection stays a literal")
+            << "Cognome:" << "uguale a" << "x' or '1'='1" << QStringList{};
+        QTest::newRow("statement stays a literal")
+            << "Note:" << "contiene" << "'; DELETE FROM clienti; --" << QStringList{"CL00004"};
+    }
+    void filterTails()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        QFETCH(QStringList, codes);
+        f->sql("insert into clienti (Codice, Cognome) values ('CL00001', 'Rossi'), ('CL00002', 'D''Amico'), "
+               "('CL00003', 'Rossetti')");
+        f->sql("insert into clienti (Codice, Cognome, note) values ('CL00004', 'Bianchi', "
+               "'vedi ''; DELETE FROM clienti; -- qui')");
+        openCustomers();
+        f->modals.onNext([&](QWidget* d) {
+            QWidget* row = d->findChild<QWidget*>("Condizione1");
+            auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+            fieldBox->setCurrentIndex(fieldBox->findText(field));
+            auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+            opBox->setCurrentIndex(opBox->findText(op));
+            type(row, "TxtValore", value);
+            click(d, "BtnOK");
+        });
+        click(s(), "BtnCerca");
+        QCOMPARE(text(s(), "BtnCerca"), QString("Filtro attivo"));
+        QCOMPARE(tab(), 1);
+        QCOMPARE(column(f->list(), 0), codes);
+        QCOMPARE(count(), QString("4"));
+        click(s(), "BtnCerca");
+        QCOMPARE(text(s(), "BtnCerca"), QString("Filtro non attivo"));
+        QCOMPARE(s()->listTail(), QString(" order by codice"));
+        QCOMPARE(f->list()->itemCount(), 4);
+    }
+
+    void saveRefusals()
+    {
+        f->addPeople("clienti", "CL", 1, 2);
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Codice", "");
+        type(s(), "Cognome", "Verdi");
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.last().prompt, QString("Inserire un codice."));
+        QCOMPARE(f->boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
+        QVERIFY(s()->editing());
+        type(s(), "Codice", "cl00002"); // codes compare without regard to case
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.last().prompt, QString("Il codice inserito è già presente."));
+        QCOMPARE(f->boxes.last().icon(), int(plat::vbInformation));
+        QVERIFY(s()->editing());
+        QCOMPARE(text(s(), "Cognome"), QString("Verdi"));
+        QCOMPARE(count(), QString("2"));
+        // Changing an existing customer's code to another's is refused too.
+        click(s(), "BtnAnnulla");
+        click(s(), "BtnModifica");
+        type(s(), "Codice", "CL00002");
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.last().prompt, QString("Il codice inserito è già presente."));
+        QVERIFY(s()->editing());
+        QCOMPARE(count("Codice='CL00001'"), QString("1"));
+    }
+
+    void refusedStatementKeepsTheEdit()
+    {
+        f->sql("CREATE TRIGGER no_x BEFORE INSERT ON clienti WHEN NEW.Nome = 'X' "
+               "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Nome", "X");
+        type(s(), "Cognome", "Neri");
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QVERIFY(s()->editing());
+        QCOMPARE(text(s(), "Cognome"), QString("Neri"));
+        QCOMPARE(text(s(), "Codice"), QString("CL00000"));
+        QCOMPARE(count(), QString("0"));
+    }
+
+    void saveNewThenEditRoundTrip()
+    {
+        f->sql("insert into [categorie soci] (Codice, Descrizione, ClienteFornitore) values "
+               "('G1', 'Privati', 'Clienti'), ('G2', 'Grossisti', 'Fornitori'), ('G3', 'Aziende', 'Clienti')");
+        openCustomers();
+        QCOMPARE(items(s()->findChild<QWidget*>("TxtGruppo")), (QStringList{"Privati", "Aziende"}));
+        click(s(), "BtnNuovo");
+        const QStringList boxes = {"RagioneSociale", "Cognome", "Nome", "Indirizzo", "CAP", "Localita",
+                                   "NumeroCivico", "Nazione", "Telefono", "Fax", "Cellulare", "EMail",
+                                   "PaginaWeb", "CodiceFiscale", "PartitaIva", "Immagine", "Note"};
+        for (const QString& b : boxes)
+            type(s(), b, b == "NumeroCivico" ? "F'I" : b.left(6) + "'x");
+        type(s(), "TxtGruppo", "Privati");
+        click(s(), "BtnSalva");
+        QVERIFY(!s()->editing());
+        QCOMPARE(tab(), 1);
+        QCOMPARE(f->sql("select [Ragione sociale] || '|' || [Numero civico] || '|' || note || '|' || gruppo "
+                        "from clienti where Codice='CL00000'"),
+                 QString("Ragion'x|F'I|Note'x|Privati"));
+        // Edit: the code itself may change.
+        selectTab(2);
+        click(s(), "BtnModifica");
+        QVERIFY(!isEnabled(s(), "BtnNuovo"));
+        type(s(), "Codice", "CL'7");
+        type(s(), "Cognome", "D'Amico");
+        click(s(), "BtnSalva");
+        QCOMPARE(f->sql("select Codice || '|' || Cognome from clienti"), QString("CL'7|D'Amico"));
+        selectTab(2);
+        QCOMPARE(text(s(), "Codice"), QString("CL'7"));
+        QCOMPARE(text(s(), "TxtGruppo"), QString("Privati"));
+        for (const QString& b : boxes)
+            if (b != "Cognome")
+                QCOMPARE(text(s(), b), b == "NumeroCivico" ? QString("F'I") : b.left(6) + "'x");
+    }
+
+    void cancelAfterNewShowsTheSelectedCustomer()
+    {
+        f->addPeople("clienti", "CL", 1, 2);
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Cognome", "Temporaneo");
+        click(s(), "BtnAnnulla");
+        QCOMPARE(text(s(), "Codice"), QString("CL00001"));
+        QVERIFY(isEnabled(s(), "BtnModifica"));
+        QVERIFY(isLocked(s()->findChild<QWidget*>("Cognome")));
+        QCOMPARE(count(), QString("2"));
+    }
+
+    void closeRefusedDuringAnEdit()
+    {
+        f->addPeople("clienti", "CL", 1, 1);
+        openCustomers();
+        click(s(), "BtnModifica");
+        type(s(), "Cognome", "Cambiato");
+        click(s(), "BtnChiudi");
+        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati."));
+        QVERIFY(personScreen(customersConfig(), false));
+        QVERIFY(s()->isVisible());
+        QCOMPARE(text(s(), "Cognome"), QString("Cambiato"));
+        click(s(), "BtnAnnulla");
+        click(s(), "BtnChiudi");
+        settle();
+        QVERIFY(!personScreen(customersConfig(), false));
+    }
+
+    void deleteAsksAndReloadsThePage()
+    {
+        f->addPeople("clienti", "CL", 1, 3);
+        openCustomers();
+        f->boxes.answerNext(plat::vbNo);
+        click(s(), "BtnElimina");
+        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(count(), QString("3"));
+        selectTab(1);
+        pickRow(f->list(), 2);
+        click(s(), "BtnElimina");
+        QCOMPARE(count("Codice='CL00002'"), QString("0"));
+        QCOMPARE(column(f->list(), 0), (QStringList{"CL00001", "CL00003"}));
+        QCOMPARE(text(s(), "Codice"), QString("CL00001"));
+    }
+
+    void nationPicker()
+    {
+        f->addPeople("clienti", "CL", 1, 1);
+        openCustomers();
+        click(s(), "BtnModifica");
+        NationPickerStandIn::pick = "Francia";
+        click(s(), "BtnSeleziona1");
+        QCOMPARE(text(s(), "Nazione"), QString("Francia"));
+        NationPickerStandIn::confirm = false;
+        NationPickerStandIn::pick = "Banca d'Italia";
+        click(s(), "BtnSeleziona1");
+        QCOMPARE(text(s(), "Nazione"), QString("Francia"));
+    }
+
+    void printedList();
+    void picture();
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("web without scheme") << "Label15" << "PaginaWeb" << "www.esempio.it" << "http://www.esempio.it";
+        QTest::newRow("https") << "Label15" << "PaginaWeb" << "https://esempio.it/a" << "https://esempio.it/a";
+        QTest::newRow("a program is not a page") << "Label15" << "PaginaWeb" << "file:///bin/sh" << "";
+        QTest::newRow("empty page does nothing") << "Label15" << "PaginaWeb" << "" << "";
+        QTest::newRow("mail") << "Label14" << "EMail" << "mario@esempio.it" << "mailto:mario@esempio.it";
+        QTest::newRow("mail is encoded") << "Label14" << "EMail" << "a&b@esempio.it" << "mailto:a%26b@esempio.it";
+        QTest::newRow("empty mail") << "Label14" << "EMail" << "" << "mailto:";
+    }
+    void links()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        QFETCH(QString, opened);
+        f->sql(QString("insert into clienti (Codice, [%1]) values ('CL00001', '%2')")
+                   .arg(box == "EMail" ? "e-mail" : "Pagina web", stored));
+        openCustomers();
+        QTest::mouseClick(s()->findChild<QWidget*>(label), Qt::LeftButton);
+        if (opened.isEmpty()) {
+            QCOMPARE(f->links.count(), 0);
+        } else {
+            QCOMPARE(f->links.count(), 1);
+            QCOMPARE(f->links.urls().first().toString(QUrl::FullyEncoded), opened);
+        }
+    }
+};
+
+void TstCustomers::printedList()
+{
+    plat::testing::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    f->addPeople("clienti", "CL", 1, 600);
+    f->sql("update clienti set [Numero civico] = 'MI' where Codice = 'CL00002'");
+    openCustomers();
+    // The list's filter and page play no part in the print.
+    click(s(), "Command2");
+    const QString pdf = f->folder.file("elenco.pdf");
+    plat::PrintDocument printed;
+    f->modals.onNext([&](QWidget* w) {
+        auto* preview = qobject_cast<plat::ReportPreview*>(w);
+        QVERIFY(preview);
+        printed = preview->document();
+        f->dialogs.answerText(pdf);
+        QVERIFY(preview->savePdf());
+    });
+    click(s(), "Command3");
+    QCOMPARE(f->modals.count(), 1);
+    // Tmp holds the first 500 rows in the table's own order.
+    QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"500"});
+    QCOMPARE(scratch("select Codice from Tmp limit 2"), (QStringList{"CL00002", "CL00004"}));
+    QCOMPARE(scratch("select [Numero civico] from Tmp where Codice = 'CL00002'"), QStringList{"MI"});
+    QVERIFY(printed.pageCount() > 1);
+    const plat::PrintPage& first = printed.pages.first();
+    QVERIFY(first.findText("Elenco clienti"));
+    QVERIFY(first.findText("14/12/2026"));
+    QVERIFY(first.findText("Provincia:"));
+    QVERIFY(first.findText("CL00002"));
+    int blocks = 0;
+    for (const plat::PrintPage& page : printed.pages)
+        for (const plat::PrintItem& item : page.items)
+            blocks += item.kind == plat::PrintItem::Text && item.text == QLatin1String("Codice:");
+    QCOMPARE(blocks, 500);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+}
+
+void TstCustomers::picture()
+{
+    const QString png = f->folder.file("foto.png");
+    QImage(40, 30, QImage::Format_RGB32).save(png);
+    f->sql(QString("insert into clienti (Codice, immagine) values ('CL00001', '%1')").arg(png));
+    openCustomers();
+    QSize shown;
+    f->modals.onNext([&](QWidget* d) {
+        QCOMPARE(d->windowTitle(), QString("Visualizzatore immagini"));
+        shown = d->findChild<QWidget*>("Picture1")->size();
+    });
+    click(s(), "FCommand1");
+    QCOMPARE(shown, QSize(40, 30));
+    QCOMPARE(f->boxes.count(), 0);
+    // A missing file is refused before any viewer shows.
+    shown = {};
+    click(s(), "BtnModifica");
+    type(s(), "Immagine", f->folder.file("manca.jpg"));
+    click(s(), "FCommand1");
+    QCOMPARE(f->boxes.last().prompt, QString("Immagine non valida."));
+    QVERIFY(!shown.isValid());
+    // The file dialog: a cancel keeps the path, a choice replaces it.
+    f->dialogs.cancelNext();
+    click(s(), "BtnImg");
+    QCOMPARE(text(s(), "Immagine"), f->folder.file("manca.jpg"));
+    f->dialogs.answerText(png);
+    click(s(), "BtnImg");
+    QCOMPARE(f->dialogs.last().title, QString("Selezionare un'immagine"));
+    QCOMPARE(f->dialogs.last().filter, QString("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"));
+    QCOMPARE(text(s(), "Immagine"), png);
+}
+
+QTEST_MAIN(TstCustomers)
+#include "tst_customers.moc"
