@@ -106,6 +106,10 @@ private slots:
     void customerFilterPicksTheChosenRow();
     void customerFilterMatchingNothingPicksNothing();
     void customerEmptyTableDisablesSelect();
+    void customerEmptyFilterDropsNullRows();
+    void filterBoxLimits_data();
+    void filterBoxLimits();
+    void onlyTheButtonsClose();
     void customerCancelKeepsThePreviousPick();
     void dialogScalesToTheScreen_data();
     void dialogScalesToTheScreen();
@@ -253,6 +257,53 @@ void TestPickers::customerEmptyTableDisablesSelect()
         QVERIFY(!w->isVisible());
     });
     QVERIFY(!confirmed);
+}
+
+void TestPickers::customerEmptyFilterDropsNullRows()
+{
+    insertPerson(*m_folder, "clienti", "CL00001", "uno");
+    m_folder->sql(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL00002', 'Senza nome');"));
+    auto picker = create("BRT2Base.SelezionaClienti");
+    showPicker(picker.get(), [](QWidget* w) {
+        QCOMPARE(listOf(w)->itemCount(), 2);
+        click(w, "FCommand2");
+        QCOMPARE(column(listOf(w), 0), QStringList{"CL00001"});
+    });
+}
+
+void TestPickers::filterBoxLimits_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("code") << "Codice" << 15;
+    QTest::newRow("company name") << "TxtRSociale" << 15;
+    QTest::newRow("surname") << "TxtCognome" << 40;
+    QTest::newRow("name") << "TxtNome" << 60;
+}
+
+void TestPickers::filterBoxLimits()
+{
+    QFETCH(QString, box);
+    QFETCH(int, limit);
+    auto picker = create("BRT2Base.SelezionaClienti");
+    showPicker(picker.get(), [&](QWidget* w) {
+        type(w, box, QString(60, QLatin1Char('x')));
+        QCOMPARE(text(w, box).size(), limit);
+    });
+}
+
+void TestPickers::onlyTheButtonsClose()
+{
+    insertPerson(*m_folder, "fornitori", "FO00001", "uno");
+    auto picker = create("BRT2Base.SelezionaFornitori");
+    QVERIFY(!showPicker(picker.get(), [](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+        click(w, "BtnAnnulla");
+        QVERIFY(!w->isVisible());
+    }));
+    QCOMPARE(prop(picker.get(), "Codice"), QString());
 }
 
 void TestPickers::customerCancelKeepsThePreviousPick()
