@@ -85,6 +85,9 @@ private:
 // construction, commit() ends it, leaving the scope without commit rolls
 // back. Execute with Query false joins it; the first statement that fails
 // rolls the whole transaction back, and later statements of it do not run.
+// A Transaction made while another is open on the instance joins it. It
+// must not outlive its DataAccess; Connect and Disconnect end it (rolled
+// back).
 class Transaction {
 public:
     explicit Transaction(DataAccess& db);

@@ -1,6 +1,6 @@
 #include "platform/FilterBuilder.h"
 
-#include "platform/DialogExec.h"
+#include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 #include "platform/SqlText.h"
@@ -81,11 +81,12 @@ void FilterBuilder::AddField(const QString& Caption, const QString& Column, cons
     f.type = Type;
     if (!isColumnName(f.column))
         raise(ErrInvalidCall, QStringLiteral("Nome di colonna non valido: ") + Column);
-    // A number (the callers pass 0) means free input; a text is the list.
-    if (Choices.typeId() == QMetaType::QString) {
+    // A number (the callers pass 0) means free input; a text is the list,
+    // kept as given: an empty entry offers "no condition" (a blank value
+    // leaves the row out).
+    if (Choices.typeId() == QMetaType::QString && !Choices.toString().trimmed().isEmpty()) {
         for (const QString& c : Choices.toString().split(QLatin1Char(',')))
-            if (!c.trimmed().isEmpty())
-                f.choices.append(c.trimmed());
+            f.choices.append(c.trimmed());
     }
     m_fields.append(f);
 }
@@ -111,7 +112,7 @@ bool FilterBuilder::Show()
     if (dialog.conditionCount() == 0 && !m_fields.isEmpty())
         dialog.addCondition();
     dialog.setOrder(m_order);
-    if (execDialog(dialog) != QDialog::Accepted)
+    if (showModal(&dialog) != QDialog::Accepted)
         return false; // Result stays what it was
     m_conditions = dialog.conditions();
     m_order = dialog.order();

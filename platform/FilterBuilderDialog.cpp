@@ -111,7 +111,7 @@ private:
         text->setPlaceholderText(type == FilterBuilder::Date ? QStringLiteral("gg/mm/aaaa") : QString());
     }
 
-    QList<FilterBuilder::Field> m_fields;
+    const QList<FilterBuilder::Field>& m_fields; // the dialog's, which outlives its rows
 };
 
 FilterBuilderDialog::FilterBuilderDialog(const QList<FilterBuilder::Field>& fields, const QString& keyField,

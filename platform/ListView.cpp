@@ -153,6 +153,14 @@ void ListView::applySort()
     }
 }
 
+void ListView::setGridLines(bool on)
+{
+    m_gridLines = on;
+    setStyleSheet(on ? QStringLiteral("plat--ListView::item { border-right: 1px solid palette(midlight);"
+                                      " border-bottom: 1px solid palette(midlight); }")
+                     : QString());
+}
+
 void ListView::setFlatHeaders(bool flat)
 {
     m_flat = flat;

@@ -12,6 +12,9 @@ class ListView : public QTreeWidget {
     Q_PROPERTY(bool FlatHeaders READ flatHeaders WRITE setFlatHeaders)
     Q_PROPERTY(int SortKey READ sortKey WRITE setSortKey)
     Q_PROPERTY(bool Sorted READ isSorted WRITE setSorted)
+    Q_PROPERTY(int SelectedIndex READ selectedIndex WRITE selectIndex)
+    Q_PROPERTY(int ItemCount READ itemCount)
+    Q_PROPERTY(bool GridLines READ gridLines WRITE setGridLines)
 public:
     static constexpr int kDefaultColumnWidth = 96; // 1440 twips
 
@@ -46,6 +49,10 @@ public:
     bool isSorted() const { return m_sorted; }
     void setSorted(bool sorted);
 
+    // Lines between rows and columns.
+    bool gridLines() const { return m_gridLines; }
+    void setGridLines(bool on);
+
     bool flatHeaders() const { return m_flat; }
     void setFlatHeaders(bool flat);
 
@@ -62,6 +69,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorted = false;
     bool m_flat = false;
+    bool m_gridLines = false;
 };
 
 } // namespace plat

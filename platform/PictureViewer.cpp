@@ -1,60 +1,37 @@
 #include "platform/PictureViewer.h"
 
-#include "platform/DialogExec.h"
+#include "platform/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace plat {
 
-PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-void PictureBox::setPicture(const QPixmap& picture)
-{
-    m_picture = picture;
-    setPixmap(picture);
-    // Automatic sizing: the box takes the picture's size; an empty picture
-    // leaves the box as it is, as the runtime's did.
-    if (!picture.isNull())
-        resize(picture.deviceIndependentSize().toSize());
-}
-
-bool PictureBox::loadPicture(const QString& file)
-{
-    QPixmap p;
-    if (file.isEmpty() || !p.load(file) || p.isNull())
-        return false;
-    setPicture(p);
-    return true;
-}
-
 PictureViewer::PictureViewer(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_picture(new PictureBox(this))
+      m_picture(new ::PictureBox(this))
 {
     setObjectName(QStringLiteral("VImg"));
     setWindowTitle(QStringLiteral("Visualizzatore immagini"));
     m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setAutoSize(true);
     reset();
 }
 
 void PictureViewer::reset()
 {
-    m_picture->setPicture(QPixmap());
-    m_picture->clear();
+    m_picture->setPicture(QImage());
+    m_picture->cls();
     m_picture->setGeometry(QRect(QPoint(0, 0), kDesignedPictureSize));
     setFixedSize(kDesignedSize);
 }
 
 void PictureViewer::Show()
 {
-    // Not re-parented to the calling screen: the one shared instance must
+    // Not re-parented to the calling screen: one shared instance must
     // outlive it. A dialog window is transient for the application, so the
     // desktop gives it no taskbar entry of its own.
-    execDialog(*this);
+    showModal(this);
 }
 
 void PictureViewer::done(int result)

@@ -4,25 +4,11 @@
 // the window makes its inner area exactly the picture box's size, keeping
 // its top left corner. It opens centred at its designed size. Closing it
 // empties it, so the next use starts again from the designed size.
+#include "platform/PictureBox.h"
+
 #include <QDialog>
-#include <QLabel>
-#include <QPixmap>
 
 namespace plat {
-
-// A picture box with automatic sizing: assigning a picture sizes the box.
-class PictureBox : public QLabel {
-    Q_OBJECT
-public:
-    explicit PictureBox(QWidget* parent = nullptr);
-    void setPicture(const QPixmap& picture);
-    QPixmap picture() const { return m_picture; }
-    // Loads a picture file; false (and nothing changed) when it cannot be read.
-    bool loadPicture(const QString& file);
-
-private:
-    QPixmap m_picture;
-};
 
 class PictureViewer : public QDialog {
     Q_OBJECT
@@ -33,7 +19,8 @@ public:
 
     explicit PictureViewer(QWidget* parent = nullptr);
 
-    PictureBox* Picture1() const { return m_picture; }
+    // Assign the picture here (it sizes itself) before Show.
+    ::PictureBox* Picture1() const { return m_picture; }
     // Modal; returns when the user closes the viewer.
     void Show();
 
@@ -47,7 +34,7 @@ private:
     void fitToPicture();
     void reset();
 
-    PictureBox* m_picture;
+    ::PictureBox* m_picture;
 };
 
 } // namespace plat

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRONTESA_TESTS=OFF
-cmake --build "$build" -j"$(nproc)" --target datovia_paging
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j"$(nproc)" --target datovia_paging customers_registry
 "$build/bench/datovia_paging"
+"$build/bench/customers_registry"

@@ -303,6 +303,9 @@ void PersonRegistry::resizeEvent(QResizeEvent* event)
     if (!m_stretch)
         return;
     ignoreErrors([&] { m_stretch->Resize(this); });
+    // The pages' own layout wins over the proportional one.
+    Cont1_Resize();
+    Cont2_Resize();
     ignoreErrors([&] { sizeColumns(); });
     ignoreErrors([&] { paintPictures(); });
     ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });

@@ -184,8 +184,11 @@ void PersonRegistry::BtnElimina_Click()
 void PersonRegistry::BtnSeleziona1_Click()
 {
     // A cancelled pick leaves the nation as it was.
+    // A picker that cannot be created or fails changes nothing either.
     QString nation;
-    if (pickNation(nation))
+    bool confirmed = false;
+    ignoreErrors([&] { confirmed = pickNation(nation); });
+    if (confirmed)
         setText(QStringLiteral("Nazione"), nation);
 }
 

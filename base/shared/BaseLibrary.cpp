@@ -8,7 +8,9 @@
 #include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
 #include "platform/LateBinding.h"
+#include "platform/PictureBox.h"
 #include "platform/PictureViewer.h"
+#include "platform/RuntimeError.h"
 #include "platform/Settings.h"
 
 #include <QImageReader>
@@ -98,10 +100,11 @@ plat::PictureViewer& VImg()
 bool showPicture(QWidget*, const QString& file)
 {
     plat::PictureViewer& viewer = VImg();
-    if (file.isEmpty())
-        viewer.Picture1()->setPicture(QPixmap());
-    else if (!viewer.Picture1()->loadPicture(file))
+    try {
+        viewer.Picture1()->setPicture(plat::LoadPicture(file));
+    } catch (const plat::RuntimeError&) {
         return false;
+    }
     viewer.Show();
     return true;
 }

@@ -3,7 +3,10 @@
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "platform/Controls.h"
 #include "platform/FilterBuilder.h"
+#include "platform/Settings.h"
 #include "platform/Handles.h"
 #include "platform/ListView.h"
 #include "platform/ReportPreview.h"
@@ -74,6 +77,42 @@ private slots:
         QVERIFY(isLocked(screen->findChild<QWidget*>("Cognome")));
         QVERIFY(!isEnabled(screen, "BtnSalva"));
         QVERIFY(isEnabled(screen, "BtnModifica"));
+    }
+
+    void helpPageAndScaling()
+    {
+        f->addPeople("clienti", "CL", 1, 1);
+        openCustomers();
+        QVERIFY(plat::GetSetting("Tessaro", "Generale", "HelpFile").endsWith("Guida.chm::/AClienti.htm"));
+        QWidget* note = s()->findChild<QWidget*>("Note");
+        const QRect before = s()->findChild<QWidget*>("Codice")->geometry();
+        s()->resize(s()->width() * 2, s()->height() * 2);
+        settle();
+        const QRect after = s()->findChild<QWidget*>("Codice")->geometry();
+        QVERIFY(qAbs(after.width() - 2 * before.width()) <= 2);
+        QVERIFY(qAbs(after.left() - 2 * before.left()) <= 2);
+        // The note keeps its margin inside the card.
+        QWidget* card = s()->findChild<QWidget*>("Cont1");
+        QCOMPARE(note->width(), card->width() - 2 * note->x());
+    }
+
+    void clearFormEmptiesBoxesChecksAndOptionsOnly()
+    {
+        f->addPeople("clienti", "CL", 1, 1);
+        openCustomers();
+        auto* check = new FCheck(s()->findChild<QWidget*>("Cont1"));
+        check->setValue(1);
+        auto* option = new FOption(s()->findChild<QWidget*>("Frame1"));
+        option->setValue(true);
+        setControlText(s()->findChild<QWidget*>("TxtGruppo"), "Privati");
+        ClearForm(s());
+        QCOMPARE(text(s(), "Codice"), QString());
+        QCOMPARE(text(s(), "Nazione"), QString()); // inside a frame
+        QCOMPARE(text(s(), "Note"), QString());    // a plain text box
+        QCOMPARE(check->value(), 0);
+        QVERIFY(!option->isChecked());
+        QCOMPARE(text(s(), "TxtGruppo"), QString("Privati"));
+        QCOMPARE(text(s(), "BtnNuovo"), QString("Nuovo..."));
     }
 
     void emptyTable()

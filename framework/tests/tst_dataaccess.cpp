@@ -9,6 +9,7 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -469,6 +470,23 @@ private slots:
         other.Execute(QStringLiteral("insert into c (Nome) values ('other')"), false);
         QCOMPARE(mine.LastInsertId(), 3);
         QCOMPARE(other.LastInsertId(), 4);
+    }
+
+    void openResultHoldsNoReadLock()
+    {
+        TestFolder folder;
+        numbers(folder, 600);
+        MsgBoxRecorder boxes;
+        DataAccess reader, writer;
+        reader.Connect();
+        writer.Connect();
+        reader.Execute(QStringLiteral("select * from n"), true);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(writer.Execute(QStringLiteral("delete from n where x > 500"), false));
+        QVERIFY(t.elapsed() < 2000); // did not wait on the reader
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(reader.RecordsCount(), 600);
     }
 
     void refreshSeesNewRows()

@@ -85,6 +85,27 @@ public:
     double scaleHeight() const override { return height(); }
 };
 
+// A layout editor: a work area dotted at step 10 and a 50 x 20 box with a
+// grip of 3, pressed at a point of the box.
+struct Editor {
+    QWidget editor;
+    Box area{&editor};
+    Box label{&editor};
+    FormStretch fs;
+
+    Editor(QPoint boxAt, QPoint press)
+    {
+        area.resize(400, 300);
+        label.setGeometry(QRect(boxAt, QSize(50, 20)));
+        fs.Grid(&area, 10);
+        fs.DrawRBox(&label, 3);
+        fs.PixX = press.x();
+        fs.PixY = press.y();
+        fs.PixW = 50;
+        fs.PixH = 20;
+    }
+};
+
 int errorOf(const std::function<void()>& step)
 {
     try {
@@ -163,38 +184,19 @@ private slots:
         QFETCH(float, x);
         QFETCH(float, y);
         QFETCH(QPoint, expected);
-        QWidget editor;
-        Box area(&editor);
-        area.resize(400, 300);
-        Box label(&editor);
-        label.setGeometry(100, 40, 50, 20);
-        FormStretch fs;
-        fs.Grid(&area, 10);
-        fs.DrawRBox(&label, 3);
-        fs.PixX = 5;
-        fs.PixY = 5;
-        fs.PixW = 50;
-        fs.PixH = 20;
-        fs.MoveLabel(&label, x, y);
+        Editor e(QPoint(100, 40), QPoint(5, 5));
+        Box& label = e.label;
+        e.fs.MoveLabel(&label, x, y);
         QCOMPARE(label.pos(), expected);
         QCOMPARE(label.size(), QSize(50, 20));
     }
 
     void pressOnTheGripResizes()
     {
-        QWidget editor;
-        Box area(&editor);
-        area.resize(400, 300);
-        Box label(&editor);
-        label.setGeometry(100, 0, 50, 20);
-        FormStretch fs;
-        fs.Grid(&area, 10);
-        fs.DrawRBox(&label, 3);
+        Editor e(QPoint(100, 0), QPoint(48, 18));
+        Box& label = e.label;
+        FormStretch& fs = e.fs;
         label.ops.clear();
-        fs.PixX = 48;
-        fs.PixY = 18;
-        fs.PixW = 50;
-        fs.PixH = 20;
         fs.MoveLabel(&label, 58, 18);
         QCOMPARE(label.geometry(), QRect(100, 0, 60, 20));
         // The grip is drawn again at the new corner.

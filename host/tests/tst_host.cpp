@@ -110,8 +110,15 @@ private slots:
         Datovia::Application app;
         Datovia::DbRecordset list;
         app.GetComponentList(list);
-        QCOMPARE(int(list.RecordsCount()), 3);
-        QVariant r1(1), r2(2), name(QStringLiteral("Name")), dll(QStringLiteral("DLL")), menu(QStringLiteral("Menu"));
+        // The suite's own libraries in the program folder add their modules
+        // too: find the probe's two entries among them.
+        QVariant name(QStringLiteral("Name")), dll(QStringLiteral("DLL")), menu(QStringLiteral("Menu"));
+        QList<int> probe;
+        for (int r = 1; r < list.RecordsCount(); ++r)
+            if (list.GetFieldValue(r, name).startsWith(QLatin1String("BRT2Statistiche.")))
+                probe << r;
+        QCOMPARE(probe.size(), 2);
+        QVariant r1(probe[0]), r2(probe[1]);
         QCOMPARE(list.GetFieldValue(r1, name), QStringLiteral("BRT2Statistiche.Probe"));
         QCOMPARE(list.GetFieldValue(r1, dll), QStringLiteral("libBRT2Statistiche.so"));
         QCOMPARE(list.GetFieldValue(r2, name), QStringLiteral("BRT2Statistiche.Probe|DDT"));

@@ -198,6 +198,10 @@ private slots:
         QCOMPARE(lv.itemText(3), QStringLiteral("b"));
         lv.selectIndex(3);
         QCOMPARE(lv.selectedIndex(), 3);
+        // The screens' operations reach the selection by name.
+        QVERIFY(lv.setProperty("SelectedIndex", 2));
+        QCOMPARE(lv.property("SelectedIndex").toInt(), 2);
+        QCOMPARE(lv.property("ItemCount").toInt(), 4);
     }
 };
 

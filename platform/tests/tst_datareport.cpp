@@ -311,6 +311,38 @@ private slots:
         QCOMPARE(boxes.count(), 2);
     }
 
+    void imageSizeModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSizeF>("drawn");
+        QTest::addColumn<QSize>("pixels");
+        // A 128 x 64 picture at 96 dpi is 1920 x 960 twips; the control is 2040 x 794.
+        QTest::newRow("clip") << int(ReportControl::Clip) << QSizeF(1920, 794) << QSize(128, 53);
+        QTest::newRow("stretch") << int(ReportControl::Stretch) << QSizeF(2040, 794) << QSize(128, 64);
+        QTest::newRow("zoom") << int(ReportControl::Zoom) << QSizeF(1588, 794) << QSize(128, 64);
+    }
+    void imageSizeModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSizeF, drawn);
+        QFETCH(QSize, pixels);
+        QImage logo(128, 64, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        logo.setDotsPerMeterX(qRound(96 / 0.0254));
+        logo.setDotsPerMeterY(qRound(96 / 0.0254));
+        DataReport r;
+        r.leftMargin = r.topMargin = 360;
+        auto& detail = r.addSection(ReportSection::Detail, QStringLiteral("Command4_Dettaglio"), 16571);
+        detail.addImage(QStringLiteral("Logo"), 226, 226, 2040, 794, logo).sizeMode = ReportControl::SizeMode(mode);
+        r.setData({QStringLiteral("x")}, {{QStringLiteral("1")}});
+        const QList<PrintItem> pictures = r.document().pages.first().itemsOf(PrintItem::Picture);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first().rect.topLeft(), QPointF(226, 226));
+        QVERIFY(qAbs(pictures.first().rect.width() - drawn.width()) < 1);
+        QVERIFY(qAbs(pictures.first().rect.height() - drawn.height()) < 1);
+        QCOMPARE(pictures.first().picture.size(), pixels);
+    }
+
     void zeroHeightDetailIsOnePage()
     {
         // A receipt: page header only, the rows feed nothing.

@@ -1,6 +1,6 @@
-#include "platform/DialogExec.h"
 #include "platform/FilterBuilder.h"
 #include "platform/RuntimeError.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -90,24 +90,43 @@ void pick(QWidget* parent, const char* name, const QString& text)
     combo->setCurrentIndex(i);
 }
 
-// Installs a dialog handler for the scope.
+// Answers the next modal dialog with these steps; whatever is still open
+// afterwards is cancelled.
 struct DialogScript {
     explicit DialogScript(std::function<void(QDialog&)> steps)
     {
-        previous = setDialogHandler([steps](QDialog& d) {
-            steps(d);
-            return d.result();
+        driver.onNext([steps](QWidget* w) {
+            auto* d = qobject_cast<QDialog*>(w);
+            QVERIFY(d);
+            steps(*d);
         });
     }
-    ~DialogScript() { setDialogHandler(previous); }
-    DialogHandler previous;
+    testing::ModalDriver driver;
 };
 
 } // namespace
 
 class TstFilterBuilder : public QObject {
     Q_OBJECT
+    std::unique_ptr<testing::TestFolder> m_folder;
+
 private slots:
+    // One small table that the tails are run on (they only read it).
+    void initTestCase()
+    {
+        m_folder = std::make_unique<testing::TestFolder>();
+        m_folder->sql(QStringLiteral(
+            "create table prova (ID integer primary key, Codice text collate nocase, [Ragione sociale] text collate nocase,"
+            " Operazione text collate nocase, Importo double, Data datetime);"
+            "insert into prova values (1, 'A1', 'Rossi', 'Entrata', 10.5, '2025-03-05');"
+            "insert into prova values (2, 'A2', 'D''Amico', 'Uscita', 20, '2025-12-31');"
+            "insert into prova values (3, 'B1', 'Bianchi', 'Entrata', 1500, '2026-12-14 10:30:00');"
+            "insert into prova values (4, 'B2', 'Bar 50% sconto', null, null, null);"
+            "insert into prova values (5, 'C1', 'Caffe_Nero', 'Uscita', 2000, '2026-12-14');"
+            "insert into prova values (6, 'D1', null, 'Giroconto', 0, null);"));
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
     void tail_data()
     {
         QTest::addColumn<Conds>("conditions");
@@ -286,11 +305,12 @@ private slots:
     {
         FilterBuilder fb;
         fb.setKeyField(QStringLiteral("[Data inizio]"));
-        fb.AddField(QStringLiteral("Operazione:"), QStringLiteral("Operazione"), QStringLiteral(" Entrata, Uscita ,,Giroconto"));
+        fb.AddField(QStringLiteral("Stato lavorazione"), QStringLiteral("Stato"),
+                    QStringLiteral(",Da iniziare, In lavorazione ,Chiusa"));
         fb.AddField(QStringLiteral("Luogo"), QStringLiteral("Luogo"), 0);
         fb.AddField(QStringLiteral("Località"), QStringLiteral("clienti.località"), QString());
         QCOMPARE(fb.fields().size(), 3);
-        QCOMPARE(fb.fields()[0].choices, (QStringList{"Entrata", "Uscita", "Giroconto"}));
+        QCOMPARE(fb.fields()[0].choices, (QStringList{"", "Da iniziare", "In lavorazione", "Chiusa"}));
         QVERIFY(fb.fields()[1].choices.isEmpty());
         QVERIFY(fb.fields()[2].choices.isEmpty());
         fb.setConditions({cond(1, FilterBuilder::Equal, "Roma")});
@@ -350,22 +370,12 @@ private slots:
         QFETCH(Conds, conditions);
         QFETCH(Order, order);
         QFETCH(QStringList, codes);
-        testing::TestFolder folder;
-        folder.sql(QStringLiteral(
-            "create table prova (ID integer primary key, Codice text collate nocase, [Ragione sociale] text collate nocase,"
-            " Operazione text collate nocase, Importo double, Data datetime);"
-            "insert into prova values (1, 'A1', 'Rossi', 'Entrata', 10.5, '2025-03-05');"
-            "insert into prova values (2, 'A2', 'D''Amico', 'Uscita', 20, '2025-12-31');"
-            "insert into prova values (3, 'B1', 'Bianchi', 'Entrata', 1500, '2026-12-14 10:30:00');"
-            "insert into prova values (4, 'B2', 'Bar 50% sconto', null, null, null);"
-            "insert into prova values (5, 'C1', 'Caffe_Nero', 'Uscita', 2000, '2026-12-14');"
-            "insert into prova values (6, 'D1', null, 'Giroconto', 0, null);"));
         const auto t = FilterBuilder::buildTail(sampleFields(), conditions, order, QStringLiteral("Codice"));
         QVERIFY2(t.ok(), qPrintable(t.error));
         QString error;
-        QCOMPARE(run(folder.mainDatabase(), t.sql, &error), codes);
+        QCOMPARE(run(m_folder->mainDatabase(), t.sql, &error), codes);
         QVERIFY2(error.isEmpty(), qPrintable(error + t.sql));
-        QCOMPARE(folder.sql(QStringLiteral("select count(*) from prova")), QStringLiteral("6"));
+        QCOMPARE(m_folder->sql(QStringLiteral("select count(*) from prova")), QStringLiteral("6"));
     }
 
     // The user's way: fields, operators and values set on the real
@@ -406,6 +416,36 @@ private slots:
         QVERIFY(checked);
         QCOMPARE(fb.Result(), QStringLiteral(" where [Ragione sociale] like 'D''A%' escape '\\' or Operazione = 'Uscita'"
                                              " order by Data desc, Codice"));
+    }
+
+    // A list of choices that starts with an empty entry opens on it, and
+    // the empty entry sets no condition.
+    void emptyChoice_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("left empty") << "" << " order by Codice";
+        QTest::newRow("picked") << "In lavorazione" << " where Stato = 'In lavorazione' order by Codice";
+    }
+    void emptyChoice()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, result);
+        FilterBuilder fb;
+        fb.setKeyField(QStringLiteral("Codice"));
+        fb.Clear();
+        fb.AddField(QStringLiteral("Stato lavorazione"), QStringLiteral("Stato"),
+                    QStringLiteral(",Da iniziare,In lavorazione,Chiusa"));
+        DialogScript script([&](QDialog& d) {
+            auto* choice = testing::control<QComboBox>(row(d, 1), "CmbValore");
+            QCOMPARE(choice->count(), 4);
+            QCOMPARE(choice->currentText(), QString());
+            if (!picked.isEmpty())
+                pick(row(d, 1), "CmbValore", picked);
+            testing::click(&d, "BtnOK");
+        });
+        QVERIFY(fb.Show());
+        QCOMPARE(fb.Result(), result);
     }
 
     void operatorsFollowTheField_data()

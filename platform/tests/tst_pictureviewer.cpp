@@ -1,11 +1,10 @@
-#include "platform/DialogExec.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/PictureViewer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace plat;
@@ -21,26 +20,25 @@ struct Seen {
     QString title;
 };
 
-// Shows the viewer through the dialog seam and records what it did.
+// Shows the viewer through the modal seam and records what it did.
 Seen showAndWatch(PictureViewer& viewer)
 {
     Seen seen;
-    const auto previous = setDialogHandler([&](QDialog& d) {
-        seen.designed = d.size();
-        seen.corner = d.pos();
-        seen.title = d.windowTitle();
-        if (!QTest::qWaitForWindowExposed(&d))
+    testing::ModalDriver modal;
+    modal.onNext([&](QWidget* d) {
+        seen.designed = d->size();
+        seen.corner = d->pos();
+        seen.title = d->windowTitle();
+        if (!QTest::qWaitForWindowExposed(d))
             qWarning("viewer not exposed");
-        d.repaint();
-        seen.fitted = d.size();
-        seen.fittedCorner = d.pos();
-        d.repaint();
-        seen.afterSecondPaint = d.size();
-        d.close();
-        return int(QDialog::Rejected);
+        d->repaint();
+        seen.fitted = d->size();
+        seen.fittedCorner = d->pos();
+        d->repaint();
+        seen.afterSecondPaint = d->size();
+        d->close();
     });
     viewer.Show();
-    setDialogHandler(previous);
     return seen;
 }
 
@@ -54,13 +52,13 @@ private slots:
         QTest::addColumn<QSize>("picture");
         QTest::newRow("smaller than designed") << QSize(40, 30);
         QTest::newRow("wider") << QSize(640, 120);
-        QTest::newRow("larger than the screen") << QSize(6000, 5000);
+        QTest::newRow("larger than the screen") << QSize(1400, 1000);
     }
     void outerSizeFollowsPicture()
     {
         QFETCH(QSize, picture);
         PictureViewer viewer;
-        QPixmap p(picture);
+        QImage p(picture, QImage::Format_RGB32);
         p.fill(Qt::red);
         viewer.Picture1()->setPicture(p);
         QCOMPARE(viewer.Picture1()->objectName(), QStringLiteral("Picture1"));
@@ -74,6 +72,8 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(seen.corner.x() + seen.designed.width() / 2 - area.center().x()) <= 2);
         QVERIFY(qAbs(seen.corner.y() + seen.designed.height() / 2 - area.center().y()) <= 2);
+        if (QByteArray(QTest::currentDataTag()) == "larger than the screen")
+            QVERIFY(picture.width() > area.width() && picture.height() > area.height());
         // The inner area is the picture, nothing limits it; the corner stays.
         QCOMPARE(seen.fitted, picture);
         QCOMPARE(seen.fittedCorner, seen.corner);
@@ -85,43 +85,19 @@ private slots:
     void twoPreviewsInARow()
     {
         PictureViewer viewer;
-        QPixmap first(500, 400);
+        QImage first(500, 400, QImage::Format_RGB32);
         first.fill(Qt::blue);
         viewer.Picture1()->setPicture(first);
         QCOMPARE(showAndWatch(viewer).fitted, QSize(500, 400));
         QCOMPARE(viewer.size(), PictureViewer::kDesignedSize);
         QVERIFY(viewer.Picture1()->picture().isNull());
 
-        QPixmap second(80, 60);
+        QImage second(80, 60, QImage::Format_RGB32);
         second.fill(Qt::green);
         viewer.Picture1()->setPicture(second);
         const Seen seen = showAndWatch(viewer);
         QCOMPARE(seen.designed, PictureViewer::kDesignedSize);
         QCOMPARE(seen.fitted, QSize(80, 60));
-    }
-
-    void loadPicture()
-    {
-        QTemporaryDir dir;
-        const QString good = dir.filePath(QStringLiteral("logo.png"));
-        QImage image(123, 45, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QVERIFY(image.save(good));
-        const QString bad = dir.filePath(QStringLiteral("rotto.jpg"));
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a picture");
-        f.close();
-
-        PictureBox box;
-        QVERIFY(box.loadPicture(good));
-        QCOMPARE(box.size(), QSize(123, 45));
-        // A file that does not read leaves the box as it was.
-        QVERIFY(!box.loadPicture(bad));
-        QVERIFY(!box.loadPicture(dir.filePath(QStringLiteral("manca.bmp"))));
-        QVERIFY(!box.loadPicture(QString()));
-        QCOMPARE(box.size(), QSize(123, 45));
-        QVERIFY(!box.picture().isNull());
     }
 
     void fixedDialog()

@@ -98,6 +98,27 @@ private slots:
         QCOMPARE(page.items[2].from(), QPointF(10, 20));
     }
 
+    void pictures()
+    {
+        PrinterRecorder rec;
+        QImage picture(96, 48, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.setDotsPerMeterX(qRound(96 / 0.0254));
+        picture.setDotsPerMeterY(qRound(96 / 0.0254));
+        printer().setScaleMode(vbCentimeters);
+        printer().paintPicture(picture, 1, 2, 5, 2.5);
+        printer().setScaleMode(vbTwips);
+        printer().paintPicture(picture, 0, 0, 0, 0);  // its own size: an inch by half an inch
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, printer().paintPicture(QImage(), 0, 0, 10, 10));
+        printer().endDoc();
+        const QList<PrintItem> items = rec.last().pages.first().itemsOf(PrintItem::Picture);
+        QCOMPARE(items.size(), 2);
+        const double cm = 1440 / 2.54;
+        QVERIFY(qAbs(items[0].rect.left() - cm) < 1e-6 && qAbs(items[0].rect.top() - 2 * cm) < 1e-6);
+        QVERIFY(qAbs(items[0].rect.width() - 5 * cm) < 1e-6 && qAbs(items[0].rect.height() - 2.5 * cm) < 1e-6);
+        QVERIFY(qAbs(items[1].rect.width() - 1440) < 1 && qAbs(items[1].rect.height() - 720) < 1);
+    }
+
     void scaleModes_data()
     {
         QTest::addColumn<int>("mode");
