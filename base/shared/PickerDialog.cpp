@@ -184,6 +184,8 @@ void PickerDialog::fillList(const QString& condition)
                  true);
     data.RetriveData(lv, QVariant(1), QVariant(double(data.ResultRows())));
     const int idColumn = lv->columnHeaderCount() - 1;
+    if (idColumn < 0)
+        return;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = lv->topLevelItem(i);
         it->setData(0, Qt::UserRole, it->text(idColumn).toLongLong());

@@ -118,6 +118,7 @@ private slots:
     void supplierRowBeyondFiveHundred();
     void supplierDoubleClickAndDetailPane();
     void supplierEmptyTable();
+    void supplierTableUnreadable();
 
     void memberPickUsesTheBoxesAndTheRow();
     void memberPickKeepsOtherSlots();
@@ -426,6 +427,20 @@ void TestPickers::supplierEmptyTable()
         QVERIFY(!w->isVisible());
     }));
     QCOMPARE(prop(picker.get(), "Codice"), QStringLiteral("CL00001"));
+}
+
+void TestPickers::supplierTableUnreadable()
+{
+    m_folder->sql(QStringLiteral("drop table fornitori;"));
+    SelectResult().Codice = QStringLiteral("prima");
+    auto picker = create("BRT2Base.SelezionaFornitori");
+    QVERIFY(!showPicker(picker.get(), [](QWidget* w) {
+        QCOMPARE(listOf(w)->itemCount(), 0);
+        QVERIFY(!isEnabled(w, "BtnSeleziona"));
+        click(w, "BtnAnnulla");
+        QVERIFY(!w->isVisible());
+    }));
+    QCOMPARE(prop(picker.get(), "Codice"), QStringLiteral("prima"));
 }
 
 void TestPickers::memberPickUsesTheBoxesAndTheRow()
