@@ -318,9 +318,11 @@ private slots:
         QCOMPARE(f->sql("select [Ragione sociale] || '|' || [Numero civico] || '|' || note || '|' || gruppo "
                         "from clienti where Codice='CL00000'"),
                  QString("Ragion'x|F'I|Note'x|Privati"));
-        // Edit: the code itself may change.
-        selectTab(2);
+        // Edit from the list: the card of the selected row opens; the code
+        // itself may change.
         click(s(), "BtnModifica");
+        QCOMPARE(tab(), 2);
+        QCOMPARE(text(s(), "Codice"), QString("CL00000"));
         QVERIFY(!isEnabled(s(), "BtnNuovo"));
         type(s(), "Codice", "CL'7");
         type(s(), "Cognome", "D'Amico");
