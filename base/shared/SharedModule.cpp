@@ -1,5 +1,7 @@
 #include "base/shared/SharedModule.h"
 
+#include "platform/Italian.h"
+
 #include <QWidget>
 
 namespace BRT2Base {
@@ -40,6 +42,19 @@ SelectResultRecord& SelectResult()
 {
     static SelectResultRecord record;
     return record;
+}
+
+QString SelectText(const QVariant& slot)
+{
+    if (!slot.isValid() || slot.isNull())
+        return {};
+    switch (slot.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plat::numberText(slot.toDouble());
+    default:
+        return slot.toString();
+    }
 }
 
 void resetSharedModule()

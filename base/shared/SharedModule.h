@@ -31,6 +31,11 @@ struct SelectResultRecord {
 };
 SelectResultRecord& SelectResult();
 
+// A slot as the picker classes' properties return it: "" while empty, a
+// text as it is, a number in the Italian form (decimal comma, no
+// grouping, no rounding: "12,5").
+QString SelectText(const QVariant& slot);
+
 void resetSharedModule();
 
 } // namespace BRT2Base
