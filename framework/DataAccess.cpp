@@ -25,12 +25,13 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 // How a column's values read as text, from its declared (Jet) type.
-enum class Kind : quint8 { Plain, Date, YesNo };
+// Computed columns carry no declared type.
+enum class Kind : quint8 { Plain, Date, YesNo, Computed };
 
 Kind kindOf(const char* declared)
 {
     if (!declared)
-        return Kind::Plain;
+        return Kind::Computed;
     QByteArray t = QByteArray(declared).trimmed().toUpper();
     const int paren = int(t.indexOf('('));
     if (paren >= 0)
@@ -106,7 +107,7 @@ struct Result {
                 return rawText(c);
             return on ? QStringLiteral("Sì") : QStringLiteral("No");
         }
-        if (c.type == SQLITE_TEXT && (kind == Kind::Date || looksIsoDate(c)))
+        if (c.type == SQLITE_TEXT && (kind == Kind::Date || (kind == Kind::Computed && looksIsoDate(c))))
             return plat::displayDate(rawText(c));
         return rawText(c);
     }
@@ -120,8 +121,8 @@ struct Result {
         return cells;
     }
 
-    // Computed columns carry no declared type: a value in the stored date
-    // form still reads as a date.
+    // A computed column's value in the stored date form still reads as a
+    // date; a text column keeps what was typed into it.
     bool looksIsoDate(const Cell& c) const
     {
         if (c.length != 10 && c.length != 19)

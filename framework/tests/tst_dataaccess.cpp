@@ -269,7 +269,7 @@ private slots:
             "CREATE TABLE v (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(15), Attivo YESNO, "
             "Data DATETIME, Importo CURRENCY, Qta DOUBLE, Nota MEMO);"
             "INSERT INTO v (Codice, Attivo, Data, Importo, Qta, Nota) VALUES "
-            "('A', 1, '2026-12-14', 1234.5, 22.0, 'x'),"
+            "('A', 1, '2026-12-14', 1234.5, 22.0, '2026-01-05'),"
             "('B', 0, '2026-12-14 10:30:00', 0.1, -3, ''),"
             "(NULL, NULL, NULL, NULL, NULL, NULL);"));
         DataAccess da;
@@ -278,7 +278,8 @@ private slots:
                                   "Attivo as Ancora from v group by ID order by ID"),
                    true);
         const QList<QStringList> expected{
-            {"A", "Sì", "14/12/2026", "1234,5", "22", "x", "14/12/2026", "Sì"},
+            // A text column keeps a typed text that looks like a stored date.
+            {"A", "Sì", "14/12/2026", "1234,5", "22", "2026-01-05", "14/12/2026", "Sì"},
             {"B", "No", "14/12/2026 10:30:00", "0,1", "-3", "", "14/12/2026 10:30:00", "No"},
             {"", "", "", "", "", "", "", ""},
         };
