@@ -92,11 +92,14 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         return h(call);
     if (headless())
         return {};
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(),
-                                               title.isEmpty() ? QApplication::applicationName() : title,
-                                               prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // The captions an Italian desktop shows, whatever Qt's own language.
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annulla"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 InputBoxHandler setInputBoxHandler(InputBoxHandler h) { return detail::replaceSeam(std::move(h)); }

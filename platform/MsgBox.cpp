@@ -16,44 +16,12 @@ MsgBoxHandler& handler()
 int showReal(const MsgBoxCall& call)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(call.title.isEmpty() ? QApplication::applicationName() : call.title);
-    box.setText(call.prompt);
-    switch (call.icon()) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct B { QMessageBox::StandardButton button; int result; };
-    QList<B> buttons;
-    switch (call.buttons()) {
-    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
-    case vbAbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
-        break;
-    case vbYesNoCancel:
-        buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
-        break;
-    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
-    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
-    }
-    for (const B& b : buttons)
-        box.addButton(b.button);
-    const int def = (call.style & vbDefaultButton3) ? 2 : (call.style & vbDefaultButton2) ? 1 : 0;
-    if (def < buttons.size())
-        box.setDefaultButton(buttons[def].button);
+    const QList<int> results = detail::prepareMessageBox(box, call);
     box.exec();
-    const auto pressed = box.standardButton(box.clickedButton());
-    for (const B& b : buttons)
-        if (b.button == pressed)
-            return b.result;
+    if (QAbstractButton* pressed = box.clickedButton(); pressed && pressed->property("vbResult").isValid())
+        return pressed->property("vbResult").toInt();
     // Closed without a button: the runtime answers Cancel where there is one.
-    for (const B& b : buttons)
-        if (b.result == vbCancel)
-            return vbCancel;
-    return buttons.last().result;
+    return results.contains(vbCancel) ? vbCancel : results.last();
 }
 } // namespace
 
@@ -71,5 +39,51 @@ MsgBoxHandler setMsgBoxHandler(MsgBoxHandler h)
     handler() = std::move(h);
     return old;
 }
+
+namespace detail {
+
+QList<int> prepareMessageBox(QMessageBox& box, const MsgBoxCall& call)
+{
+    box.setWindowTitle(call.title.isEmpty() ? QApplication::applicationName() : call.title);
+    box.setText(call.prompt);
+    switch (call.icon()) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { QMessageBox::StandardButton button; int result; const char* caption; };
+    QList<B> buttons;
+    // The captions an Italian desktop shows, whatever Qt's own language.
+    const B ok{QMessageBox::Ok, vbOK, "OK"};
+    const B cancel{QMessageBox::Cancel, vbCancel, "Annulla"};
+    const B yes{QMessageBox::Yes, vbYes, "S\u00ec"};
+    const B no{QMessageBox::No, vbNo, "No"};
+    const B retry{QMessageBox::Retry, vbRetry, "Riprova"};
+    switch (call.buttons()) {
+    case vbOKCancel: buttons = {ok, cancel}; break;
+    case vbAbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, vbAbort, "Interrompi"}, retry, {QMessageBox::Ignore, vbIgnore, "Ignora"}};
+        break;
+    case vbYesNoCancel: buttons = {yes, no, cancel}; break;
+    case vbYesNo: buttons = {yes, no}; break;
+    case vbRetryCancel: buttons = {retry, cancel}; break;
+    default: buttons = {ok}; break;
+    }
+    QList<int> results;
+    for (const B& b : buttons) {
+        QPushButton* button = box.addButton(b.button);
+        button->setText(QString::fromUtf8(b.caption));
+        button->setProperty("vbResult", b.result);
+        results.append(b.result);
+    }
+    const int def = (call.style & vbDefaultButton3) ? 2 : (call.style & vbDefaultButton2) ? 1 : 0;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def].button);
+    return results;
+}
+
+} // namespace detail
 
 } // namespace plat

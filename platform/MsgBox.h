@@ -2,8 +2,11 @@
 // Message boxes in the runtime's terms: buttons and icon as one style
 // number, the pressed button as the result. Production shows a
 // QMessageBox; tests install a handler that records and answers.
+#include <QList>
 #include <QString>
 #include <functional>
+
+class QMessageBox;
 
 namespace plat {
 
@@ -32,5 +35,13 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {
 
 // Replaces the handler (empty: the real dialog); returns the previous one.
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
+
+namespace detail {
+// Sets up the real box for a call (title, text, icon, buttons with the
+// Italian captions the system shows, default button); returns the
+// runtime's results of the buttons in the order the call names them. Each
+// button carries its result in the property "vbResult".
+QList<int> prepareMessageBox(QMessageBox& box, const MsgBoxCall& call);
+} // namespace detail
 
 } // namespace plat

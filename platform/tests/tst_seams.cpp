@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/MsgBox.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -43,6 +45,51 @@ public:
 class TstSeams : public QObject {
     Q_OBJECT
 private slots:
+    // The real box speaks Italian whatever Qt's own language, and each
+    // button answers the runtime's result.
+    void messageBoxButtons_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<int>>("results");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("ok") << int(plat::vbOKOnly) << QStringList{"OK"} << QList<int>{plat::vbOK}
+                            << int(QMessageBox::NoIcon);
+        QTest::newRow("yes/no question")
+            << int(plat::vbYesNo | plat::vbQuestion) << QStringList{QString::fromUtf8("Sì"), "No"}
+            << QList<int>{plat::vbYes, plat::vbNo} << int(QMessageBox::Question);
+        QTest::newRow("yes/no/cancel")
+            << int(plat::vbYesNoCancel | plat::vbCritical) << QStringList{QString::fromUtf8("Sì"), "No", "Annulla"}
+            << QList<int>{plat::vbYes, plat::vbNo, plat::vbCancel} << int(QMessageBox::Critical);
+        QTest::newRow("ok/cancel") << int(plat::vbOKCancel | plat::vbInformation) << QStringList{"OK", "Annulla"}
+                                   << QList<int>{plat::vbOK, plat::vbCancel} << int(QMessageBox::Information);
+        QTest::newRow("abort/retry/ignore")
+            << int(plat::vbAbortRetryIgnore) << QStringList{"Interrompi", "Riprova", "Ignora"}
+            << QList<int>{plat::vbAbort, plat::vbRetry, plat::vbIgnore} << int(QMessageBox::NoIcon);
+    }
+    void messageBoxButtons()
+    {
+        QFETCH(int, style);
+        QFETCH(QStringList, captions);
+        QFETCH(QList<int>, results);
+        QFETCH(int, icon);
+        QMessageBox box;
+        QCOMPARE(plat::detail::prepareMessageBox(box, {QStringLiteral("Testo"), style, QStringLiteral("Titolo")}),
+                 results);
+        QCOMPARE(box.windowTitle(), QStringLiteral("Titolo"));
+        QCOMPARE(int(box.icon()), icon);
+        QStringList seen;
+        QList<int> answers;
+        for (int result : results)
+            for (QAbstractButton* b : box.buttons())
+                if (b->property("vbResult").toInt() == result) {
+                    seen << b->text();
+                    answers << result;
+                }
+        QCOMPARE(seen, captions);
+        QCOMPARE(answers, results);
+    }
+
     void modalDriverDrivesTheWindow()
     {
         testing::ModalDriver driver;
