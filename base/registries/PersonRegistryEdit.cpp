@@ -87,9 +87,7 @@ bool PersonRegistry::codeTaken(const QString& code, bool withId)
     QString quoted = code;
     m_db->ToSql(quoted);
     const QString columns = withId ? QStringLiteral("id,codice") : QStringLiteral("codice");
-    if (!m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted),
-                       true))
-        return true; // a check that cannot run stops the save
+    m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted), true);
     return m_db->RecordsCount() > 0;
 }
 
@@ -125,7 +123,15 @@ void PersonRegistry::BtnSalva_Click()
         return;
     }
     const bool checkCode = m_newRecord || code != m_oldCode;
-    if (checkCode && codeTaken(code, !m_newRecord)) {
+    bool taken = false;
+    try {
+        taken = checkCode && codeTaken(code, !m_newRecord);
+    } catch (const plat::RuntimeError& e) {
+        // A check that cannot run stops the save; the edit stays open.
+        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
+    if (taken) {
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
                      kMsgTitle);
         return;

@@ -116,6 +116,37 @@ private slots:
         QCOMPARE(text(s(), "BtnNuovo"), QString("Nuovo..."));
     }
 
+    // Which controls each step leaves enabled; "Stampa elenco",
+    // "Stampa etichette", "Immagine:" and "Chiudi" stay on throughout.
+    void buttonStates_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("on");
+        const QStringList browse{"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca", "TabStrip1"};
+        const QStringList edit{"BtnSalva", "BtnAnnulla", "BtnSeleziona1", "BtnImg"};
+        QTest::newRow("loaded") << QStringList{} << browse;
+        QTest::newRow("Nuovo...") << QStringList{"BtnNuovo"} << edit;
+        QTest::newRow("Modifica") << QStringList{"BtnModifica"} << edit;
+        QTest::newRow("Annulla") << QStringList{"BtnModifica", "BtnAnnulla"} << browse;
+        QTest::newRow("Salva") << QStringList{"BtnModifica", "BtnSalva"} << browse;
+    }
+
+    void buttonStates()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, on);
+        f->addPeople("clienti", "CL", 1, 2);
+        openCustomers();
+        for (const QString& step : steps)
+            click(s(), step);
+        const QStringList all{"BtnNuovo", "BtnModifica", "BtnSalva",      "BtnAnnulla", "BtnElimina",
+                              "BtnCerca", "TabStrip1",   "BtnSeleziona1", "BtnImg"};
+        for (const QString& name : all)
+            QVERIFY2(isEnabled(s(), name) == on.contains(name), qPrintable(name));
+        for (const char* always : {"Command3", "Command4", "FCommand1", "BtnChiudi"})
+            QVERIFY2(isEnabled(s(), always), always);
+    }
+
     void emptyTable()
     {
         openCustomers();
@@ -297,6 +328,23 @@ private slots:
         QVERIFY(s()->editing());
         QCOMPARE(text(s(), "Cognome"), QString("Neri"));
         QCOMPARE(text(s(), "Codice"), QString("CL00000"));
+        QCOMPARE(count(), QString("0"));
+    }
+
+    // A duplicate check that cannot run stops the save without claiming a
+    // duplicate; the edit stays open with what was typed.
+    void failedCheckKeepsTheEdit()
+    {
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Cognome", "Neri");
+        f->sql("ALTER TABLE clienti RENAME COLUMN Codice TO Sigla");
+        click(s(), "BtnSalva");
+        QVERIFY(f->boxes.count() > 0);
+        QVERIFY(!f->boxes.prompts().contains("Il codice inserito è già presente."));
+        QVERIFY(s()->editing());
+        QCOMPARE(text(s(), "Cognome"), QString("Neri"));
+        f->sql("ALTER TABLE clienti RENAME COLUMN Sigla TO Codice");
         QCOMPARE(count(), QString("0"));
     }
 
