@@ -154,8 +154,33 @@ private slots:
         QVERIFY(!isEnabled(s(), "BtnModifica"));
         QVERIFY(!isEnabled(s(), "BtnElimina"));
         QVERIFY(!isEnabled(s(), "Command2"));
+        selectTab(1);
         QTest::mouseDClick(f->list()->viewport(), Qt::LeftButton);
+        QCOMPARE(tab(), 1);
+    }
+
+    // A double click on the list opens the card of the selected row,
+    // also when it lands below the rows.
+    void doubleClickOpensTheCard_data()
+    {
+        QTest::addColumn<bool>("onRow");
+        QTest::newRow("on a row") << true;
+        QTest::newRow("below the rows") << false;
+    }
+
+    void doubleClickOpensTheCard()
+    {
+        QFETCH(bool, onRow);
+        f->addPeople("clienti", "CL", 1, 3);
+        openCustomers();
+        selectTab(1);
+        plat::ListView* list = f->list();
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        const QPoint at = onRow ? second.center() : QPoint(second.center().x(), list->viewport()->height() - 5);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(tab(), 2);
+        QCOMPARE(text(s(), "Codice"), QString("CL00002"));
     }
 
     void codeProposal_data()
