@@ -123,22 +123,27 @@ void PersonRegistry::BtnSalva_Click()
         return;
     }
     const bool checkCode = m_newRecord || code != m_oldCode;
-    bool taken = false;
+    // The check and the write are one transaction: two users saving the
+    // same code at once cannot both write it. Messages wait until it ends.
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
     try {
-        taken = checkCode && codeTaken(code, !m_newRecord);
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && codeTaken(code, !m_newRecord))
+            outcome = Taken;
+        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
+            outcome = Saved;
     } catch (const plat::RuntimeError& e) {
-        // A check that cannot run stops the save; the edit stays open.
-        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-        return;
+        error = e.description(); // a check that cannot run stops the save
     }
-    if (taken) {
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
                      kMsgTitle);
-        return;
-    }
     // A refused statement has been reported; the edit stays open with
     // what was typed.
-    if (!(m_newRecord ? insertRecord() : updateRecord()))
+    if (outcome != Saved)
         return;
     reloadAfterSave();
 }

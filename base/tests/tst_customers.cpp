@@ -21,6 +21,10 @@
 #include "platform/CommonControls.h"
 #include <QTest>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace BRT2Base;
 using namespace plat::testing;
 
@@ -371,6 +375,32 @@ private slots:
         QCOMPARE(text(s(), "Cognome"), QString("Neri"));
         f->sql("ALTER TABLE clienti RENAME COLUMN Sigla TO Codice");
         QCOMPARE(count(), QString("0"));
+    }
+
+    // Another user writes the same code between this user's check and
+    // write: the check waits for his write and refuses the duplicate.
+    void concurrentSaveOfTheSameCode()
+    {
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Cognome", "Neri");
+        std::promise<void> locked;
+        std::thread other([db = f->folder.mainDatabase(), &locked] {
+            sqlite3* c = nullptr;
+            sqlite3_open(db.toUtf8().constData(), &c);
+            sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(c, "insert into clienti (Codice, Cognome) values ('CL00000', 'Bianchi'); COMMIT", nullptr,
+                         nullptr, nullptr);
+            sqlite3_close(c);
+        });
+        locked.get_future().wait();
+        click(s(), "BtnSalva");
+        other.join();
+        QCOMPARE(f->boxes.prompts(), QStringList{"Il codice inserito è già presente."});
+        QVERIFY(s()->editing());
+        QCOMPARE(f->sql("select group_concat(Cognome) from clienti where Codice = 'CL00000'"), QString("Bianchi"));
     }
 
     void saveNewThenEditRoundTrip()
