@@ -314,7 +314,11 @@ void PersonRegistry::resizeEvent(QResizeEvent* event)
 
 bool PersonRegistry::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
+        if (list && watched == list->viewport())
+            ListView1_DblClick();
+    } else if (event->type() == QEvent::Resize) {
         if (watched->objectName() == QLatin1String("Cont1"))
             Cont1_Resize();
         else if (watched->objectName() == QLatin1String("Cont2"))

@@ -93,6 +93,7 @@ private:
     void sizeColumns();
     void paintPictures();
     QString proposeCode();
+    // Raises when the check cannot run.
     bool codeTaken(const QString& code, bool withId);
     bool insertRecord();
     bool updateRecord();

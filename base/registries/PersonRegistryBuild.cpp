@@ -46,7 +46,8 @@ void PersonRegistry::build()
     auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
     connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    connect(list, &plat::ListView::itemDblClick, this, [this] { ListView1_DblClick(); });
+    // A double click anywhere on the list, below its rows too.
+    list->viewport()->installEventFilter(this);
     connect(list, &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
     ctl(QStringLiteral("Cont1"))->installEventFilter(this);
     ctl(QStringLiteral("Cont2"))->installEventFilter(this);

@@ -87,9 +87,7 @@ bool PersonRegistry::codeTaken(const QString& code, bool withId)
     QString quoted = code;
     m_db->ToSql(quoted);
     const QString columns = withId ? QStringLiteral("id,codice") : QStringLiteral("codice");
-    if (!m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted),
-                       true))
-        return true; // a check that cannot run stops the save
+    m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted), true);
     return m_db->RecordsCount() > 0;
 }
 
@@ -125,14 +123,27 @@ void PersonRegistry::BtnSalva_Click()
         return;
     }
     const bool checkCode = m_newRecord || code != m_oldCode;
-    if (checkCode && codeTaken(code, !m_newRecord)) {
+    // The check and the write are one transaction: two users saving the
+    // same code at once cannot both write it. Messages wait until it ends.
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
+    try {
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && codeTaken(code, !m_newRecord))
+            outcome = Taken;
+        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
+            outcome = Saved;
+    } catch (const plat::RuntimeError& e) {
+        error = e.description(); // a check that cannot run stops the save
+    }
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
                      kMsgTitle);
-        return;
-    }
     // A refused statement has been reported; the edit stays open with
     // what was typed.
-    if (!(m_newRecord ? insertRecord() : updateRecord()))
+    if (outcome != Saved)
         return;
     reloadAfterSave();
 }

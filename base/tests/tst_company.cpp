@@ -3,6 +3,7 @@
 #include "base/registries/Screens.h"
 #include "base/shared/SharedModule.h"
 #include "platform/Handles.h"
+#include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -89,6 +90,26 @@ private slots:
         QCOMPARE(boxes->last().title, QString("Datovia"));
         QCOMPARE(companyScreen(false), s);
         QCOMPARE(text(s, "RagioneSociale"), QString("Nuova"));
+    }
+
+    // Without the row the card loads empty and unscaled, registers no help
+    // page, and "OK" writes nothing and closes.
+    void emptyTable()
+    {
+        folder->sql("delete from azienda");
+        QWidget* s = open();
+        QCOMPARE(text(s, "RagioneSociale"), QString());
+        QVERIFY(plat::GetSetting("Tessaro", "Generale", "HelpFile").isEmpty());
+        const int width = control(s, "RagioneSociale")->width();
+        s->resize(s->width() * 2, s->height() * 2);
+        settle();
+        QCOMPARE(control(s, "RagioneSociale")->width(), width);
+        type(s, "RagioneSociale", "Nuova");
+        click(s, "Command1");
+        settle();
+        QVERIFY(!companyScreen(false));
+        QCOMPARE(folder->sql("select count(*) from azienda"), QString("0"));
+        QCOMPARE(boxes->count(), 0);
     }
 
     void logo_data()

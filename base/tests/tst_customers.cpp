@@ -21,6 +21,10 @@
 #include "platform/CommonControls.h"
 #include <QTest>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace BRT2Base;
 using namespace plat::testing;
 
@@ -116,6 +120,37 @@ private slots:
         QCOMPARE(text(s(), "BtnNuovo"), QString("Nuovo..."));
     }
 
+    // Which controls each step leaves enabled; "Stampa elenco",
+    // "Stampa etichette", "Immagine:" and "Chiudi" stay on throughout.
+    void buttonStates_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("on");
+        const QStringList browse{"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca", "TabStrip1"};
+        const QStringList edit{"BtnSalva", "BtnAnnulla", "BtnSeleziona1", "BtnImg"};
+        QTest::newRow("loaded") << QStringList{} << browse;
+        QTest::newRow("Nuovo...") << QStringList{"BtnNuovo"} << edit;
+        QTest::newRow("Modifica") << QStringList{"BtnModifica"} << edit;
+        QTest::newRow("Annulla") << QStringList{"BtnModifica", "BtnAnnulla"} << browse;
+        QTest::newRow("Salva") << QStringList{"BtnModifica", "BtnSalva"} << browse;
+    }
+
+    void buttonStates()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, on);
+        f->addPeople("clienti", "CL", 1, 2);
+        openCustomers();
+        for (const QString& step : steps)
+            click(s(), step);
+        const QStringList all{"BtnNuovo", "BtnModifica", "BtnSalva",      "BtnAnnulla", "BtnElimina",
+                              "BtnCerca", "TabStrip1",   "BtnSeleziona1", "BtnImg"};
+        for (const QString& name : all)
+            QVERIFY2(isEnabled(s(), name) == on.contains(name), qPrintable(name));
+        for (const char* always : {"Command3", "Command4", "FCommand1", "BtnChiudi"})
+            QVERIFY2(isEnabled(s(), always), always);
+    }
+
     void emptyTable()
     {
         openCustomers();
@@ -123,8 +158,33 @@ private slots:
         QVERIFY(!isEnabled(s(), "BtnModifica"));
         QVERIFY(!isEnabled(s(), "BtnElimina"));
         QVERIFY(!isEnabled(s(), "Command2"));
+        selectTab(1);
         QTest::mouseDClick(f->list()->viewport(), Qt::LeftButton);
+        QCOMPARE(tab(), 1);
+    }
+
+    // A double click on the list opens the card of the selected row,
+    // also when it lands below the rows.
+    void doubleClickOpensTheCard_data()
+    {
+        QTest::addColumn<bool>("onRow");
+        QTest::newRow("on a row") << true;
+        QTest::newRow("below the rows") << false;
+    }
+
+    void doubleClickOpensTheCard()
+    {
+        QFETCH(bool, onRow);
+        f->addPeople("clienti", "CL", 1, 3);
+        openCustomers();
+        selectTab(1);
+        plat::ListView* list = f->list();
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        const QPoint at = onRow ? second.center() : QPoint(second.center().x(), list->viewport()->height() - 5);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(tab(), 2);
+        QCOMPARE(text(s(), "Codice"), QString("CL00002"));
     }
 
     void codeProposal_data()
@@ -298,6 +358,49 @@ private slots:
         QCOMPARE(text(s(), "Cognome"), QString("Neri"));
         QCOMPARE(text(s(), "Codice"), QString("CL00000"));
         QCOMPARE(count(), QString("0"));
+    }
+
+    // A duplicate check that cannot run stops the save without claiming a
+    // duplicate; the edit stays open with what was typed.
+    void failedCheckKeepsTheEdit()
+    {
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Cognome", "Neri");
+        f->sql("ALTER TABLE clienti RENAME COLUMN Codice TO Sigla");
+        click(s(), "BtnSalva");
+        QVERIFY(f->boxes.count() > 0);
+        QVERIFY(!f->boxes.prompts().contains("Il codice inserito è già presente."));
+        QVERIFY(s()->editing());
+        QCOMPARE(text(s(), "Cognome"), QString("Neri"));
+        f->sql("ALTER TABLE clienti RENAME COLUMN Sigla TO Codice");
+        QCOMPARE(count(), QString("0"));
+    }
+
+    // Another user writes the same code between this user's check and
+    // write: the check waits for his write and refuses the duplicate.
+    void concurrentSaveOfTheSameCode()
+    {
+        openCustomers();
+        click(s(), "BtnNuovo");
+        type(s(), "Cognome", "Neri");
+        std::promise<void> locked;
+        std::thread other([db = f->folder.mainDatabase(), &locked] {
+            sqlite3* c = nullptr;
+            sqlite3_open(db.toUtf8().constData(), &c);
+            sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(c, "insert into clienti (Codice, Cognome) values ('CL00000', 'Bianchi'); COMMIT", nullptr,
+                         nullptr, nullptr);
+            sqlite3_close(c);
+        });
+        locked.get_future().wait();
+        click(s(), "BtnSalva");
+        other.join();
+        QCOMPARE(f->boxes.prompts(), QStringList{"Il codice inserito è già presente."});
+        QVERIFY(s()->editing());
+        QCOMPARE(f->sql("select group_concat(Cognome) from clienti where Codice = 'CL00000'"), QString("Bianchi"));
     }
 
     void saveNewThenEditRoundTrip()
