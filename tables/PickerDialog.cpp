@@ -13,6 +13,8 @@
 #include "tables/LookupEditor.h"
 #include "tables/SelectResult.h"
 
+#include <QMouseEvent>
+
 #include <memory>
 
 namespace TabelleBRT2 {
@@ -82,6 +84,18 @@ void PickerDialog::buildLayout()
     connect(cancel, &FCommand::Click, this, &PickerDialog::BtnAnnulla_Click);
     connect(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
     connect(m_list, &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
+    // A double-click off the rows acts on the row the boxes show.
+    m_list->viewport()->installEventFilter(this);
+}
+
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        !m_list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        ListView1_DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString PickerDialog::boxText(const QString& name) const

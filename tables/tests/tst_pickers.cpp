@@ -67,6 +67,8 @@ private slots:
     void readOnlyBoxes();
     void doubleClick_data();
     void doubleClick();
+    void doubleClickOffRows_data();
+    void doubleClickOffRows();
     void emptyTable();
     void sizing_data();
     void sizing();
@@ -192,6 +194,34 @@ void Pickers::doubleClick()
         doubleClickRow(list(d), 1);
         shown = text(d, QStringLiteral("TxtCodice"));
         QCOMPARE(d->isVisible(), !confirms);
+    });
+    QCOMPARE(picked, confirms);
+    QCOMPARE(prop(className, "Codice"), confirms ? shown : QString());
+}
+
+void Pickers::doubleClickOffRows_data()
+{
+    doubleClick_data();
+}
+
+// A double-click below the rows acts on the row the boxes show.
+void Pickers::doubleClickOffRows()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, confirms);
+    Fixture f;
+    seed(f.folder);
+    QString shown;
+    const bool picked = show(className, [&](QWidget* d) {
+        QWidget* viewport = list(d)->viewport();
+        const QPoint blank(viewport->width() / 2, viewport->height() - 2);
+        QVERIFY(!list(d)->itemAt(blank));
+        shown = text(d, QStringLiteral("TxtCodice"));
+        QVERIFY(!shown.isEmpty());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, blank);
+        QCOMPARE(d->isVisible(), !confirms);
+        if (!confirms)
+            click(d, QStringLiteral("BtnAnnulla"));
     });
     QCOMPARE(picked, confirms);
     QCOMPARE(prop(className, "Codice"), confirms ? shown : QString());
