@@ -67,8 +67,6 @@ private slots:
     void readOnlyBoxes();
     void doubleClick_data();
     void doubleClick();
-    void doubleClickOffRows_data();
-    void doubleClickOffRows();
     void emptyTable();
     void sizing_data();
     void sizing();
@@ -176,52 +174,38 @@ void Pickers::readOnlyBoxes()
 void Pickers::doubleClick_data()
 {
     QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("offRows");
     QTest::addColumn<bool>("confirms");
-    QTest::newRow("nations") << "TNazioni" << true;
-    QTest::newRow("VAT rates") << "AliquoteIva" << false;
-    QTest::newRow("banks") << "TBanche" << true;
-    QTest::newRow("cash desks") << "TCasse" << true;
+    for (bool offRows : {false, true}) {
+        const char* where = offRows ? " off the rows" : " on a row";
+        QTest::addRow("nations%s", where) << "TNazioni" << offRows << true;
+        QTest::addRow("VAT rates%s", where) << "AliquoteIva" << offRows << false;
+        QTest::addRow("banks%s", where) << "TBanche" << offRows << true;
+        QTest::addRow("cash desks%s", where) << "TCasse" << offRows << true;
+    }
 }
 
+// A double-click off the rows acts on the row the boxes show.
 void Pickers::doubleClick()
 {
     QFETCH(QString, className);
+    QFETCH(bool, offRows);
     QFETCH(bool, confirms);
     Fixture f;
     seed(f.folder);
     QString shown;
     const bool picked = show(className, [&](QWidget* d) {
-        doubleClickRow(list(d), 1);
+        if (offRows) {
+            QWidget* viewport = list(d)->viewport();
+            const QPoint blank(viewport->width() / 2, viewport->height() - 2);
+            QVERIFY(!list(d)->itemAt(blank));
+            QVERIFY(!text(d, QStringLiteral("TxtCodice")).isEmpty());
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, blank);
+        } else {
+            doubleClickRow(list(d), 1);
+        }
         shown = text(d, QStringLiteral("TxtCodice"));
         QCOMPARE(d->isVisible(), !confirms);
-    });
-    QCOMPARE(picked, confirms);
-    QCOMPARE(prop(className, "Codice"), confirms ? shown : QString());
-}
-
-void Pickers::doubleClickOffRows_data()
-{
-    doubleClick_data();
-}
-
-// A double-click below the rows acts on the row the boxes show.
-void Pickers::doubleClickOffRows()
-{
-    QFETCH(QString, className);
-    QFETCH(bool, confirms);
-    Fixture f;
-    seed(f.folder);
-    QString shown;
-    const bool picked = show(className, [&](QWidget* d) {
-        QWidget* viewport = list(d)->viewport();
-        const QPoint blank(viewport->width() / 2, viewport->height() - 2);
-        QVERIFY(!list(d)->itemAt(blank));
-        shown = text(d, QStringLiteral("TxtCodice"));
-        QVERIFY(!shown.isEmpty());
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, blank);
-        QCOMPARE(d->isVisible(), !confirms);
-        if (!confirms)
-            click(d, QStringLiteral("BtnAnnulla"));
     });
     QCOMPARE(picked, confirms);
     QCOMPARE(prop(className, "Codice"), confirms ? shown : QString());
