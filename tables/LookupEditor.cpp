@@ -306,7 +306,9 @@ void LookupEditor::readAppearance()
 void LookupEditor::load()
 {
     using plat::ignoreErrors;
-    if (m_config.flatHeaders)
+    // Once per list: a second call would give the headers their raised
+    // look back at every reload.
+    if (m_config.flatHeaders && !m_started)
         ignoreErrors([&] { Datovia::Application().FlatListView(m_list); });
     ignoreErrors([&] { m_db->Connect(); });
     ignoreErrors([&] {
