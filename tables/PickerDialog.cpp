@@ -147,6 +147,9 @@ void PickerDialog::load()
     sizeToScreen();
     m_loaded = true;
     ignoreErrors([&] { m_stretch->Resize(this); });
+    for (const char* name : {"BtnSeleziona", "BtnAnnulla"})
+        if (auto* b = findChild<FCommand*>(QString::fromLatin1(name)))
+            m_strip.append({b, height() - b->y()});
     layoutControls();
 }
 
@@ -177,6 +180,9 @@ void PickerDialog::layoutControls()
     m_frame->move(m_frame->x(), H - m_frame->height() - 5 - s);
     m_frame->resize(W - m_frame->x() - 5, m_frame->height());
     m_list->resize(W - m_list->x() - 5, H - m_list->y() - m_frame->height() - 10 - s);
+    // The buttons stay in the strip under the card when the user resizes.
+    for (const auto& [button, gap] : m_strip)
+        button->move(button->x(), H - gap);
     plat::ignoreErrors([&] { setColumnWidths(); });
     plat::ignoreErrors([&] { Datovia::FormStretch::PaintPicture(this, m_background, m_tile); });
     plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });

@@ -64,6 +64,8 @@ private:
     bool m_tile = false;
     bool m_confirmed = false;
     bool m_loaded = false;
+    // Each button's distance from the bottom edge once scaled at load.
+    QList<std::pair<QWidget*, int>> m_strip;
 };
 
 } // namespace TabelleBRT2

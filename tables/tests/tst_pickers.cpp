@@ -70,6 +70,7 @@ private slots:
     void emptyTable();
     void sizing_data();
     void sizing();
+    void resizedVatPicker();
     void memberOrder_data();
     void memberOrder();
 };
@@ -254,6 +255,28 @@ void Pickers::sizing()
         auto* spacer = control(d, QStringLiteral("Picture1"));
         QCOMPARE(frame->geometry().bottom() + 1, size.height() - 5 - spacer->height());
         QCOMPARE(list(d)->geometry().bottom() + 1, frame->y() - 5);
+        click(d, QStringLiteral("BtnAnnulla"));
+    });
+}
+
+// The user may resize the VAT picker: list, card and buttons keep their
+// places relative to the new size.
+void Pickers::resizedVatPicker()
+{
+    Fixture f;
+    seed(f.folder);
+    FixedScreen fixed(QSize(840, 640));
+    show(QStringLiteral("AliquoteIva"), [&](QWidget* d) {
+        d->resize(d->width() + 150, d->height() + 200);
+        QCoreApplication::processEvents();
+        auto* frame = control(d, QStringLiteral("Frame1"));
+        QCOMPARE(frame->geometry().bottom() + 1, d->height() - 5 - control(d, QStringLiteral("Picture1"))->height());
+        QCOMPARE(list(d)->geometry().bottom() + 1, frame->y() - 5);
+        for (const char* name : {"BtnSeleziona", "BtnAnnulla"}) {
+            QWidget* button = control(d, QString::fromLatin1(name));
+            QVERIFY2(button->y() > frame->geometry().bottom(), name);
+            QVERIFY2(button->geometry().bottom() < d->height(), name);
+        }
         click(d, QStringLiteral("BtnAnnulla"));
     });
 }
