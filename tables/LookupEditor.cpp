@@ -618,7 +618,7 @@ void LookupEditor::resizeEvent(QResizeEvent* event)
 bool LookupEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // These editors follow a click anywhere in the list, not only on a row.
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease)
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_list->viewport())
         ListView1_Click();
     return QWidget::eventFilter(watched, event);
 }

@@ -90,7 +90,7 @@ void PickerDialog::buildLayout()
 
 bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport() &&
         !m_list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         ListView1_DblClick();
         return true;
