@@ -306,7 +306,9 @@ void LookupEditor::readAppearance()
 void LookupEditor::load()
 {
     using plat::ignoreErrors;
-    if (m_config.flatHeaders)
+    // Once per list: a second call would give the headers their raised
+    // look back at every reload.
+    if (m_config.flatHeaders && !m_started)
         ignoreErrors([&] { Datovia::Application().FlatListView(m_list); });
     ignoreErrors([&] { m_db->Connect(); });
     ignoreErrors([&] {
@@ -616,7 +618,7 @@ void LookupEditor::resizeEvent(QResizeEvent* event)
 bool LookupEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // These editors follow a click anywhere in the list, not only on a row.
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease)
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_list->viewport())
         ListView1_Click();
     return QWidget::eventFilter(watched, event);
 }

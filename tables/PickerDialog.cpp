@@ -13,6 +13,8 @@
 #include "tables/LookupEditor.h"
 #include "tables/SelectResult.h"
 
+#include <QMouseEvent>
+
 #include <memory>
 
 namespace TabelleBRT2 {
@@ -82,6 +84,18 @@ void PickerDialog::buildLayout()
     connect(cancel, &FCommand::Click, this, &PickerDialog::BtnAnnulla_Click);
     connect(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
     connect(m_list, &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
+    // A double-click off the rows acts on the row the boxes show.
+    m_list->viewport()->installEventFilter(this);
+}
+
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport() &&
+        !m_list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        ListView1_DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString PickerDialog::boxText(const QString& name) const
@@ -133,6 +147,9 @@ void PickerDialog::load()
     sizeToScreen();
     m_loaded = true;
     ignoreErrors([&] { m_stretch->Resize(this); });
+    for (const char* name : {"BtnSeleziona", "BtnAnnulla"})
+        if (auto* b = findChild<FCommand*>(QString::fromLatin1(name)))
+            m_strip.append({b, height() - b->y()});
     layoutControls();
 }
 
@@ -163,6 +180,9 @@ void PickerDialog::layoutControls()
     m_frame->move(m_frame->x(), H - m_frame->height() - 5 - s);
     m_frame->resize(W - m_frame->x() - 5, m_frame->height());
     m_list->resize(W - m_list->x() - 5, H - m_list->y() - m_frame->height() - 10 - s);
+    // The buttons stay in the strip under the card when the user resizes.
+    for (const auto& [button, gap] : m_strip)
+        button->move(button->x(), H - gap);
     plat::ignoreErrors([&] { setColumnWidths(); });
     plat::ignoreErrors([&] { Datovia::FormStretch::PaintPicture(this, m_background, m_tile); });
     plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });

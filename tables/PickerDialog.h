@@ -44,6 +44,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
@@ -63,6 +64,8 @@ private:
     bool m_tile = false;
     bool m_confirmed = false;
     bool m_loaded = false;
+    // Each button's distance from the bottom edge once scaled at load.
+    QList<std::pair<QWidget*, int>> m_strip;
 };
 
 } // namespace TabelleBRT2

@@ -460,6 +460,7 @@ void Editors::groupKinds()
     LookupEditor* s = tabletest::openEditor(QStringLiteral("CatSoci"));
     QCOMPARE(list(s)->headerItem()->text(1), QStringLiteral("Nome gruppo"));
     QCOMPARE(list(s)->headerItem()->text(2), QStringLiteral("Tipologia"));
+    QVERIFY(list(s)->flatHeaders());
     QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
     // An unknown kind is kept and the buttons stay as they were.
     pickRow(list(s), 2);
@@ -469,6 +470,8 @@ void Editors::groupKinds()
     click(s, QStringLiteral("BtnSalva"));
     QCOMPARE(f.folder.sql(QStringLiteral("select ClienteFornitore from [Categorie soci] where Codice = 'G2'")),
              QStringLiteral("Altro"));
+    // The reload keeps the flat headers.
+    QVERIFY(list(s)->flatHeaders());
     // "Nuovo..." chooses customers; "Elimina" asks nothing.
     click(s, QStringLiteral("BtnNuovo"));
     type(s, QStringLiteral("TxtCodice"), QStringLiteral("G3"));

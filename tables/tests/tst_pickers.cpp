@@ -70,6 +70,7 @@ private slots:
     void emptyTable();
     void sizing_data();
     void sizing();
+    void resizedVatPicker();
     void memberOrder_data();
     void memberOrder();
 };
@@ -174,22 +175,36 @@ void Pickers::readOnlyBoxes()
 void Pickers::doubleClick_data()
 {
     QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("offRows");
     QTest::addColumn<bool>("confirms");
-    QTest::newRow("nations") << "TNazioni" << true;
-    QTest::newRow("VAT rates") << "AliquoteIva" << false;
-    QTest::newRow("banks") << "TBanche" << true;
-    QTest::newRow("cash desks") << "TCasse" << true;
+    for (bool offRows : {false, true}) {
+        const char* where = offRows ? " off the rows" : " on a row";
+        QTest::addRow("nations%s", where) << "TNazioni" << offRows << true;
+        QTest::addRow("VAT rates%s", where) << "AliquoteIva" << offRows << false;
+        QTest::addRow("banks%s", where) << "TBanche" << offRows << true;
+        QTest::addRow("cash desks%s", where) << "TCasse" << offRows << true;
+    }
 }
 
+// A double-click off the rows acts on the row the boxes show.
 void Pickers::doubleClick()
 {
     QFETCH(QString, className);
+    QFETCH(bool, offRows);
     QFETCH(bool, confirms);
     Fixture f;
     seed(f.folder);
     QString shown;
     const bool picked = show(className, [&](QWidget* d) {
-        doubleClickRow(list(d), 1);
+        if (offRows) {
+            QWidget* viewport = list(d)->viewport();
+            const QPoint blank(viewport->width() / 2, viewport->height() - 2);
+            QVERIFY(!list(d)->itemAt(blank));
+            QVERIFY(!text(d, QStringLiteral("TxtCodice")).isEmpty());
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, blank);
+        } else {
+            doubleClickRow(list(d), 1);
+        }
         shown = text(d, QStringLiteral("TxtCodice"));
         QCOMPARE(d->isVisible(), !confirms);
     });
@@ -240,6 +255,28 @@ void Pickers::sizing()
         auto* spacer = control(d, QStringLiteral("Picture1"));
         QCOMPARE(frame->geometry().bottom() + 1, size.height() - 5 - spacer->height());
         QCOMPARE(list(d)->geometry().bottom() + 1, frame->y() - 5);
+        click(d, QStringLiteral("BtnAnnulla"));
+    });
+}
+
+// The user may resize the VAT picker: list, card and buttons keep their
+// places relative to the new size.
+void Pickers::resizedVatPicker()
+{
+    Fixture f;
+    seed(f.folder);
+    FixedScreen fixed(QSize(840, 640));
+    show(QStringLiteral("AliquoteIva"), [&](QWidget* d) {
+        d->resize(d->width() + 150, d->height() + 200);
+        QCoreApplication::processEvents();
+        auto* frame = control(d, QStringLiteral("Frame1"));
+        QCOMPARE(frame->geometry().bottom() + 1, d->height() - 5 - control(d, QStringLiteral("Picture1"))->height());
+        QCOMPARE(list(d)->geometry().bottom() + 1, frame->y() - 5);
+        for (const char* name : {"BtnSeleziona", "BtnAnnulla"}) {
+            QWidget* button = control(d, QString::fromLatin1(name));
+            QVERIFY2(button->y() > frame->geometry().bottom(), name);
+            QVERIFY2(button->geometry().bottom() < d->height(), name);
+        }
         click(d, QStringLiteral("BtnAnnulla"));
     });
 }
