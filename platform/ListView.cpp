@@ -1,6 +1,7 @@
 #include "platform/ListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace plat {
 
@@ -32,6 +33,17 @@ ListView::ListView(QWidget* parent)
             [this](QTreeWidgetItem* it, int) { emit itemClick(indexOfTopLevelItem(it) + 1); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* it, int) { emit itemDblClick(indexOfTopLevelItem(it) + 1); });
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    // Moving the selection with the keys is an item click, as the
+    // original control raised it.
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* now = currentItem();
+    if (now && now != before)
+        emit itemClick(indexOfTopLevelItem(now) + 1);
 }
 
 void ListView::clearColumnHeaders()

@@ -63,6 +63,9 @@ signals:
     void itemClick(int index);
     void itemDblClick(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void applySort();
     int m_sortKey = 0;
