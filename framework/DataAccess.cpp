@@ -12,6 +12,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <bit>
 #include <cmath>
 #include <sqlite3.h>
@@ -65,14 +66,24 @@ struct Result {
     std::vector<Cell> cells;
     std::string pool;
     qint64 rows = 0;
+    // The database's state when the rows were read (see sameSnapshot).
+    qint64 ownChanges = -1;
+    qint64 dataVersion = -1;
+    qint64 schemaVersion = -1;
 
-    void close()
+    // Closing keeps the rows: an identical query on an unchanged
+    // database opens the same snapshot again without reading it anew.
+    void close() { open = false; }
+    void discard()
     {
         open = false;
         columns.clear();
         cells = {};
         pool = {};
         rows = 0;
+        sql.clear();
+        binds.clear();
+        ownChanges = dataVersion = schemaVersion = -1;
     }
 
     const Cell& cell(qint64 row, int column) const { return cells[size_t(row * qint64(columns.size()) + column)]; }
@@ -205,9 +216,55 @@ void runOrRaise(sqlite3* db, const QByteArray& sql, const QStringList& binds = {
 }
 
 // Steps a query to its end into the snapshot; no statement stays open.
+qint64 pragmaValue(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+struct Stamp {
+    qint64 ownChanges, dataVersion, schemaVersion;
+};
+
+// What tells whether the database changed since a query read it: this
+// connection's own changes, other connections' commits, schema changes.
+Stamp stampOf(sqlite3* db)
+{
+    return {sqlite3_total_changes64(db), pragmaValue(db, "PRAGMA data_version"),
+            pragmaValue(db, "PRAGMA schema_version")};
+}
+
+// Queries whose rows depend on the moment (the clock, random numbers)
+// are always read again.
+bool dependsOnTheMoment(const QByteArray& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(now|date|time|datetime|julianday|strftime|unixepoch|random|randomblob|changes|"
+                       "total_changes|last_insert_rowid)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(QString::fromUtf8(sql)).hasMatch();
+}
+
+// Reopens the kept rows of the same query when nothing changed since.
+bool reopenSnapshot(sqlite3* db, Result& r, const QByteArray& sql, bool inTransaction)
+{
+    if (r.open || r.sql.isEmpty() || r.sql != sql || !r.binds.isEmpty() || inTransaction || dependsOnTheMoment(sql))
+        return false;
+    const Stamp now = stampOf(db);
+    if (now.ownChanges != r.ownChanges || now.dataVersion != r.dataVersion || now.schemaVersion != r.schemaVersion
+        || now.dataVersion < 0 || now.schemaVersion < 0)
+        return false;
+    r.open = true;
+    return true;
+}
+
 void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds)
 {
-    r.close();
+    r.discard();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         raiseDb(db);
@@ -217,13 +274,15 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
         const QByteArray b = binds[i].toUtf8();
         sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
+    // The columns are read after the first step: a schema changed by
+    // another connection re-prepares the statement there.
+    int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     r.columns.reserve(size_t(n));
     for (int c = 0; c < n; ++c)
         r.columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), kindOf(sqlite3_column_decltype(st, c))});
-    int rc;
     qint64 rows = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int c = 0; c < n; ++c) {
             Cell cell{0, 0, quint8(sqlite3_column_type(st, c))};
             switch (cell.type) {
@@ -244,10 +303,14 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
     }
     if (rc != SQLITE_DONE) {
         sqlite3_finalize(st);
-        r.close();
+        r.discard();
         raiseDb(db);
     }
     sqlite3_finalize(st);
+    const Stamp stamp = stampOf(db);
+    r.ownChanges = stamp.ownChanges;
+    r.dataVersion = stamp.dataVersion;
+    r.schemaVersion = stamp.schemaVersion;
     r.rows = rows;
     r.sql = sql;
     r.binds = binds;
@@ -304,7 +367,7 @@ struct DataAccess::Private {
             sqlite3_close_v2(db); // rolls back an open transaction
         db = nullptr;
         txActive = false;
-        result.close();
+        result.discard();
     }
     sqlite3* connection() const
     {
@@ -392,7 +455,8 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
     d->result.close();
     const QByteArray sql = jet::translate(SQL).toUtf8();
     if (Query) {
-        materialise(db, d->result, sql, {});
+        if (!reopenSnapshot(db, d->result, sql, d->txActive))
+            materialise(db, d->result, sql, {});
         return true;
     }
     if (d->txActive && d->txFailed)

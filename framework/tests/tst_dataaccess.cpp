@@ -148,6 +148,41 @@ private slots:
         QCOMPARE(rs.RecordsCount(), 0);
     }
 
+    // The same query run again reads the database as it is now, whoever
+    // changed it in between (a snapshot is reused only when nothing did).
+    void repeatedQuerySeesEveryChange()
+    {
+        TestFolder folder;
+        numbers(folder, 3);
+        MsgBoxRecorder boxes;
+        DataAccess da, other;
+        da.Connect();
+        other.Connect();
+        const QString q = QStringLiteral("select * from n order by x");
+        auto count = [&] {
+            da.Execute(q, true);
+            return int(da.RecordsCount());
+        };
+        QCOMPARE(count(), 3);
+        QCOMPARE(count(), 3);
+        QVERIFY(other.Execute(QStringLiteral("insert into n values (4)"), false)); // another connection
+        QCOMPARE(count(), 4);
+        QVERIFY(da.Execute(QStringLiteral("delete from n where x = 1"), false)); // this connection
+        QCOMPARE(count(), 3);
+        folder.sql(QStringLiteral("update n set x = 40 where x = 4")); // another process
+        da.Execute(q, true);
+        DbRecordset rs;
+        da.GetData(rs, 1, 10);
+        QCOMPARE(column(rs, 0), (QStringList{"2", "3", "40"}));
+        QVERIFY(other.Execute(QStringLiteral("alter table n add column y TEXT"), false));
+        da.Execute(q, true);
+        da.GetData(rs, 1, 10);
+        QCOMPARE(rs.FieldsCount(), 2);
+        QVERIFY(other.Execute(QStringLiteral("drop table n"), false));
+        QVERIFY(errorOf([&] { da.Execute(q, true); }) > plat::ErrDatabase);
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void recordsCountLimit()
     {
         TestFolder folder;
