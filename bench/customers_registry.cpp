@@ -121,7 +121,10 @@ int main(int argc, char** argv)
     std::printf("  page forward (mean of %d):        %8.1f ms\n", kPages, forward / kPages);
     std::printf("  page back (mean of %d):           %8.1f ms\n", kPages, back / kPages);
     std::printf("  bare SQLite, same query and page: %8.1f ms\n", barePage);
-    std::printf("  ratio screen / bare:              %8.2f\n", page / barePage);
+    std::printf("  ratio page turn / bare:           %8.2f  (an unchanged database reopens the list's snapshot)\n",
+                page / barePage);
+    std::printf("  ratio open / bare:                %8.2f  (the first read of the list, the card and the screen)\n",
+                open / barePage);
     std::printf("  last page shown starts at %s\n", qPrintable(list->itemText(1)));
     BRT2Base::resetScreens();
     return 0;

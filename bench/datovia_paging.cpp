@@ -83,10 +83,13 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeMs(const std::function<void()>& step)
+// Median time of a step; setup runs untimed before each run.
+double timeMs(const std::function<void()>& step, const std::function<void()>& setup = {})
 {
     std::vector<double> runs;
     for (int r = 0; r < kRuns; ++r) {
+        if (setup)
+            setup();
         QElapsedTimer t;
         t.start();
         step();
@@ -142,18 +145,24 @@ int main(int argc, char** argv)
     std::printf("  bare SQLite, step only:              %8.1f ms\n", bareStepMs);
     std::printf("  bare SQLite, step and read values:   %8.1f ms  (reference)\n\n", bareMs);
     bool ok = true;
+    // A fresh connection each run, so every Execute reads the rows anew.
+    const auto fresh = [&] { da.Connect(); };
     for (const double start : {1.0, 50001.0}) {
         const char* page = start == 1.0 ? "first page " : "middle page";
-        const double listMs = timeMs([&] {
-            da.Execute(query, true);
-            da.RetriveData(&lv, start, 500);
-        });
+        const double listMs = timeMs(
+            [&] {
+                da.Execute(query, true);
+                da.RetriveData(&lv, start, 500);
+            },
+            fresh);
         if (lv.itemCount() != 500)
             ok = false;
-        const double tableMs = timeMs([&] {
-            da.Execute(query, true);
-            da.GetData(rs, start, 500);
-        });
+        const double tableMs = timeMs(
+            [&] {
+                da.Execute(query, true);
+                da.GetData(rs, start, 500);
+            },
+            fresh);
         if (rs.RecordsCount() != 500)
             ok = false;
         std::printf("  %s Execute + RetriveData: %8.1f ms  ratio %.2f\n", page, listMs, listMs / bareMs);
@@ -161,6 +170,12 @@ int main(int argc, char** argv)
     }
     const double pageOnlyMs = timeMs([&] { da.RetriveData(&lv, 50001, 500); });
     std::printf("\n  a further page of the open result (RetriveData only): %.1f ms\n", pageOnlyMs);
+    da.Execute(query, true);
+    const double againMs = timeMs([&] {
+        da.Execute(query, true);
+        da.RetriveData(&lv, 50001, 500);
+    });
+    std::printf("  the same query again, database unchanged (Execute + RetriveData): %.1f ms\n", againMs);
     sqlite3_close(bare);
     if (!ok) {
         std::printf("wrong page size\n");
