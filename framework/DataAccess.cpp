@@ -671,6 +671,16 @@ QString DataAccess::quote(const QString& text)
     return copy;
 }
 
+QString DataAccess::numberLiteral(const QString& text)
+{
+    const auto stored = plat::storedNumber(text);
+    if (!stored)
+        return QLatin1Char('\'') + quote(text) + QLatin1Char('\'');
+    if (stored->isNull())
+        return QStringLiteral("NULL");
+    return QString::number(stored->toDouble(), 'g', 15);
+}
+
 qint64 DataAccess::ResultRows() const
 {
     return d->openResult().rows;

@@ -65,6 +65,10 @@ public:
     // Additions.
     // The same doubling without an instance.
     static QString quote(const QString& text);
+    // A number typed in the Italian format as a statement's literal:
+    // "1.234,50" -> 1234.5, "" -> NULL; a text that reads as no number
+    // goes quoted as typed, for a numeric column to refuse.
+    static QString numberLiteral(const QString& text);
     // The ID of the row the last insert on this connection added.
     Q_INVOKABLE qint64 LastInsertId() const;
     // Rows of the open result without the 16-bit limit of RecordsCount

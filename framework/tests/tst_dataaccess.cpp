@@ -102,6 +102,22 @@ private slots:
         QCOMPARE(DataAccess::quote(text), quoted);
     }
 
+    void numberLiteral_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("grouped with comma") << "1.234,50" << "1234.5";
+        QTest::newRow("whole") << "22" << "22";
+        QTest::newRow("empty is null") << "" << "NULL";
+        QTest::newRow("not a number stays a quoted text") << "x'1" << "'x''1'";
+    }
+    void numberLiteral()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, literal);
+        QCOMPARE(DataAccess::numberLiteral(text), literal);
+    }
+
     void refusedStatementRollsBackAndConnectionStaysUsable()
     {
         TestFolder folder;
