@@ -1,5 +1,7 @@
 // The classes other libraries and the host create by name ("BRT2Base.X"),
 // and the screens the host offers in its menu.
+#include "base/partners/PartnerPickers.h"
+#include "base/partners/PartnerRegistries.h"
 #include "base/registries/Modules.h"
 #include "base/registries/PersonPickers.h"
 #include "base/registries/Suppliers.h"
@@ -10,7 +12,15 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::Fornitori>("Fornitori"),
                         plat::exportClass<BRT2Base::SelezionaClienti>("SelezionaClienti"),
                         plat::exportClass<BRT2Base::SelezionaFornitori>("SelezionaFornitori"),
-                        plat::exportClass<BRT2Base::SelezionaSoci>("SelezionaSoci"))
+                        plat::exportClass<BRT2Base::SelezionaSoci>("SelezionaSoci"),
+                        plat::exportClass<BRT2Base::Collaboratori>("Collaboratori"),
+                        plat::exportClass<BRT2Base::Affiliato>("Affiliato"),
+                        plat::exportClass<BRT2Base::Assistenza>("Assistenza"),
+                        plat::exportClass<BRT2Base::SelezionaCollaboratori>("SelezionaCollaboratori"),
+                        plat::exportClass<BRT2Base::SelezionaAffiliati>("SelezionaAffiliati"),
+                        plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
-                        {"Fornitori", "Anagrafiche/Fornitori"})
+                        {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
+                        {"Affiliato", "Anagrafiche/Negozi affiliati"},
+                        {"Assistenza", "Anagrafiche/Centri assistenza"})

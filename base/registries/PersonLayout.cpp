@@ -1,5 +1,7 @@
 #include "base/registries/PersonLayout.h"
 
+#include <algorithm>
+
 namespace BRT2Base {
 
 using K = ControlSpec;
@@ -28,6 +30,28 @@ QList<CardField> personFields(bool withGroup, bool withNome)
     if (withGroup)
         f.append(CardField{"TxtGruppo", "gruppo"});
     return f;
+}
+
+void placeControls(QList<ControlSpec>& layout, const QList<Placement>& placements)
+{
+    for (const Placement& p : placements) {
+        auto it = std::find_if(layout.begin(), layout.end(), [&](const ControlSpec& s) { return s.name == p.name; });
+        if (it == layout.end())
+            continue;
+        if (it->kind == K::Box) {
+            // Its caption is drawn 30 twips below the box's top.
+            for (ControlSpec& caption : layout)
+                if ((caption.kind == K::Label || caption.kind == K::Link) && caption.parent == it->parent
+                    && caption.top == it->top + 30)
+                    caption.top = p.top + 30;
+        }
+        it->left = p.left;
+        it->top = p.top;
+        it->width = p.width;
+        it->height = p.height;
+        if (p.maxLength >= 0)
+            it->maxLength = p.maxLength;
+    }
 }
 
 QList<ControlSpec> personLayout(const PersonLayoutOptions& o)

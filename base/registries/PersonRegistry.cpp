@@ -116,6 +116,9 @@ void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
     m_db->Execute(m_cfg.listColumns + m_tail, true);
     list->setVisible(false);
     m_db->RetriveData(list, Start, Length);
+    for (int c = 0; c < m_cfg.listHeaders.size() && c < list->columnHeaderCount(); ++c)
+        if (!m_cfg.listHeaders.at(c).isEmpty())
+            list->headerItem()->setText(c, m_cfg.listHeaders.at(c));
     sizeColumns();
     list->setVisible(true);
     list->setSorted(true);

@@ -172,15 +172,16 @@ void PickerDialog::Form_Load()
 
 // Fills the list with every row matching condition, each row keeping its
 // ID, selects the first row and shows it in the detail pane.
-void PickerDialog::fillList(const QString& condition)
+void PickerDialog::fillList(const QString& condition, bool filtered)
 {
     plat::ListView* lv = list();
     if (!lv)
         return;
     lv->clearItems();
     Datovia::DataAccess& data = db();
-    data.Execute(QStringLiteral("select %1, ID from %2%3%4;")
-                     .arg(m_cfg.listColumns, m_cfg.table, condition, m_cfg.order),
+    const QString columns =
+        filtered && !m_cfg.filteredListColumns.isEmpty() ? m_cfg.filteredListColumns : m_cfg.listColumns;
+    data.Execute(QStringLiteral("select %1, ID from %2%3%4;").arg(columns, m_cfg.table, condition, m_cfg.order),
                  true);
     data.RetriveData(lv, QVariant(1), QVariant(double(data.ResultRows())));
     const int idColumn = lv->columnHeaderCount() - 1;
@@ -191,6 +192,9 @@ void PickerDialog::fillList(const QString& condition)
         it->setData(0, Qt::UserRole, it->text(idColumn).toLongLong());
     }
     lv->setColumnCount(idColumn); // the ID is not shown
+    for (int c = 0; c < m_cfg.headers.size() && c < idColumn; ++c)
+        if (!m_cfg.headers.at(c).isEmpty())
+            lv->headerItem()->setText(c, m_cfg.headers.at(c));
     if (lv->itemCount() > 0)
         lv->selectIndex(1);
     if (!m_cfg.details.isEmpty())
@@ -207,7 +211,7 @@ QString PickerDialog::filterCondition()
 
 void PickerDialog::ApplyFilter_Click()
 {
-    plat::ignoreErrors([&] { fillList(filterCondition()); });
+    plat::ignoreErrors([&] { fillList(filterCondition(), true); });
     layoutList();
 }
 

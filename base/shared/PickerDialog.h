@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,8 @@ struct PickerConfig {
 
     QString table;       // "Clienti"
     QString listColumns; // "Codice,[Ragione sociale], Cognome,Nome"
+    QString filteredListColumns; // the list after "Applica filtro"; "" = listColumns
+    QStringList headers;         // headers over the list's columns ("" keeps the column's name)
     QString order;       // " order by codice" or empty (the table's order)
 
     // Filter boxes; applied by the button applyButton.
@@ -124,7 +127,7 @@ protected:
 
 private:
     void build();
-    void fillList(const QString& condition);
+    void fillList(const QString& condition, bool filtered = false);
     void layoutList();
     QString filterCondition();
 
