@@ -307,6 +307,33 @@ private slots:
         QCOMPARE(props(picker.get()), before);
     }
 
+    // More rows than the in-memory table of the original could hold
+    // (rows x columns past 32767): the last row is still the one copied.
+    void largeTablePicksTheRightRow_data() { kindRows(); }
+    void largeTablePicksTheRightRow()
+    {
+        const Kind& k = kind();
+        m_folder->sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                     "INSERT INTO %1 (Codice, [Ragione sociale], Cognome, Nome) "
+                                     "SELECT printf('%2%05d', i), 'RS ' || i, 'C' || i, 'N' || i FROM n;")
+                          .arg(k.table, k.prefix));
+        auto picker = create(k.progId);
+        int shown = 0;
+        QString last;
+        const bool confirmed = showPicker(picker.get(), [&](QWidget* w) {
+            shown = listOf(w)->itemCount();
+            pickRow(listOf(w), shown);
+            last = listOf(w)->itemText(shown);
+            click(w, "BtnChiudi");
+        });
+        QVERIFY(confirmed);
+        QCOMPARE(shown, 2000);
+        QCOMPARE(last, code(k, 2000));
+        QCOMPARE(prop(picker.get(), "Codice"), code(k, 2000));
+        QCOMPARE(prop(picker.get(), "Cognome"), QString("C2000"));
+        QCOMPARE(prop(picker.get(), "Nome"), QString("N2000"));
+    }
+
     void emptyTableDisablesSelect_data() { kindRows(); }
     void emptyTableDisablesSelect()
     {

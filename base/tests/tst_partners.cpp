@@ -404,6 +404,9 @@ private slots:
         f->addPeople(k.table, k.prefix, 1, 600);
         f->sql(QStringLiteral("update %1 set note = 'dell''ultimo', [Numero civico] = 'MI' where Codice = '%2'")
                    .arg(k.table, code(k, 2)));
+        // A note longer than a scratch column's 255 characters prints whole.
+        const QString longNote = QString(300, QLatin1Char('n')) + QStringLiteral("fine");
+        f->sql(QStringLiteral("update %1 set note = '%2' where Codice = '%3'").arg(k.table, longNote, code(k, 4)));
         open(k);
         click(s(), "Command2");
         plat::PrintDocument printed;
@@ -418,6 +421,7 @@ private slots:
         QCOMPARE(scratch("select Codice from Tmp limit 2"), (QStringList{code(k, 2), code(k, 4)}));
         QCOMPARE(scratch(QString("select note || '/' || [Numero civico] from Tmp where Codice = '%1'").arg(code(k, 2))),
                  QStringList{"dell'ultimo/MI"});
+        QCOMPARE(scratch(QString("select note from Tmp where Codice = '%1'").arg(code(k, 4))), QStringList{longNote});
         // The report's Nome column is there for every registry.
         QCOMPARE(scratch("select count(*) from pragma_table_info('Tmp') where name = 'Nome'"), QStringList{"1"});
         QVERIFY(!printed.pages.isEmpty());
@@ -425,6 +429,56 @@ private slots:
         QVERIFY(first.findText(k.reportTitle));
         QVERIFY(first.findText(code(k, 2)));
         QVERIFY(first.findText("dell'ultimo"));
+    }
+
+    // The card's links work in either state; closing during an edit is
+    // refused until the edit ends.
+    void linksAndClosing_data() { kindRows(); }
+    void linksAndClosing()
+    {
+        const Kind& k = kind();
+        f->sql(QStringLiteral("insert into %1 (Codice, [Pagina web]) values ('%2', 'www.esempio.it')")
+                   .arg(k.table, code(k, 1)));
+        open(k);
+        QTest::mouseClick(s()->findChild<QWidget*>("Label15"), Qt::LeftButton);
+        QTest::mouseClick(s()->findChild<QWidget*>("Label14"), Qt::LeftButton);
+        QCOMPARE(f->links.count(), 2);
+        QCOMPARE(f->links.urls().at(0).toString(), QString("http://www.esempio.it"));
+        QCOMPARE(f->links.urls().at(1).toString(), QString("mailto:"));
+        click(s(), "BtnModifica");
+        type(s(), "PaginaWeb", "");
+        QTest::mouseClick(s()->findChild<QWidget*>("Label15"), Qt::LeftButton);
+        QCOMPARE(f->links.count(), 2);
+        click(s(), "BtnChiudi");
+        settle();
+        QVERIFY(personScreen(k.config(), false) != nullptr);
+        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati."));
+        click(s(), "BtnAnnulla");
+        QCOMPARE(text(s(), "PaginaWeb"), QString("www.esempio.it"));
+        click(s(), "BtnChiudi");
+        settle();
+        QVERIFY(personScreen(k.config(), false) == nullptr);
+    }
+
+    // The host's menu offers the three registries, each opening its screen.
+    void hostMenu()
+    {
+        QStringList entries;
+        for (const plat::ModuleEntry& m : plat::installedModules())
+            if (m.library == QLatin1String("libBRT2Base.so") && m.menu.startsWith(QLatin1String("Anagrafiche/")))
+                entries << m.progId + QLatin1Char(' ') + m.menu;
+        for (const QString& expected : {QStringLiteral("BRT2Base.Collaboratori Anagrafiche/Collaboratori"),
+                                        QStringLiteral("BRT2Base.Affiliato Anagrafiche/Negozi affiliati"),
+                                        QStringLiteral("BRT2Base.Assistenza Anagrafiche/Centri assistenza")})
+            QVERIFY2(entries.contains(expected), qPrintable(expected));
+        for (const Kind& k : kKinds) {
+            std::unique_ptr<QObject> module(plat::createObject(QString::fromLatin1(k.progId)));
+            QVariantList args{QVariant(qint64(0))};
+            plat::callByName(module.get(), "Main", args);
+            QWidget* screen = plat::widgetFor(args.value(0).toLongLong());
+            QVERIFY(screen);
+            QCOMPARE(screen->objectName(), QString(k.screen));
+        }
     }
 
     // Where the registries differ: the list's columns, the card's name
