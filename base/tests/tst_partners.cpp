@@ -395,6 +395,62 @@ private slots:
         QCOMPARE(f->list()->itemText(500), code(k, 500));
     }
 
+    // Deleting the only row of the last page leaves that page empty; the
+    // way back stays open and the way on closed.
+    void deleteTheLastPagesOnlyRow_data() { kindRows(); }
+    void deleteTheLastPagesOnlyRow()
+    {
+        const Kind& k = kind();
+        f->addPeople(k.table, k.prefix, 1, 501);
+        open(k);
+        selectTab(1);
+        click(s(), "Command2");
+        QCOMPARE(column(f->list(), 0), QStringList{code(k, 501)});
+        pickRow(f->list(), 1);
+        click(s(), "BtnElimina");
+        QCOMPARE(count(k), QString("500"));
+        QCOMPARE(f->list()->itemCount(), 0);
+        QCOMPARE(s()->pageOffset(), 500);
+        QVERIFY(!isEnabled(s(), "Command2"));
+        QVERIFY(isEnabled(s(), "Command1"));
+        click(s(), "Command1");
+        QCOMPARE(f->list()->itemCount(), 500);
+        QVERIFY(!isEnabled(s(), "Command1"));
+        QVERIFY(!isEnabled(s(), "Command2"));
+    }
+
+    // A filter that matches nothing: an empty list, nothing to modify or
+    // delete, a blank card; a save while it holds reloads the filtered list.
+    void filterMatchingNothing_data() { kindRows(); }
+    void filterMatchingNothing()
+    {
+        const Kind& k = kind();
+        f->addPeople(k.table, k.prefix, 1, 3);
+        open(k);
+        f->modals.onNext([&](QWidget* d) {
+            QWidget* row = d->findChild<QWidget*>("Condizione1");
+            auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+            fieldBox->setCurrentIndex(fieldBox->findText("Codice"));
+            auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+            opBox->setCurrentIndex(opBox->findText("uguale a"));
+            type(row, "TxtValore", "nessuno");
+            click(d, "BtnOK");
+        });
+        click(s(), "BtnCerca");
+        QCOMPARE(f->list()->itemCount(), 0);
+        QVERIFY(!isEnabled(s(), "BtnModifica"));
+        QVERIFY(!isEnabled(s(), "BtnElimina"));
+        QCOMPARE(text(s(), "Codice"), QString());
+        click(s(), "BtnNuovo");
+        QCOMPARE(text(s(), "Codice"), code(k, 4));
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(count(k), QString("4"));
+        QCOMPARE(tab(), 1);
+        QCOMPARE(f->list()->itemCount(), 0);
+        QCOMPARE(f->list()->selectedIndex(), 0);
+    }
+
     // "Stampa elenco": the first 500 rows of the table, in its own order,
     // whatever the page and filter, every column into Tmp, under the title.
     void printedList_data() { kindRows(); }
