@@ -80,6 +80,8 @@ struct PickerConfig {
     QString listName = QStringLiteral("ListView1");
     // Column widths as fractions of the list's width.
     QList<double> columnWidths;
+    // Column headers in place of the statement's names ("" keeps one).
+    QStringList columnHeaders;
 
     QList<PickerSlot> results;
     bool doubleClickSelects = false;
@@ -100,6 +102,9 @@ public:
     // Loads (connect, fill, scale) and shows the dialog modally; true when
     // the user confirmed a row.
     static bool pick(const PickerConfig& config);
+    // Shows a dialog already loaded (Form_Load run) modally; true when the
+    // user confirmed a row.
+    bool showLoaded();
 
     const PickerConfig& config() const { return m_cfg; }
     QWidget* control(const QString& name) const;
