@@ -165,7 +165,7 @@ void PersonRegistry::BtnElimina_Click()
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     ignoreErrors([&] {
         list->clearItems();
-        QVariant start = m_pageOffset + 1, length = kPage;
+        QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
     ignoreErrors([&] {
