@@ -46,13 +46,7 @@ void PriceListScreen::BtnNuovo_Click()
         ignoreErrors([&] { setLocked(ctl(QLatin1String(box)), false); });
     ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
     RefreshArticoli(false);
-    ignoreErrors([&] {
-        plat::ListView* grid = listView(QStringLiteral("ListView2"));
-        if (grid->itemCount() > 0) {
-            grid->selectIndex(1);
-            ListView2_ItemClick(1);
-        }
-    });
+    ignoreErrors([&] { clickFirstItem(); });
     ignoreErrors([&] { ctl(QStringLiteral("Descrizione"))->setFocus(); });
 }
 

@@ -87,6 +87,15 @@ void PriceListScreen::ListView2_ItemClick(int index)
     setEnabled(QStringLiteral("Prezzofinale"), !many);
 }
 
+void PriceListScreen::clickFirstItem()
+{
+    plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    if (grid->itemCount() > 0) {
+        grid->selectIndex(1);
+        ListView2_ItemClick(1);
+    }
+}
+
 void PriceListScreen::PrezzoVendita()
 {
     const ShownPrices prices = sellingPrices(text(QStringLiteral("Costo")), text(QStringLiteral("Ricarico")),

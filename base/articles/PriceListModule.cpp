@@ -1,6 +1,7 @@
 #include "base/articles/PriceListModule.h"
 
 #include "base/articles/PriceListScreen.h"
+#include "base/shared/SingleScreen.h"
 #include "platform/Handles.h"
 
 #include <QHash>
@@ -20,20 +21,7 @@ QHash<QString, QPointer<PriceListScreen>>& screens()
 
 PriceListScreen* priceListScreen(const PriceListConfig& config, bool load)
 {
-    QPointer<PriceListScreen>& slot = screens()[config.screenName];
-    if (slot || !load)
-        return slot;
-    auto* screen = new PriceListScreen(config);
-    try {
-        screen->Form_Load();
-    } catch (...) {
-        delete screen;
-        throw;
-    }
-    // An unloaded screen goes away once its handler has returned.
-    QObject::connect(screen, &PriceListScreen::unloaded, screen, [screen] { screen->deleteLater(); });
-    slot = screen;
-    return screen;
+    return loadOnce(screens()[config.screenName], load, config);
 }
 
 PriceListScreen* FListini(bool load)

@@ -95,32 +95,22 @@ void PriceListScreen::ListView1_DblClick()
         ignoreErrors([&] { selectTab(2); });
 }
 
-void PriceListScreen::TabStrip1_Click()
+// The list from its first page; the highlighted row is the current
+// list's, or the first.
+void PriceListScreen::showFirstPage()
 {
-    ignoreErrors([&] {
-        ctl(QStringLiteral("Cont1"))->setVisible(false);
-        ctl(QStringLiteral("Cont2"))->setVisible(false);
-    });
-    if (selectedTab() == 1) {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont2"))->setVisible(true);
-            // The list starts again from its first page; the highlighted
-            // row is the current list's, or the first.
-            setPageOffset(0);
-            QVariant start = 1, length = kPage;
-            GetList(start, length);
-            const int row = rowOfList(m_currentId);
-            selectList(row > 0 ? row : 1);
-        });
-    } else {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont1"))->setVisible(true);
-            if (m_newRecord && listView()->itemCount() == 0)
-                ClearForm(this);
-            else
-                GetRecord();
-        });
-    }
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
+    const int row = rowOfList(m_currentId);
+    selectList(row > 0 ? row : 1);
+}
+
+void PriceListScreen::showCard()
+{
+    if (m_newRecord && listView()->itemCount() == 0)
+        ClearForm(this);
+    else
+        GetRecord();
 }
 
 void PriceListScreen::Command2_Click()
@@ -170,13 +160,7 @@ void PriceListScreen::GetRecord()
         setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("descrizione")));
     });
     RefreshArticoli(true);
-    ignoreErrors([&] {
-        plat::ListView* grid = listView(QStringLiteral("ListView2"));
-        if (grid->itemCount() > 0) {
-            grid->selectIndex(1);
-            ListView2_ItemClick(1);
-        }
-    });
+    ignoreErrors([&] { clickFirstItem(); });
 }
 
 void PriceListScreen::LockText()

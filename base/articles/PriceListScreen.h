@@ -52,10 +52,13 @@ private:
     void BtnChiudi_Click();
     void Command1_Click();
     void Command2_Click();
-    void TabStrip1_Click() override;
+    void showFirstPage() override;
+    void showCard() override;
     void ListView1_ItemClick(int index);
     void ListView1_DblClick() override;
     void ListView2_ItemClick(int index);
+    // Selects the first item of the grid and shows it.
+    void clickFirstItem();
     void Costo_Validate();
     void Ricarico_Validate();
     void Sconto_Validate();

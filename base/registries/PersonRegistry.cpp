@@ -145,7 +145,7 @@ QString PersonRegistry::selectedCode() const
     return i > 0 ? list->itemText(i) : QString();
 }
 
-void PersonRegistry::showSelectedCard()
+void PersonRegistry::showCard()
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     if (list->selectedIndex() > 0)
@@ -154,25 +154,10 @@ void PersonRegistry::showSelectedCard()
         ClearForm(this);
 }
 
-void PersonRegistry::TabStrip1_Click()
+void PersonRegistry::showFirstPage()
 {
-    ignoreErrors([&] {
-        ctl(QStringLiteral("Cont1"))->setVisible(false);
-        ctl(QStringLiteral("Cont2"))->setVisible(false);
-    });
-    if (selectedTab() == 1) {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont2"))->setVisible(true);
-            setPageOffset(0);
-            QVariant start = 1, length = kPage;
-            GetList(start, length);
-        });
-    } else {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont1"))->setVisible(true);
-            showSelectedCard();
-        });
-    }
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
 }
 
 void PersonRegistry::Command2_Click()

@@ -57,7 +57,8 @@ private:
     void FCommand1_Click();
     void Label14_Click();
     void Label15_Click();
-    void TabStrip1_Click() override;
+    void showFirstPage() override;
+    void showCard() override;
     void ListView1_DblClick() override;
     void ListView1_ColumnClick(int column);
     void Cont1_Resize() override;
@@ -66,7 +67,6 @@ private:
     void build();
     void listPage(QVariant& Start, QVariant& Length);
     QString selectedCode() const;
-    void showSelectedCard();
     void setEditButtons(bool editing);
     void sizeColumns();
     QString proposeCode();

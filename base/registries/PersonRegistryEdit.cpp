@@ -147,7 +147,7 @@ void PersonRegistry::reloadAfterSave()
 void PersonRegistry::BtnAnnulla_Click()
 {
     ignoreErrors([&] { setEditButtons(false); });
-    ignoreErrors([&] { showSelectedCard(); });
+    ignoreErrors([&] { showCard(); });
     ignoreErrors([&] { LockText(); });
 }
 

@@ -108,6 +108,24 @@ int RegistryScreen::selectedTab() const
     return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
 }
 
+void RegistryScreen::TabStrip1_Click()
+{
+    ignoreErrors([&] {
+        ctl(QStringLiteral("Cont1"))->setVisible(false);
+        ctl(QStringLiteral("Cont2"))->setVisible(false);
+    });
+    const bool list = selectedTab() == 1;
+    ignoreErrors([&] {
+        ctl(QLatin1String(list ? "Cont2" : "Cont1"))->setVisible(true);
+        if (list) {
+            setPageOffset(0);
+            showFirstPage();
+        } else {
+            showCard();
+        }
+    });
+}
+
 QVariant RegistryScreen::nextPageStart()
 {
     setEnabled(QStringLiteral("Command1"), true);

@@ -79,7 +79,11 @@ protected:
     // Reads the pictures and the tile mode, starts the scaling.
     void startAppearance();
 
-    virtual void TabStrip1_Click() = 0;
+    // The tab switch: "Elenco" shows the list from its first page,
+    // "Scheda" the card.
+    void TabStrip1_Click();
+    virtual void showFirstPage() = 0;
+    virtual void showCard() = 0;
     virtual void ListView1_DblClick() {}
     virtual void Cont1_Resize() {}
     void Cont2_Resize();
