@@ -6,6 +6,7 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <QPointer>
 #include <memory>
 
 namespace BRT2Base {
@@ -77,10 +78,11 @@ void priceItem(PickerDialog& dialog, Datovia::DbRecordset& item, const PricedPic
     record.Sconto = price.discount;
 }
 
-// A dialog that VListino loaded for the next showing.
-std::unique_ptr<PickerDialog>& loadedDialog()
+// A dialog that VListino loaded for the next showing (one never shown is
+// left to the end of the process).
+QPointer<PickerDialog>& loadedDialog()
 {
-    static std::unique_ptr<PickerDialog> dialog;
+    static QPointer<PickerDialog> dialog;
     return dialog;
 }
 
@@ -157,16 +159,19 @@ const PickerConfig& articlePickerConfig()
 
 QVariant SelezionaArticoli::ShowSelectDialog()
 {
-    if (std::unique_ptr<PickerDialog> dialog = std::move(loadedDialog()))
+    if (loadedDialog()) {
+        std::unique_ptr<PickerDialog> dialog(loadedDialog().data());
+        loadedDialog() = nullptr;
         return dialog->showLoaded();
+    }
     return PickerDialog::pick(articlePickerConfig());
 }
 
 void SelezionaArticoli::setVListino(const QVariant& visible)
 {
-    std::unique_ptr<PickerDialog>& dialog = loadedDialog();
+    QPointer<PickerDialog>& dialog = loadedDialog();
     if (!dialog) {
-        dialog = std::make_unique<PickerDialog>(articlePickerConfig());
+        dialog = new PickerDialog(articlePickerConfig());
         dialog->Form_Load();
     }
     if (QWidget* combo = dialog->control(QStringLiteral("FCombo1")))
@@ -175,7 +180,7 @@ void SelezionaArticoli::setVListino(const QVariant& visible)
 
 void SelezionaArticoli::resetLoaded()
 {
-    loadedDialog().reset();
+    delete loadedDialog().data();
 }
 
 } // namespace BRT2Base

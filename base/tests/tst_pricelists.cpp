@@ -268,6 +268,14 @@ void TstPriceLists::emptyRegisterOpensOnBlankCard()
     QVERIFY(!isEnabled(m_screen, "Command2"));
     QVERIFY(!isEnabled(m_screen, "BtnModifica"));
     QVERIFY(!isEnabled(m_screen, "BtnSalva"));
+    // A new list without articles: the emptied cost becomes 0 when left.
+    click(m_screen, "BtnNuovo");
+    QCOMPARE(text(m_screen, "Costo"), QString());
+    type(m_screen, "Costo", "");
+    QCOMPARE(text(m_screen, "Costo"), QStringLiteral("0,00"));
+    click(m_screen, "BtnAnnulla");
+    QCOMPARE(text(m_screen, "Codice"), QString());
+    QVERIFY(!isEnabled(m_screen, "BtnModifica"));
 }
 
 void TstPriceLists::codeProposal_data()
