@@ -1,5 +1,7 @@
 // The classes other libraries and the host create by name ("BRT2Base.X"),
 // and the screens the host offers in its menu.
+#include "base/articles/ArticlePicker.h"
+#include "base/articles/PriceListModule.h"
 #include "base/partners/PartnerPickers.h"
 #include "base/partners/PartnerRegistries.h"
 #include "base/registries/Modules.h"
@@ -18,9 +20,11 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::Assistenza>("Assistenza"),
                         plat::exportClass<BRT2Base::SelezionaCollaboratori>("SelezionaCollaboratori"),
                         plat::exportClass<BRT2Base::SelezionaAffiliati>("SelezionaAffiliati"),
-                        plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"))
+                        plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"),
+                        plat::exportClass<BRT2Base::Listini>("Listini"),
+                        plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
                         {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
                         {"Affiliato", "Anagrafiche/Negozi affiliati"},
-                        {"Assistenza", "Anagrafiche/Centri assistenza"})
+                        {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"})

@@ -20,57 +20,22 @@ namespace BRT2Base {
 using plat::ignoreErrors;
 
 PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* parent)
-    : QWidget(parent), m_cfg(config)
+    : RegistryScreen(config.screenName, config.title, parent), m_cfg(config)
 {
-    setObjectName(m_cfg.screenName);
-    setWindowTitle(m_cfg.title);
-    setWindowFlags(Qt::FramelessWindowHint);
     build();
 }
 
 PersonRegistry::~PersonRegistry() = default;
-
-QWidget* PersonRegistry::ctl(const QString& name) const
-{
-    return findChild<QWidget*>(name);
-}
-
-void PersonRegistry::setEnabled(const QString& name, bool on)
-{
-    if (QWidget* w = ctl(name))
-        w->setEnabled(on);
-}
-
-bool PersonRegistry::isOn(const QString& name) const
-{
-    const QWidget* w = ctl(name);
-    return w && w->isEnabled();
-}
-
-void PersonRegistry::setText(const QString& name, const QString& value)
-{
-    setControlText(ctl(name), value);
-}
-
-QString PersonRegistry::text(const QString& name) const
-{
-    return controlText(ctl(name));
-}
 
 QString PersonRegistry::fieldText(const QString& control) const
 {
     return text(control);
 }
 
-bool PersonRegistry::editing() const
-{
-    return isOn(QStringLiteral("BtnSalva"));
-}
-
 void PersonRegistry::Form_Load()
 {
     // Steps before the first page fail the load.
-    m_pageOffset = 0;
+    setPageOffset(0);
     m_tail = m_cfg.firstTail;
     m_db = std::make_unique<Datovia::DataAccess>();
     m_work = std::make_unique<Datovia::DbRecordset>();
@@ -125,10 +90,8 @@ void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
     // As the list control does, a filled list has its first row selected.
     if (list->itemCount() > 0 && list->selectedIndex() == 0)
         list->selectIndex(1);
-    if (m_pageOffset < kPage)
-        setEnabled(QStringLiteral("Command1"), false);
     const qint64 rows = m_db->ResultRows();
-    setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
+    updatePaging(rows);
     if (rows == 0) {
         setEnabled(QStringLiteral("BtnModifica"), false);
         setEnabled(QStringLiteral("BtnElimina"), false);
@@ -185,7 +148,7 @@ QString PersonRegistry::selectedCode() const
     return i > 0 ? list->itemText(i) : QString();
 }
 
-void PersonRegistry::showSelectedCard()
+void PersonRegistry::showCard()
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     if (list->selectedIndex() > 0)
@@ -194,40 +157,21 @@ void PersonRegistry::showSelectedCard()
         ClearForm(this);
 }
 
-void PersonRegistry::TabStrip1_Click()
+void PersonRegistry::showFirstPage()
 {
-    ignoreErrors([&] {
-        ctl(QStringLiteral("Cont1"))->setVisible(false);
-        ctl(QStringLiteral("Cont2"))->setVisible(false);
-    });
-    if (selectedTab() == 1) {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont2"))->setVisible(true);
-            m_pageOffset = 0;
-            QVariant start = 1, length = kPage;
-            GetList(start, length);
-        });
-    } else {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont1"))->setVisible(true);
-            showSelectedCard();
-        });
-    }
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
 }
 
 void PersonRegistry::Command2_Click()
 {
-    setEnabled(QStringLiteral("Command1"), true);
-    m_pageOffset += kPage;
-    QVariant start = m_pageOffset + 1, length = kPage;
+    QVariant start = nextPageStart(), length = kPage;
     GetList(start, length);
 }
 
 void PersonRegistry::Command1_Click()
 {
-    setEnabled(QStringLiteral("Command2"), true);
-    m_pageOffset = std::max(0, m_pageOffset - kPage);
-    QVariant start = m_pageOffset + 1, length = kPage;
+    QVariant start = previousPageStart(), length = kPage;
     GetList(start, length);
 }
 
@@ -263,22 +207,6 @@ void PersonRegistry::BtnChiudi_Click()
     close();
 }
 
-void PersonRegistry::closeEvent(QCloseEvent* event)
-{
-    if (editing()) {
-        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly,
-                     kMsgTitle);
-        event->ignore();
-        return;
-    }
-    event->accept();
-    ignoreErrors([&] {
-        if (m_db)
-            m_db->Disconnect();
-    });
-    emit unloaded();
-}
-
 void PersonRegistry::Cont1_Resize()
 {
     ignoreErrors([&] {
@@ -286,48 +214,6 @@ void PersonRegistry::Cont1_Resize()
         QWidget* note = ctl(QStringLiteral("Note"));
         note->resize(page->width() - 2 * note->x(), page->height() - note->y() - note->x());
     });
-}
-
-void PersonRegistry::Cont2_Resize()
-{
-    ignoreErrors([&] {
-        QWidget* page = ctl(QStringLiteral("Cont2"));
-        QWidget* list = ctl(QStringLiteral("ListView1"));
-        list->resize(page->width() + 4 - 2 * list->x(), page->height() - 20 - list->y());
-        for (const char* b : {"Command1", "Command2"}) {
-            QWidget* button = ctl(QLatin1String(b));
-            button->move(button->x(), page->height() - button->height());
-        }
-    });
-}
-
-void PersonRegistry::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!m_stretch)
-        return;
-    ignoreErrors([&] { m_stretch->Resize(this); });
-    // The pages' own layout wins over the proportional one.
-    Cont1_Resize();
-    Cont2_Resize();
-    ignoreErrors([&] { sizeColumns(); });
-    ignoreErrors([&] { paintPictures(); });
-    ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
-}
-
-bool PersonRegistry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-        if (list && watched == list->viewport())
-            ListView1_DblClick();
-    } else if (event->type() == QEvent::Resize) {
-        if (watched->objectName() == QLatin1String("Cont1"))
-            Cont1_Resize();
-        else if (watched->objectName() == QLatin1String("Cont2"))
-            Cont2_Resize();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace BRT2Base

@@ -5,24 +5,20 @@
 // picker, links, picture, printed list and labels. One class for every
 // person registry; what differs is its PersonRegistryConfig.
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/RegistryScreen.h"
 
 #include <QVariant>
-#include <QWidget>
 #include <memory>
 
 namespace Datovia {
-class DataAccess;
 class DbRecordset;
-class FormStretch;
-} // namespace Datovia
+}
 
 namespace BRT2Base {
 
-class PersonRegistry : public QWidget {
+class PersonRegistry : public RegistryScreen {
     Q_OBJECT
 public:
-    static constexpr int kPage = 500;
-
     explicit PersonRegistry(const PersonRegistryConfig& config, QWidget* parent = nullptr);
     ~PersonRegistry() override;
 
@@ -41,18 +37,7 @@ public:
     // preview reads it.
     QString fieldText(const QString& control) const;
 
-    bool editing() const;
-    int pageOffset() const { return m_pageOffset; }
     QString listTail() const { return m_tail; }
-
-signals:
-    // The screen has unloaded ("Chiudi" or the host).
-    void unloaded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Handlers, named after control and event.
@@ -72,26 +57,18 @@ private:
     void FCommand1_Click();
     void Label14_Click();
     void Label15_Click();
-    void TabStrip1_Click();
-    void ListView1_DblClick();
+    void showFirstPage() override;
+    void showCard() override;
+    void ListView1_DblClick() override;
     void ListView1_ColumnClick(int column);
-    void Cont1_Resize();
-    void Cont2_Resize();
+    void Cont1_Resize() override;
+    void afterResize() override { sizeColumns(); }
 
     void build();
     void listPage(QVariant& Start, QVariant& Length);
-    QWidget* ctl(const QString& name) const;
-    void setEnabled(const QString& name, bool on);
-    bool isOn(const QString& name) const;
-    void setText(const QString& name, const QString& text);
-    QString text(const QString& name) const;
-    void selectTab(int index);
-    int selectedTab() const;
     QString selectedCode() const;
-    void showSelectedCard();
     void setEditButtons(bool editing);
     void sizeColumns();
-    void paintPictures();
     QString proposeCode();
     // Raises when the check cannot run.
     bool codeTaken(const QString& code, bool withId);
@@ -101,12 +78,8 @@ private:
     QString sqlText(const QString& control);
 
     const PersonRegistryConfig& m_cfg;
-    std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::DbRecordset> m_work;
-    std::unique_ptr<Datovia::FormStretch> m_stretch;
-    int m_pageOffset = 0;
     QString m_tail;
-    bool m_tile = false;
     bool m_newRecord = false;
     QString m_oldCode;
     bool m_loaded = false;

@@ -44,23 +44,7 @@ void PersonRegistry::BtnNuovo_Click()
 
 QString PersonRegistry::proposeCode()
 {
-    QString prefix = m_cfg.codePrefix;
-    m_db->ToSql(prefix);
-    QStringList codes;
-    const bool ok = ignoreErrors([&] {
-        if (!m_db->Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
-                               .arg(m_cfg.table, prefix),
-                           true))
-            return;
-        Datovia::DbRecordset rows;
-        QVariant from = 1, count = m_db->RecordsCount();
-        m_db->GetData(rows, from, count);
-        for (int r = 0; r < rows.RecordsCount(); ++r)
-            codes << rows.GetFieldValue(r, 0);
-    });
-    if (!ok)
-        codes.clear();
-    return BRT2Base::proposeCode(m_cfg.codePrefix, codes, m_cfg.firstCodeFallback);
+    return BRT2Base::proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, m_cfg.firstCodeFallback);
 }
 
 void PersonRegistry::BtnModifica_Click()
@@ -163,7 +147,7 @@ void PersonRegistry::reloadAfterSave()
 void PersonRegistry::BtnAnnulla_Click()
 {
     ignoreErrors([&] { setEditButtons(false); });
-    ignoreErrors([&] { showSelectedCard(); });
+    ignoreErrors([&] { showCard(); });
     ignoreErrors([&] { LockText(); });
 }
 
@@ -181,7 +165,7 @@ void PersonRegistry::BtnElimina_Click()
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     ignoreErrors([&] {
         list->clearItems();
-        QVariant start = m_pageOffset + 1, length = kPage;
+        QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
     ignoreErrors([&] {

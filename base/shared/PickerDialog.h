@@ -103,6 +103,9 @@ public:
     // Loads (connect, fill, scale) and shows the dialog modally; true when
     // the user confirmed a row.
     static bool pick(const PickerConfig& config);
+    // Shows a dialog already loaded (Form_Load run) modally; true when the
+    // user confirmed a row.
+    bool showLoaded();
 
     const PickerConfig& config() const { return m_cfg; }
     QWidget* control(const QString& name) const;

@@ -1,0 +1,232 @@
+#include "base/shared/RegistryScreen.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "framework/FormStretch.h"
+#include "platform/CommonControls.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QCloseEvent>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons)
+{
+    using K = ControlSpec;
+    QList<ControlSpec> l;
+    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
+      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
+      << K{K::Label, "Label1", "Picture2", 120, 0, 1935, 600, title};
+    for (const ColumnButton& b : buttons)
+        l << K{b.toggle ? K::Toggle : K::Button, b.name, "Picture1", 240, b.top, 1695, 495, b.caption};
+    l << K{K::Tabs, "TabStrip1", "", 2160, 15, 9690, 7845, {}}
+      << K{K::Container, "Cont2", "", 2205, 360, 9585, 7440, {}}
+      << K{K::Container, "Cont1", "", 2205, 360, 9585, 7440, {}}
+      << K{K::List, "ListView1", "Cont2", -30, -30, 9645, 7095, {}}
+      << K{K::Button, "Command1", "Cont2", 120, 7080, 1935, 255, "< Precedenti 500 record"}
+      << K{K::Button, "Command2", "Cont2", 2160, 7080, 1935, 255, "Successivi 500 record >"};
+    return l;
+}
+
+RegistryScreen::RegistryScreen(const QString& name, const QString& title, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setWindowFlags(Qt::FramelessWindowHint);
+}
+
+RegistryScreen::~RegistryScreen() = default;
+
+void RegistryScreen::buildFrame(QList<ControlSpec> layout)
+{
+    layout << ControlSpec{ControlSpec::Image, "Image1", "", 0, 0, 0, 0, {}}
+           << ControlSpec{ControlSpec::Image, "Image2", "", 0, 0, 0, 0, {}};
+    buildScreen(this, layout, 11850, 7860);
+    ctl(QStringLiteral("Cont1"))->raise();
+    ctl(QStringLiteral("Cont2"))->raise();
+    ctl(QStringLiteral("Cont1"))->setVisible(false);
+    for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1"})
+        setEnabled(QLatin1String(off), false);
+    auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
+    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
+    // A double click anywhere on the list, below its rows too.
+    listView()->viewport()->installEventFilter(this);
+    ctl(QStringLiteral("Cont1"))->installEventFilter(this);
+    ctl(QStringLiteral("Cont2"))->installEventFilter(this);
+}
+
+QWidget* RegistryScreen::ctl(const QString& name) const
+{
+    return findChild<QWidget*>(name);
+}
+
+plat::ListView* RegistryScreen::listView(const QString& name) const
+{
+    return findChild<plat::ListView*>(name);
+}
+
+void RegistryScreen::setEnabled(const QString& name, bool on)
+{
+    if (QWidget* w = ctl(name))
+        w->setEnabled(on);
+}
+
+bool RegistryScreen::isOn(const QString& name) const
+{
+    const QWidget* w = ctl(name);
+    return w && w->isEnabled();
+}
+
+void RegistryScreen::setText(const QString& name, const QString& value)
+{
+    setControlText(ctl(name), value);
+}
+
+QString RegistryScreen::text(const QString& name) const
+{
+    return controlText(ctl(name));
+}
+
+bool RegistryScreen::editing() const
+{
+    return isOn(QStringLiteral("BtnSalva"));
+}
+
+void RegistryScreen::selectTab(int index)
+{
+    findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
+}
+
+int RegistryScreen::selectedTab() const
+{
+    return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
+}
+
+void RegistryScreen::TabStrip1_Click()
+{
+    ignoreErrors([&] {
+        ctl(QStringLiteral("Cont1"))->setVisible(false);
+        ctl(QStringLiteral("Cont2"))->setVisible(false);
+    });
+    const bool list = selectedTab() == 1;
+    ignoreErrors([&] {
+        ctl(QLatin1String(list ? "Cont2" : "Cont1"))->setVisible(true);
+        if (list) {
+            setPageOffset(0);
+            showFirstPage();
+        } else {
+            showCard();
+        }
+    });
+}
+
+QVariant RegistryScreen::nextPageStart()
+{
+    setEnabled(QStringLiteral("Command1"), true);
+    m_pageOffset += kPage;
+    return m_pageOffset + 1;
+}
+
+QVariant RegistryScreen::previousPageStart()
+{
+    setEnabled(QStringLiteral("Command2"), true);
+    m_pageOffset = std::max(0, m_pageOffset - kPage);
+    return m_pageOffset + 1;
+}
+
+void RegistryScreen::updatePaging(qint64 rows)
+{
+    if (m_pageOffset < kPage)
+        setEnabled(QStringLiteral("Command1"), false);
+    setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
+}
+
+void RegistryScreen::startAppearance()
+{
+    ignoreErrors([&] {
+        m_tile = readAppearance(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Image1")));
+    });
+    ignoreErrors([&] {
+        m_stretch = std::make_unique<Datovia::FormStretch>();
+        m_stretch->Start(this);
+    });
+}
+
+void RegistryScreen::unload()
+{
+    ignoreErrors([&] {
+        if (m_db)
+            m_db->Disconnect();
+    });
+}
+
+void RegistryScreen::closeEvent(QCloseEvent* event)
+{
+    if (editing()) {
+        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly,
+                     kMsgTitle);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    unload();
+    emit unloaded();
+}
+
+void RegistryScreen::Cont2_Resize()
+{
+    ignoreErrors([&] {
+        QWidget* page = ctl(QStringLiteral("Cont2"));
+        QWidget* list = ctl(QStringLiteral("ListView1"));
+        list->resize(page->width() + 4 - 2 * list->x(), page->height() - 20 - list->y());
+        for (const char* b : {"Command1", "Command2"}) {
+            QWidget* button = ctl(QLatin1String(b));
+            button->move(button->x(), page->height() - button->height());
+        }
+    });
+}
+
+void RegistryScreen::paintPictures()
+{
+    QWidget* background = ctl(QStringLiteral("Image2"));
+    paintHolder(background, ctl(QStringLiteral("Cont1")), m_tile);
+    paintHolder(background, ctl(QStringLiteral("Cont2")), m_tile);
+    paintHolder(ctl(QStringLiteral("Image1")), ctl(QStringLiteral("Picture1")), m_tile);
+}
+
+void RegistryScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_stretch)
+        return;
+    ignoreErrors([&] { m_stretch->Resize(this); });
+    // The pages' own layout wins over the proportional one.
+    Cont1_Resize();
+    Cont2_Resize();
+    ignoreErrors([&] { afterResize(); });
+    ignoreErrors([&] { paintPictures(); });
+    ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+}
+
+bool RegistryScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const plat::ListView* list = listView();
+        if (list && watched == list->viewport())
+            ListView1_DblClick();
+    } else if (event->type() == QEvent::Resize) {
+        if (watched->objectName() == QLatin1String("Cont1"))
+            Cont1_Resize();
+        else if (watched->objectName() == QLatin1String("Cont2"))
+            Cont2_Resize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,108 @@
+#pragma once
+// What the library's register screens share: the button column headed by
+// a title, the tab strip "Elenco" / "Scheda" over two pages, the list page
+// with its paging buttons (500 rows a page), the refusal to close while an
+// edit is open, the background and toolbar pictures, and the scaling.
+// Each screen (person registries, price lists, tariffs) adds its card and
+// its handlers.
+#include "base/registries/PersonRegistryConfig.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+namespace Datovia {
+class DataAccess;
+class FormStretch;
+} // namespace Datovia
+
+namespace plat {
+class ListView;
+}
+
+namespace BRT2Base {
+
+// A button of the column: name, caption, top in twips; toggle for the
+// check-style filter button.
+struct ColumnButton {
+    const char* name;
+    const char* caption;
+    int top;
+    bool toggle = false;
+};
+
+// The button column with its title, the tab strip with its two pages and
+// the list page ("Cont2": ListView1, Command1, Command2), in twips.
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons);
+
+class RegistryScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPage = 500;
+
+    ~RegistryScreen() override;
+
+    // An edit is open while "Salva" is enabled.
+    bool editing() const;
+    // Rows before the page shown (0, 500, 1000...).
+    int pageOffset() const { return m_pageOffset; }
+
+signals:
+    // The screen has unloaded ("Chiudi" or the host).
+    void unloaded();
+
+protected:
+    RegistryScreen(const QString& name, const QString& title, QWidget* parent);
+
+    // Creates the controls (design 11850 x 7860 twips) and the hidden
+    // picture holders; the card page starts hidden, "Salva", "Annulla"
+    // and "< Precedenti 500 record" disabled.
+    void buildFrame(QList<ControlSpec> layout);
+
+    QWidget* ctl(const QString& name) const;
+    plat::ListView* listView(const QString& name = QStringLiteral("ListView1")) const;
+    void setEnabled(const QString& name, bool on);
+    bool isOn(const QString& name) const;
+    void setText(const QString& name, const QString& text);
+    QString text(const QString& name) const;
+    // Selecting from code runs the tab handling even when already selected.
+    void selectTab(int index);
+    int selectedTab() const;
+
+    // Paging: the start row of the next or previous page (the offset
+    // moves by a page), and the buttons' states for a query of rows rows.
+    QVariant nextPageStart();
+    QVariant previousPageStart();
+    void setPageOffset(int offset) { m_pageOffset = offset; }
+    void updatePaging(qint64 rows);
+
+    // Reads the pictures and the tile mode, starts the scaling.
+    void startAppearance();
+
+    // The tab switch: "Elenco" shows the list from its first page,
+    // "Scheda" the card.
+    void TabStrip1_Click();
+    virtual void showFirstPage() = 0;
+    virtual void showCard() = 0;
+    virtual void ListView1_DblClick() {}
+    virtual void Cont1_Resize() {}
+    void Cont2_Resize();
+    // After the proportional scaling: the screen's own column widths.
+    virtual void afterResize() {}
+    // Unload: release what the screen holds.
+    virtual void unload();
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    bool m_tile = false;
+
+private:
+    void paintPictures();
+    int m_pageOffset = 0;
+};
+
+} // namespace BRT2Base
