@@ -290,6 +290,7 @@ void TstPriceLists::codeProposal_data()
     QTest::newRow("tail not a number passed over") << QStringList{"LI00007", "LI0001A"} << "LI00008";
     QTest::newRow("other lengths passed over") << QStringList{"LI00003", "LI000044"} << "LI00004";
     QTest::newRow("last code passed over") << QStringList{"LI99998", "LI99999"} << "LI99999";
+    QTest::newRow("none of seven characters") << QStringList{"LI1"} << "LI2";
 }
 
 void TstPriceLists::codeProposal()
