@@ -63,6 +63,12 @@ void PriceListScreen::build()
         box->setPalette(p);
     }
     listView(QStringLiteral("ListView2"))->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The boxes one types in first; the computed prices last.
+    const char* const tabOrder[] = {"Codice",     "Descrizione", "Ricarico",  "Sconto",     "BtnNuovo",
+                                    "BtnModifica", "BtnSalva",    "BtnAnnulla", "BtnElimina", "BtnChiudi",
+                                    "ListView1",   "ListView2",   "Prezzofinale", "Imponibile", "Costo"};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(ctl(QLatin1String(tabOrder[i - 1])), ctl(QLatin1String(tabOrder[i])));
 
     const std::pair<const char*, void (PriceListScreen::*)()> clicks[] = {
         {"BtnNuovo", &PriceListScreen::BtnNuovo_Click},

@@ -71,6 +71,10 @@ void PriceListScreen::ListView2_ItemClick(int index)
         for (const QString& column : m_cfg.costColumns)
             cost += plat::parseNumber(item.GetFieldValue(0, column)).value_or(0.0);
         setText(QStringLiteral("Costo"), plat::formatNumber(cost, QStringLiteral("#,0.00")));
+    } else {
+        // An article gone since the grid was filled has no price.
+        m_ivaArticolo.clear();
+        setText(QStringLiteral("Costo"), QString());
     }
     // The row with the focus, normally the clicked one.
     const int current = grid->currentItem() ? grid->indexOfTopLevelItem(grid->currentItem()) + 1 : index;

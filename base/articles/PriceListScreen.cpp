@@ -32,7 +32,6 @@ void PriceListScreen::Form_Load()
     QVariant start = 1, length = kPage;
     listPage(start, length);
     setEnabled(QStringLiteral("BtnModifica"), false);
-    m_loaded = true;
 
     ignoreErrors([&] {
         if (listView()->itemCount() > 0) {
@@ -46,16 +45,18 @@ void PriceListScreen::Form_Load()
     ignoreErrors([&] { afterResize(); });
 }
 
-// The list of lists and the IDs of its page come in one order, code then
-// ID, so that row n of the list is always record n - 1.
+// The list of lists and the IDs of its page come from one query, so that
+// row n of the list is always record n - 1 whatever others write.
 void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
-    m_db->Execute(QStringLiteral("select Codice,Descrizione from %1 order by codice, ID").arg(m_cfg.listTable), true);
+    m_db->Execute(QStringLiteral("select Codice,Descrizione,ID from %1 order by codice, ID").arg(m_cfg.listTable),
+                  true);
+    QVariant from = Start, count = Length;
     m_db->RetriveData(list, Start, Length);
+    list->setColumnCount(2); // the ID is not shown
     const qint64 rows = m_db->ResultRows();
-    m_db->Execute(QStringLiteral("select ID from %1 order by codice, ID").arg(m_cfg.listTable), true);
-    m_db->GetData(*m_ids, Start, Length);
+    m_db->GetData(*m_ids, from, count);
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView1")); });
     updatePaging(rows);
 }

@@ -88,7 +88,6 @@ private:
     bool m_newRecord = false;
     QStringList m_ricarichi, m_sconti, m_imponibili, m_prezziFinali;
     QString m_ivaArticolo;
-    bool m_loaded = false;
 };
 
 } // namespace BRT2Base

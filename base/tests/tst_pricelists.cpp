@@ -290,6 +290,7 @@ void TstPriceLists::codeProposal_data()
     QTest::newRow("tail not a number passed over") << QStringList{"LI00007", "LI0001A"} << "LI00008";
     QTest::newRow("other lengths passed over") << QStringList{"LI00003", "LI000044"} << "LI00004";
     QTest::newRow("last code passed over") << QStringList{"LI99998", "LI99999"} << "LI99999";
+    QTest::newRow("none of seven characters") << QStringList{"LI1"} << "LI2";
 }
 
 void TstPriceLists::codeProposal()
@@ -485,6 +486,21 @@ void TstPriceLists::cardShowsStoredPrices()
     QCOMPARE(text(m_screen, "Costo"), QStringLiteral("10,00"));
     QCOMPARE(text(m_screen, "Ricarico"), QStringLiteral("0"));
     QCOMPARE(text(m_screen, "Prezzofinale"), QStringLiteral("12,20"));
+    // Same cost and markup, another VAT rate: the price follows the rate.
+    sql("update articoli set [Costo base]=80, [costo altri elementi]=20, Iva=10 where Codice='ar00002';");
+    sql("update ListiniArticoli set codicearticolo='ar00002', ricarico=30, sconto=10 where codicearticolo='AR00002';");
+    clickTab(1);
+    clickTab(2);
+    pickRow(list("ListView2"), 2);
+    QCOMPARE(text(m_screen, "Prezzofinale"), QStringLiteral("140,40"));
+    pickRow(list("ListView2"), 3);
+    QCOMPARE(text(m_screen, "Imponibile"), QStringLiteral("117,00"));
+    QCOMPARE(text(m_screen, "Prezzofinale"), QStringLiteral("128,70"));
+    // An article deleted since the grid was filled shows no cost.
+    sql("delete from articoli where Codice='AR00001';");
+    pickRow(list("ListView2"), 2);
+    QCOMPARE(text(m_screen, "Costo"), QString());
+    QCOMPARE(text(m_screen, "Imponibile"), QStringLiteral("0,00"));
 }
 
 void TstPriceLists::bulkMarkupAndDiscount()
