@@ -1,5 +1,7 @@
 // The classes other libraries and the host create by name ("BRT2Base.X"),
 // and the screens the host offers in its menu.
+#include "base/printing/LabelDialog.h"
+#include "base/printing/PrintModules.h"
 #include "base/registries/Modules.h"
 #include "base/registries/PersonPickers.h"
 #include "base/registries/Suppliers.h"
@@ -10,7 +12,10 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::Fornitori>("Fornitori"),
                         plat::exportClass<BRT2Base::SelezionaClienti>("SelezionaClienti"),
                         plat::exportClass<BRT2Base::SelezionaFornitori>("SelezionaFornitori"),
-                        plat::exportClass<BRT2Base::SelezionaSoci>("SelezionaSoci"))
+                        plat::exportClass<BRT2Base::SelezionaSoci>("SelezionaSoci"),
+                        plat::exportClass<BRT2Base::CartaIntestata>("CartaIntestata"),
+                        plat::exportClass<BRT2Base::GestioneStampe>("GestioneStampe"),
+                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
-                        {"Fornitori", "Anagrafiche/Fornitori"})
+                        {"Fornitori", "Anagrafiche/Fornitori"}, {"CartaIntestata", "Stampa/Carta intestata"})

@@ -1,6 +1,8 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 
+#include "base/printing/LabelDialog.h"
+
 #include "framework/Application.h"
 #include "framework/FormStretch.h"
 #include "platform/Desktop.h"
@@ -123,9 +125,9 @@ void openWebPage(QWidget*, const QString& page)
     plat::openWebPage(page);
 }
 
-void showLabels(QWidget*, const QString&)
+void showLabels(QWidget*, const QString& kind)
 {
-    // The label-sheet dialog comes with the articles' labels.
+    showLabelDialog(kind);
 }
 
 } // namespace BRT2Base
