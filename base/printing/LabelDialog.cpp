@@ -7,7 +7,6 @@
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
 #include "platform/Barcode.h"
-#include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -23,9 +22,6 @@ namespace BRT2Base {
 
 namespace {
 
-// The dialog's size is in proportion to an 800 x 600 screen.
-constexpr double kDesignScreenWidth = 800.0;
-constexpr double kDesignScreenHeight = 600.0;
 constexpr int kDesignWidth = 480;  // 7200 twips
 constexpr int kDesignHeight = 327; // 4905 twips
 // The symbology the dialog selects at every opening.
@@ -169,10 +165,12 @@ void LabelDialog::build()
     FFrame* formats = frame(this, "Frame3", QStringLiteral("Etichette predefinite"), 248, 4, 224, 276);
     auto* list = new QListWidget(formats);
     place(list, "List1", 8, 18, 208, 216);
+    // A new item by keys or mouse, and a click on the item already chosen.
     connect(list, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)
             List1_Click();
     });
+    connect(list, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(button(formats, "Command13", QStringLiteral("&Aggiungi..."), 8, 240, 100, 25), &FCommand::Click, this,
             &LabelDialog::Command13_Click);
     connect(button(formats, "Command15", QStringLiteral("Elimina"), 116, 240, 100, 25), &FCommand::Click, this,
@@ -247,9 +245,7 @@ void LabelDialog::Form_Load()
     if (!m_stretch)
         m_stretch = std::make_unique<Datovia::FormStretch>();
     ignoreErrors([&] { m_stretch->Start(this); });
-    const QSize screen = plat::screenSize();
-    setFixedSize(qRound(kDesignWidth * screen.width() / kDesignScreenWidth),
-                 qRound(kDesignHeight * screen.height() / kDesignScreenHeight));
+    sizeToScreen(this, QSize(kDesignWidth, kDesignHeight), QSize(800, 600));
     ignoreErrors([&] { m_stretch->Resize(this); });
     auto* combo = findChild<FCombo*>(QStringLiteral("FCombo1"));
     ignoreErrors([&] {
@@ -381,6 +377,8 @@ void LabelDialog::runSheet(bool print)
         } else {
             sheet->Stampiro(a.Codice, a.Start, a.Lines, a.LWidth, a.LHeight, a.StepH, a.StepV, a.TopMargin,
                             a.LeftMargin);
+            // Owned by the dialog while it shows.
+            sheet->setParent(this, sheet->windowFlags());
             plat::showModal(sheet);
         }
     });

@@ -17,9 +17,6 @@ namespace BRT2Base {
 
 namespace {
 
-// The sheets keep their size in proportion to an 840 x 640 screen.
-constexpr double kDesignScreenWidth = 840.0;
-constexpr double kDesignScreenHeight = 640.0;
 // The preview box stands for a sheet of 21 x 27 cm.
 constexpr double kPreviewWidthCm = 21.0;
 constexpr double kPreviewHeightCm = 27.0;
@@ -90,9 +87,7 @@ void LabelSheet::Form_Load()
 {
     m_stretch = std::make_unique<Datovia::FormStretch>();
     plat::ignoreErrors([&] { m_stretch->Start(this); });
-    const QSize screen = plat::screenSize();
-    setFixedSize(qRound(width() * screen.width() / kDesignScreenWidth),
-                 qRound(height() * screen.height() / kDesignScreenHeight));
+    sizeToScreen(this, size(), QSize(840, 640));
     plat::ignoreErrors([&] { m_stretch->Resize(this); });
 }
 
@@ -193,6 +188,7 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
     };
     plat::Printer& printer = plat::printer();
     const int oldScale = printer.scaleMode();
+    const QFont oldFont = printer.font();
     step([&] { printer.setScaleMode(plat::vbCentimeters); });
     SheetGeometry g;
     g.start = Start;
@@ -223,6 +219,7 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
     }
     step([&] { printer.endDoc(); });
     plat::ignoreErrors([&] { printer.setScaleMode(oldScale); });
+    plat::ignoreErrors([&] { printer.setFont(oldFont); });
     if (failed)
         plat::MsgBox(kPrintFailed, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
 }

@@ -3,7 +3,6 @@
 #include "base/shared/BaseLibrary.h"
 #include "framework/DataAccess.h"
 #include "framework/FormStretch.h"
-#include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
@@ -12,13 +11,6 @@
 #include <QKeyEvent>
 
 namespace BRT2Base {
-
-namespace {
-
-constexpr double kDesignScreenWidth = 800.0;
-constexpr double kDesignScreenHeight = 600.0;
-
-} // namespace
 
 LayoutListDialog::LayoutListDialog(Design design, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -53,9 +45,7 @@ void LayoutListDialog::Form_Load()
     ignoreErrors([&] { m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image1")), nullptr); });
     m_stretch = std::make_unique<Datovia::FormStretch>();
     ignoreErrors([&] { m_stretch->Start(this); });
-    const QSize screen = plat::screenSize();
-    setFixedSize(qRound(m_design.width * screen.width() / kDesignScreenWidth),
-                 qRound(m_design.height * screen.height() / kDesignScreenHeight));
+    sizeToScreen(this, QSize(m_design.width, m_design.height), QSize(800, 600));
     ignoreErrors([&] { m_stretch->Resize(this); });
     ignoreErrors([&] { fillList(); });
 }

@@ -5,6 +5,7 @@
 
 #include "framework/Application.h"
 #include "framework/FormStretch.h"
+#include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Factory.h"
@@ -133,6 +134,13 @@ void showLabels(QWidget*, const QString& kind)
 } // namespace BRT2Base
 
 namespace BRT2Base {
+
+void sizeToScreen(QWidget* dialog, const QSize& design, const QSize& designScreen)
+{
+    const QSize screen = plat::screenSize();
+    dialog->setFixedSize(qRound(double(design.width()) * screen.width() / designScreen.width()),
+                         qRound(double(design.height()) * screen.height() / designScreen.height()));
+}
 
 void setCardLocked(QWidget* form, bool locked)
 {

@@ -282,6 +282,10 @@ private slots:
         QCOMPARE(sizes(d), QStringList({"3,5", "6,4", "0,2", "0,3", "1,2", "0,7"}));
         clickItem(d, 1);
         QCOMPARE(sizes(d), QStringList({"2", "4", "0", "0", "0", "0"}));
+        // A click on the chosen item loads it again over edited boxes.
+        d.setText("Text3", "5");
+        clickItem(d, 1);
+        QCOMPARE(d.text("Text3"), QString("0"));
 
         // Elimina deletes the selected one; the other still loads.
         click(&d, "Command15");
@@ -479,6 +483,12 @@ private slots:
                 << address << Geometry{1, 1, 7, 3, 0, 0, 0, 5} << QList<int>{3}
                 << QList<QPointF>{{5, 0}};
         }
+        // The barcode's centring offset counts in the end-of-page test: a
+        // row that still fits for addresses goes to the next page.
+        QTest::newRow("address: offset-free bottom")
+            << true << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{35, 5} << QList<QPointF>{{0, 1.5}, {0, 1.5}};
+        QTest::newRow("barcode: bottom with the offset")
+            << false << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{30, 10} << QList<QPointF>{{0, 1.5}, {0, 1.5}};
     }
     void printedPlaces()
     {
