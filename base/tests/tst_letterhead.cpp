@@ -5,6 +5,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/DbRecordset.h"
 #include "platform/DataReport.h"
+#include "platform/Factory.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/ReportPreview.h"
@@ -20,6 +21,10 @@
 
 using namespace BRT2Base;
 using namespace plat::testing;
+
+// What the library offers the host and other libraries.
+extern "C" QObject* brontesa_create(const char* className);
+extern "C" const plat::ExportedModule* brontesa_modules(int* count);
 
 namespace {
 
@@ -316,6 +321,22 @@ private slots:
         QVariant h;
         CartaIntestata().Main(h);
         QCOMPARE(previews, 2);
+    }
+
+    void libraryOffersThePrintingClasses()
+    {
+        for (const char* name : {"CartaIntestata", "GestioneStampe", "EtichetteBeni"}) {
+            std::unique_ptr<QObject> object(brontesa_create(name));
+            QVERIFY2(object, name);
+            QVERIFY(QString::fromLatin1(object->metaObject()->className()).endsWith(QLatin1String(name)));
+        }
+        int count = 0;
+        const plat::ExportedModule* modules = brontesa_modules(&count);
+        QStringList menus;
+        for (int i = 0; i < count; ++i)
+            if (QLatin1String(modules[i].className) == QLatin1String("CartaIntestata"))
+                menus << QString::fromUtf8(modules[i].menu);
+        QCOMPARE(menus, QStringList({"Stampa/Carta intestata"}));
     }
 
     void printModelsMainFails()
