@@ -173,6 +173,22 @@ private slots:
         QVERIFY(!FInv(false));
     }
 
+    void openingWithoutTheFormatsTable()
+    {
+        f->sql("drop table etichette");
+        LabelDialog& d = open(QStringLiteral("Fornitori"));
+        QCOMPARE(d.list()->count(), 0);
+        QCOMPARE(sizes(d), QStringList({"2", "4", "1", "1", "1", "1"}));
+        QCOMPARE(control<FCombo>(&d, "FCombo1")->listIndex(), 8);
+        // Preview and print still work; storing reports the database's refusal.
+        click(&d, "Command26");
+        QCOMPARE(printer->count(), 1);
+        addFormat(d, "Senza tabella");
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(d.list()->count(), 0);
+    }
+
     void everyChangeIsBounded_data()
     {
         QTest::addColumn<QString>("box");
