@@ -4,6 +4,8 @@
 #include "base/articles/PriceListModule.h"
 #include "base/partners/PartnerPickers.h"
 #include "base/partners/PartnerRegistries.h"
+#include "base/printing/LabelDialog.h"
+#include "base/printing/PrintModules.h"
 #include "base/registries/Modules.h"
 #include "base/registries/PersonPickers.h"
 #include "base/registries/Suppliers.h"
@@ -22,9 +24,13 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::SelezionaAffiliati>("SelezionaAffiliati"),
                         plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"),
                         plat::exportClass<BRT2Base::Listini>("Listini"),
-                        plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"))
+                        plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
+                        plat::exportClass<BRT2Base::CartaIntestata>("CartaIntestata"),
+                        plat::exportClass<BRT2Base::GestioneStampe>("GestioneStampe"),
+                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
                         {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
                         {"Affiliato", "Anagrafiche/Negozi affiliati"},
-                        {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"})
+                        {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"},
+                        {"CartaIntestata", "Stampa/Carta intestata"})
