@@ -4,6 +4,7 @@
 // setXxxHandler that tests use to record the call and give the answer
 // (platform/testing/DialogRecorder.h). Under the headless test platform a
 // dialog that no handler answers is cancelled at once, so no test can hang.
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -73,7 +74,16 @@ PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler);
 
 // ---- Font --------------------------------------------------------------------
 
-using FontDialogHandler = std::function<std::optional<QFont>(const QFont& initial, const QString& title)>;
+// The font dialog offers the effects too (strike-through, underline and
+// the colour), as the runtime's common dialog did with its effects flag.
+struct FontChoice {
+    QFont font;
+    QColor color = QColor(Qt::black);
+};
+// The user's choice, or nullopt when cancelled.
+using FontDialogHandler = std::function<std::optional<FontChoice>(const FontChoice& initial, const QString& title)>;
+std::optional<FontChoice> ShowFontDialog(const FontChoice& initial, const QString& title = {});
+// The font alone; the colour stays the initial one.
 std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title = {});
 FontDialogHandler setFontDialogHandler(FontDialogHandler handler);
 

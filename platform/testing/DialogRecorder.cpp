@@ -63,12 +63,13 @@ DialogRecorder::DialogRecorder()
             return std::get<PrinterChoice>(a);
         return std::nullopt;
     });
-    m_prevFont = setFontDialogHandler([this](const QFont& initial, const QString& title) -> std::optional<QFont> {
-        m_calls.append({Font, title, {}, {}, {}, initial.family()});
+    m_prevFont = setFontDialogHandler([this](const FontChoice& initial, const QString& title) -> std::optional<FontChoice> {
+        m_calls.append({Font, title, {}, {}, {}, initial.font.family(), initial});
         const Answer a = next();
-        if (std::holds_alternative<QFont>(a))
-            return std::get<QFont>(a);
-        return std::nullopt;
+        if (!std::holds_alternative<FontAnswer>(a))
+            return std::nullopt;
+        const FontAnswer& f = std::get<FontAnswer>(a);
+        return FontChoice{f.font, f.color.isValid() ? f.color : initial.color};
     });
 }
 
