@@ -34,6 +34,14 @@ Grid::Grid(QSize size)
 
 Grid::~Grid() = default;
 
+void Grid::showSample(int pressRow)
+{
+    fillSample(q);
+    q->SelectGroup(0);
+    if (pressRow >= 0)
+        press(nameCell(pressRow));
+}
+
 QStringList Grid::shownNames() const
 {
     QStringList out;

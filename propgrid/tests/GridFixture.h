@@ -73,6 +73,9 @@ struct Grid {
     QLineEdit* other = nullptr;
     QList<Event> events;
 
+    // fillSample, the group "Campo" shown, and a row pressed (-1: none).
+    void showSample(int pressRow = -1);
+
     QStringList shownNames() const;
     QStringList shownValues() const;
     QList<Event> eventsOf(const QString& kind) const;

@@ -360,8 +360,7 @@ void PropgridModel::selectGroup()
     QFETCH(QStringList, rows);
     QFETCH(int, groupEvents);
     Grid g;
-    fillSample(g.q);
-    g.q->SelectGroup(0);
+    g.showSample();
     g.events.clear();
     g.q->SelectGroup(arg);
     auto* list = qobject_cast<QComboBox*>(g.child("PObject"));
@@ -413,8 +412,7 @@ void PropgridModel::selectGroupErrors()
 void PropgridModel::clearForgetsEverything()
 {
     Grid g;
-    fillSample(g.q);
-    g.q->SelectGroup(0);
+    g.showSample();
     g.events.clear();
     g.q->Clear();
     QVERIFY(g.events.isEmpty());
