@@ -175,6 +175,29 @@ private slots:
         QCOMPARE(calls[5].kind, testing::DialogRecorder::Folder);
     }
 
+    // The font dialog carries the colour: the preset reaches the handler,
+    // a chosen colour comes back, an unchosen one stays the preset's.
+    void fontDialogCarriesTheColour()
+    {
+        testing::DialogRecorder rec;
+        rec.answerFont(QFont(QStringLiteral("Arial"), 11), QColor(10, 20, 30));
+        rec.answerFont(QFont(QStringLiteral("Arial"), 9));
+        FontChoice preset{QFont(QStringLiteral("Courier New"), 8), QColor(200, 0, 0)};
+        preset.font.setStrikeOut(true);
+        const auto first = ShowFontDialog(preset);
+        QVERIFY(first);
+        QCOMPARE(first->color, QColor(10, 20, 30));
+        QCOMPARE(first->font.pointSize(), 11);
+        const auto second = ShowFontDialog(preset);
+        QVERIFY(second);
+        QCOMPARE(second->color, QColor(200, 0, 0));
+        QVERIFY(!ShowFontDialog(preset));  // nothing scripted: cancelled
+        QCOMPARE(rec.count(), 3);
+        QCOMPARE(rec.last().font.font.family(), QStringLiteral("Courier New"));
+        QVERIFY(rec.last().font.font.strikeOut());
+        QCOMPARE(rec.last().font.color, QColor(200, 0, 0));
+    }
+
     void fileFilter_data()
     {
         QTest::addColumn<QString>("runtime");
