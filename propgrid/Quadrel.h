@@ -40,7 +40,9 @@ signals:
     void SelectGroup(const QString& Group);
 };
 
+namespace detail {
 class RowArea;
+}
 
 class Q_DECL_EXPORT Quadrel : public QuadrelEvents {
     Q_OBJECT
@@ -89,7 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    friend class RowArea;
+    friend class detail::RowArea;
     struct Cell {
         QString text;
         QRect rect;
@@ -139,7 +141,7 @@ private:
 
     QWidget* m_picture1 = nullptr;
     QComboBox* m_pobject = nullptr;
-    RowArea* m_picture2 = nullptr;
+    detail::RowArea* m_picture2 = nullptr;
     QLineEdit* m_valuePad = nullptr;
     QPushButton* m_btnCombo = nullptr;
     QPushButton* m_btnFont = nullptr;

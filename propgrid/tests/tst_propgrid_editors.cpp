@@ -7,6 +7,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace gridtest;
@@ -53,6 +54,7 @@ private slots:
     void fontDialogCommits();
     void fontDialogCancelChangesNothing();
     void changeHandlerMayCallTheControl();
+    void failedRebuildEndsTheCommitQuietly();
 };
 
 void PropgridEditors::enterCommitsTheText_data()
@@ -194,6 +196,8 @@ void PropgridEditors::openingTheListCommitsNothing()
     // Under the button, as wide as the value cell, 28 high.
     const QRect cell = g.q->row(1).valueRect.translated(g.rowArea()->contentsRect().topLeft());
     QCOMPARE(list->geometry(), QRect(cell.left(), cell.top() + 17, cell.width(), 28));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
     QVERIFY(g.changes().isEmpty());
     QCOMPARE(storedBool(g.q, QStringLiteral("Bordo")), value);
 }
@@ -363,6 +367,31 @@ void PropgridEditors::changeHandlerMayCallTheControl()
     QCOMPARE(readBack, QStringLiteral("Descrizione"));
     QCOMPARE(g.shownNames(), QStringList{QStringLiteral("Etichetta")});
     QCOMPARE(g.shownValues(), QStringList{QStringLiteral("Totale")});
+}
+
+// A commit whose rebuild fails (the text writer also hit a yes/no item of
+// the same name, which then no longer reads as yes/no) ends there: no
+// Change, and the program goes on.
+void PropgridEditors::failedRebuildEndsTheCommitQuietly()
+{
+    Grid g;
+    g.q->AddGroup(Campo);
+    g.q->AddBooleanItem(yesNo(Campo, QStringLiteral("Doppio"), true));
+    g.q->AddStringItem(text(Campo, QStringLiteral("Doppio"), QStringLiteral("a")));
+    g.q->SelectGroup(0);  // both rows take the later item's kind: the pad
+    g.events.clear();
+    QVERIFY(g.pad()->isVisible());
+    g.pad()->selectAll();
+    QTest::keyClicks(g.pad(), QStringLiteral("b"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("text commit stopped")));
+    QTest::keyClick(g.pad(), Qt::Key_Return);
+    QVERIFY(g.changes().isEmpty());
+    QCOMPARE(storedText(g.q, QStringLiteral("Doppio")), QStringLiteral("b"));
+    // The host can mend the value and carry on.
+    g.q->EditBooleanItemValue(yesNo(Campo, QStringLiteral("Doppio"), false));
+    g.q->Refresh();
+    QCOMPARE(g.q->rowCount(), 2);
+    QCOMPARE(g.q->row(0).value, QStringLiteral("No"));
 }
 
 QTEST_MAIN(PropgridEditors)

@@ -329,7 +329,12 @@ void PropgridModel::groupIndex()
     for (int i = 0; i < list->count(); ++i)
         entries << list->itemText(i);
     QCOMPARE(entries, groups);
-    QCOMPARE(list->currentIndex(), groups.isEmpty() ? -1 : 0);
+    // Adding selects nothing: Refresh shows no rows until a group is selected.
+    QCOMPARE(list->currentIndex(), -1);
+    g.q->AddStringItem(text(groups.value(0), QStringLiteral("Voce")));
+    g.q->Refresh();
+    QCOMPARE(g.q->rowCount(), 0);
+    QVERIFY(g.groupEvents().isEmpty());
 }
 
 void PropgridModel::selectGroup_data()
