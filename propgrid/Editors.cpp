@@ -19,7 +19,16 @@ namespace quadrel {
 
 using namespace detail;
 
-// ---- Editors ------------------------------------------------------------------------
+namespace {
+// Switching to another window or opening a context menu keeps an editor up.
+bool leavesTheControl(QEvent* e)
+{
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+} // namespace
 
 bool Quadrel::selectedRowName(QString& name) const
 {
@@ -41,13 +50,12 @@ bool Quadrel::eventFilter(QObject* watched, QEvent* e)
             // Escape has no meaning of its own: the pad stays up as it is.
             if (key == Qt::Key_Escape)
                 return true;
-        } else if (e->type() == QEvent::FocusOut) {
-            // Switching to another window keeps what was typed.
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
-                m_valuePad->hide();
+        } else if (leavesTheControl(e)) {
+            // What was typed and not confirmed is dropped with the pad.
+            m_valuePad->hide();
         }
     } else if (watched == m_list1) {
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+        if (leavesTheControl(e))
             m_list1->hide();
     } else if (watched == m_list1->viewport()) {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {

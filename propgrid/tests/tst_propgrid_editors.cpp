@@ -5,6 +5,8 @@
 
 #include "platform/testing/DialogRecorder.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,6 +47,7 @@ private slots:
     void uncommittedTypingIsDropped_data();
     void uncommittedTypingIsDropped();
     void escapeChangesNothing();
+    void contextMenuKeepsThePad();
     void openingTheListCommitsNothing_data();
     void openingTheListCommitsNothing();
     void listSelectionCommits_data();
@@ -165,6 +168,28 @@ void PropgridEditors::escapeChangesNothing()
     QTest::keyClick(g.pad(), Qt::Key_Return);
     QCOMPARE(storedText(g.q, QStringLiteral("Etichetta")), QStringLiteral("Nuovo"));
     QCOMPARE(g.changes().size(), 1);
+}
+
+// The pad's own menu (cut, copy, paste) takes the focus for a while: the
+// pad and its typing stay, and Enter afterwards commits.
+void PropgridEditors::contextMenuKeepsThePad()
+{
+    Grid g;
+    g.showSample();
+    g.pad()->selectAll();
+    QTest::keyClicks(g.pad(), QStringLiteral("Copia"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), g.pad()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(g.pad(), &menuEvent);
+    Grid::settle();
+    QWidget* menu = QApplication::activePopupWidget();
+    QVERIFY(menu);
+    menu->close();
+    Grid::settle();
+    QVERIFY(g.pad()->isVisible());
+    QCOMPARE(g.pad()->text(), QStringLiteral("Copia"));
+    g.pad()->setFocus();
+    QTest::keyClick(g.pad(), Qt::Key_Return);
+    QCOMPARE(storedText(g.q, QStringLiteral("Etichetta")), QStringLiteral("Copia"));
 }
 
 void PropgridEditors::openingTheListCommitsNothing_data()
