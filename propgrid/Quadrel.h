@@ -128,6 +128,8 @@ private:
     // Runs a user's action: an error ends it, it never leaves the event loop.
     void userAction(const char* what, void (Quadrel::*action)());
 
+    // Tables that grow in steps (never a reallocation per added entry);
+    // every lookup is a full scan.
     std::vector<Group> m_groups;
     std::vector<Item> m_items;
 

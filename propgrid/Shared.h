@@ -18,7 +18,6 @@ constexpr int CellHeight = 15;
 constexpr int SmallButton = 17;
 constexpr int ListHeight = 28;
 constexpr int MaxRows = 32768;  // row indexes are 16-bit
-constexpr int GrowBy = 30;
 constexpr int PadMaxLength = 255;
 
 // What a yes/no row shows.

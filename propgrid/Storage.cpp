@@ -32,8 +32,6 @@ void Quadrel::forEachMatch(const QString& parentGroup, const QString& name, Visi
 
 Item& Quadrel::newItem(const QString& name, const QString& parentGroup, ItemType type)
 {
-    if (m_items.size() == m_items.capacity())
-        m_items.reserve(m_items.capacity() + GrowBy);
     Item& it = m_items.emplace_back();
     it.Name = name;
     it.ParentGroup = parentGroup;
@@ -43,8 +41,6 @@ Item& Quadrel::newItem(const QString& name, const QString& parentGroup, ItemType
 
 void Quadrel::AddGroup(const QString& Name)
 {
-    if (m_groups.size() == m_groups.capacity())
-        m_groups.reserve(m_groups.capacity() + GrowBy);
     m_groups.push_back({Name, 0});
     // Adding leaves the selection as it was, also on an empty list (where
     // the combo would select its first entry by itself).

@@ -3,6 +3,8 @@
 // the painted colours.
 #include "GridFixture.h"
 
+#include "platform/testing/Errors.h"
+
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
@@ -27,6 +29,7 @@ private slots:
     void longValueIsClippedAndKeptWhole();
     void emptyGrid();
     void rowsBeyondTheAreaAreNotReachable();
+    void rowIndexesStopAt16Bits();
 };
 
 void PropgridRows::rowsFollowEverySixteenPixels_data()
@@ -305,6 +308,27 @@ void PropgridRows::rowsBeyondTheAreaAreNotReachable()
     QCOMPARE(g.q->selectedRow(), 2);
     QVERIFY(g.rowArea()->childAt(g.nameCell(5)) == nullptr);
     QVERIFY(!g.rowArea()->rect().contains(g.nameCell(5)));
+}
+
+// Row indexes are 16-bit: a group of more than 32768 items fails on the
+// next row with an overflow that reaches the caller; the rows before stay.
+void PropgridRows::rowIndexesStopAt16Bits()
+{
+    Grid g;
+    g.q->AddGroup(QStringLiteral("G"));
+    for (int i = 0; i < 32769; ++i)
+        g.q->AddStringItem(text(QStringLiteral("G"), QStringLiteral("N")));
+    QCOMPARE(plat::testing::errorNumberOf([&] { g.q->SelectGroup(0); }), int(plat::ErrOverflow));
+    QCOMPARE(g.q->rowPoolSize(), 32768);
+    QCOMPARE(g.q->rowCount(), 32768);
+    // One item fewer fits.
+    g.q->Clear();
+    g.q->AddGroup(QStringLiteral("G"));
+    for (int i = 0; i < 32768; ++i)
+        g.q->AddStringItem(text(QStringLiteral("G"), QString::number(i)));
+    g.q->SelectGroup(0);
+    QCOMPARE(g.q->rowCount(), 32768);
+    QCOMPARE(g.q->row(32767).nameRect.top(), 16 * 32767);
 }
 
 QTEST_MAIN(PropgridRows)
