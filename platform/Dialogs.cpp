@@ -200,6 +200,7 @@ std::optional<FontChoice> fontDialogReal(const FontChoice& initial, const QStrin
     fonts->setWindowFlags(Qt::Widget);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setCurrentFont(initial.font);
+    const QFont shown = fonts->currentFont();
     QColor color = initial.color;
     auto* colorButton = new QPushButton(QStringLiteral("Colore..."), &dialog);
     auto paintSwatch = [&] {
@@ -229,9 +230,27 @@ std::optional<FontChoice> fontDialogReal(const FontChoice& initial, const QStrin
     layout->addLayout(bottom);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice{fonts->currentFont(), color};
+    return FontChoice{changedFont(initial.font, shown, fonts->currentFont()), color};
 }
 } // namespace
+
+QFont changedFont(const QFont& initial, const QFont& shown, const QFont& chosen)
+{
+    QFont out = initial;
+    if (chosen.family() != shown.family())
+        out.setFamily(chosen.family());
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        out.setPointSizeF(chosen.pointSizeF());
+    if (chosen.bold() != shown.bold())
+        out.setBold(chosen.bold());
+    if (chosen.italic() != shown.italic())
+        out.setItalic(chosen.italic());
+    if (chosen.underline() != shown.underline())
+        out.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        out.setStrikeOut(chosen.strikeOut());
+    return out;
+}
 
 std::optional<FontChoice> ShowFontDialog(const FontChoice& initial, const QString& title)
 {

@@ -87,4 +87,11 @@ std::optional<FontChoice> ShowFontDialog(const FontChoice& initial, const QStrin
 std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title = {});
 FontDialogHandler setFontDialogHandler(FontDialogHandler handler);
 
+// What the font dialog gives back: the initial font with only what the
+// user changed. The dialog may show a font differently from the one it was
+// given (a family that is not installed shown as a substitute, a style it
+// cannot match shown as another); shown is the dialog's font before the
+// user touched it, chosen its font on OK.
+QFont changedFont(const QFont& initial, const QFont& shown, const QFont& chosen);
+
 } // namespace plat
