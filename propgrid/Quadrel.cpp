@@ -182,6 +182,7 @@ void Quadrel::userAction(const char* what, void (Quadrel::*action)())
         qWarning("Quadrel: %s stopped: %s", what, e.what());
     }
 }
+
 } // namespace quadrel
 
 BRONTESA_EXPORT_CLASSES(plat::exportClass<quadrel::Quadrel>("Quadrel"))

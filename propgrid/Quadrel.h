@@ -19,6 +19,9 @@ class QPushButton;
 
 namespace quadrel {
 
+// The name a host creates the control by (plat::createObject).
+inline constexpr char ProgId[] = "Quadrel.Quadrel";
+
 // Lightens a colour towards white: each channel C becomes
 // C + S + (M - C) * S / 50 (M the largest channel), halves to even,
 // capped at 255.
