@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace quadrel {
@@ -153,8 +154,11 @@ void Quadrel::paintRows(QPainter& p, const QRect& inside) const
         p.save();
         p.setClipRect(c.rect);
         p.setPen(text);
-        // One line, left-aligned, clipped at the cell's edge.
-        p.drawText(c.rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, c.text);
+        // The first line, left-aligned, clipped at the cell's edge, where the
+        // text pad shows it when it lies over the cell.
+        static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
+        const QString firstLine = c.text.section(lineEnd, 0, 0);
+        p.drawText(c.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, firstLine);
         p.restore();
     };
     for (size_t i = 0; i < m_names.size(); ++i) {

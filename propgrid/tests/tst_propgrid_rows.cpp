@@ -30,6 +30,7 @@ private slots:
     void emptyGrid();
     void rowsBeyondTheAreaAreNotReachable();
     void rowIndexesStopAt16Bits();
+    void multiLineValueShowsItsFirstLine();
 };
 
 void PropgridRows::rowsFollowEverySixteenPixels_data()
@@ -329,6 +330,24 @@ void PropgridRows::rowIndexesStopAt16Bits()
     g.q->SelectGroup(0);
     QCOMPARE(g.q->rowCount(), 32768);
     QCOMPARE(g.q->row(32767).nameRect.top(), 16 * 32767);
+}
+
+// A value of several lines (a label's caption) shows its first line in the
+// cell, as a one-line value would; the row keeps the whole text.
+void PropgridRows::multiLineValueShowsItsFirstLine()
+{
+    Grid g;
+    const QString G = QStringLiteral("G");
+    g.q->AddGroup(G);
+    g.q->AddBooleanItem(yesNo(G, QStringLiteral("Primo"), true));
+    g.q->AddStringItem(text(G, QStringLiteral("Etichetta"), QStringLiteral("Riga uno")));
+    g.q->SelectGroup(0);
+    const QImage oneLine = g.rowArea()->grab().toImage();
+    const QString twoLines = QStringLiteral("Riga uno\r\nRiga due");
+    g.q->EditStringItemValue(text(G, QStringLiteral("Etichetta"), twoLines));
+    g.q->Refresh();
+    QCOMPARE(g.q->row(1).value, twoLines);
+    QCOMPARE(g.rowArea()->grab().toImage(), oneLine);
 }
 
 QTEST_MAIN(PropgridRows)
