@@ -9,6 +9,7 @@
 #include "base/registries/Modules.h"
 #include "base/registries/PersonPickers.h"
 #include "base/registries/Suppliers.h"
+#include "base/repairs/RepairModules.h"
 #include "platform/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
@@ -27,10 +28,13 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
                         plat::exportClass<BRT2Base::CartaIntestata>("CartaIntestata"),
                         plat::exportClass<BRT2Base::GestioneStampe>("GestioneStampe"),
-                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"))
+                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"),
+                        plat::exportClass<BRT2Base::MagazzinoS>("MagazzinoS"),
+                        plat::exportClass<BRT2Base::Apparecchiature>("Apparecchiature"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
                         {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
                         {"Affiliato", "Anagrafiche/Negozi affiliati"},
                         {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"},
-                        {"CartaIntestata", "Stampa/Carta intestata"})
+                        {"CartaIntestata", "Stampa/Carta intestata"}, {"MagazzinoS", "Lavori/Gestione lavori"},
+                        {"Apparecchiature", "Lavori/Ricezione apparecchiature"})

@@ -12,7 +12,7 @@ namespace BRT2Base {
 // One control of the screen, placed in twips as drawn (pixels = twips / 15)
 // inside its parent ("" = the screen).
 struct ControlSpec {
-    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container };
+    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date };
     Kind kind;
     QString name;
     QString parent;
@@ -30,6 +30,8 @@ struct CardField {
 struct FilterField {
     QString caption;
     QString column;
+    QString choices = {}; // "a,b,c" offers only those values; "" free input
+    int type = 0;    // plat::FilterBuilder::FieldType
 };
 
 struct PersonRegistryConfig {

@@ -65,7 +65,8 @@ QString runFilter(QWidget*, const QList<FilterField>& fields)
     filter.setKeyField(QStringLiteral("Codice"));
     filter.Clear();
     for (const FilterField& f : fields)
-        filter.AddField(f.caption, f.column, 0);
+        filter.AddField(f.caption, f.column, f.choices.isEmpty() ? QVariant(0) : QVariant(f.choices),
+                        plat::FilterBuilder::FieldType(f.type));
     filter.Show();
     return filter.Result();
 }

@@ -91,6 +91,8 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
     }
     case K::Container:
         return new QWidget(parent);
+    case K::Date:
+        return new DTPicker(parent);
     }
     return new QWidget(parent);
 }

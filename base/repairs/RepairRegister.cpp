@@ -1,0 +1,382 @@
+#include "base/repairs/RepairRegister.h"
+
+#include "base/registries/CodeProposal.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/CommonControls.h"
+#include "platform/Factory.h"
+#include "platform/Italian.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <memory>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+RepairRegister::RepairRegister(const RepairRegisterConfig& config, QWidget* parent)
+    : RegistryScreen(config.screenName, config.title, parent), m_cfg(config)
+{
+}
+
+RepairRegister::~RepairRegister() = default;
+
+void RepairRegister::buildRegister(const QList<ColumnButton>& buttons, const QList<ControlSpec>& card)
+{
+    QList<ControlSpec> layout = registryFrame(m_cfg.title, buttons);
+    layout << card;
+    buildFrame(layout);
+    const std::pair<const char*, void (RepairRegister::*)()> handlers[] = {
+        {"BtnNuovo", &RepairRegister::BtnNuovo_Click},       {"BtnModifica", &RepairRegister::BtnModifica_Click},
+        {"BtnSalva", &RepairRegister::BtnSalva_Click},       {"BtnAnnulla", &RepairRegister::BtnAnnulla_Click},
+        {"BtnElimina", &RepairRegister::BtnElimina_Click},   {"BtnCerca", &RepairRegister::BtnCerca_Click},
+        {"BtnChiudi", &RepairRegister::BtnChiudi_Click},     {"Command1", &RepairRegister::Command1_Click},
+        {"Command2", &RepairRegister::Command2_Click},
+    };
+    for (const auto& [name, handler] : handlers)
+        onClick(this, name, [this, h = handler] { (this->*h)(); });
+}
+
+void RepairRegister::Form_Load()
+{
+    // Steps before the first page fail the load.
+    ignoreErrors([&] { Datovia::Application().FlatListView(listView()); });
+    setPageOffset(0);
+    m_tail = QStringLiteral(" order by codice");
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_work = std::make_unique<Datovia::DbRecordset>();
+    m_db->Connect();
+    QVariant start = 1, length = kPage;
+    listPage(start, length);
+
+    ignoreErrors([&] { LockText(); });
+    ignoreErrors([&] { selectTab(2); });
+    startAppearance();
+    if (m_cfg.intake)
+        ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("AClienti"))); });
+}
+
+void RepairRegister::GetList(QVariant& Start, QVariant& Length)
+{
+    // A refused query leaves the list and the paging as they were.
+    ignoreErrors([&] { listPage(Start, Length); });
+}
+
+void RepairRegister::listPage(QVariant& Start, QVariant& Length)
+{
+    plat::ListView* list = listView();
+    list->setSorted(false);
+    m_db->Execute(m_cfg.listSql + m_tail, true);
+    list->setVisible(false);
+    m_db->RetriveData(list, Start, Length);
+    sizeColumns();
+    list->setVisible(true);
+    const qint64 rows = m_db->ResultRows();
+    updatePaging(rows);
+    afterFill(rows);
+    // A filled list has its first row selected.
+    selectFirstRow();
+}
+
+void RepairRegister::selectFirstRow()
+{
+    plat::ListView* list = listView();
+    if (list->itemCount() > 0)
+        list->selectIndex(1);
+}
+
+QString RepairRegister::selectedCode() const
+{
+    const plat::ListView* list = listView();
+    const int i = list->selectedIndex();
+    return i > 0 ? list->itemText(i) : QString();
+}
+
+void RepairRegister::showFirstPage()
+{
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
+}
+
+void RepairRegister::showCard()
+{
+    if (listView()->selectedIndex() > 0)
+        GetRecord(selectedCode());
+    else
+        ClearForm(this);
+}
+
+void RepairRegister::ListView1_DblClick()
+{
+    if (listView()->itemCount() > 0)
+        ignoreErrors([&] { selectTab(2); });
+}
+
+void RepairRegister::setPickerDate(const QString& control, const QDate& date)
+{
+    if (auto* picker = findChild<DTPicker*>(control))
+        picker->setDate(date);
+}
+
+QDate RepairRegister::pickerDate(const QString& control) const
+{
+    const auto* picker = findChild<DTPicker*>(control);
+    return picker ? picker->date() : QDate();
+}
+
+void RepairRegister::GetRecord(const QString& Code)
+{
+    beforeRecord();
+    QString code = Code;
+    m_db->ToSql(code);
+    m_db->Execute(QStringLiteral("select * from %1 where %2='%3';").arg(m_cfg.table, QStringLiteral("Codice"), code),
+                  true);
+    Datovia::DbRecordset row;
+    QVariant from = 1, length = kPage;
+    m_db->GetData(row, from, length);
+    ClearForm(this);
+    if (row.RecordsCount() == 0)
+        return;
+    for (const RepairField& f : m_cfg.fields) {
+        QString column = f.column;
+        column.remove(u'[').remove(u']');
+        const QString value = row.GetFieldValue(0, column);
+        switch (f.kind) {
+        case RepairField::Picker: {
+            // A stored date the picker cannot take leaves it as it was.
+            const auto date = plat::parseDate(value);
+            if (date)
+                setPickerDate(f.control, date->date());
+            break;
+        }
+        case RepairField::Amount: {
+            const auto n = plat::parseNumber(value);
+            setText(f.control, n ? plat::formatNumber(*n) : value);
+            break;
+        }
+        default:
+            setText(f.control, value);
+        }
+    }
+    afterRecord(row);
+    setEnabled(QStringLiteral("BtnModifica"), true);
+    setEnabled(QStringLiteral("BtnElimina"), true);
+}
+
+void RepairRegister::LockText()
+{
+    setCardLocked(this, true);
+}
+
+void RepairRegister::UnLockText()
+{
+    setCardLocked(this, false);
+}
+
+void RepairRegister::Command2_Click()
+{
+    QVariant start = nextPageStart(), length = kPage;
+    GetList(start, length);
+}
+
+void RepairRegister::Command1_Click()
+{
+    QVariant start = previousPageStart(), length = kPage;
+    GetList(start, length);
+}
+
+void RepairRegister::BtnCerca_Click()
+{
+    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
+    if (pressed)
+        ignoreErrors([&] { m_tail = runFilter(this, m_cfg.filterFields); });
+    else
+        m_tail = QStringLiteral(" order by codice");
+    ignoreErrors([&] { selectTab(1); });
+    setCaption(ctl(QStringLiteral("BtnCerca")),
+               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void RepairRegister::BtnChiudi_Click()
+{
+    close();
+}
+
+void RepairRegister::BtnNuovo_Click()
+{
+    m_newRecord = true;
+    if (selectedTab() != 2)
+        ignoreErrors([&] { selectTab(2); });
+    setEditState(true);
+    ClearForm(this);
+    UnLockText();
+    ignoreErrors([&] {
+        setText(m_cfg.codeControl, proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, true));
+    });
+    ignoreErrors([&] { newDefaults(); });
+}
+
+void RepairRegister::BtnModifica_Click()
+{
+    // The job screen reloads its card even when it shows already.
+    if (!m_cfg.intake || selectedTab() != 2)
+        ignoreErrors([&] { selectTab(2); });
+    m_oldCode = text(m_cfg.codeControl);
+    m_newRecord = false;
+    ignoreErrors([&] { setEditState(true); });
+    ignoreErrors([&] { UnLockText(); });
+}
+
+void RepairRegister::BtnAnnulla_Click()
+{
+    ignoreErrors([&] { setEditState(false); });
+    ignoreErrors([&] {
+        if (listView()->selectedIndex() > 0)
+            GetRecord(selectedCode());
+        else
+            ClearForm(this);
+    });
+    ignoreErrors([&] { LockText(); });
+}
+
+void RepairRegister::BtnElimina_Click()
+{
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), plat::vbQuestion | plat::vbYesNo,
+                     kMsgTitle)
+        != plat::vbYes)
+        return;
+    // With no row selected there is nothing to delete: an empty card's
+    // code would otherwise delete every row without a code.
+    if (listView()->selectedIndex() > 0) {
+        QString code = selectedTab() == 1 ? selectedCode() : text(m_cfg.codeControl);
+        ignoreErrors([&] {
+            m_db->ToSql(code);
+            m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
+        });
+    }
+    plat::ListView* list = listView();
+    ignoreErrors([&] {
+        list->clearItems();
+        QVariant start = pageOffset() + 1, length = kPage;
+        GetList(start, length);
+    });
+    ignoreErrors([&] {
+        if (list->itemCount() > 0)
+            GetRecord(list->itemText(1));
+    });
+}
+
+QString RepairRegister::literal(const RepairField& f) const
+{
+    switch (f.kind) {
+    case RepairField::Amount:
+    case RepairField::Percent:
+        return Datovia::DataAccess::numberLiteral(text(f.control));
+    case RepairField::DateText: {
+        const auto stored = plat::storedDate(text(f.control));
+        if (stored && stored->isNull())
+            return QStringLiteral("NULL");
+        // A text that is no date goes as typed, for the column to refuse.
+        const QString value = stored ? stored->toString() : text(f.control);
+        return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
+    }
+    case RepairField::Picker:
+        return QLatin1Char('\'') + pickerDate(f.control).toString(Qt::ISODate) + QLatin1Char('\'');
+    case RepairField::Text:
+        break;
+    }
+    return QLatin1Char('\'') + Datovia::DataAccess::quote(text(f.control)) + QLatin1Char('\'');
+}
+
+QString RepairRegister::badDate() const
+{
+    for (const RepairField& f : m_cfg.fields)
+        if (f.kind == RepairField::DateText && !plat::storedDate(text(f.control)))
+            return text(f.control);
+    return {};
+}
+
+RepairRegister::SaveOutcome RepairRegister::save(const QString& code)
+{
+    QStringList columns, values, sets;
+    for (const RepairField& f : m_cfg.fields) {
+        columns << f.column;
+        values << literal(f);
+    }
+    for (const auto& [column, value] : extraValues()) {
+        columns << column;
+        values << value;
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        sets << QStringLiteral("%1=%2").arg(columns.at(i), values.at(i));
+
+    // The check and the write are one transaction, so that two users
+    // saving the same code at once cannot both write it.
+    Datovia::Transaction tx(*m_db);
+    if (m_newRecord || code != m_oldCode) {
+        m_db->Execute(QStringLiteral("select codice from %1 where codice = '%2';")
+                          .arg(m_cfg.table, Datovia::DataAccess::quote(code)),
+                      true);
+        if (m_db->ResultRows() > 0)
+            return SaveOutcome::Taken;
+    }
+    const QString sql = m_newRecord ? QStringLiteral("INSERT into %1 (%2) VALUES (%3);")
+                                          .arg(m_cfg.table, columns.join(u','), values.join(u','))
+                                    : QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
+                                          .arg(m_cfg.table, sets.join(QStringLiteral(", ")),
+                                               Datovia::DataAccess::quote(m_oldCode));
+    return m_db->Execute(sql, false) && tx.commit() ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+void RepairRegister::BtnSalva_Click()
+{
+    const QString code = text(m_cfg.codeControl);
+    if (m_cfg.intake && code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
+    // A date that does not read as one would not be stored: the edit stays.
+    if (!badDate().isEmpty()) {
+        plat::MsgBox(QStringLiteral("La data inserita non è valida."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
+    SaveOutcome outcome = SaveOutcome::Failed;
+    try {
+        outcome = save(code);
+    } catch (const plat::RuntimeError& e) {
+        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    }
+    if (outcome == SaveOutcome::Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+    // A refused statement has been reported; the edit stays open with
+    // what was typed.
+    if (outcome != SaveOutcome::Saved)
+        return;
+    setEditState(false);
+    setEnabled(QStringLiteral("BtnModifica"), true);
+    setEnabled(QStringLiteral("BtnElimina"), true);
+    LockText();
+    ignoreErrors([&] { selectTab(1); });
+}
+
+bool RepairRegister::pick(const QString& progId, const std::function<void(QObject*)>& read)
+{
+    bool confirmed = false;
+    ignoreErrors([&] {
+        std::unique_ptr<QObject> picker(plat::createObject(progId));
+        confirmed = plat::callByName(picker.get(), "ShowSelectDialog").toBool();
+        if (confirmed)
+            read(picker.get());
+    });
+    return confirmed;
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,122 @@
+#pragma once
+// What the job and device-intake registers share: a register screen whose
+// rows are found by the code in the list's first column (no IDs kept), a
+// list tail that the filter replaces, "Nuovo..." with the next code of the
+// series, "Modifica", "Annulla", "Elimina" and "Salva" with the duplicate
+// check; the card's boxes map to the table's columns by kind (text,
+// amount, per cent, typed date, date picker).
+#include "base/shared/RegistryScreen.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+
+namespace Datovia {
+class DbRecordset;
+}
+
+namespace BRT2Base {
+
+struct RepairField {
+    enum Kind {
+        Text,     // stored as typed
+        Amount,   // a number, shown "#,0.00"
+        Percent,  // a number, shown as stored
+        DateText, // a date typed in a box
+        Picker    // a date picker
+    };
+    QString control;
+    QString column; // as the statements write it ("[importo intervento]")
+    Kind kind = Text;
+};
+
+struct RepairRegisterConfig {
+    QString screenName;  // "FMagazzinoS"
+    QString title;       // "Gestione lavori"
+    QString table;       // "Lavori"
+    QString listSql;     // the list query up to its tail
+    QString codeControl; // the card's code box
+    QString codePrefix;  // "LA"
+    QList<RepairField> fields; // in the order a record is loaded
+    QList<FilterField> filterFields;
+    // Intake: an empty code is refused and the filter is off during an edit.
+    bool intake = false;
+};
+
+class RepairRegister : public RegistryScreen {
+    Q_OBJECT
+public:
+    ~RepairRegister() override;
+
+    // The load; fails (throws) when the database or the first page fails.
+    void Form_Load();
+
+    void GetList(QVariant& Start, QVariant& Length);
+    void GetRecord(const QString& Code);
+    virtual void LockText();
+    virtual void UnLockText();
+
+    QString listTail() const { return m_tail; }
+    bool newRecord() const { return m_newRecord; }
+    QString oldCode() const { return m_oldCode; }
+
+protected:
+    RepairRegister(const RepairRegisterConfig& config, QWidget* parent);
+
+    // Builds the frame with the button column and the card, and wires the
+    // shared handlers.
+    void buildRegister(const QList<ColumnButton>& buttons, const QList<ControlSpec>& card);
+
+    // Screen-specific steps.
+    virtual void sizeColumns() = 0;
+    // After a fill of the list with rows rows in all.
+    virtual void afterFill(qint64 rows) = 0;
+    // Before a record is looked up.
+    virtual void beforeRecord() {}
+    // After the card was loaded from a found row.
+    virtual void afterRecord(const Datovia::DbRecordset&) {}
+    // A new record's values after the code.
+    virtual void newDefaults() = 0;
+    // Columns a save writes besides the fields, with their literals.
+    virtual QList<QPair<QString, QString>> extraValues() { return {}; }
+    // The buttons of the browse or edit state.
+    virtual void setEditState(bool edit) = 0;
+    void afterResize() override { sizeColumns(); }
+
+    void showFirstPage() override;
+    void showCard() override;
+    void ListView1_DblClick() override;
+
+    QString selectedCode() const;
+    // Shows a picker class by name; read runs only when the user confirmed.
+    static bool pick(const QString& progId, const std::function<void(QObject*)>& read);
+    void setPickerDate(const QString& control, const QDate& date);
+    QDate pickerDate(const QString& control) const;
+
+    const RepairRegisterConfig& m_cfg;
+    std::unique_ptr<Datovia::DbRecordset> m_work;
+    QString m_tail;
+    bool m_newRecord = false;
+    QString m_oldCode;
+
+private:
+    void BtnNuovo_Click();
+    void BtnModifica_Click();
+    void BtnSalva_Click();
+    void BtnAnnulla_Click();
+    void BtnElimina_Click();
+    void BtnCerca_Click();
+    void BtnChiudi_Click();
+    void Command1_Click();
+    void Command2_Click();
+
+    void listPage(QVariant& Start, QVariant& Length);
+    void selectFirstRow();
+    QString literal(const RepairField& field) const;
+    // A typed date that is no date, or "" when every one reads.
+    QString badDate() const;
+    enum class SaveOutcome { Saved, Taken, Failed };
+    SaveOutcome save(const QString& code);
+};
+
+} // namespace BRT2Base
