@@ -16,6 +16,8 @@ namespace BRT2Base {
 QString CutString(const QString& Text, int Width)
 {
     QString result, line;
+    if (Text.isEmpty())
+        return result;
     for (const QString& word : Text.split(QLatin1Char(' '))) {
         line += word + QLatin1Char(' ');
         if (line.size() > Width) {
