@@ -2,6 +2,7 @@
 
 #include "base/repairs/RepairModules.h"
 #include "base/shared/SharedModule.h"
+#include "platform/CommonControls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/testing/Ui.h"
@@ -80,6 +81,21 @@ void RepairFixture::addRows(const QString& table, const QString& prefix, int cou
 plat::ListView* RepairFixture::list(QWidget* screen) const
 {
     return screen->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}
+
+int RepairFixture::tab(QWidget* screen)
+{
+    return plat::testing::control<TabStrip>(screen, QStringLiteral("TabStrip1"))->selectedIndex();
+}
+
+void RepairFixture::selectTab(QWidget* screen, int index)
+{
+    plat::testing::control<TabStrip>(screen, QStringLiteral("TabStrip1"))->selectTab(index);
+}
+
+QString RepairFixture::quoted(QString text)
+{
+    return text.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 void filterOn(plat::testing::ModalDriver& modals, const QString& field, const QString& op, const QString& value)

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTest>
 #include <QStringList>
 #include <QWidget>
 
@@ -70,6 +71,19 @@ struct RepairFixture {
     void addRows(const QString& table, const QString& prefix, int count, const QString& extraColumn = {},
                  const QString& extraValue = {});
     plat::ListView* list(QWidget* screen) const;
+    // Shows a loaded screen as the host does.
+    template <class Screen>
+    static Screen* show(Screen* screen)
+    {
+        screen->show();
+        QTest::qWait(0);
+        return screen;
+    }
+    // The tab shown, and selecting one from code.
+    static int tab(QWidget* screen);
+    static void selectTab(QWidget* screen, int index);
+    // A text as a quoted SQL value's inside.
+    static QString quoted(QString text);
 
     plat::testing::TestFolder folder;
     plat::testing::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};

@@ -27,11 +27,6 @@ const char* const kColumns = "Codice, [data ricezione], [data consegna], Apparec
                              "cindirizzo, ctelefono, CCellulare, [Centro assistenza], [Negozio affiliato], "
                              "Collaboratore, descrizione";
 
-QString quoted(QString s)
-{
-    return s.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
 } // namespace
 
 class TstIntake : public QObject {
@@ -40,13 +35,8 @@ class TstIntake : public QObject {
     std::unique_ptr<RepairFixture> f;
     AApparecchiature* s = nullptr;
 
-    void open()
-    {
-        s = intakeScreen();
-        s->show();
-        QTest::qWait(0);
-    }
-    int tab() { return control<TabStrip>(s, "TabStrip1")->selectedIndex(); }
+    void open() { s = RepairFixture::show(intakeScreen()); }
+    int tab() { return RepairFixture::tab(s); }
     plat::ListView* list() { return f->list(s); }
     void insert(const QString& code, const QString& received = "2026-12-01", const QString& device = "Radio",
                 const QString& fault = "Non si accende")
@@ -54,7 +44,7 @@ class TstIntake : public QObject {
         f->sql(QStringLiteral("insert into apparecchiature (%1) values ('%2', '%3', '2026-12-20', '%4', 'M1', "
                               "'nota', 'Cliente %2', 'Via Roma 1', '0123', '333', 'Centro', 'Negozio', 'Collab', "
                               "'%5')")
-                   .arg(QLatin1String(kColumns), quoted(code), received, quoted(device), quoted(fault)));
+                   .arg(QLatin1String(kColumns), RepairFixture::quoted(code), received, RepairFixture::quoted(device), RepairFixture::quoted(fault)));
     }
 
 private slots:
@@ -140,7 +130,7 @@ private slots:
         QCOMPARE(f->row("apparecchiature", kColumns, "AP'7"), expected);
         QCOMPARE(list()->rowTexts(1), (QStringList{"AP'7", "02/03/2026", "01/02/2026", typed.at(0), typed.at(3),
                                                    "Il display dell'unità\r\nsi spegne"}));
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
+        RepairFixture::selectTab(s, 2);
         for (int i = 0; i < typed.size(); ++i)
             QCOMPARE(text(s, kBoxes[i]), typed.at(i));
 
@@ -268,8 +258,8 @@ private slots:
         click(s, "Command1");
         QCOMPARE(list()->itemText(1), QString("AP00500"));
         QVERIFY(!isEnabled(s, "Command1"));
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
-        control<TabStrip>(s, "TabStrip1")->selectTab(1);
+        RepairFixture::selectTab(s, 2);
+        RepairFixture::selectTab(s, 1);
         QCOMPARE(list()->itemText(1), QString("AP00500"));
         QCOMPARE(list()->itemText(500), QString("AP00001"));
     }
@@ -315,12 +305,12 @@ private slots:
         insert("AP'01");
         insert("AP00002");
         open();
-        control<TabStrip>(s, "TabStrip1")->selectTab(1);
+        RepairFixture::selectTab(s, 1);
         pickRow(list(), row);
-        control<TabStrip>(s, "TabStrip1")->selectTab(onTab);
+        RepairFixture::selectTab(s, onTab);
         click(s, "BtnElimina");
         QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?"});
-        QCOMPARE(f->sql("select count(*) from apparecchiature where codice='" + quoted(gone) + "'"), QString("0"));
+        QCOMPARE(f->sql("select count(*) from apparecchiature where codice='" + RepairFixture::quoted(gone) + "'"), QString("0"));
         QCOMPARE(f->sql("select count(*) from apparecchiature"), QString("1"));
         QCOMPARE(text(s, "Codice"), list()->itemText(1));
     }

@@ -25,11 +25,6 @@ namespace {
 const QStringList kAmountColumns = {"preventivo", "acconto", "[importo intervento]", "ricarico",
                                     "[totale intervento]", "spese", "[netto da pagare]"};
 
-QString quoted(QString s)
-{
-    return s.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
 } // namespace
 
 class TstJobs : public QObject {
@@ -38,13 +33,8 @@ class TstJobs : public QObject {
     std::unique_ptr<RepairFixture> f;
     FMagazzinoS* s = nullptr;
 
-    void open()
-    {
-        s = jobScreen();
-        s->show();
-        QTest::qWait(0);
-    }
-    int tab() { return control<TabStrip>(s, "TabStrip1")->selectedIndex(); }
+    void open() { s = RepairFixture::show(jobScreen()); }
+    int tab() { return RepairFixture::tab(s); }
     plat::ListView* list() { return f->list(s); }
     // The state button that is disabled in itself (the frame aside).
     QString stateShown()
@@ -71,7 +61,7 @@ class TstJobs : public QObject {
                               "preventivo, acconto, [importo intervento], ricarico, [totale intervento], spese, "
                               "[netto da pagare], note, Stato) values ('%1', '2026-12-01', '2024-12-25', "
                               "'Descr %1', 'Cliente %1', 10, 50, 100, 20, 999, 15, 12.5, 'Note %1', '%2')%3")
-                   .arg(quoted(code), state, extra));
+                   .arg(RepairFixture::quoted(code), state, extra));
     }
 
 private slots:
@@ -165,7 +155,7 @@ private slots:
 
         // Back on the card, as stored.
         QTest::qWait(0);
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
+        RepairFixture::selectTab(s, 2);
         QCOMPARE(text(s, "TxtCodice"), QString("LA'01"));
         QCOMPARE(text(s, "Data"), QString("03/02/2026"));
         QCOMPARE(control<DTPicker>(s, "TxtDIntervento")->date(), QDate(2024, 12, 25));
@@ -299,11 +289,11 @@ private slots:
         QCOMPARE(text(s, "Label16"), "Stato lavorazione: " + state);
         pickRow(list(), 2);
         QCOMPARE(text(s, "Label16"), QString("Stato lavorazione: Chiusa"));
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
+        RepairFixture::selectTab(s, 2);
         QCOMPARE(text(s, "Label16"), QString("Stato lavorazione: ..."));
         QCOMPARE(stateShown(), QString("Chiusa"));
-        control<TabStrip>(s, "TabStrip1")->selectTab(1);
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
+        RepairFixture::selectTab(s, 1);
+        RepairFixture::selectTab(s, 2);
         QCOMPARE(stateShown(), state);
     }
 
@@ -316,7 +306,7 @@ private slots:
         open();
         QCOMPARE(stateShown(), QString("Chiusa"));
         pickRow(list(), 2);
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
+        RepairFixture::selectTab(s, 2);
         QCOMPARE(text(s, "TxtCodice"), QString("LA00002"));
         QCOMPARE(stateShown(), QString("Chiusa"));
     }
@@ -361,6 +351,40 @@ private slots:
         QCOMPARE(text(s, box), expected);
         click(s, "BtnSalva");
         QCOMPARE(f->sql(QStringLiteral("select %1 from Lavori").arg(box.mid(3))), expected);
+    }
+
+    // The library's own pickers: a confirmed customer is written; a
+    // cancelled pick writes nothing, though the selection still holds the
+    // row confirmed before.
+    void realPickers()
+    {
+        f.reset();
+        f = std::make_unique<RepairFixture>(false);
+        f->sql("insert into clienti (Codice, [Ragione sociale], Cognome, Nome) values "
+               "('CL00001', '', 'Rossi', 'Mario'), ('CL00002', 'Rossi Elettronica', '', '')");
+        f->sql("insert into Collaboratori (Codice, [Ragione sociale], Cognome, Nome) values ('CO00001', '', 'Verdi', 'Anna')");
+        open();
+        click(s, "BtnNuovo");
+        f->modals.onNext([](QWidget* d) {
+            pickRow(control<plat::ListView>(d, "ListView1"), 2);
+            click(d, "BtnChiudi");
+        });
+        click(s, "FCommand1");
+        QCOMPARE(text(s, "TxtCliente"), QString("(Cod.CL00002) Rossi Elettronica"));
+        f->modals.onNext([](QWidget* d) {
+            pickRow(control<plat::ListView>(d, "ListView1"), 1);
+            click(d, "BtnChiudi");
+        });
+        click(s, "FCommand2");
+        QCOMPARE(text(s, "TxtCollaboratore"), QString("(Cod.CO00001) Anna Verdi"));
+        f->modals.onNext([](QWidget* d) { click(d, "FCommand1"); });
+        click(s, "FCommand1");
+        QCOMPARE(f->modals.classNames().size(), 3);
+        QCOMPARE(text(s, "TxtCliente"), QString("(Cod.CL00002) Rossi Elettronica"));
+        type(s, "TxtCollaboratore", "a mano");
+        f->modals.onNext([](QWidget* d) { d->close(); });
+        click(s, "FCommand2");
+        QCOMPARE(text(s, "TxtCollaboratore"), QString("a mano"));
     }
 
     // Refusals leave the edit open with what was typed and write nothing.
@@ -438,8 +462,8 @@ private slots:
         QVERIFY(isEnabled(s, "Command2"));
         // A visit to the card and back starts from the first page.
         click(s, "Command2");
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
-        control<TabStrip>(s, "TabStrip1")->selectTab(1);
+        RepairFixture::selectTab(s, 2);
+        RepairFixture::selectTab(s, 1);
         QCOMPARE(list()->itemText(1), QString("LA00001"));
         QVERIFY(!isEnabled(s, "Command1"));
     }
@@ -466,7 +490,7 @@ private slots:
         click(s, "BtnCerca");
         QCOMPARE(text(s, "BtnCerca"), QString("Filtro non attivo"));
         filterOn(f->modals, "Stato lavorazione", "uguale a", "Chiusa");
-        control<TabStrip>(s, "TabStrip1")->selectTab(2);
+        RepairFixture::selectTab(s, 2);
         click(s, "BtnCerca");
         QCOMPARE(tab(), 1);
         QCOMPARE(text(s, "BtnCerca"), QString("Filtro attivo"));
@@ -497,16 +521,16 @@ private slots:
         insertJob("LA'02");
         insertJob("LA00003");
         open();
-        control<TabStrip>(s, "TabStrip1")->selectTab(1);
+        RepairFixture::selectTab(s, 1);
         QCOMPARE(column(list(), 0), (QStringList{"LA'02", "LA00001", "LA00003"}));
         pickRow(list(), row);
-        control<TabStrip>(s, "TabStrip1")->selectTab(onTab);
+        RepairFixture::selectTab(s, onTab);
         f->boxes.answerNext(answer);
         click(s, "BtnElimina");
         QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?"});
         QCOMPARE(f->sql("select count(*) from Lavori"), QString(gone.isEmpty() ? "3" : "2"));
         if (!gone.isEmpty()) {
-            QCOMPARE(f->sql("select count(*) from Lavori where codice='" + quoted(gone) + "'"), QString("0"));
+            QCOMPARE(f->sql("select count(*) from Lavori where codice='" + RepairFixture::quoted(gone) + "'"), QString("0"));
             QCOMPARE(text(s, "TxtCodice"), list()->itemText(1));
         }
     }
