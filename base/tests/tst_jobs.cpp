@@ -14,6 +14,7 @@
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -580,6 +581,30 @@ private slots:
         QCOMPARE(f->boxes.count(), 1);
     }
 
+    // The library offers both registers to the host's menu and creates
+    // them by name; each screen carries its title.
+    void modulesByName()
+    {
+        QStringList entries;
+        for (const plat::ModuleEntry& m : plat::installedModules())
+            if (m.menu.startsWith(QLatin1String("Lavori/")))
+                entries << m.progId + QLatin1Char(' ') + m.menu;
+        QCOMPARE(entries, (QStringList{"BRT2Base.MagazzinoS Lavori/Gestione lavori",
+                                       "BRT2Base.Apparecchiature Lavori/Ricezione apparecchiature"}));
+        const QStringList names{"FMagazzinoS", "AApparecchiature"};
+        const QStringList titles{"Gestione lavori", "Ricezione apparecchiature"};
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<QObject> module(plat::createObject(entries.at(i).section(u' ', 0, 0)));
+            QVariantList args{QVariant(qint64(0))};
+            plat::callByName(module.get(), "Main", args);
+            QWidget* screen = plat::widgetFor(args.value(0).toLongLong());
+            QVERIFY(screen);
+            QCOMPARE(screen->objectName(), names.at(i));
+            QCOMPARE(text(screen, "Label1"), titles.at(i));
+            QVERIFY(!screen->isVisible());
+        }
+    }
+
     // The job card: fourteen lines in Arial 10 as the card shows them,
     // notes left out; no printer: one message and nothing printed.
     void printCard()
@@ -612,6 +637,23 @@ private slots:
         QCOMPARE(f->boxes.prompts(), QStringList{"Nessuna stampante installata."});
         QCOMPARE(f->boxes.last().style, int(plat::vbCritical | plat::vbOKOnly));
         QCOMPARE(printer.count(), 2);
+    }
+
+    // On a PDF printer the card becomes a PDF file.
+    void printCardToPdf()
+    {
+        insertJob("LA00001");
+        open();
+        const QString pdf = f->folder.file("scheda.pdf");
+        auto previous = plat::setPrinterBackend(std::make_shared<plat::PdfPrinterBackend>(pdf));
+        click(s, "FCommand6");
+        plat::setPrinterBackend(previous);
+        QCOMPARE(f->boxes.count(), 0);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.contains("/Type /Page"));
     }
 };
 
