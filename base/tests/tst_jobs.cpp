@@ -447,6 +447,9 @@ private slots:
         QCOMPARE(list()->itemCount(), 500);
         QVERIFY(!isEnabled(s, "Command1"));
         QVERIFY(isEnabled(s, "Command2"));
+        // The state column is there, never seen.
+        QCOMPARE(list()->columnHeaderText(3).toLower(), QString("stato"));
+        QCOMPARE(list()->columnWidth(3), 0);
         click(s, "Command2");
         QCOMPARE(list()->itemCount(), 500);
         QCOMPARE(list()->itemText(1), QString("LA00501"));
@@ -498,6 +501,28 @@ private slots:
         QCOMPARE(column(list(), 0), (QStringList{"LA00002", "LA00003"}));
         click(s, "BtnCerca");
         QCOMPARE(column(list(), 0), (QStringList{"LA00001", "LA00002", "LA00003"}));
+    }
+
+    // The filter during an edit: the list refills from its first row, the
+    // edit stays open with what was typed, and "Salva" ends it.
+    void filterDuringEdit()
+    {
+        insertJob("LA00001");
+        insertJob("LA00002", "Chiusa");
+        open();
+        click(s, "BtnModifica");
+        type(s, "TxtDescrizione", "durante il filtro");
+        filterOn(f->modals, "Stato lavorazione", "uguale a", "Chiusa");
+        click(s, "BtnCerca");
+        QCOMPARE(tab(), 1);
+        QCOMPARE(column(list(), 0), QStringList{"LA00002"});
+        QVERIFY(s->editing());
+        QVERIFY(!isEnabled(s, "TabStrip1"));
+        QCOMPARE(text(s, "TxtDescrizione"), QString("durante il filtro"));
+        click(s, "BtnSalva");
+        QVERIFY(!s->editing());
+        QCOMPARE(f->sql("select Descrizione from Lavori where codice='LA00001'"), QString("durante il filtro"));
+        QCOMPARE(column(list(), 0), QStringList{"LA00002"});
     }
 
     // "Elimina": the selected row on the list, the card's job on the card,
