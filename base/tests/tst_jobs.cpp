@@ -421,6 +421,28 @@ private slots:
         QCOMPARE(f->sql("select count(*) from Lavori where Descrizione='cambiata'"), QString("0"));
     }
 
+    // A statement the database refuses (a markup that is no number, as a
+    // paste leaves it) is reported, and the edit stays open unwritten.
+    void refusedStatementKeepsEdit()
+    {
+        insertJob("LA00001");
+        open();
+        for (bool edit : {false, true}) {
+            f->boxes.clear();
+            click(s, edit ? "BtnModifica" : "BtnNuovo");
+            type(s, "TxtDescrizione", "incollata");
+            type(s, "TxtRicarico", "dieci");
+            click(s, "BtnSalva");
+            QCOMPARE(f->boxes.count(), 1);
+            QVERIFY(s->editing());
+            QCOMPARE(f->sql("select count(*) from Lavori where Descrizione='incollata'"), QString(edit ? "1" : "0"));
+            type(s, "TxtRicarico", "10");
+            click(s, "BtnSalva");
+            QVERIFY(!s->editing());
+        }
+        QCOMPARE(f->sql("select count(*) from Lavori where Descrizione='incollata' and ricarico=10"), QString("2"));
+    }
+
     // An edit that keeps its code is saved; one that only changes the case
     // of the code meets the database's comparison, which ignores case.
     void saveSameCode()
