@@ -7,6 +7,8 @@
 #include "base/registries/Modules.h"
 #include "base/registries/PersonPickers.h"
 #include "base/registries/Suppliers.h"
+#include "base/services/ServiceModules.h"
+#include "base/services/ServicePicker.h"
 #include "platform/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
@@ -22,9 +24,13 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::SelezionaAffiliati>("SelezionaAffiliati"),
                         plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"),
                         plat::exportClass<BRT2Base::Listini>("Listini"),
-                        plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"))
+                        plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
+                        plat::exportClass<BRT2Base::Prestazioni>("Prestazioni"),
+                        plat::exportClass<BRT2Base::Tariffe>("Tariffe"),
+                        plat::exportClass<BRT2Base::SelezionaPrestazioni>("SelezionaPrestazioni"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
                         {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
                         {"Affiliato", "Anagrafiche/Negozi affiliati"},
-                        {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"})
+                        {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"},
+                        {"Prestazioni", "Magazzino/Prestazioni"}, {"Tariffe", "Magazzino/Tariffe"})

@@ -6,6 +6,7 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <QHash>
 #include <QPointer>
 #include <memory>
 
@@ -53,7 +54,8 @@ void priceItem(PickerDialog& dialog, Datovia::DbRecordset& item, const PricedPic
     double cost = 0;
     for (const QString& column : pricing.costColumns)
         cost += plat::parseNumber(item.GetFieldValue(0, column)).value_or(0.0);
-    record.Costo = cost;
+    if (pricing.writesCost)
+        record.Costo = cost;
     const FCombo* combo = comboOf(dialog, pricing);
     const QString entry = combo && combo->listIndex() >= 0 ? combo->List(combo->listIndex()) : QString();
     record.Listino = entry;
@@ -78,12 +80,12 @@ void priceItem(PickerDialog& dialog, Datovia::DbRecordset& item, const PricedPic
     record.Sconto = price.discount;
 }
 
-// A dialog that VListino loaded for the next showing (one never shown is
-// left to the end of the process).
-QPointer<PickerDialog>& loadedDialog()
+// The dialogs that VListino loaded for their next showing, one per picker
+// (one never shown is left to the end of the process).
+QHash<const PickerConfig*, QPointer<PickerDialog>>& loadedDialogs()
 {
-    static QPointer<PickerDialog> dialog;
-    return dialog;
+    static QHash<const PickerConfig*, QPointer<PickerDialog>> dialogs;
+    return dialogs;
 }
 
 } // namespace
@@ -157,30 +159,47 @@ const PickerConfig& articlePickerConfig()
     return config;
 }
 
-QVariant SelezionaArticoli::ShowSelectDialog()
+bool showPricedPicker(const PickerConfig& config)
 {
-    if (loadedDialog()) {
-        std::unique_ptr<PickerDialog> dialog(loadedDialog().data());
-        loadedDialog() = nullptr;
+    QPointer<PickerDialog> loaded = loadedDialogs().take(&config);
+    if (loaded) {
+        std::unique_ptr<PickerDialog> dialog(loaded.data());
         return dialog->showLoaded();
     }
-    return PickerDialog::pick(articlePickerConfig());
+    return PickerDialog::pick(config);
+}
+
+void setPickerComboVisible(const PickerConfig& config, const PricedPicking& pricing, bool visible)
+{
+    QPointer<PickerDialog>& dialog = loadedDialogs()[&config];
+    if (!dialog) {
+        dialog = new PickerDialog(config);
+        dialog->Form_Load();
+    }
+    if (QWidget* combo = dialog->control(pricing.combo))
+        combo->setVisible(visible);
+}
+
+void resetLoadedPickers()
+{
+    for (const QPointer<PickerDialog>& dialog : std::as_const(loadedDialogs()))
+        delete dialog.data();
+    loadedDialogs().clear();
+}
+
+QVariant SelezionaArticoli::ShowSelectDialog()
+{
+    return showPricedPicker(articlePickerConfig());
 }
 
 void SelezionaArticoli::setVListino(const QVariant& visible)
 {
-    QPointer<PickerDialog>& dialog = loadedDialog();
-    if (!dialog) {
-        dialog = new PickerDialog(articlePickerConfig());
-        dialog->Form_Load();
-    }
-    if (QWidget* combo = dialog->control(QStringLiteral("FCombo1")))
-        combo->setVisible(visible.toBool());
+    setPickerComboVisible(articlePickerConfig(), {}, visible.toBool());
 }
 
 void SelezionaArticoli::resetLoaded()
 {
-    delete loadedDialog().data();
+    resetLoadedPickers();
 }
 
 } // namespace BRT2Base

@@ -20,6 +20,7 @@ struct PricedPicking {
     QString rowTable;        // "ListiniArticoli"
     QStringList costColumns; // summed into the cost
     QString combo = QStringLiteral("FCombo1");
+    bool writesCost = true;  // the cost slot takes the item's cost
 };
 
 // Adds the price-list combo (filled and its first entry selected on
@@ -30,6 +31,15 @@ PickerConfig pricedPicker(PickerConfig config, const PricedPicking& pricing);
 // The code of a combo entry "(Cod. <code>) <description>": from the
 // seventh character up to the first ")"; "" when there is none.
 QString listCodeOf(const QString& entry);
+
+// Shows a priced picker modally; true when the user confirmed a row. A
+// dialog that setPickerComboVisible loaded is shown as it was left.
+bool showPricedPicker(const PickerConfig& config);
+// Loads the picker's dialog when it is not loaded and shows or hides its
+// combo of lists for the next showing only.
+void setPickerComboVisible(const PickerConfig& config, const PricedPicking& pricing, bool visible);
+// Tests only: forgets the dialogs loaded for a next showing.
+void resetLoadedPickers();
 
 const PickerConfig& articlePickerConfig(); // SelArticoli
 

@@ -205,12 +205,15 @@ void RegistryScreen::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_stretch)
         return;
+    if (m_paintBeforeScaling)
+        ignoreErrors([&] { paintPictures(); });
     ignoreErrors([&] { m_stretch->Resize(this); });
     // The pages' own layout wins over the proportional one.
     Cont1_Resize();
     Cont2_Resize();
     ignoreErrors([&] { afterResize(); });
-    ignoreErrors([&] { paintPictures(); });
+    if (!m_paintBeforeScaling)
+        ignoreErrors([&] { paintPictures(); });
     ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
 }
 

@@ -99,6 +99,9 @@ protected:
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
+    // Some screens paint their pictures before the scaling of a resize,
+    // at the sizes their surfaces had until then.
+    bool m_paintBeforeScaling = false;
 
 private:
     void paintPictures();
