@@ -17,12 +17,6 @@ namespace {
 using K = PickerControl;
 using S = SelectResultRecord;
 
-PickerControl ctl(K::Kind kind, const char* name, const char* parent, QRect at, const QString& caption = {},
-                  int maxLength = 0)
-{
-    return {kind, QString::fromLatin1(name), QString::fromLatin1(parent), at, caption, maxLength, {}};
-}
-
 FCombo* comboOf(PickerDialog& dialog, const PricedPicking& pricing)
 {
     return qobject_cast<FCombo*>(dialog.control(pricing.combo));
@@ -118,20 +112,20 @@ const PickerConfig& articlePickerConfig()
         c.caption = QStringLiteral("Selezione articoli");
         c.design = {489, 376};
         c.layout = {
-            ctl(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
-            ctl(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
-            ctl(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
-            ctl(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Codice a barre:"),
-            ctl(K::Box, "CABarre", "FFrame1", {112, 40, 201, 19}, {}, 15),
-            ctl(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Gruppo:"),
-            ctl(K::Box, "Descrizione", "FFrame1", {112, 64, 265, 19}, {}, 40),
-            ctl(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Descrizione:"),
-            ctl(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
-            ctl(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
-            ctl(K::List, "ListView1", "", {8, 136, 473, 177}),
-            ctl(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
-            ctl(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
-            ctl(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
+            K::make(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
+            K::make(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
+            K::make(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
+            K::make(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Codice a barre:"),
+            K::make(K::Box, "CABarre", "FFrame1", {112, 40, 201, 19}, {}, 15),
+            K::make(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Gruppo:"),
+            K::make(K::Box, "Descrizione", "FFrame1", {112, 64, 265, 19}, {}, 40),
+            K::make(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Descrizione:"),
+            K::make(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
+            K::make(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
+            K::make(K::List, "ListView1", "", {8, 136, 473, 177}),
+            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
+            K::make(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
+            K::make(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
         };
         c.table = QStringLiteral("articoli");
         c.listColumns = QStringLiteral("Codice,Cbarre,[Descrizione estesa],Descrizione");
@@ -169,14 +163,14 @@ bool showPricedPicker(const PickerConfig& config)
     return PickerDialog::pick(config);
 }
 
-void setPickerComboVisible(const PickerConfig& config, const PricedPicking& pricing, bool visible)
+void setPickerComboVisible(const PickerConfig& config, bool visible)
 {
     QPointer<PickerDialog>& dialog = loadedDialogs()[&config];
     if (!dialog) {
         dialog = new PickerDialog(config);
         dialog->Form_Load();
     }
-    if (QWidget* combo = dialog->control(pricing.combo))
+    if (QWidget* combo = dialog->control(PricedPicking().combo))
         combo->setVisible(visible);
 }
 
@@ -187,14 +181,29 @@ void resetLoadedPickers()
     loadedDialogs().clear();
 }
 
-QVariant SelezionaArticoli::ShowSelectDialog()
+PricedPickerClass::PricedPickerClass(const PickerConfig& (*config)(), QObject* parent)
+    : QObject(parent), m_config(config)
 {
-    return showPricedPicker(articlePickerConfig());
 }
 
-void SelezionaArticoli::setVListino(const QVariant& visible)
+bool PricedPickerClass::show()
 {
-    setPickerComboVisible(articlePickerConfig(), {}, visible.toBool());
+    return showPricedPicker(m_config());
+}
+
+void PricedPickerClass::setVListino(const QVariant& visible)
+{
+    setPickerComboVisible(m_config(), visible.toBool());
+}
+
+SelezionaArticoli::SelezionaArticoli(QObject* parent)
+    : PricedPickerClass(&articlePickerConfig, parent)
+{
+}
+
+QVariant SelezionaArticoli::ShowSelectDialog()
+{
+    return show();
 }
 
 void SelezionaArticoli::resetLoaded()

@@ -1,6 +1,5 @@
 #include "base/services/ServicePicker.h"
 
-#include "base/articles/ArticlePicker.h"
 
 namespace BRT2Base {
 
@@ -8,12 +7,6 @@ namespace {
 
 using K = PickerControl;
 using S = SelectResultRecord;
-
-PickerControl ctl(K::Kind kind, const char* name, const char* parent, QRect at, const QString& caption = {},
-                  int maxLength = 0)
-{
-    return {kind, QString::fromLatin1(name), QString::fromLatin1(parent), at, caption, maxLength, {}};
-}
 
 PricedPicking tariffPricing()
 {
@@ -36,16 +29,16 @@ const PickerConfig& servicePickerConfig()
         c.caption = QStringLiteral("Selezione prestazioni");
         c.design = {489, 376};
         c.layout = {
-            ctl(K::Frame, "FFrame1", "", {8, 0, 473, 89}, "Filtro"),
-            ctl(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
-            ctl(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
-            ctl(K::Label, "Label5", "FFrame1", {8, 40, 100, 17}, "Descrizione:"),
-            ctl(K::Box, "DescrizioneEstesa", "FFrame1", {112, 40, 353, 19}, {}, 0),
-            ctl(K::Button, "FCommand2", "FFrame1", {8, 64, 457, 17}, "Applica filtro"),
-            ctl(K::List, "ListView1", "", {8, 96, 473, 217}),
-            ctl(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
-            ctl(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
-            ctl(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
+            K::make(K::Frame, "FFrame1", "", {8, 0, 473, 89}, "Filtro"),
+            K::make(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
+            K::make(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
+            K::make(K::Label, "Label5", "FFrame1", {8, 40, 100, 17}, "Descrizione:"),
+            K::make(K::Box, "DescrizioneEstesa", "FFrame1", {112, 40, 353, 19}, {}, 0),
+            K::make(K::Button, "FCommand2", "FFrame1", {8, 64, 457, 17}, "Applica filtro"),
+            K::make(K::List, "ListView1", "", {8, 96, 473, 217}),
+            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
+            K::make(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
+            K::make(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
         };
         c.table = QStringLiteral("prestazioni");
         c.listColumns = QStringLiteral("Codice,Descrizione");
@@ -71,6 +64,11 @@ const PickerConfig& servicePickerConfig()
     return config;
 }
 
+SelezionaPrestazioni::SelezionaPrestazioni(QObject* parent)
+    : PricedPickerClass(&servicePickerConfig, parent)
+{
+}
+
 QVariant SelezionaPrestazioni::Main(QVariant&)
 {
     return {};
@@ -78,12 +76,7 @@ QVariant SelezionaPrestazioni::Main(QVariant&)
 
 QVariant SelezionaPrestazioni::ShowSelectDialog()
 {
-    return showPricedPicker(servicePickerConfig());
-}
-
-void SelezionaPrestazioni::setVListino(const QVariant& visible)
-{
-    setPickerComboVisible(servicePickerConfig(), tariffPricing(), visible.toBool());
+    return show();
 }
 
 } // namespace BRT2Base

@@ -94,23 +94,7 @@ void ServiceRegistry::GetList(QVariant& Start, QVariant& Length)
 
 void ServiceRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    plat::ListView* list = listView();
-    m_db->Execute(QStringLiteral("select Codice,Descrizione from prestazioni") + m_tail, true);
-    list->setSorted(false);
-    list->setVisible(false);
-    m_db->RetriveData(list, Start, Length);
-    ignoreErrors([&] { afterResize(); });
-    list->setVisible(true);
-    list->setSorted(true);
-    if (list->itemCount() > 0 && list->selectedIndex() == 0)
-        list->selectIndex(1);
-    const qint64 rows = m_db->ResultRows();
-    updatePaging(rows);
-    if (rows == 0) {
-        setEnabled(QStringLiteral("BtnElimina"), false);
-        setEnabled(QStringLiteral("BtnModifica"), false);
-        ClearForm(this);
-    }
+    showSortedPage(QStringLiteral("select Codice,Descrizione from prestazioni") + m_tail, Start, Length);
 }
 
 // The VAT combo and, entry for entry, the hidden list of the rates.
@@ -209,13 +193,6 @@ void ServiceRegistry::UnLockText()
     setCardLocked(this, false);
 }
 
-QString ServiceRegistry::selectedCode() const
-{
-    const plat::ListView* list = listView();
-    const int i = list->selectedIndex();
-    return i > 0 ? list->itemText(i) : QString();
-}
-
 void ServiceRegistry::showCard()
 {
     if (listView()->selectedIndex() > 0)
@@ -224,51 +201,12 @@ void ServiceRegistry::showCard()
         ClearForm(this);
 }
 
-void ServiceRegistry::showFirstPage()
-{
-    QVariant start = 1, length = kPage;
-    GetList(start, length);
-}
-
-void ServiceRegistry::Command2_Click()
-{
-    QVariant start = nextPageStart(), length = kPage;
-    GetList(start, length);
-}
-
-void ServiceRegistry::Command1_Click()
-{
-    QVariant start = previousPageStart(), length = kPage;
-    GetList(start, length);
-}
-
-void ServiceRegistry::ListView1_DblClick()
-{
-    if (listView()->itemCount() > 0)
-        ignoreErrors([&] { selectTab(2); });
-}
-
-void ServiceRegistry::ListView1_ColumnClick(int column)
-{
-    plat::ListView* list = listView();
-    list->setSortKey(column);
-    list->setSortOrder(Qt::AscendingOrder);
-    list->setSorted(true);
-}
-
 void ServiceRegistry::BtnCerca_Click()
 {
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    if (pressed)
-        m_tail = runFilter(this, {{QStringLiteral("Codice"), QStringLiteral("Codice")},
-                                  {QStringLiteral("Descrizione:"), QStringLiteral("Descrizione")},
-                                  {QStringLiteral("Costo orario:"), QStringLiteral("Prezzo")},
-                                  {QStringLiteral("Note:"), QStringLiteral("Note")}});
-    else
-        m_tail = QStringLiteral(" order by codice");
-    ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    toggleFilter(m_tail, {{QStringLiteral("Codice"), QStringLiteral("Codice")},
+                          {QStringLiteral("Descrizione:"), QStringLiteral("Descrizione")},
+                          {QStringLiteral("Costo orario:"), QStringLiteral("Prezzo")},
+                          {QStringLiteral("Note:"), QStringLiteral("Note")}});
 }
 
 void ServiceRegistry::BtnChiudi_Click()

@@ -45,14 +45,11 @@ private:
     void BtnElimina_Click();
     void BtnCerca_Click();
     void BtnChiudi_Click();
-    void Command1_Click();
-    void Command2_Click();
     void Prezzo_Change();
     void Prezzo_Validate();
-    void showFirstPage() override;
     void showCard() override;
-    void ListView1_DblClick() override;
-    void ListView1_ColumnClick(int column);
+    void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
+    void loadCard(const QString& code) override { GetRecord(code); }
     void Cont1_Resize() override;
     void afterResize() override;
 
@@ -60,7 +57,6 @@ private:
     void upgradeTable();
     void listPage(QVariant& Start, QVariant& Length);
     void loadRates();
-    QString selectedCode() const;
     void setEditButtons(bool editing);
     // The tariff panel of a service not yet saved.
     void clearTariffPanel();

@@ -63,8 +63,8 @@ void ServiceRegistry::build()
         {"BtnElimina", &ServiceRegistry::BtnElimina_Click},
         {"BtnCerca", &ServiceRegistry::BtnCerca_Click},
         {"BtnChiudi", &ServiceRegistry::BtnChiudi_Click},
-        {"Command1", &ServiceRegistry::Command1_Click},
-        {"Command2", &ServiceRegistry::Command2_Click},
+        {"Command1", &ServiceRegistry::previousPage},
+        {"Command2", &ServiceRegistry::nextPage},
     };
     for (const auto& [name, handler] : clicks)
         onClick(this, name, [this, h = handler] { (this->*h)(); });
@@ -94,10 +94,7 @@ void ServiceRegistry::afterResize()
 {
     plat::ListView* list = listView();
     list->setVisible(false);
-    if (list->columnHeaderCount() > 0)
-        list->setColumnHeaderWidth(0, 100);
-    for (int c = 1; c < list->columnHeaderCount(); ++c)
-        list->setColumnHeaderWidth(c, int((list->width() - 100) / 3.1));
+    fitCodeColumns(list);
     list->setVisible(true);
 
     plat::ListView* tariffs = listView(QStringLiteral("ListView2"));

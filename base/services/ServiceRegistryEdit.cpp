@@ -134,9 +134,7 @@ void ServiceRegistry::BtnAnnulla_Click()
 
 void ServiceRegistry::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
+    if (!confirmDelete())
         return;
     const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
     // With no row chosen there is nothing to delete.
@@ -145,18 +143,7 @@ void ServiceRegistry::BtnElimina_Click()
     ignoreErrors([&] {
         m_db->Execute(QStringLiteral("DELETE from prestazioni where Codice=%1;").arg(quoted(code)), false);
     });
-    plat::ListView* list = listView();
-    ignoreErrors([&] {
-        list->clearItems();
-        QVariant start = pageOffset() + 1, length = kPage;
-        GetList(start, length);
-    });
-    ignoreErrors([&] {
-        if (list->itemCount() > 0) {
-            list->selectIndex(1);
-            GetRecord(list->itemText(1));
-        }
-    });
+    reloadAfterDelete();
 }
 
 } // namespace BRT2Base

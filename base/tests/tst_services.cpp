@@ -11,11 +11,13 @@
 #include "base/services/ServicePricing.h"
 #include "base/services/ServiceRegistry.h"
 #include "base/shared/SharedModule.h"
+#include "base/tests/ClassTesting.h"
 
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
+#include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/testing/DialogRecorder.h"
@@ -31,25 +33,6 @@
 
 using namespace BRT2Base;
 using namespace plat::testing;
-
-namespace {
-
-QString q(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
-std::unique_ptr<QObject> create(const char* progId)
-{
-    return std::unique_ptr<QObject>(plat::createObject(QString::fromLatin1(progId)));
-}
-
-QString prop(QObject* o, const char* name)
-{
-    return plat::getProperty(o, name).toString();
-}
-
-} // namespace
 
 class TstServices : public QObject {
     Q_OBJECT
@@ -140,12 +123,10 @@ private slots:
     }
 
     // The three price rules.
-    void tariffCardRule_data();
-    void tariffCardRule();
-    void serviceCardRule_data();
-    void serviceCardRule();
-    void pickerRule_data();
-    void pickerRule();
+    void priceRules_data();
+    void priceRules();
+    void serviceCardPanel_data();
+    void serviceCardPanel();
 
     // The services registry.
     void modulesOpenOneScreenEach_data();
@@ -186,33 +167,61 @@ private slots:
 
 // ---- Price rules --------------------------------------------------------------
 
-void TstServices::tariffCardRule_data()
+// One table for the three rules: "tariff card" shows net and gross,
+// "service card" net and gross of one tariff, "picker" the net price and
+// the discount amount.
+void TstServices::priceRules_data()
 {
+    QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("markup");
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("vat");
-    QTest::addColumn<QString>("net");
-    QTest::addColumn<QString>("gross");
-    QTest::newRow("new tariff") << "40" << "0" << "0" << "22" << "40,00" << "48,80";
-    // The discount is taken of the marked-up cost: 60 - 6.
-    QTest::newRow("markup and discount") << "50" << "20" << "10" << "22" << "54,00" << "65,88";
-    QTest::newRow("markup only") << "80" << "25" << "0" << "10" << "100,00" << "110,00";
-    QTest::newRow("percent with comma") << "100" << "12,5" << "0" << "0" << "112,50" << "112,50";
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("tariff card, new tariff") << "tariff card" << "40" << "0" << "0" << "22" << "40,00" << "48,80";
+    // Of the marked-up cost: 60 - 6.
+    QTest::newRow("tariff card, discount") << "tariff card" << "50" << "20" << "10" << "22" << "54,00" << "65,88";
+    QTest::newRow("tariff card, markup") << "tariff card" << "80" << "25" << "0" << "10" << "100,00" << "110,00";
+    // Of the markup amount: 100 + 20 - 2.
+    QTest::newRow("service card, discount") << "service card" << "100" << "20" << "10" << "22" << "€ 118,00"
+                                            << "€ 143,96";
+    QTest::newRow("service card, grouping") << "service card" << "1500" << "0" << "0" << "0" << "€ 1.500,00"
+                                            << "€ 1.500,00";
+    // Of the service's own price: 100 + 20 - 10.
+    QTest::newRow("picker, discount") << "picker" << "100" << "20" << "10" << "" << "110" << "10";
+    QTest::newRow("picker, markup") << "picker" << "80" << "25" << "0" << "" << "100" << "0";
+    QTest::newRow("picker, no tariff row") << "picker" << "100" << "" << "" << "" << "100" << "0";
+    QTest::newRow("picker, decimals kept") << "picker" << "33,3" << "10" << "0" << "" << "36,63" << "0";
 }
 
-void TstServices::tariffCardRule()
+void TstServices::priceRules()
 {
+    QFETCH(QString, rule);
     QFETCH(QString, cost);
     QFETCH(QString, markup);
     QFETCH(QString, discount);
     QFETCH(QString, vat);
-    const ShownPrices p = sellingPrices(cost, markup, discount, vat);
-    QTEST(p.net, "net");
-    QTEST(p.gross, "gross");
+    QString first, second;
+    if (rule == QLatin1String("tariff card")) {
+        const ShownPrices p = sellingPrices(cost, markup, discount, vat);
+        first = p.net;
+        second = p.gross;
+    } else if (rule == QLatin1String("service card")) {
+        const TariffPanel panel = tariffPanel(cost, vat, {{QStringLiteral("T"), markup, discount}});
+        QCOMPARE(panel.rows.size(), 1);
+        first = panel.rows.at(0).net;
+        second = panel.rows.at(0).gross;
+    } else {
+        const ListPrice p = listPrice(plat::parseNumber(cost).value_or(0), markup, discount);
+        first = SelectText(p.net);
+        second = SelectText(p.discount);
+    }
+    QTEST(first, "first");
+    QTEST(second, "second");
 }
 
-void TstServices::serviceCardRule_data()
+void TstServices::serviceCardPanel_data()
 {
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("vat");
@@ -238,7 +247,7 @@ void TstServices::serviceCardRule_data()
                                  << "€ 100,00" << "€ 0,00";
 }
 
-void TstServices::serviceCardRule()
+void TstServices::serviceCardPanel()
 {
     QFETCH(QString, cost);
     QFETCH(QString, vat);
@@ -253,29 +262,6 @@ void TstServices::serviceCardRule()
     QTEST(shown, "shown");
     QTEST(panel.averageNet, "averageNet");
     QTEST(panel.averageGross, "averageGross");
-}
-
-void TstServices::pickerRule_data()
-{
-    QTest::addColumn<double>("cost");
-    QTest::addColumn<QString>("markup");
-    QTest::addColumn<QString>("discount");
-    QTest::addColumn<double>("net");
-    QTest::addColumn<double>("amount");
-    // Both percentages of the service's own price.
-    QTest::newRow("markup and discount") << 100.0 << "20" << "10" << 110.0 << 10.0;
-    QTest::newRow("markup only") << 80.0 << "25" << "0" << 100.0 << 0.0;
-    QTest::newRow("no tariff row") << 100.0 << "" << "" << 100.0 << 0.0;
-}
-
-void TstServices::pickerRule()
-{
-    QFETCH(double, cost);
-    QFETCH(QString, markup);
-    QFETCH(QString, discount);
-    const ListPrice p = listPrice(cost, markup, discount);
-    QTEST(p.net, "net");
-    QTEST(p.discount, "amount");
 }
 
 // ---- The services registry ------------------------------------------------------
