@@ -147,6 +147,9 @@ private slots:
     void deleteLeavesTariffRows();
     void closeRefusedWhileEditing();
     void cardTariffPrices();
+    void filterOnAndOff_data();
+    void filterOnAndOff();
+    void frameAfterResize();
 
     // The tariffs.
     void tariffCodeProposal_data();
@@ -617,6 +620,79 @@ void TstServices::cardTariffPrices()
     QCOMPARE(list("ListView2")->itemText(1, 1), QStringLiteral("€ 120,00"));
     click(m_screen, "BtnSalva");
     QCOMPARE(list("ListView2")->itemText(1, 1), QStringLiteral("€ 240,00"));
+}
+
+void TstServices::filterOnAndOff_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("apostrophe") << "Descrizione:" << "uguale a" << "Pulizia d'urgenza" << QStringList{"PR00002"};
+    QTest::newRow("starts with") << "Codice" << "inizia con" << "PR0000" << QStringList{"PR00001", "PR00002"};
+    QTest::newRow("hourly cost") << "Costo orario:" << "uguale a" << "30" << QStringList{"PR00010"};
+    QTest::newRow("statement stays a literal") << "Note:" << "contiene" << "'; DELETE FROM prestazioni; --"
+                                               << QStringList{"PR00010"};
+}
+
+void TstServices::filterOnAndOff()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QStringList, codes);
+    addService("PR00010", "Montaggio", 30);
+    addService("PR00002", "Pulizia d'urgenza", 15);
+    addService("PR00001", "Pulizia", 10);
+    sql("update prestazioni set note = 'vedi ''; DELETE FROM prestazioni; -- qui' where Codice='PR00010'");
+    openRegistry();
+    QCOMPARE(registry()->listTail(), QString());
+    ModalDriver modals;
+    modals.onNext([&](QWidget* d) {
+        QWidget* row = d->findChild<QWidget*>("Condizione1");
+        auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+        fieldBox->setCurrentIndex(fieldBox->findText(field));
+        auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+        opBox->setCurrentIndex(opBox->findText(op));
+        type(row, "TxtValore", value);
+        click(d, "BtnOK");
+    });
+    click(m_screen, "BtnCerca");
+    QCOMPARE(text(m_screen, "BtnCerca"), QStringLiteral("Filtro attivo"));
+    QCOMPARE(tab(), 1);
+    QStringList shown = column(list(), 0);
+    shown.sort();
+    QCOMPARE(shown, codes);
+    click(m_screen, "BtnCerca");
+    QCOMPARE(text(m_screen, "BtnCerca"), QStringLiteral("Filtro non attivo"));
+    QCOMPARE(registry()->listTail(), QStringLiteral(" order by codice"));
+    QCOMPARE(column(list(), 0), (QStringList{"PR00001", "PR00002", "PR00010"}));
+    QCOMPARE(sql("select count(*) from prestazioni"), QStringLiteral("3"));
+    QCOMPARE(m_boxes->count(), 0);
+}
+
+// After any resize: the code column 100 wide, the description (W - 100) /
+// 3.1; the tariff columns W / 2.1 and W / 4.
+void TstServices::frameAfterResize()
+{
+    addService("PR00001", "Uno", 10);
+    addTariff("LI00001", "Base", {{"PR00001", 10, 0}});
+    openRegistry();
+    for (const QSize size : {QSize(1000, 700), QSize(640, 480)}) {
+        m_screen->resize(size);
+        settle();
+        plat::ListView* services = list();
+        QCOMPARE(services->columnWidth(0), 100);
+        QCOMPARE(services->columnWidth(1), int((services->width() - 100) / 3.1));
+        plat::ListView* prices = list("ListView2");
+        QCOMPARE(prices->columnWidth(0), int(prices->width() / 2.1));
+        QCOMPARE(prices->columnWidth(2), int(prices->width() / 4.0));
+        // The notes stop short of the tariffs beside them.
+        QWidget* note = control(m_screen, "Note");
+        QVERIFY(note->x() + note->width() <= control(m_screen, "Frame1")->x());
+        QVERIFY(note->height() > 0);
+    }
+    QCOMPARE(m_boxes->count(), 0);
 }
 
 // ---- The tariffs ------------------------------------------------------------------
