@@ -129,8 +129,10 @@ void ServiceRegistry::GetRecord(const QVariant& IDCodice)
     const auto number = plat::parseNumber(price);
     setText(QStringLiteral("Prezzo"), number ? plat::formatNumber(*number, QStringLiteral("#,0.00")) : price);
     setText(QStringLiteral("Note"), row.GetFieldValue(0, QStringLiteral("note")));
-    if (!editing())
+    if (!editing()) {
         setEnabled(QStringLiteral("BtnModifica"), true);
+        setEnabled(QStringLiteral("BtnElimina"), true);
+    }
     const int rate = int(m_list1.indexOf(row.GetFieldValue(0, QStringLiteral("Iva"))));
     if (rate >= 0)
         if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva"))))

@@ -132,6 +132,8 @@ private slots:
     void modulesOpenOneScreenEach_data();
     void modulesOpenOneScreenEach();
     void emptyRegistry();
+    void buttonStates_data();
+    void buttonStates();
     void codeProposal_data();
     void codeProposal();
     void roundTripWithApostrophesAndNumbers();
@@ -320,6 +322,37 @@ void TstServices::emptyRegistry()
     QCOMPARE(text(m_screen, "Prezzo"), QStringLiteral("0,00"));
     QVERIFY(!isEnabled(m_screen, "BtnModifica"));
     QCOMPARE(column(list("ListView2"), 0), QStringList{"Prestazione non ancora associata..."});
+    QCOMPARE(m_boxes->count(), 0);
+}
+
+void TstServices::buttonStates_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("on");
+    const QStringList browse{"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca", "TabStrip1"};
+    const QStringList edit{"BtnSalva", "BtnAnnulla"};
+    QTest::newRow("loaded") << QStringList{} << browse;
+    QTest::newRow("Nuovo...") << QStringList{"BtnNuovo"} << edit;
+    QTest::newRow("Modifica") << QStringList{"BtnModifica"} << edit;
+    QTest::newRow("Annulla") << QStringList{"BtnModifica", "BtnAnnulla"} << browse;
+    QTest::newRow("Salva") << QStringList{"BtnNuovo", "BtnSalva"} << browse;
+}
+
+void TstServices::buttonStates()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, on);
+    addService("PR00001", "Uno", 10);
+    openRegistry();
+    for (const QString& step : steps)
+        click(m_screen, step);
+    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnSalva", "BtnAnnulla", "BtnElimina", "BtnCerca",
+                             "TabStrip1"})
+        QVERIFY2(isEnabled(m_screen, name) == on.contains(QLatin1String(name)), name);
+    // Inputs open only while editing.
+    const bool editing = on.contains(QStringLiteral("BtnSalva"));
+    QCOMPARE(control(m_screen, "Descrizione")->property("Locked").toBool(), !editing);
+    QCOMPARE(control(m_screen, "CmbIva")->isEnabled(), editing);
     QCOMPARE(m_boxes->count(), 0);
 }
 
