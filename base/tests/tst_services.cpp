@@ -950,22 +950,34 @@ void TstServices::pickerCancelEmptiesTheCodeOnly()
 {
     addService("PR00001", "Pulizia", 100, 22);
     addTariff("LI00001", "Feriali", {{"PR00001", 20, 10}});
+    addService("XX00001", "Altro", 1, 22);
     auto picker = create("BRT2Base.SelezionaPrestazioni");
     {
         ModalDriver modal;
-        modal.onNext([](QWidget* w) { click(w, "BtnChiudi"); });
+        modal.onNext([](QWidget* w) {
+            type(w, "Codice", "PR");
+            click(w, "FCommand2");
+            click(w, "BtnChiudi");
+        });
         QVERIFY(plat::callByName(picker.get(), "ShowSelectDialog").toBool());
     }
     {
         ModalDriver modal;
         QString filterLeft;
+        int listed = -1, chosen = -1;
         modal.onNext([&](QWidget* w) {
+            // Every opening starts afresh: empty filter, every service,
+            // the first tariff.
             filterLeft = text(w, "Codice");
+            listed = control<plat::ListView>(w, "ListView1")->itemCount();
+            chosen = control<FCombo>(w, "FCombo1")->listIndex();
             type(w, "Codice", "PR");
             click(w, "FCommand1");
         });
         QVERIFY(!plat::callByName(picker.get(), "ShowSelectDialog").toBool());
         QCOMPARE(filterLeft, QString());
+        QCOMPARE(listed, 2);
+        QCOMPARE(chosen, 0);
     }
     QCOMPARE(prop(picker.get(), "Codice"), QString());
     QCOMPARE(prop(picker.get(), "Descrizione"), QStringLiteral("Pulizia"));
