@@ -276,8 +276,10 @@ void TstServices::modulesOpenOneScreenEach_data()
     QTest::addColumn<QString>("progId");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("title");
-    QTest::newRow("services") << "BRT2Base.Prestazioni" << "APrestazioni" << "Anagrafica prestazioni";
-    QTest::newRow("tariffs") << "BRT2Base.Tariffe" << "FTariffe" << "Tariffe";
+    QTest::addColumn<QString>("font");
+    QTest::newRow("services") << "BRT2Base.Prestazioni" << "APrestazioni" << "Anagrafica prestazioni"
+                              << "Microsoft Sans Serif";
+    QTest::newRow("tariffs") << "BRT2Base.Tariffe" << "FTariffe" << "Tariffe" << "Arial";
 }
 
 void TstServices::modulesOpenOneScreenEach()
@@ -293,6 +295,7 @@ void TstServices::modulesOpenOneScreenEach()
     QVERIFY(w);
     QCOMPARE(w->objectName(), screen);
     QCOMPARE(text(w, "Label1"), title);
+    QTEST(control(w, "Label1")->font().family(), "font");
     QVERIFY(!w->isVisible());
     auto second = create(progId.toLatin1().constData());
     QVariantList again{QVariant(0)};
