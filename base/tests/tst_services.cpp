@@ -34,6 +34,8 @@
 using namespace BRT2Base;
 using namespace plat::testing;
 
+extern "C" const plat::ExportedModule* brontesa_modules(int* count);
+
 class TstServices : public QObject {
     Q_OBJECT
 
@@ -129,6 +131,7 @@ private slots:
     void serviceCardPanel();
 
     // The services registry.
+    void libraryOffersTheServicesClasses();
     void modulesOpenOneScreenEach_data();
     void modulesOpenOneScreenEach();
     void emptyRegistry();
@@ -160,6 +163,8 @@ private slots:
     void editAndDeleteTariff();
     void refusedSaveKeepsTheOldTariff();
     void tariffCardPricesOnScreen();
+    void tariffWithoutServices();
+    void tariffDeleteRefusedOrWithoutRow();
 
     // The picker.
     void pickerFilters_data();
@@ -270,6 +275,23 @@ void TstServices::serviceCardPanel()
 }
 
 // ---- The services registry ------------------------------------------------------
+
+void TstServices::libraryOffersTheServicesClasses()
+{
+    int count = 0;
+    const plat::ExportedModule* modules = brontesa_modules(&count);
+    QStringList menus;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromLatin1(modules[i].className);
+        if (name == QLatin1String("Prestazioni") || name == QLatin1String("Tariffe")
+            || name == QLatin1String("SelezionaPrestazioni"))
+            menus << name + QLatin1Char('=') + QString::fromUtf8(modules[i].menu);
+    }
+    // The picker is created by the document lines, not from the menu.
+    QCOMPARE(menus, (QStringList{"Prestazioni=Magazzino/Prestazioni", "Tariffe=Magazzino/Tariffe"}));
+    auto picker = create("BRT2Base.SelezionaPrestazioni");
+    QVERIFY(picker);
+}
 
 void TstServices::modulesOpenOneScreenEach_data()
 {
@@ -857,6 +879,42 @@ void TstServices::tariffCardPricesOnScreen()
     QCOMPARE(text(m_screen, "Sconto"), QStringLiteral("0"));
     QCOMPARE(tariffs()->sconti(), (QStringList{"0", "0"}));
     QCOMPARE(tariffs()->ricarichi(), (QStringList{"0", "20"}));
+}
+
+// With no service at all the grid is empty: leaving the boxes writes
+// nothing, and the tariff is saved without rows.
+void TstServices::tariffWithoutServices()
+{
+    openTariffs();
+    click(m_screen, "BtnNuovo");
+    QCOMPARE(list("ListView2")->itemCount(), 0);
+    type(m_screen, "Ricarico", "5");
+    type(m_screen, "Sconto", "x");
+    type(m_screen, "Imponibile", "1");
+    type(m_screen, "Prezzofinale", "2");
+    QCOMPARE(tariffs()->ricarichi(), QStringList{});
+    click(m_screen, "BtnSalva");
+    QCOMPARE(m_boxes->count(), 0);
+    QCOMPARE(sql("select count(*) from tariffe"), QStringLiteral("1"));
+    QCOMPARE(sql("select count(*) from tariffeprestazioni"), QStringLiteral("0"));
+}
+
+void TstServices::tariffDeleteRefusedOrWithoutRow()
+{
+    addService("PR00001", "Uno", 10);
+    addTariff("LI00001", "Feriali", {{"PR00001", 10, 5}});
+    openTariffs();
+    m_boxes->answerNext(plat::vbNo);
+    click(m_screen, "BtnElimina");
+    QCOMPARE(m_boxes->count(), 1);
+    QCOMPARE(sql("select count(*) from tariffe"), QStringLiteral("1"));
+    clickTab(1);
+    list()->clearSelection();
+    list()->setCurrentItem(nullptr);
+    click(m_screen, "BtnElimina");
+    QCOMPARE(m_boxes->count(), 1); // not even asked
+    QCOMPARE(sql("select count(*) from tariffe"), QStringLiteral("1"));
+    QCOMPARE(storedRows("LI00001"), QStringList{"PR00001:10.0:5.0"});
 }
 
 // ---- The picker -------------------------------------------------------------------
