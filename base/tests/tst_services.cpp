@@ -20,6 +20,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -337,6 +338,8 @@ void TstServices::emptyRegistry()
     QVERIFY(!isEnabled(m_screen, "Command2"));
     QCOMPARE(text(m_screen, "Prezzo"), QStringLiteral("0,00"));
     QCOMPARE(text(m_screen, "Label30"), QStringLiteral("Prezzo medio: ..."));
+    // The help page it shares with the suppliers.
+    QVERIFY(plat::GetSetting(plat::kAppName, "Generale", "HelpFile").endsWith("Guida.chm::/AFornitori.htm"));
     // "Nuovo..." from the list: the card, blank but for the proposal, the
     // first rate and zero cost.
     clickTab(1);
