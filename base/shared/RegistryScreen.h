@@ -82,9 +82,39 @@ protected:
     // The tab switch: "Elenco" shows the list from its first page,
     // "Scheda" the card.
     void TabStrip1_Click();
-    virtual void showFirstPage() = 0;
+    virtual void showFirstPage();
     virtual void showCard() = 0;
-    virtual void ListView1_DblClick() {}
+    // A double click on a list with rows opens the card.
+    virtual void ListView1_DblClick();
+
+    // Screens whose list is a page of one query and whose card is found
+    // by the code in the list's first column: the page (GetList) and the
+    // card (GetRecord), and what stands on them.
+    virtual void loadPage(QVariant& Start, QVariant& Length);
+    virtual void loadCard(const QString& code);
+    // "< Precedenti 500 record" and "Successivi 500 record >".
+    void previousPage();
+    void nextPage();
+    // The code of the selected list row; "" with none.
+    QString selectedCode() const;
+    // A header click sorts the page by that column, ascending.
+    void ListView1_ColumnClick(int column);
+    // The filter toggle BtnCerca: while down the tail is the filter
+    // dialog's clause, once released " order by codice"; either way the
+    // list shows its first page.
+    void toggleFilter(QString& tail, const QList<FilterField>& fields);
+    // After a delete: the page at the current offset again, and the card
+    // of its first row.
+    void reloadAfterDelete();
+    // The question before a delete; true when answered "Sì".
+    bool confirmDelete();
+    // One page of sql, sorted by the list's sort column, headers renamed
+    // where a header is given, columns fitted (afterResize), first row
+    // selected, paging set; a query without rows disables "Modifica" and
+    // "Elimina" and blanks the card.
+    void showSortedPage(const QString& sql, QVariant& Start, QVariant& Length, const QStringList& headers = {});
+    // The code column 100 pixels wide, each other (width - 100) / 3.1.
+    static void fitCodeColumns(plat::ListView* list);
     virtual void Cont1_Resize() {}
     void Cont2_Resize();
     // After the proportional scaling: the screen's own column widths.
@@ -99,6 +129,9 @@ protected:
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
+    // Some screens paint their pictures before the scaling of a resize,
+    // at the sizes their surfaces had until then.
+    bool m_paintBeforeScaling = false;
 
 private:
     void paintPictures();
