@@ -20,7 +20,7 @@ namespace BRT2Base {
 using plat::ignoreErrors;
 
 PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* parent)
-    : QWidget(parent), m_cfg(config)
+    : RegistryScreen(parent), m_cfg(config)
 {
     setObjectName(m_cfg.screenName);
     setWindowTitle(m_cfg.title);
@@ -30,38 +30,6 @@ PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* pare
 
 PersonRegistry::~PersonRegistry() = default;
 
-QWidget* PersonRegistry::ctl(const QString& name) const
-{
-    return findChild<QWidget*>(name);
-}
-
-void PersonRegistry::setEnabled(const QString& name, bool on)
-{
-    if (QWidget* w = ctl(name))
-        w->setEnabled(on);
-}
-
-bool PersonRegistry::isOn(const QString& name) const
-{
-    const QWidget* w = ctl(name);
-    return w && w->isEnabled();
-}
-
-void PersonRegistry::setText(const QString& name, const QString& value)
-{
-    setControlText(ctl(name), value);
-}
-
-QString PersonRegistry::text(const QString& name) const
-{
-    return controlText(ctl(name));
-}
-
-QString PersonRegistry::fieldText(const QString& control) const
-{
-    return text(control);
-}
-
 bool PersonRegistry::editing() const
 {
     return isOn(QStringLiteral("BtnSalva"));
@@ -70,8 +38,7 @@ bool PersonRegistry::editing() const
 void PersonRegistry::Form_Load()
 {
     // Steps before the first page fail the load.
-    m_pageOffset = 0;
-    m_tail = m_cfg.firstTail;
+    m_paging = {0, m_cfg.firstTail};
     m_db = std::make_unique<Datovia::DataAccess>();
     m_work = std::make_unique<Datovia::DbRecordset>();
     m_db->Connect();
@@ -112,20 +79,9 @@ void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    list->setSorted(false);
-    m_db->Execute(m_cfg.listColumns + m_tail, true);
-    list->setVisible(false);
-    m_db->RetriveData(list, Start, Length);
-    sizeColumns();
-    list->setVisible(true);
-    list->setSorted(true);
-    // As the list control does, a filled list has its first row selected.
-    if (list->itemCount() > 0 && list->selectedIndex() == 0)
-        list->selectIndex(1);
-    if (m_pageOffset < kPage)
-        setEnabled(QStringLiteral("Command1"), false);
-    const qint64 rows = m_db->ResultRows();
-    setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
+    const qint64 rows = fillListPage(*m_db, list, m_cfg.listColumns + m_paging.tail, Start, Length, m_paging.offset,
+                                     ctl(QStringLiteral("Command1")), ctl(QStringLiteral("Command2")),
+                                     [this] { sizeColumns(); });
     if (rows == 0) {
         setEnabled(QStringLiteral("BtnModifica"), false);
         setEnabled(QStringLiteral("BtnElimina"), false);
@@ -175,13 +131,6 @@ void PersonRegistry::UnLockText()
     setCardLocked(this, false);
 }
 
-QString PersonRegistry::selectedCode() const
-{
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    const int i = list->selectedIndex();
-    return i > 0 ? list->itemText(i) : QString();
-}
-
 void PersonRegistry::showSelectedCard()
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
@@ -200,7 +149,7 @@ void PersonRegistry::TabStrip1_Click()
     if (selectedTab() == 1) {
         ignoreErrors([&] {
             ctl(QStringLiteral("Cont2"))->setVisible(true);
-            m_pageOffset = 0;
+            m_paging.offset = 0;
             QVariant start = 1, length = kPage;
             GetList(start, length);
         });
@@ -214,45 +163,29 @@ void PersonRegistry::TabStrip1_Click()
 
 void PersonRegistry::Command2_Click()
 {
-    setEnabled(QStringLiteral("Command1"), true);
-    m_pageOffset += kPage;
-    QVariant start = m_pageOffset + 1, length = kPage;
-    GetList(start, length);
+    turnPage(true);
 }
 
 void PersonRegistry::Command1_Click()
 {
-    setEnabled(QStringLiteral("Command2"), true);
-    m_pageOffset = std::max(0, m_pageOffset - kPage);
-    QVariant start = m_pageOffset + 1, length = kPage;
-    GetList(start, length);
+    turnPage(false);
 }
 
 void PersonRegistry::ListView1_DblClick()
 {
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    if (list->itemCount() > 0)
-        ignoreErrors([&] { selectTab(2); });
+    listDoubleClicked();
 }
 
 void PersonRegistry::ListView1_ColumnClick(int column)
 {
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    list->setSortKey(column);
-    list->setSortOrder(Qt::AscendingOrder);
-    list->setSorted(true);
+    sortListBy(column);
 }
 
 void PersonRegistry::BtnCerca_Click()
 {
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    if (pressed)
-        m_tail = runFilter(this, m_cfg.filterFields);
-    else
-        m_tail = QStringLiteral(" order by codice");
+    m_paging.tail = filterButtonTail(m_cfg.filterFields);
     ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    showFilterState();
 }
 
 void PersonRegistry::BtnChiudi_Click()
@@ -262,17 +195,8 @@ void PersonRegistry::BtnChiudi_Click()
 
 void PersonRegistry::closeEvent(QCloseEvent* event)
 {
-    if (editing()) {
-        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly,
-                     kMsgTitle);
-        event->ignore();
+    if (!unload(event, m_db.get()))
         return;
-    }
-    event->accept();
-    ignoreErrors([&] {
-        if (m_db)
-            m_db->Disconnect();
-    });
     emit unloaded();
 }
 

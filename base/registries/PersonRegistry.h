@@ -5,9 +5,10 @@
 // picker, links, picture, printed list and labels. One class for every
 // person registry; what differs is its PersonRegistryConfig.
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/RegistryList.h"
+#include "base/shared/RegistryScreen.h"
 
 #include <QVariant>
-#include <QWidget>
 #include <memory>
 
 namespace Datovia {
@@ -18,10 +19,10 @@ class FormStretch;
 
 namespace BRT2Base {
 
-class PersonRegistry : public QWidget {
+class PersonRegistry : public RegistryScreen {
     Q_OBJECT
 public:
-    static constexpr int kPage = 500;
+    static constexpr int kPage = kPageRows;
 
     explicit PersonRegistry(const PersonRegistryConfig& config, QWidget* parent = nullptr);
     ~PersonRegistry() override;
@@ -32,18 +33,14 @@ public:
     void Form_Load();
 
     // The screen's public routines.
-    void GetList(QVariant& Start, QVariant& Length);
+    void GetList(QVariant& Start, QVariant& Length) override;
     void GetRecord(const QVariant& IDCodice);
     void LockText();
     void UnLockText();
 
-    // Text of a card control ("Nome", "TxtGruppo"...), as the label
-    // preview reads it.
-    QString fieldText(const QString& control) const;
-
     bool editing() const;
-    int pageOffset() const { return m_pageOffset; }
-    QString listTail() const { return m_tail; }
+    int pageOffset() const { return m_paging.offset; }
+    QString listTail() const { return m_paging.tail; }
 
 signals:
     // The screen has unloaded ("Chiudi" or the host).
@@ -80,21 +77,10 @@ private:
 
     void build();
     void listPage(QVariant& Start, QVariant& Length);
-    QWidget* ctl(const QString& name) const;
-    void setEnabled(const QString& name, bool on);
-    bool isOn(const QString& name) const;
-    void setText(const QString& name, const QString& text);
-    QString text(const QString& name) const;
-    void selectTab(int index);
-    int selectedTab() const;
-    QString selectedCode() const;
     void showSelectedCard();
     void setEditButtons(bool editing);
     void sizeColumns();
     void paintPictures();
-    QString proposeCode();
-    // Raises when the check cannot run.
-    bool codeTaken(const QString& code, bool withId);
     bool insertRecord();
     bool updateRecord();
     void reloadAfterSave();
@@ -104,8 +90,6 @@ private:
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::DbRecordset> m_work;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
-    int m_pageOffset = 0;
-    QString m_tail;
     bool m_tile = false;
     bool m_newRecord = false;
     QString m_oldCode;

@@ -53,17 +53,6 @@ void PersonRegistry::build()
     ctl(QStringLiteral("Cont2"))->installEventFilter(this);
 }
 
-void PersonRegistry::selectTab(int index)
-{
-    // Selecting from code runs the tab handling even when already selected.
-    findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
-}
-
-int PersonRegistry::selectedTab() const
-{
-    return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
-}
-
 void PersonRegistry::paintPictures()
 {
     QWidget* background = ctl(QStringLiteral("Image2"));

@@ -1,5 +1,4 @@
 // Creating, editing, saving and deleting a person, and the nation picker.
-#include "base/registries/CodeProposal.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/SharedModule.h"
@@ -36,31 +35,13 @@ void PersonRegistry::BtnNuovo_Click()
     setEnabled(QStringLiteral("BtnElimina"), false);
     ClearForm(this);
     UnLockText();
-    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    ignoreErrors([&] {
+        setText(QStringLiteral("Codice"),
+                proposeTableCode(*m_db, m_cfg.table, m_cfg.codePrefix, m_cfg.firstCodeFallback));
+    });
     if (!m_cfg.groupKind.isEmpty())
         ignoreErrors([&] { setText(QStringLiteral("TxtGruppo"), QString()); });
     ignoreErrors([&] { ctl(QStringLiteral("RagioneSociale"))->setFocus(); });
-}
-
-QString PersonRegistry::proposeCode()
-{
-    QString prefix = m_cfg.codePrefix;
-    m_db->ToSql(prefix);
-    QStringList codes;
-    const bool ok = ignoreErrors([&] {
-        if (!m_db->Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
-                               .arg(m_cfg.table, prefix),
-                           true))
-            return;
-        Datovia::DbRecordset rows;
-        QVariant from = 1, count = m_db->RecordsCount();
-        m_db->GetData(rows, from, count);
-        for (int r = 0; r < rows.RecordsCount(); ++r)
-            codes << rows.GetFieldValue(r, 0);
-    });
-    if (!ok)
-        codes.clear();
-    return BRT2Base::proposeCode(m_cfg.codePrefix, codes, m_cfg.firstCodeFallback);
 }
 
 void PersonRegistry::BtnModifica_Click()
@@ -80,15 +61,6 @@ QString PersonRegistry::sqlText(const QString& control)
     QString value = text(control);
     m_db->ToSql(value);
     return value;
-}
-
-bool PersonRegistry::codeTaken(const QString& code, bool withId)
-{
-    QString quoted = code;
-    m_db->ToSql(quoted);
-    const QString columns = withId ? QStringLiteral("id,codice") : QStringLiteral("codice");
-    m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted), true);
-    return m_db->RecordsCount() > 0;
 }
 
 bool PersonRegistry::insertRecord()
@@ -118,32 +90,12 @@ bool PersonRegistry::updateRecord()
 void PersonRegistry::BtnSalva_Click()
 {
     const QString code = text(QStringLiteral("Codice"));
-    if (code.isEmpty()) {
-        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-        return;
-    }
     const bool checkCode = m_newRecord || code != m_oldCode;
-    // The check and the write are one transaction: two users saving the
-    // same code at once cannot both write it. Messages wait until it ends.
-    enum { Failed, Taken, Saved } outcome = Failed;
-    QString error;
-    try {
-        Datovia::Transaction tx(*m_db);
-        if (checkCode && codeTaken(code, !m_newRecord))
-            outcome = Taken;
-        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
-            outcome = Saved;
-    } catch (const plat::RuntimeError& e) {
-        error = e.description(); // a check that cannot run stops the save
-    }
-    if (!error.isEmpty())
-        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-    if (outcome == Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
     // A refused statement has been reported; the edit stays open with
     // what was typed.
-    if (outcome != Saved)
+    if (!saveChecked(
+            *m_db, code, checkCode, [&] { return codeTaken(*m_db, m_cfg.table, code, !m_newRecord); },
+            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
         return;
     reloadAfterSave();
 }
@@ -169,19 +121,12 @@ void PersonRegistry::BtnAnnulla_Click()
 
 void PersonRegistry::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
+    if (!deleteShownCode(*m_db, m_cfg.table))
         return;
-    QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    ignoreErrors([&] {
-        m_db->ToSql(code);
-        m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
-    });
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     ignoreErrors([&] {
         list->clearItems();
-        QVariant start = m_pageOffset + 1, length = kPage;
+        QVariant start = m_paging.start(), length = kPage;
         GetList(start, length);
     });
     ignoreErrors([&] {

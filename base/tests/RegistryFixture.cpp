@@ -4,6 +4,9 @@
 #include "base/shared/SharedModule.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
+#include "platform/testing/Ui.h"
+
+#include <QComboBox>
 
 #include <QTest>
 
@@ -45,4 +48,17 @@ BRT2Base::PersonRegistry* RegistryFixture::open(const BRT2Base::PersonRegistryCo
 plat::ListView* RegistryFixture::list() const
 {
     return screen->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}
+
+void RegistryFixture::answerFilter(const QString& field, const QString& op, const QString& value)
+{
+    modals.onNext([=](QWidget* d) {
+        QWidget* row = d->findChild<QWidget*>("Condizione1");
+        auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+        fieldBox->setCurrentIndex(fieldBox->findText(field));
+        auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+        opBox->setCurrentIndex(opBox->findText(op));
+        plat::testing::type(row, "TxtValore", value);
+        plat::testing::click(d, "BtnOK");
+    });
 }

@@ -1,0 +1,117 @@
+#pragma once
+// The articles registry (screen AArticoli, "Anagrafica articoli"): the
+// list of articles ("Elenco", 500 rows a page), the card of one article
+// ("Scheda": codes, supplier, group, description, costs, VAT rate, stock
+// levels with their gauge, the article's prices in every price list) and
+// its picture ("Immagine"); new, edit, save, cancel, delete, filter.
+// One screen object per process (ArticlesModule.h); closing unloads its
+// window, and the next use loads it again on the same object.
+#include "base/shared/RegistryList.h"
+#include "base/shared/RegistryScreen.h"
+
+#include <QVariant>
+#include <memory>
+
+class FText;
+
+namespace Datovia {
+class DataAccess;
+class DbRecordset;
+class FormStretch;
+} // namespace Datovia
+
+namespace plat {
+class ListView;
+}
+
+namespace BRT2Base {
+
+class StockGauge;
+
+class AArticoli : public RegistryScreen {
+    Q_OBJECT
+public:
+    explicit AArticoli(QWidget* parent = nullptr);
+    ~AArticoli() override;
+
+    // The load; throws when the database or the first page fails.
+    void Form_Load();
+    bool isLoaded() const { return m_loaded; }
+
+    // The screen's public routines.
+    void GetRecord(const QVariant& IDCodice);
+    void GetList(QVariant& Start, QVariant& Length) override;
+    void LockText();
+    void UnLockText();
+    void AggiornaListini();
+
+    bool editing() const { return m_editing; }
+    int listStart() const { return m_paging.offset; }
+    QString filterTail() const { return m_paging.tail; }
+
+    // The one-time widening of the description and marker column `Upg`
+    // on a table that lacks it, as one transaction; false when it failed
+    // (the table stays as it was and the next load tries again).
+    static bool upgradeTable(Datovia::DataAccess& db);
+
+signals:
+    // The window has unloaded ("Chiudi" or the host).
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Handlers, named after control and event.
+    void BtnNuovo_Click();
+    void BtnModifica_Click();
+    void BtnSalva_Click();
+    void BtnAnnulla_Click();
+    void BtnElimina_Click();
+    void BtnCerca_Click();
+    void BtnChiudi_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void FCommand1_Click();
+    void TabStrip1_Click();
+    void ListView1_DblClick();
+    void ListView1_ColumnClick(int column);
+    void Costo_Change();
+    void Giacenza_LostFocus(FText* box);
+
+    void build();
+    void buildCard();
+    void wire();
+    void designState();
+    void listPage(QVariant& Start, QVariant& Length);
+    void showSelectedCard();
+    void clearPicture();
+    bool loadPicture(const QString& file);
+    void setEditState(bool editing);
+    void toBrowse();
+    void sizeColumns();
+    void paintPictures();
+    void fillCombos();
+    void showNoPrices();
+    QString vatRate() const;
+    bool insertRecord();
+    bool updateRecord();
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    std::unique_ptr<Datovia::DbRecordset> m_work;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    StockGauge* m_gauge = nullptr;
+    bool m_tile = false;
+    int m_resizes = 0; // since the load, counting stops at 3
+    bool m_editing = false;
+    bool m_newRecord = false;
+    QString m_oldCode;
+    QString m_storedIva; // the card's rate as stored, when no item shows it
+    bool m_loaded = false;
+};
+
+} // namespace BRT2Base
