@@ -216,6 +216,7 @@ void AArticoli::BtnCerca_Click()
                                        {QStringLiteral("Gruppo:"), QStringLiteral("[Descrizione estesa]")},
                                        {QStringLiteral("Note:"), QStringLiteral("Note")}};
     m_paging.tail = filterButtonTail(fields);
+    keptFilterTail() = m_paging.tail;
     ignoreErrors([&] { selectTab(1); });
     showFilterState();
 }

@@ -9,8 +9,9 @@ namespace BRT2Base {
 
 namespace {
 
-// The screen object outlives its window: closing unloads the window, and
-// the object keeps its variables (the filter's tail among them).
+// The loaded screen; it goes away once it has unloaded, and the next use
+// loads a new one (what must outlive it, the filter's tail, is kept by
+// the screen's class).
 QPointer<AArticoli>& screen()
 {
     static QPointer<AArticoli> object;
@@ -22,17 +23,25 @@ QPointer<AArticoli>& screen()
 AArticoli* articlesScreen(bool load)
 {
     QPointer<AArticoli>& slot = screen();
-    if (!slot)
-        slot = new AArticoli;
-    if (load && !slot->isLoaded())
-        slot->Form_Load();
-    return slot;
+    if (slot || !load)
+        return slot;
+    auto* loaded = new AArticoli;
+    try {
+        loaded->Form_Load();
+    } catch (...) {
+        delete loaded;
+        throw;
+    }
+    QObject::connect(loaded, &AArticoli::unloaded, loaded, [loaded] { loaded->deleteLater(); });
+    slot = loaded;
+    return loaded;
 }
 
 void resetArticlesScreen()
 {
     delete screen().data();
     screen() = nullptr;
+    AArticoli::keptFilterTail().clear();
 }
 
 QVariant Articoli::Main(QVariant& FormHandle)

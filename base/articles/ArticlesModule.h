@@ -9,8 +9,8 @@ namespace BRT2Base {
 
 class AArticoli;
 
-// The single screen object; load: load its window when it is not loaded
-// (a failing load throws and leaves it unloaded).
+// The single screen; load: create and load it when it is not loaded (a
+// failing load throws and leaves none).
 AArticoli* articlesScreen(bool load = true);
 
 // Tests only: destroys the screen object without asking.

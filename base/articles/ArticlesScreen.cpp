@@ -86,6 +86,12 @@ AArticoli::AArticoli(QWidget* parent)
 
 AArticoli::~AArticoli() = default;
 
+QString& AArticoli::keptFilterTail()
+{
+    static QString tail; // empty: the first list has no order
+    return tail;
+}
+
 bool AArticoli::upgradeTable(Datovia::DataAccess& db)
 {
     // All or nothing: a step that fails leaves the descriptions where
@@ -103,7 +109,7 @@ void AArticoli::Form_Load()
     ignoreErrors([&] { Datovia::Application().FlatListView(listView(QStringLiteral("ListView2"))); });
     setCaption(ctl(QStringLiteral("Label30")), QStringLiteral("Prezzo medio: ..."));
     setCaption(ctl(QStringLiteral("Label10")), QStringLiteral("Prezzo medio: ..."));
-    m_paging.offset = 0;
+    m_paging = {0, keptFilterTail()};
     if (!m_db)
         m_db = std::make_unique<Datovia::DataAccess>();
     if (!m_work)
@@ -130,7 +136,6 @@ void AArticoli::Form_Load()
             m_stretch = std::make_unique<Datovia::FormStretch>();
         m_stretch->Start(this);
     });
-    m_resizes = 0;
     setEnabled(QStringLiteral("Descrizione"), false);
     setEnabled(QStringLiteral("CmbIva"), false);
     fillCombos();
@@ -334,12 +339,9 @@ void AArticoli::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_stretch || !m_loaded)
         return;
-    // The second resize after a load is passed over; the count stops
-    // once past it.
-    if (m_resizes < 3)
-        ++m_resizes;
-    if (m_resizes == 2)
-        return;
+    // Every resize scales: the host's frame resizes the screen more than
+    // once while it embeds it, and a skipped one would leave it drawn
+    // at a passing size.
     ignoreErrors([&] { m_stretch->Resize(this); });
     ignoreErrors([&] { sizeColumns(); });
     ignoreErrors([&] {

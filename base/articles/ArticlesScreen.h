@@ -49,6 +49,11 @@ public:
     int listStart() const { return m_paging.offset; }
     QString filterTail() const { return m_paging.tail; }
 
+    // The list's tail outlives the screen: a screen loaded again lists
+    // with the tail the filter button last set (its caption back to
+    // "Filtro non attivo").
+    static QString& keptFilterTail();
+
     // The one-time widening of the description and marker column `Upg`
     // on a table that lacks it, as one transaction; false when it failed
     // (the table stays as it was and the next load tries again).
@@ -106,7 +111,6 @@ private:
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     StockGauge* m_gauge = nullptr;
     bool m_tile = false;
-    int m_resizes = 0; // since the load, counting stops at 3
     bool m_editing = false;
     bool m_newRecord = false;
     QString m_oldCode;

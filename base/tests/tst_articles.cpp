@@ -15,9 +15,12 @@
 #include "platform/Handles.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/PictureBox.h"
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QTest>
 #include <cmath>
@@ -153,6 +156,105 @@ private slots:
         plat::callByName(module.get(), "Main", again);
         QCOMPARE(again.value(0).toLongLong(), args.value(0).toLongLong());
         QCOMPARE(f->boxes.count(), 0);
+    }
+
+    void embeddedLikeTheHost()
+    {
+        // In a frame as the host's: every resize while it embeds the
+        // screen scales it, and the gauge follows the scaled box.
+        addInOrder(1);
+        f->sql("update articoli set [Scorta massima] = 200, giacenza = 50");
+        QMdiArea area;
+        area.resize(1200, 900);
+        area.show();
+        m_screen = articlesScreen();
+        auto* sub = new QMdiSubWindow;
+        sub->setWidget(s());
+        area.addSubWindow(sub);
+        s()->show();
+        sub->showMaximized();
+        QTest::qWait(20);
+        const double ratio = s()->width() / (11850.0 / 15);
+        QVERIFY(ratio > 1.3);
+        const QRect tabs = control(s(), "TabStrip1")->geometry();
+        QVERIFY2(qAbs(tabs.x() - 2160 / 15 * ratio) <= 2, qPrintable(QString::number(tabs.x())));
+        QVERIFY2(qAbs(tabs.right() - s()->width()) <= 4, qPrintable(QString::number(tabs.right())));
+        const int gauge = control(s(), "Picture3")->width();
+        QVERIFY2(qAbs(gauge - 4335 / 15 * ratio) <= 2, qPrintable(QString::number(gauge)));
+        QCOMPARE(control(s(), "Label17")->width(), int(std::lround(gauge / 4.0)));
+        sub->setWidget(nullptr);
+    }
+
+    void emptyTable()
+    {
+        open();
+        QCOMPARE(tab(), 2);
+        QCOMPARE(text(s(), "Codice"), QString());
+        for (const char* off : {"BtnModifica", "BtnElimina", "Command1", "Command2"})
+            QVERIFY2(!isEnabled(s(), off), off);
+        clickTab(1);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton);
+        settle();
+        QCOMPARE(tab(), 1);
+        clickTab(3);
+        QVERIFY(control<Image>(s(), "Anteprima")->picture().isNull());
+    }
+
+    void browsePicture_data()
+    {
+        QTest::addColumn<QString>("chosen"); // "": the dialog is cancelled
+        QTest::addColumn<QSize>("preview");
+        QTest::newRow("cancelled") << "" << QSize(10, 20);
+        QTest::newRow("a picture") << "nuova.png" << QSize(30, 40);
+        QTest::newRow("not a picture") << "testo.png" << QSize(10, 20);
+    }
+    void browsePicture()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QSize, preview);
+        const QString old = f->folder.file("vecchia.png");
+        QVERIFY(QImage(10, 20, QImage::Format_RGB32).save(old));
+        QVERIFY(QImage(30, 40, QImage::Format_RGB32).save(f->folder.file("nuova.png")));
+        QFile notPicture(f->folder.file("testo.png"));
+        QVERIFY(notPicture.open(QIODevice::WriteOnly));
+        notPicture.write("nessuna immagine");
+        notPicture.close();
+        f->sql(QStringLiteral("insert into articoli (Codice, immagine) values ('AR00001', '%1')").arg(old));
+        open();
+        clickTab(3);
+        QCOMPARE(control<Image>(s(), "Anteprima")->picture().size(), QSize(10, 20));
+        QVERIFY(!isEnabled(s(), "Command5"));
+        click(s(), "BtnModifica");
+        QCOMPARE(tab(), 2);
+        clickTab(3);
+        if (chosen.isEmpty())
+            f->dialogs.cancelNext();
+        else
+            f->dialogs.answerText(f->folder.file(chosen));
+        click(s(), "Command5");
+        QCOMPARE(f->dialogs.last().filter, QString("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"));
+        QCOMPARE(text(s(), "Immagine"), chosen.isEmpty() ? old : f->folder.file(chosen));
+        QCOMPARE(control<Image>(s(), "Anteprima")->picture().size(), preview);
+        QCOMPARE(f->boxes.count(), 0);
+        click(s(), "BtnSalva");
+        QCOMPARE(stored("immagine", "AR00001"), chosen.isEmpty() ? old : f->folder.file(chosen));
+    }
+
+    void labelsButton()
+    {
+        addInOrder(3);
+        open();
+        clickTab(1);
+        pickCode("AR00002");
+        click(s(), "Command4");
+        QCOMPARE(s()->fieldText("Codice"), QString("AR00002"));
+        // During an edit the typed card stays.
+        clickTab(2);
+        click(s(), "BtnModifica");
+        type(s(), "CABarre", "8001234");
+        click(s(), "Command4");
+        QCOMPARE(s()->fieldText("CABarre"), QString("8001234"));
+        QVERIFY(s()->editing());
     }
 
     void codeProposal_data()
@@ -463,6 +565,19 @@ private slots:
         QCOMPARE(s()->filterTail(), QString(" order by codice"));
         QCOMPARE(column(list(), 0), (QStringList{"AR00001", "AR00002", "AR00003"}));
         QCOMPARE(articles(), 3);
+
+        // Opened again, the list keeps the filter last set, and the
+        // button starts released.
+        f->answerFilter(field, op, value);
+        click(s(), "BtnCerca");
+        s()->close();
+        settle();
+        open();
+        QCOMPARE(text(s(), "BtnCerca"), QString("Filtro non attivo"));
+        clickTab(1);
+        shown = column(list(), 0);
+        shown.sort();
+        QCOMPARE(shown, codes);
     }
 
     void supplierPick_data()
@@ -652,11 +767,12 @@ private slots:
         QCOMPARE(text(s(), "Modello"), QString());
         click(s(), "BtnChiudi");
         QCOMPARE(f->boxes.count(), 1);
-        QVERIFY(!s()->isVisible());
-        QVERIFY(!s()->isLoaded());
-        // The next use loads the same object again.
-        QCOMPARE(articlesScreen(), s());
+        settle();
+        QVERIFY(articlesScreen(false) == nullptr);
+        // The next use loads the screen again.
+        open();
         QVERIFY(s()->isLoaded());
+        QCOMPARE(text(s(), "Codice"), QString("AR00001"));
     }
 
     void costFields()
