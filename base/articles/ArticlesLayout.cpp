@@ -129,6 +129,8 @@ void AArticoli::buildCard()
     for (const char* right : {"Label30", "Label10"})
         qobject_cast<Label*>(ctl(QLatin1String(right)))->setAlignmentCode(1);
     qobject_cast<Image*>(ctl(QStringLiteral("Anteprima")))->setStretch(true);
+    // The preview's box stands out from the page.
+    qobject_cast<PictureBox*>(ctl(QStringLiteral("Picture4")))->setBackColor(Qt::white);
 
     auto* prices = listView(QStringLiteral("ListView2"));
     prices->addColumnHeader(QStringLiteral("Listino"));

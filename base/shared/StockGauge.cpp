@@ -50,6 +50,7 @@ StockGauge::StockGauge(QWidget* parent, int left, int top, FText* maximum, FText
     auto* box = new PictureBox(parent);
     box->setObjectName(QStringLiteral("Picture3"));
     box->setGeometry(px(left, top + 240, 4335, 375));
+    box->setBackColor(box->palette().color(QPalette::Button)); // the marks are in the caption text's colour
     block(box, "Label17", QPalette::Highlight, px(0, 0, 0, 375));
     block(box, "LSCMinimaP", QPalette::HighlightedText, px(0, 0, 30, 100));
     block(box, "LSCMassimaP", QPalette::HighlightedText, px(4200, 0, 30, 350));

@@ -461,23 +461,32 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("fromTab");
+        QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("answered No") << int(plat::vbNo) << 1 << QStringList{"AR00001", "AR00002", "AR00003"};
-        QTest::newRow("from the list") << int(plat::vbYes) << 1 << QStringList{"AR00001", "AR00003"};
-        QTest::newRow("from the card") << int(plat::vbYes) << 2 << QStringList{"AR00001", "AR00003"};
-        QTest::newRow("from the picture") << int(plat::vbYes) << 3 << QStringList{"AR00001", "AR00003"};
+        const QStringList all{"AR'04", "AR00001", "AR00002", "AR00003"};
+        QTest::newRow("answered No") << int(plat::vbNo) << 1 << "AR00002" << all;
+        QTest::newRow("from the list") << int(plat::vbYes) << 1 << "AR00002"
+                                       << QStringList{"AR'04", "AR00001", "AR00003"};
+        QTest::newRow("from the card") << int(plat::vbYes) << 2 << "AR00002"
+                                       << QStringList{"AR'04", "AR00001", "AR00003"};
+        QTest::newRow("from the picture") << int(plat::vbYes) << 3 << "AR00002"
+                                          << QStringList{"AR'04", "AR00001", "AR00003"};
+        QTest::newRow("apostrophe code from the card") << int(plat::vbYes) << 2 << "AR'04"
+                                                       << QStringList{"AR00001", "AR00002", "AR00003"};
     }
     void deleteArticle()
     {
         QFETCH(int, answer);
         QFETCH(int, fromTab);
+        QFETCH(QString, target);
         QFETCH(QStringList, left);
         addInOrder(3);
+        f->sql("insert into articoli (Codice) values ('AR''04')");
         f->sql("insert into Listini (Codice, Descrizione) values ('LI00001', 'Base')");
         f->sql("insert into ListiniArticoli (codice, codicearticolo) values ('LI00001', 'AR00002')");
         open();
         clickTab(1);
-        pickCode("AR00002");
+        pickCode(target);
         if (fromTab != 1)
             clickTab(fromTab);
         f->boxes.answerNext(answer);
@@ -488,8 +497,9 @@ private slots:
                  left.join(','));
         QCOMPARE(tab(), fromTab);
         QCOMPARE(column(list(), 0), left);
+        // The card then shows the first row of the page.
         if (answer == plat::vbYes && fromTab != 1)
-            QCOMPARE(text(s(), "Codice"), QString("AR00001"));
+            QCOMPARE(text(s(), "Codice"), left.first());
         // The price-list rows keep the code.
         QCOMPARE(f->sql("select count(*) from ListiniArticoli"), QString("1"));
     }
@@ -786,7 +796,11 @@ private slots:
         QCOMPARE(base->text(), QString("10"));
         QTest::keyClick(base, Qt::Key_Backspace);
         QTest::keyClicks(base, "0");
-        type(s(), "CostoAltriElementi", "2,5");
+        auto* others = control<FText>(s(), "CostoAltriElementi");
+        others->setFocus();
+        QCOMPARE(others->selLength(), 4); // "0,00" selected on entry
+        QTest::keyClicks(others, "2,5");
+        QCOMPARE(others->text(), QString("2,5"));
         QCOMPARE(text(s(), "CostoAcquisto"), QString("12,50"));
         // While a cost is no number, the purchase cost stays.
         control<FText>(s(), "CostoBase")->setText("");
@@ -827,6 +841,21 @@ private slots:
         QCOMPARE(text(s(), "LGiacenza"), stock);
         const int minimumAt = StockGauge::position(width, maximum, shownMinimum);
         QCOMPARE(control(s(), "LSCMinimaP")->x(), minimumAt);
+    }
+
+    void storedMinimumAboveMaximum()
+    {
+        f->sql("insert into articoli (Codice, [Scorta massima], [Scorta minima]) values ('AR00001', 200, 300), "
+               "('AR00002', 50, 10)");
+        open();
+        QCOMPARE(text(s(), "ScortaMassima"), QString("200"));
+        QCOMPARE(text(s(), "ScortaMinima"), QString("200"));
+        // The next card's thresholds are not held against the previous ones.
+        clickTab(1);
+        pickCode("AR00002");
+        clickTab(2);
+        QCOMPARE(text(s(), "ScortaMassima"), QString("50"));
+        QCOMPARE(text(s(), "ScortaMinima"), QString("10"));
     }
 
     void stockInput()
