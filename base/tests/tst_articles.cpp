@@ -445,6 +445,34 @@ private slots:
         QCOMPARE(stored("Iva", "AR'X2"), QString("20.0"));
     }
 
+    void refusedWriteKeepsTheEdit_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("new") << "BtnNuovo" << "INSERT";
+        QTest::newRow("edit") << "BtnModifica" << "UPDATE";
+    }
+    void refusedWriteKeepsTheEdit()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, statement);
+        addInOrder(1);
+        f->sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON articoli BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")
+                   .arg(statement));
+        open();
+        click(s(), button);
+        type(s(), "Modello", "M'1");
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.prompts(), QStringList{"rifiutato"});
+        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QVERIFY(s()->editing());
+        QVERIFY(isEnabled(s(), "BtnSalva"));
+        QCOMPARE(text(s(), "Modello"), QString("M'1"));
+        QCOMPARE(tab(), 2);
+        QCOMPARE(articles(), 1);
+        QCOMPARE(stored("Modello", "AR00001"), QString());
+    }
+
     void rateNotListedIsKept()
     {
         addRates();
