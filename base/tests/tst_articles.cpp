@@ -19,6 +19,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QListWidget>
@@ -570,6 +571,20 @@ private slots:
             QCOMPARE(isEnabled(s(), "Command1"), p[3] == QLatin1String("1"));
             QCOMPARE(isEnabled(s(), "Command2"), p[4] == QLatin1String("1"));
         }
+    }
+
+    void sortedByAHeaderFromThenOn()
+    {
+        f->sql("insert into articoli (Codice, Descrizione) values ('AR00001', 'Vite'), ('AR00002', 'Bullone'), "
+               "('AR00003', 'Dado')");
+        open();
+        clickTab(1);
+        // A click on the header of "Descrizione".
+        emit list()->header()->sectionClicked(1);
+        settle();
+        QCOMPARE(column(list(), 1), (QStringList{"Bullone", "Dado", "Vite"}));
+        clickTab(1);
+        QCOMPARE(column(list(), 1), (QStringList{"Bullone", "Dado", "Vite"}));
     }
 
     void filter_data()
