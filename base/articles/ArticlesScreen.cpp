@@ -144,14 +144,9 @@ void AArticoli::Form_Load()
 
 void AArticoli::fillCombos()
 {
-    QWidget* groups = ctl(QStringLiteral("Descrizione"));
     ignoreErrors([&] {
-        clearItems(groups);
-        m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
-        QVariant from = 1, count = m_db->RecordsCount();
-        m_db->GetData(*m_work, from, count);
-        for (int r = 0; r < m_work->RecordsCount(); ++r)
-            addItem(groups, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
+        clearItems(ctl(QStringLiteral("Descrizione")));
+        fillGroups(*m_db, *m_work, QStringLiteral("Descrizione"), QStringLiteral("Articoli"));
     });
     auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
     QWidget* names = ctl(QStringLiteral("CmbIva"));

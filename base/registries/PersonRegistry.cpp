@@ -58,15 +58,7 @@ void PersonRegistry::Form_Load()
         m_stretch->Start(this);
     });
     if (!m_cfg.groupKind.isEmpty())
-        ignoreErrors([&] {
-            m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='%1';")
-                              .arg(m_cfg.groupKind),
-                          true);
-            QVariant from = 1, count = m_db->RecordsCount();
-            m_db->GetData(*m_work, from, count);
-            for (int r = 0; r < m_work->RecordsCount(); ++r)
-                addItem(ctl(QStringLiteral("TxtGruppo")), m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
-        });
+        ignoreErrors([&] { fillGroups(*m_db, *m_work, QStringLiteral("TxtGruppo"), m_cfg.groupKind); });
     ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(m_cfg.helpPage)); });
 }
 

@@ -3,6 +3,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -87,6 +88,19 @@ bool RegistryScreen::deleteShownCode(Datovia::DataAccess& db, const QString& tab
                    false);
     });
     return true;
+}
+
+void RegistryScreen::fillGroups(Datovia::DataAccess& db, Datovia::DbRecordset& rows, const QString& combo,
+                                const QString& kind)
+{
+    QWidget* groups = ctl(combo);
+    db.Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='%1';")
+                   .arg(Datovia::DataAccess::quote(kind)),
+               true);
+    QVariant from = 1, count = db.RecordsCount();
+    db.GetData(rows, from, count);
+    for (int r = 0; r < rows.RecordsCount(); ++r)
+        addItem(groups, rows.GetFieldValue(r, QStringLiteral("Descrizione")));
 }
 
 void RegistryScreen::turnPage(bool forward)

@@ -13,7 +13,8 @@ class QCloseEvent;
 
 namespace Datovia {
 class DataAccess;
-}
+class DbRecordset;
+} // namespace Datovia
 namespace plat {
 class ListView;
 }
@@ -56,6 +57,10 @@ protected:
     // on Yes, deletes the code shown (the list's selected row on "Elenco",
     // the card's code elsewhere). False when the user said No.
     bool deleteShownCode(Datovia::DataAccess& db, const QString& table);
+
+    // Adds to a group combo the groups of a kind ('Clienti', 'Fornitori',
+    // 'Articoli') of `Categorie soci`, in the table's order, through rows.
+    void fillGroups(Datovia::DataAccess& db, Datovia::DbRecordset& rows, const QString& combo, const QString& kind);
 
     // The paging buttons: the next or previous page of the list, the
     // other button enabled.
