@@ -669,33 +669,41 @@ private slots:
     void priceOverview_data()
     {
         QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("rate");
         QTest::addColumn<QList<QStringList>>("lists"); // description, markup, discount
         QTest::addColumn<QList<QStringList>>("shown");
         QTest::addColumn<QString>("netMean");
         QTest::addColumn<QString>("grossMean");
-        QTest::newRow("two lists") << "100"
+        QTest::newRow("two lists") << "100" << "20"
                                    << QList<QStringList>{{"Listino A", "30", "10"}, {"Listino B", "10", "0"}}
                                    << QList<QStringList>{{"Listino A", "€ 127,00", "€ 152,40"},
                                                          {"Listino B", "€ 110,00", "€ 132,00"}}
                                    << "€ 118,50" << "€ 142,20";
         QTest::newRow("full discount removes the markup only")
-            << "1000" << QList<QStringList>{{"Saldi", "25", "100"}}
+            << "1000" << "20" << QList<QStringList>{{"Saldi", "25", "100"}}
             << QList<QStringList>{{"Saldi", "€ 1.000,00", "€ 1.200,00"}} << "€ 1.000,00" << "€ 1.200,00";
-        QTest::newRow("no list") << "100" << QList<QStringList>{}
+        QTest::newRow("rate not listed: no gross price")
+            << "100" << "4" << QList<QStringList>{{"Base", "10", "0"}}
+            << QList<QStringList>{{"Base", "€ 110,00", "€ 114,40"}} << "€ 110,00" << "€ 114,40";
+        QTest::newRow("no rate: no gross price") << "100" << "NULL" << QList<QStringList>{{"Base", "10", "0"}}
+                                                 << QList<QStringList>{{"Base", "€ 110,00", ""}} << "€ 110,00"
+                                                 << "€ 0,00";
+        QTest::newRow("no list") << "100" << "20" << QList<QStringList>{}
                                  << QList<QStringList>{{"Articolo non ancora associato...", "", ""}} << "€ 0,00"
                                  << "€ 0,00";
     }
     void priceOverview()
     {
         QFETCH(QString, cost);
+        QFETCH(QString, rate);
         QFETCH(QList<QStringList>, lists);
         QFETCH(QList<QStringList>, shown);
         QFETCH(QString, netMean);
         QFETCH(QString, grossMean);
         addRates();
         f->sql(QStringLiteral("insert into articoli (Codice, [Costo base], [costo altri elementi], Iva) values "
-                              "('AR00001', %1, 0, 20), ('AR00002', 1, 0, 20)")
-                   .arg(cost));
+                              "('AR00001', %1, 0, %2), ('AR00002', 1, 0, 20)")
+                   .arg(cost, rate));
         int n = 0;
         for (const QStringList& l : lists) {
             const QString code = QStringLiteral("LI%1").arg(++n, 5, 10, QLatin1Char('0'));
