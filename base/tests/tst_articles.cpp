@@ -16,6 +16,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
+#include "platform/Settings.h"
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
@@ -184,6 +185,39 @@ private slots:
         QVERIFY2(qAbs(gauge - 4335 / 15 * ratio) <= 2, qPrintable(QString::number(gauge)));
         QCOMPARE(control(s(), "Label17")->width(), int(std::lround(gauge / 4.0)));
         sub->setWidget(nullptr);
+    }
+
+    void appearance_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QColor>("at");
+        QTest::newRow("tiled") << "True" << QColor(Qt::blue);
+        QTest::newRow("stretched") << "False" << QColor(Qt::red);
+        QTest::newRow("no mode: stretched") << "" << QColor(Qt::red);
+        QTest::newRow("not a Boolean: stretched") << "forse" << QColor(Qt::red);
+    }
+    void appearance()
+    {
+        // The background: red over blue, ten pixels high.
+        QFETCH(QString, mode);
+        QFETCH(QColor, at);
+        QImage background(10, 10, QImage::Format_RGB32);
+        background.fill(Qt::red);
+        for (int y = 5; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                background.setPixelColor(x, y, Qt::blue);
+        const QString file = f->folder.file("sfondo.png");
+        QVERIFY(background.save(file));
+        plat::SaveSetting(plat::kAppName, "Generale", "Sfondo", file);
+        plat::SaveSetting(plat::kAppName, "Generale", "Mode", mode);
+        open();
+        s()->resize(s()->width() + 20, s()->height() + 20);
+        settle();
+        // The list covers its own page.
+        for (const char* page : {"Cont1", "Cont3"}) {
+            const QImage shown = control(s(), page)->grab().toImage();
+            QCOMPARE(shown.pixelColor(2, 7), at);
+        }
     }
 
     void emptyTable()
