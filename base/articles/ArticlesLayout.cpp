@@ -9,6 +9,7 @@
 #include "platform/PictureBox.h"
 
 #include <QListWidget>
+#include <QTextDocument>
 
 namespace BRT2Base {
 
@@ -140,8 +141,13 @@ void AArticoli::buildCard()
     auto box = [this](const char* name) { return qobject_cast<FText*>(ctl(QLatin1String(name))); };
     m_gauge = new StockGauge(ctl(QStringLiteral("Frame2")), 120, 1800, box("ScortaMassima"), box("ScortaMinima"),
                              box("Giacenza"), box("Riordino"));
-    for (const char* stock : {"ScortaMassima", "ScortaMinima", "Giacenza", "Riordino"})
+    for (const char* stock : {"ScortaMassima", "ScortaMinima", "Giacenza", "Riordino"}) {
         numberBox(box(stock), QStringLiteral("#,0"));
+        // Stock levels line up on the right.
+        QTextOption right = box(stock)->document()->defaultTextOption();
+        right.setAlignment(Qt::AlignRight);
+        box(stock)->document()->setDefaultTextOption(right);
+    }
     for (const char* cost : {"CostoBase", "CostoAltriElementi"}) {
         numberBox(box(cost), QStringLiteral("#,0.00"));
         connect(box(cost), &FText::Change, this, [this] { Costo_Change(); });
