@@ -4,6 +4,10 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 namespace {
 enum { ErrInvalidPropertyValue = 380 };
 [[noreturn]] void invalidValue()
@@ -206,6 +210,67 @@ QString MaskEdBox::clipText() const
         if (m_slots[i] && shown[i] != m_prompt.at(0))
             out += shown[i];
     return out;
+}
+
+void MaskEdBox::setFormat(const QString& format)
+{
+    m_format = format;
+    update();
+}
+
+QString MaskEdBox::applyFormat(double value, const QString& format)
+{
+    const QStringList sections = format.split(QLatin1Char(';'));
+    const bool negative = value < 0 && sections.size() > 1;
+    const QString section = negative ? sections.at(1) : sections.at(0);
+    // The number pattern is the first run of digit places; the rest is literal.
+    static const QString places = QStringLiteral("#0,.");
+    int from = 0;
+    while (from < section.size() && !places.contains(section[from]))
+        ++from;
+    int to = from;
+    while (to < section.size() && places.contains(section[to]))
+        ++to;
+    if (from == to)
+        return section;
+    const QString number = plat::formatNumber(negative ? -value : value, section.mid(from, to - from));
+    return section.left(from) + number + section.mid(to);
+}
+
+QString MaskEdBox::formattedText() const
+{
+    if (m_format.isEmpty() || !m_mask.isEmpty())
+        return maskedText();
+    const auto value = plat::parseNumber(text());
+    return value ? applyFormat(*value, m_format) : text();
+}
+
+void MaskEdBox::paintEvent(QPaintEvent* event)
+{
+    if (m_format.isEmpty() || !m_mask.isEmpty() || hasFocus()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(2, 0, -2, 0);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.drawText(contents, int(alignment() | Qt::AlignVCenter), formattedText());
+}
+
+void MaskEdBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    update();
+}
+
+void MaskEdBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    update();
 }
 
 ProgressBar::ProgressBar(QWidget* parent)

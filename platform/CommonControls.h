@@ -56,9 +56,14 @@ signals:
 // case, \ takes the next literally; everything else is a literal.
 // Text is what the box shows, prompt characters included; ClipText is the
 // typed characters alone. An empty mask makes a plain box.
+// Format is the display format of a box without mask ("#,#0.0 cm;(#,#0.0
+// cm)": a positive and a negative section): out of focus the box shows
+// its number through it (FormattedText), while Text stays the plain text.
 class MaskEdBox : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ maskedText WRITE setMaskedText)
+    Q_PROPERTY(QString Format READ format WRITE setFormat)
+    Q_PROPERTY(QString FormattedText READ formattedText)
     Q_PROPERTY(QString Mask READ mask WRITE setMask)
     Q_PROPERTY(QString ClipText READ clipText)
     Q_PROPERTY(QString PromptChar READ promptChar WRITE setPromptChar)
@@ -73,6 +78,13 @@ public:
     QString maskedText() const;
     void setMaskedText(const QString& text);
     QString clipText() const;
+    QString format() const { return m_format; }
+    void setFormat(const QString& format);
+    // What the box shows out of focus: the text through Format when it
+    // reads as a number, the text itself otherwise.
+    QString formattedText() const;
+    // A number through a display format of up to two sections.
+    static QString applyFormat(double value, const QString& format);
 
     // The Qt input mask for one of the original's masks.
     static QString qtMask(const QString& mask, QChar prompt = QLatin1Char('_'));
@@ -80,8 +92,14 @@ public:
 signals:
     void Change();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     QString m_mask;
+    QString m_format;
     QString m_prompt = QStringLiteral("_");
     QList<bool> m_slots; // per shown position: typed (true) or literal
 };

@@ -26,6 +26,7 @@ QString RuntimeError::standardText(int number)
     case ErrFileIo: return QStringLiteral("Errore di accesso al percorso/file");
     case ErrNoObject: return QStringLiteral("Variabile oggetto o variabile del blocco With non impostata");
     case ErrInvalidNull: return QStringLiteral("Utilizzo non valido di Null");
+    case ErrObjectRequired: return QStringLiteral("Necessario un oggetto");
     case ErrNotSupported: return QStringLiteral("Proprietà o metodo non supportati dall'oggetto");
     default: return QStringLiteral("Errore %1").arg(number);
     }

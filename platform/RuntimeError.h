@@ -18,6 +18,7 @@ enum ErrorNumber {
     ErrFileIo = 75,           // path/file access error
     ErrNoObject = 91,         // object variable not set
     ErrInvalidNull = 94,      // invalid use of Null
+    ErrObjectRequired = 424,
     ErrNotSupported = 438,    // object doesn't support this property or method
     ErrDatabase = 3000        // base of the database engine's numbers
 };

@@ -2,6 +2,7 @@
 // the picture, the supplier and the labels.
 #include "base/articles/ArticlesScreen.h"
 
+#include "base/registries/CodeProposal.h"
 #include "base/registries/PersonPickers.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
@@ -106,8 +107,9 @@ void AArticoli::BtnNuovo_Click()
         setText(QLatin1String(stock), QStringLiteral("0"));
     clearPicture();
     m_storedIva.clear();
-    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeTableCode(*m_db, QStringLiteral("articoli"),
-                                                                           QStringLiteral("AR"), false)); });
+    ignoreErrors([&] {
+        setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("articoli"), QStringLiteral("AR"), false));
+    });
     ignoreErrors([&] { ctl(QStringLiteral("CABarre"))->setFocus(); });
     ignoreErrors([&] {
         listView(QStringLiteral("ListView2"))->setEnabled(true);
@@ -155,21 +157,50 @@ bool AArticoli::updateRecord()
                          false);
 }
 
+bool AArticoli::codeTaken(const QString& code)
+{
+    m_db->Execute(QStringLiteral("select %1 from articoli where codice = %2;")
+                      .arg(m_newRecord ? QStringLiteral("codice") : QStringLiteral("id,codice"), textValue(code)),
+                  true);
+    return m_db->RecordsCount() > 0;
+}
+
 void AArticoli::BtnSalva_Click()
 {
     const QString code = text(QStringLiteral("Codice"));
-    // Only a new code is checked; a refused statement has been reported,
-    // and the edit stays open with what was typed.
-    if (!saveChecked(
-            *m_db, code, m_newRecord || code != m_oldCode,
-            [&] { return codeTaken(*m_db, QStringLiteral("articoli"), code, !m_newRecord); },
-            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
+    if (code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
+    // Only a new code is checked. The check and the write are one
+    // transaction, so two users cannot both store one code; the messages
+    // wait until it has ended.
+    const bool checkCode = m_newRecord || code != m_oldCode;
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
+    try {
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && codeTaken(code))
+            outcome = Taken;
+        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
+            outcome = Saved;
+    } catch (const plat::RuntimeError& e) {
+        error = e.description(); // a check that cannot run stops the save
+    }
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+    // A refused statement has been reported; the edit stays open with
+    // what was typed.
+    if (outcome != Saved)
         return;
     toBrowse();
     setEnabled(QStringLiteral("BtnModifica"), true);
     ignoreErrors([&] { AggiornaListini(); });
     ignoreErrors([&] { selectTab(1); });
-    auto* articles = listView(QStringLiteral("ListView1"));
+    auto* articles = listView();
     if (articles->itemCount() > 0)
         articles->selectIndex(1);
 }
@@ -192,12 +223,18 @@ void AArticoli::BtnAnnulla_Click()
 
 void AArticoli::BtnElimina_Click()
 {
-    if (!deleteShownCode(*m_db, QStringLiteral("Articoli")))
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+        != plat::vbYes)
         return;
-    auto* articles = listView(QStringLiteral("ListView1"));
+    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("DELETE from Articoli where Codice=%1;").arg(textValue(code)), false);
+    });
+    auto* articles = listView();
     ignoreErrors([&] {
         articles->clearItems();
-        QVariant start = m_paging.start(), length = kPageRows;
+        QVariant start = pageOffset() + 1, length = kPageRows;
         GetList(start, length);
     });
     ignoreErrors([&] {
@@ -215,20 +252,24 @@ void AArticoli::BtnCerca_Click()
                                        {QStringLiteral("Unità di misura:"), QStringLiteral("UM")},
                                        {QStringLiteral("Gruppo:"), QStringLiteral("[Descrizione estesa]")},
                                        {QStringLiteral("Note:"), QStringLiteral("Note")}};
-    m_paging.tail = filterButtonTail(fields);
-    keptFilterTail() = m_paging.tail;
+    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
+    m_tail = pressed ? runFilter(this, fields) : QStringLiteral(" order by codice");
+    keptFilterTail() = m_tail;
     ignoreErrors([&] { selectTab(1); });
-    showFilterState();
+    setCaption(ctl(QStringLiteral("BtnCerca")),
+               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
 }
 
 void AArticoli::Command2_Click()
 {
-    turnPage(true);
+    QVariant start = nextPageStart(), length = kPageRows;
+    GetList(start, length);
 }
 
 void AArticoli::Command1_Click()
 {
-    turnPage(false);
+    QVariant start = previousPageStart(), length = kPageRows;
+    GetList(start, length);
 }
 
 void AArticoli::Command4_Click()

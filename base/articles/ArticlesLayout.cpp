@@ -17,29 +17,14 @@ namespace {
 
 using K = ControlSpec;
 
-QList<ControlSpec> buttonColumn()
-{
-    QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7860, {}}
-      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 0, 120, 2145, 360, "Anagrafica articoli"};
-    const struct {
-        const char* name;
-        const char* caption;
-        K::Kind kind;
-        int top;
-    } buttons[] = {{"BtnNuovo", "Nuovo...", K::Button, 840},
-                   {"BtnModifica", "Modifica", K::Button, 1440},
-                   {"BtnSalva", "Salva", K::Button, 2040},
-                   {"BtnAnnulla", "Annulla", K::Button, 2640},
-                   {"BtnElimina", "Elimina", K::Button, 3360},
-                   {"Command4", "Stampa etichette", K::Button, 4200},
-                   {"BtnCerca", "Filtro non attivo", K::Toggle, 5040},
-                   {"BtnChiudi", "Chiudi", K::Button, 6600}};
-    for (const auto& b : buttons)
-        l << K{b.kind, b.name, "Picture1", 240, b.top, 1695, 495, b.caption};
-    return l;
-}
+const QList<ColumnButton> kButtons = {{"BtnNuovo", "Nuovo...", 840},
+                                      {"BtnModifica", "Modifica", 1440},
+                                      {"BtnSalva", "Salva", 2040},
+                                      {"BtnAnnulla", "Annulla", 2640},
+                                      {"BtnElimina", "Elimina", 3360},
+                                      {"Command4", "Stampa etichette", 4200},
+                                      {"BtnCerca", "Filtro non attivo", 5040, true},
+                                      {"BtnChiudi", "Chiudi", 6600}};
 
 // A caption and its box on one row.
 void row(QList<ControlSpec>& l, const QString& parent, int labelLeft, int boxLeft, int top, const QString& caption,
@@ -51,16 +36,10 @@ void row(QList<ControlSpec>& l, const QString& parent, int labelLeft, int boxLef
 
 QList<ControlSpec> pages()
 {
+    // The frame holds "Elenco" (Cont2) and "Scheda" (Cont1); "Immagine"
+    // is Cont3.
     QList<ControlSpec> l;
-    l << K{K::Tabs, "TabStrip1", "", 2160, 15, 9675, 7845, {}}
-      << K{K::Container, "Cont2", "", 2205, 360, 9570, 7440, {}}
-      << K{K::Container, "Cont1", "", 2205, 360, 9570, 7440, {}}
-      << K{K::Container, "Cont3", "", 2205, 360, 9570, 7440, {}};
-
-    // "Elenco"
-    l << K{K::List, "ListView1", "Cont2", -30, -30, 9630, 7095, {}}
-      << K{K::Button, "Command1", "Cont2", 120, 7080, 1935, 255, "< Precedenti 500 record"}
-      << K{K::Button, "Command2", "Cont2", 2160, 7080, 1935, 255, "Successivi 500 record >"};
+    l << K{K::Container, "Cont3", "", 2205, 360, 9585, 7440, {}};
 
     // "Scheda": codes and descriptions on the left, costs, rate and prices
     // on the right, stock levels and the two notes below.
@@ -108,14 +87,9 @@ QList<ControlSpec> pages()
 
 void AArticoli::build()
 {
-    QList<ControlSpec> layout = buttonColumn() + pages();
-    layout << ControlSpec{ControlSpec::Image, "Image1", "", 0, 0, 0, 0, {}}
-           << ControlSpec{ControlSpec::Image, "Image2", "", 0, 0, 0, 0, {}};
-    buildScreen(this, layout, 11850, 7860);
+    buildFrame(registryFrame(QStringLiteral("Anagrafica articoli"), kButtons) + pages());
     findChild<TabStrip*>(QStringLiteral("TabStrip1"))->AddTab(QStringLiteral("Immagine"));
-    for (const char* page : {"Cont1", "Cont2", "Cont3"})
-        ctl(QLatin1String(page))->raise();
-    ctl(QStringLiteral("Cont1"))->setVisible(false);
+    ctl(QStringLiteral("Cont3"))->raise();
     ctl(QStringLiteral("Cont3"))->setVisible(false);
     buildCard();
     wire();
@@ -171,12 +145,7 @@ void AArticoli::wire()
     for (const auto& [name, handler] : handlers)
         onClick(this, name, [this, h = handler] { (this->*h)(); });
 
-    auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
-    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
-    auto* articles = listView(QStringLiteral("ListView1"));
-    // A double click anywhere on the list, below its rows too.
-    articles->viewport()->installEventFilter(this);
-    connect(articles, &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
+    connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
 }
 
 // The enabled states as drawn; every load starts from them.

@@ -1,6 +1,8 @@
 #include "base/articles/ArticlesModule.h"
 
 #include "base/articles/ArticlesScreen.h"
+#include "base/printing/LabelSources.h"
+#include "base/shared/SingleScreen.h"
 #include "platform/Handles.h"
 
 #include <QPointer>
@@ -22,20 +24,19 @@ QPointer<AArticoli>& screen()
 
 AArticoli* articlesScreen(bool load)
 {
-    QPointer<AArticoli>& slot = screen();
-    if (slot || !load)
-        return slot;
-    auto* loaded = new AArticoli;
-    try {
-        loaded->Form_Load();
-    } catch (...) {
-        delete loaded;
-        throw;
-    }
-    QObject::connect(loaded, &AArticoli::unloaded, loaded, [loaded] { loaded->deleteLater(); });
-    slot = loaded;
-    return loaded;
+    return loadOnce(screen(), load);
 }
+
+namespace {
+
+// The label sheets print the barcode of the article in the card, loading
+// the screen hidden when it is not open.
+[[maybe_unused]] const bool barcodeSource = [] {
+    LabelSources::setArticleBarcode([] { return articlesScreen()->fieldText(QStringLiteral("CABarre")); });
+    return true;
+}();
+
+} // namespace
 
 void resetArticlesScreen()
 {

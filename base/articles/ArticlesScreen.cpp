@@ -76,11 +76,8 @@ const char* const kUpgrade[] = {"ALTER TABLE Articoli Add column DescrizioneTmp 
 } // namespace
 
 AArticoli::AArticoli(QWidget* parent)
-    : RegistryScreen(parent)
+    : RegistryScreen(QStringLiteral("AArticoli"), QStringLiteral("Anagrafica articoli"), parent)
 {
-    setObjectName(QStringLiteral("AArticoli"));
-    setWindowTitle(QStringLiteral("Anagrafica articoli"));
-    setWindowFlags(Qt::FramelessWindowHint);
     build();
 }
 
@@ -109,7 +106,8 @@ void AArticoli::Form_Load()
     ignoreErrors([&] { Datovia::Application().FlatListView(listView(QStringLiteral("ListView2"))); });
     setCaption(ctl(QStringLiteral("Label30")), QStringLiteral("Prezzo medio: ..."));
     setCaption(ctl(QStringLiteral("Label10")), QStringLiteral("Prezzo medio: ..."));
-    m_paging = {0, keptFilterTail()};
+    setPageOffset(0);
+    m_tail = keptFilterTail();
     if (!m_db)
         m_db = std::make_unique<Datovia::DataAccess>();
     if (!m_work)
@@ -130,12 +128,7 @@ void AArticoli::Form_Load()
     m_loaded = true;
 
     ignoreErrors([&] { LockText(); });
-    ignoreErrors([&] { m_tile = readAppearance(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Image1"))); });
-    ignoreErrors([&] {
-        if (!m_stretch)
-            m_stretch = std::make_unique<Datovia::FormStretch>();
-        m_stretch->Start(this);
-    });
+    startAppearance();
     setEnabled(QStringLiteral("Descrizione"), false);
     setEnabled(QStringLiteral("CmbIva"), false);
     fillCombos();
@@ -145,8 +138,13 @@ void AArticoli::Form_Load()
 void AArticoli::fillCombos()
 {
     ignoreErrors([&] {
-        clearItems(ctl(QStringLiteral("Descrizione")));
-        fillGroups(*m_db, *m_work, QStringLiteral("Descrizione"), QStringLiteral("Articoli"));
+        QWidget* groups = ctl(QStringLiteral("Descrizione"));
+        clearItems(groups);
+        m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
+        QVariant from = 1, count = m_db->RecordsCount();
+        m_db->GetData(*m_work, from, count);
+        for (int r = 0; r < m_work->RecordsCount(); ++r)
+            addItem(groups, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
     });
     auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
     QWidget* names = ctl(QStringLiteral("CmbIva"));
@@ -171,10 +169,19 @@ void AArticoli::GetList(QVariant& Start, QVariant& Length)
 
 void AArticoli::listPage(QVariant& Start, QVariant& Length)
 {
-    const qint64 rows = fillListPage(*m_db, listView(QStringLiteral("ListView1")),
-                                     QStringLiteral("select Codice,Descrizione from articoli") + m_paging.tail, Start,
-                                     Length, m_paging.offset, ctl(QStringLiteral("Command1")),
-                                     ctl(QStringLiteral("Command2")), [this] { sizeColumns(); });
+    auto* articles = listView();
+    articles->setSorted(false);
+    m_db->Execute(QStringLiteral("select Codice,Descrizione from articoli") + m_tail, true);
+    articles->setVisible(false);
+    m_db->RetriveData(articles, Start, Length);
+    sizeColumns();
+    articles->setVisible(true);
+    articles->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (articles->itemCount() > 0 && articles->selectedIndex() == 0)
+        articles->selectIndex(1);
+    const qint64 rows = m_db->ResultRows();
+    updatePaging(rows);
     if (rows == 0) {
         setEnabled(QStringLiteral("BtnElimina"), false);
         setEnabled(QStringLiteral("BtnModifica"), false);
@@ -184,7 +191,7 @@ void AArticoli::listPage(QVariant& Start, QVariant& Length)
 
 void AArticoli::sizeColumns()
 {
-    auto* articles = listView(QStringLiteral("ListView1"));
+    auto* articles = listView();
     if (articles->columnHeaderCount() < 2)
         return;
     articles->setColumnHeaderWidth(0, 100);
@@ -264,9 +271,34 @@ void AArticoli::UnLockText()
     setEnabled(QStringLiteral("FCommand1"), true);
 }
 
+QString AArticoli::selectedCode() const
+{
+    const plat::ListView* articles = listView();
+    const int i = articles->selectedIndex();
+    return i > 0 ? articles->itemText(i) : QString();
+}
+
+void AArticoli::showFirstPage()
+{
+    QVariant start = 1, length = kPageRows;
+    GetList(start, length);
+}
+
+void AArticoli::showCard()
+{
+    if (m_editing)
+        return;
+    if (listView()->selectedIndex() > 0) {
+        GetRecord(selectedCode());
+    } else {
+        ClearForm(this);
+        clearPicture();
+    }
+}
+
 void AArticoli::showSelectedCard()
 {
-    if (listView(QStringLiteral("ListView1"))->selectedIndex() > 0)
+    if (listView()->selectedIndex() > 0)
         GetRecord(selectedCode());
     else
         ClearForm(this);
@@ -277,43 +309,35 @@ void AArticoli::TabStrip1_Click()
     for (const char* page : {"Cont1", "Cont2", "Cont3"})
         ignoreErrors([&] { ctl(QLatin1String(page))->setVisible(false); });
     const int tab = selectedTab();
-    if (tab == 1) {
+    if (tab == 1 && (editing() || m_editing)) {
         // An open edit keeps the card on screen.
-        if (isOn(QStringLiteral("BtnSalva")) || m_editing) {
-            ignoreErrors([&] { ctl(QStringLiteral("Cont1"))->setVisible(true); });
-            ignoreErrors([&] { selectTab(2); });
-            return;
-        }
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont2"))->setVisible(true);
-            // The list shown is the first page, and so is the paging's.
-            m_paging.offset = 0;
-            QVariant start = 1, length = kPageRows;
-            GetList(start, length);
-        });
+        ignoreErrors([&] { ctl(QStringLiteral("Cont1"))->setVisible(true); });
+        ignoreErrors([&] { selectTab(2); });
         return;
     }
-    ignoreErrors([&] { ctl(QLatin1String(tab == 3 ? "Cont3" : "Cont1"))->setVisible(true); });
-    if (m_editing)
-        return;
+    ignoreErrors([&] { ctl(QLatin1String(tab == 1 ? "Cont2" : tab == 3 ? "Cont3" : "Cont1"))->setVisible(true); });
     ignoreErrors([&] {
-        if (listView(QStringLiteral("ListView1"))->selectedIndex() > 0) {
-            GetRecord(selectedCode());
+        if (tab == 1) {
+            // The list shown is the first page, and so is the paging's.
+            setPageOffset(0);
+            showFirstPage();
         } else {
-            ClearForm(this);
-            clearPicture();
+            showCard();
         }
     });
 }
 
 void AArticoli::ListView1_DblClick()
 {
-    listDoubleClicked();
+    if (listView()->itemCount() > 0)
+        ignoreErrors([&] { selectTab(2); });
 }
 
 void AArticoli::ListView1_ColumnClick(int column)
 {
-    sortListBy(column);
+    plat::ListView* articles = listView();
+    articles->setSortKey(column);
+    articles->setSorted(true);
 }
 
 void AArticoli::BtnChiudi_Click()
@@ -321,24 +345,15 @@ void AArticoli::BtnChiudi_Click()
     close();
 }
 
-void AArticoli::closeEvent(QCloseEvent* event)
+void AArticoli::unload()
 {
-    if (!unload(event, m_db.get()))
-        return;
     m_loaded = false;
-    emit unloaded();
+    RegistryScreen::unload();
 }
 
-void AArticoli::resizeEvent(QResizeEvent* event)
+void AArticoli::afterResize()
 {
-    QWidget::resizeEvent(event);
-    if (!m_stretch || !m_loaded)
-        return;
-    // Every resize scales: the host's frame resizes the screen more than
-    // once while it embeds it, and a skipped one would leave it drawn
-    // at a passing size.
-    ignoreErrors([&] { m_stretch->Resize(this); });
-    ignoreErrors([&] { sizeColumns(); });
+    sizeColumns();
     ignoreErrors([&] {
         auto* prices = listView(QStringLiteral("ListView2"));
         prices->setVisible(false);
@@ -347,24 +362,9 @@ void AArticoli::resizeEvent(QResizeEvent* event)
         prices->setColumnHeaderWidth(2, prices->width() / 4);
         prices->setVisible(true);
     });
-    ignoreErrors([&] { paintPictures(); });
-    ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+    // The frame paints the list and card pages; the picture's page too.
+    ignoreErrors([&] { paintHolder(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Cont3")), m_tile); });
     ignoreErrors([&] { m_gauge->redraw(); });
-}
-
-void AArticoli::paintPictures()
-{
-    QWidget* background = ctl(QStringLiteral("Image2"));
-    for (const char* page : {"Cont1", "Cont2", "Cont3"})
-        paintHolder(background, ctl(QLatin1String(page)), m_tile);
-    paintHolder(ctl(QStringLiteral("Image1")), ctl(QStringLiteral("Picture1")), m_tile);
-}
-
-bool AArticoli::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && watched == listView(QStringLiteral("ListView1"))->viewport())
-        ListView1_DblClick();
-    return QWidget::eventFilter(watched, event);
 }
 
 void AArticoli::Giacenza_LostFocus(FText* box)

@@ -6,7 +6,6 @@
 // its picture ("Immagine"); new, edit, save, cancel, delete, filter.
 // One screen object per process (ArticlesModule.h); closing unloads its
 // window, and the next use loads it again on the same object.
-#include "base/shared/RegistryList.h"
 #include "base/shared/RegistryScreen.h"
 
 #include <QVariant>
@@ -17,12 +16,7 @@ class FText;
 namespace Datovia {
 class DataAccess;
 class DbRecordset;
-class FormStretch;
 } // namespace Datovia
-
-namespace plat {
-class ListView;
-}
 
 namespace BRT2Base {
 
@@ -34,20 +28,25 @@ public:
     explicit AArticoli(QWidget* parent = nullptr);
     ~AArticoli() override;
 
+    static constexpr int kPageRows = kPage;
+
     // The load; throws when the database or the first page fails.
     void Form_Load();
     bool isLoaded() const { return m_loaded; }
 
     // The screen's public routines.
     void GetRecord(const QVariant& IDCodice);
-    void GetList(QVariant& Start, QVariant& Length) override;
+    void GetList(QVariant& Start, QVariant& Length);
     void LockText();
     void UnLockText();
     void AggiornaListini();
 
+    // Text of a card control ("CABarre"), as the label sheets read it.
+    QString fieldText(const QString& control) const { return text(control); }
+
     bool editing() const { return m_editing; }
-    int listStart() const { return m_paging.offset; }
-    QString filterTail() const { return m_paging.tail; }
+    int listStart() const { return pageOffset(); }
+    QString filterTail() const { return m_tail; }
 
     // The list's tail outlives the screen: a screen loaded again lists
     // with the tail the filter button last set (its caption back to
@@ -58,15 +57,6 @@ public:
     // on a table that lacks it, as one transaction; false when it failed
     // (the table stays as it was and the next load tries again).
     static bool upgradeTable(Datovia::DataAccess& db);
-
-signals:
-    // The window has unloaded ("Chiudi" or the host).
-    void unloaded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Handlers, named after control and event.
@@ -82,8 +72,12 @@ private:
     void Command4_Click();
     void Command5_Click();
     void FCommand1_Click();
-    void TabStrip1_Click();
-    void ListView1_DblClick();
+    void TabStrip1_Click() override;
+    void showFirstPage() override;
+    void showCard() override;
+    void ListView1_DblClick() override;
+    void afterResize() override;
+    void unload() override;
     void ListView1_ColumnClick(int column);
     void Costo_Change();
     void Giacenza_LostFocus(FText* box);
@@ -96,21 +90,21 @@ private:
     void showSelectedCard();
     void clearPicture();
     bool loadPicture(const QString& file);
+    QString selectedCode() const;
     void setEditState(bool editing);
     void toBrowse();
     void sizeColumns();
-    void paintPictures();
     void fillCombos();
     void showNoPrices();
     QString vatRate() const;
+    // Raises when the check cannot run.
+    bool codeTaken(const QString& code);
     bool insertRecord();
     bool updateRecord();
 
-    std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::DbRecordset> m_work;
-    std::unique_ptr<Datovia::FormStretch> m_stretch;
     StockGauge* m_gauge = nullptr;
-    bool m_tile = false;
+    QString m_tail;
     bool m_editing = false;
     bool m_newRecord = false;
     QString m_oldCode;

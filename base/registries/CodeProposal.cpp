@@ -1,5 +1,9 @@
 #include "base/registries/CodeProposal.h"
 
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/RuntimeError.h"
+
 #include <optional>
 
 namespace BRT2Base {
@@ -44,6 +48,24 @@ QString proposeCode(const QString& prefix, const QStringList& codes, bool firstC
         }
     }
     return none;
+}
+
+QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix, bool firstCodeFallback)
+{
+    QStringList codes;
+    const bool ok = plat::ignoreErrors([&] {
+        if (!db.Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
+                            .arg(table, Datovia::DataAccess::quote(prefix)),
+                        true))
+            return;
+        Datovia::DbRecordset rows;
+        db.GetData(rows, QVariant(1), QVariant(double(db.ResultRows())));
+        for (int r = 0; r < rows.RecordsCount(); ++r)
+            codes << rows.GetFieldValue(r, 0);
+    });
+    if (!ok)
+        codes.clear();
+    return proposeCode(prefix, codes, firstCodeFallback);
 }
 
 } // namespace BRT2Base

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Datovia {
+class DataAccess;
+}
+
 namespace BRT2Base {
 
 // codes: every code beginning with the prefix, in ascending text order
@@ -11,5 +15,10 @@ namespace BRT2Base {
 // the proposal; with none, prefix + "00000", or, with firstCodeFallback,
 // a code derived from the first code in text order.
 QString proposeCode(const QString& prefix, const QStringList& codes, bool firstCodeFallback = false);
+
+// The same over the codes of a table that begin with the prefix, read in
+// code order; a query that fails counts as no code.
+QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix,
+                    bool firstCodeFallback = false);
 
 } // namespace BRT2Base

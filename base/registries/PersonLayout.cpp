@@ -1,4 +1,7 @@
 #include "base/registries/PersonLayout.h"
+#include "base/shared/RegistryScreen.h"
+
+#include <algorithm>
 
 namespace BRT2Base {
 
@@ -30,37 +33,42 @@ QList<CardField> personFields(bool withGroup, bool withNome)
     return f;
 }
 
+void placeControls(QList<ControlSpec>& layout, const QList<Placement>& placements)
+{
+    for (const Placement& p : placements) {
+        auto it = std::find_if(layout.begin(), layout.end(), [&](const ControlSpec& s) { return s.name == p.name; });
+        if (it == layout.end())
+            continue;
+        if (it->kind == K::Box) {
+            // Its caption is drawn 30 twips below the box's top.
+            for (ControlSpec& caption : layout)
+                if ((caption.kind == K::Label || caption.kind == K::Link) && caption.parent == it->parent
+                    && caption.top == it->top + 30)
+                    caption.top = p.top + 30;
+        }
+        it->left = p.left;
+        it->top = p.top;
+        it->width = p.width;
+        it->height = p.height;
+        if (p.maxLength >= 0)
+            it->maxLength = p.maxLength;
+    }
+}
+
 QList<ControlSpec> personLayout(const PersonLayoutOptions& o)
 {
-    QList<ControlSpec> l;
-    // Button column.
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
-      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 120, 0, 1935, 600, o.title};
-    struct B { const char* name; const char* caption; K::Kind kind; };
-    QList<B> buttons = {{"BtnNuovo", "Nuovo...", K::Button},
-                        {"BtnModifica", "Modifica", K::Button},
-                        {"BtnSalva", "Salva", K::Button},
-                        {"BtnAnnulla", "Annulla", K::Button},
-                        {"BtnElimina", "Elimina", K::Button},
-                        {"Command3", "Stampa elenco", K::Button}};
+    // The button column, the tab strip and the list page.
+    QList<ColumnButton> column = {{"BtnNuovo", "Nuovo...", 0},     {"BtnModifica", "Modifica", 0},
+                                  {"BtnSalva", "Salva", 0},        {"BtnAnnulla", "Annulla", 0},
+                                  {"BtnElimina", "Elimina", 0},    {"Command3", "Stampa elenco", 0}};
     if (o.withLabels)
-        buttons.append({"Command4", "Stampa etichette", K::Button});
-    buttons.append({"BtnCerca", "Filtro non attivo", K::Toggle});
-    buttons.append({"BtnChiudi", "Chiudi", K::Button});
+        column.append({"Command4", "Stampa etichette", 0});
+    column.append({"BtnCerca", "Filtro non attivo", 0, true});
+    column.append({"BtnChiudi", "Chiudi", 0});
     const int tops[] = {840, 1440, 2040, 2640, 3360, 4200, 4920, 5760, 6600};
-    for (int i = 0; i < buttons.size(); ++i)
-        l << K{buttons[i].kind, buttons[i].name, "Picture1", 240, tops[i], 1695, 495, buttons[i].caption};
-
-    // Tab strip and its two pages.
-    l << K{K::Tabs, "TabStrip1", "", 2160, 15, 9690, 7845, {}}
-      << K{K::Container, "Cont2", "", 2205, 360, 9585, 7440, {}}
-      << K{K::Container, "Cont1", "", 2205, 360, 9585, 7440, {}};
-
-    // List page.
-    l << K{K::List, "ListView1", "Cont2", -30, -30, 9645, 7095, {}}
-      << K{K::Button, "Command1", "Cont2", 120, 7080, 1935, 255, "< Precedenti 500 record"}
-      << K{K::Button, "Command2", "Cont2", 2160, 7080, 1935, 255, "Successivi 500 record >"};
+    for (int i = 0; i < column.size(); ++i)
+        column[i].top = tops[i];
+    QList<ControlSpec> l = registryFrame(o.title, column);
 
     // Card: names, then the address, other data and tax frames.
     auto row = [&](const QString& parent, int labelLeft, int boxLeft, int top, const QString& caption,

@@ -18,4 +18,16 @@ QList<ControlSpec> personLayout(const PersonLayoutOptions& options);
 // The card's fields and columns (with or without the group and first name).
 QList<CardField> personFields(bool withGroup, bool withNome = true);
 
+// Where a registry draws a control otherwise than the person layout does
+// (twips); maxLength -1 keeps the box's limit.
+struct Placement {
+    QString name;
+    int left, top, width, height;
+    int maxLength = -1;
+};
+
+// Moves the named controls; the caption beside a moved box moves down or
+// up with it. Names the layout lacks are passed over.
+void placeControls(QList<ControlSpec>& layout, const QList<Placement>& placements);
+
 } // namespace BRT2Base

@@ -20,25 +20,23 @@ namespace BRT2Base {
 using plat::ignoreErrors;
 
 PersonRegistry::PersonRegistry(const PersonRegistryConfig& config, QWidget* parent)
-    : RegistryScreen(parent), m_cfg(config)
+    : RegistryScreen(config.screenName, config.title, parent), m_cfg(config)
 {
-    setObjectName(m_cfg.screenName);
-    setWindowTitle(m_cfg.title);
-    setWindowFlags(Qt::FramelessWindowHint);
     build();
 }
 
 PersonRegistry::~PersonRegistry() = default;
 
-bool PersonRegistry::editing() const
+QString PersonRegistry::fieldText(const QString& control) const
 {
-    return isOn(QStringLiteral("BtnSalva"));
+    return text(control);
 }
 
 void PersonRegistry::Form_Load()
 {
     // Steps before the first page fail the load.
-    m_paging = {0, m_cfg.firstTail};
+    setPageOffset(0);
+    m_tail = m_cfg.firstTail;
     m_db = std::make_unique<Datovia::DataAccess>();
     m_work = std::make_unique<Datovia::DbRecordset>();
     m_db->Connect();
@@ -58,7 +56,15 @@ void PersonRegistry::Form_Load()
         m_stretch->Start(this);
     });
     if (!m_cfg.groupKind.isEmpty())
-        ignoreErrors([&] { fillGroups(*m_db, *m_work, QStringLiteral("TxtGruppo"), m_cfg.groupKind); });
+        ignoreErrors([&] {
+            m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='%1';")
+                              .arg(m_cfg.groupKind),
+                          true);
+            QVariant from = 1, count = m_db->RecordsCount();
+            m_db->GetData(*m_work, from, count);
+            for (int r = 0; r < m_work->RecordsCount(); ++r)
+                addItem(ctl(QStringLiteral("TxtGruppo")), m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
+        });
     ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(m_cfg.helpPage)); });
 }
 
@@ -71,9 +77,21 @@ void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    const qint64 rows = fillListPage(*m_db, list, m_cfg.listColumns + m_paging.tail, Start, Length, m_paging.offset,
-                                     ctl(QStringLiteral("Command1")), ctl(QStringLiteral("Command2")),
-                                     [this] { sizeColumns(); });
+    list->setSorted(false);
+    m_db->Execute(m_cfg.listColumns + m_tail, true);
+    list->setVisible(false);
+    m_db->RetriveData(list, Start, Length);
+    for (int c = 0; c < m_cfg.listHeaders.size() && c < list->columnHeaderCount(); ++c)
+        if (!m_cfg.listHeaders.at(c).isEmpty())
+            list->headerItem()->setText(c, m_cfg.listHeaders.at(c));
+    sizeColumns();
+    list->setVisible(true);
+    list->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (list->itemCount() > 0 && list->selectedIndex() == 0)
+        list->selectIndex(1);
+    const qint64 rows = m_db->ResultRows();
+    updatePaging(rows);
     if (rows == 0) {
         setEnabled(QStringLiteral("BtnModifica"), false);
         setEnabled(QStringLiteral("BtnElimina"), false);
@@ -123,7 +141,14 @@ void PersonRegistry::UnLockText()
     setCardLocked(this, false);
 }
 
-void PersonRegistry::showSelectedCard()
+QString PersonRegistry::selectedCode() const
+{
+    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
+    const int i = list->selectedIndex();
+    return i > 0 ? list->itemText(i) : QString();
+}
+
+void PersonRegistry::showCard()
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     if (list->selectedIndex() > 0)
@@ -132,64 +157,54 @@ void PersonRegistry::showSelectedCard()
         ClearForm(this);
 }
 
-void PersonRegistry::TabStrip1_Click()
+void PersonRegistry::showFirstPage()
 {
-    ignoreErrors([&] {
-        ctl(QStringLiteral("Cont1"))->setVisible(false);
-        ctl(QStringLiteral("Cont2"))->setVisible(false);
-    });
-    if (selectedTab() == 1) {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont2"))->setVisible(true);
-            m_paging.offset = 0;
-            QVariant start = 1, length = kPage;
-            GetList(start, length);
-        });
-    } else {
-        ignoreErrors([&] {
-            ctl(QStringLiteral("Cont1"))->setVisible(true);
-            showSelectedCard();
-        });
-    }
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
 }
 
 void PersonRegistry::Command2_Click()
 {
-    turnPage(true);
+    QVariant start = nextPageStart(), length = kPage;
+    GetList(start, length);
 }
 
 void PersonRegistry::Command1_Click()
 {
-    turnPage(false);
+    QVariant start = previousPageStart(), length = kPage;
+    GetList(start, length);
 }
 
 void PersonRegistry::ListView1_DblClick()
 {
-    listDoubleClicked();
+    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
+    if (list->itemCount() > 0)
+        ignoreErrors([&] { selectTab(2); });
 }
 
 void PersonRegistry::ListView1_ColumnClick(int column)
 {
-    sortListBy(column);
+    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
+    list->setSortKey(column);
+    list->setSortOrder(Qt::AscendingOrder);
+    list->setSorted(true);
 }
 
 void PersonRegistry::BtnCerca_Click()
 {
-    m_paging.tail = filterButtonTail(m_cfg.filterFields);
+    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
+    if (pressed)
+        m_tail = runFilter(this, m_cfg.filterFields);
+    else
+        m_tail = QStringLiteral(" order by codice");
     ignoreErrors([&] { selectTab(1); });
-    showFilterState();
+    setCaption(ctl(QStringLiteral("BtnCerca")),
+               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
 }
 
 void PersonRegistry::BtnChiudi_Click()
 {
     close();
-}
-
-void PersonRegistry::closeEvent(QCloseEvent* event)
-{
-    if (!unload(event, m_db.get()))
-        return;
-    emit unloaded();
 }
 
 void PersonRegistry::Cont1_Resize()
@@ -199,48 +214,6 @@ void PersonRegistry::Cont1_Resize()
         QWidget* note = ctl(QStringLiteral("Note"));
         note->resize(page->width() - 2 * note->x(), page->height() - note->y() - note->x());
     });
-}
-
-void PersonRegistry::Cont2_Resize()
-{
-    ignoreErrors([&] {
-        QWidget* page = ctl(QStringLiteral("Cont2"));
-        QWidget* list = ctl(QStringLiteral("ListView1"));
-        list->resize(page->width() + 4 - 2 * list->x(), page->height() - 20 - list->y());
-        for (const char* b : {"Command1", "Command2"}) {
-            QWidget* button = ctl(QLatin1String(b));
-            button->move(button->x(), page->height() - button->height());
-        }
-    });
-}
-
-void PersonRegistry::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!m_stretch)
-        return;
-    ignoreErrors([&] { m_stretch->Resize(this); });
-    // The pages' own layout wins over the proportional one.
-    Cont1_Resize();
-    Cont2_Resize();
-    ignoreErrors([&] { sizeColumns(); });
-    ignoreErrors([&] { paintPictures(); });
-    ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
-}
-
-bool PersonRegistry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-        if (list && watched == list->viewport())
-            ListView1_DblClick();
-    } else if (event->type() == QEvent::Resize) {
-        if (watched->objectName() == QLatin1String("Cont1"))
-            Cont1_Resize();
-        else if (watched->objectName() == QLatin1String("Cont2"))
-            Cont2_Resize();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace BRT2Base

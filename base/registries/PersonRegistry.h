@@ -5,25 +5,20 @@
 // picker, links, picture, printed list and labels. One class for every
 // person registry; what differs is its PersonRegistryConfig.
 #include "base/registries/PersonRegistryConfig.h"
-#include "base/shared/RegistryList.h"
 #include "base/shared/RegistryScreen.h"
 
 #include <QVariant>
 #include <memory>
 
 namespace Datovia {
-class DataAccess;
 class DbRecordset;
-class FormStretch;
-} // namespace Datovia
+}
 
 namespace BRT2Base {
 
 class PersonRegistry : public RegistryScreen {
     Q_OBJECT
 public:
-    static constexpr int kPage = kPageRows;
-
     explicit PersonRegistry(const PersonRegistryConfig& config, QWidget* parent = nullptr);
     ~PersonRegistry() override;
 
@@ -33,23 +28,16 @@ public:
     void Form_Load();
 
     // The screen's public routines.
-    void GetList(QVariant& Start, QVariant& Length) override;
+    void GetList(QVariant& Start, QVariant& Length);
     void GetRecord(const QVariant& IDCodice);
     void LockText();
     void UnLockText();
 
-    bool editing() const;
-    int pageOffset() const { return m_paging.offset; }
-    QString listTail() const { return m_paging.tail; }
+    // Text of a card control ("Nome", "TxtGruppo"...), as the label
+    // preview reads it.
+    QString fieldText(const QString& control) const;
 
-signals:
-    // The screen has unloaded ("Chiudi" or the host).
-    void unloaded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QString listTail() const { return m_tail; }
 
 private:
     // Handlers, named after control and event.
@@ -69,28 +57,29 @@ private:
     void FCommand1_Click();
     void Label14_Click();
     void Label15_Click();
-    void TabStrip1_Click();
-    void ListView1_DblClick();
+    void showFirstPage() override;
+    void showCard() override;
+    void ListView1_DblClick() override;
     void ListView1_ColumnClick(int column);
-    void Cont1_Resize();
-    void Cont2_Resize();
+    void Cont1_Resize() override;
+    void afterResize() override { sizeColumns(); }
 
     void build();
     void listPage(QVariant& Start, QVariant& Length);
-    void showSelectedCard();
+    QString selectedCode() const;
     void setEditButtons(bool editing);
     void sizeColumns();
-    void paintPictures();
+    QString proposeCode();
+    // Raises when the check cannot run.
+    bool codeTaken(const QString& code, bool withId);
     bool insertRecord();
     bool updateRecord();
     void reloadAfterSave();
     QString sqlText(const QString& control);
 
     const PersonRegistryConfig& m_cfg;
-    std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::DbRecordset> m_work;
-    std::unique_ptr<Datovia::FormStretch> m_stretch;
-    bool m_tile = false;
+    QString m_tail;
     bool m_newRecord = false;
     QString m_oldCode;
     bool m_loaded = false;

@@ -11,14 +11,8 @@ namespace BRT2Base {
 
 void PersonRegistry::build()
 {
-    QList<ControlSpec> layout = m_cfg.layout;
-    layout << ControlSpec{ControlSpec::Image, "Image1", "", 0, 0, 0, 0, {}}
-           << ControlSpec{ControlSpec::Image, "Image2", "", 0, 0, 0, 0, {}};
-    buildScreen(this, layout, 11850, 7860);
-    ctl(QStringLiteral("Cont1"))->raise();
-    ctl(QStringLiteral("Cont2"))->raise();
-    ctl(QStringLiteral("Cont1"))->setVisible(false);
-    for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1", "BtnSeleziona1", "BtnImg"})
+    buildFrame(m_cfg.layout);
+    for (const char* off : {"BtnSeleziona1", "BtnImg"})
         setEnabled(QLatin1String(off), false);
 
     const std::pair<const char*, void (PersonRegistry::*)()> handlers[] = {
@@ -43,22 +37,7 @@ void PersonRegistry::build()
         if (ctl(QLatin1String(name)))
             onClick(this, name, [this, h = handler] { (this->*h)(); });
 
-    auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
-    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    // A double click anywhere on the list, below its rows too.
-    list->viewport()->installEventFilter(this);
-    connect(list, &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
-    ctl(QStringLiteral("Cont1"))->installEventFilter(this);
-    ctl(QStringLiteral("Cont2"))->installEventFilter(this);
-}
-
-void PersonRegistry::paintPictures()
-{
-    QWidget* background = ctl(QStringLiteral("Image2"));
-    paintHolder(background, ctl(QStringLiteral("Cont1")), m_tile);
-    paintHolder(background, ctl(QStringLiteral("Cont2")), m_tile);
-    paintHolder(ctl(QStringLiteral("Image1")), ctl(QStringLiteral("Picture1")), m_tile);
+    connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
 }
 
 } // namespace BRT2Base

@@ -39,6 +39,7 @@ struct PersonRegistryConfig {
     QString updateTable;   // table as the update names it ("Clienti")
     QString listColumns;   // list query up to the table ("select Codice,... from clienti")
     QString firstTail;     // list tail when the screen opens
+    QStringList listHeaders; // headers over the list's columns ("" keeps the field's name)
     QString codePrefix;    // "CL"
     bool firstCodeFallback = false; // no qualifying code: derive from the first one
     QString groupKind;     // ClienteFornitore of its groups; empty: no group combo

@@ -1,4 +1,5 @@
 // Creating, editing, saving and deleting a person, and the nation picker.
+#include "base/registries/CodeProposal.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/SharedModule.h"
@@ -35,13 +36,15 @@ void PersonRegistry::BtnNuovo_Click()
     setEnabled(QStringLiteral("BtnElimina"), false);
     ClearForm(this);
     UnLockText();
-    ignoreErrors([&] {
-        setText(QStringLiteral("Codice"),
-                proposeTableCode(*m_db, m_cfg.table, m_cfg.codePrefix, m_cfg.firstCodeFallback));
-    });
+    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
     if (!m_cfg.groupKind.isEmpty())
         ignoreErrors([&] { setText(QStringLiteral("TxtGruppo"), QString()); });
     ignoreErrors([&] { ctl(QStringLiteral("RagioneSociale"))->setFocus(); });
+}
+
+QString PersonRegistry::proposeCode()
+{
+    return BRT2Base::proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, m_cfg.firstCodeFallback);
 }
 
 void PersonRegistry::BtnModifica_Click()
@@ -61,6 +64,15 @@ QString PersonRegistry::sqlText(const QString& control)
     QString value = text(control);
     m_db->ToSql(value);
     return value;
+}
+
+bool PersonRegistry::codeTaken(const QString& code, bool withId)
+{
+    QString quoted = code;
+    m_db->ToSql(quoted);
+    const QString columns = withId ? QStringLiteral("id,codice") : QStringLiteral("codice");
+    m_db->Execute(QStringLiteral("select %1 from %2 where codice = '%3';").arg(columns, m_cfg.table, quoted), true);
+    return m_db->RecordsCount() > 0;
 }
 
 bool PersonRegistry::insertRecord()
@@ -90,12 +102,32 @@ bool PersonRegistry::updateRecord()
 void PersonRegistry::BtnSalva_Click()
 {
     const QString code = text(QStringLiteral("Codice"));
+    if (code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
     const bool checkCode = m_newRecord || code != m_oldCode;
+    // The check and the write are one transaction: two users saving the
+    // same code at once cannot both write it. Messages wait until it ends.
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
+    try {
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && codeTaken(code, !m_newRecord))
+            outcome = Taken;
+        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
+            outcome = Saved;
+    } catch (const plat::RuntimeError& e) {
+        error = e.description(); // a check that cannot run stops the save
+    }
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
     // A refused statement has been reported; the edit stays open with
     // what was typed.
-    if (!saveChecked(
-            *m_db, code, checkCode, [&] { return codeTaken(*m_db, m_cfg.table, code, !m_newRecord); },
-            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
+    if (outcome != Saved)
         return;
     reloadAfterSave();
 }
@@ -115,18 +147,25 @@ void PersonRegistry::reloadAfterSave()
 void PersonRegistry::BtnAnnulla_Click()
 {
     ignoreErrors([&] { setEditButtons(false); });
-    ignoreErrors([&] { showSelectedCard(); });
+    ignoreErrors([&] { showCard(); });
     ignoreErrors([&] { LockText(); });
 }
 
 void PersonRegistry::BtnElimina_Click()
 {
-    if (!deleteShownCode(*m_db, m_cfg.table))
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+        != plat::vbYes)
         return;
+    QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
+    ignoreErrors([&] {
+        m_db->ToSql(code);
+        m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
+    });
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     ignoreErrors([&] {
         list->clearItems();
-        QVariant start = m_paging.start(), length = kPage;
+        QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
     ignoreErrors([&] {

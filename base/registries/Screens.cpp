@@ -2,6 +2,7 @@
 
 #include "base/registries/CompanyScreen.h"
 #include "base/registries/PersonRegistry.h"
+#include "base/shared/SingleScreen.h"
 
 #include <QHash>
 #include <QPointer>
@@ -22,42 +23,16 @@ QPointer<CompanyScreen>& company()
     return screen;
 }
 
-// An unloaded screen goes away once its handler has returned.
-template <class Screen>
-void forgetOnUnload(Screen* screen)
-{
-    QObject::connect(screen, &Screen::unloaded, screen, [screen] { screen->deleteLater(); });
-}
-
 } // namespace
 
 PersonRegistry* personScreen(const PersonRegistryConfig& config, bool load)
 {
-    QPointer<PersonRegistry>& slot = registries()[config.screenName];
-    if (slot || !load)
-        return slot;
-    auto* screen = new PersonRegistry(config);
-    try {
-        screen->Form_Load();
-    } catch (...) {
-        delete screen;
-        throw;
-    }
-    forgetOnUnload(screen);
-    slot = screen;
-    return screen;
+    return loadOnce(registries()[config.screenName], load, config);
 }
 
 CompanyScreen* companyScreen(bool load)
 {
-    QPointer<CompanyScreen>& slot = company();
-    if (slot || !load)
-        return slot;
-    auto* screen = new CompanyScreen;
-    screen->Form_Load();
-    forgetOnUnload(screen);
-    slot = screen;
-    return screen;
+    return loadOnce(company(), load);
 }
 
 PersonRegistry* Form2()

@@ -1,8 +1,11 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 
+#include "base/printing/LabelDialog.h"
+
 #include "framework/Application.h"
 #include "framework/FormStretch.h"
+#include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Factory.h"
@@ -123,14 +126,21 @@ void openWebPage(QWidget*, const QString& page)
     plat::openWebPage(page);
 }
 
-void showLabels(QWidget*, const QString&)
+void showLabels(QWidget*, const QString& kind)
 {
-    // The label-sheet dialog comes with the articles' labels.
+    showLabelDialog(kind);
 }
 
 } // namespace BRT2Base
 
 namespace BRT2Base {
+
+void sizeToScreen(QWidget* dialog, const QSize& design, const QSize& designScreen)
+{
+    const QSize screen = plat::screenSize();
+    dialog->setFixedSize(qRound(double(design.width()) * screen.width() / designScreen.width()),
+                         qRound(double(design.height()) * screen.height() / designScreen.height()));
+}
 
 void setCardLocked(QWidget* form, bool locked)
 {

@@ -4,6 +4,7 @@
 // (filter, nation picker, picture file, viewer, labels) and links.
 #include "base/registries/PersonRegistryConfig.h"
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -46,5 +47,9 @@ void showLabels(QWidget* owner, const QString& kind);
 
 // The person list printed from the scratch table, with its title.
 void showPersonList(QWidget* owner, const QString& title);
+
+// Sizes a modal dialog designed at design pixels in proportion to the
+// screen, from a design screen (800 x 600 or 840 x 640).
+void sizeToScreen(QWidget* dialog, const QSize& design, const QSize& designScreen);
 
 } // namespace BRT2Base

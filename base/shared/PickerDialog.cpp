@@ -1,5 +1,6 @@
 #include "base/shared/PickerDialog.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
@@ -131,20 +132,20 @@ Datovia::DataAccess& PickerDialog::db()
 
 qint64 PickerDialog::rowId(int index) const
 {
-    const plat::ListView* lv = list();
-    if (!lv || index < 1 || index > lv->itemCount())
-        return -1;
-    bool ok = false;
-    const qint64 id = lv->topLevelItem(index - 1)->data(0, Qt::UserRole).toLongLong(&ok);
-    return ok ? id : -1;
+    return BRT2Base::rowId(list(), index);
 }
 
 bool PickerDialog::pick(const PickerConfig& config)
 {
     PickerDialog dialog(config);
     dialog.Form_Load();
-    plat::showModal(&dialog);
-    return dialog.m_confirmed;
+    return dialog.showLoaded();
+}
+
+bool PickerDialog::showLoaded()
+{
+    plat::showModal(this);
+    return m_confirmed;
 }
 
 // Each step is tried in turn; a failing step is skipped.
@@ -172,25 +173,17 @@ void PickerDialog::Form_Load()
 
 // Fills the list with every row matching condition, each row keeping its
 // ID, selects the first row and shows it in the detail pane.
-void PickerDialog::fillList(const QString& condition)
+void PickerDialog::fillList(const QString& condition, bool filtered)
 {
     plat::ListView* lv = list();
     if (!lv)
         return;
-    lv->clearItems();
-    Datovia::DataAccess& data = db();
-    data.Execute(QStringLiteral("select %1, ID from %2%3%4;")
-                     .arg(m_cfg.listColumns, m_cfg.table, condition, m_cfg.order),
-                 true);
-    data.RetriveData(lv, QVariant(1), QVariant(double(data.ResultRows())));
-    const int idColumn = lv->columnHeaderCount() - 1;
-    if (idColumn < 0)
-        return;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = lv->topLevelItem(i);
-        it->setData(0, Qt::UserRole, it->text(idColumn).toLongLong());
-    }
-    lv->setColumnCount(idColumn); // the ID is not shown
+    const QString columns =
+        filtered && !m_cfg.filteredListColumns.isEmpty() ? m_cfg.filteredListColumns : m_cfg.listColumns;
+    fillWithIds(db(), lv, QStringLiteral("select %1, ID from %2%3%4;").arg(columns, m_cfg.table, condition, m_cfg.order));
+    for (int c = 0; c < m_cfg.headers.size() && c < lv->columnHeaderCount(); ++c)
+        if (!m_cfg.headers.at(c).isEmpty())
+            lv->headerItem()->setText(c, m_cfg.headers.at(c));
     if (lv->itemCount() > 0)
         lv->selectIndex(1);
     if (!m_cfg.details.isEmpty())
@@ -207,7 +200,7 @@ QString PickerDialog::filterCondition()
 
 void PickerDialog::ApplyFilter_Click()
 {
-    plat::ignoreErrors([&] { fillList(filterCondition()); });
+    plat::ignoreErrors([&] { fillList(filterCondition(), true); });
     layoutList();
 }
 

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,8 @@ struct PickerConfig {
 
     QString table;       // "Clienti"
     QString listColumns; // "Codice,[Ragione sociale], Cognome,Nome"
+    QString filteredListColumns; // the list after "Applica filtro"; "" = listColumns
+    QStringList headers;         // headers over the list's columns ("" keeps the column's name)
     QString order;       // " order by codice" or empty (the table's order)
 
     // Filter boxes; applied by the button applyButton.
@@ -100,6 +103,9 @@ public:
     // Loads (connect, fill, scale) and shows the dialog modally; true when
     // the user confirmed a row.
     static bool pick(const PickerConfig& config);
+    // Shows a dialog already loaded (Form_Load run) modally; true when the
+    // user confirmed a row.
+    bool showLoaded();
 
     const PickerConfig& config() const { return m_cfg; }
     QWidget* control(const QString& name) const;
@@ -124,7 +130,7 @@ protected:
 
 private:
     void build();
-    void fillList(const QString& condition);
+    void fillList(const QString& condition, bool filtered = false);
     void layoutList();
     QString filterCondition();
 

@@ -3,7 +3,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -12,6 +12,54 @@
 #include <QCloseEvent>
 
 namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons)
+{
+    using K = ControlSpec;
+    QList<ControlSpec> l;
+    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
+      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
+      << K{K::Label, "Label1", "Picture2", 120, 0, 1935, 600, title};
+    for (const ColumnButton& b : buttons)
+        l << K{b.toggle ? K::Toggle : K::Button, b.name, "Picture1", 240, b.top, 1695, 495, b.caption};
+    l << K{K::Tabs, "TabStrip1", "", 2160, 15, 9690, 7845, {}}
+      << K{K::Container, "Cont2", "", 2205, 360, 9585, 7440, {}}
+      << K{K::Container, "Cont1", "", 2205, 360, 9585, 7440, {}}
+      << K{K::List, "ListView1", "Cont2", -30, -30, 9645, 7095, {}}
+      << K{K::Button, "Command1", "Cont2", 120, 7080, 1935, 255, "< Precedenti 500 record"}
+      << K{K::Button, "Command2", "Cont2", 2160, 7080, 1935, 255, "Successivi 500 record >"};
+    return l;
+}
+
+RegistryScreen::RegistryScreen(const QString& name, const QString& title, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setWindowFlags(Qt::FramelessWindowHint);
+}
+
+RegistryScreen::~RegistryScreen() = default;
+
+void RegistryScreen::buildFrame(QList<ControlSpec> layout)
+{
+    layout << ControlSpec{ControlSpec::Image, "Image1", "", 0, 0, 0, 0, {}}
+           << ControlSpec{ControlSpec::Image, "Image2", "", 0, 0, 0, 0, {}};
+    buildScreen(this, layout, 11850, 7860);
+    ctl(QStringLiteral("Cont1"))->raise();
+    ctl(QStringLiteral("Cont2"))->raise();
+    ctl(QStringLiteral("Cont1"))->setVisible(false);
+    for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1"})
+        setEnabled(QLatin1String(off), false);
+    auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
+    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
+    // A double click anywhere on the list, below its rows too.
+    listView()->viewport()->installEventFilter(this);
+    ctl(QStringLiteral("Cont1"))->installEventFilter(this);
+    ctl(QStringLiteral("Cont2"))->installEventFilter(this);
+}
 
 QWidget* RegistryScreen::ctl(const QString& name) const
 {
@@ -45,6 +93,11 @@ QString RegistryScreen::text(const QString& name) const
     return controlText(ctl(name));
 }
 
+bool RegistryScreen::editing() const
+{
+    return isOn(QStringLiteral("BtnSalva"));
+}
+
 void RegistryScreen::selectTab(int index)
 {
     findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
@@ -55,89 +108,125 @@ int RegistryScreen::selectedTab() const
     return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
 }
 
-QString RegistryScreen::selectedCode() const
+void RegistryScreen::TabStrip1_Click()
 {
-    const plat::ListView* list = listView();
-    const int i = list->selectedIndex();
-    return i > 0 ? list->itemText(i) : QString();
-}
-
-QString RegistryScreen::filterButtonTail(const QList<FilterField>& fields)
-{
-    if (isPressed(ctl(QStringLiteral("BtnCerca"))))
-        return runFilter(this, fields);
-    return QStringLiteral(" order by codice");
-}
-
-void RegistryScreen::showFilterState()
-{
-    setCaption(ctl(QStringLiteral("BtnCerca")), isPressed(ctl(QStringLiteral("BtnCerca")))
-                                                    ? QStringLiteral("Filtro attivo")
-                                                    : QStringLiteral("Filtro non attivo"));
-}
-
-bool RegistryScreen::deleteShownCode(Datovia::DataAccess& db, const QString& table)
-{
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
-        return false;
-    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    plat::ignoreErrors([&] {
-        db.Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)),
-                   false);
+    ignoreErrors([&] {
+        ctl(QStringLiteral("Cont1"))->setVisible(false);
+        ctl(QStringLiteral("Cont2"))->setVisible(false);
     });
-    return true;
+    const bool list = selectedTab() == 1;
+    ignoreErrors([&] {
+        ctl(QLatin1String(list ? "Cont2" : "Cont1"))->setVisible(true);
+        if (list) {
+            setPageOffset(0);
+            showFirstPage();
+        } else {
+            showCard();
+        }
+    });
 }
 
-void RegistryScreen::fillGroups(Datovia::DataAccess& db, Datovia::DbRecordset& rows, const QString& combo,
-                                const QString& kind)
+QVariant RegistryScreen::nextPageStart()
 {
-    QWidget* groups = ctl(combo);
-    db.Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='%1';")
-                   .arg(Datovia::DataAccess::quote(kind)),
-               true);
-    QVariant from = 1, count = db.RecordsCount();
-    db.GetData(rows, from, count);
-    for (int r = 0; r < rows.RecordsCount(); ++r)
-        addItem(groups, rows.GetFieldValue(r, QStringLiteral("Descrizione")));
+    setEnabled(QStringLiteral("Command1"), true);
+    m_pageOffset += kPage;
+    return m_pageOffset + 1;
 }
 
-void RegistryScreen::turnPage(bool forward)
+QVariant RegistryScreen::previousPageStart()
 {
-    setEnabled(forward ? QStringLiteral("Command1") : QStringLiteral("Command2"), true);
-    QVariant start = forward ? m_paging.next() : m_paging.previous(), length = kPageRows;
-    GetList(start, length);
+    setEnabled(QStringLiteral("Command2"), true);
+    m_pageOffset = std::max(0, m_pageOffset - kPage);
+    return m_pageOffset + 1;
 }
 
-void RegistryScreen::listDoubleClicked()
+void RegistryScreen::updatePaging(qint64 rows)
 {
-    if (listView()->itemCount() > 0)
-        plat::ignoreErrors([&] { selectTab(2); });
+    if (m_pageOffset < kPage)
+        setEnabled(QStringLiteral("Command1"), false);
+    setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
 }
 
-void RegistryScreen::sortListBy(int column)
+void RegistryScreen::startAppearance()
 {
-    plat::ListView* list = listView();
-    list->setSortKey(column);
-    list->setSortOrder(Qt::AscendingOrder);
-    list->setSorted(true);
+    ignoreErrors([&] {
+        m_tile = readAppearance(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Image1")));
+    });
+    ignoreErrors([&] {
+        m_stretch = std::make_unique<Datovia::FormStretch>();
+        m_stretch->Start(this);
+    });
 }
 
-bool RegistryScreen::unload(QCloseEvent* event, Datovia::DataAccess* db)
+void RegistryScreen::unload()
 {
-    const QWidget* save = ctl(QStringLiteral("BtnSalva"));
-    if (save && save->isEnabled()) {
-        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    ignoreErrors([&] {
+        if (m_db)
+            m_db->Disconnect();
+    });
+}
+
+void RegistryScreen::closeEvent(QCloseEvent* event)
+{
+    if (editing()) {
+        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly,
+                     kMsgTitle);
         event->ignore();
-        return false;
+        return;
     }
     event->accept();
-    plat::ignoreErrors([&] {
-        if (db)
-            db->Disconnect();
+    unload();
+    emit unloaded();
+}
+
+void RegistryScreen::Cont2_Resize()
+{
+    ignoreErrors([&] {
+        QWidget* page = ctl(QStringLiteral("Cont2"));
+        QWidget* list = ctl(QStringLiteral("ListView1"));
+        list->resize(page->width() + 4 - 2 * list->x(), page->height() - 20 - list->y());
+        for (const char* b : {"Command1", "Command2"}) {
+            QWidget* button = ctl(QLatin1String(b));
+            button->move(button->x(), page->height() - button->height());
+        }
     });
-    return true;
+}
+
+void RegistryScreen::paintPictures()
+{
+    QWidget* background = ctl(QStringLiteral("Image2"));
+    paintHolder(background, ctl(QStringLiteral("Cont1")), m_tile);
+    paintHolder(background, ctl(QStringLiteral("Cont2")), m_tile);
+    paintHolder(ctl(QStringLiteral("Image1")), ctl(QStringLiteral("Picture1")), m_tile);
+}
+
+void RegistryScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_stretch)
+        return;
+    ignoreErrors([&] { m_stretch->Resize(this); });
+    // The pages' own layout wins over the proportional one.
+    Cont1_Resize();
+    Cont2_Resize();
+    ignoreErrors([&] { afterResize(); });
+    ignoreErrors([&] { paintPictures(); });
+    ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+}
+
+bool RegistryScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const plat::ListView* list = listView();
+        if (list && watched == list->viewport())
+            ListView1_DblClick();
+    } else if (event->type() == QEvent::Resize) {
+        if (watched->objectName() == QLatin1String("Cont1"))
+            Cont1_Resize();
+        else if (watched->objectName() == QLatin1String("Cont2"))
+            Cont2_Resize();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace BRT2Base

@@ -1,82 +1,108 @@
 #pragma once
-// What every registry screen does with its own controls: reach them by
-// name, switch them, read and write their text, drive the tab strip
-// `TabStrip1` and the list `ListView1`, and the steps of the filter
-// button and of "Elimina" that all registries share.
+// What the library's register screens share: the button column headed by
+// a title, the tab strip "Elenco" / "Scheda" over two pages, the list page
+// with its paging buttons (500 rows a page), the refusal to close while an
+// edit is open, the background and toolbar pictures, and the scaling.
+// Each screen (person registries, price lists, tariffs) adds its card and
+// its handlers.
 #include "base/registries/PersonRegistryConfig.h"
-#include "base/shared/RegistryList.h"
 
 #include <QVariant>
 #include <QWidget>
-
-class QCloseEvent;
+#include <memory>
 
 namespace Datovia {
 class DataAccess;
-class DbRecordset;
+class FormStretch;
 } // namespace Datovia
+
 namespace plat {
 class ListView;
 }
 
 namespace BRT2Base {
 
+// A button of the column: name, caption, top in twips; toggle for the
+// check-style filter button.
+struct ColumnButton {
+    const char* name;
+    const char* caption;
+    int top;
+    bool toggle = false;
+};
+
+// The button column with its title, the tab strip with its two pages and
+// the list page ("Cont2": ListView1, Command1, Command2), in twips.
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons);
+
 class RegistryScreen : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    static constexpr int kPage = 500;
 
-    // Text of a card control ("Nome", "CABarre"...), as the label
-    // previews read it.
-    QString fieldText(const QString& control) const { return text(control); }
+    ~RegistryScreen() override;
 
-    // A page of the list: Start (from 1) and Length rows.
-    virtual void GetList(QVariant& Start, QVariant& Length) = 0;
+    // An edit is open while "Salva" is enabled.
+    bool editing() const;
+    // Rows before the page shown (0, 500, 1000...).
+    int pageOffset() const { return m_pageOffset; }
+
+signals:
+    // The screen has unloaded ("Chiudi" or the host).
+    void unloaded();
 
 protected:
+    RegistryScreen(const QString& name, const QString& title, QWidget* parent);
+
+    // Creates the controls (design 11850 x 7860 twips) and the hidden
+    // picture holders; the card page starts hidden, "Salva", "Annulla"
+    // and "< Precedenti 500 record" disabled.
+    void buildFrame(QList<ControlSpec> layout);
+
     QWidget* ctl(const QString& name) const;
     plat::ListView* listView(const QString& name = QStringLiteral("ListView1")) const;
     void setEnabled(const QString& name, bool on);
     bool isOn(const QString& name) const;
     void setText(const QString& name, const QString& text);
     QString text(const QString& name) const;
-
     // Selecting from code runs the tab handling even when already selected.
     void selectTab(int index);
     int selectedTab() const;
-    // The text of the list's selected row ("" when none).
-    QString selectedCode() const;
 
-    // The filter button after its click: the list's new tail (the filter
-    // dialog's while pressed, " order by codice" otherwise), and then its
-    // caption.
-    QString filterButtonTail(const QList<FilterField>& fields);
-    void showFilterState();
+    // Paging: the start row of the next or previous page (the offset
+    // moves by a page), and the buttons' states for a query of rows rows.
+    QVariant nextPageStart();
+    QVariant previousPageStart();
+    void setPageOffset(int offset) { m_pageOffset = offset; }
+    void updatePaging(qint64 rows);
 
-    // "Elimina": asks "Si desidera eliminare il record selezionato?" and,
-    // on Yes, deletes the code shown (the list's selected row on "Elenco",
-    // the card's code elsewhere). False when the user said No.
-    bool deleteShownCode(Datovia::DataAccess& db, const QString& table);
+    // Reads the pictures and the tile mode, starts the scaling.
+    void startAppearance();
 
-    // Adds to a group combo the groups of a kind ('Clienti', 'Fornitori',
-    // 'Articoli') of `Categorie soci`, in the table's order, through rows.
-    void fillGroups(Datovia::DataAccess& db, Datovia::DbRecordset& rows, const QString& combo, const QString& kind);
+    // The tab switch: "Elenco" shows the list from its first page,
+    // "Scheda" the card. A screen with other tabs or rules replaces it.
+    virtual void TabStrip1_Click();
+    virtual void showFirstPage() = 0;
+    virtual void showCard() = 0;
+    virtual void ListView1_DblClick() {}
+    virtual void Cont1_Resize() {}
+    void Cont2_Resize();
+    // After the proportional scaling: the screen's own column widths.
+    virtual void afterResize() {}
+    // Unload: release what the screen holds.
+    virtual void unload();
 
-    // The paging buttons: the next or previous page of the list, the
-    // other button enabled.
-    void turnPage(bool forward);
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // A double click on a filled list shows the card of its row; a click
-    // on a header sorts the list by that column from then on.
-    void listDoubleClicked();
-    void sortListBy(int column);
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    bool m_tile = false;
 
-    // The close request: refused while an edit is open ("Salva" enabled)
-    // with "I dati non sono stati salvati."; otherwise the window unloads
-    // and db disconnects. False when refused.
-    bool unload(QCloseEvent* event, Datovia::DataAccess* db);
-
-    ListPaging m_paging;
+private:
+    void paintPictures();
+    int m_pageOffset = 0;
 };
 
 } // namespace BRT2Base

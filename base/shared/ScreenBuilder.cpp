@@ -59,6 +59,8 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
         }
         if (s.name == QLatin1String("Label1")) {
             l->setAlignment(Qt::AlignCenter);
+            // A long title takes the band's second line.
+            l->setWordWrap(true);
             l->setFont(plat::controlFont(9.75));
             QPalette p = l->palette();
             p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));

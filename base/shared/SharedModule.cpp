@@ -44,6 +44,12 @@ SelectResultRecord& SelectResult()
     return record;
 }
 
+QString& DocumentoStampa()
+{
+    static QString document;
+    return document;
+}
+
 QString SelectText(const QVariant& slot)
 {
     if (!slot.isValid() || slot.isNull())
@@ -61,6 +67,7 @@ void resetSharedModule()
 {
     sharedQueries() = QueryTexts{};
     SelectResult() = SelectResultRecord{};
+    DocumentoStampa().clear();
 }
 
 } // namespace BRT2Base

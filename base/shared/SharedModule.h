@@ -31,6 +31,9 @@ struct SelectResultRecord {
 };
 SelectResultRecord& SelectResult();
 
+// The document whose print models SelezionaStampa lists; nothing sets it.
+QString& DocumentoStampa();
+
 // A slot as the picker classes' properties return it: "" while empty, a
 // text as it is, a number in the Italian form (decimal comma, no
 // grouping, no rounding: "12,5").

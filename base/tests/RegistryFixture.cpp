@@ -7,8 +7,8 @@
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
-
 #include <QTest>
+#include <sqlite3.h>
 
 RegistryFixture::RegistryFixture()
 {
@@ -48,6 +48,42 @@ BRT2Base::PersonRegistry* RegistryFixture::open(const BRT2Base::PersonRegistryCo
 plat::ListView* RegistryFixture::list() const
 {
     return screen->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}
+
+QStringList RegistryFixture::scratch(const QString& query) const
+{
+    QStringList out;
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.scratchDatabase().toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+QList<CardColumn> personCardColumns(bool withNome)
+{
+    QList<CardColumn> out = {{"Codice", "Codice"}, {"RagioneSociale", "[Ragione sociale]"}, {"Cognome", "Cognome"}};
+    if (withNome)
+        out.append(CardColumn{"Nome", "Nome"});
+    out.append(QList<CardColumn>{{"Indirizzo", "Indirizzo"},
+                                 {"NumeroCivico", "[Numero civico]"},
+                                 {"CAP", "cap"},
+                                 {"Localita", "località"},
+                                 {"Nazione", "Nazione"},
+                                 {"Telefono", "telefono"},
+                                 {"Fax", "fax"},
+                                 {"Cellulare", "cellulare"},
+                                 {"EMail", "[e-mail]"},
+                                 {"PaginaWeb", "[Pagina web]"},
+                                 {"CodiceFiscale", "[Codice fiscale]"},
+                                 {"PartitaIva", "[Partita Iva]"},
+                                 {"Immagine", "immagine"},
+                                 {"Note", "[note]"}});
+    return out;
 }
 
 void RegistryFixture::answerFilter(const QString& field, const QString& op, const QString& value)

@@ -7,7 +7,9 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 namespace plat {
@@ -25,6 +27,14 @@ public:
     QString nome() const { return pick; }
 };
 
+// A card box of the person registries and the column behind it.
+struct CardColumn {
+    const char* box;
+    const char* column;
+};
+// Every box of the person card but the group, with or without Nome.
+QList<CardColumn> personCardColumns(bool withNome = true);
+
 struct RegistryFixture {
     RegistryFixture();
     ~RegistryFixture();
@@ -37,6 +47,8 @@ struct RegistryFixture {
     // The filter dialog, when it next opens, gets one condition and OK.
     void answerFilter(const QString& field, const QString& op, const QString& value);
     QString sql(const QString& statement) const { return folder.sql(statement); }
+    // The first column of every row of a query on the scratch database.
+    QStringList scratch(const QString& query) const;
 
     plat::testing::TestFolder folder;
     plat::testing::MsgBoxRecorder boxes{plat::vbYes};

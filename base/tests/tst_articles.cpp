@@ -7,6 +7,7 @@
 #include "base/articles/ArticlesModule.h"
 #include "base/articles/ArticlesPrices.h"
 #include "base/articles/ArticlesScreen.h"
+#include "base/printing/LabelSources.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/StockGauge.h"
 #include "platform/CommonControls.h"
@@ -278,18 +279,38 @@ private slots:
     void labelsButton()
     {
         addInOrder(3);
+        f->sql("update articoli set CBarre = '800' || substr(Codice, -1)");
         open();
         clickTab(1);
         pickCode("AR00002");
+        // The label sheet prints the barcode of the article in the card.
+        QString printed;
+        f->modals.onNext([&](QWidget*) { printed = LabelSources::articleBarcode(); });
         click(s(), "Command4");
+        QCOMPARE(f->modals.count(), 1);
+        QCOMPARE(f->modals.shown().last().objectName, QString("LabelFrm"));
+        QCOMPARE(printed, QString("8002"));
         QCOMPARE(s()->fieldText("Codice"), QString("AR00002"));
-        // During an edit the typed card stays.
+        // During an edit the typed card stays, and the sheet takes it.
         clickTab(2);
         click(s(), "BtnModifica");
         type(s(), "CABarre", "8001234");
+        f->modals.onNext([&](QWidget*) { printed = LabelSources::articleBarcode(); });
         click(s(), "Command4");
+        QCOMPARE(printed, QString("8001234"));
         QCOMPARE(s()->fieldText("CABarre"), QString("8001234"));
         QVERIFY(s()->editing());
+    }
+
+    void barcodeLoadsTheScreenHidden()
+    {
+        addInOrder(2);
+        f->sql("update articoli set CBarre = 'B' || Codice");
+        QVERIFY(articlesScreen(false) == nullptr);
+        QCOMPARE(LabelSources::articleBarcode(), QString("BAR00001"));
+        m_screen = articlesScreen(false);
+        QVERIFY(s());
+        QVERIFY(!s()->isVisible());
     }
 
     void codeProposal_data()

@@ -43,20 +43,7 @@ class TstCustomers : public QObject {
     }
     QString count(const QString& where = "1") { return f->sql("select count(*) from clienti where " + where); }
 
-    // The first column of a query on the scratch database.
-    QStringList scratch(const QString& query)
-    {
-        QStringList out;
-        sqlite3* db = nullptr;
-        sqlite3_open(f->folder.scratchDatabase().toUtf8().constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
+    QStringList scratch(const QString& query) { return f->scratch(query); }
 
 private slots:
     void init() { f = std::make_unique<RegistryFixture>(); }

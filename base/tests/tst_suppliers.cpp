@@ -23,21 +23,8 @@ using namespace plat::testing;
 
 namespace {
 
-// Every card box, the column behind it, and the text typed into it.
-struct Field {
-    const char* box;
-    const char* column;
-};
-const Field kFields[] = {{"Codice", "Codice"},       {"RagioneSociale", "[Ragione sociale]"},
-                         {"Cognome", "Cognome"},     {"Nome", "Nome"},
-                         {"Indirizzo", "Indirizzo"}, {"NumeroCivico", "[Numero civico]"},
-                         {"CAP", "cap"},             {"Localita", "località"},
-                         {"Nazione", "Nazione"},     {"Telefono", "telefono"},
-                         {"Fax", "fax"},             {"Cellulare", "cellulare"},
-                         {"EMail", "[e-mail]"},      {"PaginaWeb", "[Pagina web]"},
-                         {"CodiceFiscale", "[Codice fiscale]"}, {"PartitaIva", "[Partita Iva]"},
-                         {"Immagine", "immagine"},   {"Note", "[note]"},
-                         {"TxtGruppo", "gruppo"}};
+// Every card box, the column behind it; the group last.
+const QList<CardColumn> kFields = personCardColumns() << CardColumn{"TxtGruppo", "gruppo"};
 
 // A value of its own for each box, short enough for the box, with an
 // apostrophe.
@@ -75,7 +62,7 @@ class TstSuppliers : public QObject {
     // Each stored column against the text typed into its box.
     void expectStored(const QString& code, const QString& round)
     {
-        for (const Field& field : kFields) {
+        for (const CardColumn& field : kFields) {
             const QString stored = f->sql(QStringLiteral("select %1 from fornitori where Codice='%2'")
                                               .arg(QString::fromUtf8(field.column), QString(code).replace("'", "''")));
             QCOMPARE(stored, valueFor(QLatin1String(field.box), round));
@@ -159,7 +146,7 @@ private slots:
                        .arg(valueFor("TxtGruppo", round).replace("'", "''")));
         open();
         click(s(), "BtnNuovo");
-        for (const Field& field : kFields)
+        for (const CardColumn& field : kFields)
             type(s(), field.box, valueFor(field.box, "1"));
         click(s(), "BtnSalva");
         QCOMPARE(f->boxes.count(), 0);
@@ -171,7 +158,7 @@ private slots:
         selectTab(2);
         QCOMPARE(text(s(), "Codice"), QString("FO'1"));
         click(s(), "BtnModifica");
-        for (const Field& field : kFields)
+        for (const CardColumn& field : kFields)
             type(s(), field.box, valueFor(field.box, "2"));
         click(s(), "BtnSalva");
         QCOMPARE(f->boxes.count(), 0);
@@ -180,7 +167,7 @@ private slots:
         expectStored("FO'2", "2");
         // The card shows what was stored.
         selectTab(2);
-        for (const Field& field : kFields)
+        for (const CardColumn& field : kFields)
             QCOMPARE(text(s(), field.box), valueFor(field.box, "2"));
     }
 

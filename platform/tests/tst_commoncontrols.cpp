@@ -109,6 +109,32 @@ private slots:
         QCOMPARE(m.clipText(), QStringLiteral("libero"));
     }
 
+    void displayFormat_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << "2" << "2,0 cm";
+        QTest::newRow("decimals rounded") << "1,25" << "1,3 cm";
+        QTest::newRow("grouping") << "1234,5" << "1.234,5 cm";
+        QTest::newRow("negative section") << "-3" << "(3,0 cm)";
+        QTest::newRow("zero") << "0" << "0,0 cm";
+        QTest::newRow("not a number shows as typed") << "abc" << "abc";
+        QTest::newRow("empty") << "" << "";
+    }
+    void displayFormat()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        MaskEdBox m;
+        plat::setProperty(&m, "Format", QStringLiteral("#,#0.0 cm;(#,#0.0 cm)"));
+        m.setMaskedText(text);
+        // The text stays plain; the format is only what the box shows.
+        QCOMPARE(getProperty(&m, "Text").toString(), text);
+        QCOMPARE(getProperty(&m, "FormattedText").toString(), shown);
+        m.setFormat({});
+        QCOMPARE(m.formattedText(), text);
+    }
+
     void progressBar()
     {
         ProgressBar p;

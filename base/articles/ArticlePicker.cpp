@@ -1,0 +1,186 @@
+#include "base/articles/ArticlePicker.h"
+
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/RuntimeError.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace BRT2Base {
+
+namespace {
+
+using K = PickerControl;
+using S = SelectResultRecord;
+
+PickerControl ctl(K::Kind kind, const char* name, const char* parent, QRect at, const QString& caption = {},
+                  int maxLength = 0)
+{
+    return {kind, QString::fromLatin1(name), QString::fromLatin1(parent), at, caption, maxLength, {}};
+}
+
+FCombo* comboOf(PickerDialog& dialog, const PricedPicking& pricing)
+{
+    return qobject_cast<FCombo*>(dialog.control(pricing.combo));
+}
+
+// One entry per list, "(Cod. <code>) <description>"; the first selected.
+void fillLists(PickerDialog& dialog, const PricedPicking& pricing)
+{
+    FCombo* combo = comboOf(dialog, pricing);
+    if (!combo)
+        return;
+    combo->setComboStyle(2);
+    combo->Clear();
+    Datovia::DataAccess& db = dialog.db();
+    Datovia::DbRecordset lists;
+    db.Execute(QStringLiteral("select codice, descrizione from %1 order by codice, ID").arg(pricing.listTable), true);
+    db.GetData(lists, QVariant(1), QVariant(double(db.ResultRows())));
+    for (int r = 0; r < lists.RecordsCount(); ++r)
+        combo->AddItem(QStringLiteral("(Cod. %1) %2").arg(lists.GetFieldValue(r, 0), lists.GetFieldValue(r, 1)));
+    if (combo->listCount() > 0)
+        combo->setListIndex(0);
+}
+
+// The cost, the chosen list and the price of the confirmed item.
+void priceItem(PickerDialog& dialog, Datovia::DbRecordset& item, const PricedPicking& pricing)
+{
+    SelectResultRecord& record = SelectResult();
+    // An empty cost counts as no cost.
+    double cost = 0;
+    for (const QString& column : pricing.costColumns)
+        cost += plat::parseNumber(item.GetFieldValue(0, column)).value_or(0.0);
+    record.Costo = cost;
+    const FCombo* combo = comboOf(dialog, pricing);
+    const QString entry = combo && combo->listIndex() >= 0 ? combo->List(combo->listIndex()) : QString();
+    record.Listino = entry;
+    record.CodiceListino = listCodeOf(entry);
+
+    QString markup, discount;
+    plat::ignoreErrors([&] {
+        Datovia::DataAccess& db = dialog.db();
+        Datovia::DbRecordset row;
+        db.Execute(QStringLiteral("SELECT ricarico,sconto FROM %1 where codicearticolo='%2' and codice='%3';")
+                       .arg(pricing.rowTable, Datovia::DataAccess::quote(item.GetFieldValue(0, QStringLiteral("Codice"))),
+                            Datovia::DataAccess::quote(record.CodiceListino.toString())),
+                   true);
+        db.GetData(row, QVariant(1), QVariant(1));
+        if (row.RecordsCount() > 0) {
+            markup = row.GetFieldValue(0, QStringLiteral("ricarico"));
+            discount = row.GetFieldValue(0, QStringLiteral("sconto"));
+        }
+    });
+    const ListPrice price = listPrice(cost, markup, discount);
+    record.Imponibile = price.net;
+    record.Sconto = price.discount;
+}
+
+// A dialog that VListino loaded for the next showing (one never shown is
+// left to the end of the process).
+QPointer<PickerDialog>& loadedDialog()
+{
+    static QPointer<PickerDialog> dialog;
+    return dialog;
+}
+
+} // namespace
+
+QString listCodeOf(const QString& entry)
+{
+    const int close = entry.indexOf(QLatin1Char(')'));
+    if (entry.size() < 7 || close < 6)
+        return {};
+    return entry.mid(6, close - 6);
+}
+
+PickerConfig pricedPicker(PickerConfig config, const PricedPicking& pricing)
+{
+    config.onLoad = [pricing](PickerDialog& dialog) { fillLists(dialog, pricing); };
+    config.onConfirm = [pricing](PickerDialog& dialog, Datovia::DbRecordset& item) {
+        priceItem(dialog, item, pricing);
+    };
+    // A cancel (or "Seleziona" with no row) shows as an empty code.
+    config.onCancel = [](PickerDialog&) { SelectResult().Codice = QString(); };
+    return config;
+}
+
+const PickerConfig& articlePickerConfig()
+{
+    static const PickerConfig config = [] {
+        using P = PickerSlot;
+        PickerConfig c;
+        c.formName = QStringLiteral("SelArticoli");
+        c.caption = QStringLiteral("Selezione articoli");
+        c.design = {489, 376};
+        c.layout = {
+            ctl(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
+            ctl(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
+            ctl(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
+            ctl(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Codice a barre:"),
+            ctl(K::Box, "CABarre", "FFrame1", {112, 40, 201, 19}, {}, 15),
+            ctl(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Gruppo:"),
+            ctl(K::Box, "Descrizione", "FFrame1", {112, 64, 265, 19}, {}, 40),
+            ctl(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Descrizione:"),
+            ctl(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
+            ctl(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
+            ctl(K::List, "ListView1", "", {8, 136, 473, 177}),
+            ctl(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
+            ctl(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
+            ctl(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
+        };
+        c.table = QStringLiteral("articoli");
+        c.listColumns = QStringLiteral("Codice,Cbarre,[Descrizione estesa],Descrizione");
+        c.order = QStringLiteral(" order by codice, ID");
+        c.headers = {QString(), QStringLiteral("Codice a barre"), QStringLiteral("Gruppo"),
+                           QStringLiteral("Descrizione")};
+        // The group box filters the group, the description box the
+        // description.
+        c.filters = {{"Codice", "codice"},
+                     {"CABarre", "cbarre"},
+                     {"DescrizioneEstesa", "descrizione"},
+                     {"Descrizione", "[descrizione estesa]"}};
+        c.applyButton = QStringLiteral("FCommand2");
+        c.selectButton = QStringLiteral("BtnChiudi");
+        c.cancelButton = QStringLiteral("FCommand1");
+        c.columnWidths = {1 / 8.5, 1 / 5.6, 1 / 5.0, 1 / 2.05};
+        c.results = {{&S::Codice, P::Column, "Codice"},
+                     {&S::Iva, P::Column, "iva"},
+                     {&S::Descrizione, P::Column, "descrizione"},
+                     {&S::UM, P::Column, "um"},
+                     {&S::Scorta, P::Column, "giacenza"}};
+        return pricedPicker(c, {QStringLiteral("listini"), QStringLiteral("ListiniArticoli"),
+                                {QStringLiteral("costo base"), QStringLiteral("costo altri elementi")}});
+    }();
+    return config;
+}
+
+QVariant SelezionaArticoli::ShowSelectDialog()
+{
+    if (loadedDialog()) {
+        std::unique_ptr<PickerDialog> dialog(loadedDialog().data());
+        loadedDialog() = nullptr;
+        return dialog->showLoaded();
+    }
+    return PickerDialog::pick(articlePickerConfig());
+}
+
+void SelezionaArticoli::setVListino(const QVariant& visible)
+{
+    QPointer<PickerDialog>& dialog = loadedDialog();
+    if (!dialog) {
+        dialog = new PickerDialog(articlePickerConfig());
+        dialog->Form_Load();
+    }
+    if (QWidget* combo = dialog->control(QStringLiteral("FCombo1")))
+        combo->setVisible(visible.toBool());
+}
+
+void SelezionaArticoli::resetLoaded()
+{
+    delete loadedDialog().data();
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,185 @@
+// New, edit, save, cancel and delete of a price list.
+#include "base/articles/PriceListScreen.h"
+#include "base/registries/CodeProposal.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+const char* const kEditable[] = {"Ricarico", "Sconto", "Descrizione"};
+
+} // namespace
+
+void PriceListScreen::setEditButtons(bool edit)
+{
+    for (const char* b : {"BtnNuovo", "BtnElimina", "TabStrip1"})
+        setEnabled(QLatin1String(b), !edit);
+    for (const char* b : {"BtnSalva", "BtnAnnulla"})
+        setEnabled(QLatin1String(b), edit);
+    setEnabled(QStringLiteral("BtnModifica"), !edit && !listIdLiteral().isEmpty());
+}
+
+QString PriceListScreen::proposeCode()
+{
+    return BRT2Base::proposeCode(*m_db, m_cfg.listTable, m_cfg.codePrefix, true);
+}
+
+void PriceListScreen::BtnNuovo_Click()
+{
+    m_newRecord = true;
+    setEditButtons(true);
+    if (selectedTab() != 2)
+        ignoreErrors([&] { selectTab(2); });
+    setEnabled(QStringLiteral("TabStrip1"), false);
+    ClearForm(this);
+    for (const char* box : kEditable)
+        ignoreErrors([&] { setLocked(ctl(QLatin1String(box)), false); });
+    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    RefreshArticoli(false);
+    ignoreErrors([&] { clickFirstItem(); });
+    ignoreErrors([&] { ctl(QStringLiteral("Descrizione"))->setFocus(); });
+}
+
+void PriceListScreen::BtnModifica_Click()
+{
+    m_newRecord = false;
+    setEditButtons(true);
+    // Reloads the card of the current list.
+    ignoreErrors([&] { selectTab(2); });
+    setEnabled(QStringLiteral("TabStrip1"), false);
+    for (const char* box : kEditable)
+        ignoreErrors([&] { setLocked(ctl(QLatin1String(box)), false); });
+}
+
+// The list and one row per item of the grid, in one transaction: an
+// edited list is deleted and written again (with a new ID); a duplicate
+// code or a refused statement leaves the stored lists as they were.
+PriceListScreen::SaveOutcome PriceListScreen::saveList()
+{
+    const QString code = Datovia::DataAccess::quote(text(QStringLiteral("Codice")));
+    const QString description = Datovia::DataAccess::quote(text(QStringLiteral("Descrizione")));
+    const plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    Datovia::Transaction tx(*m_db);
+    if (!m_newRecord) {
+        if (!m_db->Execute(QStringLiteral("Delete from %1 where codice ='%2';").arg(m_cfg.listTable, code), false)
+            || !m_db->Execute(QStringLiteral("delete from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
+            return SaveOutcome::Failed;
+    }
+    m_db->Execute(QStringLiteral("select codice from %1 where codice = '%2';").arg(m_cfg.listTable, code), true);
+    if (m_db->ResultRows() > 0)
+        return SaveOutcome::Taken;
+    if (!m_db->Execute(QStringLiteral("INSERT into %1 (Codice, [Descrizione]) VALUES ('%2','%3');")
+                           .arg(m_cfg.listTable, code, description),
+                       false))
+        return SaveOutcome::Failed;
+    const qint64 id = m_db->LastInsertId();
+    for (int i = 0; i < grid->itemCount(); ++i) {
+        const QString values = QStringList{QLatin1Char('\'') + code + QLatin1Char('\''),
+                                           QLatin1Char('\'') + Datovia::DataAccess::quote(grid->itemText(i + 1))
+                                               + QLatin1Char('\''),
+                                           Datovia::DataAccess::numberLiteral(m_ricarichi.value(i)),
+                                           Datovia::DataAccess::numberLiteral(m_sconti.value(i)),
+                                           Datovia::DataAccess::numberLiteral(m_imponibili.value(i)),
+                                           Datovia::DataAccess::numberLiteral(m_prezziFinali.value(i))}
+                                   .join(QLatin1Char(','));
+        if (!m_db->Execute(QStringLiteral("INSERT into %1 (codice,codicearticolo, ricarico,sconto,imponibile,"
+                                          "prezzofinale) VALUES (%2);")
+                               .arg(m_cfg.rowTable, values),
+                           false))
+            return SaveOutcome::Failed;
+    }
+    if (!tx.commit())
+        return SaveOutcome::Failed;
+    m_currentId = QString::number(id);
+    return SaveOutcome::Saved;
+}
+
+void PriceListScreen::BtnSalva_Click()
+{
+    SaveOutcome outcome = SaveOutcome::Failed;
+    try {
+        outcome = saveList();
+    } catch (const plat::RuntimeError& e) {
+        // A check that cannot run stops the save with its error.
+        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    }
+    if (outcome == SaveOutcome::Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+    // A refused save keeps the edit open with everything typed.
+    if (outcome != SaveOutcome::Saved)
+        return;
+    setEditButtons(false);
+    ignoreErrors([&] { LockText(); });
+    // The list page, with the saved list highlighted when it is on it.
+    ignoreErrors([&] { selectTab(1); });
+}
+
+void PriceListScreen::BtnAnnulla_Click()
+{
+    ignoreErrors([&] { setEditButtons(false); });
+    ignoreErrors([&] { GetRecord(); });
+    ignoreErrors([&] { LockText(); });
+    if (listView()->itemCount() == 0) {
+        listView(QStringLiteral("ListView2"))->clearItems();
+        m_ricarichi.clear();
+        m_sconti.clear();
+        m_imponibili.clear();
+        m_prezziFinali.clear();
+    }
+}
+
+// Deletes the highlighted list: its row and its item rows together, both
+// found by its ID. The first list left becomes the current one.
+void PriceListScreen::BtnElimina_Click()
+{
+    plat::ListView* list = listView();
+    const int selected = list->selectedIndex();
+    if (selected < 1)
+        return;
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+        != plat::vbYes)
+        return;
+    ListView1_ItemClick(selected);
+    const QString id = listIdLiteral();
+    if (id.isEmpty())
+        return;
+    ignoreErrors([&] {
+        Datovia::Transaction tx(*m_db);
+        Datovia::DbRecordset header;
+        m_db->Execute(QStringLiteral("select Codice from %1 where ID=%2;").arg(m_cfg.listTable, id), true);
+        m_db->GetData(header, QVariant(1), QVariant(1));
+        if (header.RecordsCount() == 0)
+            return;
+        const QString code = Datovia::DataAccess::quote(header.GetFieldValue(0, 0));
+        if (m_db->Execute(QStringLiteral("DELETE from %1 where ID=%2;").arg(m_cfg.listTable, id), false)
+            && m_db->Execute(QStringLiteral("DELETE from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
+            tx.commit();
+    });
+    ignoreErrors([&] {
+        setPageOffset(0);
+        QVariant start = 1, length = kPage;
+        GetList(start, length);
+    });
+    if (list->itemCount() > 0) {
+        selectList(1);
+    } else {
+        m_currentId = QStringLiteral("0");
+        setEnabled(QStringLiteral("BtnModifica"), false);
+    }
+    if (selectedTab() == 2)
+        ignoreErrors([&] { GetRecord(); });
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,158 @@
+// The grid of items on the card: every item with the list's markup and
+// discount for it, the prices of the clicked item, and editing the markup
+// and discount of one item or of several at once.
+#include "base/articles/PriceListPricing.h"
+#include "base/articles/PriceListScreen.h"
+#include "base/shared/IdList.h"
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+#include <QHash>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+void PriceListScreen::RefreshArticoli(bool Refresh)
+{
+    plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    // Each row keeps its item's ID: the click reads the item by it.
+    ignoreErrors([&] {
+        fillWithIds(*m_db, grid,
+                    QStringLiteral("select Codice, Descrizione, ID from %1 order by codice, ID;").arg(m_cfg.itemTable));
+    });
+    ignoreErrors([&] { sizeColumns(QStringLiteral("ListView2")); });
+    Datovia::DbRecordset stored;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select * from %1 where codice='%2';")
+                          .arg(m_cfg.rowTable, Datovia::DataAccess::quote(text(QStringLiteral("Codice")))),
+                      true);
+        m_db->GetData(stored, QVariant(1), QVariant(double(m_db->ResultRows())));
+    });
+    const int rows = grid->itemCount();
+    m_ricarichi = m_sconti = m_imponibili = m_prezziFinali = QStringList(rows, QStringLiteral("0"));
+    if (!Refresh)
+        return;
+    // The first stored row of each item code, compared exactly (case
+    // included).
+    QHash<QString, int> firstRow;
+    for (int r = stored.RecordsCount() - 1; r >= 0; --r)
+        firstRow.insert(stored.GetFieldValue(r, QStringLiteral("codicearticolo")), r);
+    for (int n = 1; n <= rows; ++n) {
+        const auto found = firstRow.constFind(grid->itemText(n));
+        if (found == firstRow.cend())
+            continue;
+        m_ricarichi[n - 1] = stored.GetFieldValue(*found, QStringLiteral("ricarico"));
+        m_sconti[n - 1] = stored.GetFieldValue(*found, QStringLiteral("sconto"));
+        m_imponibili[n - 1] = stored.GetFieldValue(*found, QStringLiteral("imponibile"));
+        m_prezziFinali[n - 1] = stored.GetFieldValue(*found, QStringLiteral("prezzofinale"));
+    }
+}
+
+void PriceListScreen::ListView2_ItemClick(int index)
+{
+    plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    const int selected = int(grid->selectedItems().size());
+    const qint64 id = rowId(grid, index);
+    Datovia::DbRecordset item;
+    if (id >= 0)
+        ignoreErrors([&] {
+            m_db->Execute(QStringLiteral("select * from %1 where ID=%2;").arg(m_cfg.itemTable).arg(id), true);
+            m_db->GetData(item, QVariant(1), QVariant(1));
+        });
+    if (item.RecordsCount() > 0) {
+        m_ivaArticolo = item.GetFieldValue(0, m_cfg.vatColumn);
+        // An empty cost counts as no cost.
+        double cost = 0;
+        for (const QString& column : m_cfg.costColumns)
+            cost += plat::parseNumber(item.GetFieldValue(0, column)).value_or(0.0);
+        setText(QStringLiteral("Costo"), plat::formatNumber(cost, QStringLiteral("#,0.00")));
+    } else {
+        // An article gone since the grid was filled has no price.
+        m_ivaArticolo.clear();
+        setText(QStringLiteral("Costo"), QString());
+    }
+    // The row with the focus, normally the clicked one.
+    const int current = grid->currentItem() ? grid->indexOfTopLevelItem(grid->currentItem()) + 1 : index;
+    if (current >= 1 && current <= m_ricarichi.size()) {
+        setText(QStringLiteral("Ricarico"), m_ricarichi.at(current - 1));
+        setText(QStringLiteral("Sconto"), m_sconti.at(current - 1));
+    }
+    const bool many = selected > 1;
+    if (many) {
+        setText(QStringLiteral("Ricarico"), QString());
+        setText(QStringLiteral("Sconto"), QString());
+    }
+    setEnabled(QStringLiteral("Imponibile"), !many);
+    setEnabled(QStringLiteral("Prezzofinale"), !many);
+}
+
+void PriceListScreen::clickFirstItem()
+{
+    plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    if (grid->itemCount() > 0) {
+        grid->selectIndex(1);
+        ListView2_ItemClick(1);
+    }
+}
+
+void PriceListScreen::PrezzoVendita()
+{
+    const ShownPrices prices = sellingPrices(text(QStringLiteral("Costo")), text(QStringLiteral("Ricarico")),
+                                             text(QStringLiteral("Sconto")), m_ivaArticolo);
+    setText(QStringLiteral("Imponibile"), prices.net);
+    setText(QStringLiteral("Prezzofinale"), prices.gross);
+}
+
+void PriceListScreen::Costo_Validate()
+{
+    const auto cost = plat::parseNumber(text(QStringLiteral("Costo")));
+    setText(QStringLiteral("Costo"), plat::formatNumber(cost.value_or(0.0), QStringLiteral("#,0.00")));
+}
+
+// Leaving a percentage: a text that is no number becomes "0", and the
+// value goes to every selected row. Only an open edit changes the rows.
+void PriceListScreen::percentValidate(const QString& box, QStringList& values)
+{
+    if (isLocked(ctl(box)))
+        return;
+    if (!plat::IsNumeric(text(box)))
+        setText(box, QStringLiteral("0"));
+    const QString value = text(box);
+    const plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    for (QTreeWidgetItem* item : grid->selectedItems()) {
+        const int n = grid->indexOfTopLevelItem(item);
+        if (n >= 0 && n < values.size())
+            values[n] = value;
+    }
+}
+
+void PriceListScreen::Ricarico_Validate()
+{
+    percentValidate(QStringLiteral("Ricarico"), m_ricarichi);
+}
+
+void PriceListScreen::Sconto_Validate()
+{
+    percentValidate(QStringLiteral("Sconto"), m_sconti);
+}
+
+void PriceListScreen::Imponibile_Validate()
+{
+    const int n = listView(QStringLiteral("ListView2"))->selectedIndex();
+    if (n >= 1 && n <= m_imponibili.size())
+        m_imponibili[n - 1] = text(QStringLiteral("Imponibile"));
+}
+
+void PriceListScreen::Prezzofinale_Validate()
+{
+    const int n = listView(QStringLiteral("ListView2"))->selectedIndex();
+    if (n >= 1 && n <= m_prezziFinali.size())
+        m_prezziFinali[n - 1] = text(QStringLiteral("Prezzofinale"));
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,30 @@
+#pragma once
+// The prices a price list gives an item from its cost, the list's markup
+// and discount (percentages, as typed or stored) and the VAT rate. Two
+// rules stand on the same data: the price-list card takes the discount off
+// the marked-up cost; the pickers take markup and discount both off the
+// cost.
+#include <QString>
+
+namespace BRT2Base {
+
+// The card's net and VAT-inclusive prices, as shown ("#,0.00"). The VAT is
+// applied to the net price as shown, at two decimals. A cost, markup or
+// discount that reads as no number gives a net price of 0; a VAT rate that
+// reads as none counts as 0.
+struct ShownPrices {
+    QString net;
+    QString gross;
+};
+ShownPrices sellingPrices(const QString& cost, const QString& markup, const QString& discount, const QString& vat);
+
+// The pickers' price: net = cost + markup% of cost - discount% of cost,
+// and the discount as an amount. A markup or discount that reads as no
+// number counts as 0.
+struct ListPrice {
+    double net = 0;
+    double discount = 0;
+};
+ListPrice listPrice(double cost, const QString& markup, const QString& discount);
+
+} // namespace BRT2Base

@@ -1,0 +1,177 @@
+#include "base/articles/PriceListScreen.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+PriceListScreen::PriceListScreen(const PriceListConfig& config, QWidget* parent)
+    : RegistryScreen(config.screenName, config.title, parent), m_cfg(config)
+{
+    build();
+}
+
+PriceListScreen::~PriceListScreen() = default;
+
+void PriceListScreen::Form_Load()
+{
+    // Steps before the first page fail the load.
+    for (const char* box : {"Costo", "Ricarico", "Sconto"})
+        setText(QLatin1String(box), QStringLiteral("0"));
+    setPageOffset(0);
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_ids = std::make_unique<Datovia::DbRecordset>();
+    m_db->Connect();
+    QVariant start = 1, length = kPage;
+    listPage(start, length);
+    setEnabled(QStringLiteral("BtnModifica"), false);
+
+    ignoreErrors([&] {
+        if (listView()->itemCount() > 0) {
+            selectList(1);
+            setEnabled(QStringLiteral("BtnModifica"), true);
+        }
+    });
+    ignoreErrors([&] { LockText(); });
+    startAppearance();
+    ignoreErrors([&] { selectTab(2); });
+    ignoreErrors([&] { afterResize(); });
+}
+
+// The list of lists and the IDs of its page come from one query, so that
+// row n of the list is always record n - 1 whatever others write.
+void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
+{
+    plat::ListView* list = listView();
+    m_db->Execute(QStringLiteral("select Codice,Descrizione,ID from %1 order by codice, ID").arg(m_cfg.listTable),
+                  true);
+    QVariant from = Start, count = Length;
+    m_db->RetriveData(list, Start, Length);
+    list->setColumnCount(2); // the ID is not shown
+    const qint64 rows = m_db->ResultRows();
+    m_db->GetData(*m_ids, from, count);
+    ignoreErrors([&] { sizeColumns(QStringLiteral("ListView1")); });
+    updatePaging(rows);
+}
+
+void PriceListScreen::GetList(QVariant& Start, QVariant& Length)
+{
+    listPage(Start, Length);
+}
+
+void PriceListScreen::selectList(int index)
+{
+    plat::ListView* list = listView();
+    if (index < 1 || index > list->itemCount())
+        return;
+    list->selectIndex(index);
+    ListView1_ItemClick(index);
+}
+
+int PriceListScreen::rowOfList(const QString& id) const
+{
+    for (int r = 0; r < m_ids->RecordsCount(); ++r)
+        if (m_ids->GetFieldValue(r, QStringLiteral("ID")) == id)
+            return r + 1;
+    return 0;
+}
+
+void PriceListScreen::ListView1_ItemClick(int index)
+{
+    if (listView()->itemCount() == 0 || index < 1 || index > m_ids->RecordsCount())
+        return;
+    m_currentId = m_ids->GetFieldValue(index - 1, QStringLiteral("ID"));
+}
+
+void PriceListScreen::ListView1_DblClick()
+{
+    if (listView()->itemCount() > 0)
+        ignoreErrors([&] { selectTab(2); });
+}
+
+// The list from its first page; the highlighted row is the current
+// list's, or the first.
+void PriceListScreen::showFirstPage()
+{
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
+    const int row = rowOfList(m_currentId);
+    selectList(row > 0 ? row : 1);
+}
+
+void PriceListScreen::showCard()
+{
+    if (m_newRecord && listView()->itemCount() == 0)
+        ClearForm(this);
+    else
+        GetRecord();
+}
+
+void PriceListScreen::Command2_Click()
+{
+    QVariant start = nextPageStart(), length = kPage;
+    ignoreErrors([&] {
+        GetList(start, length);
+        selectList(1);
+    });
+}
+
+void PriceListScreen::Command1_Click()
+{
+    QVariant start = previousPageStart(), length = kPage;
+    ignoreErrors([&] {
+        GetList(start, length);
+        selectList(1);
+    });
+}
+
+// The ID of the current list as a number for a statement; "" when none.
+QString PriceListScreen::listIdLiteral() const
+{
+    bool ok = false;
+    const qint64 id = m_currentId.trimmed().toLongLong(&ok);
+    return ok && id != 0 ? QString::number(id) : QString();
+}
+
+void PriceListScreen::GetRecord()
+{
+    const QString id = listIdLiteral();
+    if (id.isEmpty()) {
+        ClearForm(this);
+        return;
+    }
+    Datovia::DbRecordset row;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select * from %1 where ID=%2").arg(m_cfg.listTable, id), true);
+        m_db->GetData(row, QVariant(1), QVariant(kPage));
+    });
+    if (row.RecordsCount() == 0) {
+        ClearForm(this);
+        return;
+    }
+    ignoreErrors([&] {
+        setText(QStringLiteral("Codice"), row.GetFieldValue(0, QStringLiteral("Codice")));
+        setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("descrizione")));
+    });
+    RefreshArticoli(true);
+    ignoreErrors([&] { clickFirstItem(); });
+}
+
+void PriceListScreen::LockText()
+{
+    setCardLocked(this, true);
+}
+
+void PriceListScreen::BtnChiudi_Click()
+{
+    close();
+}
+
+} // namespace BRT2Base

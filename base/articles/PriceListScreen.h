@@ -1,0 +1,93 @@
+#pragma once
+// The price-list screen: the lists on "Elenco" (500 a page), and on
+// "Scheda" a list's code and description over the grid of every item
+// with the list's markup and discount for it and the prices that follow.
+// New, edit, save (the list and one row per item, in one transaction),
+// cancel, delete. One class for every price-list screen; what differs is
+// its PriceListConfig.
+#include "base/articles/PriceListConfig.h"
+#include "base/shared/RegistryScreen.h"
+
+#include <QStringList>
+
+namespace Datovia {
+class DbRecordset;
+}
+
+namespace BRT2Base {
+
+class PriceListScreen : public RegistryScreen {
+    Q_OBJECT
+public:
+    explicit PriceListScreen(const PriceListConfig& config, QWidget* parent = nullptr);
+    ~PriceListScreen() override;
+
+    const PriceListConfig& config() const { return m_cfg; }
+
+    // The load; fails (throws) when the database or the first page fails.
+    void Form_Load();
+
+    // The screen's public routines.
+    void GetList(QVariant& Start, QVariant& Length);
+    void GetRecord();
+    void LockText();
+    void RefreshArticoli(bool Refresh);
+    void PrezzoVendita();
+
+    // The list shown or being edited ("" or "0": none).
+    QString currentId() const { return m_currentId; }
+    // The values of each grid row: markup, discount, net, VAT-inclusive.
+    const QStringList& ricarichi() const { return m_ricarichi; }
+    const QStringList& sconti() const { return m_sconti; }
+    const QStringList& imponibili() const { return m_imponibili; }
+    const QStringList& prezziFinali() const { return m_prezziFinali; }
+
+private:
+    // Handlers, named after control and event.
+    void BtnNuovo_Click();
+    void BtnModifica_Click();
+    void BtnSalva_Click();
+    void BtnAnnulla_Click();
+    void BtnElimina_Click();
+    void BtnChiudi_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void showFirstPage() override;
+    void showCard() override;
+    void ListView1_ItemClick(int index);
+    void ListView1_DblClick() override;
+    void ListView2_ItemClick(int index);
+    // Selects the first item of the grid and shows it.
+    void clickFirstItem();
+    void Costo_Validate();
+    void Ricarico_Validate();
+    void Sconto_Validate();
+    void Imponibile_Validate();
+    void Prezzofinale_Validate();
+    void Cont1_Resize() override;
+    void afterResize() override;
+
+    void build();
+    void listPage(QVariant& Start, QVariant& Length);
+    // Selects a row of the list and makes its list the current one.
+    void selectList(int index);
+    // The row of the list showing the list id; 0 when not on the page.
+    int rowOfList(const QString& id) const;
+    void setEditButtons(bool editing);
+    void sizeColumns(const QString& list);
+    QString proposeCode();
+    void percentValidate(const QString& box, QStringList& values);
+    // Writes the list and its rows; false when refused or failed.
+    enum class SaveOutcome { Saved, Taken, Failed };
+    SaveOutcome saveList();
+    QString listIdLiteral() const;
+
+    const PriceListConfig& m_cfg;
+    std::unique_ptr<Datovia::DbRecordset> m_ids;
+    QString m_currentId;
+    bool m_newRecord = false;
+    QStringList m_ricarichi, m_sconti, m_imponibili, m_prezziFinali;
+    QString m_ivaArticolo;
+};
+
+} // namespace BRT2Base

@@ -1,0 +1,252 @@
+#include "base/printing/LabelSheet.h"
+
+#include "base/printing/LabelSources.h"
+#include "base/shared/BaseLibrary.h"
+#include "framework/FormStretch.h"
+#include "platform/Barcode.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/Printer.h"
+#include "platform/RuntimeError.h"
+
+#include <QPointer>
+
+namespace BRT2Base {
+
+namespace {
+
+// The preview box stands for a sheet of 21 x 27 cm.
+constexpr double kPreviewWidthCm = 21.0;
+constexpr double kPreviewHeightCm = 27.0;
+// Font points per centimetre of label height.
+constexpr double kPreviewPointsPerCm = 1.5;
+constexpr double kPaperPointsPerCm = 4.0;
+
+const QString kPrintFailed = QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante...");
+
+QPointer<LabelSheet>& slot(LabelSheet::Kind kind)
+{
+    static QPointer<LabelSheet> articles;
+    static QPointer<LabelSheet> customers;
+    return kind == LabelSheet::Articles ? articles : customers;
+}
+
+LabelSheet* sheetOf(LabelSheet::Kind kind, bool load)
+{
+    QPointer<LabelSheet>& s = slot(kind);
+    if (!s && load) {
+        s = new LabelSheet(kind);
+        s->Form_Load();
+    }
+    return s;
+}
+
+} // namespace
+
+struct LabelSheet::Content {
+    double labelWidth = 0;
+    double labelHeight = 0;
+    double barcodeWidth = 0;  // W
+    double barcodeHeight = 0; // H
+    QStringList lines;
+    double fontPoints = 0;
+};
+
+LabelSheet::LabelSheet(Kind kind)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_kind(kind)
+{
+    setObjectName(kind == Articles ? QStringLiteral("FInv") : QStringLiteral("LClienti"));
+    setWindowTitle(QStringLiteral("Anteprima"));
+    setFont(plat::controlFont());
+    resize(3615 / plat::kTwipsPerPixel, 5130 / plat::kTwipsPerPixel);
+    auto* box = new PictureBox(this);
+    box->setObjectName(QStringLiteral("Picture1"));
+    box->setGeometry(0, 0, 3615 / plat::kTwipsPerPixel, 4575 / plat::kTwipsPerPixel);
+    box->setBackColor(Qt::white);
+    auto* pages = new Label(QStringLiteral("N° pagine:"), this);
+    pages->setObjectName(QStringLiteral("Label1"));
+    pages->setGeometry(8, 312, 140, 17);
+    auto* close = new FCommand(QStringLiteral("Chiudi"), this);
+    close->setObjectName(QStringLiteral("FCommand1"));
+    close->setGeometry(160, 310, 73, 25);
+    close->setAutoDefault(false);
+    connect(close, &FCommand::Click, this, &LabelSheet::FCommand1_Click);
+    new Axbarcode(this);
+}
+
+LabelSheet::~LabelSheet() = default;
+
+Axbarcode* LabelSheet::barcode() const { return findChild<Axbarcode*>(QStringLiteral("Axbarcode1")); }
+
+PictureBox* LabelSheet::sheet() const { return findChild<PictureBox*>(QStringLiteral("Picture1")); }
+
+void LabelSheet::Form_Load()
+{
+    m_stretch = std::make_unique<Datovia::FormStretch>();
+    plat::ignoreErrors([&] { m_stretch->Start(this); });
+    sizeToScreen(this, size(), QSize(840, 640));
+    plat::ignoreErrors([&] { m_stretch->Resize(this); });
+}
+
+LabelSheet::Content LabelSheet::prepare(QVariant& Codice, double labelWidth, double labelHeight, double fontPoints)
+{
+    Content c;
+    c.labelWidth = labelWidth;
+    c.labelHeight = labelHeight;
+    if (m_kind == Articles) {
+        // The proportions of the picture the control holds before the code
+        // changes; every picture of the control has the same ones.
+        const QImage picture = barcode()->picture();
+        const double pw = picture.width() > 0 ? picture.width() : Axbarcode::kDesignWidth;
+        const double ph = picture.height() > 0 ? picture.height() : Axbarcode::kDesignHeight;
+        c.barcodeWidth = labelWidth - labelWidth / 10;
+        c.barcodeHeight = c.barcodeWidth * ph / pw;
+        barcode()->setCode(Codice);
+    } else {
+        const CustomerAddress a = LabelSources::customerAddress();
+        c.lines = {QStringLiteral("Spett. le"), a.Nome, a.Cognome, a.Indirizzo,
+                   a.CAP + QLatin1Char(' ') + a.Localita + QLatin1Char(' ') + a.NumeroCivico};
+        c.fontPoints = fontPoints;
+    }
+    return c;
+}
+
+bool LabelSheet::drawLabel(plat::Surface& surface, const Content& c, double x, double y)
+{
+    if (m_kind == Articles) {
+        const QImage picture = barcode()->picture();
+        if (picture.isNull())
+            return false;
+        surface.paintPicture(picture, x + (c.labelWidth - c.barcodeWidth) / 2,
+                             y + (c.labelHeight - c.barcodeHeight) / 2, c.barcodeWidth, c.barcodeHeight);
+        return true;
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(c.fontPoints);
+    surface.setFont(font);
+    const double left = x + c.labelWidth / 10;
+    double top = y + c.labelHeight / 10;
+    auto* paper = dynamic_cast<plat::Printer*>(&surface);
+    for (const QString& line : c.lines) {
+        if (paper) {
+            // Placed line by line: a label past the bottom falls off the
+            // page instead of starting one of its own.
+            const double height = paper->textHeight();
+            if (!line.isEmpty())
+                paper->drawText(QRectF(left, top, paper->textWidth(line) * 1.1 + height, height),
+                                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line, false);
+            top += height;
+        } else {
+            surface.setCurrentX(left);
+            surface.setCurrentY(top);
+            surface.print(line);
+            top = surface.currentY();
+        }
+    }
+    return true;
+}
+
+void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
+                          double& StepH, double& StepV, double& TopMargin, double& LeftMargin)
+{
+    PictureBox* box = sheet();
+    box->cls();
+    const double fx = box->scaleWidth() / kPreviewWidthCm;
+    const double fy = box->scaleHeight() / kPreviewHeightCm;
+    SheetGeometry g;
+    g.start = Start;
+    g.lines = Lines;
+    g.labelWidth = LWidth * fx;
+    g.labelHeight = LHeight * fy;
+    g.stepH = StepH * fy;
+    g.stepV = StepV * fx;
+    g.topMargin = TopMargin * fy;
+    g.leftMargin = LeftMargin * fx;
+    g.pageWidth = box->scaleWidth();
+    g.pageHeight = box->scaleHeight();
+    const Content content = prepare(Codice, g.labelWidth, g.labelHeight, LHeight * kPreviewPointsPerCm);
+    if (m_kind == Articles)
+        g.bottomOffset = (g.labelHeight - content.barcodeHeight) / 2;
+    if (auto* pages = findChild<Label*>(QStringLiteral("Label1")))
+        pages->setText(QStringLiteral("N. pagine: ") + QString::number(previewPageCount(g)));
+    const QList<QList<QPointF>> placed = placeLabels(g, true);
+    for (const QPointF& at : placed.first())
+        drawLabel(*box, content, at.x(), at.y());
+}
+
+void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
+                             double& StepH, double& StepV, double& TopMargin, double& LeftMargin)
+{
+    // Every step runs even after a failure; one message at the end tells.
+    bool failed = false;
+    const auto step = [&](const std::function<void()>& f) {
+        if (!plat::ignoreErrors(f))
+            failed = true;
+    };
+    plat::Printer& printer = plat::printer();
+    const int oldScale = printer.scaleMode();
+    const QFont oldFont = printer.font();
+    step([&] { printer.setScaleMode(plat::vbCentimeters); });
+    SheetGeometry g;
+    g.start = Start;
+    g.lines = Lines;
+    g.labelWidth = LWidth;
+    g.labelHeight = LHeight;
+    g.stepH = StepH;
+    g.stepV = StepV;
+    g.topMargin = TopMargin;
+    g.leftMargin = LeftMargin;
+    step([&] {
+        g.pageWidth = printer.scaleWidth();
+        g.pageHeight = printer.scaleHeight();
+    });
+    Content content;
+    step([&] { content = prepare(Codice, LWidth, LHeight, LHeight * kPaperPointsPerCm); });
+    if (m_kind == Articles)
+        g.bottomOffset = (g.labelHeight - content.barcodeHeight) / 2;
+    const QList<QList<QPointF>> pages = placeLabels(g, false);
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            step([&] { printer.newPage(); });
+        for (const QPointF& at : pages[p])
+            step([&] {
+                if (!drawLabel(printer, content, at.x(), at.y()))
+                    plat::raise(plat::ErrInvalidCall);
+            });
+    }
+    step([&] { printer.endDoc(); });
+    plat::ignoreErrors([&] { printer.setScaleMode(oldScale); });
+    plat::ignoreErrors([&] { printer.setFont(oldFont); });
+    if (failed)
+        plat::MsgBox(kPrintFailed, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+}
+
+void LabelSheet::FCommand1_Click() { unloadSheet(this); }
+
+LabelSheet* FInv(bool load) { return sheetOf(LabelSheet::Articles, load); }
+
+LabelSheet* LClienti(bool load) { return sheetOf(LabelSheet::Customers, load); }
+
+void unloadSheet(LabelSheet* sheet)
+{
+    if (!sheet)
+        return;
+    QPointer<LabelSheet>& s = slot(sheet->kind());
+    if (s == sheet)
+        s = nullptr;
+    sheet->reject();
+    sheet->deleteLater();
+}
+
+void resetLabelSheets()
+{
+    for (LabelSheet::Kind kind : {LabelSheet::Articles, LabelSheet::Customers}) {
+        delete slot(kind).data();
+        slot(kind) = nullptr;
+    }
+}
+
+} // namespace BRT2Base

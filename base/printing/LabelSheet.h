@@ -1,0 +1,69 @@
+#pragma once
+// The two label sheets, FInv (one article barcode a label) and LClienti
+// (the customer's address on every label): one screen class, told apart
+// by its kind. Stampiro draws the first page into the screen's preview box
+// for the caller to show; PrintLabels prints every page at once. Each
+// sheet is one instance per library, loaded hidden on first use.
+#include "base/printing/LabelLayout.h"
+
+#include <QDialog>
+#include <QVariant>
+#include <memory>
+
+class Axbarcode;
+class PictureBox;
+
+namespace Datovia {
+class FormStretch;
+}
+
+namespace plat {
+class Surface;
+}
+
+namespace BRT2Base {
+
+class LabelSheet : public QDialog {
+    Q_OBJECT
+public:
+    enum Kind { Articles, Customers };
+
+    explicit LabelSheet(Kind kind);
+    ~LabelSheet() override;
+
+    Kind kind() const { return m_kind; }
+    Axbarcode* barcode() const;
+    PictureBox* sheet() const;
+
+    void Form_Load();
+    // The nine arguments of both operations, in their order.
+    void Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight, double& StepH,
+                  double& StepV, double& TopMargin, double& LeftMargin);
+    void PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
+                     double& StepH, double& StepV, double& TopMargin, double& LeftMargin);
+
+    // "Chiudi": unloads the screen; the next use loads a fresh one.
+    void FCommand1_Click();
+
+private:
+    struct Content;
+    // Draws one label's content with its top left corner at (x, y);
+    // false when the label could not be drawn.
+    bool drawLabel(plat::Surface& surface, const Content& content, double x, double y);
+    Content prepare(QVariant& Codice, double labelWidth, double labelHeight, double fontPoints);
+
+    Kind m_kind;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+};
+
+// The library's sheets; load: create and load the screen when it is not
+// loaded (hidden). nullptr when not loaded and load is false.
+LabelSheet* FInv(bool load = true);
+LabelSheet* LClienti(bool load = true);
+// Unloads a sheet now.
+void unloadSheet(LabelSheet* sheet);
+
+// Tests only: destroys both sheets.
+void resetLabelSheets();
+
+} // namespace BRT2Base

@@ -1,0 +1,117 @@
+#include "base/printing/PrintModules.h"
+
+#include "base/printing/Letterhead.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Controls.h"
+#include "platform/DataReport.h"
+#include "platform/Dialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QThread>
+
+namespace BRT2Base {
+
+namespace {
+
+// How often the report's rows are read before the print gives up.
+constexpr int kReadAttempts = 3;
+constexpr int kRetryPauseMs = 100;
+
+FCommand* button(QWidget* parent, const char* name, const QString& caption, int x, int y)
+{
+    auto* b = new FCommand(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setGeometry(x, y, 80, 25);
+    return b;
+}
+
+} // namespace
+
+FCartaIntestata::FCartaIntestata(QWidget* parent)
+    : LayoutListDialog({QStringLiteral("FCartaIntestata"), QStringLiteral("Stampa carta intestata"), 3975 / 15,
+                        3690 / 15, QStringLiteral("Carta intestata")},
+                       parent)
+{
+    connect(button(this, "Command1", QStringLiteral("&OK"), 48, 206), &FCommand::Click, this,
+            &FCartaIntestata::Command1_Click);
+    connect(button(this, "Command2", QStringLiteral("&Annulla"), 136, 206), &FCommand::Click, this,
+            &FCartaIntestata::Command2_Click);
+}
+
+// Every step runs even when an earlier one failed; only the reading of
+// the report's rows decides whether there is anything to show.
+void FCartaIntestata::Command1_Click()
+{
+    using plat::ignoreErrors;
+    std::unique_ptr<plat::DataReport> report = letterheadReport();
+    Datovia::DataAccess db;
+    Datovia::DbRecordset company;
+    Datovia::DbRecordset layout;
+    ignoreErrors([&] { db.Connect(); });
+    ignoreErrors([&] {
+        report->leftMargin = report->rightMargin = report->topMargin = report->bottomMargin = 0;
+        report->reportWidth = kLetterheadWidth - report->leftMargin - report->rightMargin;
+    });
+    ignoreErrors([&] {
+        db.Execute(QStringLiteral("select * from azienda;"), true);
+        db.GetData(company, QVariant(1), QVariant(db.RecordsCount()));
+    });
+    ignoreErrors([&] {
+        report->control(QStringLiteral("Logo"))->picture =
+            plat::LoadPicture(company.GetFieldValue(QVariant(0), QStringLiteral("Logo aziendale")));
+    });
+    ignoreErrors([&] { db.ClearReportTable(); });
+    ignoreErrors([&] { db.CreateReportTable(company); });
+    ignoreErrors([&] {
+        db.Execute(QStringLiteral("select * from stampa where descrizione='%1';")
+                       .arg(Datovia::DataAccess::quote(selectedName())),
+                   true);
+        db.GetData(layout, QVariant(1), QVariant(db.RecordsCount()));
+    });
+    applyLetterheadLayout(*report, company, layout);
+    bool ready = false;
+    for (int attempt = 0; attempt < kReadAttempts && !ready; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kRetryPauseMs);
+        ready = ignoreErrors([&] { report->loadTmp(); });
+    }
+    if (!ready) {
+        plat::MsgBox(QStringLiteral("Impossibile leggere i dati della carta intestata."),
+                     plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return;
+    }
+    report->show(true);
+}
+
+void FCartaIntestata::Command2_Click() { reject(); }
+
+SelezionaStampa::SelezionaStampa(QWidget* parent)
+    : LayoutListDialog({QStringLiteral("SelezionaStampa"), QStringLiteral("Modelli di stampa"), 5055 / 15, 3735 / 15,
+                        DocumentoStampa()},
+                       parent)
+{
+    connect(button(this, "Command1", QStringLiteral("OK"), 128, 209), &FCommand::Click, this, &QDialog::accept);
+}
+
+QVariant CartaIntestata::Main(QVariant& FormHandle)
+{
+    FormHandle = 0;
+    FCartaIntestata dialog;
+    dialog.Form_Load();
+    plat::showModal(&dialog);
+    return {};
+}
+
+QVariant GestioneStampe::Main(QVariant& FormHandle)
+{
+    FormHandle = 0;
+    plat::raise(plat::ErrObjectRequired);
+}
+
+} // namespace BRT2Base

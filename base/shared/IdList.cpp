@@ -1,0 +1,34 @@
+#include "base/shared/IdList.h"
+
+#include "framework/DataAccess.h"
+#include "platform/ListView.h"
+
+namespace BRT2Base {
+
+void fillWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql)
+{
+    if (!list)
+        return;
+    list->clearItems();
+    db.Execute(sql, true);
+    db.RetriveData(list, QVariant(1), QVariant(double(db.ResultRows())));
+    const int idColumn = list->columnHeaderCount() - 1;
+    if (idColumn < 0)
+        return;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = list->topLevelItem(i);
+        it->setData(0, Qt::UserRole, it->text(idColumn).toLongLong());
+    }
+    list->setColumnCount(idColumn); // the ID is not shown
+}
+
+qint64 rowId(const plat::ListView* list, int index)
+{
+    if (!list || index < 1 || index > list->itemCount())
+        return -1;
+    bool ok = false;
+    const qint64 id = list->topLevelItem(index - 1)->data(0, Qt::UserRole).toLongLong(&ok);
+    return ok ? id : -1;
+}
+
+} // namespace BRT2Base

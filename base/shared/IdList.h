@@ -1,0 +1,22 @@
+#pragma once
+// Lists whose rows carry their record's ID: the query's last column is
+// the ID, kept with its row and not shown, so a chosen row is always read
+// again by its ID, whatever the order, the filter or the number of rows.
+#include <QString>
+
+namespace Datovia {
+class DataAccess;
+}
+namespace plat {
+class ListView;
+}
+
+namespace BRT2Base {
+
+// Runs sql (its last column the ID) and shows every row of it.
+void fillWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql);
+
+// The ID of a row (from 1); -1 when there is none.
+qint64 rowId(const plat::ListView* list, int index);
+
+} // namespace BRT2Base

@@ -1,0 +1,660 @@
+// The label-sheet dialog and the two label sheets, driven on the real
+// dialog: sizes and their bounds, stored formats, which sheet gets what,
+// and what the sheets draw on the preview box and on paper.
+#include "RegistryFixture.h"
+
+#include "base/printing/LabelDialog.h"
+#include "base/printing/LabelSheet.h"
+#include "base/printing/LabelSources.h"
+#include "base/registries/PersonRegistry.h"
+#include "base/registries/Screens.h"
+#include "base/registries/Suppliers.h"
+#include "platform/Barcode.h"
+#include "platform/Clock.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/LateBinding.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/Ui.h"
+
+#include <QListWidget>
+#include <QTest>
+
+using namespace BRT2Base;
+using namespace plat::testing;
+
+namespace {
+
+constexpr double kTwipsPerCm = 1440 / 2.54;
+
+// A sheet printed edge to edge: 21 x 29.7 cm printable.
+plat::PageSetup fullSheet()
+{
+    plat::PageSetup s;
+    s.margins = QMarginsF(0, 0, 0, 0);
+    return s;
+}
+
+struct Geometry {
+    int start, lines;
+    double width, height, stepH, stepV, top, left;
+};
+
+// The nine arguments as the dialog hands them over.
+void preview(LabelSheet* sheet, const QString& code, const Geometry& g)
+{
+    QVariant codice = code;
+    qint16 start = qint16(g.start), lines = qint16(g.lines);
+    double w = g.width, h = g.height, sh = g.stepH, sv = g.stepV, t = g.top, l = g.left;
+    sheet->Stampiro(codice, start, lines, w, h, sh, sv, t, l);
+}
+
+// Top left corners (cm) of the labels on each printed page: the first
+// address line less its inset, or the barcode less its centring.
+QList<QList<QPointF>> printedLabels(const plat::PrintDocument& doc, bool address, const Geometry& g)
+{
+    QList<QList<QPointF>> pages;
+    const double barcodeWidth = g.width - g.width / 10;
+    const double barcodeHeight = barcodeWidth / 2;
+    for (const plat::PrintPage& page : doc.pages) {
+        QList<QPointF> labels;
+        for (const plat::PrintItem& item : page.items) {
+            const QPointF cm = item.rect.topLeft() / kTwipsPerCm;
+            if (address && item.kind == plat::PrintItem::Text && item.text == QLatin1String("Spett. le"))
+                labels << cm - QPointF(g.width / 10, g.height / 10);
+            else if (!address && item.kind == plat::PrintItem::Picture)
+                labels << cm - QPointF((g.width - barcodeWidth) / 2, (g.height - barcodeHeight) / 2);
+        }
+        pages << labels;
+    }
+    return pages;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) < 1e-3; }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Geometry)
+
+class TstLabels : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RegistryFixture> f;
+    std::unique_ptr<PrinterRecorder> printer;
+    QSize oldScreen;
+    int barcodeReads = 0;
+
+    LabelDialog& open(const QString& kind)
+    {
+        LabelDialog& d = LabelFrm();
+        d.RptForm = kind;
+        d.Form_Load();
+        d.show();
+        settle();
+        return d;
+    }
+    QStringList listItems(LabelDialog& d)
+    {
+        QStringList out;
+        for (int i = 0; i < d.list()->count(); ++i)
+            out << d.list()->item(i)->text();
+        return out;
+    }
+    void clickItem(LabelDialog& d, int row)
+    {
+        QListWidget* list = d.list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        settle();
+    }
+    QStringList sizes(LabelDialog& d)
+    {
+        QStringList out;
+        for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
+            out << d.text(QLatin1String(box));
+        return out;
+    }
+    void setSizes(LabelDialog& d, const QStringList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            d.setText(QStringLiteral("Text%1").arg(i + 1), values[i]);
+    }
+    void addFormat(LabelDialog& d, const QString& name)
+    {
+        click(&d, "Command13");
+        type(&d, "Text11", name);
+        click(&d, "Command27");
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<RegistryFixture>();
+        printer = std::make_unique<PrinterRecorder>(fullSheet());
+        oldScreen = plat::setScreenSize(QSize(840, 640));
+        barcodeReads = 0;
+        LabelSources::setArticleBarcode([this] {
+            ++barcodeReads;
+            return QStringLiteral("ART-0042");
+        });
+        LabelSources::setCustomerAddress({});
+    }
+    void cleanup()
+    {
+        resetLabelDialog();
+        resetLabelSheets();
+        LabelSources::setArticleBarcode({});
+        LabelSources::setCustomerAddress({});
+        plat::setScreenSize(oldScreen);
+        printer.reset();
+        f.reset();
+    }
+
+    // ---- the dialog ---------------------------------------------------------
+
+    void openingOverEmptyFormats()
+    {
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        QCOMPARE(d.list()->count(), 0);
+        QStringList shown;
+        for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
+            shown << control<MaskEdBox>(&d, QLatin1String(box))->formattedText();
+        QCOMPARE(shown, QStringList({"2,0 cm", "4,0 cm", "1,0 cm", "1,0 cm", "1,0 cm", "1,0 cm"}));
+        QCOMPARE(sizes(d), QStringList({"2", "4", "1", "1", "1", "1"}));
+        QCOMPARE(d.text("Text7"), QString("1"));
+        QCOMPARE(d.text("Text10"), QString("5"));
+        auto* combo = control<FCombo>(&d, "FCombo1");
+        QCOMPARE(combo->listCount(), Axbarcode::symbologyCount());
+        QCOMPARE(combo->listIndex(), 8);
+        QCOMPARE(combo->text(), QString("Code 128"));
+        QVERIFY(!control(&d, "Picture2")->isVisible());
+        // The article sheet was loaded for the names and unloaded again.
+        settle();
+        QVERIFY(!FInv(false));
+    }
+
+    void openingWithoutTheFormatsTable()
+    {
+        f->sql("drop table etichette");
+        LabelDialog& d = open(QStringLiteral("Fornitori"));
+        QCOMPARE(d.list()->count(), 0);
+        QCOMPARE(sizes(d), QStringList({"2", "4", "1", "1", "1", "1"}));
+        QCOMPARE(control<FCombo>(&d, "FCombo1")->listIndex(), 8);
+        // Preview and print still work; storing reports the database's refusal.
+        click(&d, "Command26");
+        QCOMPARE(printer->count(), 1);
+        addFormat(d, "Senza tabella");
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(d.list()->count(), 0);
+    }
+
+    void everyChangeIsBounded_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("height below") << "Text1" << "1,5" << "2";
+        QTest::newRow("height at top") << "Text1" << "21" << "21";
+        QTest::newRow("height above") << "Text1" << "21,1" << "21";
+        QTest::newRow("height empty") << "Text1" << "" << "2";
+        QTest::newRow("width above") << "Text2" << "30" << "21";
+        QTest::newRow("width inside") << "Text2" << "12,5" << "12,5";
+        QTest::newRow("width empty") << "Text2" << "" << "4";
+        QTest::newRow("step above") << "Text3" << "22" << "21";
+        QTest::newRow("step at zero") << "Text3" << "0" << "0";
+        QTest::newRow("step empty") << "Text4" << "" << "21";
+        QTest::newRow("margin below") << "Text5" << "-1" << "0";
+        QTest::newRow("margin not a number") << "Text6" << "abc" << "21";
+        QTest::newRow("start row empty") << "Text7" << "" << "1";
+        QTest::newRow("rows zero") << "Text10" << "0" << "1";
+        QTest::newRow("rows many") << "Text10" << "40" << "40";
+    }
+    void everyChangeIsBounded()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        d.setText(box, value);
+        QCOMPARE(d.text(box), expected);
+    }
+
+    void everyKeystrokeIsBounded()
+    {
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        d.setText("Text2", "10");
+        // The 1 becomes 4 before the 5 follows: 45 is then brought to 21.
+        type(&d, "Text2", "15");
+        QCOMPARE(d.text("Text2"), QString("21"));
+        type(&d, "Text1", "1");
+        QCOMPARE(d.text("Text1"), QString("2"));
+        // A comma after the replacement goes on from it.
+        type(&d, "Text1", "1,5");
+        QCOMPARE(d.text("Text1"), QString("2,5"));
+        type(&d, "Text5", "");
+        QCOMPARE(d.text("Text5"), QString("21"));
+        type(&d, "Text10", "0");
+        QCOMPARE(d.text("Text10"), QString("1"));
+    }
+
+    void stepButtons_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ten tenths make one") << "Text3" << "Command19" << "1" << 10 << "2";
+        QTest::newRow("height down") << "Text1" << "Command12" << "3" << 3 << "2,7";
+        QTest::newRow("height at top") << "Text1" << "Command11" << "21" << 1 << "21";
+        QTest::newRow("width at bottom") << "Text2" << "Command16" << "4" << 1 << "4";
+        QTest::newRow("margin to zero") << "Text5" << "Command22" << "0,1" << 2 << "0";
+        QTest::newRow("side margin up") << "Text6" << "Command25" << "1" << 1 << "1,1";
+        QTest::newRow("step across down") << "Text4" << "Command20" << "1" << 1 << "0,9";
+        QTest::newRow("start row at one") << "Text7" << "Command3" << "1" << 1 << "1";
+        QTest::newRow("start row up") << "Text7" << "Command4" << "1" << 2 << "3";
+        QTest::newRow("rows up past two digits") << "Text10" << "Command6" << "99" << 1 << "100";
+        QTest::newRow("rows down") << "Text10" << "Command5" << "5" << 1 << "4";
+    }
+    void stepButtons()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, button);
+        QFETCH(QString, from);
+        QFETCH(int, presses);
+        QFETCH(QString, expected);
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        d.setText(box, from);
+        for (int i = 0; i < presses; ++i)
+            click(&d, button);
+        QCOMPARE(d.text(box), expected);
+    }
+
+    void formatsRoundTrip()
+    {
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        setSizes(d, {"3,5", "6,4", "0,2", "0,3", "1,2", "0,7"});
+        click(&d, "Command13");
+        QVERIFY(control(&d, "Picture2")->isVisible());
+        QVERIFY(!control(&d, "Frame3")->isEnabled());
+        type(&d, "Text11", "Dell'ufficio 3x8");
+        click(&d, "Command27");
+        QVERIFY(!control(&d, "Picture2")->isVisible());
+        QVERIFY(control(&d, "Frame3")->isEnabled());
+        QCOMPARE(listItems(d), QStringList({"Dell'ufficio 3x8"}));
+        // Stored as numbers, the name as typed.
+        QCOMPARE(f->sql("select Descrizione || '|' || altezza || '|' || larghezza || '|' || [passo verticale] || '|' "
+                        "|| [passo orrizzontale] || '|' || [margine superiore] || '|' || [margine laterale] "
+                        "|| '|' || typeof(altezza) from etichette"),
+                 QString("Dell'ufficio 3x8|3.5|6.4|0.2|0.3|1.2|0.7|real"));
+
+        // A second format under the same name: each item loads its own sizes.
+        setSizes(d, {"2", "4", "0", "0", "0", "0"});
+        addFormat(d, "Dell'ufficio 3x8");
+        QCOMPARE(listItems(d), QStringList({"Dell'ufficio 3x8", "Dell'ufficio 3x8"}));
+        QCOMPARE(f->boxes.count(), 0);
+        clickItem(d, 0);
+        QCOMPARE(sizes(d), QStringList({"3,5", "6,4", "0,2", "0,3", "1,2", "0,7"}));
+        clickItem(d, 1);
+        QCOMPARE(sizes(d), QStringList({"2", "4", "0", "0", "0", "0"}));
+        // A click on the chosen item loads it again over edited boxes.
+        d.setText("Text3", "5");
+        clickItem(d, 1);
+        QCOMPARE(d.text("Text3"), QString("0"));
+
+        // Elimina deletes the selected one; the other still loads.
+        click(&d, "Command15");
+        QCOMPARE(listItems(d), QStringList({"Dell'ufficio 3x8"}));
+        QCOMPARE(f->sql("select count(*) from etichette where altezza = 2"), QString("0"));
+        clickItem(d, 0);
+        QCOMPARE(sizes(d), QStringList({"3,5", "6,4", "0,2", "0,3", "1,2", "0,7"}));
+        click(&d, "Command15");
+        QCOMPARE(d.list()->count(), 0);
+        QCOMPARE(f->sql("select count(*) from etichette"), QString("0"));
+    }
+
+    void panelCancelStoresNothing()
+    {
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        click(&d, "Command13");
+        type(&d, "Text11", "Da non salvare");
+        click(&d, "Command28");
+        QVERIFY(!control(&d, "Picture2")->isVisible());
+        QVERIFY(control(&d, "Frame3")->isEnabled());
+        QCOMPARE(f->sql("select count(*) from etichette"), QString("0"));
+        // A new panel starts empty.
+        click(&d, "Command13");
+        QCOMPARE(d.text("Text11"), QString());
+    }
+
+    void deleteWithoutSelectionDoesNothing()
+    {
+        f->sql("insert into etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], "
+               "[margine superiore], [margine laterale]) values ('A', 3, 5, 0, 0, 1, 1)");
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        QCOMPARE(listItems(d), QStringList({"A"}));
+        click(&d, "Command15");
+        QCOMPARE(listItems(d), QStringList({"A"}));
+        QCOMPARE(f->sql("select count(*) from etichette"), QString("1"));
+        QCOMPARE(f->boxes.count(), 0);
+    }
+
+    void storedFormatOutsideBoundsIsBroughtWithin()
+    {
+        f->sql("insert into etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], "
+               "[margine superiore], [margine laterale]) values ('Fuori', 1, 25, 0.5, -2, 3, 30)");
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        clickItem(d, 0);
+        QCOMPARE(sizes(d), QStringList({"2", "21", "0,5", "0", "3", "21"}));
+        QCOMPARE(f->sql("select count(*) from etichette where altezza = 1 and [margine laterale] = 30"), QString("1"));
+    }
+
+    void eachOpeningStartsFromTheDefaults()
+    {
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        setSizes(d, {"5", "6", "7", "8", "9", "10"});
+        d.setText("Text10", "9");
+        control<FCombo>(&d, "FCombo1")->setListIndex(2);
+        click(&d, "Command13");
+        click(&d, "Command2");
+        QVERIFY(!d.isVisible());
+        LabelDialog& again = open(QStringLiteral("Clienti"));
+        QCOMPARE(sizes(again), QStringList({"2", "4", "1", "1", "1", "1"}));
+        QCOMPARE(again.text("Text10"), QString("5"));
+        QCOMPARE(control<FCombo>(&again, "FCombo1")->listIndex(), 8);
+        QVERIFY(!control(&again, "Picture2")->isVisible());
+        QCOMPARE(again.RptForm, QString("Clienti"));
+    }
+
+    // ---- what each sheet gets --------------------------------------------
+
+    void previewGoesToTheSheetOfTheOpener_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("customers") << "Clienti" << "LClienti";
+        QTest::newRow("suppliers") << "Fornitori" << "FInv";
+        QTest::newRow("articles") << "Articoli" << "FInv";
+        QTest::newRow("members") << "Soci" << "FInv";
+        QTest::newRow("case matters") << "clienti" << "FInv";
+    }
+    void previewGoesToTheSheetOfTheOpener()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sheet);
+        LabelSources::setCustomerAddress([] { return CustomerAddress{"Anna", "Rossi", "Via Po 1", "10100", "Torino", "TO"}; });
+        LabelDialog& d = open(kind);
+        control<FCombo>(&d, "FCombo1")->setListIndex(3);
+        QString pages, code;
+        qint16 symbology = -1;
+        f->modals.onNext([&](QWidget* w) {
+            auto* s = qobject_cast<LabelSheet*>(w);
+            QVERIFY(s);
+            pages = text(w, "Label1");
+            code = s->barcode()->code().toString();
+            symbology = s->barcode()->symbology();
+        });
+        click(&d, "Command1");
+        QCOMPARE(f->modals.count(), 1);
+        QCOMPARE(f->modals.shown().last().objectName, sheet);
+        QCOMPARE(f->modals.shown().last().title, QString("Anteprima"));
+        QCOMPARE(pages, QString("N. pagine: 1"));
+        // The articles' barcode is read for both sheets; only the article
+        // sheet encodes it with the chosen symbology.
+        QCOMPARE(barcodeReads, 1);
+        if (sheet == QLatin1String("FInv")) {
+            QCOMPARE(code, QString("ART-0042"));
+            QCOMPARE(symbology, qint16(3));
+        } else {
+            QCOMPARE(code, QString());
+            QCOMPARE(symbology, qint16(0));
+        }
+        // Back in the dialog, as it was.
+        QVERIFY(d.isVisible());
+        QCOMPARE(sizes(d), QStringList({"2", "4", "1", "1", "1", "1"}));
+    }
+
+    void printLeavesTheDialogOpen()
+    {
+        LabelDialog& d = open(QStringLiteral("Fornitori"));
+        d.setText("Text10", "2");
+        click(&d, "Command26");
+        QCOMPARE(f->modals.count(), 0);
+        QCOMPARE(printer->count(), 1);
+        QVERIFY(d.isVisible());
+        QVERIFY(FInv(false)); // stays loaded, hidden
+        QVERIFY(!FInv(false)->isVisible());
+        QCOMPARE(f->boxes.count(), 0);
+    }
+
+    void customersButtonOpensAddressLabels()
+    {
+        f->sql("insert into clienti (Codice, [Ragione sociale], Cognome, Nome, Indirizzo, cap, località, "
+               "[Numero civico]) values ('CL00000', 'Ditta', 'Bianchi', 'Luca', 'Via Roma 3', '20100', 'Milano', 'MI')");
+        PersonRegistry* customers = f->open(customersConfig());
+        customers->GetRecord(QStringLiteral("CL00000"));
+        QString rptForm;
+        f->modals.onNext([&](QWidget* w) {
+            QCOMPARE(w->objectName(), QString("LabelFrm"));
+            rptForm = LabelFrm().RptForm;
+            click(w, "Command26");
+        });
+        click(customers, "Command4");
+        QCOMPARE(rptForm, QString("Clienti"));
+        QCOMPARE(printer->count(), 1);
+        const QStringList texts = printer->texts();
+        // Five lines a label, the empty ones drawn as nothing.
+        QCOMPARE(texts.mid(0, 5), QStringList({"Spett. le", "Luca", "Bianchi", "Via Roma 3", "20100 Milano MI"}));
+        QCOMPARE(texts.count("Spett. le"), 5 * 4); // five rows of four 4 cm labels (4 + 1 cm pitch)
+    }
+
+    void suppliersButtonOpensBarcodeLabels()
+    {
+        PersonRegistry* suppliers = f->open(suppliersConfig());
+        QString rptForm;
+        f->modals.onNext([&](QWidget*) { rptForm = LabelFrm().RptForm; });
+        click(suppliers, "Command4");
+        QCOMPARE(f->modals.shown().first().objectName, QString("LabelFrm"));
+        QCOMPARE(f->modals.shown().first().title, QString("Stampa etichette"));
+        QCOMPARE(rptForm, QString("Fornitori"));
+    }
+
+    void etichetteBeniOpensForMembers()
+    {
+        EtichetteBeni labels;
+        QString rptForm;
+        f->modals.onNext([&](QWidget*) { rptForm = LabelFrm().RptForm; });
+        QVariantList args{QVariant(7)};
+        const QVariant result = plat::callByName(&labels, "Show", args);
+        QVERIFY(!result.isValid() || result.isNull());
+        QCOMPARE(rptForm, QString("Soci"));
+        QCOMPARE(args.value(0), QVariant(7));
+    }
+
+    // ---- the sheets on paper ------------------------------------------------
+
+    void printedPlaces_data()
+    {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<Geometry>("g");
+        QTest::addColumn<QList<int>>("perPage");
+        QTest::addColumn<QList<QPointF>>("firsts"); // first label of each page, cm
+
+        for (bool address : {true, false}) {
+            const char* kind = address ? "address" : "barcode";
+            QTest::addRow("%s: one page", kind)
+                << address << Geometry{1, 2, 6, 4, 0.5, 1, 1, 0.5} << QList<int>{6}
+                << QList<QPointF>{{0.5, 1}};
+            QTest::addRow("%s: start row 3, later pages from the top", kind)
+                << address << Geometry{3, 10, 9, 5, 0, 1, 1, 1} << QList<int>{6, 10, 4}
+                << QList<QPointF>{{1, 11}, {1, 1}, {1, 1}};
+            QTest::addRow("%s: start below the page", kind)
+                << address << Geometry{8, 2, 10, 4, 0, 0, 1, 0} << QList<int>{2, 2}
+                << QList<QPointF>{{0, 29}, {0, 1}};
+            QTest::addRow("%s: last row fills the page, no empty page", kind)
+                << address << Geometry{1, 7, 10, 4, 0, 0, 1, 0} << QList<int>{14}
+                << QList<QPointF>{{0, 1}};
+            QTest::addRow("%s: margin not deducted from the columns", kind)
+                << address << Geometry{1, 1, 7, 3, 0, 0, 0, 5} << QList<int>{3}
+                << QList<QPointF>{{5, 0}};
+        }
+        // The barcode's centring offset counts in the end-of-page test: a
+        // row that still fits for addresses goes to the next page.
+        QTest::newRow("address: offset-free bottom")
+            << true << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{35, 5} << QList<QPointF>{{0, 1.5}, {0, 1.5}};
+        QTest::newRow("barcode: bottom with the offset")
+            << false << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{30, 10} << QList<QPointF>{{0, 1.5}, {0, 1.5}};
+    }
+    void printedPlaces()
+    {
+        QFETCH(bool, address);
+        QFETCH(Geometry, g);
+        QFETCH(QList<int>, perPage);
+        QFETCH(QList<QPointF>, firsts);
+        LabelSources::setCustomerAddress([] { return CustomerAddress{"Anna", "Rossi", "Via Po 1", "10100", "Torino", "TO"}; });
+        LabelSheet* sheet = address ? LClienti() : FInv();
+        sheet->barcode()->setSymbology(8);
+        QVariant codice = QStringLiteral("ART-0042");
+        qint16 start = qint16(g.start), lines = qint16(g.lines);
+        double w = g.width, h = g.height, sh = g.stepH, sv = g.stepV, t = g.top, l = g.left;
+        sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(printer->count(), 1);
+        const QList<QList<QPointF>> pages = printedLabels(printer->last(), address, g);
+        QList<int> counts;
+        for (const auto& p : pages)
+            counts << int(p.size());
+        QCOMPARE(counts, perPage);
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY2(near(pages[p].first().x(), firsts[p].x()) && near(pages[p].first().y(), firsts[p].y()),
+                     qPrintable(QString("page %1 starts at %2, %3").arg(p + 1).arg(pages[p].first().x()).arg(pages[p].first().y())));
+            // Labels of a row one column pitch apart.
+            if (pages[p].size() > 1 && near(pages[p][1].y(), pages[p][0].y()))
+                QVERIFY(near(pages[p][1].x() - pages[p][0].x(), g.width + g.stepV));
+        }
+        if (address) {
+            const plat::PrintItem* first = printer->last().pages.first().findText("Spett. le");
+            QCOMPARE(first->font.family(), QString("Arial"));
+            QCOMPARE(first->font.pointSizeF(), g.height * 4);
+            const plat::PrintItem* name = printer->last().pages.first().findText("Anna");
+            QVERIFY(name->rect.top() > first->rect.top());
+            QCOMPARE(name->rect.left(), first->rect.left());
+        } else {
+            const plat::PrintItem& picture = printer->last().pages.first().items.first();
+            QVERIFY(!picture.picture.isNull());
+            QVERIFY(near(picture.rect.width() / kTwipsPerCm, g.width * 0.9));
+            QVERIFY(near(picture.rect.height() / kTwipsPerCm, g.width * 0.9 / 2));
+        }
+    }
+
+    void columnWiderThanThePagePrintsNothing()
+    {
+        LabelSheet* sheet = FInv();
+        QVariant codice = QStringLiteral("X1");
+        qint16 start = 1, lines = 3;
+        double w = 21, h = 4, sh = 0, sv = 1, t = 0, l = 0;
+        sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        QCOMPARE(printer->count(), 0);
+        QCOMPARE(f->boxes.count(), 0);
+    }
+
+    void tallBarcodeStaysCentred()
+    {
+        LabelSheet* sheet = FInv();
+        sheet->barcode()->setSymbology(8);
+        QVariant codice = QStringLiteral("X1");
+        qint16 start = 1, lines = 1;
+        // 20 cm wide, 2 cm high: the barcode is 18 x 9 cm.
+        double w = 20, h = 2, sh = 0, sv = 0, t = 10, l = 0;
+        sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        QCOMPARE(printer->count(), 1);
+        const plat::PrintItem& picture = printer->last().pages.first().items.first();
+        QVERIFY(near(picture.rect.top() / kTwipsPerCm, 10 + (2 - 9) / 2.0));
+        QVERIFY(near(picture.rect.left() / kTwipsPerCm, 1));
+    }
+
+    void printFailureIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no printer") << true << "A1";
+        QTest::newRow("code the symbology cannot encode") << false << "";
+    }
+    void printFailureIsReportedOnce()
+    {
+        QFETCH(bool, noPrinter);
+        QFETCH(QString, code);
+        printer->setNoPrinter(noPrinter);
+        LabelSheet* sheet = FInv();
+        sheet->barcode()->setSymbology(8);
+        QVariant codice = code;
+        qint16 start = 1, lines = 4;
+        double w = 6, h = 3, sh = 0, sv = 1, t = 1, l = 1;
+        sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->boxes.last().prompt, QString("Impossibile stampare, controllare le impostazioni della stampante..."));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
+        QCOMPARE(f->boxes.last().style, plat::vbCritical | plat::vbOKOnly);
+        QCOMPARE(printer->count(), 0);
+    }
+
+    // ---- the preview ---------------------------------------------------------
+
+    void previewPageCount_data()
+    {
+        QTest::addColumn<Geometry>("g");
+        QTest::addColumn<QString>("pages");
+        // Rows per page of the 27 cm preview: 27 / (height + step across).
+        QTest::newRow("5 rows, 6 a page") << Geometry{1, 5, 5, 4, 0.5, 0, 0, 0} << "1";
+        QTest::newRow("8 rows, 7 a page") << Geometry{1, 8, 5, 27.0 / 7, 0, 0, 0, 0} << "2";
+        QTest::newRow("12 rows, 11 a page") << Geometry{1, 12, 5, 27.0 / 11, 0, 0, 0, 0} << "1";
+        QTest::newRow("skipped rows count") << Geometry{5, 5, 5, 4, 0.5, 0, 0, 0} << "2";
+        QTest::newRow("half rounds to even, down") << Geometry{1, 21, 5, 2.7, 0, 0, 0, 0} << "2";
+        QTest::newRow("half rounds to even, up") << Geometry{1, 11, 5, 2.7, 0, 0, 0, 0} << "2";
+        QTest::newRow("row taller than the sheet") << Geometry{1, 3, 5, 21, 21, 0, 0, 0} << "3";
+    }
+    void previewPageCount()
+    {
+        QFETCH(Geometry, g);
+        QFETCH(QString, pages);
+        preview(LClienti(), {}, g);
+        QCOMPARE(text(LClienti(), "Label1"), "N. pagine: " + pages);
+    }
+
+    void previewDrawsTheFirstPageOnly()
+    {
+        LabelSheet* sheet = FInv();
+        sheet->barcode()->setSymbology(8);
+        // Two columns of 9 cm; rows of 10 cm: two rows fit the 27 cm sheet.
+        preview(sheet, QStringLiteral("ART-0042"), Geometry{1, 5, 9, 10, 0, 1, 0, 1});
+        QCOMPARE(text(sheet, "Label1"), QString("N. pagine: 3"));
+        const QImage drawn = sheet->sheet()->image();
+        const double fx = drawn.width() / 21.0, fy = drawn.height() / 27.0;
+        const auto inked = [&](double x0, double y0, double x1, double y1) {
+            for (int y = int(y0 * fy); y < int(y1 * fy) && y < drawn.height(); ++y)
+                for (int x = int(x0 * fx); x < int(x1 * fx) && x < drawn.width(); ++x)
+                    if (qGray(drawn.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(1, 0, 10, 10));   // first label
+        QVERIFY(inked(11, 10, 20, 20)); // fourth label
+        QVERIFY(!inked(0, 20.5, 21, 27)); // the third row is not drawn
+        QVERIFY(!inked(0, 0, 0.9, 27)); // nothing in the side margin
+    }
+
+    void closingTheSheetUnloadsIt()
+    {
+        LabelSheet* sheet = FInv();
+        sheet->barcode()->setSymbology(2);
+        click(sheet, "FCommand1");
+        settle();
+        QVERIFY(!FInv(false));
+        // A fresh sheet: the control starts from its design state.
+        QCOMPARE(FInv()->barcode()->symbology(), qint16(0));
+    }
+};
+
+QTEST_MAIN(TstLabels)
+#include "tst_labels.moc"
