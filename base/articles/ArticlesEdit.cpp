@@ -168,33 +168,11 @@ bool AArticoli::codeTaken(const QString& code)
 void AArticoli::BtnSalva_Click()
 {
     const QString code = text(QStringLiteral("Codice"));
-    if (code.isEmpty()) {
-        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-        return;
-    }
-    // Only a new code is checked. The check and the write are one
-    // transaction, so two users cannot both store one code; the messages
-    // wait until it has ended.
-    const bool checkCode = m_newRecord || code != m_oldCode;
-    enum { Failed, Taken, Saved } outcome = Failed;
-    QString error;
-    try {
-        Datovia::Transaction tx(*m_db);
-        if (checkCode && codeTaken(code))
-            outcome = Taken;
-        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
-            outcome = Saved;
-    } catch (const plat::RuntimeError& e) {
-        error = e.description(); // a check that cannot run stops the save
-    }
-    if (!error.isEmpty())
-        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-    if (outcome == Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
-    // A refused statement has been reported; the edit stays open with
-    // what was typed.
-    if (outcome != Saved)
+    // Only a new code is checked; a refused statement has been reported,
+    // and the edit stays open with what was typed.
+    if (!saveChecked(
+            code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code); },
+            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
         return;
     toBrowse();
     setEnabled(QStringLiteral("BtnModifica"), true);
@@ -252,12 +230,7 @@ void AArticoli::BtnCerca_Click()
                                        {QStringLiteral("Unità di misura:"), QStringLiteral("UM")},
                                        {QStringLiteral("Gruppo:"), QStringLiteral("[Descrizione estesa]")},
                                        {QStringLiteral("Note:"), QStringLiteral("Note")}};
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    m_tail = pressed ? runFilter(this, fields) : QStringLiteral(" order by codice");
-    keptFilterTail() = m_tail;
-    ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    filterButtonClicked(fields, [this](const QString& tail) { m_tail = keptFilterTail() = tail; });
 }
 
 void AArticoli::Command2_Click()

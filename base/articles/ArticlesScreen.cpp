@@ -169,24 +169,8 @@ void AArticoli::GetList(QVariant& Start, QVariant& Length)
 
 void AArticoli::listPage(QVariant& Start, QVariant& Length)
 {
-    auto* articles = listView();
-    articles->setSorted(false);
-    m_db->Execute(QStringLiteral("select Codice,Descrizione from articoli") + m_tail, true);
-    articles->setVisible(false);
-    m_db->RetriveData(articles, Start, Length);
-    sizeColumns();
-    articles->setVisible(true);
-    articles->setSorted(true);
-    // As the list control does, a filled list has its first row selected.
-    if (articles->itemCount() > 0 && articles->selectedIndex() == 0)
-        articles->selectIndex(1);
-    const qint64 rows = m_db->ResultRows();
-    updatePaging(rows);
-    if (rows == 0) {
-        setEnabled(QStringLiteral("BtnElimina"), false);
-        setEnabled(QStringLiteral("BtnModifica"), false);
-        ClearForm(this);
-    }
+    fillPage(QStringLiteral("select Codice,Descrizione from articoli") + m_tail, Start, Length,
+             [this] { sizeColumns(); });
 }
 
 void AArticoli::sizeColumns()

@@ -76,27 +76,13 @@ void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    list->setSorted(false);
-    m_db->Execute(m_cfg.listColumns + m_tail, true);
-    list->setVisible(false);
-    m_db->RetriveData(list, Start, Length);
-    for (int c = 0; c < m_cfg.listHeaders.size() && c < list->columnHeaderCount(); ++c)
-        if (!m_cfg.listHeaders.at(c).isEmpty())
-            list->headerItem()->setText(c, m_cfg.listHeaders.at(c));
-    sizeColumns();
-    list->setVisible(true);
-    list->setSorted(true);
-    // As the list control does, a filled list has its first row selected.
-    if (list->itemCount() > 0 && list->selectedIndex() == 0)
-        list->selectIndex(1);
-    const qint64 rows = m_db->ResultRows();
-    updatePaging(rows);
-    if (rows == 0) {
-        setEnabled(QStringLiteral("BtnModifica"), false);
-        setEnabled(QStringLiteral("BtnElimina"), false);
-        ClearForm(this);
-    }
+    fillPage(m_cfg.listColumns + m_tail, Start, Length, [this] {
+        plat::ListView* list = listView();
+        for (int c = 0; c < m_cfg.listHeaders.size() && c < list->columnHeaderCount(); ++c)
+            if (!m_cfg.listHeaders.at(c).isEmpty())
+                list->headerItem()->setText(c, m_cfg.listHeaders.at(c));
+        sizeColumns();
+    });
 }
 
 void PersonRegistry::sizeColumns()
@@ -192,14 +178,7 @@ void PersonRegistry::ListView1_ColumnClick(int column)
 
 void PersonRegistry::BtnCerca_Click()
 {
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    if (pressed)
-        m_tail = runFilter(this, m_cfg.filterFields);
-    else
-        m_tail = QStringLiteral(" order by codice");
-    ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    filterButtonClicked(m_cfg.filterFields, [this](const QString& tail) { m_tail = tail; });
 }
 
 void PersonRegistry::BtnChiudi_Click()

@@ -2,6 +2,7 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
 #include "framework/FormStretch.h"
 #include "platform/CommonControls.h"
@@ -145,6 +146,66 @@ void RegistryScreen::updatePaging(qint64 rows)
     if (m_pageOffset < kPage)
         setEnabled(QStringLiteral("Command1"), false);
     setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
+}
+
+void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Length,
+                              const std::function<void()>& sizeColumns)
+{
+    plat::ListView* list = listView();
+    list->setSorted(false);
+    m_db->Execute(sql, true);
+    list->setVisible(false);
+    m_db->RetriveData(list, Start, Length);
+    if (sizeColumns)
+        sizeColumns();
+    list->setVisible(true);
+    list->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (list->itemCount() > 0 && list->selectedIndex() == 0)
+        list->selectIndex(1);
+    const qint64 rows = m_db->ResultRows();
+    updatePaging(rows);
+    if (rows == 0) {
+        setEnabled(QStringLiteral("BtnModifica"), false);
+        setEnabled(QStringLiteral("BtnElimina"), false);
+        ClearForm(this);
+    }
+}
+
+void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
+                                         const std::function<void(const QString&)>& setTail)
+{
+    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
+    setTail(pressed ? runFilter(this, fields) : QStringLiteral(" order by codice"));
+    ignoreErrors([&] { selectTab(1); });
+    setCaption(ctl(QStringLiteral("BtnCerca")),
+               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
+                                 const std::function<bool()>& write)
+{
+    if (code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return false;
+    }
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
+    try {
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && taken())
+            outcome = Taken;
+        else if (write() && tx.commit())
+            outcome = Saved;
+    } catch (const plat::RuntimeError& e) {
+        error = e.description(); // a check that cannot run stops the save
+    }
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+    return outcome == Saved;
 }
 
 void RegistryScreen::startAppearance()
