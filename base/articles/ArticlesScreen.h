@@ -4,8 +4,8 @@
 // ("Scheda": codes, supplier, group, description, costs, VAT rate, stock
 // levels with their gauge, the article's prices in every price list) and
 // its picture ("Immagine"); new, edit, save, cancel, delete, filter.
-// One screen object per process (ArticlesModule.h); closing unloads its
-// window, and the next use loads it again on the same object.
+// One screen per process (ArticlesModule.h); it goes away when it
+// unloads, and the next use loads a new one.
 #include "base/shared/RegistryScreen.h"
 
 #include <QVariant>

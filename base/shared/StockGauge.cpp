@@ -25,7 +25,7 @@ Label* caption(QWidget* parent, const char* name, const QString& text, QRect at)
     return l;
 }
 
-// A solid piece of the gauge in one of the title bar's colours.
+// A solid element of the gauge in one of the title bar's colours.
 Label* block(QWidget* parent, const char* name, QPalette::ColorRole role, QRect at)
 {
     auto* l = new Label(parent);
@@ -67,14 +67,14 @@ StockGauge::StockGauge(QWidget* parent, int left, int top, FText* maximum, FText
     connect(m_reorder, &FText::Change, this, &StockGauge::Riordino_Change);
 }
 
-QWidget* StockGauge::piece(const char* name) const
+QWidget* StockGauge::element(const char* name) const
 {
     return m_parent->findChild<QWidget*>(QLatin1String(name));
 }
 
 int StockGauge::gaugeWidth() const
 {
-    return piece("Picture3")->width();
+    return element("Picture3")->width();
 }
 
 int StockGauge::position(int width, const QString& maximum, const QString& value)
@@ -112,11 +112,11 @@ void StockGauge::ScortaMinima_Change()
     const auto min = plat::parseNumber(m_min->text());
     if (!max || !min || *max < *min)
         setText(m_min, m_max->text());
-    QWidget* label = piece("LSCMinima");
-    QWidget* maxLabel = piece("LSCMassima");
+    QWidget* label = element("LSCMinima");
+    QWidget* maxLabel = element("LSCMassima");
     label->move(label->x(), maxLabel->y());
     const int at = position(gaugeWidth(), m_max->text(), m_min->text());
-    QWidget* mark = piece("LSCMinimaP");
+    QWidget* mark = element("LSCMinimaP");
     mark->move(at, mark->y());
     label->move(at, label->y());
     if (label->x() + label->width() >= maxLabel->x()) {
@@ -133,9 +133,9 @@ void StockGauge::Giacenza_Change()
         setText(m_stock, QStringLiteral("0"));
         return;
     }
-    setCaption(piece("LGiacenza"), m_stock->text());
+    setCaption(element("LGiacenza"), m_stock->text());
     const int at = position(gaugeWidth(), m_max->text(), m_stock->text());
-    QWidget* bar = piece("Label17");
+    QWidget* bar = element("Label17");
     if (at >= 0) // a negative width cannot be set: the bar stays
         bar->resize(at, bar->height());
 }
@@ -147,11 +147,11 @@ void StockGauge::Riordino_Change()
         return;
     }
     const int at = position(gaugeWidth(), m_max->text(), m_reorder->text());
-    QWidget* mark = piece("LRiordinoP");
-    QWidget* label = piece("LRiordino");
+    QWidget* mark = element("LRiordinoP");
+    QWidget* label = element("LRiordino");
     mark->move(at, mark->y());
     label->move(at, label->y());
-    const int maxLeft = piece("LSCMassima")->x();
+    const int maxLeft = element("LSCMassima")->x();
     if (label->x() >= maxLeft)
         label->move(maxLeft, label->y());
 }

@@ -15,7 +15,7 @@ namespace BRT2Base {
 class StockGauge : public QObject {
     Q_OBJECT
 public:
-    // Builds the pieces on parent with the captions' row at (left, top)
+    // Builds the gauge on parent with the captions' row at (left, top)
     // in twips, and follows the boxes.
     StockGauge(QWidget* parent, int left, int top, FText* maximum, FText* minimum, FText* stock, FText* reorder);
 
@@ -32,7 +32,7 @@ public:
     void Riordino_Change();
 
 private:
-    QWidget* piece(const char* name) const;
+    QWidget* element(const char* name) const;
     int gaugeWidth() const;
     void setText(FText* box, const QString& text);
 
