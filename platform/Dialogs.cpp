@@ -6,7 +6,14 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QInputDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -182,17 +189,84 @@ PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler h) { return de
 
 // ---- Font --------------------------------------------------------------------
 
-std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title)
+namespace {
+// Qt's font dialog has no colour: it sits in a dialog of ours beside a
+// colour button.
+std::optional<FontChoice> fontDialogReal(const FontChoice& initial, const QString& title)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title.isEmpty() ? QStringLiteral("Carattere") : title);
+    auto* fonts = new QFontDialog(&dialog);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setCurrentFont(initial.font);
+    const QFont shown = fonts->currentFont();
+    QColor color = initial.color;
+    auto* colorButton = new QPushButton(QStringLiteral("Colore..."), &dialog);
+    auto paintSwatch = [&] {
+        QPixmap swatch(16, 16);
+        swatch.fill(color);
+        colorButton->setIcon(QIcon(swatch));
+    };
+    paintSwatch();
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor c = QColorDialog::getColor(color, &dialog);
+        if (c.isValid()) {
+            color = c;
+            paintSwatch();
+        }
+    });
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(colorButton);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(bottom);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FontChoice{changedFont(initial.font, shown, fonts->currentFont()), color};
+}
+} // namespace
+
+QFont changedFont(const QFont& initial, const QFont& shown, const QFont& chosen)
+{
+    QFont out = initial;
+    if (chosen.family() != shown.family())
+        out.setFamily(chosen.family());
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        out.setPointSizeF(chosen.pointSizeF());
+    if (chosen.bold() != shown.bold())
+        out.setBold(chosen.bold());
+    if (chosen.italic() != shown.italic())
+        out.setItalic(chosen.italic());
+    if (chosen.underline() != shown.underline())
+        out.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        out.setStrikeOut(chosen.strikeOut());
+    return out;
+}
+
+std::optional<FontChoice> ShowFontDialog(const FontChoice& initial, const QString& title)
 {
     if (auto& h = detail::seam<FontDialogHandler>())
         return h(initial, title);
     if (headless())
         return std::nullopt;
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, dialogParent(), title);
-    if (!ok)
+    return fontDialogReal(initial, title);
+}
+
+std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title)
+{
+    const auto choice = ShowFontDialog(FontChoice{initial}, title);
+    if (!choice)
         return std::nullopt;
-    return f;
+    return choice->font;
 }
 
 FontDialogHandler setFontDialogHandler(FontDialogHandler h) { return detail::replaceSeam(std::move(h)); }

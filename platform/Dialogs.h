@@ -4,6 +4,7 @@
 // setXxxHandler that tests use to record the call and give the answer
 // (platform/testing/DialogRecorder.h). Under the headless test platform a
 // dialog that no handler answers is cancelled at once, so no test can hang.
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -73,8 +74,24 @@ PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler handler);
 
 // ---- Font --------------------------------------------------------------------
 
-using FontDialogHandler = std::function<std::optional<QFont>(const QFont& initial, const QString& title)>;
+// The font dialog offers the effects too (strike-through, underline and
+// the colour), as the runtime's common dialog did with its effects flag.
+struct FontChoice {
+    QFont font;
+    QColor color = QColor(Qt::black);
+};
+// The user's choice, or nullopt when cancelled.
+using FontDialogHandler = std::function<std::optional<FontChoice>(const FontChoice& initial, const QString& title)>;
+std::optional<FontChoice> ShowFontDialog(const FontChoice& initial, const QString& title = {});
+// The font alone; the colour stays the initial one.
 std::optional<QFont> ShowFontDialog(const QFont& initial, const QString& title = {});
 FontDialogHandler setFontDialogHandler(FontDialogHandler handler);
+
+// What the font dialog gives back: the initial font with only what the
+// user changed. The dialog may show a font differently from the one it was
+// given (a family that is not installed shown as a substitute, a style it
+// cannot match shown as another); shown is the dialog's font before the
+// user touched it, chosen its font on OK.
+QFont changedFont(const QFont& initial, const QFont& shown, const QFont& chosen);
 
 } // namespace plat

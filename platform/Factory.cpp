@@ -86,6 +86,7 @@ QString libraryFileFor(const QString& typeLibrary)
         {QStringLiteral("brt2funzioni"), QStringLiteral("libBRT2Funzioni.so")},
         {QStringLiteral("brt2strumenti"), QStringLiteral("libBRT2Strumenti.so")},
         {QStringLiteral("brt2statistiche"), QStringLiteral("libBRT2Statistiche.so")},
+        {QStringLiteral("quadrel"), QStringLiteral("libQuadrel.so")},
     };
     return files.value(typeLibrary.trimmed().toLower());
 }

@@ -7,6 +7,7 @@
 //   Datovia -> libDatovia.so            TabelleBRT2 -> libBRT2Tabelle.so
 //   BRT2Base -> libBRT2Base.so          BRT2Funzioni -> libBRT2Funzioni.so
 //   BRT2Strumenti -> libBRT2Strumenti.so  BRT2Statistiche -> libBRT2Statistiche.so
+//   Quadrel -> libQuadrel.so (the property grid)
 // The library is loaded once and its exported creator is called with the
 // class name (the part after the dot):
 //

@@ -46,29 +46,30 @@ int ModalDriver::show(QWidget* w)
 DialogRecorder::DialogRecorder()
 {
     m_prevInput = setInputBoxHandler([this](const InputBoxCall& c) {
-        m_calls.append({Input, c.title, c.prompt, {}, {}, c.defaultText});
+        m_calls.append({Input, c.title, c.prompt, {}, {}, c.defaultText, {}});
         const Answer a = next();
         return std::holds_alternative<QString>(a) ? std::get<QString>(a) : QString();
     });
     m_prevFile = setFileDialogHandler([this](const FileDialogCall& c) {
         const Kind k = c.kind == FileDialogKind::Open ? Open : c.kind == FileDialogKind::Save ? Save : Folder;
-        m_calls.append({k, c.title, {}, c.filter, c.initialDir, c.fileName});
+        m_calls.append({k, c.title, {}, c.filter, c.initialDir, c.fileName, {}});
         const Answer a = next();
         return std::holds_alternative<QString>(a) ? std::get<QString>(a) : QString();
     });
     m_prevPrinter = setPrinterDialogHandler([this](const PrinterChoice& initial) -> std::optional<PrinterChoice> {
-        m_calls.append({Printer, {}, {}, {}, {}, initial.printerName});
+        m_calls.append({Printer, {}, {}, {}, {}, initial.printerName, {}});
         const Answer a = next();
         if (std::holds_alternative<PrinterChoice>(a))
             return std::get<PrinterChoice>(a);
         return std::nullopt;
     });
-    m_prevFont = setFontDialogHandler([this](const QFont& initial, const QString& title) -> std::optional<QFont> {
-        m_calls.append({Font, title, {}, {}, {}, initial.family()});
+    m_prevFont = setFontDialogHandler([this](const FontChoice& initial, const QString& title) -> std::optional<FontChoice> {
+        m_calls.append({Font, title, {}, {}, {}, initial.font.family(), initial});
         const Answer a = next();
-        if (std::holds_alternative<QFont>(a))
-            return std::get<QFont>(a);
-        return std::nullopt;
+        if (!std::holds_alternative<FontAnswer>(a))
+            return std::nullopt;
+        const FontAnswer& f = std::get<FontAnswer>(a);
+        return FontChoice{f.font, f.color.isValid() ? f.color : initial.color};
     });
 }
 

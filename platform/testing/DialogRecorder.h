@@ -50,6 +50,7 @@ public:
         QString filter;      // open / save, the runtime's form
         QString initialDir;
         QString defaultText; // input box default, proposed file name
+        FontChoice font;     // font dialog: the preset font and colour
     };
 
     DialogRecorder();
@@ -60,7 +61,8 @@ public:
     // Scripted answers, taken in order by whichever dialog comes next.
     void answerText(const QString& text) { m_answers.append(text); }   // input, open, save, folder
     void answerPrinter(const PrinterChoice& c) { m_answers.append(c); }
-    void answerFont(const QFont& f) { m_answers.append(f); }
+    // The font chosen; without a colour the preset colour stays.
+    void answerFont(const QFont& f, const QColor& color = {}) { m_answers.append(FontAnswer{f, color}); }
     void cancelNext() { m_answers.append(std::monostate{}); }
 
     const QList<Call>& calls() const { return m_calls; }
@@ -68,7 +70,11 @@ public:
     const Call& last() const { return m_calls.last(); }
 
 private:
-    using Answer = std::variant<std::monostate, QString, PrinterChoice, QFont>;
+    struct FontAnswer {
+        QFont font;
+        QColor color;
+    };
+    using Answer = std::variant<std::monostate, QString, PrinterChoice, FontAnswer>;
     Answer next();
     QList<Call> m_calls;
     QList<Answer> m_answers;

@@ -175,6 +175,80 @@ private slots:
         QCOMPARE(calls[5].kind, testing::DialogRecorder::Folder);
     }
 
+    // The font dialog carries the colour: the preset reaches the handler,
+    // a chosen colour comes back, an unchosen one stays the preset's.
+    void fontDialogCarriesTheColour()
+    {
+        testing::DialogRecorder rec;
+        rec.answerFont(QFont(QStringLiteral("Arial"), 11), QColor(10, 20, 30));
+        rec.answerFont(QFont(QStringLiteral("Arial"), 9));
+        FontChoice preset{QFont(QStringLiteral("Courier New"), 8), QColor(200, 0, 0)};
+        preset.font.setStrikeOut(true);
+        const auto first = ShowFontDialog(preset);
+        QVERIFY(first);
+        QCOMPARE(first->color, QColor(10, 20, 30));
+        QCOMPARE(first->font.pointSize(), 11);
+        const auto second = ShowFontDialog(preset);
+        QVERIFY(second);
+        QCOMPARE(second->color, QColor(200, 0, 0));
+        QVERIFY(!ShowFontDialog(preset));  // nothing scripted: cancelled
+        QCOMPARE(rec.count(), 3);
+        QCOMPARE(rec.last().font.font.family(), QStringLiteral("Courier New"));
+        QVERIFY(rec.last().font.font.strikeOut());
+        QCOMPARE(rec.last().font.color, QColor(200, 0, 0));
+    }
+
+    // A font the dialog only showed differently (a missing family shown as
+    // a substitute, a style it could not match) comes back as it was; what
+    // the user changed comes back changed.
+    void fontDialogKeepsWhatTheUserLeft_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("size") << "size";
+        QTest::newRow("family") << "family";
+        QTest::newRow("bold") << "bold";
+        QTest::newRow("italic") << "italic";
+        QTest::newRow("underline and strike-out") << "lines";
+    }
+    void fontDialogKeepsWhatTheUserLeft()
+    {
+        QFETCH(QString, change);
+        QFont initial(QStringLiteral("Arial"), 10);
+        initial.setBold(true);
+        // The dialog shows a substitute family, and a regular face as oblique.
+        QFont shown(QStringLiteral("Sans Serif"), 10);
+        shown.setBold(true);
+        shown.setItalic(true);
+        QFont chosen = shown;
+        QFont expected = initial;
+        if (change == QLatin1String("size")) {
+            chosen.setPointSize(12);
+            expected.setPointSize(12);
+        } else if (change == QLatin1String("family")) {
+            chosen.setFamily(QStringLiteral("Courier New"));
+            expected.setFamily(QStringLiteral("Courier New"));
+        } else if (change == QLatin1String("bold")) {
+            chosen.setBold(false);
+            expected.setBold(false);
+        } else if (change == QLatin1String("italic")) {
+            chosen.setItalic(false);
+            expected.setItalic(false);
+        } else if (change == QLatin1String("lines")) {
+            chosen.setUnderline(true);
+            chosen.setStrikeOut(true);
+            expected.setUnderline(true);
+            expected.setStrikeOut(true);
+        }
+        const QFont out = changedFont(initial, shown, chosen);
+        QCOMPARE(out.family(), expected.family());
+        QCOMPARE(out.pointSizeF(), expected.pointSizeF());
+        QCOMPARE(out.bold(), expected.bold());
+        QCOMPARE(out.italic(), expected.italic());
+        QCOMPARE(out.underline(), expected.underline());
+        QCOMPARE(out.strikeOut(), expected.strikeOut());
+    }
+
     void fileFilter_data()
     {
         QTest::addColumn<QString>("runtime");
