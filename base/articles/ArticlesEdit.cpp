@@ -201,26 +201,9 @@ void AArticoli::BtnAnnulla_Click()
 
 void AArticoli::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
-        return;
-    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("DELETE from Articoli where Codice=%1;").arg(textValue(code)), false);
-    });
-    auto* articles = listView();
-    ignoreErrors([&] {
-        articles->clearItems();
-        QVariant start = pageOffset() + 1, length = kPageRows;
-        GetList(start, length);
-    });
-    ignoreErrors([&] {
-        if (articles->itemCount() > 0) {
-            articles->selectIndex(1);
-            GetRecord(articles->itemText(1));
-        }
-    });
+    deleteShown(
+        QStringLiteral("Articoli"), [this](QVariant& start, QVariant& length) { GetList(start, length); },
+        [this](const QString& code) { GetRecord(code); });
 }
 
 void AArticoli::BtnCerca_Click()

@@ -132,27 +132,9 @@ void PersonRegistry::BtnAnnulla_Click()
 
 void PersonRegistry::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
-        return;
-    QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    ignoreErrors([&] {
-        m_db->ToSql(code);
-        m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
-    });
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    ignoreErrors([&] {
-        list->clearItems();
-        QVariant start = pageOffset() + 1, length = kPage;
-        GetList(start, length);
-    });
-    ignoreErrors([&] {
-        if (list->itemCount() > 0) {
-            list->selectIndex(1);
-            GetRecord(list->itemText(1));
-        }
-    });
+    deleteShown(
+        m_cfg.table, [this](QVariant& start, QVariant& length) { GetList(start, length); },
+        [this](const QString& code) { GetRecord(code); });
 }
 
 void PersonRegistry::BtnSeleziona1_Click()

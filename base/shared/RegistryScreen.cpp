@@ -182,6 +182,34 @@ void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
                pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
 }
 
+void RegistryScreen::deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
+                                 const std::function<void(const QString&)>& getRecord)
+{
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+        != plat::vbYes)
+        return;
+    plat::ListView* list = listView();
+    const int row = list->selectedIndex();
+    const QString code = selectedTab() == 1 ? (row > 0 ? list->itemText(row) : QString())
+                                            : text(QStringLiteral("Codice"));
+    ignoreErrors([&] {
+        m_db->Execute(
+            QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)), false);
+    });
+    ignoreErrors([&] {
+        list->clearItems();
+        QVariant start = pageOffset() + 1, length = kPage;
+        getList(start, length);
+    });
+    ignoreErrors([&] {
+        if (list->itemCount() > 0) {
+            list->selectIndex(1);
+            getRecord(list->itemText(1));
+        }
+    });
+}
+
 bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
                                  const std::function<bool()>& write)
 {

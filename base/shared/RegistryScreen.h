@@ -89,6 +89,13 @@ protected:
     // setTail, the list shows its first page and the caption follows.
     void filterButtonClicked(const QList<FilterField>& fields, const std::function<void(const QString&)>& setTail);
 
+    // "Elimina": asks "Si desidera eliminare il record selezionato?"; on
+    // Yes deletes from table the code shown (the list's selected row on
+    // "Elenco", the card's code elsewhere), fills the page again through
+    // getList and shows its first row through getRecord.
+    void deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
+                     const std::function<void(const QString&)>& getRecord);
+
     // "Salva": an empty code is refused ("Inserire un codice."); then the
     // duplicate check (when checkCode) and the write run in one
     // transaction, so two users cannot both store one code, and the
