@@ -2,6 +2,7 @@
 // and the screens the host offers in its menu. One entry a line, grouped by
 // folder, so that each folder's additions stay apart.
 #include "base/articles/ArticlePicker.h"
+#include "base/articles/ArticlesModule.h"
 #include "base/articles/PriceListModule.h"
 #include "base/partners/PartnerPickers.h"
 #include "base/partners/PartnerRegistries.h"
@@ -32,6 +33,7 @@ BRONTESA_EXPORT_CLASSES(
     plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"),
 
     // articles
+    plat::exportClass<BRT2Base::Articoli>("Articoli"),
     plat::exportClass<BRT2Base::Listini>("Listini"),
     plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
 
@@ -64,6 +66,7 @@ BRONTESA_EXPORT_MODULES(
     {"Assistenza", "Anagrafiche/Centri assistenza"},
 
     // articles
+    {"Articoli", "Magazzino/Articoli"},
     {"Listini", "Magazzino/Listini"},
 
     // services

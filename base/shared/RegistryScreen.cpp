@@ -172,25 +172,28 @@ void RegistryScreen::ListView1_ColumnClick(int column)
 
 void RegistryScreen::toggleFilter(QString& tail, const QList<FilterField>& fields)
 {
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    tail = pressed ? runFilter(this, fields) : QStringLiteral(" order by codice");
-    ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    filterButtonClicked(fields, [&tail](const QString& t) { tail = t; });
 }
 
 void RegistryScreen::reloadAfterDelete()
+{
+    reloadAfterDelete([this](QVariant& start, QVariant& length) { loadPage(start, length); },
+                      [this](const QString& code) { loadCard(code); });
+}
+
+void RegistryScreen::reloadAfterDelete(const std::function<void(QVariant&, QVariant&)>& getList,
+                                       const std::function<void(const QString&)>& getRecord)
 {
     plat::ListView* list = listView();
     ignoreErrors([&] {
         list->clearItems();
         QVariant start = pageOffset() + 1, length = kPage;
-        loadPage(start, length);
+        getList(start, length);
     });
     ignoreErrors([&] {
         if (list->itemCount() > 0) {
             list->selectIndex(1);
-            loadCard(list->itemText(1));
+            getRecord(list->itemText(1));
         }
     });
 }
@@ -204,27 +207,13 @@ bool RegistryScreen::confirmDelete()
 
 void RegistryScreen::showSortedPage(const QString& sql, QVariant& Start, QVariant& Length, const QStringList& headers)
 {
-    plat::ListView* list = listView();
-    list->setSorted(false);
-    m_db->Execute(sql, true);
-    list->setVisible(false);
-    m_db->RetriveData(list, Start, Length);
-    for (int c = 0; c < headers.size() && c < list->columnHeaderCount(); ++c)
-        if (!headers.at(c).isEmpty())
-            list->headerItem()->setText(c, headers.at(c));
-    ignoreErrors([&] { afterResize(); });
-    list->setVisible(true);
-    list->setSorted(true);
-    // As the list control does, a filled list has its first row selected.
-    if (list->itemCount() > 0 && list->selectedIndex() == 0)
-        list->selectIndex(1);
-    const qint64 rows = m_db->ResultRows();
-    updatePaging(rows);
-    if (rows == 0) {
-        setEnabled(QStringLiteral("BtnModifica"), false);
-        setEnabled(QStringLiteral("BtnElimina"), false);
-        ClearForm(this);
-    }
+    fillPage(sql, Start, Length, [&] {
+        plat::ListView* list = listView();
+        for (int c = 0; c < headers.size() && c < list->columnHeaderCount(); ++c)
+            if (!headers.at(c).isEmpty())
+                list->headerItem()->setText(c, headers.at(c));
+        ignoreErrors([&] { afterResize(); });
+    });
 }
 
 void RegistryScreen::fitCodeColumns(plat::ListView* list)
@@ -256,6 +245,79 @@ void RegistryScreen::updatePaging(qint64 rows)
     if (m_pageOffset < kPage)
         setEnabled(QStringLiteral("Command1"), false);
     setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
+}
+
+void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Length,
+                              const std::function<void()>& sizeColumns)
+{
+    plat::ListView* list = listView();
+    list->setSorted(false);
+    m_db->Execute(sql, true);
+    list->setVisible(false);
+    m_db->RetriveData(list, Start, Length);
+    if (sizeColumns)
+        sizeColumns();
+    list->setVisible(true);
+    list->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (list->itemCount() > 0 && list->selectedIndex() == 0)
+        list->selectIndex(1);
+    const qint64 rows = m_db->ResultRows();
+    updatePaging(rows);
+    if (rows == 0) {
+        setEnabled(QStringLiteral("BtnModifica"), false);
+        setEnabled(QStringLiteral("BtnElimina"), false);
+        ClearForm(this);
+    }
+}
+
+void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
+                                         const std::function<void(const QString&)>& setTail)
+{
+    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
+    setTail(pressed ? runFilter(this, fields) : QStringLiteral(" order by codice"));
+    ignoreErrors([&] { selectTab(1); });
+    setCaption(ctl(QStringLiteral("BtnCerca")),
+               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void RegistryScreen::deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
+                                 const std::function<void(const QString&)>& getRecord)
+{
+    if (!confirmDelete())
+        return;
+    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
+    ignoreErrors([&] {
+        m_db->Execute(
+            QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)), false);
+    });
+    reloadAfterDelete(getList, getRecord);
+}
+
+bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
+                                 const std::function<bool()>& write)
+{
+    if (code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return false;
+    }
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
+    try {
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && taken())
+            outcome = Taken;
+        else if (write() && tx.commit())
+            outcome = Saved;
+    } catch (const plat::RuntimeError& e) {
+        error = e.description(); // a check that cannot run stops the save
+    }
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+    return outcome == Saved;
 }
 
 void RegistryScreen::startAppearance()
