@@ -73,21 +73,13 @@ void ServiceRegistry::BtnModifica_Click()
 bool ServiceRegistry::saveCard()
 {
     const QString code = text(QStringLiteral("Codice"));
-    if (code.isEmpty()) {
-        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-        return false;
-    }
-    enum { Failed, Taken, Saved } outcome = Failed;
-    QString error;
-    try {
-        Datovia::Transaction tx(*m_db);
-        if (m_newRecord || code != m_keyCode) {
-            m_db->Execute(QStringLiteral("select %1 from prestazioni where codice = %2;")
-                              .arg(QLatin1String(m_newRecord ? "codice" : "id,codice"), quoted(code)),
-                          true);
-            if (m_db->ResultRows() > 0)
-                outcome = Taken;
-        }
+    const auto taken = [&] {
+        m_db->Execute(QStringLiteral("select %1 from prestazioni where codice = %2;")
+                          .arg(QLatin1String(m_newRecord ? "codice" : "id,codice"), quoted(code)),
+                      true);
+        return m_db->ResultRows() > 0;
+    };
+    const auto write = [&] {
         const QString price = Datovia::DataAccess::numberLiteral(text(QStringLiteral("Prezzo")));
         const QString rate = Datovia::DataAccess::numberLiteral(rateText());
         const QString description = quoted(text(QStringLiteral("Descrizione")));
@@ -99,17 +91,9 @@ bool ServiceRegistry::saveCard()
                         : QStringLiteral("UPDATE prestazioni SET [Codice] =%1, [Descrizione]=%2, prezzo=%3, "
                                          "iva=%4, [note]=%5 WHERE codice=%6;")
                               .arg(quoted(code), description, price, rate, notes, quoted(m_keyCode));
-        if (outcome != Taken && m_db->Execute(statement, false) && tx.commit())
-            outcome = Saved;
-    } catch (const plat::RuntimeError& e) {
-        error = e.description(); // a check that cannot run stops the save
-    }
-    if (!error.isEmpty())
-        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-    if (outcome == Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
-    return outcome == Saved;
+        return m_db->Execute(statement, false);
+    };
+    return saveChecked(code, m_newRecord || code != m_keyCode, taken, write);
 }
 
 void ServiceRegistry::BtnSalva_Click()
