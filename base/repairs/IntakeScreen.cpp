@@ -128,23 +128,10 @@ void AApparecchiature::sizeColumns()
         list->setColumnHeaderWidth(c, int(rest / parts[c - 1]));
 }
 
-void AApparecchiature::afterFill(qint64 rows)
+// The rows of a page show in the order of the sort column, as text.
+void AApparecchiature::listPage(QVariant& Start, QVariant& Length)
 {
-    // The rows of a page show in the order of the sort column, as text.
-    listView()->setSorted(true);
-    if (rows == 0) {
-        setEnabled(QStringLiteral("BtnModifica"), false);
-        setEnabled(QStringLiteral("BtnElimina"), false);
-        ClearForm(this);
-    }
-}
-
-void AApparecchiature::ListView1_ColumnClick(int column)
-{
-    plat::ListView* list = listView();
-    list->setSortKey(column);
-    list->setSortOrder(Qt::AscendingOrder);
-    list->setSorted(true);
+    fillPage(m_cfg.listSql + m_tail, Start, Length, [this] { sizeColumns(); });
 }
 
 void AApparecchiature::setPickers(bool on)

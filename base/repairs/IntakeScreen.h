@@ -25,11 +25,10 @@ public:
 
 private:
     void sizeColumns() override;
-    void afterFill(qint64 rows) override;
+    void listPage(QVariant& Start, QVariant& Length) override;
     void newDefaults() override;
     void setEditState(bool edit) override;
 
-    void ListView1_ColumnClick(int column);
     void FCommand1_Click();
     void FCommand2_Click();
     void FCommand3_Click();

@@ -159,15 +159,6 @@ void FMagazzinoS::sizeColumns()
     list->setColumnHeaderWidth(3, 0);
 }
 
-void FMagazzinoS::afterFill(qint64 rows)
-{
-    // A fill never disables them.
-    if (rows > 0) {
-        setEnabled(QStringLiteral("BtnModifica"), true);
-        setEnabled(QStringLiteral("BtnElimina"), true);
-    }
-}
-
 void FMagazzinoS::ListView1_ItemClick(int index)
 {
     setCaption(ctl(QStringLiteral("Label16")),

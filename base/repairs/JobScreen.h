@@ -25,7 +25,6 @@ public:
 
 private:
     void sizeColumns() override;
-    void afterFill(qint64 rows) override;
     void beforeRecord() override;
     void afterRecord(const Datovia::DbRecordset& row) override;
     void newDefaults() override;

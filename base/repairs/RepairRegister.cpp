@@ -37,11 +37,12 @@ void RepairRegister::buildRegister(const QList<ColumnButton>& buttons, const QLi
         {"BtnNuovo", &RepairRegister::BtnNuovo_Click},       {"BtnModifica", &RepairRegister::BtnModifica_Click},
         {"BtnSalva", &RepairRegister::BtnSalva_Click},       {"BtnAnnulla", &RepairRegister::BtnAnnulla_Click},
         {"BtnElimina", &RepairRegister::BtnElimina_Click},   {"BtnCerca", &RepairRegister::BtnCerca_Click},
-        {"BtnChiudi", &RepairRegister::BtnChiudi_Click},     {"Command1", &RepairRegister::Command1_Click},
-        {"Command2", &RepairRegister::Command2_Click},
+        {"BtnChiudi", &RepairRegister::BtnChiudi_Click},
     };
     for (const auto& [name, handler] : handlers)
         onClick(this, name, [this, h = handler] { (this->*h)(); });
+    onClick(this, "Command1", [this] { previousPage(); });
+    onClick(this, "Command2", [this] { nextPage(); });
 }
 
 void RepairRegister::Form_Load()
@@ -80,29 +81,13 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
     list->setVisible(true);
     const qint64 rows = m_db->ResultRows();
     updatePaging(rows);
-    afterFill(rows);
-    // A filled list has its first row selected.
-    selectFirstRow();
-}
-
-void RepairRegister::selectFirstRow()
-{
-    plat::ListView* list = listView();
+    // A fill never disables them.
+    if (rows > 0) {
+        setEnabled(QStringLiteral("BtnModifica"), true);
+        setEnabled(QStringLiteral("BtnElimina"), true);
+    }
     if (list->itemCount() > 0)
         list->selectIndex(1);
-}
-
-QString RepairRegister::selectedCode() const
-{
-    const plat::ListView* list = listView();
-    const int i = list->selectedIndex();
-    return i > 0 ? list->itemText(i) : QString();
-}
-
-void RepairRegister::showFirstPage()
-{
-    QVariant start = 1, length = kPage;
-    GetList(start, length);
 }
 
 void RepairRegister::showCard()
@@ -111,12 +96,6 @@ void RepairRegister::showCard()
         GetRecord(selectedCode());
     else
         ClearForm(this);
-}
-
-void RepairRegister::ListView1_DblClick()
-{
-    if (listView()->itemCount() > 0)
-        ignoreErrors([&] { selectTab(2); });
 }
 
 void RepairRegister::setPickerDate(const QString& control, const QDate& date)
@@ -180,28 +159,9 @@ void RepairRegister::UnLockText()
     setCardLocked(this, false);
 }
 
-void RepairRegister::Command2_Click()
-{
-    QVariant start = nextPageStart(), length = kPage;
-    GetList(start, length);
-}
-
-void RepairRegister::Command1_Click()
-{
-    QVariant start = previousPageStart(), length = kPage;
-    GetList(start, length);
-}
-
 void RepairRegister::BtnCerca_Click()
 {
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    if (pressed)
-        ignoreErrors([&] { m_tail = runFilter(this, m_cfg.filterFields); });
-    else
-        m_tail = QStringLiteral(" order by codice");
-    ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    toggleFilter(m_tail, m_cfg.filterFields);
 }
 
 void RepairRegister::BtnChiudi_Click()
@@ -248,29 +208,19 @@ void RepairRegister::BtnAnnulla_Click()
 
 void RepairRegister::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), plat::vbQuestion | plat::vbYesNo,
-                     kMsgTitle)
-        != plat::vbYes)
+    if (!confirmDelete())
         return;
     // With no row selected there is nothing to delete: an empty card's
     // code would otherwise delete every row without a code.
     if (listView()->selectedIndex() > 0) {
-        QString code = selectedTab() == 1 ? selectedCode() : text(m_cfg.codeControl);
+        const QString code = selectedTab() == 1 ? selectedCode() : text(m_cfg.codeControl);
         ignoreErrors([&] {
-            m_db->ToSql(code);
-            m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
+            m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';")
+                              .arg(m_cfg.table, Datovia::DataAccess::quote(code)),
+                          false);
         });
     }
-    plat::ListView* list = listView();
-    ignoreErrors([&] {
-        list->clearItems();
-        QVariant start = pageOffset() + 1, length = kPage;
-        GetList(start, length);
-    });
-    ignoreErrors([&] {
-        if (list->itemCount() > 0)
-            GetRecord(list->itemText(1));
-    });
+    reloadAfterDelete();
 }
 
 QString RepairRegister::literal(const RepairField& f) const
@@ -303,7 +253,15 @@ QString RepairRegister::badDate() const
     return {};
 }
 
-RepairRegister::SaveOutcome RepairRegister::save(const QString& code)
+bool RepairRegister::codeTaken(const QString& code)
+{
+    m_db->Execute(QStringLiteral("select codice from %1 where codice = '%2';")
+                      .arg(m_cfg.table, Datovia::DataAccess::quote(code)),
+                  true);
+    return m_db->ResultRows() > 0;
+}
+
+bool RepairRegister::write()
 {
     QStringList columns, values, sets;
     for (const RepairField& f : m_cfg.fields) {
@@ -316,49 +274,25 @@ RepairRegister::SaveOutcome RepairRegister::save(const QString& code)
     }
     for (int i = 0; i < columns.size(); ++i)
         sets << QStringLiteral("%1=%2").arg(columns.at(i), values.at(i));
-
-    // The check and the write are one transaction, so that two users
-    // saving the same code at once cannot both write it.
-    Datovia::Transaction tx(*m_db);
-    if (m_newRecord || code != m_oldCode) {
-        m_db->Execute(QStringLiteral("select codice from %1 where codice = '%2';")
-                          .arg(m_cfg.table, Datovia::DataAccess::quote(code)),
-                      true);
-        if (m_db->ResultRows() > 0)
-            return SaveOutcome::Taken;
-    }
-    const QString sql = m_newRecord ? QStringLiteral("INSERT into %1 (%2) VALUES (%3);")
-                                          .arg(m_cfg.table, columns.join(u','), values.join(u','))
-                                    : QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
-                                          .arg(m_cfg.table, sets.join(QStringLiteral(", ")),
-                                               Datovia::DataAccess::quote(m_oldCode));
-    return m_db->Execute(sql, false) && tx.commit() ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return m_db->Execute(m_newRecord ? QStringLiteral("INSERT into %1 (%2) VALUES (%3);")
+                                           .arg(m_cfg.table, columns.join(u','), values.join(u','))
+                                     : QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
+                                           .arg(m_cfg.table, sets.join(QStringLiteral(", ")),
+                                                Datovia::DataAccess::quote(m_oldCode)),
+                         false);
 }
 
 void RepairRegister::BtnSalva_Click()
 {
     const QString code = text(m_cfg.codeControl);
-    if (m_cfg.intake && code.isEmpty()) {
-        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-        return;
-    }
     // A date that does not read as one would not be stored: the edit stays.
     if (!badDate().isEmpty()) {
         plat::MsgBox(QStringLiteral("La data inserita non è valida."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
         return;
     }
-    SaveOutcome outcome = SaveOutcome::Failed;
-    try {
-        outcome = save(code);
-    } catch (const plat::RuntimeError& e) {
-        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-    }
-    if (outcome == SaveOutcome::Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
-    // A refused statement has been reported; the edit stays open with
-    // what was typed.
-    if (outcome != SaveOutcome::Saved)
+    // A refused save has been reported; the edit stays open with what was typed.
+    if (!saveChecked(code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code); }, [&] { return write(); },
+                     m_cfg.intake))
         return;
     setEditState(false);
     setEnabled(QStringLiteral("BtnModifica"), true);

@@ -69,8 +69,9 @@ protected:
 
     // Screen-specific steps.
     virtual void sizeColumns() = 0;
-    // After a fill of the list with rows rows in all.
-    virtual void afterFill(qint64 rows) = 0;
+    // One page of the list: unsorted, in the order of the query; a page
+    // with rows enables "Modifica" and "Elimina", and none disables them.
+    virtual void listPage(QVariant& Start, QVariant& Length);
     // Before a record is looked up.
     virtual void beforeRecord() {}
     // After the card was loaded from a found row.
@@ -83,11 +84,10 @@ protected:
     virtual void setEditState(bool edit) = 0;
     void afterResize() override { sizeColumns(); }
 
-    void showFirstPage() override;
     void showCard() override;
-    void ListView1_DblClick() override;
+    void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
+    void loadCard(const QString& code) override { GetRecord(code); }
 
-    QString selectedCode() const;
     // Shows a picker class by name; read runs only when the user confirmed.
     static bool pick(const QString& progId, const std::function<void(QObject*)>& read);
     void setPickerDate(const QString& control, const QDate& date);
@@ -107,16 +107,12 @@ private:
     void BtnElimina_Click();
     void BtnCerca_Click();
     void BtnChiudi_Click();
-    void Command1_Click();
-    void Command2_Click();
 
-    void listPage(QVariant& Start, QVariant& Length);
-    void selectFirstRow();
     QString literal(const RepairField& field) const;
     // A typed date that is no date, or "" when every one reads.
     QString badDate() const;
-    enum class SaveOutcome { Saved, Taken, Failed };
-    SaveOutcome save(const QString& code);
+    bool codeTaken(const QString& code);
+    bool write();
 };
 
 } // namespace BRT2Base
