@@ -243,6 +243,11 @@ private slots:
         f->addRows("apparecchiature", "AP", 1001, "Apparecchio", "'Dev ' || (2000 - i)");
         open();
         QCOMPARE(list()->itemCount(), 500);
+        QStringList headers;
+        for (int c = 0; c < list()->columnHeaderCount(); ++c)
+            headers << list()->columnHeaderText(c);
+        QCOMPARE(headers, (QStringList{"Codice", "Data ricezione", "Data consegna", "Apparecchio", "Cliente",
+                                       "Descrizione"}));
         QVERIFY(!isEnabled(s, "Command1"));
         QVERIFY(isEnabled(s, "Command2"));
         click(s, "Command2");

@@ -470,7 +470,10 @@ private slots:
         QVERIFY(!isEnabled(s, "Command1"));
         QVERIFY(isEnabled(s, "Command2"));
         // The state column is there, never seen.
-        QCOMPARE(list()->columnHeaderText(3).toLower(), QString("stato"));
+        QStringList headers;
+        for (int c = 0; c < list()->columnHeaderCount(); ++c)
+            headers << list()->columnHeaderText(c);
+        QCOMPARE(headers, (QStringList{"Codice", "Data intervento", "Descrizione", "stato"}));
         QCOMPARE(list()->columnWidth(3), 0);
         click(s, "Command2");
         QCOMPARE(list()->itemCount(), 500);

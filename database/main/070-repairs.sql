@@ -3,14 +3,15 @@
 -- ISO text (the screens show and take them in the Italian format); a date
 -- column refuses any other text, so a card whose date does not read as a
 -- date is not saved. Customers and partners are texts composed at the
--- moment of the pick: nothing ties a row to another table.
+-- moment of the pick: nothing ties a row to another table. Columns are
+-- spelt as the lists name them, since the lists head their columns so.
 
 CREATE TABLE Lavori (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  codice TEXT(50) COLLATE NOCASE,
+  Codice TEXT(50) COLLATE NOCASE,
   data DATETIME CHECK (data IS NULL OR data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
-  [data intervento] DATETIME
-    CHECK ([data intervento] IS NULL OR [data intervento] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+  [Data intervento] DATETIME
+    CHECK ([Data intervento] IS NULL OR [Data intervento] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
   Descrizione TEXT(255) COLLATE NOCASE,
   cliente TEXT(255) COLLATE NOCASE,
   collaboratore TEXT(255) COLLATE NOCASE,
@@ -24,17 +25,17 @@ CREATE TABLE Lavori (
   spese DOUBLE CHECK (spese IS NULL OR typeof(spese) IN ('integer', 'real')),
   [netto da pagare] DOUBLE CHECK ([netto da pagare] IS NULL OR typeof([netto da pagare]) IN ('integer', 'real')),
   note MEMO COLLATE NOCASE,
-  Stato TEXT(20) COLLATE NOCASE
+  stato TEXT(20) COLLATE NOCASE
 );
-CREATE INDEX lavori_codice ON Lavori (codice, ID);
+CREATE INDEX lavori_codice ON Lavori (Codice, ID);
 
 CREATE TABLE apparecchiature (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   Codice TEXT(15) COLLATE NOCASE,
-  [data ricezione] DATETIME
-    CHECK ([data ricezione] IS NULL OR [data ricezione] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
-  [data consegna] DATETIME
-    CHECK ([data consegna] IS NULL OR [data consegna] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+  [Data ricezione] DATETIME
+    CHECK ([Data ricezione] IS NULL OR [Data ricezione] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
+  [Data consegna] DATETIME
+    CHECK ([Data consegna] IS NULL OR [Data consegna] GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'),
   Apparecchio TEXT(45) COLLATE NOCASE,
   Modello TEXT(45) COLLATE NOCASE,
   Note TEXT(45) COLLATE NOCASE,
@@ -45,6 +46,6 @@ CREATE TABLE apparecchiature (
   [Centro assistenza] TEXT(45) COLLATE NOCASE,
   [Negozio affiliato] TEXT(45) COLLATE NOCASE,
   Collaboratore TEXT(45) COLLATE NOCASE,
-  descrizione MEMO COLLATE NOCASE
+  Descrizione MEMO COLLATE NOCASE
 );
 CREATE INDEX apparecchiature_codice ON apparecchiature (Codice, id);
