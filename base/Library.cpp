@@ -2,6 +2,7 @@
 // and the screens the host offers in its menu.
 #include "base/articles/ArticlePicker.h"
 #include "base/articles/PriceListModule.h"
+#include "base/documents/Fatture.h"
 #include "base/partners/PartnerPickers.h"
 #include "base/partners/PartnerRegistries.h"
 #include "base/printing/LabelDialog.h"
@@ -27,10 +28,15 @@ BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
                         plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
                         plat::exportClass<BRT2Base::CartaIntestata>("CartaIntestata"),
                         plat::exportClass<BRT2Base::GestioneStampe>("GestioneStampe"),
-                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"))
+                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"),
+                        plat::exportClass<BRT2Base::Fatture>("Fatture"))
 
 BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
                         {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
                         {"Affiliato", "Anagrafiche/Negozi affiliati"},
                         {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"},
-                        {"CartaIntestata", "Stampa/Carta intestata"})
+                        {"CartaIntestata", "Stampa/Carta intestata"}, {"Fatture", "Documenti/Fatture", "Fattura"},
+                        {"Fatture", "Documenti/DDT", "DDT"}, {"Fatture", "Documenti/Preventivi", "Preventivo"},
+                        {"Fatture", "Documenti/Fatture proforma", "Fattura proforma"},
+                        {"Fatture", "Documenti/Ricevute fiscali", "Ricevuta fiscale"},
+                        {"Fatture", "Documenti/Ordini a fornitore", "Ordine a fornitore"})
