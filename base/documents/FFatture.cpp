@@ -19,6 +19,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 namespace BRT2Base {
@@ -404,11 +405,17 @@ void FFatture::BtnElimina_Click()
 
 void FFatture::BtnChiudi_Click()
 {
+    // Closes at once, an open edit included.
+    close();
+}
+
+void FFatture::closeEvent(QCloseEvent* event)
+{
+    event->accept();
     ignoreErrors([&] {
         if (m_db)
             m_db->Disconnect();
     });
-    hide();
     emit unloaded();
 }
 

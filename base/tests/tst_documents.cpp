@@ -7,6 +7,7 @@
 #include "base/documents/ReportData.h"
 #include "base/shared/ScreenBuilder.h"
 
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
@@ -20,6 +21,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -717,6 +719,96 @@ private slots:
         QCOMPARE(docs()->itemText(1, 2), QStringLiteral("150,00"));
         QCOMPARE(t("QPagata"), QStringLiteral("150,00"));
         QVERIFY(isPressed(control(m_screen, QStringLiteral("FCommand6"))));
+    }
+
+    void listAndEmptyType()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-03-03"), {},
+                    QStringLiteral("Rossi\r\nVia Po 1"));
+        sql(QStringLiteral("update fatture set totale=1234.5"));
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(rows(docs()), (QList<QStringList>{{"03/03/2026", "Rossi", "", "1.234,50"}}));
+        QCOMPARE(docs()->headerItem()->text(2), QStringLiteral("Quota pagata"));
+        // A type without documents: nothing to modify or delete.
+        open(QStringLiteral("DDT"));
+        QCOMPARE(docs()->itemCount(), 0);
+        for (const char* off : {"Command1", "Command2", "FCommand6", "FCommand7", "FCommand8", "QPagata"})
+            QVERIFY2(!on(off), off);
+        clickOn("BtnModifica");
+        QVERIFY(!on("BtnSalva"));
+        clickOn("BtnElimina");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+        // "Elenco" during an edit brings the card back.
+        clickOn("BtnNuovo");
+        typeIn("TxtDestinatario", QStringLiteral("in corso"));
+        control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectTab(1);
+        QCOMPARE(control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectedIndex(), 2);
+        QCOMPARE(t("TxtDestinatario"), QStringLiteral("in corso"));
+        // "Chiudi" drops the edit and unloads the screen.
+        QPointer<FFatture> screen(m_screen);
+        clickOn("BtnChiudi");
+        settle();
+        QVERIFY(!screen);
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+    }
+
+    void chargesTyping()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        auto* bank = control<FText>(m_screen, QStringLiteral("TxtSBanca"));
+        bank->setFocus();
+        bank->selectAll();
+        QTest::keyClicks(bank, QStringLiteral("2x,5"));
+        QCOMPARE(bank->text(), QStringLiteral("2,5"));
+        QCOMPARE(t("TxtTotSpese"), QStringLiteral("2,50"));
+        bank->selectAll();
+        QTest::keyClick(bank, Qt::Key_Backspace);
+        control(m_screen, QStringLiteral("TxtSpTrasporto"))->setFocus();
+        QCOMPARE(bank->text(), QStringLiteral("0,00"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("12,20"));
+    }
+
+    void lineDialogChanges_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("first");
+        QTest::newRow("changed") << false << true
+                                 << QStringList{"A", "nuova", "pz", "3", "2,00", "50", "3,00", "10"};
+        QTest::newRow("into a note") << true << true << QStringList{"", "nuova", "", "", "", "", "", ""};
+        QTest::newRow("cancelled") << false << false
+                                   << QStringList{"A", "a", "pz", "1", "10,00", "0", "10,00", "22"};
+    }
+    void lineDialogChanges()
+    {
+        QFETCH(bool, note);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, first);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"),
+                    {{"A", "a", 1, 10, 22}, {"B", "b", 1, 20, 22}, {"C", "c", 1, 30, 4}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        pickRow(lines(), 1);
+        m_modals->onNext([=](QWidget* dialog) {
+            QCOMPARE(text(dialog, QStringLiteral("Descrizione")), QStringLiteral("a"));
+            QCOMPARE(text(dialog, QStringLiteral("Prezzo")), QStringLiteral("10,00"));
+            if (note)
+                click(dialog, QStringLiteral("FCheck1"));
+            type(dialog, QStringLiteral("Descrizione"), QStringLiteral("nuova"));
+            type(dialog, QStringLiteral("Prezzo"), QStringLiteral("2"));
+            type(dialog, QStringLiteral("Quantita"), QStringLiteral("3"));
+            type(dialog, QStringLiteral("Sconto"), QStringLiteral("50"));
+            type(dialog, QStringLiteral("Iva"), QStringLiteral("10"));
+            click(dialog, QLatin1String(confirm ? "FCommand1" : "FCommand2"));
+        });
+        clickOn("FCommand14");
+        QCOMPARE(lines()->rowTexts(1), first);
+        QCOMPARE(lines()->rowTexts(2), (QStringList{"B", "b", "pz", "1", "20,00", "0", "20,00", "22"}));
+        QCOMPARE(lines()->itemCount(), 3);
+        QCOMPARE(lines()->selectedIndex(), 1);
     }
 
     void mainDuringEditKeepsType()
