@@ -54,6 +54,11 @@ class PickerStandIn : public QObject {
     Q_PROPERTY(QString Localita READ get_Localita)
     Q_PROPERTY(QString CodiceFiscale READ get_CodiceFiscale)
     Q_PROPERTY(QString PartitaIva READ get_PartitaIva)
+    Q_PROPERTY(QString Abi READ get_Abi)
+    Q_PROPERTY(QString Cab READ get_Cab)
+    Q_PROPERTY(QString CC READ get_CC)
+    Q_PROPERTY(QString BIC READ get_BIC)
+    Q_PROPERTY(QString IBAN READ get_IBAN)
 public:
     static inline QHash<QString, QString> values;
     static inline bool confirm = true;
@@ -64,6 +69,7 @@ public:
     QString get_##n() const { return values.value(QStringLiteral(#n)); }
     GET(Codice) GET(Descrizione) GET(UM) GET(Imponibile) GET(Iva) GET(Sconto) GET(Nome) GET(Cognome)
         GET(RagioneSociale) GET(Indirizzo) GET(CAP) GET(Provincia) GET(Localita) GET(CodiceFiscale) GET(PartitaIva)
+            GET(Abi) GET(Cab) GET(CC) GET(BIC) GET(IBAN)
 #undef GET
 };
 
@@ -476,6 +482,32 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select CodCliente from fatture")), confirm ? QStringLiteral("C9") : QStringLiteral("0"));
     }
 
+    void bankPick_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("shown"); // Banca, ABI, CAB, BIC, IBAN, C/C
+        QTest::newRow("picked") << true
+                                << QStringList{"Banca d'Italia", "01000", "03200", "BITAITRR", "IT60X0542811101000000123456", "1234"};
+        QTest::newRow("cancelled") << false << QStringList{"mia", "", "", "", "", ""};
+    }
+    void bankPick()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, shown);
+        PickerStandIn::values = {{"Nome", "Banca d'Italia"}, {"Abi", "01000"},     {"Cab", "03200"},
+                                 {"BIC", "BITAITRR"},       {"IBAN", "IT60X0542811101000000123456"}, {"CC", "1234"}};
+        PickerStandIn::confirm = confirm;
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        typeIn("TxtBanca", QStringLiteral("mia"));
+        clickOn("FCommand1");
+        QCOMPARE(PickerStandIn::created.last(), QStringLiteral("TabelleBRT2.TBanche"));
+        QCOMPARE((QStringList{t("TxtBanca"), t("TxtABI"), t("TxtCAB"), t("TxtBIC"), t("TxtIBAN"), t("TxtCC")}), shown);
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select Banca || '|' || Abi || '|' || IBAN from fatture")),
+                 shown.at(0) + QLatin1Char('|') + shown.at(1) + QLatin1Char('|') + shown.at(4));
+    }
+
     void modifyKeepsStatusAndMovesLines()
     {
         const qint64 id = addDocument(QStringLiteral("Fattura"), 4, QStringLiteral("2026-05-01"), {{"A", "a", 1, 10, 22}});
@@ -654,6 +686,15 @@ private slots:
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
         QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
         QVERIFY(on("BtnModifica"));
+
+        // A quantity that reads as no number is refused before anything is written.
+        sql(QStringLiteral("drop trigger boom"));
+        pickRow(docs(), 1);
+        lines()->topLevelItem(1)->setText(3, QStringLiteral("due"));
+        clickOn("FCommand12");
+        QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida."));
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
+        QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
     }
 
     void conversion_data()
