@@ -4,9 +4,11 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "framework/FormStretch.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/RuntimeError.h"
 
 #include <QPointer>
 
@@ -77,7 +79,26 @@ FattLinee::FattLinee(FFatture* screen)
         const auto n = plat::parseNumber(price->text());
         price->setText(plat::formatNumber(n ? *n : 0));
     });
+    plat::ignoreErrors([&] { m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image2")), nullptr); });
+    plat::ignoreErrors([&] {
+        m_stretch = std::make_unique<Datovia::FormStretch>();
+        m_stretch->Start(this);
+    });
+    // Drawn for a screen of 800 x 600.
+    plat::ignoreErrors([&] { sizeToScreen(this, QSize(4560 / 15, 2625 / 15), QSize(800, 600)); });
     reset();
+}
+
+FattLinee::~FattLinee() = default;
+
+void FattLinee::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_stretch)
+        return;
+    plat::ignoreErrors([&] { m_stretch->Resize(this); });
+    plat::ignoreErrors([&] { paintHolder(findChild<QWidget*>(QStringLiteral("Image2")), this, m_tile); });
+    plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
 }
 
 QString FattLinee::field(const char* name) const

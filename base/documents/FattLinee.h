@@ -4,6 +4,11 @@
 // the screen's line list and its quantity and discount boxes.
 #include <QDialog>
 #include <QStringList>
+#include <memory>
+
+namespace Datovia {
+class FormStretch;
+}
 
 namespace BRT2Base {
 
@@ -14,6 +19,7 @@ class FattLinee : public QDialog {
     Q_PROPERTY(int Edit MEMBER Edit)
 public:
     explicit FattLinee(FFatture* screen);
+    ~FattLinee() override;
 
     // 0: "OK" appends a line; otherwise it rewrites the selected line.
     int Edit = 0;
@@ -31,7 +37,13 @@ private:
     QString field(const char* name) const;
     void setField(const char* name, const QString& value);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     FFatture* m_screen;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    bool m_tile = false;
 };
 
 // The library's one line dialog, working on screen.

@@ -852,6 +852,40 @@ private slots:
         QCOMPARE(lines()->selectedIndex(), 1);
     }
 
+    void olderLinesTableGetsItsMarker()
+    {
+        sql(QStringLiteral("alter table dettaglifatture drop column Upg"));
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(sql(QStringLiteral("select count(*) from pragma_table_info('dettaglifatture') where name='Upg'")),
+                 QStringLiteral("1"));
+        QCOMPARE(lines()->itemCount(), 1);
+        // A description of 255 characters is stored whole.
+        clickOn("BtnModifica");
+        const QString longText(255, QLatin1Char('d'));
+        addFreeLine(QStringLiteral("L"), longText, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("22"));
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select max(length(Descrizione)) from dettaglifatture")), QStringLiteral("255"));
+    }
+
+    void annullaShowsTheFirstDocument()
+    {
+        for (int i = 1; i <= 3; ++i)
+            addDocument(QStringLiteral("Preventivo"), i, QStringLiteral("2026-02-0%1").arg(i));
+        open(QStringLiteral("Preventivo"));
+        control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectTab(3);
+        pickRow(docs(), 3);
+        clickOn("BtnModifica");
+        typeIn("NDoc", QStringLiteral("77"));
+        clickOn("BtnAnnulla");
+        QCOMPARE(t("NDoc"), QStringLiteral("1"));
+        QVERIFY(control<FText>(m_screen, QStringLiteral("NDoc"))->isLocked());
+        QCOMPARE(control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectedIndex(), 2);
+        QVERIFY(on("BtnNuovo"));
+        QVERIFY(!on("BtnSalva"));
+        QCOMPARE(sql(QStringLiteral("select group_concat(NDOC) from fatture")), QStringLiteral("1,2,3"));
+    }
+
     void mainDuringEditKeepsType()
     {
         addDocument(QStringLiteral("Fattura"), 3, QStringLiteral("2026-03-03"), {{"A", "a", 1, 10, 22}});
