@@ -390,12 +390,16 @@ void FFatture::BtnElimina_Click()
         QString type = documentType();
         const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
         m_db->Execute(QStringLiteral("DELETE from fatture where ID=%1;").arg(id), false);
-        if (date) {
-            QString key = lineKey(text(QStringLiteral("NDoc")), date->date().year());
+        QStringList keys;
+        if (date)
+            keys << lineKey(text(QStringLiteral("NDoc")), date->date().year());
+        // Lines still under the number alone belong to this document too.
+        if (m_loadedLegacy && id == m_docId)
+            keys << m_loadedNumber;
+        for (QString key : keys)
             m_db->Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='%1' and [Tipo documento]='%2';")
                               .arg(m_db->ToSql(key), m_db->ToSql(type)),
                           false);
-        }
         t.commit();
     }
     m_listStart = 1;

@@ -545,6 +545,18 @@ private slots:
         Q_UNUSED(id);
     }
 
+    void deleteTakesLegacyLines()
+    {
+        addDocument(QStringLiteral("DDT"), 6, QStringLiteral("2026-05-01"));
+        sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, quantita, prezzo, importo, iva, ndoc, "
+                           "[Tipo documento]) values ('X','vecchia',1,5,5,22,'6','DDT')"));
+        open(QStringLiteral("DDT"));
+        QCOMPARE(lines()->itemCount(), 1);
+        clickOn("BtnElimina");
+        QCOMPARE(count(QStringLiteral("fatture")), 0);
+        QCOMPARE(count(QStringLiteral("dettaglifatture")), 0);
+    }
+
     void failedSaveWritesNothing()
     {
         addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-05-01"), {{"A", "a", 1, 10, 22}});
