@@ -136,7 +136,7 @@ void FFatture::Form_Load()
     m_listStart = 1;
     m_listOrder = QStringLiteral(" order by data,destinatario,id");
     ignoreErrors([&] { selectTab(2); });
-    m_resizes = 0;
+    m_laidOut = QSize();
     ignoreErrors([&] { LockText(); });
     ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("Fatture"))); });
     ignoreErrors([&] {
@@ -216,8 +216,9 @@ void FFatture::sizeColumns()
     const double widths[] = {w / 6, w / 2, w / 7, w / 8};
     for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
         docs->setColumnHeaderWidth(c, int(widths[c]));
-    if (docs->columnHeaderCount() > 2)
-        docs->headerItem()->setText(2, QStringLiteral("Quota pagata"));
+    const char* headers[] = {"Data", "Destinatario", "Quota pagata", "Totale"};
+    for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
+        docs->headerItem()->setText(c, QLatin1String(headers[c]));
     docs->setVisible(true);
     auto* lines = list("ListView2");
     lines->setVisible(false);

@@ -145,7 +145,7 @@ private:
     bool m_lineLoading = false;
     bool m_statusLoading = false;
     bool m_tile = false;
-    int m_resizes = 0;
+    QSize m_laidOut; // the size the last rescale was for
 };
 
 // The library's one document screen; load: create and load it when it is

@@ -111,9 +111,11 @@ void FFatture::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_stretch)
         return;
-    // The second notification after loading is passed over.
-    if (++m_resizes == 2)
+    // A notification that repeats the size already laid out is passed
+    // over; every real change of size rescales.
+    if (size() == m_laidOut)
         return;
+    m_laidOut = size();
     ignoreErrors([&] { m_stretch->Resize(this); });
     ignoreErrors([&] { sizeColumns(); });
     ignoreErrors([&] { paintPictures(); });

@@ -68,7 +68,7 @@ void cardPage(QList<ControlSpec>& l)
     const char* c = "Cont2";
     l << K{K::Label, "Label3", c, 60, 90, 1500, 255, "Tipo documento:"}
       << K{K::Label, "TxtTipo", c, 1560, 90, 2400, 255, {}};
-    field(l, c, "Label4", "Numero documento:", 4140, 60, 1500, "NDoc", 1200, 15);
+    field(l, c, "Label4", "Numero documento:", 4020, 60, 1620, "NDoc", 1200, 15);
     field(l, c, "Label5", "Data:", 7020, 60, 600, "TxtData", 1320, 15);
     l << K{K::Button, "FCommand5", c, 60, 420, 1440, 315, "Destinatario:"}
       << K{K::Memo, "TxtDestinatario", c, 1560, 420, 3600, 900, {}}
@@ -76,7 +76,7 @@ void cardPage(QList<ControlSpec>& l)
       << K{K::Memo, "TxtDestinazione", c, 6420, 420, 3180, 900, {}};
     field(l, c, "Label7", "Codice fiscale:", 60, 1380, 1500, "TxtCFiscale", 2100, 20);
     field(l, c, "Label8", "Partita iva:", 3780, 1380, 1020, "TxtPIva", 1800, 15);
-    field(l, c, "Label9", "Modalità di pagamento:", 60, 1725, 1500, "TxtMPagamento", 4740, 0, K::Combo);
+    field(l, c, "Label9", "Modalità di pagamento:", 60, 1725, 1800, "TxtMPagamento", 4440, 0, K::Combo);
     l << K{K::Frame, "Frame1", c, 60, 2070, 9540, 780, "Banca"};
     field(l, "Frame1", "Label10", "Banca:", 120, 210, 600, "TxtBanca", 2700, 50);
     field(l, "Frame1", "Label11", "C/C:", 3480, 210, 480, "TxtCC", 1500, 0);

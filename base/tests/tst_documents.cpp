@@ -781,6 +781,7 @@ private slots:
         sql(QStringLiteral("update fatture set totale=1234.5"));
         open(QStringLiteral("Fattura"));
         QCOMPARE(rows(docs()), (QList<QStringList>{{"03/03/2026", "Rossi", "", "1.234,50"}}));
+        QCOMPARE(docs()->headerItem()->text(0), QStringLiteral("Data"));
         QCOMPARE(docs()->headerItem()->text(2), QStringLiteral("Quota pagata"));
         // A type without documents: nothing to modify or delete.
         open(QStringLiteral("DDT"));
