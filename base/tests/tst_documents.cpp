@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
+#include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
@@ -27,6 +28,9 @@
 
 using namespace BRT2Base;
 using namespace plat::testing;
+
+extern "C" QObject* brontesa_create(const char* className);
+extern "C" const plat::ExportedModule* brontesa_modules(int* count);
 
 namespace {
 
@@ -215,6 +219,29 @@ private slots:
             QCOMPARE(convert->property("Caption").toString(), conversion);
         QCOMPARE(!control(m_screen, QStringLiteral("FCommand12"))->isHidden(), stock);
         QCOMPARE(docs()->itemCount(), type == QLatin1String("Fattura") ? 1 : 0);
+    }
+
+    void hostOpensEachTypeByName()
+    {
+        // As the host does: the class by name, TipoDoc, then Main.
+        int count = 0;
+        const plat::ExportedModule* modules = brontesa_modules(&count);
+        QStringList types;
+        for (int i = 0; i < count; ++i)
+            if (QLatin1String(modules[i].className) == QLatin1String("Fatture"))
+                types << QString::fromUtf8(modules[i].tipoDoc);
+        QCOMPARE(types, (QStringList{"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale",
+                                     "Ordine a fornitore"}));
+        addDocument(QStringLiteral("Ricevuta fiscale"), 1, QStringLiteral("2026-02-01"));
+        std::unique_ptr<QObject> module(brontesa_create("Fatture"));
+        QVERIFY(module);
+        plat::setProperty(module.get(), "TipoDoc", QStringLiteral("Ricevuta fiscale"));
+        QVariantList args{QVariant(qint64(0))};
+        plat::callByName(module.get(), "Main", args);
+        auto* screen = qobject_cast<FFatture*>(plat::widgetFor(args.at(0).toLongLong()));
+        QVERIFY(screen);
+        QCOMPARE(screen, documentScreen(false));
+        QCOMPARE(screen->listIds().size(), 1);
     }
 
     void numbering_data()
