@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("ricevuta") << "Ricevuta fiscale" << "" << true;
         QTest::newRow("ordine") << "Ordine a fornitore" << "" << true;
         QTest::newRow("unknown") << "Nota di credito" << "" << false;
+        QTest::newRow("unknown, quoted") << "Nota d'accredito' or ''='" << "" << false;
     }
     void mainSetsTypeButtons()
     {
