@@ -2,6 +2,7 @@
 // database: numbering, saving and loading, lines and totals, the stock
 // update, conversions, status flags, deleting, paging, picks and the
 // hand-over to the previewer.
+#include "base/articles/ArticlePicker.h"
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
 #include "base/documents/ReportData.h"
@@ -180,6 +181,7 @@ private slots:
     void cleanup()
     {
         resetDocumentScreen();
+        SelezionaArticoli::resetLoaded();
         m_screen = nullptr;
         for (const char* progId : {"BRT2Base.SelezionaArticoli", "BRT2Base.SelezionaPrestazioni",
                                    "BRT2Base.SelezionaClienti", "BRT2Base.SelezionaFornitori", "TabelleBRT2.TBanche"})
@@ -469,6 +471,31 @@ private slots:
         PickerStandIn::confirm = false;
         clickOn("FCommand2");
         QCOMPARE(lines()->itemCount(), 2);
+    }
+
+    void realArticlePickerPricesByList()
+    {
+        // The library's own picker, not the stand-in.
+        plat::registerClass(QStringLiteral("BRT2Base.SelezionaArticoli"), {});
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, UM, giacenza, [Costo base], "
+                           "[costo altri elementi], Iva) values ('AR1','Cavo','pz',5,100,0,22)"));
+        sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('LI1','Rivenditori')"));
+        sql(QStringLiteral("insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto) "
+                           "values ('LI1','AR1',0,10)"));
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        m_modals->onNext([](QWidget* w) {
+            control<FCombo>(w, QStringLiteral("FCombo1"))->setListIndex(0);
+            pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), 1);
+            click(w, QStringLiteral("BtnChiudi"));
+        });
+        clickOn("FCommand2");
+        QCOMPARE(lines()->rowTexts(1), (QStringList{"AR1", "Cavo", "pz", "1", "90,00", "0", "90,00", "22"}));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("109,80"));
+        // Cancelled: nothing added.
+        m_modals->onNext([](QWidget* w) { click(w, QStringLiteral("FCommand1")); });
+        clickOn("FCommand2");
+        QCOMPARE(lines()->itemCount(), 1);
     }
 
     void recipientPick_data()
