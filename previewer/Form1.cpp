@@ -404,11 +404,11 @@ void Form1::ExportCommand()
     PrinterObject& device = printerObject();
     if (!device.SetDevice(&pdf, m_start.ReportTitle))
         return;
-    setProgressText(QStringLiteral("0 %"));
-    emit progressShown(m_progressText->text());
+    setEnabled(false);
     m_progress->setValue(0);
     m_progressAction->setVisible(true);
-    setEnabled(false);
+    setProgressText(QStringLiteral("0 %"));
+    emit progressShown(m_progressText->text());
     for (int p = 0; p < pages; ++p) {
         try {
             m_layout.DrawReport(p, device);
