@@ -20,6 +20,7 @@ public:
     double width = 6460, height = 9130;
     QList<QLineF> lines;
     QList<Text> texts;
+    QList<QRectF> pictures;
 
     double scaleWidth() const override { return width; }
     double scaleHeight() const override { return height; }
@@ -35,11 +36,12 @@ public:
         return widest * 10.0;
     }
     double textHeight(const QString& text) const override { return 20.0 * (1 + text.count(QStringLiteral("\r\n"))); }
-    void paintPicture(const QImage&, double, double, double, double) override {}
+    void paintPicture(const QImage&, double x, double y, double w, double h) override { pictures.append({x, y, w, h}); }
     void cls() override
     {
         lines.clear();
         texts.clear();
+        pictures.clear();
     }
     // The characters drawn, joined.
     QString joined() const

@@ -12,9 +12,10 @@ using namespace previewtest;
 
 namespace {
 // The texts of a drawn page, each field's characters joined.
-QString drawnPage(PageLayout& layout, int page)
+QString drawnPage(PageLayout& layout, int page, RecordingSurface* surface = nullptr)
 {
-    RecordingSurface s;
+    RecordingSurface own;
+    RecordingSurface& s = surface ? *surface : own;
     PrinterObject d;
     d.SetDevice(&s);
     layout.DrawReport(page, d);
@@ -38,6 +39,8 @@ private slots:
     void rowLines();
     void pageShowsItsSliceAndNumber();
     void zoomOtherThan100KeepsPageCount();
+    void pictureFieldStretchesToItsBox_data();
+    void pictureFieldStretchesToItsBox();
 };
 
 void LayoutTest::headerValuesByColumnName_data()
@@ -235,6 +238,50 @@ void LayoutTest::zoomOtherThan100KeepsPageCount()
     layout.zoom = 100;
     drawnPage(layout, 0);
     QCOMPARE(layout.PageCount, 5);
+}
+
+void LayoutTest::pictureFieldStretchesToItsBox_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("numbering");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("picture") << true << 0 << 101 << 1;
+    QTest::newRow("picture and page number shows the picture") << true << 1 << 101 << 1;
+    QTest::newRow("missing file draws nothing") << false << 0 << 101 << 0;
+    QTest::newRow("box one unit wide is not painted") << true << 0 << 1 << 0;
+}
+
+void LayoutTest::pictureFieldStretchesToItsBox()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(int, numbering);
+    QFETCH(int, w);
+    QFETCH(int, pictures);
+    PreviewFixture fx;
+    fx.createTables();
+    const QString logo = fx.folder.file(QStringLiteral("logo.png"));
+    if (fileExists) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(logo));
+    }
+    fx.sql(QStringLiteral("insert into \"Fattura-Intestazione\" (Logo) values ('%1')").arg(logo));
+    report::Template t = fx.standardTemplate(10);
+    report::TemplateField f = headerField(QStringLiteral("Logo"), QStringLiteral("Logo"), 10, 20, qint16(w), 51);
+    f.Image = 1;
+    f.Numbering = quint8(numbering);
+    t.Fields.append(f);
+    const ReportData data = fx.load();
+    PageLayout layout(t, data);
+    RecordingSurface s;
+    const QString page = drawnPage(layout, 0, &s);
+    QCOMPARE(int(s.pictures.size()), pictures);
+    if (pictures)
+        QCOMPARE(s.pictures.first(), QRectF(100, 200, 1000, 500));  // 10 device units a design unit
+    // Neither its caption nor its path is printed.
+    QVERIFY(!page.contains(QStringLiteral("Logo")));
+    QCOMPARE(int(page.count(QStringLiteral(" di "))), 1);
 }
 
 QTEST_MAIN(LayoutTest)

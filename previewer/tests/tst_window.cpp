@@ -322,24 +322,28 @@ void WindowTest::printsEveryPageOncePerCopy_data()
 {
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<int>("copies");
-    QTest::newRow("three copies") << false << 3;
-    QTest::newRow("one copy") << false << 1;
-    QTest::newRow("cancelled") << true << 0;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("three copies") << false << 3 << false;
+    QTest::newRow("one copy") << false << 1 << false;
+    QTest::newRow("cancelled") << true << 0 << false;
+    QTest::newRow("printer refuses the job") << false << 0 << true;
 }
 
 void WindowTest::printsEveryPageOncePerCopy()
 {
     QFETCH(bool, cancel);
     QFETCH(int, copies);
+    QFETCH(bool, refused);
     Document doc;
     Form1* f = doc.start();
     QVERIFY(f);
+    doc.fx.printer.setRefuseJobs(refused);
     plat::testing::DialogRecorder dialogs;
     if (cancel) {
         dialogs.cancelNext();
     } else {
         plat::PrinterChoice choice;
-        choice.copies = copies;
+        choice.copies = qMax(1, copies);
         dialogs.answerPrinter(choice);
     }
     f->findChild<QAction*>(QStringLiteral("Stampa"))->trigger();
@@ -350,7 +354,9 @@ void WindowTest::printsEveryPageOncePerCopy()
         QVERIFY(d.pages[1].texts().join(QString()).contains(QStringLiteral("2 di 3")));
         QVERIFY(d.pages[2].texts().join(QString()).contains(QStringLiteral("C25")));
     }
-    QVERIFY(doc.fx.boxes.calls().isEmpty());
+    // A job the printer refused is reported, not passed over.
+    QCOMPARE(doc.fx.boxes.prompts(),
+             refused ? QStringList{QStringLiteral("Impossibile completare la stampa.")} : QStringList{});
 }
 
 void WindowTest::exportsPdfPageByPage_data()
