@@ -5,6 +5,7 @@
 
 #include "previewer/FieldDrawing.h"
 
+#include "platform/PictureBox.h"
 #include "platform/testing/Errors.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -62,6 +63,7 @@ private slots:
     void rightAlignedLinesEndTogether();
     void printSizesFollowTheReference_data();
     void printSizesFollowTheReference();
+    void sheetSizeKeepsTheReferenceProportion();
 
 private:
     plat::testing::PrinterRecorder m_printer;
@@ -352,6 +354,32 @@ void FittingTest::printSizesFollowTheReference()
     QCOMPARE(s.texts.size(), 2);
     QCOMPARE(int(s.texts[0].font.pointSizeF()), captionSize);
     QCOMPARE(int(s.texts[1].font.pointSizeF()), size);
+}
+
+// On the preview sheet the size is searched upward: the last size before
+// the difference from the reference's proportion grows again.
+void FittingTest::sheetSizeKeepsTheReferenceProportion()
+{
+    PictureBox sheet;
+    PrinterObject d;
+    const double target = 100.0 * ref::textHeight(QStringLiteral("A")) / ref::pageHeight();
+    auto diff = [&](int size) {
+        d.setFontSize(size);
+        return qAbs(target - 100.0 * d.TextHeight(QStringLiteral("A")) / d.Height());
+    };
+    QList<int> sizes;
+    for (int width : {750, 1500}) {
+        sheet.resize(width, width * 1414 / 1000);
+        d.SetDevice(&sheet);
+        QCOMPARE(d.GetDeviceType(), QStringLiteral("PictureBox"));
+        const int s = MatchFontSize(d);
+        QVERIFY(s > 1 && s < 150);
+        QVERIFY(diff(s) <= diff(s - 1));
+        QVERIFY(diff(s + 1) > diff(s));
+        sizes << s;
+    }
+    // Twice the sheet, about twice the size.
+    QVERIFY2(qAbs(sizes[1] - 2 * sizes[0]) <= 2, qPrintable(QStringLiteral("%1 %2").arg(sizes[0]).arg(sizes[1])));
 }
 
 QTEST_MAIN(FittingTest)
