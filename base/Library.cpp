@@ -1,6 +1,8 @@
 // The classes other libraries and the host create by name ("BRT2Base.X"),
-// and the screens the host offers in its menu.
+// and the screens the host offers in its menu. One entry a line, grouped by
+// folder, so that each folder's additions stay apart.
 #include "base/articles/ArticlePicker.h"
+#include "base/articles/ArticlesModule.h"
 #include "base/articles/PriceListModule.h"
 #include "base/partners/PartnerPickers.h"
 #include "base/partners/PartnerRegistries.h"
@@ -9,28 +11,74 @@
 #include "base/registries/Modules.h"
 #include "base/registries/PersonPickers.h"
 #include "base/registries/Suppliers.h"
+#include "base/services/ServiceModules.h"
+#include "base/services/ServicePicker.h"
 #include "platform/Factory.h"
 
-BRONTESA_EXPORT_CLASSES(plat::exportClass<BRT2Base::Azienda>("Azienda"),
-                        plat::exportClass<BRT2Base::Clienti>("Clienti"),
-                        plat::exportClass<BRT2Base::Fornitori>("Fornitori"),
-                        plat::exportClass<BRT2Base::SelezionaClienti>("SelezionaClienti"),
-                        plat::exportClass<BRT2Base::SelezionaFornitori>("SelezionaFornitori"),
-                        plat::exportClass<BRT2Base::SelezionaSoci>("SelezionaSoci"),
-                        plat::exportClass<BRT2Base::Collaboratori>("Collaboratori"),
-                        plat::exportClass<BRT2Base::Affiliato>("Affiliato"),
-                        plat::exportClass<BRT2Base::Assistenza>("Assistenza"),
-                        plat::exportClass<BRT2Base::SelezionaCollaboratori>("SelezionaCollaboratori"),
-                        plat::exportClass<BRT2Base::SelezionaAffiliati>("SelezionaAffiliati"),
-                        plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"),
-                        plat::exportClass<BRT2Base::Listini>("Listini"),
-                        plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
-                        plat::exportClass<BRT2Base::CartaIntestata>("CartaIntestata"),
-                        plat::exportClass<BRT2Base::GestioneStampe>("GestioneStampe"),
-                        plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"))
+BRONTESA_EXPORT_CLASSES(
+    // registries
+    plat::exportClass<BRT2Base::Azienda>("Azienda"),
+    plat::exportClass<BRT2Base::Clienti>("Clienti"),
+    plat::exportClass<BRT2Base::Fornitori>("Fornitori"),
+    plat::exportClass<BRT2Base::SelezionaClienti>("SelezionaClienti"),
+    plat::exportClass<BRT2Base::SelezionaFornitori>("SelezionaFornitori"),
+    plat::exportClass<BRT2Base::SelezionaSoci>("SelezionaSoci"),
 
-BRONTESA_EXPORT_MODULES({"Azienda", "Anagrafiche/Azienda"}, {"Clienti", "Anagrafiche/Clienti"},
-                        {"Fornitori", "Anagrafiche/Fornitori"}, {"Collaboratori", "Anagrafiche/Collaboratori"},
-                        {"Affiliato", "Anagrafiche/Negozi affiliati"},
-                        {"Assistenza", "Anagrafiche/Centri assistenza"}, {"Listini", "Magazzino/Listini"},
-                        {"CartaIntestata", "Stampa/Carta intestata"})
+    // partners
+    plat::exportClass<BRT2Base::Collaboratori>("Collaboratori"),
+    plat::exportClass<BRT2Base::Affiliato>("Affiliato"),
+    plat::exportClass<BRT2Base::Assistenza>("Assistenza"),
+    plat::exportClass<BRT2Base::SelezionaCollaboratori>("SelezionaCollaboratori"),
+    plat::exportClass<BRT2Base::SelezionaAffiliati>("SelezionaAffiliati"),
+    plat::exportClass<BRT2Base::SelezionaAssistenza>("SelezionaAssistenza"),
+
+    // articles
+    plat::exportClass<BRT2Base::Articoli>("Articoli"),
+    plat::exportClass<BRT2Base::Listini>("Listini"),
+    plat::exportClass<BRT2Base::SelezionaArticoli>("SelezionaArticoli"),
+
+    // services
+    plat::exportClass<BRT2Base::Prestazioni>("Prestazioni"),
+    plat::exportClass<BRT2Base::Tariffe>("Tariffe"),
+    plat::exportClass<BRT2Base::SelezionaPrestazioni>("SelezionaPrestazioni"),
+
+    // printing
+    plat::exportClass<BRT2Base::CartaIntestata>("CartaIntestata"),
+    plat::exportClass<BRT2Base::GestioneStampe>("GestioneStampe"),
+    plat::exportClass<BRT2Base::EtichetteBeni>("EtichetteBeni"),
+
+    // repairs
+
+    // documents
+
+    // warehouse
+)
+
+BRONTESA_EXPORT_MODULES(
+    // registries
+    {"Azienda", "Anagrafiche/Azienda"},
+    {"Clienti", "Anagrafiche/Clienti"},
+    {"Fornitori", "Anagrafiche/Fornitori"},
+
+    // partners
+    {"Collaboratori", "Anagrafiche/Collaboratori"},
+    {"Affiliato", "Anagrafiche/Negozi affiliati"},
+    {"Assistenza", "Anagrafiche/Centri assistenza"},
+
+    // articles
+    {"Articoli", "Magazzino/Articoli"},
+    {"Listini", "Magazzino/Listini"},
+
+    // services
+    {"Prestazioni", "Magazzino/Prestazioni"},
+    {"Tariffe", "Magazzino/Tariffe"},
+
+    // printing
+    {"CartaIntestata", "Stampa/Carta intestata"},
+
+    // repairs
+
+    // documents
+
+    // warehouse
+)

@@ -94,10 +94,33 @@ QString moveTop(QString sql)
     }
 }
 
+// Jet's ALTER TABLE in SQLite's words: DROP COLUMN takes no type ("drop
+// column X Text"), and an added text column compares without regard to
+// case, as every text column of the suite does.
+QString alterTable(const QString& sql)
+{
+    static const QRegularExpression alter(QStringLiteral("^\\s*ALTER\\s+TABLE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!alter.match(sql).hasMatch())
+        return sql;
+    static const QRegularExpression dropType(
+        QStringLiteral("(\\bDROP\\s+COLUMN\\s+(?:\\[[^\\]]*\\]|\\w+))\\s+\\w+(?:\\s*\\(\\s*\\d+\\s*\\))?\\s*(;?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression addText(
+        QStringLiteral("(\\bADD\\s+(?:COLUMN\\s+)?(?:\\[[^\\]]*\\]|\\w+)\\s+(?:TEXT|MEMO|CHAR|VARCHAR)"
+                       "(?:\\s*\\(\\s*\\d+\\s*\\))?)\\s*(;?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QString out = sql;
+    out.replace(dropType, QStringLiteral("\\1\\2"));
+    out.replace(addText, QStringLiteral("\\1 COLLATE NOCASE\\2"));
+    return out;
+}
+
 } // namespace
 
-QString translate(const QString& sql)
+QString translate(const QString& input)
 {
+    const QString sql = alterTable(input);
     QString out;
     out.reserve(sql.size() + 16);
     const int n = int(sql.size());

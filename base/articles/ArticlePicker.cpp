@@ -6,6 +6,7 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <QHash>
 #include <QPointer>
 #include <memory>
 
@@ -15,12 +16,6 @@ namespace {
 
 using K = PickerControl;
 using S = SelectResultRecord;
-
-PickerControl ctl(K::Kind kind, const char* name, const char* parent, QRect at, const QString& caption = {},
-                  int maxLength = 0)
-{
-    return {kind, QString::fromLatin1(name), QString::fromLatin1(parent), at, caption, maxLength, {}};
-}
 
 FCombo* comboOf(PickerDialog& dialog, const PricedPicking& pricing)
 {
@@ -53,7 +48,8 @@ void priceItem(PickerDialog& dialog, Datovia::DbRecordset& item, const PricedPic
     double cost = 0;
     for (const QString& column : pricing.costColumns)
         cost += plat::parseNumber(item.GetFieldValue(0, column)).value_or(0.0);
-    record.Costo = cost;
+    if (pricing.writesCost)
+        record.Costo = cost;
     const FCombo* combo = comboOf(dialog, pricing);
     const QString entry = combo && combo->listIndex() >= 0 ? combo->List(combo->listIndex()) : QString();
     record.Listino = entry;
@@ -78,12 +74,12 @@ void priceItem(PickerDialog& dialog, Datovia::DbRecordset& item, const PricedPic
     record.Sconto = price.discount;
 }
 
-// A dialog that VListino loaded for the next showing (one never shown is
-// left to the end of the process).
-QPointer<PickerDialog>& loadedDialog()
+// The dialogs that VListino loaded for their next showing, one per picker
+// (one never shown is left to the end of the process).
+QHash<const PickerConfig*, QPointer<PickerDialog>>& loadedDialogs()
 {
-    static QPointer<PickerDialog> dialog;
-    return dialog;
+    static QHash<const PickerConfig*, QPointer<PickerDialog>> dialogs;
+    return dialogs;
 }
 
 } // namespace
@@ -116,20 +112,20 @@ const PickerConfig& articlePickerConfig()
         c.caption = QStringLiteral("Selezione articoli");
         c.design = {489, 376};
         c.layout = {
-            ctl(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
-            ctl(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
-            ctl(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
-            ctl(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Codice a barre:"),
-            ctl(K::Box, "CABarre", "FFrame1", {112, 40, 201, 19}, {}, 15),
-            ctl(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Gruppo:"),
-            ctl(K::Box, "Descrizione", "FFrame1", {112, 64, 265, 19}, {}, 40),
-            ctl(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Descrizione:"),
-            ctl(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
-            ctl(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
-            ctl(K::List, "ListView1", "", {8, 136, 473, 177}),
-            ctl(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
-            ctl(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
-            ctl(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
+            K::make(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
+            K::make(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:"),
+            K::make(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
+            K::make(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Codice a barre:"),
+            K::make(K::Box, "CABarre", "FFrame1", {112, 40, 201, 19}, {}, 15),
+            K::make(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Gruppo:"),
+            K::make(K::Box, "Descrizione", "FFrame1", {112, 64, 265, 19}, {}, 40),
+            K::make(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Descrizione:"),
+            K::make(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
+            K::make(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
+            K::make(K::List, "ListView1", "", {8, 136, 473, 177}),
+            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
+            K::make(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
+            K::make(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
         };
         c.table = QStringLiteral("articoli");
         c.listColumns = QStringLiteral("Codice,Cbarre,[Descrizione estesa],Descrizione");
@@ -157,30 +153,62 @@ const PickerConfig& articlePickerConfig()
     return config;
 }
 
-QVariant SelezionaArticoli::ShowSelectDialog()
+bool showPricedPicker(const PickerConfig& config)
 {
-    if (loadedDialog()) {
-        std::unique_ptr<PickerDialog> dialog(loadedDialog().data());
-        loadedDialog() = nullptr;
+    QPointer<PickerDialog> loaded = loadedDialogs().take(&config);
+    if (loaded) {
+        std::unique_ptr<PickerDialog> dialog(loaded.data());
         return dialog->showLoaded();
     }
-    return PickerDialog::pick(articlePickerConfig());
+    return PickerDialog::pick(config);
 }
 
-void SelezionaArticoli::setVListino(const QVariant& visible)
+void setPickerComboVisible(const PickerConfig& config, bool visible)
 {
-    QPointer<PickerDialog>& dialog = loadedDialog();
+    QPointer<PickerDialog>& dialog = loadedDialogs()[&config];
     if (!dialog) {
-        dialog = new PickerDialog(articlePickerConfig());
+        dialog = new PickerDialog(config);
         dialog->Form_Load();
     }
-    if (QWidget* combo = dialog->control(QStringLiteral("FCombo1")))
-        combo->setVisible(visible.toBool());
+    if (QWidget* combo = dialog->control(PricedPicking().combo))
+        combo->setVisible(visible);
+}
+
+void resetLoadedPickers()
+{
+    for (const QPointer<PickerDialog>& dialog : std::as_const(loadedDialogs()))
+        delete dialog.data();
+    loadedDialogs().clear();
+}
+
+PricedPickerClass::PricedPickerClass(const PickerConfig& (*config)(), QObject* parent)
+    : QObject(parent), m_config(config)
+{
+}
+
+bool PricedPickerClass::show()
+{
+    return showPricedPicker(m_config());
+}
+
+void PricedPickerClass::setVListino(const QVariant& visible)
+{
+    setPickerComboVisible(m_config(), visible.toBool());
+}
+
+SelezionaArticoli::SelezionaArticoli(QObject* parent)
+    : PricedPickerClass(&articlePickerConfig, parent)
+{
+}
+
+QVariant SelezionaArticoli::ShowSelectDialog()
+{
+    return show();
 }
 
 void SelezionaArticoli::resetLoaded()
 {
-    delete loadedDialog().data();
+    resetLoadedPickers();
 }
 
 } // namespace BRT2Base

@@ -20,6 +20,7 @@ struct PricedPicking {
     QString rowTable;        // "ListiniArticoli"
     QStringList costColumns; // summed into the cost
     QString combo = QStringLiteral("FCombo1");
+    bool writesCost = true;  // the cost slot takes the item's cost
 };
 
 // Adds the price-list combo (filled and its first entry selected on
@@ -31,10 +32,20 @@ PickerConfig pricedPicker(PickerConfig config, const PricedPicking& pricing);
 // seventh character up to the first ")"; "" when there is none.
 QString listCodeOf(const QString& entry);
 
+// Shows a priced picker modally; true when the user confirmed a row. A
+// dialog that setPickerComboVisible loaded is shown as it was left.
+bool showPricedPicker(const PickerConfig& config);
+// Loads the picker's dialog when it is not loaded and shows or hides its
+// combo of lists for the next showing only.
+void setPickerComboVisible(const PickerConfig& config, bool visible);
+// Tests only: forgets the dialogs loaded for a next showing.
+void resetLoadedPickers();
+
 const PickerConfig& articlePickerConfig(); // SelArticoli
 
-// BRT2Base.SelezionaArticoli
-class SelezionaArticoli : public QObject {
+// What the priced pickers' classes share: the selection slots they
+// return, in their published order, and the write-only VListino.
+class PricedPickerClass : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Codice READ Codice)
     Q_PROPERTY(QString Descrizione READ Descrizione)
@@ -47,13 +58,7 @@ class SelezionaArticoli : public QObject {
     Q_PROPERTY(QString CodiceListino READ CodiceListino)
     // Write-only: reading it gives nothing.
     Q_PROPERTY(QVariant VListino READ noValue WRITE setVListino)
-    Q_PROPERTY(QString Scorta READ Scorta)
 public:
-    using QObject::QObject;
-
-    // True when the user confirmed an article.
-    Q_INVOKABLE QVariant ShowSelectDialog();
-
     QString Codice() const { return SelectText(SelectResult().Codice); }
     QString Descrizione() const { return SelectText(SelectResult().Descrizione); }
     QString Costo() const { return SelectText(SelectResult().Costo); }
@@ -64,15 +69,32 @@ public:
     QString Listino() const { return SelectText(SelectResult().Listino); }
     QString CodiceListino() const { return SelectText(SelectResult().CodiceListino); }
     // Loads the dialog when it is not loaded and shows or hides its combo
-    // of price lists for the next showing only.
+    // of lists for the next showing only.
     void setVListino(const QVariant& visible);
+
+protected:
+    PricedPickerClass(const PickerConfig& (*config)(), QObject* parent);
+    // Shows the dialog; true when the user confirmed a row.
+    bool show();
+
+private:
+    QVariant noValue() const { return {}; }
+    const PickerConfig& (*m_config)();
+};
+
+// BRT2Base.SelezionaArticoli
+class SelezionaArticoli : public PricedPickerClass {
+    Q_OBJECT
+    Q_PROPERTY(QString Scorta READ Scorta)
+public:
+    explicit SelezionaArticoli(QObject* parent = nullptr);
+
+    // True when the user confirmed an article.
+    Q_INVOKABLE QVariant ShowSelectDialog();
     QString Scorta() const { return SelectText(SelectResult().Scorta); }
 
     // Tests only: forgets a dialog loaded by VListino.
     static void resetLoaded();
-
-private:
-    QVariant noValue() const { return {}; }
 };
 
 } // namespace BRT2Base

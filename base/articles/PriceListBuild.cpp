@@ -48,6 +48,13 @@ void PriceListScreen::build()
                                                             {"BtnChiudi", "Chiudi", 4200}});
     layout << cardLayout(m_cfg);
     buildFrame(layout);
+    m_paintBeforeScaling = m_cfg.paintBeforeScaling;
+    if (!m_cfg.titleFont.isEmpty()) {
+        QWidget* title = ctl(QStringLiteral("Label1"));
+        QFont font = title->font();
+        font.setFamily(m_cfg.titleFont);
+        title->setFont(font);
+    }
 
     // The computed boxes look read-only; amounts stand to the right.
     for (const char* name : {"Costo", "Ricarico", "Sconto", "Imponibile", "Prezzofinale"}) {

@@ -21,6 +21,8 @@ struct PriceListConfig {
     QString costCaption;        // "Costo €:"
     QStringList costColumns;    // summed into the item's cost
     QString vatColumn;          // the item's VAT rate in percent
+    QString titleFont;          // family of the title band; "" keeps the screens' own
+    bool paintBeforeScaling = false; // pictures painted at the size before a resize
 };
 
 // The articles' price lists.

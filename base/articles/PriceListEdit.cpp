@@ -147,9 +147,7 @@ void PriceListScreen::BtnElimina_Click()
     const int selected = list->selectedIndex();
     if (selected < 1)
         return;
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
+    if (!confirmDelete())
         return;
     ListView1_ItemClick(selected);
     const QString id = listIdLiteral();

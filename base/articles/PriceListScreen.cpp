@@ -90,12 +90,6 @@ void PriceListScreen::ListView1_ItemClick(int index)
     m_currentId = m_ids->GetFieldValue(index - 1, QStringLiteral("ID"));
 }
 
-void PriceListScreen::ListView1_DblClick()
-{
-    if (listView()->itemCount() > 0)
-        ignoreErrors([&] { selectTab(2); });
-}
-
 // The list from its first page; the highlighted row is the current
 // list's, or the first.
 void PriceListScreen::showFirstPage()

@@ -55,7 +55,6 @@ private:
     void showFirstPage() override;
     void showCard() override;
     void ListView1_ItemClick(int index);
-    void ListView1_DblClick() override;
     void ListView2_ItemClick(int index);
     // Selects the first item of the grid and shows it.
     void clickFirstItem();

@@ -7,13 +7,6 @@ namespace {
 using K = PickerControl;
 using S = SelectResultRecord;
 
-// One control; a caption, a length limit and a font where it has them.
-PickerControl ctl(K::Kind kind, const char* name, const char* parent, QRect at, const QString& caption = {},
-                  int maxLength = 0, const QString& font = {})
-{
-    return {kind, QString::fromLatin1(name), QString::fromLatin1(parent), at, caption, maxLength, font};
-}
-
 const QString kTahoma = QStringLiteral("Tahoma");
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
@@ -26,21 +19,21 @@ QList<PickerControl> detailLayout(int listHeight, bool withCompany)
     const int buttonsTop = frameTop + frameHeight + 3;
     const int nameTop = withCompany ? 66 : 42;
     QList<PickerControl> l = {
-        ctl(K::List, "ListView1", "", {8, 4, 532, listHeight}, {}),
-        ctl(K::Frame, "FFrame1", "", {8, frameTop, 532, frameHeight}, "Dettagli", 0, kSansSerif),
-        ctl(K::Label, "Label1", "FFrame1", {8, 20, 100, 17}, "Codice:", 0, kSansSerif),
-        ctl(K::Box, "TxtCodice", "FFrame1", {112, 18, 121, 19}, {}, 15, kSansSerif),
+        K::make(K::List, "ListView1", "", {8, 4, 532, listHeight}, {}),
+        K::make(K::Frame, "FFrame1", "", {8, frameTop, 532, frameHeight}, "Dettagli", 0, kSansSerif),
+        K::make(K::Label, "Label1", "FFrame1", {8, 20, 100, 17}, "Codice:", 0, kSansSerif),
+        K::make(K::Box, "TxtCodice", "FFrame1", {112, 18, 121, 19}, {}, 15, kSansSerif),
     };
     if (withCompany) {
-        l << ctl(K::Label, "Label2", "FFrame1", {8, 44, 100, 17}, "Ragione sociale:", 0, kSansSerif)
-          << ctl(K::Box, "TxtRagioneSociale", "FFrame1", {112, 42, 409, 19}, {}, 45, kSansSerif);
+        l << K::make(K::Label, "Label2", "FFrame1", {8, 44, 100, 17}, "Ragione sociale:", 0, kSansSerif)
+          << K::make(K::Box, "TxtRagioneSociale", "FFrame1", {112, 42, 409, 19}, {}, 45, kSansSerif);
     }
-    l << ctl(K::Label, "Label3", "FFrame1", {8, nameTop + 2, 100, 17}, "Nome:", 0, kSansSerif)
-      << ctl(K::Box, "TxtNome", "FFrame1", {112, nameTop, 161, 19}, {}, 45, kSansSerif)
-      << ctl(K::Label, "Label4", "FFrame1", {288, nameTop + 2, 60, 17}, "Cognome:", 0, kSansSerif)
-      << ctl(K::Box, "TxtCognome", "FFrame1", {352, nameTop, 169, 19}, {}, 45, kSansSerif)
-      << ctl(K::Button, "BtnSeleziona", "", {8, buttonsTop, 262, 17}, "Seleziona", 0, kSansSerif)
-      << ctl(K::Button, "BtnAnnulla", "", {278, buttonsTop, 262, 17}, "Annulla", 0, kSansSerif);
+    l << K::make(K::Label, "Label3", "FFrame1", {8, nameTop + 2, 100, 17}, "Nome:", 0, kSansSerif)
+      << K::make(K::Box, "TxtNome", "FFrame1", {112, nameTop, 161, 19}, {}, 45, kSansSerif)
+      << K::make(K::Label, "Label4", "FFrame1", {288, nameTop + 2, 60, 17}, "Cognome:", 0, kSansSerif)
+      << K::make(K::Box, "TxtCognome", "FFrame1", {352, nameTop, 169, 19}, {}, 45, kSansSerif)
+      << K::make(K::Button, "BtnSeleziona", "", {8, buttonsTop, 262, 17}, "Seleziona", 0, kSansSerif)
+      << K::make(K::Button, "BtnAnnulla", "", {278, buttonsTop, 262, 17}, "Annulla", 0, kSansSerif);
     return l;
 }
 
@@ -96,19 +89,19 @@ const PickerConfig& customerPickerConfig()
         c.caption = QStringLiteral("Selezione clienti");
         c.design = {489, 344};
         c.layout = {
-            ctl(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
-            ctl(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:", 0, kTahoma),
-            ctl(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
-            ctl(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Ragione sociale:", 0, kTahoma),
-            ctl(K::Box, "TxtRSociale", "FFrame1", {112, 40, 201, 19}, {}, 15),
-            ctl(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Cognome:"),
-            ctl(K::Box, "TxtCognome", "FFrame1", {112, 64, 265, 19}, {}, 40),
-            ctl(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Nome:"),
-            ctl(K::Box, "TxtNome", "FFrame1", {112, 88, 353, 19}, {}, 0),
-            ctl(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
-            ctl(K::List, "ListView1", "", {8, 136, 473, 177}, {}),
-            ctl(K::Button, "BtnChiudi", "", {8, 320, 225, 17}, "Seleziona"),
-            ctl(K::Button, "FCommand1", "", {256, 320, 225, 17}, "Annulla"),
+            K::make(K::Frame, "FFrame1", "", {8, 0, 473, 137}, "Filtro"),
+            K::make(K::Label, "Label2", "FFrame1", {8, 16, 100, 17}, "Codice:", 0, kTahoma),
+            K::make(K::Box, "Codice", "FFrame1", {112, 16, 121, 19}, {}, 15),
+            K::make(K::Label, "Label16", "FFrame1", {8, 40, 100, 17}, "Ragione sociale:", 0, kTahoma),
+            K::make(K::Box, "TxtRSociale", "FFrame1", {112, 40, 201, 19}, {}, 15),
+            K::make(K::Label, "Label4", "FFrame1", {8, 64, 100, 17}, "Cognome:"),
+            K::make(K::Box, "TxtCognome", "FFrame1", {112, 64, 265, 19}, {}, 40),
+            K::make(K::Label, "Label5", "FFrame1", {8, 88, 100, 17}, "Nome:"),
+            K::make(K::Box, "TxtNome", "FFrame1", {112, 88, 353, 19}, {}, 0),
+            K::make(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
+            K::make(K::List, "ListView1", "", {8, 136, 473, 177}, {}),
+            K::make(K::Button, "BtnChiudi", "", {8, 320, 225, 17}, "Seleziona"),
+            K::make(K::Button, "FCommand1", "", {256, 320, 225, 17}, "Annulla"),
         };
         c.table = QStringLiteral("Clienti");
         c.listColumns = QStringLiteral("Codice,[Ragione sociale], Cognome,Nome");

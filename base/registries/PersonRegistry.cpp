@@ -76,38 +76,12 @@ void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    list->setSorted(false);
-    m_db->Execute(m_cfg.listColumns + m_tail, true);
-    list->setVisible(false);
-    m_db->RetriveData(list, Start, Length);
-    for (int c = 0; c < m_cfg.listHeaders.size() && c < list->columnHeaderCount(); ++c)
-        if (!m_cfg.listHeaders.at(c).isEmpty())
-            list->headerItem()->setText(c, m_cfg.listHeaders.at(c));
-    sizeColumns();
-    list->setVisible(true);
-    list->setSorted(true);
-    // As the list control does, a filled list has its first row selected.
-    if (list->itemCount() > 0 && list->selectedIndex() == 0)
-        list->selectIndex(1);
-    const qint64 rows = m_db->ResultRows();
-    updatePaging(rows);
-    if (rows == 0) {
-        setEnabled(QStringLiteral("BtnModifica"), false);
-        setEnabled(QStringLiteral("BtnElimina"), false);
-        ClearForm(this);
-    }
+    showSortedPage(m_cfg.listColumns + m_tail, Start, Length, m_cfg.listHeaders);
 }
 
 void PersonRegistry::sizeColumns()
 {
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    const int n = list->columnHeaderCount();
-    if (n == 0)
-        return;
-    list->setColumnHeaderWidth(0, 100);
-    for (int c = 1; c < n; ++c)
-        list->setColumnHeaderWidth(c, int((list->width() - 100) / 3.1));
+    fitCodeColumns(listView());
 }
 
 void PersonRegistry::GetRecord(const QVariant& IDCodice)
@@ -141,13 +115,6 @@ void PersonRegistry::UnLockText()
     setCardLocked(this, false);
 }
 
-QString PersonRegistry::selectedCode() const
-{
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    const int i = list->selectedIndex();
-    return i > 0 ? list->itemText(i) : QString();
-}
-
 void PersonRegistry::showCard()
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
@@ -157,49 +124,9 @@ void PersonRegistry::showCard()
         ClearForm(this);
 }
 
-void PersonRegistry::showFirstPage()
-{
-    QVariant start = 1, length = kPage;
-    GetList(start, length);
-}
-
-void PersonRegistry::Command2_Click()
-{
-    QVariant start = nextPageStart(), length = kPage;
-    GetList(start, length);
-}
-
-void PersonRegistry::Command1_Click()
-{
-    QVariant start = previousPageStart(), length = kPage;
-    GetList(start, length);
-}
-
-void PersonRegistry::ListView1_DblClick()
-{
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    if (list->itemCount() > 0)
-        ignoreErrors([&] { selectTab(2); });
-}
-
-void PersonRegistry::ListView1_ColumnClick(int column)
-{
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    list->setSortKey(column);
-    list->setSortOrder(Qt::AscendingOrder);
-    list->setSorted(true);
-}
-
 void PersonRegistry::BtnCerca_Click()
 {
-    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
-    if (pressed)
-        m_tail = runFilter(this, m_cfg.filterFields);
-    else
-        m_tail = QStringLiteral(" order by codice");
-    ignoreErrors([&] { selectTab(1); });
-    setCaption(ctl(QStringLiteral("BtnCerca")),
-               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+    toggleFilter(m_tail, m_cfg.filterFields);
 }
 
 void PersonRegistry::BtnChiudi_Click()

@@ -48,8 +48,6 @@ private:
     void BtnElimina_Click();
     void BtnCerca_Click();
     void BtnChiudi_Click();
-    void Command1_Click();
-    void Command2_Click();
     void Command3_Click();
     void Command4_Click();
     void BtnSeleziona1_Click();
@@ -57,16 +55,14 @@ private:
     void FCommand1_Click();
     void Label14_Click();
     void Label15_Click();
-    void showFirstPage() override;
     void showCard() override;
-    void ListView1_DblClick() override;
-    void ListView1_ColumnClick(int column);
+    void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
+    void loadCard(const QString& code) override { GetRecord(code); }
     void Cont1_Resize() override;
     void afterResize() override { sizeColumns(); }
 
     void build();
     void listPage(QVariant& Start, QVariant& Length);
-    QString selectedCode() const;
     void setEditButtons(bool editing);
     void sizeColumns();
     QString proposeCode();

@@ -102,32 +102,11 @@ bool PersonRegistry::updateRecord()
 void PersonRegistry::BtnSalva_Click()
 {
     const QString code = text(QStringLiteral("Codice"));
-    if (code.isEmpty()) {
-        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-        return;
-    }
-    const bool checkCode = m_newRecord || code != m_oldCode;
-    // The check and the write are one transaction: two users saving the
-    // same code at once cannot both write it. Messages wait until it ends.
-    enum { Failed, Taken, Saved } outcome = Failed;
-    QString error;
-    try {
-        Datovia::Transaction tx(*m_db);
-        if (checkCode && codeTaken(code, !m_newRecord))
-            outcome = Taken;
-        else if ((m_newRecord ? insertRecord() : updateRecord()) && tx.commit())
-            outcome = Saved;
-    } catch (const plat::RuntimeError& e) {
-        error = e.description(); // a check that cannot run stops the save
-    }
-    if (!error.isEmpty())
-        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
-    if (outcome == Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
     // A refused statement has been reported; the edit stays open with
     // what was typed.
-    if (outcome != Saved)
+    if (!saveChecked(
+            code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code, !m_newRecord); },
+            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
         return;
     reloadAfterSave();
 }
@@ -153,27 +132,9 @@ void PersonRegistry::BtnAnnulla_Click()
 
 void PersonRegistry::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kMsgTitle)
-        != plat::vbYes)
-        return;
-    QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    ignoreErrors([&] {
-        m_db->ToSql(code);
-        m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, code), false);
-    });
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    ignoreErrors([&] {
-        list->clearItems();
-        QVariant start = pageOffset() + 1, length = kPage;
-        GetList(start, length);
-    });
-    ignoreErrors([&] {
-        if (list->itemCount() > 0) {
-            list->selectIndex(1);
-            GetRecord(list->itemText(1));
-        }
-    });
+    deleteShown(
+        m_cfg.table, [this](QVariant& start, QVariant& length) { GetList(start, length); },
+        [this](const QString& code) { GetRecord(code); });
 }
 
 void PersonRegistry::BtnSeleziona1_Click()

@@ -44,6 +44,13 @@ struct PickerControl {
     QString caption;
     int maxLength = 0;  // boxes: 0 = unbounded
     QString fontFamily; // empty: the controls' default
+
+    // One control; a caption, a length limit and a font where it has them.
+    static PickerControl make(Kind kind, const char* name, const char* parent, QRect at, const QString& caption = {},
+                              int maxLength = 0, const QString& font = {})
+    {
+        return {kind, QString::fromLatin1(name), QString::fromLatin1(parent), at, caption, maxLength, font};
+    }
 };
 
 // A filter box and the column it filters by prefix.

@@ -2,6 +2,7 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
 #include "framework/FormStretch.h"
 #include "platform/CommonControls.h"
@@ -126,6 +127,105 @@ void RegistryScreen::TabStrip1_Click()
     });
 }
 
+void RegistryScreen::showFirstPage()
+{
+    QVariant start = 1, length = kPage;
+    loadPage(start, length);
+}
+
+void RegistryScreen::ListView1_DblClick()
+{
+    if (listView()->itemCount() > 0)
+        ignoreErrors([&] { selectTab(2); });
+}
+
+void RegistryScreen::loadPage(QVariant&, QVariant&) {}
+
+void RegistryScreen::loadCard(const QString&) {}
+
+void RegistryScreen::previousPage()
+{
+    QVariant start = previousPageStart(), length = kPage;
+    loadPage(start, length);
+}
+
+void RegistryScreen::nextPage()
+{
+    QVariant start = nextPageStart(), length = kPage;
+    loadPage(start, length);
+}
+
+QString RegistryScreen::selectedCode() const
+{
+    const plat::ListView* list = listView();
+    const int i = list->selectedIndex();
+    return i > 0 ? list->itemText(i) : QString();
+}
+
+void RegistryScreen::ListView1_ColumnClick(int column)
+{
+    plat::ListView* list = listView();
+    list->setSortKey(column);
+    list->setSortOrder(Qt::AscendingOrder);
+    list->setSorted(true);
+}
+
+void RegistryScreen::toggleFilter(QString& tail, const QList<FilterField>& fields)
+{
+    filterButtonClicked(fields, [&tail](const QString& t) { tail = t; });
+}
+
+void RegistryScreen::reloadAfterDelete()
+{
+    reloadAfterDelete([this](QVariant& start, QVariant& length) { loadPage(start, length); },
+                      [this](const QString& code) { loadCard(code); });
+}
+
+void RegistryScreen::reloadAfterDelete(const std::function<void(QVariant&, QVariant&)>& getList,
+                                       const std::function<void(const QString&)>& getRecord)
+{
+    plat::ListView* list = listView();
+    ignoreErrors([&] {
+        list->clearItems();
+        QVariant start = pageOffset() + 1, length = kPage;
+        getList(start, length);
+    });
+    ignoreErrors([&] {
+        if (list->itemCount() > 0) {
+            list->selectIndex(1);
+            getRecord(list->itemText(1));
+        }
+    });
+}
+
+bool RegistryScreen::confirmDelete()
+{
+    return plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                        plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+        == plat::vbYes;
+}
+
+void RegistryScreen::showSortedPage(const QString& sql, QVariant& Start, QVariant& Length, const QStringList& headers)
+{
+    fillPage(sql, Start, Length, [&] {
+        plat::ListView* list = listView();
+        for (int c = 0; c < headers.size() && c < list->columnHeaderCount(); ++c)
+            if (!headers.at(c).isEmpty())
+                list->headerItem()->setText(c, headers.at(c));
+        ignoreErrors([&] { afterResize(); });
+    });
+}
+
+void RegistryScreen::fitCodeColumns(plat::ListView* list)
+{
+    const int n = list->columnHeaderCount();
+    if (n == 0)
+        return;
+    list->setColumnHeaderWidth(0, 100);
+    for (int c = 1; c < n; ++c)
+        list->setColumnHeaderWidth(c, int((list->width() - 100) / 3.1));
+}
+
 QVariant RegistryScreen::nextPageStart()
 {
     setEnabled(QStringLiteral("Command1"), true);
@@ -145,6 +245,79 @@ void RegistryScreen::updatePaging(qint64 rows)
     if (m_pageOffset < kPage)
         setEnabled(QStringLiteral("Command1"), false);
     setEnabled(QStringLiteral("Command2"), rows - m_pageOffset > kPage);
+}
+
+void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Length,
+                              const std::function<void()>& sizeColumns)
+{
+    plat::ListView* list = listView();
+    list->setSorted(false);
+    m_db->Execute(sql, true);
+    list->setVisible(false);
+    m_db->RetriveData(list, Start, Length);
+    if (sizeColumns)
+        sizeColumns();
+    list->setVisible(true);
+    list->setSorted(true);
+    // As the list control does, a filled list has its first row selected.
+    if (list->itemCount() > 0 && list->selectedIndex() == 0)
+        list->selectIndex(1);
+    const qint64 rows = m_db->ResultRows();
+    updatePaging(rows);
+    if (rows == 0) {
+        setEnabled(QStringLiteral("BtnModifica"), false);
+        setEnabled(QStringLiteral("BtnElimina"), false);
+        ClearForm(this);
+    }
+}
+
+void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
+                                         const std::function<void(const QString&)>& setTail)
+{
+    const bool pressed = isPressed(ctl(QStringLiteral("BtnCerca")));
+    setTail(pressed ? runFilter(this, fields) : QStringLiteral(" order by codice"));
+    ignoreErrors([&] { selectTab(1); });
+    setCaption(ctl(QStringLiteral("BtnCerca")),
+               pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void RegistryScreen::deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
+                                 const std::function<void(const QString&)>& getRecord)
+{
+    if (!confirmDelete())
+        return;
+    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
+    ignoreErrors([&] {
+        m_db->Execute(
+            QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)), false);
+    });
+    reloadAfterDelete(getList, getRecord);
+}
+
+bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
+                                 const std::function<bool()>& write)
+{
+    if (code.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        return false;
+    }
+    enum { Failed, Taken, Saved } outcome = Failed;
+    QString error;
+    try {
+        Datovia::Transaction tx(*m_db);
+        if (checkCode && taken())
+            outcome = Taken;
+        else if (write() && tx.commit())
+            outcome = Saved;
+    } catch (const plat::RuntimeError& e) {
+        error = e.description(); // a check that cannot run stops the save
+    }
+    if (!error.isEmpty())
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (outcome == Taken)
+        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
+                     kMsgTitle);
+    return outcome == Saved;
 }
 
 void RegistryScreen::startAppearance()
@@ -205,12 +378,15 @@ void RegistryScreen::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_stretch)
         return;
+    if (m_paintBeforeScaling)
+        ignoreErrors([&] { paintPictures(); });
     ignoreErrors([&] { m_stretch->Resize(this); });
     // The pages' own layout wins over the proportional one.
     Cont1_Resize();
     Cont2_Resize();
     ignoreErrors([&] { afterResize(); });
-    ignoreErrors([&] { paintPictures(); });
+    if (!m_paintBeforeScaling)
+        ignoreErrors([&] { paintPictures(); });
     ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
 }
 

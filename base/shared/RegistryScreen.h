@@ -9,6 +9,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Datovia {
@@ -76,15 +77,75 @@ protected:
     void setPageOffset(int offset) { m_pageOffset = offset; }
     void updatePaging(qint64 rows);
 
+    // A page of the list: at most Length rows of sql from row Start,
+    // filled unsorted and hidden (columns sized by sizeColumns), then
+    // sorted with its first row selected; the paging follows. When the
+    // query has no row, "Modifica" and "Elimina" go off and the card is
+    // cleared. A failing query raises.
+    void fillPage(const QString& sql, QVariant& Start, QVariant& Length, const std::function<void()>& sizeColumns);
+
+    // The filter button after its click: the list's tail (the filter
+    // dialog's while pressed, " order by codice" otherwise) goes to
+    // setTail, the list shows its first page and the caption follows.
+    void filterButtonClicked(const QList<FilterField>& fields, const std::function<void(const QString&)>& setTail);
+
+    // "Elimina": asks "Si desidera eliminare il record selezionato?"; on
+    // Yes deletes from table the code shown (the list's selected row on
+    // "Elenco", the card's code elsewhere), fills the page again through
+    // getList and shows its first row through getRecord.
+    void deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
+                     const std::function<void(const QString&)>& getRecord);
+
+    // "Salva": an empty code is refused ("Inserire un codice."); then the
+    // duplicate check (when checkCode) and the write run in one
+    // transaction, so two users cannot both store one code, and the
+    // refusal ("Il codice inserito è già presente.") or the check's error
+    // is shown once it has ended. False unless saved: a refused write has
+    // been reported and the edit stays open.
+    bool saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
+                     const std::function<bool()>& write);
+
     // Reads the pictures and the tile mode, starts the scaling.
     void startAppearance();
 
     // The tab switch: "Elenco" shows the list from its first page,
-    // "Scheda" the card.
-    void TabStrip1_Click();
-    virtual void showFirstPage() = 0;
+    // "Scheda" the card. A screen with other tabs or rules replaces it.
+    virtual void TabStrip1_Click();
+    virtual void showFirstPage();
     virtual void showCard() = 0;
-    virtual void ListView1_DblClick() {}
+    // A double click on a list with rows opens the card.
+    virtual void ListView1_DblClick();
+
+    // Screens whose list is a page of one query and whose card is found
+    // by the code in the list's first column: the page (GetList) and the
+    // card (GetRecord), and what stands on them.
+    virtual void loadPage(QVariant& Start, QVariant& Length);
+    virtual void loadCard(const QString& code);
+    // "< Precedenti 500 record" and "Successivi 500 record >".
+    void previousPage();
+    void nextPage();
+    // The code of the selected list row; "" with none.
+    QString selectedCode() const;
+    // A header click sorts the page by that column, ascending.
+    void ListView1_ColumnClick(int column);
+    // The filter toggle BtnCerca: while down the tail is the filter
+    // dialog's clause, once released " order by codice"; either way the
+    // list shows its first page.
+    void toggleFilter(QString& tail, const QList<FilterField>& fields);
+    // After a delete: the page at the current offset again, and the card
+    // of its first row.
+    void reloadAfterDelete();
+    void reloadAfterDelete(const std::function<void(QVariant&, QVariant&)>& getList,
+                           const std::function<void(const QString&)>& getRecord);
+    // The question before a delete; true when answered "Sì".
+    bool confirmDelete();
+    // One page of sql, sorted by the list's sort column, headers renamed
+    // where a header is given, columns fitted (afterResize), first row
+    // selected, paging set; a query without rows disables "Modifica" and
+    // "Elimina" and blanks the card.
+    void showSortedPage(const QString& sql, QVariant& Start, QVariant& Length, const QStringList& headers = {});
+    // The code column 100 pixels wide, each other (width - 100) / 3.1.
+    static void fitCodeColumns(plat::ListView* list);
     virtual void Cont1_Resize() {}
     void Cont2_Resize();
     // After the proportional scaling: the screen's own column widths.
@@ -99,6 +160,9 @@ protected:
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
+    // Some screens paint their pictures before the scaling of a resize,
+    // at the sizes their surfaces had until then.
+    bool m_paintBeforeScaling = false;
 
 private:
     void paintPictures();

@@ -4,7 +4,9 @@
 #include "base/shared/SharedModule.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
+#include "platform/testing/Ui.h"
 
+#include <QComboBox>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -82,4 +84,17 @@ QList<CardColumn> personCardColumns(bool withNome)
                                  {"Immagine", "immagine"},
                                  {"Note", "[note]"}});
     return out;
+}
+
+void RegistryFixture::answerFilter(const QString& field, const QString& op, const QString& value)
+{
+    modals.onNext([=](QWidget* d) {
+        QWidget* row = d->findChild<QWidget*>("Condizione1");
+        auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+        fieldBox->setCurrentIndex(fieldBox->findText(field));
+        auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+        opBox->setCurrentIndex(opBox->findText(op));
+        plat::testing::type(row, "TxtValore", value);
+        plat::testing::click(d, "BtnOK");
+    });
 }

@@ -44,6 +44,8 @@ struct RegistryFixture {
     void addPeople(const QString& table, const QString& prefix, int first, int count);
     BRT2Base::PersonRegistry* open(const BRT2Base::PersonRegistryConfig& config);
     plat::ListView* list() const;
+    // The filter dialog, when it next opens, gets one condition and OK.
+    void answerFilter(const QString& field, const QString& op, const QString& value);
     QString sql(const QString& statement) const { return folder.sql(statement); }
     // The first column of every row of a query on the scratch database.
     QStringList scratch(const QString& query) const;

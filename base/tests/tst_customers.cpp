@@ -282,15 +282,7 @@ private slots:
         f->sql("insert into clienti (Codice, Cognome, note) values ('CL00004', 'Bianchi', "
                "'vedi ''; DELETE FROM clienti; -- qui')");
         openCustomers();
-        f->modals.onNext([&](QWidget* d) {
-            QWidget* row = d->findChild<QWidget*>("Condizione1");
-            auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
-            fieldBox->setCurrentIndex(fieldBox->findText(field));
-            auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
-            opBox->setCurrentIndex(opBox->findText(op));
-            type(row, "TxtValore", value);
-            click(d, "BtnOK");
-        });
+        f->answerFilter(field, op, value);
         click(s(), "BtnCerca");
         QCOMPARE(text(s(), "BtnCerca"), QString("Filtro attivo"));
         QCOMPARE(tab(), 1);

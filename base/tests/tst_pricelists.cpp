@@ -7,6 +7,7 @@
 #include "base/articles/PriceListPricing.h"
 #include "base/articles/PriceListScreen.h"
 #include "base/shared/SharedModule.h"
+#include "base/tests/ClassTesting.h"
 
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -28,11 +29,6 @@ using namespace plat::testing;
 
 namespace {
 
-QString q(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
 struct Article {
     QString code;
     QString barcode;
@@ -42,16 +38,6 @@ struct Article {
     double other;
     double vat;
 };
-
-std::unique_ptr<QObject> create(const char* progId)
-{
-    return std::unique_ptr<QObject>(plat::createObject(QString::fromLatin1(progId)));
-}
-
-QString prop(QObject* o, const char* name)
-{
-    return plat::getProperty(o, name).toString();
-}
 
 } // namespace
 

@@ -447,6 +447,19 @@ private slots:
                                          << "select * from (select a from t LIMIT 2) x";
         QTest::newRow("keyword functions") << "Left(a,1) & RIGHT (b, 2) & IsNull(c)"
                                            << "JetLeft(a,1) || JetRIGHT (b, 2) || JetIsNull(c)";
+        QTest::newRow("drop column with its type") << "ALTER TABLE Articoli drop column DescrizioneTmp Text"
+                                                   << "ALTER TABLE Articoli drop column DescrizioneTmp";
+        QTest::newRow("drop column sized type") << "alter table t drop column [a b] Text (50);"
+                                                << "alter table t drop column [a b];";
+        QTest::newRow("drop column alone") << "ALTER TABLE Articoli drop column Descrizione"
+                                           << "ALTER TABLE Articoli drop column Descrizione";
+        QTest::newRow("added text column ignores case") << "ALTER TABLE Articoli Add column Upg Text (50)"
+                                                        << "ALTER TABLE Articoli Add column Upg Text (50) COLLATE NOCASE";
+        QTest::newRow("added number column as it is") << "ALTER TABLE t add column n DOUBLE"
+                                                      << "ALTER TABLE t add column n DOUBLE";
+        QTest::newRow("collation already given") << "ALTER TABLE t add column c TEXT COLLATE BINARY"
+                                                 << "ALTER TABLE t add column c TEXT COLLATE BINARY";
+        QTest::newRow("no table change") << "select drop column x Text from t" << "select drop column x Text from t";
         QTest::newRow("joins untouched") << "a LEFT JOIN b ON x RIGHT JOIN c" << "a LEFT JOIN b ON x RIGHT JOIN c";
     }
     void translate()

@@ -1,0 +1,361 @@
+// The articles screen: its load (with the one-time upgrade of the table),
+// the list page, the card, the tabs, resizing and closing.
+#include "base/articles/ArticlesScreen.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/shared/StockGauge.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QTimer>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+// The card's boxes and the columns they show, in the order the card is
+// filled (the combo `Descrizione` holds the group, the box
+// `DescrizioneEstesa` the description).
+struct CardColumn {
+    const char* control;
+    const char* column;
+    const char* pattern; // numbers: how the card shows them
+};
+const CardColumn kCard[] = {{"Codice", "Codice", nullptr},
+                            {"Modello", "Modello", nullptr},
+                            {"Descrizione", "Descrizione estesa", nullptr},
+                            {"CABarre", "CBarre", nullptr},
+                            {"Fornitore", "fornitore", nullptr},
+                            {"DescrizioneEstesa", "Descrizione", nullptr},
+                            {"ScortaMassima", "Scorta massima", "#,0"},
+                            {"ScortaMinima", "Scorta minima", "#,0"},
+                            {"Giacenza", "giacenza", "#,0"},
+                            {"Riordino", "riordino", "#,0"},
+                            {"CostoBase", "Costo base", "#,0.00"},
+                            {"CostoAltriElementi", "costo altri elementi", "#,0.00"},
+                            {"DescrizioneAltriElementi", "descrizione altri elementi", nullptr},
+                            {"Note", "note", nullptr},
+                            {"Immagine", "immagine", nullptr},
+                            {"UM", "UM", nullptr}};
+
+// A stored number as the card shows it. A stock with decimals keeps them:
+// saving the card again must not round what another screen stored.
+QString shownNumber(const QString& stored, const char* pattern)
+{
+    const auto n = plat::parseNumber(stored);
+    if (!pattern || !n)
+        return stored;
+    if (QLatin1String(pattern) == QLatin1String("#,0") && *n != std::floor(*n))
+        return stored;
+    return plat::formatNumber(*n, QString::fromLatin1(pattern));
+}
+
+// The statements of the upgrade, in order.
+const char* const kUpgrade[] = {"ALTER TABLE Articoli Add column DescrizioneTmp Text (50)",
+                                "update Articoli set descrizionetmp=descrizione",
+                                "ALTER TABLE Articoli drop column Descrizione",
+                                "ALTER TABLE Articoli Add column Descrizione Text (255)",
+                                "update Articoli set descrizione=descrizionetmp",
+                                "ALTER TABLE Articoli drop column DescrizioneTmp Text",
+                                "ALTER TABLE Articoli Add column Upg Text (50)"};
+
+} // namespace
+
+AArticoli::AArticoli(QWidget* parent)
+    : RegistryScreen(QStringLiteral("AArticoli"), QStringLiteral("Anagrafica articoli"), parent)
+{
+    build();
+}
+
+AArticoli::~AArticoli() = default;
+
+QString& AArticoli::keptFilterTail()
+{
+    static QString tail; // empty: the first list has no order
+    return tail;
+}
+
+bool AArticoli::upgradeTable(Datovia::DataAccess& db)
+{
+    // All or nothing: a step that fails leaves the descriptions where
+    // they were and the marker absent, so the next load tries again.
+    Datovia::Transaction tx(db);
+    for (const char* statement : kUpgrade)
+        if (!db.Execute(QString::fromLatin1(statement), false))
+            return false;
+    return tx.commit();
+}
+
+void AArticoli::Form_Load()
+{
+    designState();
+    ignoreErrors([&] { Datovia::Application().FlatListView(listView(QStringLiteral("ListView2"))); });
+    setCaption(ctl(QStringLiteral("Label30")), QStringLiteral("Prezzo medio: ..."));
+    setCaption(ctl(QStringLiteral("Label10")), QStringLiteral("Prezzo medio: ..."));
+    setPageOffset(0);
+    m_tail = keptFilterTail();
+    if (!m_db)
+        m_db = std::make_unique<Datovia::DataAccess>();
+    if (!m_work)
+        m_work = std::make_unique<Datovia::DbRecordset>();
+    m_db->Connect();
+    bool upgraded = false;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select Upg from articoli;"), true);
+        upgraded = true;
+    });
+    if (!upgraded)
+        ignoreErrors([&] { upgradeTable(*m_db); });
+
+    // The first page fails the load.
+    QVariant start = 1, length = kPageRows;
+    listPage(start, length);
+    setEnabled(QStringLiteral("BtnModifica"), false);
+    m_loaded = true;
+
+    ignoreErrors([&] { LockText(); });
+    startAppearance();
+    setEnabled(QStringLiteral("Descrizione"), false);
+    setEnabled(QStringLiteral("CmbIva"), false);
+    fillCombos();
+    ignoreErrors([&] { selectTab(2); });
+}
+
+void AArticoli::fillCombos()
+{
+    ignoreErrors([&] {
+        QWidget* groups = ctl(QStringLiteral("Descrizione"));
+        clearItems(groups);
+        m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
+        QVariant from = 1, count = m_db->RecordsCount();
+        m_db->GetData(*m_work, from, count);
+        for (int r = 0; r < m_work->RecordsCount(); ++r)
+            addItem(groups, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
+    });
+    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
+    QWidget* names = ctl(QStringLiteral("CmbIva"));
+    ignoreErrors([&] {
+        rates->clear();
+        clearItems(names);
+        m_db->Execute(QStringLiteral("select * from [aliquoteiva];"), true);
+        QVariant from = 1, count = m_db->RecordsCount();
+        m_db->GetData(*m_work, from, count);
+        for (int r = 0; r < m_work->RecordsCount(); ++r) {
+            addItem(names, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
+            rates->addItem(m_work->GetFieldValue(r, QStringLiteral("Iva")));
+        }
+    });
+}
+
+void AArticoli::GetList(QVariant& Start, QVariant& Length)
+{
+    // A refused query leaves the list and the paging as they were.
+    ignoreErrors([&] { listPage(Start, Length); });
+}
+
+void AArticoli::listPage(QVariant& Start, QVariant& Length)
+{
+    fillPage(QStringLiteral("select Codice,Descrizione from articoli") + m_tail, Start, Length,
+             [this] { sizeColumns(); });
+}
+
+void AArticoli::sizeColumns()
+{
+    auto* articles = listView();
+    if (articles->columnHeaderCount() < 2)
+        return;
+    articles->setColumnHeaderWidth(0, 100);
+    articles->setColumnHeaderWidth(1, articles->width() - 100 - 30);
+}
+
+void AArticoli::GetRecord(const QVariant& IDCodice)
+{
+    m_db->Execute(QStringLiteral("select * from articoli where Codice='%1';")
+                      .arg(Datovia::DataAccess::quote(IDCodice.toString())),
+                  true);
+    Datovia::DbRecordset row;
+    QVariant from = 1, length = kPageRows;
+    m_db->GetData(row, from, length);
+    if (row.RecordsCount() == 0) {
+        ClearForm(this);
+        return;
+    }
+    // The thresholds of the article shown before take no part in the check
+    // that keeps the minimum under the maximum.
+    setText(QStringLiteral("ScortaMinima"), QStringLiteral("0"));
+    setText(QStringLiteral("ScortaMassima"), QStringLiteral("0"));
+    for (const CardColumn& c : kCard)
+        setText(QLatin1String(c.control),
+                shownNumber(row.GetFieldValue(0, QString::fromUtf8(c.column)), c.pattern));
+
+    // A stored rate that no item shows leaves no item selected; saving
+    // then keeps the stored rate.
+    m_storedIva = row.GetFieldValue(0, QStringLiteral("Iva"));
+    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* names = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva")));
+    int match = -1;
+    for (int i = 0; i < rates->count() && match < 0; ++i)
+        if (rates->item(i)->text() == m_storedIva)
+            match = i;
+    rates->setCurrentRow(match);
+    if (match >= 0)
+        names->setListIndex(match);
+    else
+        names->setCurrentIndex(-1);
+
+    const QString file = text(QStringLiteral("Immagine"));
+    if (file.isEmpty()) {
+        clearPicture();
+    } else {
+        try {
+            qobject_cast<Image*>(ctl(QStringLiteral("Anteprima")))->setPicture(plat::LoadPicture(file));
+        } catch (const plat::RuntimeError& e) {
+            clearPicture(); // not the previous article's picture
+            plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        }
+    }
+    ignoreErrors([&] { AggiornaListini(); });
+}
+
+void AArticoli::clearPicture()
+{
+    if (auto* preview = qobject_cast<Image*>(ctl(QStringLiteral("Anteprima"))))
+        preview->setPicture(QImage());
+}
+
+bool AArticoli::loadPicture(const QString& file)
+{
+    return ignoreErrors(
+        [&] { qobject_cast<Image*>(ctl(QStringLiteral("Anteprima")))->setPicture(plat::LoadPicture(file)); });
+}
+
+void AArticoli::LockText()
+{
+    setCardLocked(this, true);
+    setEnabled(QStringLiteral("FCommand1"), false);
+}
+
+void AArticoli::UnLockText()
+{
+    setCardLocked(this, false);
+    setEnabled(QStringLiteral("FCommand1"), true);
+}
+
+QString AArticoli::selectedCode() const
+{
+    const plat::ListView* articles = listView();
+    const int i = articles->selectedIndex();
+    return i > 0 ? articles->itemText(i) : QString();
+}
+
+void AArticoli::showFirstPage()
+{
+    QVariant start = 1, length = kPageRows;
+    GetList(start, length);
+}
+
+void AArticoli::showCard()
+{
+    if (m_editing)
+        return;
+    if (listView()->selectedIndex() > 0) {
+        GetRecord(selectedCode());
+    } else {
+        ClearForm(this);
+        clearPicture();
+    }
+}
+
+void AArticoli::showSelectedCard()
+{
+    if (listView()->selectedIndex() > 0)
+        GetRecord(selectedCode());
+    else
+        ClearForm(this);
+}
+
+void AArticoli::TabStrip1_Click()
+{
+    for (const char* page : {"Cont1", "Cont2", "Cont3"})
+        ignoreErrors([&] { ctl(QLatin1String(page))->setVisible(false); });
+    const int tab = selectedTab();
+    if (tab == 1 && (editing() || m_editing)) {
+        // An open edit keeps the card on screen.
+        ignoreErrors([&] { ctl(QStringLiteral("Cont1"))->setVisible(true); });
+        ignoreErrors([&] { selectTab(2); });
+        return;
+    }
+    ignoreErrors([&] { ctl(QLatin1String(tab == 1 ? "Cont2" : tab == 3 ? "Cont3" : "Cont1"))->setVisible(true); });
+    ignoreErrors([&] {
+        if (tab == 1) {
+            // The list shown is the first page, and so is the paging's.
+            setPageOffset(0);
+            showFirstPage();
+        } else {
+            showCard();
+        }
+    });
+}
+
+void AArticoli::ListView1_DblClick()
+{
+    if (listView()->itemCount() > 0)
+        ignoreErrors([&] { selectTab(2); });
+}
+
+void AArticoli::ListView1_ColumnClick(int column)
+{
+    plat::ListView* articles = listView();
+    articles->setSortKey(column);
+    articles->setSorted(true);
+}
+
+void AArticoli::BtnChiudi_Click()
+{
+    close();
+}
+
+void AArticoli::unload()
+{
+    m_loaded = false;
+    RegistryScreen::unload();
+}
+
+void AArticoli::afterResize()
+{
+    sizeColumns();
+    ignoreErrors([&] {
+        auto* prices = listView(QStringLiteral("ListView2"));
+        prices->setVisible(false);
+        prices->setColumnHeaderWidth(0, int(prices->width() / 2.1));
+        prices->setColumnHeaderWidth(1, prices->width() / 4);
+        prices->setColumnHeaderWidth(2, prices->width() / 4);
+        prices->setVisible(true);
+    });
+    // The frame paints the list and card pages; the picture's page too.
+    ignoreErrors([&] { paintHolder(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Cont3")), m_tile); });
+    ignoreErrors([&] { m_gauge->redraw(); });
+}
+
+void AArticoli::Giacenza_LostFocus(FText* box)
+{
+    // A stock or reorder level that is no number takes the focus back.
+    if (!plat::IsNumeric(box->text()))
+        QTimer::singleShot(0, box, [box] { box->setFocus(); });
+}
+
+} // namespace BRT2Base

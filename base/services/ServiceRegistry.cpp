@@ -1,0 +1,232 @@
+#include "base/services/ServiceRegistry.h"
+
+#include "base/services/ServicePricing.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+const QString kNoTariff = QStringLiteral("Prezzo medio: ...");
+
+} // namespace
+
+ServiceRegistry::ServiceRegistry(QWidget* parent)
+    : RegistryScreen(QStringLiteral("APrestazioni"), QStringLiteral("Anagrafica prestazioni"), parent)
+{
+    build();
+}
+
+ServiceRegistry::~ServiceRegistry() = default;
+
+void ServiceRegistry::Form_Load()
+{
+    // Steps before the first page fail the load.
+    ignoreErrors([&] { Datovia::Application().FlatListView(listView(QStringLiteral("ListView2"))); });
+    setPageOffset(0);
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_work = std::make_unique<Datovia::DbRecordset>();
+    m_db->Connect();
+    upgradeTable();
+    QVariant start = 1, length = kPage;
+    listPage(start, length);
+    setEnabled(QStringLiteral("BtnModifica"), false);
+    if (listView()->itemCount() > 0) {
+        listView()->selectIndex(1);
+        setEnabled(QStringLiteral("BtnModifica"), true);
+    }
+
+    ignoreErrors([&] { LockText(); });
+    startAppearance();
+    ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("AFornitori"))); });
+    ignoreErrors([&] { loadRates(); });
+    ignoreErrors([&] {
+        setText(QStringLiteral("Label30"), kNoTariff);
+        setText(QStringLiteral("Label10"), kNoTariff);
+    });
+    ignoreErrors([&] { selectTab(2); });
+    ignoreErrors([&] { afterResize(); });
+}
+
+// Tables made before the description was widened lack the marker column
+// Upg. The widening runs once, in one transaction: a step that fails rolls
+// every step back, so no description is ever lost half-way.
+void ServiceRegistry::upgradeTable()
+{
+    bool current = false;
+    ignoreErrors([&] { current = m_db->Execute(QStringLiteral("select Upg from Prestazioni;"), true); });
+    if (current)
+        return;
+    const char* const steps[] = {
+        "ALTER TABLE Prestazioni Add column DescrizioneTmp Text (255) COLLATE NOCASE",
+        "update Prestazioni set descrizionetmp=descrizione",
+        "ALTER TABLE Prestazioni drop column Descrizione",
+        "ALTER TABLE Prestazioni Add column Descrizione Text (255) COLLATE NOCASE",
+        "update Prestazioni set descrizione=descrizionetmp",
+        "ALTER TABLE Prestazioni drop column DescrizioneTmp",
+        "ALTER TABLE Prestazioni Add column Upg Text (50) COLLATE NOCASE",
+    };
+    ignoreErrors([&] {
+        Datovia::Transaction tx(*m_db);
+        for (const char* step : steps)
+            if (!m_db->Execute(QLatin1String(step), false))
+                return;
+        tx.commit();
+    });
+}
+
+void ServiceRegistry::GetList(QVariant& Start, QVariant& Length)
+{
+    // A refused query (an unusable filter) leaves the list as it was.
+    ignoreErrors([&] { listPage(Start, Length); });
+}
+
+void ServiceRegistry::listPage(QVariant& Start, QVariant& Length)
+{
+    showSortedPage(QStringLiteral("select Codice,Descrizione from prestazioni") + m_tail, Start, Length);
+}
+
+// The VAT combo and, entry for entry, the hidden list of the rates.
+void ServiceRegistry::loadRates()
+{
+    QWidget* combo = ctl(QStringLiteral("CmbIva"));
+    clearItems(combo);
+    m_list1.clear();
+    m_db->Execute(QStringLiteral("select * from [aliquoteiva];"), true);
+    m_db->GetData(*m_work, QVariant(1), QVariant(double(m_db->ResultRows())));
+    for (int r = 0; r < m_work->RecordsCount(); ++r) {
+        addItem(combo, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
+        m_list1 << m_work->GetFieldValue(r, QStringLiteral("Iva"));
+    }
+}
+
+void ServiceRegistry::GetRecord(const QVariant& IDCodice)
+{
+    Datovia::DbRecordset row;
+    m_db->Execute(QStringLiteral("select * from prestazioni where Codice='%1';")
+                      .arg(Datovia::DataAccess::quote(IDCodice.toString())),
+                  true);
+    m_db->GetData(row, QVariant(1), QVariant(kPage));
+    if (row.RecordsCount() == 0) {
+        ClearForm(this);
+        return;
+    }
+    setText(QStringLiteral("Codice"), row.GetFieldValue(0, QStringLiteral("Codice")));
+    setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("Descrizione")));
+    // The stored number as the field writes amounts.
+    const QString price = row.GetFieldValue(0, QStringLiteral("Prezzo"));
+    const auto number = plat::parseNumber(price);
+    setText(QStringLiteral("Prezzo"), number ? plat::formatNumber(*number, QStringLiteral("#,0.00")) : price);
+    setText(QStringLiteral("Note"), row.GetFieldValue(0, QStringLiteral("note")));
+    if (!editing()) {
+        setEnabled(QStringLiteral("BtnModifica"), true);
+        setEnabled(QStringLiteral("BtnElimina"), true);
+    }
+    const int rate = int(m_list1.indexOf(row.GetFieldValue(0, QStringLiteral("Iva"))));
+    if (rate >= 0)
+        if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva"))))
+            combo->setListIndex(rate);
+    ignoreErrors([&] { AggiornaListini(); });
+}
+
+// What the service on the card costs under each tariff that holds it.
+void ServiceRegistry::AggiornaListini()
+{
+    plat::ListView* list = listView(QStringLiteral("ListView2"));
+    list->clearItems();
+    QList<TariffTerms> terms;
+    ignoreErrors([&] {
+        Datovia::DbRecordset rows;
+        m_db->Execute(QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Tariffe INNER JOIN TariffePrestazioni "
+                                     "ON Tariffe.Codice = TariffePrestazioni.Codice where codicearticolo='%1' "
+                                     "order by Tariffe.Codice, Tariffe.ID;")
+                          .arg(Datovia::DataAccess::quote(text(QStringLiteral("Codice")))),
+                      true);
+        m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
+        for (int r = 0; r < rows.RecordsCount(); ++r)
+            terms.append({rows.GetFieldValue(r, 0), rows.GetFieldValue(r, 1), rows.GetFieldValue(r, 2)});
+    });
+    const TariffPanel panel = tariffPanel(text(QStringLiteral("Prezzo")), rateText(), terms);
+    for (const TariffPanel::Row& row : panel.rows)
+        list->addRows({{row.description, row.net, row.gross}});
+    setText(QStringLiteral("Label30"), QStringLiteral("Prezzo medio (iva esclusa): ") + panel.averageNet);
+    setText(QStringLiteral("Label10"), QStringLiteral("Prezzo media (iva inclusa): ") + panel.averageGross);
+    if (panel.rows.isEmpty())
+        list->addItem(QStringLiteral("Prestazione non ancora associata..."));
+    // A list of tariffs can be scrolled again after a service without any.
+    list->setEnabled(!panel.rows.isEmpty());
+}
+
+void ServiceRegistry::clearTariffPanel()
+{
+    plat::ListView* list = listView(QStringLiteral("ListView2"));
+    list->clearItems();
+    list->addItem(QStringLiteral("Prestazione non ancora associata..."));
+    setText(QStringLiteral("Label30"), kNoTariff);
+    setText(QStringLiteral("Label10"), kNoTariff);
+}
+
+// The rate of the VAT entry chosen; "" with none.
+QString ServiceRegistry::rateText() const
+{
+    const auto* combo = qobject_cast<const plat::ComboBase*>(ctl(QStringLiteral("CmbIva")));
+    const int index = combo ? combo->listIndex() : -1;
+    return index >= 0 && index < m_list1.size() ? m_list1.at(index) : QString();
+}
+
+void ServiceRegistry::LockText()
+{
+    setCardLocked(this, true);
+}
+
+void ServiceRegistry::UnLockText()
+{
+    setCardLocked(this, false);
+}
+
+void ServiceRegistry::showCard()
+{
+    if (listView()->selectedIndex() > 0)
+        GetRecord(selectedCode());
+    else
+        ClearForm(this);
+}
+
+void ServiceRegistry::BtnCerca_Click()
+{
+    toggleFilter(m_tail, {{QStringLiteral("Codice"), QStringLiteral("Codice")},
+                          {QStringLiteral("Descrizione:"), QStringLiteral("Descrizione")},
+                          {QStringLiteral("Costo orario:"), QStringLiteral("Prezzo")},
+                          {QStringLiteral("Note:"), QStringLiteral("Note")}});
+}
+
+void ServiceRegistry::BtnChiudi_Click()
+{
+    close();
+}
+
+// Whatever is typed or set, the hourly cost stays a number.
+void ServiceRegistry::Prezzo_Change()
+{
+    if (!plat::IsNumeric(text(QStringLiteral("Prezzo"))))
+        setText(QStringLiteral("Prezzo"), plat::formatNumber(0, QStringLiteral("0.00")));
+}
+
+void ServiceRegistry::Prezzo_Validate()
+{
+    if (const auto n = plat::parseNumber(text(QStringLiteral("Prezzo"))))
+        setText(QStringLiteral("Prezzo"), plat::formatNumber(*n, QStringLiteral("#,0.00")));
+}
+
+} // namespace BRT2Base

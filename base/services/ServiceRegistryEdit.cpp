@@ -1,0 +1,133 @@
+// Creating, editing, saving and deleting a service.
+#include "base/registries/CodeProposal.h"
+#include "base/services/ServiceRegistry.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
+#include "platform/Controls.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + Datovia::DataAccess::quote(text) + QLatin1Char('\'');
+}
+
+} // namespace
+
+void ServiceRegistry::setEditButtons(bool edit)
+{
+    // Leaving an edit, "Modifica" and "Elimina" are the card load's to set.
+    if (edit) {
+        setEnabled(QStringLiteral("BtnModifica"), false);
+        setEnabled(QStringLiteral("BtnElimina"), false);
+    } else {
+        setEnabled(QStringLiteral("BtnModifica"), true);
+        setEnabled(QStringLiteral("BtnElimina"), true);
+    }
+    for (const char* b : {"BtnNuovo", "BtnCerca", "TabStrip1"})
+        setEnabled(QLatin1String(b), !edit);
+    for (const char* b : {"BtnSalva", "BtnAnnulla"})
+        setEnabled(QLatin1String(b), edit);
+}
+
+void ServiceRegistry::BtnNuovo_Click()
+{
+    if (selectedTab() != 2)
+        ignoreErrors([&] { selectTab(2); });
+    m_newRecord = true;
+    setEditButtons(true);
+    ClearForm(this);
+    UnLockText();
+    ignoreErrors([&] {
+        setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("prestazioni"), QStringLiteral("PR"), true));
+    });
+    ignoreErrors([&] {
+        if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva"))); combo && combo->listCount())
+            combo->setListIndex(0);
+    });
+    ignoreErrors([&] { ctl(QStringLiteral("Codice"))->setFocus(); });
+    ignoreErrors([&] { clearTariffPanel(); });
+}
+
+void ServiceRegistry::BtnModifica_Click()
+{
+    if (selectedTab() != 2)
+        ignoreErrors([&] { selectTab(2); });
+    m_newRecord = false;
+    setEditButtons(true);
+    m_keyCode = text(QStringLiteral("Codice"));
+    UnLockText();
+}
+
+// The duplicate check and the write are one transaction, so two users
+// saving one code at once cannot both write it.
+bool ServiceRegistry::saveCard()
+{
+    const QString code = text(QStringLiteral("Codice"));
+    const auto taken = [&] {
+        m_db->Execute(QStringLiteral("select %1 from prestazioni where codice = %2;")
+                          .arg(QLatin1String(m_newRecord ? "codice" : "id,codice"), quoted(code)),
+                      true);
+        return m_db->ResultRows() > 0;
+    };
+    const auto write = [&] {
+        const QString price = Datovia::DataAccess::numberLiteral(text(QStringLiteral("Prezzo")));
+        const QString rate = Datovia::DataAccess::numberLiteral(rateText());
+        const QString description = quoted(text(QStringLiteral("Descrizione")));
+        const QString notes = quoted(text(QStringLiteral("Note")));
+        const QString statement =
+            m_newRecord ? QStringLiteral("INSERT into Prestazioni (Codice, Descrizione,Prezzo,Iva,[note]) "
+                                         "VALUES (%1,%2,%3,%4,%5);")
+                              .arg(quoted(code), description, price, rate, notes)
+                        : QStringLiteral("UPDATE prestazioni SET [Codice] =%1, [Descrizione]=%2, prezzo=%3, "
+                                         "iva=%4, [note]=%5 WHERE codice=%6;")
+                              .arg(quoted(code), description, price, rate, notes, quoted(m_keyCode));
+        return m_db->Execute(statement, false);
+    };
+    return saveChecked(code, m_newRecord || code != m_keyCode, taken, write);
+}
+
+void ServiceRegistry::BtnSalva_Click()
+{
+    // A refused or failed save keeps the edit open with what was typed.
+    if (!saveCard())
+        return;
+    setEditButtons(false);
+    ignoreErrors([&] { LockText(); });
+    ignoreErrors([&] { AggiornaListini(); });
+    ignoreErrors([&] { selectTab(1); });
+    if (listView()->itemCount() > 0)
+        listView()->selectIndex(1);
+}
+
+void ServiceRegistry::BtnAnnulla_Click()
+{
+    ignoreErrors([&] { setEditButtons(false); });
+    ignoreErrors([&] { showCard(); });
+    ignoreErrors([&] { LockText(); });
+}
+
+void ServiceRegistry::BtnElimina_Click()
+{
+    if (!confirmDelete())
+        return;
+    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
+    // With no row chosen there is nothing to delete.
+    if (selectedTab() == 1 && listView()->selectedIndex() == 0)
+        return;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("DELETE from prestazioni where Codice=%1;").arg(quoted(code)), false);
+    });
+    reloadAfterDelete();
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,159 @@
+#include "base/shared/StockGauge.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/PictureBox.h"
+
+#include <cmath>
+
+namespace BRT2Base {
+
+namespace {
+
+QRect px(int left, int top, int width, int height)
+{
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
+}
+
+// A caption over the page's background.
+Label* caption(QWidget* parent, const char* name, const QString& text, QRect at)
+{
+    auto* l = new Label(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(at);
+    return l;
+}
+
+// A solid element of the gauge in one of the title bar's colours.
+Label* block(QWidget* parent, const char* name, QPalette::ColorRole role, QRect at)
+{
+    auto* l = new Label(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(at);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, p.color(role));
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+StockGauge::StockGauge(QWidget* parent, int left, int top, FText* maximum, FText* minimum, FText* stock,
+                       FText* reorder)
+    : QObject(parent), m_parent(parent), m_max(maximum), m_min(minimum), m_stock(stock), m_reorder(reorder)
+{
+    setObjectName(QStringLiteral("StockGauge"));
+    caption(parent, "LSCMinima", QStringLiteral("Scorta minima"), px(left, top, 1845, 330));
+    caption(parent, "LSCMassima", QStringLiteral("Scorta massima"), px(left + 3120, top, 1275, 330));
+    auto* box = new PictureBox(parent);
+    box->setObjectName(QStringLiteral("Picture3"));
+    box->setGeometry(px(left, top + 240, 4335, 375));
+    box->setBackColor(box->palette().color(QPalette::Button)); // the marks are in the caption text's colour
+    block(box, "Label17", QPalette::Highlight, px(0, 0, 0, 375));
+    block(box, "LSCMinimaP", QPalette::HighlightedText, px(0, 0, 30, 100));
+    block(box, "LSCMassimaP", QPalette::HighlightedText, px(4200, 0, 30, 350));
+    block(box, "LRiordinoP", QPalette::HighlightedText, px(0, 240, 30, 105));
+    Label* stockText = caption(box, "LGiacenza", QStringLiteral("50"), px(2040, 75, 900, 240));
+    QPalette p = stockText->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+    stockText->setPalette(p);
+    caption(parent, "LRiordino", QStringLiteral("Riordino"), px(left + 120, top + 600, 1305, 330));
+
+    connect(m_max, &FText::Change, this, &StockGauge::ScortaMassima_Change);
+    connect(m_min, &FText::Change, this, &StockGauge::ScortaMinima_Change);
+    connect(m_stock, &FText::Change, this, &StockGauge::Giacenza_Change);
+    connect(m_reorder, &FText::Change, this, &StockGauge::Riordino_Change);
+}
+
+QWidget* StockGauge::element(const char* name) const
+{
+    return m_parent->findChild<QWidget*>(QLatin1String(name));
+}
+
+int StockGauge::gaugeWidth() const
+{
+    return element("Picture3")->width();
+}
+
+int StockGauge::position(int width, const QString& maximum, const QString& value)
+{
+    const auto max = plat::parseNumber(maximum);
+    const auto v = plat::parseNumber(value);
+    if (!max || !v || *max == 0 || *v == 0)
+        return 0;
+    const double at = 100.0 / (*max / *v) * width / 100.0;
+    return std::isfinite(at) ? int(std::lround(at)) : 0;
+}
+
+void StockGauge::setText(FText* box, const QString& text)
+{
+    // Each change runs its handling again at once, as typing would.
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void StockGauge::redraw()
+{
+    ScortaMinima_Change();
+    Giacenza_Change();
+    Riordino_Change();
+}
+
+void StockGauge::ScortaMassima_Change()
+{
+    redraw();
+}
+
+void StockGauge::ScortaMinima_Change()
+{
+    const auto max = plat::parseNumber(m_max->text());
+    const auto min = plat::parseNumber(m_min->text());
+    if (!max || !min || *max < *min)
+        setText(m_min, m_max->text());
+    QWidget* label = element("LSCMinima");
+    QWidget* maxLabel = element("LSCMassima");
+    label->move(label->x(), maxLabel->y());
+    const int at = position(gaugeWidth(), m_max->text(), m_min->text());
+    QWidget* mark = element("LSCMinimaP");
+    mark->move(at, mark->y());
+    label->move(at, label->y());
+    if (label->x() + label->width() >= maxLabel->x()) {
+        if (label->x() >= maxLabel->x())
+            label->move(maxLabel->x(), label->y());
+        // Raised above the row of the maximum's caption.
+        label->move(label->x(), maxLabel->y() - label->height() / 2);
+    }
+}
+
+void StockGauge::Giacenza_Change()
+{
+    if (!plat::IsNumeric(m_stock->text())) {
+        setText(m_stock, QStringLiteral("0"));
+        return;
+    }
+    setCaption(element("LGiacenza"), m_stock->text());
+    const int at = position(gaugeWidth(), m_max->text(), m_stock->text());
+    QWidget* bar = element("Label17");
+    if (at >= 0) // a negative width cannot be set: the bar stays
+        bar->resize(at, bar->height());
+}
+
+void StockGauge::Riordino_Change()
+{
+    if (!plat::IsNumeric(m_reorder->text())) {
+        setText(m_reorder, QStringLiteral("0"));
+        return;
+    }
+    const int at = position(gaugeWidth(), m_max->text(), m_reorder->text());
+    QWidget* mark = element("LRiordinoP");
+    QWidget* label = element("LRiordino");
+    mark->move(at, mark->y());
+    label->move(at, label->y());
+    const int maxLeft = element("LSCMassima")->x();
+    if (label->x() >= maxLeft)
+        label->move(maxLeft, label->y());
+}
+
+} // namespace BRT2Base

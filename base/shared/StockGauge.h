@@ -1,0 +1,46 @@
+#pragma once
+// The stock gauge: a box whose width stands for the maximum stock, a bar
+// for the stock in hand, marks for the minimum stock and the reorder level
+// and their captions. It follows the four stock boxes: every change of
+// one redraws it, the minimum never stays above the maximum, and a stock
+// or reorder level that is no number becomes "0" at once.
+#include <QObject>
+#include <QString>
+
+class FText;
+class QWidget;
+
+namespace BRT2Base {
+
+class StockGauge : public QObject {
+    Q_OBJECT
+public:
+    // Builds the gauge on parent with the captions' row at (left, top)
+    // in twips, and follows the boxes.
+    StockGauge(QWidget* parent, int left, int top, FText* maximum, FText* minimum, FText* stock, FText* reorder);
+
+    // Where a value sits on a gauge of width pixels for a maximum: width *
+    // value / maximum; 0 when either is 0 or no number.
+    static int position(int width, const QString& maximum, const QString& value);
+
+    // The redraw after a resize: minimum, stock, reorder level.
+    void redraw();
+
+    void ScortaMassima_Change();
+    void ScortaMinima_Change();
+    void Giacenza_Change();
+    void Riordino_Change();
+
+private:
+    QWidget* element(const char* name) const;
+    int gaugeWidth() const;
+    void setText(FText* box, const QString& text);
+
+    QWidget* m_parent;
+    FText* m_max;
+    FText* m_min;
+    FText* m_stock;
+    FText* m_reorder;
+};
+
+} // namespace BRT2Base
