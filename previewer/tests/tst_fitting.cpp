@@ -61,6 +61,8 @@ private slots:
     void valuePlacement_data();
     void valuePlacement();
     void rightAlignedLinesEndTogether();
+    void lineKeepsReferenceWidthOnDevice_data();
+    void lineKeepsReferenceWidthOnDevice();
     void printSizesFollowTheReference_data();
     void printSizesFollowTheReference();
     void sheetSizeKeepsTheReferenceProportion();
@@ -331,6 +333,36 @@ void FittingTest::rightAlignedLinesEndTogether()
     const double end1 = t[6].at.x(), end2 = t[7].at.x(), end3 = t[9].at.x();
     QVERIFY2(qAbs(end1 - end2) <= 1 && qAbs(end2 - end3) <= 1, qPrintable(QStringLiteral("%1 %2 %3").arg(end1).arg(end2).arg(end3)));
     QVERIFY(t[7].at.y() > t[6].at.y());
+}
+
+void FittingTest::lineKeepsReferenceWidthOnDevice_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("deviceWidth");
+    QTest::addColumn<bool>("squeezed");
+    QTest::newRow("spread on a wide page") << "iiii" << 6460.0 << false;
+    QTest::newRow("squeezed on a narrow page") << "WWWW" << 323.0 << true;
+}
+
+// Device characters are 10 units wide whatever the letter: the line is
+// spread or squeezed to the width it has on the reference printer.
+void FittingTest::lineKeepsReferenceWidthOnDevice()
+{
+    QFETCH(QString, value);
+    QFETCH(double, deviceWidth);
+    QFETCH(bool, squeezed);
+    RecordingSurface s;
+    s.width = deviceWidth;
+    PrinterObject d;
+    d.SetDevice(&s);
+    DrawTextField(textField(QString(), value, 10, 20, 301, 51), d, FontType{});
+    QCOMPARE(s.texts.size(), 4);
+    const double width = s.width * ref::textWidth(value) / ref::pageWidth();
+    const double left = std::nearbyint(s.width / (646.0 / 10)) + s.width / 400;
+    const double spacing = (width - 40) / 4;
+    for (int k = 1; k < 4; ++k)
+        QCOMPARE(s.texts[k].at.x(), std::nearbyint(left + k * (10 + spacing)));
+    QCOMPARE(spacing < 0, squeezed);
 }
 
 void FittingTest::printSizesFollowTheReference_data()
