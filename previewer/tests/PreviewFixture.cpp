@@ -77,6 +77,8 @@ int PreviewFixture::count(const QString& table) const
 
 void PreviewFixture::createTables() const
 {
+    // The fixture's own small tables in place of the delivered ones.
+    sql(QStringLiteral("drop table if exists \"%1-Intestazione\"; drop table if exists \"%1-Dettagli\"").arg(m_type));
     sql(QStringLiteral("create table \"%1-Intestazione\" (\"Destinatario\" TEXT, \"Totale\" TEXT, \"Iva %\" TEXT, "
                        "\"Logo\" TEXT)")
             .arg(m_type));

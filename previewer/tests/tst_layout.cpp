@@ -76,7 +76,7 @@ void LayoutTest::missingDataGivesEmptyValues()
     QCOMPARE(data.rowCount(), 0);
     QVERIFY(!data.EmptyTables());
     // The database without the type's tables: the same, nothing fails.
-    data.LoadDB(fx.componentFolder(), QStringLiteral("DDT"));
+    data.LoadDB(fx.componentFolder(), QStringLiteral("Sconosciuto"));
     QCOMPARE(data.rowCount(), 0);
     QVERIFY(!data.EmptyTables());
 }
