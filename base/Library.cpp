@@ -4,6 +4,7 @@
 #include "base/articles/ArticlePicker.h"
 #include "base/articles/ArticlesModule.h"
 #include "base/articles/PriceListModule.h"
+#include "base/documents/Fatture.h"
 #include "base/partners/PartnerPickers.h"
 #include "base/partners/PartnerRegistries.h"
 #include "base/printing/LabelDialog.h"
@@ -53,6 +54,7 @@ BRONTESA_EXPORT_CLASSES(
     plat::exportClass<BRT2Base::Apparecchiature>("Apparecchiature"),
 
     // documents
+    plat::exportClass<BRT2Base::Fatture>("Fatture"),
 
     // warehouse
 )
@@ -84,6 +86,12 @@ BRONTESA_EXPORT_MODULES(
     {"Apparecchiature", "Lavori/Ricezione apparecchiature"},
 
     // documents
+    {"Fatture", "Documenti/Fatture", "Fattura"},
+    {"Fatture", "Documenti/DDT", "DDT"},
+    {"Fatture", "Documenti/Preventivi", "Preventivo"},
+    {"Fatture", "Documenti/Fatture proforma", "Fattura proforma"},
+    {"Fatture", "Documenti/Ricevute fiscali", "Ricevuta fiscale"},
+    {"Fatture", "Documenti/Ordini a fornitore", "Ordine a fornitore"},
 
     // warehouse
 )

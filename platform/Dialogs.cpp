@@ -139,8 +139,15 @@ QString fileDialog(const FileDialogCall& call)
     switch (call.kind) {
     case FileDialogKind::Open:
         return QFileDialog::getOpenFileName(dialogParent(), call.title, start, qtFileFilter(call.filter));
-    case FileDialogKind::Save:
-        return QFileDialog::getSaveFileName(dialogParent(), call.title, start, qtFileFilter(call.filter));
+    case FileDialogKind::Save: {
+        const QStringList filters = qtFileFilter(call.filter).split(QStringLiteral(";;"));
+        QString selected = filters.value(call.filterIndex - 1);
+        const QString path = QFileDialog::getSaveFileName(dialogParent(), call.title, start,
+                                                          qtFileFilter(call.filter), &selected);
+        if (call.chosenFilter && filters.contains(selected))
+            *call.chosenFilter = int(filters.indexOf(selected)) + 1;
+        return path;
+    }
     case FileDialogKind::Folder:
         return QFileDialog::getExistingDirectory(dialogParent(), call.title, call.initialDir);
     }
@@ -158,6 +165,15 @@ QString GetSaveFileName(const QString& title, const QString& filter, const QStri
                         const QString& fileName)
 {
     return fileDialog({FileDialogKind::Save, title, filter, initialDir, fileName});
+}
+
+QString GetSaveFileName(const QString& title, const QString& filter, int& filterIndex, const QString& initialDir,
+                        const QString& fileName)
+{
+    FileDialogCall call{FileDialogKind::Save, title, filter, initialDir, fileName};
+    call.filterIndex = filterIndex;
+    call.chosenFilter = &filterIndex;
+    return fileDialog(call);
 }
 
 QString BrowseForFolder(const QString& title, const QString& initialDir)

@@ -47,6 +47,10 @@ struct FileDialogCall {
     QString filter;      // the runtime's form: "Immagini|*.bmp;*.jpg|Tutti i file|*.*"
     QString initialDir;
     QString fileName;    // proposed name (save) or initial selection
+    // Save with a filter list: the entry (from 1) offered first; a handler
+    // that knows the user's entry writes it here.
+    int filterIndex = 1;
+    int* chosenFilter = nullptr;
 };
 // The chosen path, or "" when the user cancels.
 using FileDialogHandler = std::function<QString(const FileDialogCall&)>;
@@ -54,6 +58,10 @@ QString GetOpenFileName(const QString& title, const QString& filter, const QStri
                         const QString& fileName = {});
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& initialDir = {},
                         const QString& fileName = {});
+// The save dialog where the chosen filter entry matters: filterIndex goes
+// in as the entry offered first and comes back as the one chosen (from 1).
+QString GetSaveFileName(const QString& title, const QString& filter, int& filterIndex,
+                        const QString& initialDir = {}, const QString& fileName = {});
 QString BrowseForFolder(const QString& title, const QString& initialDir = {});
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 

@@ -12,8 +12,13 @@ namespace plat {
 
 namespace {
 
-QPrinterInfo systemPrinter()
+QPrinterInfo systemPrinter(const QString& name = {})
 {
+    if (!name.isEmpty()) {
+        const QPrinterInfo named = QPrinterInfo::printerInfo(name);
+        if (!named.isNull())
+            return named;
+    }
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
@@ -34,14 +39,14 @@ QFont defaultPrinterFont()
 
 // ---- backends -------------------------------------------------------------
 
-QString SystemPrinterBackend::deviceName() const { return systemPrinter().printerName(); }
+QString SystemPrinterBackend::deviceName() const { return systemPrinter(m_name).printerName(); }
 
-bool SystemPrinterBackend::isAvailable() const { return !systemPrinter().isNull(); }
+bool SystemPrinterBackend::isAvailable() const { return !systemPrinter(m_name).isNull(); }
 
 PageSetup SystemPrinterBackend::defaultSetup() const
 {
     PageSetup setup;
-    const QPrinterInfo info = systemPrinter();
+    const QPrinterInfo info = systemPrinter(m_name);
     if (info.isNull())
         return setup;
     QPrinter device(info, QPrinter::HighResolution);
@@ -56,7 +61,7 @@ PageSetup SystemPrinterBackend::defaultSetup() const
 
 bool SystemPrinterBackend::deliver(const PrintDocument& document)
 {
-    const QPrinterInfo info = systemPrinter();
+    const QPrinterInfo info = systemPrinter(m_name);
     if (info.isNull())
         return false;
     QPrinter device(info, QPrinter::HighResolution);

@@ -31,13 +31,18 @@ public:
     virtual bool deliver(const PrintDocument& document) = 0;
 };
 
-// The system's default printer (none installed: not available).
+// The system's default printer, or the printer of that name (none
+// installed: not available).
 class SystemPrinterBackend : public PrinterBackend {
 public:
+    explicit SystemPrinterBackend(QString printerName = {}) : m_name(std::move(printerName)) {}
     QString deviceName() const override;
     bool isAvailable() const override;
     PageSetup defaultSetup() const override;
     bool deliver(const PrintDocument& document) override;
+
+private:
+    QString m_name;
 };
 
 // A PDF file, replaced by each document.

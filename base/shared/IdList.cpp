@@ -7,19 +7,26 @@ namespace BRT2Base {
 
 void fillWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql)
 {
+    fillPageWithIds(db, list, sql, 1, -1);
+}
+
+qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql, int start, int length)
+{
     if (!list)
-        return;
+        return 0;
     list->clearItems();
     db.Execute(sql, true);
-    db.RetriveData(list, QVariant(1), QVariant(double(db.ResultRows())));
+    const qint64 rows = db.ResultRows();
+    db.RetriveData(list, QVariant(start), QVariant(double(length < 0 ? rows : length)));
     const int idColumn = list->columnHeaderCount() - 1;
     if (idColumn < 0)
-        return;
+        return rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = list->topLevelItem(i);
         it->setData(0, Qt::UserRole, it->text(idColumn).toLongLong());
     }
     list->setColumnCount(idColumn); // the ID is not shown
+    return rows;
 }
 
 qint64 rowId(const plat::ListView* list, int index)

@@ -16,6 +16,10 @@ namespace BRT2Base {
 // Runs sql (its last column the ID) and shows every row of it.
 void fillWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql);
 
+// Runs sql (its last column the ID) and shows length rows of it from row
+// start (from 1); returns the query's row count.
+qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql, int start, int length);
+
 // The ID of a row (from 1); -1 when there is none.
 qint64 rowId(const plat::ListView* list, int index);
 

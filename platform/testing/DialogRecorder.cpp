@@ -52,8 +52,14 @@ DialogRecorder::DialogRecorder()
     });
     m_prevFile = setFileDialogHandler([this](const FileDialogCall& c) {
         const Kind k = c.kind == FileDialogKind::Open ? Open : c.kind == FileDialogKind::Save ? Save : Folder;
-        m_calls.append({k, c.title, {}, c.filter, c.initialDir, c.fileName, {}});
+        m_calls.append({k, c.title, {}, c.filter, c.initialDir, c.fileName, {}, c.filterIndex});
         const Answer a = next();
+        if (std::holds_alternative<SaveAnswer>(a)) {
+            const SaveAnswer& s = std::get<SaveAnswer>(a);
+            if (c.chosenFilter)
+                *c.chosenFilter = s.filterIndex;
+            return s.path;
+        }
         return std::holds_alternative<QString>(a) ? std::get<QString>(a) : QString();
     });
     m_prevPrinter = setPrinterDialogHandler([this](const PrinterChoice& initial) -> std::optional<PrinterChoice> {

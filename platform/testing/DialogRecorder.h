@@ -51,6 +51,7 @@ public:
         QString initialDir;
         QString defaultText; // input box default, proposed file name
         FontChoice font;     // font dialog: the preset font and colour
+        int filterIndex = 1; // save dialog: the filter entry offered first
     };
 
     DialogRecorder();
@@ -61,6 +62,8 @@ public:
     // Scripted answers, taken in order by whichever dialog comes next.
     void answerText(const QString& text) { m_answers.append(text); }   // input, open, save, folder
     void answerPrinter(const PrinterChoice& c) { m_answers.append(c); }
+    // A save dialog's path with the filter entry (from 1) the user chose.
+    void answerSave(const QString& path, int filterIndex) { m_answers.append(SaveAnswer{path, filterIndex}); }
     // The font chosen; without a colour the preset colour stays.
     void answerFont(const QFont& f, const QColor& color = {}) { m_answers.append(FontAnswer{f, color}); }
     void cancelNext() { m_answers.append(std::monostate{}); }
@@ -74,7 +77,11 @@ private:
         QFont font;
         QColor color;
     };
-    using Answer = std::variant<std::monostate, QString, PrinterChoice, FontAnswer>;
+    struct SaveAnswer {
+        QString path;
+        int filterIndex;
+    };
+    using Answer = std::variant<std::monostate, QString, PrinterChoice, FontAnswer, SaveAnswer>;
     Answer next();
     QList<Call> m_calls;
     QList<Answer> m_answers;

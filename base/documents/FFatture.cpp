@@ -1,0 +1,427 @@
+// The document screen's frame: loading, scaling, tabs, the list and its
+// paging, browse and edit states, "Modifica", "Annulla", "Elimina".
+#include "base/documents/FFatture.h"
+
+#include "base/documents/DocumentTypes.h"
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/shared/SingleScreen.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+QPointer<FFatture>& slot()
+{
+    static QPointer<FFatture> screen;
+    return screen;
+}
+} // namespace
+
+FFatture* documentScreen(bool load)
+{
+    return loadOnce(slot(), load);
+}
+
+void resetDocumentScreen()
+{
+    delete slot().data();
+    slot() = nullptr;
+}
+
+FFatture::FFatture()
+{
+    setObjectName(QStringLiteral("FFatture"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    buildLayout();
+    connectHandlers();
+}
+
+FFatture::~FFatture() = default;
+
+QWidget* FFatture::ctl(const QString& name) const
+{
+    return findChild<QWidget*>(name);
+}
+
+plat::ListView* FFatture::list(const char* name) const
+{
+    return findChild<plat::ListView*>(QLatin1String(name));
+}
+
+QString FFatture::text(const QString& name) const
+{
+    return controlText(ctl(name));
+}
+
+void FFatture::setText(const QString& name, const QString& value)
+{
+    setControlText(ctl(name), value);
+}
+
+void FFatture::setOn(const QString& name, bool on)
+{
+    if (QWidget* w = ctl(name))
+        w->setEnabled(on);
+}
+
+bool FFatture::isOn(const QString& name) const
+{
+    const QWidget* w = ctl(name);
+    return w && w->isEnabled();
+}
+
+void FFatture::setShown(const QString& name, bool shown)
+{
+    if (QWidget* w = ctl(name))
+        w->setVisible(shown);
+}
+
+void FFatture::selectTab(int index)
+{
+    findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
+}
+
+int FFatture::selectedTab() const
+{
+    return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
+}
+
+bool FFatture::editing() const
+{
+    return isOn(QStringLiteral("BtnSalva"));
+}
+
+QString FFatture::documentType() const
+{
+    return ctl(QStringLiteral("TxtTipo"))->property("Caption").toString();
+}
+
+void FFatture::Form_Load()
+{
+    ignoreErrors([&] { list("ListView2")->setFlatHeaders(true); });
+    ignoreErrors([&] { m_tile = readAppearance(ctl(QStringLiteral("Image1")), ctl(QStringLiteral("Image2"))); });
+    ignoreErrors([&] { ClearForm(this); });
+    ignoreErrors([&] {
+        m_stretch = std::make_unique<Datovia::FormStretch>();
+        m_stretch->Start(this);
+    });
+    m_db = std::make_unique<Datovia::DataAccess>();
+    ignoreErrors([&] { m_db->Connect(); });
+    // The delivered lines table is already widened; an older one only
+    // lacks the marker.
+    ignoreErrors([&] {
+        try {
+            m_db->Execute(QStringLiteral("select Upg from DettagliFatture;"), true);
+        } catch (const plat::RuntimeError&) {
+            m_db->Execute(QStringLiteral("ALTER TABLE DettagliFatture Add column Upg Text (50)"), false);
+        }
+    });
+    m_listStart = 1;
+    m_listOrder = QStringLiteral(" order by data,destinatario,id");
+    ignoreErrors([&] { selectTab(2); });
+    m_laidOut = QSize();
+    ignoreErrors([&] { LockText(); });
+    ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("Fatture"))); });
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select Codice, Descrizione, ID from modalitadipagamento order by codice, id;"),
+                      true);
+        Datovia::DbRecordset rows;
+        m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
+        QWidget* combo = ctl(QStringLiteral("TxtMPagamento"));
+        clearItems(combo);
+        for (int r = 0; r < rows.RecordsCount(); ++r)
+            addItem(combo, QStringLiteral("(Cod.") + rows.GetFieldValue(r, 0) + QStringLiteral(") ")
+                               + rows.GetFieldValue(r, 1));
+    });
+    for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1", "Command2", "QPagata", "FCommand9"})
+        setOn(QLatin1String(off), false);
+}
+
+void FFatture::relabel(const QString& type)
+{
+    setCaption(ctl(QStringLiteral("Label1")), type);
+    setCaption(ctl(QStringLiteral("TxtTipo")), type);
+}
+
+void FFatture::showType(const QString& type)
+{
+    // A type change under an open edit would retype the stored document:
+    // it waits until the edit ends.
+    if (editing()) {
+        m_pendingType = type;
+        selectTab(1);
+        return;
+    }
+    m_pendingType.clear();
+    relabel(type);
+    QWidget* convert = ctl(QStringLiteral("FCommand13"));
+    convert->setVisible(false);
+    const QString caption = conversionCaption(type);
+    if (!caption.isEmpty()) {
+        setCaption(convert, caption);
+        convert->setVisible(true);
+    }
+    setShown(QStringLiteral("FCommand12"), updatesStock(type));
+    selectTab(1);
+}
+
+namespace {
+// What the browse state locks and the edit state opens.
+const char* const kCardBoxes[] = {"NDoc",     "TxtData",        "TxtCFiscale",     "TxtPIva",         "TxtBanca",
+                                  "TxtCC",    "TxtABI",         "TxtCAB",          "TxtBIC",          "TxtIBAN",
+                                  "TxtQT",    "TxtSC",          "TxtSBanca",       "TxtSpTrasporto",  "TxtSconto",
+                                  "TxtDestinatario", "TxtDestinazione", "TxtMPagamento"};
+const char* const kCardButtons[] = {"FCommand1", "FCommand2", "FCommand3", "FCommand4",
+                                    "FCommand5", "FCommand11", "FCommand14"};
+} // namespace
+
+void FFatture::LockText()
+{
+    for (const char* box : kCardBoxes)
+        setLocked(ctl(QLatin1String(box)), true);
+    for (const char* b : kCardButtons)
+        setOn(QLatin1String(b), false);
+}
+
+void FFatture::UnLockText()
+{
+    for (const char* box : kCardBoxes)
+        setLocked(ctl(QLatin1String(box)), false);
+    for (const char* b : kCardButtons)
+        setOn(QLatin1String(b), true);
+}
+
+void FFatture::sizeColumns()
+{
+    auto* docs = list("ListView1");
+    docs->setVisible(false);
+    const double w = docs->width();
+    const double widths[] = {w / 6, w / 2, w / 7, w / 8};
+    for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
+        docs->setColumnHeaderWidth(c, int(widths[c]));
+    const char* headers[] = {"Data", "Destinatario", "Quota pagata", "Totale"};
+    for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
+        docs->headerItem()->setText(c, QLatin1String(headers[c]));
+    docs->setVisible(true);
+    auto* lines = list("ListView2");
+    lines->setVisible(false);
+    const double l = lines->width();
+    const double lw[] = {l / 13, l / 3.5, l / 20, l / 10, l / 7, l / 12, l / 7, l / 11};
+    for (int c = 0; c < 8; ++c)
+        lines->setColumnHeaderWidth(c, int(lw[c]));
+    lines->setVisible(true);
+}
+
+void FFatture::GetList(int start, int length)
+{
+    auto* docs = list("ListView1");
+    // One query gives the rows and their IDs: one order for both.
+    QString type = documentType();
+    const qint64 count = fillPageWithIds(
+        *m_db, docs,
+        QStringLiteral("select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, "
+                       "Format(Totale,'#,0.00') as Totale, ID from Fatture where [tipo di documento]='")
+            + m_db->ToSql(type) + QLatin1Char('\'') + m_listOrder,
+        start, length);
+    m_ids.clear();
+    for (int i = 1; i <= docs->itemCount(); ++i)
+        m_ids << rowId(docs, i);
+    setOn(QStringLiteral("Command1"), m_listStart > 1);
+    setOn(QStringLiteral("Command2"), m_listStart + docs->itemCount() <= count);
+    sizeColumns();
+    const bool any = docs->itemCount() > 0;
+    for (const char* c : {"FCommand6", "FCommand7", "FCommand8", "QPagata"})
+        setOn(QLatin1String(c), count > 0);
+    if (any) {
+        ClearList();
+        docs->selectIndex(1);
+        ListView1_Click(1);
+    }
+}
+
+void FFatture::ClearList()
+{
+    auto* docs = list("ListView1");
+    for (int i = 0; i < docs->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = docs->topLevelItem(i);
+        const QString recipient = it->text(1);
+        const int cut = recipient.indexOf(QLatin1Char('\n'));
+        if (cut >= 0)
+            it->setText(1, recipient.left(cut).remove(QLatin1Char('\r')));
+    }
+}
+
+qint64 FFatture::selectedId() const
+{
+    const int row = list("ListView1")->selectedIndex();
+    return row >= 1 && row <= m_ids.size() ? m_ids.at(row - 1) : -1;
+}
+
+void FFatture::ListView1_Click(int row)
+{
+    if (row >= 1 && row <= m_ids.size())
+        GetRecord(m_ids.at(row - 1));
+    setOn(QStringLiteral("QPagata"), true);
+}
+
+void FFatture::ListView1_DblClick()
+{
+    selectTab(2);
+}
+
+void FFatture::TabStrip1_Click()
+{
+    ignoreErrors([&] {
+        for (const char* c : {"Cont1", "Cont2", "Cont3"})
+            setShown(QLatin1String(c), false);
+    });
+    const int tab = selectedTab();
+    ignoreErrors([&] {
+        if (tab == 1) {
+            if (editing()) {
+                selectTab(2);
+                return;
+            }
+            setShown(QStringLiteral("Cont1"), true);
+            m_listStart = 1;
+            GetList(1, kPage);
+            return;
+        }
+        setShown(QLatin1String(tab == 2 ? "Cont2" : "Cont3"), true);
+        if (editing())
+            return;
+        list("ListView2")->clearItems();
+        const qint64 id = selectedId();
+        if (id >= 0)
+            GetRecord(id);
+        else
+            ClearForm(this);
+    });
+}
+
+void FFatture::Command1_Click()
+{
+    setOn(QStringLiteral("Command2"), true);
+    m_listStart = std::max(1, m_listStart - kPage);
+    GetList(m_listStart, kPage);
+}
+
+void FFatture::Command2_Click()
+{
+    setOn(QStringLiteral("Command1"), true);
+    m_listStart += kPage;
+    GetList(m_listStart, kPage);
+}
+
+void FFatture::BtnModifica_Click()
+{
+    // Without a selected document there is nothing to modify.
+    if (selectedId() < 0)
+        return;
+    selectTab(2);
+    UnLockText();
+    enterEdit(false);
+}
+
+void FFatture::enterEdit(bool newDocument)
+{
+    m_newDocument = newDocument;
+    m_recipientCode = QStringLiteral("0");
+    setOn(QStringLiteral("BtnSalva"), true);
+    setOn(QStringLiteral("BtnAnnulla"), true);
+    for (const char* off : {"BtnElimina", "BtnNuovo", "BtnModifica", "FCommand13"})
+        setOn(QLatin1String(off), false);
+}
+
+void FFatture::BtnAnnulla_Click()
+{
+    setOn(QStringLiteral("BtnNuovo"), true);
+    setOn(QStringLiteral("BtnElimina"), true);
+    setOn(QStringLiteral("BtnSalva"), false);
+    setOn(QStringLiteral("BtnAnnulla"), false);
+    setOn(QStringLiteral("TabStrip1"), true);
+    if (!m_pendingType.isEmpty()) {
+        const QString type = m_pendingType;
+        showType(type);
+    }
+    m_listStart = 1;
+    GetList(1, kPage);
+    if (!m_ids.isEmpty())
+        GetRecord(m_ids.first());
+    else
+        GetRecord(-1);
+    for (const char* on : {"BtnCerca", "BtnElimina", "FCommand13"})
+        setOn(QLatin1String(on), true);
+    LockText();
+}
+
+void FFatture::BtnElimina_Click()
+{
+    auto* docs = list("ListView1");
+    const qint64 id = selectedId();
+    if (docs->itemCount() == 0 || id < 0)
+        return;
+    if (docs->itemCount() == 1)
+        for (const char* c : {"FCommand6", "FCommand7", "FCommand8", "QPagata"})
+            setOn(QLatin1String(c), false);
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), plat::vbYesNo | plat::vbQuestion,
+                     kMsgTitle)
+        == plat::vbNo)
+        return;
+    // Header and lines go together or not at all.
+    {
+        Datovia::Transaction t(*m_db);
+        QString type = documentType();
+        const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
+        m_db->Execute(QStringLiteral("DELETE from fatture where ID=%1;").arg(id), false);
+        QStringList keys;
+        if (date)
+            keys << lineKey(text(QStringLiteral("NDoc")), date->date().year());
+        // Lines still under the number alone belong to this document too.
+        if (m_loadedLegacy && id == m_docId)
+            keys << m_loadedNumber;
+        for (QString key : keys)
+            m_db->Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='%1' and [Tipo documento]='%2';")
+                              .arg(m_db->ToSql(key), m_db->ToSql(type)),
+                          false);
+        t.commit();
+    }
+    m_listStart = 1;
+    GetList(1, kPage);
+    TabStrip1_Click();
+}
+
+void FFatture::BtnChiudi_Click()
+{
+    // Closes at once, an open edit included.
+    close();
+}
+
+void FFatture::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    ignoreErrors([&] {
+        if (m_db)
+            m_db->Disconnect();
+    });
+    emit unloaded();
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,157 @@
+#pragma once
+// The document screen: one screen for the six document types, with the
+// list of a type's documents, the card (header, bank, lines, totals),
+// annotations, numbering, status flags, printing, stock update and
+// conversion. The type in force is the caption of TxtTipo.
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+namespace Datovia {
+class DataAccess;
+class FormStretch;
+} // namespace Datovia
+
+namespace plat {
+class ListView;
+}
+
+namespace BRT2Base {
+
+class FFatture : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPage = 500;
+
+    FFatture();
+    ~FFatture() override;
+
+    void Form_Load();
+    // What Main does after taking the handle: labels, type buttons, "Elenco".
+    void showType(const QString& type);
+    QString documentType() const;
+
+    // Routines other handlers share.
+    void GetList(int start, int length);
+    void GetRecord(qint64 id);
+    void LockText();
+    void UnLockText();
+    void ClearList();
+    void CalcIva();
+    void CalcImposta();
+    void CalcTot();
+
+    bool editing() const;
+    // IDs of the page shown (row i is entry i - 1).
+    const QList<qint64>& listIds() const { return m_ids; }
+    qint64 documentId() const { return m_docId; }
+    bool newDocument() const { return m_newDocument; }
+    QString recipientCode() const { return m_recipientCode; }
+
+signals:
+    void unloaded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class FattLinee;
+    void buildLayout();
+    void connectHandlers();
+    void paintPictures();
+
+    QWidget* ctl(const QString& name) const;
+    plat::ListView* list(const char* name) const;
+    QString text(const QString& name) const;
+    void setText(const QString& name, const QString& value);
+    void setOn(const QString& name, bool on);
+    bool isOn(const QString& name) const;
+    void setShown(const QString& name, bool shown);
+    void selectTab(int index);
+    int selectedTab() const;
+    void relabel(const QString& type);
+
+    // Frame.
+    void TabStrip1_Click();
+    void ListView1_Click(int row);
+    void ListView1_DblClick();
+    void BtnModifica_Click();
+    // The edit state: "Salva" and "Annulla" on, the rest of the column off.
+    void enterEdit(bool newDocument);
+    void BtnAnnulla_Click();
+    void BtnElimina_Click();
+    void BtnChiudi_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void sizeColumns();
+    qint64 selectedId() const;
+
+    // Numbering, new, save.
+    QString nextNumber(bool* ok = nullptr);
+    void BtnNumerazione_Click();
+    void FCommand10_Click();
+    void IAnnulla_Click();
+    void BtnNuovo_Click();
+    void BtnSalva_Click();
+    bool saveDocument(int year, const QString& isoDate);
+    void backToBrowse();
+
+    // Lines.
+    void ListView2_Click(int row);
+    void TxtQT_Change();
+    void TxtSC_Change();
+    void FCommand2_Click();
+    void FCommand11_Click();
+    void FCommand3_Click();
+    void FCommand14_Click();
+    void FCommand4_Click();
+    void appendPickedLine(QObject* picker, const QString& unit, bool unitFromPicker);
+    void afterLineAdded();
+    void showLineFields(int row);
+
+    // Recipient and bank.
+    void FCommand5_Click();
+    void FCommand1_Click();
+
+    // Status and payment.
+    void setFlag(const char* column, const QString& toggle);
+    void FCommand9_Click();
+
+    // Stock update and conversion.
+    void FCommand12_Click();
+    void FCommand13_Click();
+
+    // Printing.
+    void Command4_Click();
+    void BtnCerca_Click();
+    bool writeReportData();
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    QList<qint64> m_ids;
+    int m_listStart = 1;
+    QString m_listOrder;
+    bool m_newDocument = false;
+    QString m_recipientCode = QStringLiteral("0");
+    QString m_pendingType; // a Main during an edit: applied when it ends
+    qint64 m_docId = -1;
+    QString m_loadedNumber;
+    int m_loadedYear = 0;
+    bool m_loadedLegacy = false; // lines found under the number alone
+    QString m_loadedRecipient;
+    bool m_lineLoading = false;
+    bool m_statusLoading = false;
+    bool m_tile = false;
+    QSize m_laidOut; // the size the last rescale was for
+};
+
+// The library's one document screen; load: create and load it when it is
+// not loaded.
+FFatture* documentScreen(bool load = true);
+// Tests only: destroys the loaded screen.
+void resetDocumentScreen();
+
+} // namespace BRT2Base

@@ -1,0 +1,256 @@
+// The lines of the document on the card and the totals they come to.
+#include "base/documents/FattLinee.h"
+#include "base/documents/FFatture.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Dialogs.h"
+#include "platform/Factory.h"
+#include "platform/Italian.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QListWidget>
+#include <memory>
+#include <optional>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+enum LineColumn { Code, Description, Unit, Quantity, Price, Discount, Amount, Rate };
+
+const QString kLibraryTitle = QStringLiteral("BRT2Base");
+
+std::optional<double> number(const QString& text)
+{
+    return plat::parseNumber(text);
+}
+
+QString money(double value)
+{
+    return plat::formatNumber(value);
+}
+
+} // namespace
+
+void FFatture::showLineFields(int row)
+{
+    auto* lines = list("ListView2");
+    m_lineLoading = true;
+    setText(QStringLiteral("TxtQT"), row >= 1 ? lines->itemText(row, Quantity) : QString());
+    setText(QStringLiteral("TxtSC"), row >= 1 ? lines->itemText(row, Discount) : QString());
+    m_lineLoading = false;
+}
+
+void FFatture::ListView2_Click(int row)
+{
+    showLineFields(row);
+}
+
+void FFatture::CalcIva()
+{
+    if (m_lineLoading)
+        return;
+    auto* lines = list("ListView2");
+    const int row = lines->selectedIndex();
+    if (row >= 1) {
+        QTreeWidgetItem* it = lines->topLevelItem(row - 1);
+        it->setText(Quantity, text(QStringLiteral("TxtQT")));
+        it->setText(Discount, text(QStringLiteral("TxtSC")));
+        const auto price = number(it->text(Price));
+        const auto discount = number(it->text(Discount));
+        const double unitDiscount = price && discount ? *discount * *price / 100 : 0;
+        if (const auto qty = number(it->text(Quantity)); qty && price)
+            it->setText(Amount, money(*qty * (*price - unitDiscount)));
+    }
+    setText(QStringLiteral("TxtImportoTotale"), QStringLiteral("0"));
+    for (int i = 1; i <= lines->itemCount(); ++i) {
+        const auto amount = number(lines->itemText(i, Amount));
+        const auto total = number(text(QStringLiteral("TxtImportoTotale")));
+        if (amount && total)
+            setText(QStringLiteral("TxtImportoTotale"), money(*amount + *total));
+    }
+    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
+    rates->clear();
+    for (int i = 1; i <= lines->itemCount(); ++i) {
+        // Rates are told apart by their text: "4" and "04" are two.
+        const QString rate = lines->itemText(i, Rate);
+        if (rates->findItems(rate, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+            rates->addItem(rate);
+    }
+    CalcImposta();
+}
+
+void FFatture::CalcImposta()
+{
+    auto setAmount = [&](const char* target, std::optional<double> value) {
+        if (value)
+            setText(QLatin1String(target), money(*value));
+    };
+    const auto total = number(text(QStringLiteral("TxtImportoTotale")));
+    const auto discount = number(text(QStringLiteral("TxtSconto")));
+    if (total && discount)
+        setAmount("TxtINetto", *total - *discount * *total / 100);
+
+    auto* lines = list("ListView2");
+    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* taxes = findChild<QListWidget*>(QStringLiteral("List2"));
+    taxes->clear();
+    double taxTotal = 0;
+    for (int r = 0; r < rates->count(); ++r) {
+        const QString rate = rates->item(r)->text();
+        double sum = 0;
+        for (int i = 1; i <= lines->itemCount(); ++i)
+            if (lines->itemText(i, Rate) == rate)
+                if (const auto amount = number(lines->itemText(i, Amount)))
+                    sum += *amount;
+        // A rate that is no number keeps its place with no tax.
+        const auto percent = number(rate);
+        const QString tax = money(percent ? *percent * sum / 100 : 0);
+        taxes->addItem(tax);
+        taxTotal += *number(tax);
+    }
+    setText(QStringLiteral("TxtTotImposta"), money(taxTotal));
+    const auto bank = number(text(QStringLiteral("TxtSBanca")));
+    const auto transport = number(text(QStringLiteral("TxtSpTrasporto")));
+    if (bank && transport)
+        setAmount("TxtTotSpese", *bank + *transport);
+    const auto net = number(text(QStringLiteral("TxtINetto")));
+    const auto charges = number(text(QStringLiteral("TxtTotSpese")));
+    if (net && charges)
+        setAmount("TxtImponibile", *net + *charges);
+    CalcTot();
+}
+
+void FFatture::CalcTot()
+{
+    const auto taxable = number(text(QStringLiteral("TxtImponibile")));
+    const auto tax = number(text(QStringLiteral("TxtTotImposta")));
+    if (taxable && tax)
+        setText(QStringLiteral("TxtTotale"), money(*taxable + *tax));
+}
+
+void FFatture::TxtQT_Change()
+{
+    if (m_lineLoading)
+        return;
+    CalcIva();
+    auto* lines = list("ListView2");
+    const int row = lines->selectedIndex();
+    if (row < 1)
+        return;
+    QString code = lines->itemText(row, Code);
+    Datovia::DbRecordset stock;
+    bool found = false;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select giacenza from articoli where codice ='%1'").arg(m_db->ToSql(code)), true);
+        m_db->GetData(stock, QVariant(1), QVariant(1));
+        found = stock.RecordsCount() > 0;
+    });
+    if (!found)
+        return;
+    const QString onHand = stock.GetFieldValue(0, 0);
+    const auto level = number(onHand);
+    const auto wanted = number(text(QStringLiteral("TxtQT")));
+    if (level && wanted && *level < *wanted)
+        plat::MsgBox(QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: ") + onHand,
+                     plat::vbOKOnly, kLibraryTitle);
+}
+
+void FFatture::TxtSC_Change()
+{
+    if (!m_lineLoading)
+        CalcIva();
+}
+
+void FFatture::appendPickedLine(QObject* picker, const QString& unit, bool unitFromPicker)
+{
+    std::unique_ptr<QObject> owner(picker);
+    // Only a confirmed pick adds a line.
+    if (!plat::callByName(picker, "ShowSelectDialog").toBool())
+        return;
+    const QString code = plat::getProperty(picker, "Codice").toString();
+    if (code.isEmpty())
+        return;
+    const auto price = number(plat::getProperty(picker, "Imponibile").toString());
+    const QString priceText = price ? money(*price) : plat::getProperty(picker, "Imponibile").toString();
+    const QString discount = unitFromPicker ? plat::getProperty(picker, "Sconto").toString() : QStringLiteral("0");
+    auto* lines = list("ListView2");
+    lines->addRows({{code, plat::getProperty(picker, "Descrizione").toString(),
+                     unitFromPicker ? plat::getProperty(picker, "UM").toString() : unit, QStringLiteral("1"), priceText,
+                     discount.isEmpty() ? QStringLiteral("0") : discount, priceText,
+                     plat::getProperty(picker, "Iva").toString()}});
+    lines->selectIndex(lines->itemCount());
+    setText(QStringLiteral("TxtQT"), QStringLiteral("1"));
+    setText(QStringLiteral("TxtSC"), QStringLiteral("0"));
+    afterLineAdded();
+    CalcIva();
+}
+
+void FFatture::afterLineAdded()
+{
+    if (text(QStringLiteral("TxtSconto")).isEmpty())
+        setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
+    CalcIva();
+}
+
+void FFatture::FCommand2_Click()
+{
+    QObject* picker = nullptr;
+    ignoreErrors([&] { picker = plat::createObject(QStringLiteral("BRT2Base.SelezionaArticoli")); });
+    if (picker)
+        appendPickedLine(picker, {}, true);
+}
+
+void FFatture::FCommand11_Click()
+{
+    // Bound by name: the services' picker may live elsewhere.
+    QObject* picker = nullptr;
+    ignoreErrors([&] { picker = plat::createObject(QStringLiteral("BRT2Base.SelezionaPrestazioni")); });
+    if (picker)
+        appendPickedLine(picker, QStringLiteral("Ore"), false);
+}
+
+void FFatture::FCommand3_Click()
+{
+    FattLinee& dialog = lineDialog(this);
+    dialog.Edit = 0;
+    dialog.reset();
+    plat::showModal(&dialog);
+    afterLineAdded();
+}
+
+void FFatture::FCommand14_Click()
+{
+    auto* lines = list("ListView2");
+    const int row = lines->selectedIndex();
+    FattLinee& dialog = lineDialog(this);
+    dialog.reset();
+    if (row >= 1)
+        dialog.fill(lines->rowTexts(row));
+    dialog.Edit = -1;
+    plat::showModal(&dialog);
+    CalcIva();
+    dialog.Edit = 0;
+}
+
+void FFatture::FCommand4_Click()
+{
+    auto* lines = list("ListView2");
+    if (lines->itemCount() == 0)
+        return;
+    const int row = lines->selectedIndex();
+    if (row >= 1)
+        delete lines->topLevelItem(row - 1);
+    const int now = lines->selectedIndex();
+    showLineFields(now);
+    CalcIva();
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,122 @@
+// "Stampa documento" hands the card to the previewer through the report
+// data; "Gestione stampa" opens the type's model in the designer.
+#include "base/documents/DocumentTypes.h"
+#include "base/documents/FFatture.h"
+#include "base/documents/ReportData.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Desktop.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/Printer.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
+
+#include <QListWidget>
+#include <QPointer>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+QString printFolder()
+{
+    return plat::programFolder() + QStringLiteral("/ComponenteStampa");
+}
+
+QString entries(const QListWidget* list)
+{
+    QString text;
+    for (int i = 0; list && i < list->count(); ++i)
+        text += list->item(i)->text() + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+bool FFatture::writeReportData()
+{
+    Datovia::DbRecordset company;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select * from azienda;"), true);
+        m_db->GetData(company, QVariant(1), QVariant(1));
+    });
+    const QString type = documentType();
+    QStringList header{company.RecordsCount() ? company.GetFieldValue(0, QStringLiteral("logo aziendale")) : QString(),
+                       type, company.RecordsCount() ? FillDatiAzienda(company) : QString()};
+    for (const char* c : {"NDoc", "TxtData", "TxtDestinatario", "TxtDestinazione", "TxtCFiscale", "TxtPIva",
+                          "TxtMPagamento", "TxtBanca", "TxtCC", "TxtCAB", "TxtABI", "TxtBIC", "TxtIBAN",
+                          "TxtImportoTotale", "TxtSBanca", "TxtSpTrasporto", "TxtImponibile", "Annotazione",
+                          "AspettoEBeni", "PesoLordo", "Colli", "Porto", "TrasportoACuraDi", "DataInizio", "OraInizio",
+                          "Vettore", "Causale", "TxtSconto", "TxtINetto", "TxtTotSpese"})
+        header << text(QLatin1String(c));
+    header << entries(findChild<QListWidget*>(QStringLiteral("List1")))
+           << entries(findChild<QListWidget*>(QStringLiteral("List2"))) << text(QStringLiteral("TxtTotImposta"))
+           << text(QStringLiteral("TxtTotale"));
+    QList<QStringList> details;
+    const auto* lines = list("ListView2");
+    for (int i = 1; i <= lines->itemCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < 8; ++c)
+            row << lines->itemText(i, c);
+        details << row;
+    }
+    return writeReportRows(type, header, details);
+}
+
+void FFatture::Command4_Click()
+{
+    const QString type = documentType();
+    if (!isDocumentType(type))
+        return;
+    const bool printer = ignoreErrors([&] {
+        plat::Printer& p = plat::printer();
+        QFont font = p.font();
+        font.setBold(true);
+        p.setFont(font);
+        font.setBold(false);
+        p.setFont(font);
+    });
+    if (!printer) {
+        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical, kMsgTitle);
+        return;
+    }
+    if (!writeReportData()) {
+        plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento."), plat::vbCritical,
+                     kMsgTitle);
+        return;
+    }
+    // The previewer owns the user until it closes: the screen waits.
+    setEnabled(false);
+    QPointer<FFatture> self(this);
+    const QStringList args{QString::number(plat::handleFor(this)),
+                           printFolder() + QStringLiteral("/Report/") + type + QLatin1Char('/'), type};
+    const bool started = plat::startProcess(
+        printFolder() + QStringLiteral("/Stampiro"), args,
+        [self](int, bool) {
+            if (self)
+                self->setEnabled(true);
+        },
+        printFolder());
+    if (!started) {
+        clearReportRows(type);
+        plat::MsgBox(QStringLiteral("Impossibile avviare l'anteprima di stampa."), plat::vbCritical, kMsgTitle);
+    }
+}
+
+void FFatture::BtnCerca_Click()
+{
+    const QString type = documentType();
+    if (!isDocumentType(type))
+        return;
+    plat::startProcess(printFolder() + QStringLiteral("/Formaro"),
+                       {printFolder() + QStringLiteral("/Report/") + type, type}, {}, printFolder());
+}
+
+} // namespace BRT2Base

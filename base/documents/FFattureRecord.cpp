@@ -1,0 +1,373 @@
+// Loading a document into the card, "Nuovo...", "Salva" and the running
+// number of each type with its panel.
+#include "base/documents/DocumentTypes.h"
+#include "base/documents/FFatture.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QRegularExpression>
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+const QString kZero = QStringLiteral("0,00");
+
+// An amount as the card shows it: "#,0.00" when it is a number.
+QString amountText(const QString& stored)
+{
+    const auto n = plat::parseNumber(stored);
+    return n ? plat::formatNumber(*n) : stored;
+}
+
+// A document number: a whole number of at most nine digits.
+bool wholeNumber(const QString& text, qint64* value = nullptr)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,9})\\s*$"));
+    const auto m = digits.match(text);
+    if (m.hasMatch() && value)
+        *value = m.captured(1).toLongLong();
+    return m.hasMatch();
+}
+
+// The header's columns and the controls they come from, in the order of
+// the statements.
+struct HeaderColumn {
+    const char* column;
+    const char* control;
+};
+const HeaderColumn kTextColumns[] = {
+    {"Partita Iva", "TxtPIva"},
+    {"Codice fiscale", "TxtCFiscale"},
+    {"Destinatario", "TxtDestinatario"},
+    {"Luogo di destinazione", "TxtDestinazione"},
+    {"Condizioni di pagamento", "TxtMPagamento"},
+    {"Abi", "TxtABI"},
+    {"CAB", "TxtCAB"},
+    {"BIC", "TxtBIC"},
+    {"IBAN", "TxtIBAN"},
+    {"Banca", "TxtBanca"},
+    {"CC", "TxtCC"},
+    {"Annotazione", "Annotazione"},
+    {"AnnotazioneEstesa", "AnnotazioneEstesa"},
+    {"AspettoEBeni", "AspettoEBeni"},
+    {"PesoLordo", "PesoLordo"},
+    {"Colli", "Colli"},
+    {"Porto", "Porto"},
+    {"TrasportoACuraDi", "TrasportoACuraDi"},
+    {"DataInizio", "DataInizio"},
+    {"OraInizio", "OraInizio"},
+    {"Vettore", "Vettore"},
+    {"Causale", "Causale"},
+};
+const HeaderColumn kNumberColumns[] = {
+    {"sconti", "TxtSconto"},
+    {"spese bancarie", "TxtSBanca"},
+    {"trasporto", "TxtSpTrasporto"},
+    {"totale", "TxtTotale"},
+};
+
+} // namespace
+
+void FFatture::GetRecord(qint64 id)
+{
+    auto* lines = list("ListView2");
+    ignoreErrors([&] { lines->clearItems(); });
+    Datovia::DbRecordset row;
+    bool found = false;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select * from Fatture where id=%1").arg(id), true);
+        m_db->GetData(row, QVariant(1), QVariant(1));
+        found = row.RecordsCount() > 0;
+    });
+    if (!found) {
+        m_docId = -1;
+        m_loadedNumber.clear();
+        m_loadedRecipient.clear();
+        m_loadedYear = 0;
+        ClearForm(this);
+        return;
+    }
+    m_docId = id;
+    auto field = [&](const char* column) { return row.GetFieldValue(0, QString::fromUtf8(column)); };
+    m_statusLoading = true;
+    ignoreErrors([&] {
+        setText(QStringLiteral("NDoc"), field("NDOC"));
+        setText(QStringLiteral("TxtData"), plat::displayDate(field("data")));
+        for (const HeaderColumn& c : kTextColumns)
+            if (qstrncmp(c.control, "Txt", 3) == 0)
+                setText(QLatin1String(c.control), field(c.column));
+        setText(QStringLiteral("QPagata"), amountText(field("Percentuale")));
+        m_loadedNumber = text(QStringLiteral("NDoc"));
+        m_loadedRecipient = field("CodCliente");
+        const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
+        m_loadedYear = date ? date->date().year() : 0;
+    });
+    ignoreErrors([&] {
+        ctl(QStringLiteral("FCommand7"))->setProperty("Value", field("Annullato") == QLatin1String("1"));
+        ctl(QStringLiteral("FCommand8"))->setProperty("Value", field("Pagato") == QLatin1String("1"));
+        ctl(QStringLiteral("FCommand6"))->setProperty("Value", field("Emesso") == QLatin1String("1"));
+        const bool applied = field("Scaricato") == QLatin1String("1");
+        setOn(QStringLiteral("FCommand12"), !applied);
+        setOn(QStringLiteral("BtnModifica"), !applied);
+    });
+    m_statusLoading = false;
+    ignoreErrors([&] {
+        for (const char* zero : {"TxtSBanca", "TxtSpTrasporto", "TxtINetto", "TxtTotSpese", "TxtImponibile",
+                                 "TxtTotImposta", "TxtTotale", "TxtImportoTotale"})
+            setText(QLatin1String(zero), kZero);
+        setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
+    });
+    ignoreErrors([&] {
+        setText(QStringLiteral("TxtSBanca"), amountText(field("spese bancarie")));
+        setText(QStringLiteral("TxtSpTrasporto"), amountText(field("trasporto")));
+        setText(QStringLiteral("TxtSconto"), field("sconti"));
+        for (const HeaderColumn& c : kTextColumns)
+            if (qstrncmp(c.control, "Txt", 3) != 0)
+                setText(QLatin1String(c.control), field(c.column));
+    });
+    Datovia::DbRecordset rows;
+    m_loadedLegacy = false;
+    ignoreErrors([&] {
+        QString type = documentType();
+        auto query = [&](const QString& key) {
+            QString k = key;
+            m_db->Execute(QStringLiteral("select Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva "
+                                         "from DettagliFatture where ndoc='%1' and [Tipo documento] ='%2' order by id;")
+                              .arg(m_db->ToSql(k), m_db->ToSql(type)),
+                          true);
+            rows.ClearRecords();
+            rows.ClearFields();
+            m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
+        };
+        query(lineKey(m_loadedNumber, m_loadedYear));
+        if (rows.RecordsCount() == 0) {
+            // Lines written before the key carried the year.
+            query(m_loadedNumber);
+            m_loadedLegacy = rows.RecordsCount() > 0;
+        }
+    });
+    if (rows.RecordsCount() == 0)
+        return;
+    ignoreErrors([&] {
+        QList<QStringList> cells;
+        for (int r = 0; r < rows.RecordsCount(); ++r) {
+            QStringList line;
+            for (int c = 0; c < 8; ++c) {
+                const QString v = rows.GetFieldValue(r, c);
+                line << ((c == 4 || c == 6) ? amountText(v) : v);
+            }
+            cells << line;
+        }
+        lines->addRows(cells);
+    });
+    if (text(QStringLiteral("TxtSconto")).isEmpty())
+        setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
+    ignoreErrors([&] {
+        lines->selectIndex(1);
+        showLineFields(1);
+    });
+    CalcIva();
+}
+
+QString FFatture::nextNumber(bool* ok)
+{
+    if (ok)
+        *ok = false;
+    const QString type = documentType();
+    if (!isDocumentType(type))
+        return {};
+    m_db->Execute(QStringLiteral("select [%1] from numerazionefatture;").arg(type), true);
+    Datovia::DbRecordset counter;
+    m_db->GetData(counter, QVariant(1), QVariant(1));
+    const auto last = plat::parseNumber(counter.GetFieldValue(0, 0));
+    if (!last)
+        return {};
+    if (ok)
+        *ok = true;
+    return plat::numberText(*last + 1);
+}
+
+void FFatture::BtnNumerazione_Click()
+{
+    ignoreErrors([&] { setText(QStringLiteral("FText1"), nextNumber()); });
+    setText(QStringLiteral("FText2"), QStringLiteral("0"));
+    QWidget* panel = ctl(QStringLiteral("Picture1"));
+    panel->setVisible(true);
+    panel->raise();
+    ctl(QStringLiteral("FText2"))->setFocus();
+}
+
+void FFatture::FCommand10_Click()
+{
+    qint64 typed = 0;
+    const QString type = documentType();
+    if (!wholeNumber(text(QStringLiteral("FText2")), &typed)) {
+        plat::MsgBox(QStringLiteral("Il valore inserito non è valido"), plat::vbCritical, QStringLiteral("Brontesa"));
+    } else if (isDocumentType(type)) {
+        m_db->Execute(QStringLiteral("UPDATE NumerazioneFatture SET [%1] =%2").arg(type).arg(typed - 1), false);
+    }
+    IAnnulla_Click();
+}
+
+void FFatture::IAnnulla_Click()
+{
+    ctl(QStringLiteral("Picture1"))->setVisible(false);
+}
+
+void FFatture::BtnNuovo_Click()
+{
+    selectTab(2);
+    UnLockText();
+    ClearForm(this);
+    list("ListView2")->clearItems();
+    ignoreErrors([&] { setText(QStringLiteral("NDoc"), nextNumber()); });
+    setText(QStringLiteral("TxtData"), plat::dateText(plat::today()));
+    for (const char* zero : {"TxtSBanca", "TxtSpTrasporto", "TxtINetto", "TxtTotSpese", "TxtImponibile",
+                             "TxtTotImposta", "TxtTotale", "TxtImportoTotale"})
+        setText(QLatin1String(zero), kZero);
+    setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
+    enterEdit(true);
+}
+
+void FFatture::BtnSalva_Click()
+{
+    const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
+    if (!date) {
+        plat::MsgBox(QStringLiteral("La data inserita non è valida."), plat::vbCritical, kMsgTitle);
+        ctl(QStringLiteral("TxtData"))->setFocus();
+        return;
+    }
+    // The number is written bare into the statements: only digits pass.
+    if (!wholeNumber(text(QStringLiteral("NDoc")))) {
+        plat::MsgBox(QStringLiteral("Il numero di documento inserito non è valido."), plat::vbCritical, kMsgTitle);
+        ctl(QStringLiteral("NDoc"))->setFocus();
+        return;
+    }
+    bool saved = false;
+    ignoreErrors([&] { saved = saveDocument(date->date().year(), date->date().toString(Qt::ISODate)); });
+    if (!saved)
+        return;
+    backToBrowse();
+}
+
+bool FFatture::saveDocument(int year, const QString& isoDate)
+{
+    qint64 number = 0;
+    wholeNumber(text(QStringLiteral("NDoc")), &number);
+    const QString numberText = QString::number(number);
+    QString type = documentType();
+    const QString qType = m_db->ToSql(type);
+    // The check and the writes in one transaction: no other workstation
+    // can take the number in between.
+    Datovia::Transaction t(*m_db);
+    Datovia::DbRecordset same;
+    m_db->Execute(QStringLiteral("select ID from fatture where [Tipo di documento] ='%1' and ndoc=%2 "
+                                 "and data>='%3-01-01' and data<'%4-01-01'%5;")
+                      .arg(qType)
+                      .arg(number)
+                      .arg(year, 4, 10, QLatin1Char('0'))
+                      .arg(year + 1, 4, 10, QLatin1Char('0'))
+                      .arg(m_newDocument ? QString() : QStringLiteral(" and ID<>%1").arg(m_docId)),
+                  true);
+    if (m_db->ResultRows() > 0) {
+        t.rollback();
+        plat::MsgBox(QStringLiteral("Il numero di documento inserito è già presente."), plat::vbInformation,
+                     kMsgTitle);
+        return false;
+    }
+    auto deleteLines = [&](const QString& key) {
+        QString k = key;
+        m_db->Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='%1' and [Tipo documento]='%2';")
+                          .arg(m_db->ToSql(k), qType),
+                      false);
+    };
+    const QString key = lineKey(numberText, year);
+    deleteLines(key);
+    if (!m_newDocument) {
+        const QString loaded = lineKey(m_loadedNumber, m_loadedYear);
+        if (loaded != key)
+            deleteLines(loaded);
+        if (m_loadedLegacy)
+            deleteLines(m_loadedNumber);
+    }
+
+    QStringList columns{QStringLiteral("data"), QStringLiteral("[Tipo di documento]"), QStringLiteral("[NDOC]"),
+                        QStringLiteral("[importo]")};
+    QStringList values{QLatin1Char('\'') + isoDate + QLatin1Char('\''), QLatin1Char('\'') + qType + QLatin1Char('\''),
+                       numberText, QStringLiteral("0")};
+    for (const HeaderColumn& c : kTextColumns) {
+        columns << QStringLiteral("[%1]").arg(QString::fromUtf8(c.column));
+        values << QLatin1Char('\'') + Datovia::DataAccess::quote(text(QLatin1String(c.control))) + QLatin1Char('\'');
+    }
+    for (const HeaderColumn& c : kNumberColumns) {
+        columns << QStringLiteral("[%1]").arg(QString::fromUtf8(c.column));
+        values << Datovia::DataAccess::numberLiteral(text(QLatin1String(c.control)));
+    }
+    // A modified document keeps its recipient's code unless one was picked.
+    const bool writeCode = m_newDocument || m_recipientCode != QLatin1String("0");
+    if (writeCode) {
+        columns << QStringLiteral("CodCliente");
+        values << QLatin1Char('\'') + Datovia::DataAccess::quote(m_recipientCode) + QLatin1Char('\'');
+    }
+    if (m_newDocument) {
+        m_db->Execute(QStringLiteral("INSERT into fatture (%1) VALUES (%2);")
+                          .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                      false);
+    } else {
+        QStringList sets;
+        for (int i = 0; i < columns.size(); ++i)
+            sets << columns.at(i) + QLatin1Char('=') + values.at(i);
+        m_db->Execute(QStringLiteral("UPDATE fatture SET %1 WHERE ID=%2;").arg(sets.join(QLatin1Char(','))).arg(m_docId),
+                      false);
+    }
+    const auto* lines = list("ListView2");
+    for (int i = 1; i <= lines->itemCount(); ++i) {
+        QStringList v;
+        for (int c = 0; c < 3; ++c)
+            v << QLatin1Char('\'') + Datovia::DataAccess::quote(lines->itemText(i, c)) + QLatin1Char('\'');
+        for (int c = 3; c < 8; ++c)
+            v << Datovia::DataAccess::numberLiteral(lines->itemText(i, c));
+        v << QLatin1Char('\'') + Datovia::DataAccess::quote(key) + QLatin1Char('\'')
+          << QLatin1Char('\'') + qType + QLatin1Char('\'');
+        m_db->Execute(QStringLiteral("INSERT into dettaglifatture (Codice,Descrizione,UM,quantita,prezzo,sconto,"
+                                     "importo,iva,ndoc,[tipo documento]) VALUES (%1);")
+                          .arg(v.join(QLatin1Char(','))),
+                      false);
+    }
+    if (m_newDocument && isDocumentType(type))
+        m_db->Execute(QStringLiteral("UPDATE NumerazioneFatture SET [%1] =%2").arg(type).arg(number), false);
+    // A refused statement has rolled everything back: the edit stays open.
+    return t.commit();
+}
+
+void FFatture::backToBrowse()
+{
+    for (const char* on : {"TabStrip1", "BtnNuovo", "BtnElimina", "BtnCerca", "Command4", "FCommand13"})
+        setOn(QLatin1String(on), true);
+    setOn(QStringLiteral("BtnSalva"), false);
+    setOn(QStringLiteral("BtnAnnulla"), false);
+    LockText();
+    if (!m_pendingType.isEmpty()) {
+        const QString type = m_pendingType;
+        showType(type); // selects "Elenco"
+    } else {
+        selectTab(1);
+    }
+    if (list("ListView1")->itemCount() > 0)
+        list("ListView1")->selectIndex(1);
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,1063 @@
+// The document screen driven through its real controls over a private
+// database: numbering, saving and loading, lines and totals, the stock
+// update, conversions, status flags, deleting, paging, picks and the
+// hand-over to the previewer.
+#include "base/articles/ArticlePicker.h"
+#include "base/documents/FFatture.h"
+#include "base/documents/Fatture.h"
+#include "base/documents/ReportData.h"
+#include "base/shared/ScreenBuilder.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Factory.h"
+#include "platform/Handles.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/testing/DesktopRecorder.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FixedClock.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace BRT2Base;
+using namespace plat::testing;
+
+extern "C" QObject* brontesa_create(const char* className);
+extern "C" const plat::ExportedModule* brontesa_modules(int* count);
+
+namespace {
+
+QString q(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// A picker as the registries and the articles offer it, answering from
+// static values.
+class PickerStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Codice READ get_Codice)
+    Q_PROPERTY(QString Descrizione READ get_Descrizione)
+    Q_PROPERTY(QString UM READ get_UM)
+    Q_PROPERTY(QString Imponibile READ get_Imponibile)
+    Q_PROPERTY(QString Iva READ get_Iva)
+    Q_PROPERTY(QString Sconto READ get_Sconto)
+    Q_PROPERTY(QString Nome READ get_Nome)
+    Q_PROPERTY(QString Cognome READ get_Cognome)
+    Q_PROPERTY(QString RagioneSociale READ get_RagioneSociale)
+    Q_PROPERTY(QString Indirizzo READ get_Indirizzo)
+    Q_PROPERTY(QString CAP READ get_CAP)
+    Q_PROPERTY(QString Provincia READ get_Provincia)
+    Q_PROPERTY(QString Localita READ get_Localita)
+    Q_PROPERTY(QString CodiceFiscale READ get_CodiceFiscale)
+    Q_PROPERTY(QString PartitaIva READ get_PartitaIva)
+    Q_PROPERTY(QString Abi READ get_Abi)
+    Q_PROPERTY(QString Cab READ get_Cab)
+    Q_PROPERTY(QString CC READ get_CC)
+    Q_PROPERTY(QString BIC READ get_BIC)
+    Q_PROPERTY(QString IBAN READ get_IBAN)
+public:
+    static inline QHash<QString, QString> values;
+    static inline bool confirm = true;
+    static inline QStringList created;
+    explicit PickerStandIn(const QString& progId) { created << progId; }
+    Q_INVOKABLE QVariant ShowSelectDialog() { return confirm; }
+#define GET(n) \
+    QString get_##n() const { return values.value(QStringLiteral(#n)); }
+    GET(Codice) GET(Descrizione) GET(UM) GET(Imponibile) GET(Iva) GET(Sconto) GET(Nome) GET(Cognome)
+        GET(RagioneSociale) GET(Indirizzo) GET(CAP) GET(Provincia) GET(Localita) GET(CodiceFiscale) GET(PartitaIva)
+            GET(Abi) GET(Cab) GET(CC) GET(BIC) GET(IBAN)
+#undef GET
+};
+
+struct Line {
+    QString code, description;
+    double quantity, price, rate;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Line)
+
+class TstDocuments : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ModalDriver> m_modals;
+    std::unique_ptr<FixedClock> m_clock;
+    FFatture* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    int count(const QString& from) { return sql(QStringLiteral("select count(*) from ") + from).toInt(); }
+
+    qint64 addDocument(const QString& type, int number, const QString& isoDate, const QList<Line>& lines = {},
+                       const QString& recipient = QStringLiteral("Rossi Elettronica"))
+    {
+        sql(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, Destinatario, sconti, "
+                           "[spese bancarie], trasporto, CodCliente, Emesso, Annullato, Pagato, Scaricato) "
+                           "values ('%1','%2',%3,'%4',0,0,0,'C1','0','0','0','0');")
+                .arg(isoDate, type)
+                .arg(number)
+                .arg(q(recipient)));
+        const qint64 id = sql(QStringLiteral("select max(ID) from fatture")).toLongLong();
+        for (const Line& l : lines)
+            sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, "
+                               "importo, iva, ndoc, [Tipo documento]) values ('%1','%2','pz',%3,%4,0,%5,%6,'%7','%8');")
+                    .arg(q(l.code), q(l.description))
+                    .arg(l.quantity)
+                    .arg(l.price)
+                    .arg(l.quantity * l.price)
+                    .arg(l.rate)
+                    .arg(QString::number(number) + isoDate.left(4), type));
+        return id;
+    }
+
+    FFatture* open(const QString& type)
+    {
+        Fatture module;
+        module.TipoDoc = type;
+        QVariant handle;
+        module.Main(handle);
+        m_screen = qobject_cast<FFatture*>(plat::widgetFor(handle.toLongLong()));
+        m_screen->show();
+        return m_screen;
+    }
+
+    QString t(const char* name) { return text(m_screen, QLatin1String(name)); }
+    void clickOn(const char* name) { click(m_screen, QLatin1String(name)); }
+    void typeIn(const char* name, const QString& value) { type(m_screen, QLatin1String(name), value); }
+    bool on(const char* name) { return isEnabled(m_screen, QLatin1String(name)); }
+    plat::ListView* docs() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
+    plat::ListView* lines() { return control<plat::ListView>(m_screen, QStringLiteral("ListView2")); }
+    QStringList listEntries(const char* name)
+    {
+        QStringList out;
+        auto* l = m_screen->findChild<QListWidget*>(QLatin1String(name));
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    // A free line through the line dialog.
+    void addFreeLine(const QString& code, const QString& description, const QString& price, const QString& quantity,
+                     const QString& rate, bool note = false)
+    {
+        m_modals->onNext([=](QWidget* dialog) {
+            if (note)
+                click(dialog, QStringLiteral("FCheck1"));
+            type(dialog, QStringLiteral("Codice"), code);
+            type(dialog, QStringLiteral("Descrizione"), description);
+            type(dialog, QStringLiteral("Prezzo"), price);
+            type(dialog, QStringLiteral("Quantita"), quantity);
+            type(dialog, QStringLiteral("Iva"), rate);
+            click(dialog, QStringLiteral("FCommand1"));
+        });
+        clickOn("FCommand3");
+    }
+    QString lastPrompt() { return m_boxes->count() ? m_boxes->last().prompt : QString(); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        m_modals = std::make_unique<ModalDriver>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        PickerStandIn::values.clear();
+        PickerStandIn::created.clear();
+        PickerStandIn::confirm = true;
+        for (const char* progId : {"BRT2Base.SelezionaArticoli", "BRT2Base.SelezionaPrestazioni",
+                                   "BRT2Base.SelezionaClienti", "BRT2Base.SelezionaFornitori", "TabelleBRT2.TBanche"})
+            plat::registerClass(QLatin1String(progId), [p = QString::fromLatin1(progId)] { return new PickerStandIn(p); });
+    }
+    void cleanup()
+    {
+        resetDocumentScreen();
+        SelezionaArticoli::resetLoaded();
+        m_screen = nullptr;
+        for (const char* progId : {"BRT2Base.SelezionaArticoli", "BRT2Base.SelezionaPrestazioni",
+                                   "BRT2Base.SelezionaClienti", "BRT2Base.SelezionaFornitori", "TabelleBRT2.TBanche"})
+            plat::registerClass(QLatin1String(progId), {});
+        m_clock.reset();
+        m_modals.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void mainSetsTypeButtons_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("conversion"); // "" = hidden
+        QTest::addColumn<bool>("stock");
+        QTest::newRow("Fattura") << "Fattura" << "Compila DDT" << true;
+        QTest::newRow("DDT") << "DDT" << "Compila Fattura" << false;
+        QTest::newRow("Preventivo") << "Preventivo" << "Compila Fattura" << false;
+        QTest::newRow("proforma") << "Fattura proforma" << "" << true;
+        QTest::newRow("ricevuta") << "Ricevuta fiscale" << "" << true;
+        QTest::newRow("ordine") << "Ordine a fornitore" << "" << true;
+        QTest::newRow("unknown") << "Nota di credito" << "" << false;
+        QTest::newRow("unknown, quoted") << "Nota d'accredito' or ''='" << "" << false;
+    }
+    void mainSetsTypeButtons()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, conversion);
+        QFETCH(bool, stock);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-01-05"));
+        open(QStringLiteral("DDT")); // a second Main relabels the loaded screen
+        open(type);
+        QCOMPARE(control(m_screen, QStringLiteral("TxtTipo"))->property("Caption").toString(), type);
+        QCOMPARE(control(m_screen, QStringLiteral("Label1"))->property("Caption").toString(), type);
+        auto* convert = control(m_screen, QStringLiteral("FCommand13"));
+        QCOMPARE(!convert->isHidden(), !conversion.isEmpty());
+        if (!conversion.isEmpty())
+            QCOMPARE(convert->property("Caption").toString(), conversion);
+        QCOMPARE(!control(m_screen, QStringLiteral("FCommand12"))->isHidden(), stock);
+        QCOMPARE(docs()->itemCount(), type == QLatin1String("Fattura") ? 1 : 0);
+    }
+
+    void hostOpensEachTypeByName()
+    {
+        // As the host does: the class by name, TipoDoc, then Main.
+        int count = 0;
+        const plat::ExportedModule* modules = brontesa_modules(&count);
+        QStringList types;
+        for (int i = 0; i < count; ++i)
+            if (QLatin1String(modules[i].className) == QLatin1String("Fatture"))
+                types << QString::fromUtf8(modules[i].tipoDoc);
+        QCOMPARE(types, (QStringList{"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale",
+                                     "Ordine a fornitore"}));
+        addDocument(QStringLiteral("Ricevuta fiscale"), 1, QStringLiteral("2026-02-01"));
+        std::unique_ptr<QObject> module(brontesa_create("Fatture"));
+        QVERIFY(module);
+        plat::setProperty(module.get(), "TipoDoc", QStringLiteral("Ricevuta fiscale"));
+        QVariantList args{QVariant(qint64(0))};
+        plat::callByName(module.get(), "Main", args);
+        auto* screen = qobject_cast<FFatture*>(plat::widgetFor(args.at(0).toLongLong()));
+        QVERIFY(screen);
+        QCOMPARE(screen, documentScreen(false));
+        QCOMPARE(screen->listIds().size(), 1);
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // counter after "OK"
+        QTest::addColumn<QString>("message");
+        QTest::newRow("set 5") << "12" << "5" << "4" << "";
+        QTest::newRow("zero proposes 0") << "12" << "0" << "-1" << "";
+        QTest::newRow("highest") << "3" << "999" << "998" << "";
+        QTest::newRow("letters") << "12" << "x1" << "12" << "Il valore inserito non è valido";
+        QTest::newRow("empty") << "12" << "" << "12" << "Il valore inserito non è valido";
+        QTest::newRow("decimal") << "12" << "2,5" << "12" << "Il valore inserito non è valido";
+    }
+    void numbering()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        sql(QStringLiteral("update NumerazioneFatture set Fattura=%1, DDT=40").arg(counter));
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNumerazione");
+        QVERIFY(control(m_screen, QStringLiteral("Picture1"))->isVisible());
+        QCOMPARE(t("FText1"), QString::number(counter.toInt() + 1));
+        QCOMPARE(t("FText2"), QStringLiteral("0"));
+        typeIn("FText2", typed);
+        clickOn("FCommand10");
+        QVERIFY(!control(m_screen, QStringLiteral("Picture1"))->isVisible());
+        QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), stored);
+        QCOMPARE(sql(QStringLiteral("select DDT from NumerazioneFatture")), QStringLiteral("40"));
+        QCOMPARE(lastPrompt(), message);
+        if (!message.isEmpty()) {
+            QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa"));
+            QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+        }
+        // The next new document takes the number set.
+        clickOn("BtnNuovo");
+        QCOMPARE(t("NDoc"), QString::number(stored.toInt() + 1));
+        QCOMPARE(t("TxtData"), QStringLiteral("14/12/2026"));
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message"); // "" = saved
+        QTest::newRow("free number") << "8" << "14/12/2026" << "";
+        QTest::newRow("taken this year") << "7" << "14/12/2026" << "Il numero di documento inserito è già presente.";
+        QTest::newRow("taken 31/12 vs 01/01") << "7" << "31/12/2025" << "";
+        QTest::newRow("taken on 01/01 same year") << "7" << "01/01/2026" << "Il numero di documento inserito è già presente.";
+        QTest::newRow("same number in a quote") << "5" << "14/12/2026" << "";
+        QTest::newRow("no such day") << "8" << "31/02/2024" << "La data inserita non è valida.";
+        QTest::newRow("empty date") << "8" << "" << "La data inserita non è valida.";
+        QTest::newRow("not a number") << "8 or 1=1" << "14/12/2026" << "Il numero di documento inserito non è valido.";
+        QTest::newRow("empty number") << "" << "14/12/2026" << "Il numero di documento inserito non è valido.";
+    }
+    void saveChecks()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        addDocument(QStringLiteral("Fattura"), 7, QStringLiteral("2026-01-01"));
+        addDocument(QStringLiteral("Preventivo"), 5, QStringLiteral("2026-03-01"));
+        sql(QStringLiteral("update NumerazioneFatture set Fattura=20"));
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        typeIn("NDoc", number);
+        typeIn("TxtData", date);
+        m_boxes->clear();
+        clickOn("BtnSalva");
+        QCOMPARE(lastPrompt(), message);
+        if (message.isEmpty()) {
+            QCOMPARE(count(QStringLiteral("fatture where [Tipo di documento]='Fattura'")), 2);
+            // The counter takes the saved number, even a lower one.
+            QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), number);
+            QVERIFY(!on("BtnSalva"));
+        } else {
+            QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
+            QCOMPARE(count(QStringLiteral("fatture")), 2);
+            QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("20"));
+            QVERIFY(on("BtnSalva")); // still editing, values kept
+            QCOMPARE(t("NDoc"), number);
+        }
+    }
+
+    void roundTrip()
+    {
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        typeIn("NDoc", QStringLiteral("3"));
+        typeIn("TxtDestinatario", QStringLiteral("L'Officina d'Arte\r\nVia dell'Olmo 3\r\n00100 RM Roma"));
+        typeIn("TxtDestinazione", QStringLiteral("Magazzino dell'Est"));
+        typeIn("Annotazione", QStringLiteral("Consegna all'ingresso"));
+        typeIn("AnnotazioneEstesa", QStringLiteral("Riga uno\r\nRiga dell'altra"));
+        addFreeLine(QStringLiteral("L'1"), QStringLiteral("Scheda d'espansione"), QStringLiteral("1.234,50"),
+                    QStringLiteral("2"), QStringLiteral("22"));
+        addFreeLine({}, QStringLiteral("Nota: garanzia dell'anno"), {}, {}, {}, true);
+        QCOMPARE(lines()->itemCount(), 2);
+        QCOMPARE(lines()->rowTexts(1), (QStringList{"L'1", "Scheda d'espansione", "", "2", "1.234,50", "0", "2.469,00", "22"}));
+        QCOMPARE(lines()->rowTexts(2), (QStringList{"", "Nota: garanzia dell'anno", "", "", "", "", "", ""}));
+        typeIn("TxtSBanca", QStringLiteral("1,50"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("3.013,68"));
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+
+        QCOMPARE(sql(QStringLiteral("select Destinatario from fatture")),
+                 QStringLiteral("L'Officina d'Arte\r\nVia dell'Olmo 3\r\n00100 RM Roma"));
+        QCOMPARE(sql(QStringLiteral("select data || '|' || NDOC || '|' || totale || '|' || [spese bancarie] || '|' || "
+                                    "CodCliente from fatture")),
+                 QStringLiteral("2026-12-14|3|3013.68|1.5|0"));
+        QCOMPARE(sql(QStringLiteral("select group_concat(quote(prezzo) || '/' || quote(quantita) || '/' || ndoc, ';') "
+                                    "from dettaglifatture")),
+                 QStringLiteral("1234.5/2.0/32026;NULL/NULL/32026"));
+        QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("3"));
+
+        // Back from the database.
+        QCOMPARE(docs()->itemCount(), 1);
+        QCOMPARE(docs()->itemText(1, 1), QStringLiteral("L'Officina d'Arte"));
+        clickOn("BtnModifica");
+        QCOMPARE(t("TxtDestinatario"), QStringLiteral("L'Officina d'Arte\r\nVia dell'Olmo 3\r\n00100 RM Roma"));
+        QCOMPARE(t("Annotazione"), QStringLiteral("Consegna all'ingresso"));
+        QCOMPARE(t("TxtData"), QStringLiteral("14/12/2026"));
+        QCOMPARE(lines()->rowTexts(1), (QStringList{"L'1", "Scheda d'espansione", "", "2", "1.234,50", "0", "2.469,00", "22"}));
+        QCOMPARE(lines()->rowTexts(2).at(1), QStringLiteral("Nota: garanzia dell'anno"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("3.013,68"));
+        clickOn("BtnSalva");
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+        QCOMPARE(count(QStringLiteral("dettaglifatture")), 2);
+        QCOMPARE(sql(QStringLiteral("select AnnotazioneEstesa from fatture")), QStringLiteral("Riga uno\r\nRiga dell'altra"));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<QStringList>("expected"); // total, net, charges, taxable, tax, grand total
+        QTest::addColumn<QStringList>("rates");
+        QTest::addColumn<QStringList>("taxes");
+        QTest::newRow("two rates")
+            << QList<Line>{{"A", "a", 1, 10, 22}, {"B", "b", 1, 20, 22}, {"C", "c", 1, 5, 4}} << "0" << "0" << "0"
+            << QStringList{"35,00", "35,00", "0,00", "35,00", "6,80", "41,80"} << QStringList{"22", "4"}
+            << QStringList{"6,60", "0,20"};
+        QTest::newRow("discount and charges")
+            << QList<Line>{{"A", "a", 2, 50, 22}} << "10" << "2" << "3"
+            << QStringList{"100,00", "90,00", "5,00", "95,00", "22,00", "117,00"} << QStringList{"22"}
+            << QStringList{"22,00"};
+        QTest::newRow("rounded per rate")
+            << QList<Line>{{"A", "a", 1, 10.01, 22}} << "0" << "0" << "0"
+            << QStringList{"10,01", "10,01", "0,00", "10,01", "2,20", "12,21"} << QStringList{"22"}
+            << QStringList{"2,20"};
+        QTest::newRow("no discount typed keeps the net")
+            << QList<Line>{{"A", "a", 1, 100, 10}} << "" << "0" << "0"
+            << QStringList{"100,00", "100,00", "0,00", "100,00", "10,00", "110,00"} << QStringList{"10"}
+            << QStringList{"10,00"};
+    }
+    void totals()
+    {
+        QFETCH(QList<Line>, lines);
+        QFETCH(QString, discount);
+        QFETCH(QString, bank);
+        QFETCH(QString, transport);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, rates);
+        QFETCH(QStringList, taxes);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), lines);
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        typeIn("TxtSconto", discount);
+        typeIn("TxtSBanca", bank);
+        typeIn("TxtSpTrasporto", transport);
+        const QStringList shown{t("TxtImportoTotale"), t("TxtINetto"),    t("TxtTotSpese"),
+                                t("TxtImponibile"),    t("TxtTotImposta"), t("TxtTotale")};
+        QCOMPARE(shown, expected);
+        QCOMPARE(listEntries("List1"), rates);
+        QCOMPARE(listEntries("List2"), taxes);
+    }
+
+    void removingLastLine()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        typeIn("TxtSBanca", QStringLiteral("2"));
+        clickOn("FCommand4");
+        QCOMPARE(lines()->itemCount(), 0);
+        QCOMPARE(t("TxtImportoTotale"), QStringLiteral("0"));
+        QCOMPARE(t("TxtTotImposta"), QStringLiteral("0,00"));
+        QCOMPARE(t("TxtImponibile"), QStringLiteral("2,00"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("2,00"));
+        QVERIFY(listEntries("List1").isEmpty());
+        QCOMPARE(t("TxtQT"), QString());
+    }
+
+    void articleAndServiceLines()
+    {
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza) values ('AR1','Cavo',5)"));
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        PickerStandIn::values = {{"Codice", "AR1"}, {"Descrizione", "Cavo"}, {"UM", "pz"},
+                                 {"Imponibile", "90"}, {"Iva", "22"}, {"Sconto", "0"}};
+        clickOn("FCommand2");
+        QCOMPARE(lines()->rowTexts(1), (QStringList{"AR1", "Cavo", "pz", "1", "90,00", "0", "90,00", "22"}));
+        QCOMPARE(m_boxes->count(), 0);
+        // The stock is checked as the quantity is typed: "1" passes, "12" warns.
+        auto* qt = control<FText>(m_screen, QStringLiteral("TxtQT"));
+        qt->setFocus();
+        qt->selectAll();
+        QTest::keyClicks(qt, QStringLiteral("12"));
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(lastPrompt(), QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: 5"));
+        QCOMPARE(m_boxes->last().icon(), 0);
+        QCOMPARE(lines()->itemText(1, 6), QStringLiteral("1.080,00"));
+
+        PickerStandIn::values = {{"Codice", "PR1"}, {"Descrizione", "Riparazione"}, {"Imponibile", "35,5"}, {"Iva", "22"}};
+        clickOn("FCommand11");
+        QCOMPARE(PickerStandIn::created.last(), QStringLiteral("BRT2Base.SelezionaPrestazioni"));
+        QCOMPARE(lines()->rowTexts(2), (QStringList{"PR1", "Riparazione", "Ore", "1", "35,50", "0", "35,50", "22"}));
+        QCOMPARE(m_boxes->count(), 1); // no stock check for a service
+
+        PickerStandIn::confirm = false;
+        clickOn("FCommand2");
+        QCOMPARE(lines()->itemCount(), 2);
+    }
+
+    void realArticlePickerPricesByList()
+    {
+        // The library's own picker, not the stand-in.
+        plat::registerClass(QStringLiteral("BRT2Base.SelezionaArticoli"), {});
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, UM, giacenza, [Costo base], "
+                           "[costo altri elementi], Iva) values ('AR1','Cavo','pz',5,100,0,22)"));
+        sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('LI1','Rivenditori')"));
+        sql(QStringLiteral("insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto) "
+                           "values ('LI1','AR1',0,10)"));
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        m_modals->onNext([](QWidget* w) {
+            control<FCombo>(w, QStringLiteral("FCombo1"))->setListIndex(0);
+            pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), 1);
+            click(w, QStringLiteral("BtnChiudi"));
+        });
+        clickOn("FCommand2");
+        QCOMPARE(lines()->rowTexts(1), (QStringList{"AR1", "Cavo", "pz", "1", "90,00", "0", "90,00", "22"}));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("109,80"));
+        // Cancelled: nothing added.
+        m_modals->onNext([](QWidget* w) { click(w, QStringLiteral("FCommand1")); });
+        clickOn("FCommand2");
+        QCOMPARE(lines()->itemCount(), 1);
+    }
+
+    void recipientPick_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("company") << "Fattura" << "Rossi Elettronica" << true << "BRT2Base.SelezionaClienti"
+                                 << "Rossi Elettronica\r\nVia Roma 1\r\n00100 RM Roma";
+        QTest::newRow("private") << "DDT" << "" << true << "BRT2Base.SelezionaClienti"
+                                 << "Mario Rossi\r\nVia Roma 1\r\n00100 RM Roma";
+        QTest::newRow("supplier") << "Ordine a fornitore" << "Rossi Elettronica" << true
+                                  << "BRT2Base.SelezionaFornitori" << "Rossi Elettronica\r\nVia Roma 1\r\n00100 RM Roma";
+        QTest::newRow("cancelled") << "Fattura" << "Rossi Elettronica" << false << "BRT2Base.SelezionaClienti"
+                                   << "prima";
+    }
+    void recipientPick()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, company);
+        QFETCH(bool, confirm);
+        QFETCH(QString, picker);
+        QFETCH(QString, block);
+        PickerStandIn::values = {{"Codice", "C9"},       {"Nome", "Mario"},       {"Cognome", "Rossi"},
+                                 {"RagioneSociale", company}, {"Indirizzo", "Via Roma 1"}, {"CAP", "00100"},
+                                 {"Provincia", "RM"},     {"Localita", "Roma"},    {"CodiceFiscale", "RSSMRA"},
+                                 {"PartitaIva", "0123"}};
+        PickerStandIn::confirm = confirm;
+        open(type);
+        clickOn("BtnNuovo");
+        typeIn("TxtDestinatario", QStringLiteral("prima"));
+        clickOn("FCommand5");
+        QCOMPARE(PickerStandIn::created.last(), picker);
+        QCOMPARE(t("TxtDestinatario"), block);
+        QCOMPARE(t("TxtPIva"), confirm ? QStringLiteral("0123") : QString());
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select CodCliente from fatture")), confirm ? QStringLiteral("C9") : QStringLiteral("0"));
+    }
+
+    void bankPick_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("shown"); // Banca, ABI, CAB, BIC, IBAN, C/C
+        QTest::newRow("picked") << true
+                                << QStringList{"Banca d'Italia", "01000", "03200", "BITAITRR", "IT60X0542811101000000123456", "1234"};
+        QTest::newRow("cancelled") << false << QStringList{"mia", "", "", "", "", ""};
+    }
+    void bankPick()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, shown);
+        PickerStandIn::values = {{"Nome", "Banca d'Italia"}, {"Abi", "01000"},     {"Cab", "03200"},
+                                 {"BIC", "BITAITRR"},       {"IBAN", "IT60X0542811101000000123456"}, {"CC", "1234"}};
+        PickerStandIn::confirm = confirm;
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        typeIn("TxtBanca", QStringLiteral("mia"));
+        clickOn("FCommand1");
+        QCOMPARE(PickerStandIn::created.last(), QStringLiteral("TabelleBRT2.TBanche"));
+        QCOMPARE((QStringList{t("TxtBanca"), t("TxtABI"), t("TxtCAB"), t("TxtBIC"), t("TxtIBAN"), t("TxtCC")}), shown);
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select Banca || '|' || Abi || '|' || IBAN from fatture")),
+                 shown.at(0) + QLatin1Char('|') + shown.at(1) + QLatin1Char('|') + shown.at(4));
+    }
+
+    void modifyKeepsStatusAndMovesLines()
+    {
+        const qint64 id = addDocument(QStringLiteral("Fattura"), 4, QStringLiteral("2026-05-01"), {{"A", "a", 1, 10, 22}});
+        sql(QStringLiteral("update fatture set Emesso='1', Pagato='1', Percentuale=50 where id=%1").arg(id));
+        // The same number of another year keeps its lines.
+        addDocument(QStringLiteral("Fattura"), 4, QStringLiteral("2025-05-01"), {{"B", "b", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(docs()->itemCount(), 2);
+        pickRow(docs(), 2);
+        QVERIFY(isPressed(control(m_screen, QStringLiteral("FCommand6"))));
+        clickOn("BtnModifica");
+        QCOMPARE(t("NDoc"), QStringLiteral("4"));
+        typeIn("NDoc", QStringLiteral("9"));
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select ID || NDOC || Emesso || Pagato || Percentuale || CodCliente from fatture "
+                                    "where data like '2026%'")),
+                 QString::number(id) + QStringLiteral("91150.0C1"));
+        QCOMPARE(sql(QStringLiteral("select group_concat(ndoc) from dettaglifatture order by ndoc")),
+                 QStringLiteral("42025,92026"));
+        QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("0"));
+    }
+
+    void legacyLineKey()
+    {
+        const qint64 id = addDocument(QStringLiteral("DDT"), 6, QStringLiteral("2026-05-01"));
+        sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, quantita, prezzo, importo, iva, ndoc, "
+                           "[Tipo documento]) values ('X','vecchia',1,5,5,22,'6','DDT')"));
+        open(QStringLiteral("DDT"));
+        QCOMPARE(lines()->itemCount(), 1);
+        QCOMPARE(t("TxtTotale"), QStringLiteral("6,10"));
+        clickOn("BtnModifica");
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select group_concat(ndoc) from dettaglifatture")), QStringLiteral("62026"));
+        Q_UNUSED(id);
+    }
+
+    void deleteTakesLegacyLines()
+    {
+        addDocument(QStringLiteral("DDT"), 6, QStringLiteral("2026-05-01"));
+        sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, quantita, prezzo, importo, iva, ndoc, "
+                           "[Tipo documento]) values ('X','vecchia',1,5,5,22,'6','DDT')"));
+        open(QStringLiteral("DDT"));
+        QCOMPARE(lines()->itemCount(), 1);
+        clickOn("BtnElimina");
+        QCOMPARE(count(QStringLiteral("fatture")), 0);
+        QCOMPARE(count(QStringLiteral("dettaglifatture")), 0);
+    }
+
+    void failedSaveWritesNothing()
+    {
+        addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-05-01"), {{"A", "a", 1, 10, 22}});
+        sql(QStringLiteral("update NumerazioneFatture set Fattura=2"));
+        sql(QStringLiteral("create trigger boom before insert on dettaglifatture when new.Descrizione='BOOM' "
+                           "begin select raise(abort, 'rifiutata'); end"));
+        open(QStringLiteral("Fattura"));
+        // A new document: header, lines and counter, or nothing.
+        clickOn("BtnNuovo");
+        addFreeLine(QStringLiteral("Z"), QStringLiteral("ok"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("22"));
+        addFreeLine(QStringLiteral("Z"), QStringLiteral("BOOM"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("22"));
+        clickOn("BtnSalva");
+        QVERIFY(m_boxes->count() >= 1);
+        QCOMPARE(m_boxes->calls().first().title, QStringLiteral("Datovia"));
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+        QCOMPARE(count(QStringLiteral("dettaglifatture")), 1);
+        QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("2"));
+        QVERIFY(on("BtnSalva"));
+        QCOMPARE(lines()->itemCount(), 2);
+        clickOn("BtnAnnulla");
+
+        // A modified document keeps its stored lines when the rewrite fails.
+        m_boxes->clear();
+        clickOn("BtnModifica");
+        addFreeLine(QStringLiteral("Z"), QStringLiteral("BOOM"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("22"));
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select group_concat(Descrizione) from dettaglifatture")), QStringLiteral("a"));
+        QVERIFY(on("BtnSalva"));
+    }
+
+    void deleteRemovesHeaderAndItsLines()
+    {
+        addDocument(QStringLiteral("Fattura"), 5, QStringLiteral("2026-05-01"), {{"A", "a", 1, 10, 22}});
+        addDocument(QStringLiteral("Fattura"), 5, QStringLiteral("2025-05-01"), {{"B", "b", 1, 10, 22}});
+        addDocument(QStringLiteral("Preventivo"), 5, QStringLiteral("2026-05-01"), {{"C", "c", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 2); // 2026 comes second in date order
+        m_boxes->answerNext(plat::vbNo);
+        clickOn("BtnElimina");
+        QCOMPARE(count(QStringLiteral("fatture")), 3);
+        clickOn("BtnElimina");
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(count(QStringLiteral("fatture")), 2);
+        QCOMPARE(sql(QStringLiteral("select group_concat(Codice) from dettaglifatture order by Codice")),
+                 QStringLiteral("B,C"));
+        QCOMPARE(docs()->itemCount(), 1);
+    }
+
+    void paging()
+    {
+        QVERIFY(true);
+        QStringList values;
+        for (int i = 1; i <= 501; ++i)
+            values << QStringLiteral("('2026-01-01','Fattura',%1,'Cliente %2')").arg(i).arg(i, 4, 10, QLatin1Char('0'));
+        sql(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, Destinatario) values ") +
+            values.join(QLatin1Char(',')));
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(docs()->itemCount(), 500);
+        QVERIFY(!on("Command1"));
+        QVERIFY(on("Command2"));
+        clickOn("Command2");
+        QCOMPARE(docs()->itemCount(), 1);
+        QCOMPARE(docs()->itemText(1, 1), QStringLiteral("Cliente 0501"));
+        QCOMPARE(t("NDoc"), QStringLiteral("501"));
+        QVERIFY(!on("Command2"));
+        QVERIFY(on("Command1"));
+        clickOn("Command1");
+        QCOMPARE(docs()->itemCount(), 500);
+        QVERIFY(!on("Command1"));
+    }
+
+    void stockUpdate_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stock"); // after
+        QTest::addColumn<int>("movements");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("invoice unloads") << "Fattura" << QList<Line>{{"AR1", "Cavo", 2, 9, 22}} << int(plat::vbYes)
+                                         << "8.0" << 1 << "1";
+        QTest::newRow("order loads") << "Ordine a fornitore" << QList<Line>{{"AR1", "Cavo", 2, 9, 22}}
+                                     << int(plat::vbYes) << "12.0" << 1 << "1";
+        QTest::newRow("two lines, one article") << "Ricevuta fiscale"
+                                                << QList<Line>{{"AR1", "Cavo", 2, 9, 22}, {"AR1", "Cavo", 1.5, 9, 22}}
+                                                << int(plat::vbYes) << "6.5" << 2 << "1";
+        QTest::newRow("services only") << "Fattura" << QList<Line>{{"PR1", "Riparazione", 1, 30, 22}}
+                                       << int(plat::vbYes) << "10.0" << 0 << "1";
+        QTest::newRow("answered no") << "Fattura" << QList<Line>{{"AR1", "Cavo", 2, 9, 22}} << int(plat::vbNo)
+                                     << "10.0" << 0 << "0";
+    }
+    void stockUpdate()
+    {
+        QFETCH(QString, type);
+        QFETCH(QList<Line>, lines);
+        QFETCH(int, answer);
+        QFETCH(QString, stock);
+        QFETCH(int, movements);
+        QFETCH(QString, flag);
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza, [Costo base], [costo altri elementi], "
+                           "Iva) values ('AR1','Cavo',10,4,1.5,22)"));
+        addDocument(type, 1, QStringLiteral("2026-06-30"), lines);
+        open(type);
+        QVERIFY(on("FCommand12"));
+        m_boxes->answerNext(answer);
+        clickOn("FCommand12");
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Questa operazione renderà definitivo ed immodificabile il "
+                                                        "documento selezionato. Aggiornare lo stato del magazzino?"));
+        QCOMPARE(quote(sql(QStringLiteral("select quote(giacenza) from articoli"))), stock);
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), movements);
+        QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), flag);
+        QVERIFY(!on("FCommand12"));
+        if (movements > 0) {
+            const QString cause = QLatin1String(type == QLatin1String("Ordine a fornitore") ? "(Carico) " : "(Scarico) ") + type;
+            QCOMPARE(sql(QStringLiteral("select data || '|' || causale || '|' || codice || '|' || [quantità] || '|' || "
+                                        "[costo di acquisto] || '|' || imponibile || '|' || iva || '|' || "
+                                        "[codice listino] from MagazzinoC order by ID")),
+                     QStringLiteral("2026-06-30|%1|AR1|2.0|5.5|0.0|22.0|9.0").arg(cause));
+        }
+        // Applied to the stock: read-only from now on.
+        pickRow(docs(), 1);
+        QCOMPARE(on("BtnModifica"), flag != QLatin1String("1"));
+        QCOMPARE(on("FCommand12"), flag != QLatin1String("1"));
+    }
+
+    void stockUpdateRefusedOrRolledBack()
+    {
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza) values ('AR1','Cavo',10)"));
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza) values ('AR2','Spina',10)"));
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-06-30"),
+                    {{"AR1", "Cavo", 2, 9, 22}, {"AR2", "Spina", 1, 9, 22}});
+        // The second movement fails: nothing of the first survives.
+        sql(QStringLiteral("create trigger boom before insert on MagazzinoC when new.codice='AR2' "
+                           "begin select raise(abort, 'rifiutata'); end"));
+        open(QStringLiteral("Fattura"));
+        clickOn("FCommand12");
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Datovia"));
+        QCOMPARE(sql(QStringLiteral("select group_concat(giacenza) from articoli")), QStringLiteral("10.0,10.0"));
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
+        QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
+        QVERIFY(on("BtnModifica"));
+
+        // A quantity that reads as no number is refused before anything is written.
+        sql(QStringLiteral("drop trigger boom"));
+        pickRow(docs(), 1);
+        lines()->topLevelItem(1)->setText(3, QStringLiteral("due"));
+        clickOn("FCommand12");
+        QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida."));
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
+        QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
+    }
+
+    void conversion_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("invoice to DDT") << "Fattura" << "DDT" << "Compila DDT";
+        QTest::newRow("DDT to invoice") << "DDT" << "Fattura" << "Compila Fattura";
+        QTest::newRow("quote to invoice") << "Preventivo" << "Fattura" << "Compila Fattura";
+    }
+    void conversion()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, caption);
+        sql(QStringLiteral("update NumerazioneFatture set [%1]=57, [%2]=12").arg(to, from));
+        addDocument(from, 12, QStringLiteral("2026-03-03"), {{"A", "Cavo d'alimentazione", 2, 10, 22}});
+        open(from);
+        QCOMPARE(control(m_screen, QStringLiteral("FCommand13"))->property("Caption").toString(), caption);
+        clickOn("FCommand13");
+        QCOMPARE(control(m_screen, QStringLiteral("TxtTipo"))->property("Caption").toString(), to);
+        QCOMPARE(t("NDoc"), QStringLiteral("58"));
+        QCOMPARE(t("TxtData"), QStringLiteral("14/12/2026"));
+        QVERIFY(control(m_screen, QStringLiteral("FCommand13"))->isHidden());
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select NDOC || '|' || data || '|' || CodCliente from fatture where [Tipo di documento]='%1'").arg(to)),
+                 QStringLiteral("58|2026-12-14|C1"));
+        QCOMPARE(sql(QStringLiteral("select Descrizione || '|' || ndoc from dettaglifatture where [Tipo documento]='%1'").arg(to)),
+                 QStringLiteral("Cavo d'alimentazione|582026"));
+        QCOMPARE(count(QStringLiteral("fatture where [Tipo di documento]='%1'").arg(from)), 1);
+        QCOMPARE(sql(QStringLiteral("select [%1] || '/' || [%2] from NumerazioneFatture").arg(to, from)),
+                 QStringLiteral("58/12"));
+        // The screen now lists the target type.
+        QCOMPARE(docs()->itemCount(), 1);
+        QCOMPARE(t("NDoc"), QStringLiteral("58"));
+    }
+
+    void statusAndPayment()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-03-03"));
+        open(QStringLiteral("Fattura"));
+        const struct {
+            const char* toggle;
+            const char* column;
+        } flags[] = {{"FCommand6", "Emesso"}, {"FCommand7", "Annullato"}, {"FCommand8", "Pagato"}};
+        for (const auto& f : flags) {
+            clickOn(f.toggle);
+            QCOMPARE(sql(QStringLiteral("select %1 from fatture").arg(QLatin1String(f.column))), QStringLiteral("1"));
+        }
+        QVERIFY(!on("QPagata"));
+        clickOn("FCommand8");
+        QCOMPARE(sql(QStringLiteral("select Pagato from fatture")), QStringLiteral("0"));
+        QVERIFY(on("QPagata"));
+        auto* paid = control<FText>(m_screen, QStringLiteral("QPagata"));
+        paid->setFocus();
+        paid->selectAll();
+        QTest::keyClicks(paid, QStringLiteral("150,00"));
+        QVERIFY(on("FCommand9"));
+        clickOn("FCommand9");
+        QCOMPARE(sql(QStringLiteral("select Percentuale from fatture")), QStringLiteral("150.0"));
+        QCOMPARE(docs()->itemText(1, 2), QStringLiteral("150,00"));
+        QCOMPARE(t("QPagata"), QStringLiteral("150,00"));
+        QVERIFY(isPressed(control(m_screen, QStringLiteral("FCommand6"))));
+    }
+
+    void listAndEmptyType()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-03-03"), {},
+                    QStringLiteral("Rossi\r\nVia Po 1"));
+        sql(QStringLiteral("update fatture set totale=1234.5"));
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(rows(docs()), (QList<QStringList>{{"03/03/2026", "Rossi", "", "1.234,50"}}));
+        QCOMPARE(docs()->headerItem()->text(0), QStringLiteral("Data"));
+        QCOMPARE(docs()->headerItem()->text(2), QStringLiteral("Quota pagata"));
+        // A type without documents: nothing to modify or delete.
+        open(QStringLiteral("DDT"));
+        QCOMPARE(docs()->itemCount(), 0);
+        for (const char* off : {"Command1", "Command2", "FCommand6", "FCommand7", "FCommand8", "QPagata"})
+            QVERIFY2(!on(off), off);
+        clickOn("BtnModifica");
+        QVERIFY(!on("BtnSalva"));
+        clickOn("BtnElimina");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+        // "Elenco" during an edit brings the card back.
+        clickOn("BtnNuovo");
+        typeIn("TxtDestinatario", QStringLiteral("in corso"));
+        control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectTab(1);
+        QCOMPARE(control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectedIndex(), 2);
+        QCOMPARE(t("TxtDestinatario"), QStringLiteral("in corso"));
+        // "Chiudi" drops the edit and unloads the screen.
+        QPointer<FFatture> screen(m_screen);
+        clickOn("BtnChiudi");
+        settle();
+        QVERIFY(!screen);
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+    }
+
+    void chargesTyping()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        auto* bank = control<FText>(m_screen, QStringLiteral("TxtSBanca"));
+        bank->setFocus();
+        bank->selectAll();
+        QTest::keyClicks(bank, QStringLiteral("2x,5"));
+        QCOMPARE(bank->text(), QStringLiteral("2,5"));
+        QCOMPARE(t("TxtTotSpese"), QStringLiteral("2,50"));
+        bank->selectAll();
+        QTest::keyClick(bank, Qt::Key_Backspace);
+        control(m_screen, QStringLiteral("TxtSpTrasporto"))->setFocus();
+        QCOMPARE(bank->text(), QStringLiteral("0,00"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("12,20"));
+    }
+
+    void lineDialogChanges_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("first");
+        QTest::newRow("changed") << false << true
+                                 << QStringList{"A", "nuova", "pz", "3", "2,00", "50", "3,00", "10"};
+        QTest::newRow("into a note") << true << true << QStringList{"", "nuova", "", "", "", "", "", ""};
+        QTest::newRow("cancelled") << false << false
+                                   << QStringList{"A", "a", "pz", "1", "10,00", "0", "10,00", "22"};
+    }
+    void lineDialogChanges()
+    {
+        QFETCH(bool, note);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, first);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"),
+                    {{"A", "a", 1, 10, 22}, {"B", "b", 1, 20, 22}, {"C", "c", 1, 30, 4}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        pickRow(lines(), 1);
+        m_modals->onNext([=](QWidget* dialog) {
+            QCOMPARE(text(dialog, QStringLiteral("Descrizione")), QStringLiteral("a"));
+            QCOMPARE(text(dialog, QStringLiteral("Prezzo")), QStringLiteral("10,00"));
+            if (note)
+                click(dialog, QStringLiteral("FCheck1"));
+            type(dialog, QStringLiteral("Descrizione"), QStringLiteral("nuova"));
+            type(dialog, QStringLiteral("Prezzo"), QStringLiteral("2"));
+            type(dialog, QStringLiteral("Quantita"), QStringLiteral("3"));
+            type(dialog, QStringLiteral("Sconto"), QStringLiteral("50"));
+            type(dialog, QStringLiteral("Iva"), QStringLiteral("10"));
+            click(dialog, QLatin1String(confirm ? "FCommand1" : "FCommand2"));
+        });
+        clickOn("FCommand14");
+        QCOMPARE(lines()->rowTexts(1), first);
+        QCOMPARE(lines()->rowTexts(2), (QStringList{"B", "b", "pz", "1", "20,00", "0", "20,00", "22"}));
+        QCOMPARE(lines()->itemCount(), 3);
+        QCOMPARE(lines()->selectedIndex(), 1);
+    }
+
+    void olderLinesTableGetsItsMarker()
+    {
+        sql(QStringLiteral("alter table dettaglifatture drop column Upg"));
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(sql(QStringLiteral("select count(*) from pragma_table_info('dettaglifatture') where name='Upg'")),
+                 QStringLiteral("1"));
+        QCOMPARE(lines()->itemCount(), 1);
+        // A description of 255 characters is stored whole.
+        clickOn("BtnModifica");
+        const QString longText(255, QLatin1Char('d'));
+        addFreeLine(QStringLiteral("L"), longText, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("22"));
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select max(length(Descrizione)) from dettaglifatture")), QStringLiteral("255"));
+    }
+
+    void annullaShowsTheFirstDocument()
+    {
+        for (int i = 1; i <= 3; ++i)
+            addDocument(QStringLiteral("Preventivo"), i, QStringLiteral("2026-02-0%1").arg(i));
+        open(QStringLiteral("Preventivo"));
+        control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectTab(3);
+        pickRow(docs(), 3);
+        clickOn("BtnModifica");
+        typeIn("NDoc", QStringLiteral("77"));
+        clickOn("BtnAnnulla");
+        QCOMPARE(t("NDoc"), QStringLiteral("1"));
+        QVERIFY(control<FText>(m_screen, QStringLiteral("NDoc"))->isLocked());
+        QCOMPARE(control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectedIndex(), 2);
+        QVERIFY(on("BtnNuovo"));
+        QVERIFY(!on("BtnSalva"));
+        QCOMPARE(sql(QStringLiteral("select group_concat(NDOC) from fatture")), QStringLiteral("1,2,3"));
+    }
+
+    void mainDuringEditKeepsType()
+    {
+        addDocument(QStringLiteral("Fattura"), 3, QStringLiteral("2026-03-03"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        open(QStringLiteral("DDT"));
+        QCOMPARE(control(m_screen, QStringLiteral("TxtTipo"))->property("Caption").toString(), QStringLiteral("Fattura"));
+        QVERIFY(on("BtnSalva"));
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select [Tipo di documento] from fatture")), QStringLiteral("Fattura"));
+        QCOMPARE(sql(QStringLiteral("select [Tipo documento] from dettaglifatture")), QStringLiteral("Fattura"));
+        // The edit over, the type asked for is in force.
+        QCOMPARE(control(m_screen, QStringLiteral("TxtTipo"))->property("Caption").toString(), QStringLiteral("DDT"));
+        QCOMPARE(docs()->itemCount(), 0);
+    }
+
+    void printing()
+    {
+        sql(QStringLiteral("update azienda set [Ragione sociale]='Lab d''Elia', titolare='', Indirizzo='Via Po 1', "
+                           "cap='10100', comune='Torino', ncivico='TO', Telefono='', Telefono2='011 22', "
+                           "Cellulare='', Fax='', [Partita iva]='0999', [Codice fiscale]='', [capitale sociale]='', "
+                           "[numero iscrizione tribunale]='', [tribunale di]='', [numero di iscrizione alla cciaa]='', "
+                           "[logo aziendale]='/logo.png'"));
+        addDocument(QStringLiteral("Fattura proforma"), 8, QStringLiteral("2026-03-03"),
+                    {{"A", "a", 1, 10, 22}, {"B", "b", 2, 5, 4}});
+        ProcessRecorder processes;
+        PrinterRecorder printer;
+        open(QStringLiteral("Fattura proforma"));
+        // Rows a previous print left behind are replaced.
+        QVERIFY(writeReportRows(QStringLiteral("Fattura proforma"), QStringList(37, QStringLiteral("vecchio")), {}));
+        clickOn("Command4");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(processes.count(), 1);
+        const QString folder = m_folder->path() + QStringLiteral("/ComponenteStampa");
+        QCOMPARE(processes.last().program, folder + QStringLiteral("/Stampiro"));
+        QCOMPARE(processes.last().arguments.mid(1),
+                 (QStringList{folder + QStringLiteral("/Report/Fattura proforma/"), QStringLiteral("Fattura proforma")}));
+        QCOMPARE(processes.last().workingDirectory, folder);
+        QVERIFY(!m_screen->isEnabled());
+        const QStringList header = reportRow(QStringLiteral("[Fattura proforma-Intestazione]"));
+        QCOMPARE(header.size(), 37);
+        QCOMPARE(header.at(0), QStringLiteral("/logo.png"));
+        QCOMPARE(header.at(1), QStringLiteral("Fattura proforma"));
+        QCOMPARE(header.at(2), QStringLiteral("Lab d'Elia\r\nVia Po 1\r\n10100 Torino TO\r\n - 011 22\r\nPartita IVA: 0999\r\n"));
+        QCOMPARE(header.at(3), QStringLiteral("8"));
+        QCOMPARE(header.at(33), QStringLiteral("22\r\n4\r\n"));
+        QCOMPARE(header.at(34), QStringLiteral("2,20\r\n0,40\r\n"));
+        QCOMPARE(header.at(36), QStringLiteral("22,60"));
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 1);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Dettagli]")), 2);
+        processes.finish();
+        QVERIFY(m_screen->isEnabled());
+
+        // "Gestione stampa": the designer on the type's model.
+        clickOn("BtnCerca");
+        QCOMPARE(processes.last().program, folder + QStringLiteral("/Formaro"));
+        QCOMPARE(processes.last().arguments,
+                 (QStringList{folder + QStringLiteral("/Report/Fattura proforma"), QStringLiteral("Fattura proforma")}));
+
+        // A previewer that cannot start: told, and its rows go.
+        processes.failStarts(true);
+        clickOn("Command4");
+        QCOMPARE(lastPrompt(), QStringLiteral("Impossibile avviare l'anteprima di stampa."));
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 0);
+        QVERIFY(m_screen->isEnabled());
+
+        // No printer: nothing written, nothing started.
+        processes.failStarts(false);
+        printer.setNoPrinter(true);
+        const int started = processes.count();
+        clickOn("Command4");
+        QCOMPARE(lastPrompt(), QStringLiteral("Nessuna stampante installata."));
+        QCOMPARE(processes.count(), started);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 0);
+    }
+
+private:
+    static QString quote(const QString& v) { return v; }
+    QStringList reportRow(const QString& table)
+    {
+        QStringList out;
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(reportDataFile()).constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("select * from " + table).toUtf8().constData(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+    int reportCount(const QString& table)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(reportDataFile()).constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("select count(*) from " + table).toUtf8().constData(), -1, &st, nullptr);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    }
+};
+
+QTEST_MAIN(TstDocuments)
+#include "tst_documents.moc"

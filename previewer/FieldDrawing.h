@@ -1,0 +1,81 @@
+#pragma once
+// Drawing one field of a report page and fitting texts into boxes. All
+// layout is worked out on the reference printer (the system printer) and
+// carried over to the output device in proportion, so the preview, the
+// printout and the PDF break and cut texts at the same places.
+#include "previewer/PrinterObject.h"
+#include "shared/TemplateFile.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QImage>
+#include <QString>
+#include <exception>
+
+namespace stampiro {
+
+using report::FontType;
+
+// The design page the template coordinates are given on.
+constexpr double kDesignWidth = 646;
+constexpr double kDesignHeight = 913;
+
+struct PrintField {
+    QString Caption;
+    QString Value;
+    qint16 X = 0, Y = 0, W = 0, H = 0;
+    quint8 Border = 0;
+    bool List = false;
+    bool Right = false;
+    FontType Font;
+    QString Name;
+};
+
+// Runs one step of a drawing on its own: a step that fails leaves what it
+// would have set, and the drawing goes on.
+template <typename Step>
+void attempt(Step&& step)
+{
+    try {
+        step();
+    } catch (const plat::RuntimeError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+// A printable field with the box, caption, border, font and alignment of
+// a template record; Value and List left to the caller.
+PrintField printFieldOf(const report::TemplateField& f);
+
+// The system printer as the measuring reference: its printable page and
+// text measures (twips) in the font name and size set on it. Fails with
+// the printer's error when there is no printer.
+namespace ref {
+double pageWidth();
+double pageHeight();
+void setFontName(const QString& name);
+void setFontSize(double size);
+void setFont(const QString& name, double size);
+QString fontName();
+double fontSize();
+double textWidth(const QString& text);
+double textHeight(const QString& text);
+} // namespace ref
+
+// Line routines (positions as the routines count them, from 1).
+QString GetLine(const QString& text, int n);
+QString GetNextLine(int pos, const QString& text);
+int CountLines(const QString& text);
+int BreakLength(const QString& text);
+void InsertBreak(QString& text, int pos, const QString& brk);
+QString CutToHeight(QString text, double height);
+QString FitText(QString& text, int width, int height, bool wrap);
+QString FitColumnText(const PrintField& field);
+
+void DrawTextBlock(PrinterObject& device, const QString& text, double x, double y, double width, double height,
+                   bool right);
+int MatchFontSize(PrinterObject& device);
+void DrawTextField(const PrintField& field, PrinterObject& device, const FontType& rowFont);
+void DrawPictureField(PrinterObject& device, qint16& x, qint16& y, qint16& w, qint16& h, const QImage& picture);
+
+} // namespace stampiro

@@ -1,0 +1,447 @@
+#include "previewer/Form1.h"
+
+#include "platform/Dialogs.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+#include "shared/WindowPlacement.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QToolBar>
+#include <cmath>
+
+namespace stampiro {
+
+namespace {
+
+constexpr int kToolbarHeight = 32;   // 480 twips
+constexpr int kListWidth = 193;      // 2895 twips
+constexpr int kBarSize = 17;
+const QString kFilter = QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp");
+
+int roundEven(double v) { return int(std::nearbyint(v)); }
+
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QObject* parent, std::function<void()> onResize) : QObject(parent), m_on(std::move(onResize)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            m_on();
+        return false;
+    }
+
+private:
+    std::function<void()> m_on;
+};
+
+} // namespace
+
+Form1::Form1(const StartValues& start, QWidget* parent)
+    : QMainWindow(parent)
+    , m_start(start)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kPreviewTitle);
+    build();
+    resize(877, 626);  // 13155 x 9390 twips
+}
+
+Form1::~Form1() { unload(); }
+
+void Form1::build()
+{
+    auto* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* esci = file->addAction(QStringLiteral("&Esci"));
+    esci->setObjectName(QStringLiteral("esci"));
+    connect(esci, &QAction::triggered, this, &QWidget::close);
+
+    m_client = new QWidget(this);
+    m_client->setAutoFillBackground(true);
+    m_client->setBackgroundRole(QPalette::Dark);
+    setCentralWidget(m_client);
+
+    m_toolbar = new QToolBar(m_client);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    QAction* print = m_toolbar->addAction(QStringLiteral("Stampa..."));
+    print->setObjectName(QStringLiteral("Stampa"));
+    m_toolbar->addSeparator();
+    QAction* exportAction = m_toolbar->addAction(QStringLiteral("Esporta"));
+    exportAction->setObjectName(QStringLiteral("Esporta"));
+    m_toolbar->addSeparator();
+    connect(print, &QAction::triggered, this, &Form1::PrintCommand);
+    connect(exportAction, &QAction::triggered, this, &Form1::ExportCommand);
+
+    auto* picture1 = new QWidget;
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    auto* row = new QHBoxLayout(picture1);
+    row->setContentsMargins(8, 0, 0, 0);
+    auto* label1 = new QLabel(QStringLiteral("Zoom:"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_zoom = new QComboBox;
+    m_zoom->setObjectName(QStringLiteral("CmbZoom"));
+    auto* label3 = new QLabel(QStringLiteral("Pagina:"));
+    label3->setObjectName(QStringLiteral("Label3"));
+    m_page = new QComboBox;
+    m_page->setObjectName(QStringLiteral("CmbPage"));
+    m_pageCount = new QLabel;
+    m_pageCount->setObjectName(QStringLiteral("PCount"));
+    for (QWidget* w : {static_cast<QWidget*>(label1), static_cast<QWidget*>(m_zoom), static_cast<QWidget*>(label3),
+                       static_cast<QWidget*>(m_page), static_cast<QWidget*>(m_pageCount)})
+        row->addWidget(w);
+    m_toolbar->addWidget(picture1);
+    connect(m_zoom, &QComboBox::activated, this, [this] { ZoomStep(); });
+    connect(m_page, &QComboBox::activated, this, &Form1::PageStep);
+
+    auto* picture3 = new QWidget;
+    picture3->setObjectName(QStringLiteral("Picture3"));
+    auto* progressRow = new QHBoxLayout(picture3);
+    progressRow->setContentsMargins(8, 0, 0, 0);
+    m_progressText = new QLabel;
+    m_progressText->setObjectName(QStringLiteral("Label5"));
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(false);
+    progressRow->addWidget(m_progressText);
+    progressRow->addWidget(m_progress);
+    m_progressAction = m_toolbar->addWidget(picture3);
+    m_progressAction->setVisible(false);
+
+    m_listCont = new QWidget(m_client);
+    m_listCont->setObjectName(QStringLiteral("ListCont"));
+    m_listCont->setAutoFillBackground(true);
+    m_listCont->setBackgroundRole(QPalette::Window);
+    m_docName = new QLabel(m_listCont);
+    m_docName->setObjectName(QStringLiteral("LDocName"));
+    m_docName->setAlignment(Qt::AlignCenter);
+    QFont docFont(QStringLiteral("Arial"));
+    docFont.setPointSizeF(9.75);
+    docFont.setBold(true);
+    m_docName->setFont(docFont);
+    m_docName->setGeometry(0, 4, kListWidth, 20);
+    auto* line2 = new QFrame(m_listCont);
+    line2->setObjectName(QStringLiteral("Line2"));
+    line2->setFrameShape(QFrame::HLine);
+    line2->setGeometry(4, 26, kListWidth - 8, 2);
+    m_list = new plat::ListView(m_listCont);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->addColumnHeader(QString(), kListWidth - 10);
+    m_list->setHeaderHidden(true);
+    m_list->move(0, 30);
+    connect(m_list, &plat::ListView::itemClick, this, [this] { TemplateSelection(); });
+    m_pathPanel = new QWidget(m_listCont);
+    m_pathPanel->setObjectName(QStringLiteral("Picture2"));
+    auto* pathRow = new QHBoxLayout(m_pathPanel);
+    pathRow->setContentsMargins(4, 2, 4, 2);
+    auto* label4 = new QLabel(QStringLiteral("Percorso:"));
+    label4->setObjectName(QStringLiteral("Label4"));
+    m_folder = new QLineEdit;
+    m_folder->setObjectName(QStringLiteral("Label2"));
+    m_folder->setReadOnly(true);
+    auto* browse = new QPushButton(QStringLiteral("..."));
+    browse->setObjectName(QStringLiteral("Command1"));
+    browse->setFixedWidth(24);
+    pathRow->addWidget(label4);
+    pathRow->addWidget(m_folder);
+    pathRow->addWidget(browse);
+    m_pathPanel->resize(kListWidth, 30);
+    connect(browse, &QPushButton::clicked, this, &Form1::FolderChoice);
+    m_listCont->installEventFilter(new ResizeWatcher(m_listCont, [this] {
+        // The path panel at the bottom, the list filling the space above it.
+        const int h = m_listCont->height();
+        m_pathPanel->setGeometry(0, h - m_pathPanel->height(), m_listCont->width(), m_pathPanel->height());
+        m_list->setGeometry(0, m_list->y(), m_listCont->width(), qMax(0, m_pathPanel->y() - m_list->y()));
+    }));
+
+    m_sheet = new PictureBox(m_client);
+    m_sheet->setObjectName(QStringLiteral("Sheet"));
+    m_sheet->setBackColor(Qt::white);
+    m_sheet->move(kRestingLeft, kRestingTop);
+    m_vscroll = new QScrollBar(Qt::Vertical, m_client);
+    m_vscroll->setObjectName(QStringLiteral("VScroll1"));
+    m_hscroll = new QScrollBar(Qt::Horizontal, m_client);
+    m_hscroll->setObjectName(QStringLiteral("HScroll1"));
+    m_vscroll->resize(kBarSize, 100);
+    m_hscroll->resize(100, kBarSize);
+    connect(m_vscroll, &QScrollBar::valueChanged, this, [this](int v) { m_sheet->move(m_sheet->x(), kRestingTop - v); });
+    connect(m_hscroll, &QScrollBar::valueChanged, this, [this](int v) { m_sheet->move(kRestingLeft - v, m_sheet->y()); });
+    m_corner = new QWidget(m_client);
+    m_corner->setObjectName(QStringLiteral("Text1"));
+    m_corner->resize(kBarSize, kBarSize);
+    m_client->installEventFilter(new ResizeWatcher(m_client, [this] { ResizeStep(); }));
+}
+
+void Form1::load()
+{
+    report::LoadWindowPlacement(this, kProgramTitle, objectName());
+    for (const char* z : {"50%", "100%", "150%", "200%"})
+        m_zoom->addItem(QString::fromLatin1(z));
+    m_zoom->setCurrentIndex(1);
+    if (!ZoomStep()) {
+        m_startFailed = true;
+        return;
+    }
+    m_folder->setText(m_start.TemplatePattern.left(m_start.TemplatePattern.size() - 5));
+    fillTemplateList();
+    m_data.LoadDB(m_start.DataFolder, m_start.ReportName);
+    m_docName->setText(QStringLiteral("Modelli ") + m_start.ReportName);
+    TemplateSelection();
+}
+
+void Form1::fillTemplateList()
+{
+    m_list->clearItems();
+    const QString pattern = m_start.TemplatePattern;
+    const QFileInfo info(pattern);
+    QDir dir(info.path());
+    const QStringList files = dir.entryList({info.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& f : files)
+        m_list->addItem(f);
+    if (!files.isEmpty())
+        m_list->selectIndex(1);
+}
+
+void Form1::selectZoom(const QString& entry)
+{
+    m_zoom->setCurrentIndex(m_zoom->findText(entry));
+    ZoomStep();
+}
+
+bool Form1::ZoomStep()
+{
+    m_sheet->hide();
+    m_sheet->cls();
+    try {
+        QString entry = m_zoom->currentText();
+        entry.chop(1);
+        m_layout.zoom = entry.toInt();
+        const int width = m_layout.zoom * 750 / 100;
+        const int height = roundEven(width * ref::pageHeight() / ref::pageWidth());
+        m_sheet->resize(width, height);
+    } catch (const plat::RuntimeError&) {
+        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical, kProgramTitle);
+        return false;
+    }
+    RefreshSheet();
+    m_sheet->show();
+    ResizeStep();
+    return true;
+}
+
+void Form1::RefreshSheet()
+{
+    m_sheet->cls();
+    PrinterObject& device = printerObject();
+    device.SetDevice(m_sheet);
+    const int page = qMax(0, m_page->currentIndex());
+    m_progress->setMinimum(1);
+    m_progress->setMaximum(qMax(1, m_tpl.count()));
+    m_progress->setValue(0);
+    setProgressText(QStringLiteral("0 %"));
+    m_progressAction->setVisible(true);
+    m_layout.progress = [this](int i, int count) {
+        m_progress->setValue(i);
+        setProgressText(QString::number(roundEven(100.0 / (double(count) / i))) + QStringLiteral(" %"));
+    };
+    try {
+        m_layout.DrawReport(page, device);
+    } catch (const plat::RuntimeError&) {
+    }
+    m_layout.progress = nullptr;
+    m_progressAction->setVisible(false);
+    m_sheet->update();
+}
+
+void Form1::setProgressText(const QString& text) { m_progressText->setText(text); }
+
+void Form1::TemplateSelection()
+{
+    const int selected = m_list->selectedIndex();
+    if (selected < 1)
+        return;
+    const QString path = m_folder->text() + m_list->itemText(selected);
+    if (report::ReadTemplate(path, m_tpl, m_start.ReportName, m_start.ReportTitle, kProgramTitle) != 0)
+        return;
+    m_page->clear();
+    selectZoom(QStringLiteral("100%"));
+    m_pageCount->setText(QStringLiteral("di ") + QString::number(m_layout.PageCount));
+    for (int p = 1; p <= m_layout.PageCount; ++p)
+        m_page->addItem(QString::number(p));
+    m_pagesReady = false;
+    m_page->setCurrentIndex(0);
+    PageStep();
+    m_pagesReady = true;
+}
+
+void Form1::PageStep()
+{
+    if (m_pagesReady)
+        RefreshSheet();
+}
+
+void Form1::ResizeStep()
+{
+    if (!m_client)
+        return;
+    const int w = m_client->width();
+    const int h = m_client->height();
+    m_toolbar->setGeometry(0, 0, w, kToolbarHeight);
+    m_listCont->setGeometry(0, kToolbarHeight, kListWidth, qMax(0, h - kToolbarHeight));
+    const int hh = m_hscroll->height();
+    const int vw = m_vscroll->width();
+    m_hscroll->setGeometry(kListWidth, h - hh, qMax(0, w - vw - kListWidth + 1), hh);
+    m_vscroll->setGeometry(w - vw, kToolbarHeight, vw, qMax(0, h - hh - kToolbarHeight));
+    if (m_sheet->height() + hh + kRestingTop > h) {
+        m_vscroll->setEnabled(true);
+        m_vscroll->setMaximum(m_sheet->height() + hh + kRestingTop - h + 6);
+        m_vscroll->setSingleStep(qMax(1, roundEven(m_vscroll->height() / 100.0)));
+        m_vscroll->setPageStep(qMax(1, roundEven(m_vscroll->height() / 2.0)));
+    } else {
+        m_sheet->move(m_sheet->x(), kRestingTop);
+        m_vscroll->setValue(0);
+        m_vscroll->setEnabled(false);
+    }
+    if (kRestingLeft + m_sheet->width() > w - vw) {
+        m_hscroll->setEnabled(true);
+        m_hscroll->setMaximum(kRestingLeft + m_sheet->width() - (w - vw) + 6);
+        m_hscroll->setSingleStep(qMax(1, roundEven(m_hscroll->width() / 100.0)));
+        m_hscroll->setPageStep(qMax(1, roundEven(m_hscroll->width() / 2.0)));
+    } else {
+        m_sheet->move(kRestingLeft, m_sheet->y());
+        m_hscroll->setValue(0);
+        m_hscroll->setEnabled(false);
+    }
+    m_corner->move(w - m_corner->width(), h - m_corner->height());
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ResizeStep();
+}
+
+void Form1::FolderChoice()
+{
+    QString path = plat::BrowseForFolder(QStringLiteral("Nuovo percorso"));
+    if (path.isEmpty())
+        return;
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    m_start.TemplatePattern = path + QStringLiteral("/*.tvr");
+    m_folder->setText(path + QLatin1Char('/'));
+    fillTemplateList();
+}
+
+void Form1::PrintCommand()
+{
+    plat::PrinterChoice initial;
+    const std::optional<plat::PrinterChoice> choice = plat::ShowPrinterDialog(initial);
+    if (!choice)
+        return;
+    // The chosen printer takes the pages (a printer of the system; tests
+    // keep their own recorder).
+    if (std::dynamic_pointer_cast<plat::SystemPrinterBackend>(plat::printer().backend())) {
+        if (!choice->outputFileName.isEmpty())
+            plat::printer().setBackend(std::make_shared<plat::PdfPrinterBackend>(choice->outputFileName));
+        else
+            plat::printer().setBackend(std::make_shared<plat::SystemPrinterBackend>(choice->printerName));
+    }
+    RefreshSheet();
+    PrinterObject& device = printerObject();
+    bool delivered = true;
+    try {
+        device.SetDevice(&plat::printer());
+        for (int copy = 0; copy < qMax(1, choice->copies); ++copy) {
+            for (int p = 0; p < m_layout.PageCount; ++p) {
+                m_layout.DrawReport(p, device);
+                device.NewPage();
+            }
+            delivered = device.EndDoc() && delivered;
+        }
+    } catch (const plat::RuntimeError&) {
+        delivered = false;
+    }
+    if (!delivered)
+        plat::MsgBox(QStringLiteral("Impossibile completare la stampa."), plat::vbCritical, kProgramTitle);
+}
+
+void Form1::ExportCommand()
+{
+    int filterIndex = 1;
+    const QString path = plat::GetSaveFileName(QString(), kFilter, filterIndex);
+    if (path.isEmpty())
+        return;
+    if (filterIndex == 2) {
+        const QString remembered = m_zoom->currentText();
+        m_sheet->hide();
+        selectZoom(QStringLiteral("150%"));
+        QSaveFile file(path);
+        const bool saved = file.open(QIODevice::WriteOnly) && m_sheet->image().save(&file, "BMP") && file.commit();
+        selectZoom(remembered);
+        if (!saved)
+            plat::MsgBox(QStringLiteral("Impossibile scrivere il file: ") + path, plat::vbCritical, kProgramTitle);
+        return;
+    }
+
+    const int pages = m_layout.PageCount;
+    m_progress->setRange(0, qMax(0, pages - 1));
+    PdfBox pdf;
+    pdf.Filename = path;
+    PrinterObject& device = printerObject();
+    if (!device.SetDevice(&pdf, m_start.ReportTitle))
+        return;
+    setEnabled(false);
+    m_progress->setValue(0);
+    m_progressAction->setVisible(true);
+    setProgressText(QStringLiteral("0 %"));
+    emit progressShown(m_progressText->text());
+    for (int p = 0; p < pages; ++p) {
+        try {
+            m_layout.DrawReport(p, device);
+            if (p < pages - 1)
+                device.NewPage();
+        } catch (const plat::RuntimeError&) {
+        }
+        m_progress->setValue(p);
+        if (p > 0) {
+            setProgressText(QString::number(roundEven(100.0 * p / (pages - 1))) + QStringLiteral(" %"));
+            emit progressShown(m_progressText->text());
+        }
+    }
+    const bool written = device.EndDoc();
+    m_progressAction->setVisible(false);
+    setEnabled(true);
+    if (!written)
+        plat::MsgBox(QStringLiteral("Impossibile scrivere il file: ") + path, plat::vbCritical, m_start.ReportTitle);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    report::SaveWindowPlacement(this, kProgramTitle, objectName());
+    unload();
+    event->accept();
+}
+
+void Form1::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_data.EmptyTables();
+}
+
+} // namespace stampiro

@@ -1,0 +1,33 @@
+#pragma once
+// Pages of a report: how many detail rows fit on a page (measured on the
+// reference printer whatever the device), how many pages the document
+// needs, and the drawing of one page: the header fields (the same on
+// every page), pictures, page numbers and the page's slice of the rows.
+#include "previewer/ReportData.h"
+
+#include <functional>
+
+namespace stampiro {
+
+class PageLayout {
+public:
+    PageLayout(const report::Template& tpl, const ReportData& data) : m_tpl(tpl), m_data(data) {}
+
+    int GetLineCount(int rowLines) const;
+    int GetPageCount() const;
+    // Draws page index page (from 0) on the device PrinterObject was set to.
+    // PageCount is recomputed only at zoom 100.
+    void DrawReport(int page, PrinterObject& device);
+
+    int zoom = 100;
+    int RowsPerPage = 0;
+    int PageCount = 0;
+    // The progress of a drawing on the preview sheet: record i of count.
+    std::function<void(int i, int count)> progress;
+
+private:
+    const report::Template& m_tpl;
+    const ReportData& m_data;
+};
+
+} // namespace stampiro

@@ -1,0 +1,273 @@
+#include "previewer/PrinterObject.h"
+
+#include "platform/MsgBox.h"
+#include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace stampiro {
+
+namespace {
+
+int roundEven(double v) { return int(std::nearbyint(v)); }
+
+} // namespace
+
+QColor windowsColor(qint32 value)
+{
+    const auto v = quint32(value);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+// ---- PdfBox -----------------------------------------------------------------
+
+bool PdfBox::BeginDoc()
+{
+    plat::PageSetup setup;
+    setup.margins = {};
+    setup.dpi = kPdfDpi;
+    m_canvas = std::make_unique<plat::Printer>(std::make_shared<plat::PdfPrinterBackend>(Filename, setup));
+    m_canvas->setScaleMode(plat::vbPixels);
+    const QFileInfo target(Filename);
+    if (Filename.isEmpty() || target.isDir() || (target.exists() && !target.isWritable()))
+        return false;
+    // The folder must take the temporary file the document is written to.
+    QSaveFile probe(Filename);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.cancelWriting();
+    return true;
+}
+
+bool PdfBox::EndDoc()
+{
+    if (!m_canvas)
+        return false;
+    try {
+        m_canvas->endDoc();
+    } catch (const plat::RuntimeError&) {
+        return false;
+    }
+    return true;
+}
+
+double PdfBox::PageWidth() const { return m_canvas ? m_canvas->scaleWidth() : 0; }
+
+double PdfBox::PageHeight() const { return m_canvas ? m_canvas->scaleHeight() : 0; }
+
+// ---- PrinterObject ------------------------------------------------------------
+
+PrinterObject& printerObject()
+{
+    static PrinterObject object;
+    return object;
+}
+
+plat::Surface* PrinterObject::surface() const
+{
+    if (m_kind == Pdf)
+        return m_pdf ? &m_pdf->canvas() : nullptr;
+    return m_surface;
+}
+
+void PrinterObject::resetFont()
+{
+    m_fontName = QStringLiteral("Arial");
+    m_fontSize = 10;
+    m_bold = m_underline = m_italic = m_strike = false;
+}
+
+bool PrinterObject::SetDevice(plat::Surface* surface)
+{
+    m_kind = Surface;
+    resetFont();
+    m_surface = surface;
+    m_pdf = nullptr;
+    if (auto* printer = dynamic_cast<plat::Printer*>(surface))
+        printer->setScaleMode(plat::vbPixels);
+    else if (auto* box = dynamic_cast<PictureBox*>(surface))
+        box->setScaleMode(plat::vbPixels);
+    m_width = roundEven(surface->scaleWidth());
+    m_height = roundEven(surface->scaleHeight());
+    return true;
+}
+
+bool PrinterObject::SetDevice(PdfBox* pdf, const QString& errorTitle)
+{
+    m_kind = Pdf;
+    resetFont();
+    m_pdf = pdf;
+    m_surface = nullptr;
+    const bool opened = pdf->BeginDoc();
+    if (!opened)
+        plat::MsgBox(QStringLiteral("Impossibile aprire il file: ") + pdf->Filename, plat::vbCritical, errorTitle);
+    m_width = roundEven(pdf->PageWidth());
+    m_height = roundEven(pdf->PageHeight());
+    return opened;
+}
+
+void PrinterObject::MoveTo(double x, double y)
+{
+    m_x = roundEven(x);
+    m_y = roundEven(y);
+}
+
+void PrinterObject::LineTo(double x, double y)
+{
+    plat::Surface* s = surface();
+    if (!s)
+        plat::raise(plat::ErrObjectRequired);
+    s->line(m_x, m_y, x, y, s->foreColor());
+}
+
+void PrinterObject::TextOut(const QString& text)
+{
+    plat::Surface* s = surface();
+    if (!s)
+        plat::raise(plat::ErrObjectRequired);
+    if (auto* printer = dynamic_cast<plat::Printer*>(s)) {
+        // Placed, not printed: a text near the bottom must not start a page.
+        printer->drawText(QRectF(m_x, m_y, printer->textWidth(text), printer->textHeight(text)),
+                          Qt::AlignLeft | Qt::AlignTop, text, false);
+        return;
+    }
+    s->setCurrentX(m_x);
+    s->setCurrentY(m_y);
+    s->print(text, false);
+}
+
+void PrinterObject::PaintPicture(const QImage& picture, double x, double y, double width, double height)
+{
+    plat::Surface* s = surface();
+    if (!s || picture.isNull() || width <= 0 || height <= 0)
+        return;
+    try {
+        s->paintPicture(picture, x, y, width, height);
+    } catch (const plat::RuntimeError&) {
+    }
+}
+
+int PrinterObject::TextWidth(const QString& text)
+{
+    plat::Surface* s = surface();
+    if (!s)
+        plat::raise(plat::ErrObjectRequired);
+    if (m_kind == Pdf) {
+        // The line with the most characters stands for the widest.
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QString longest = lines.value(0);
+        for (const QString& line : lines)
+            if (line.size() > longest.size())
+                longest = line;
+        return roundEven(s->textWidth(longest));
+    }
+    return roundEven(s->textWidth(text));
+}
+
+int PrinterObject::TextHeight(const QString& text)
+{
+    plat::Surface* s = surface();
+    if (!s)
+        plat::raise(plat::ErrObjectRequired);
+    if (m_kind == Pdf)
+        return roundEven((text.count(QStringLiteral("\r\n")) + 1) * s->textHeight(QStringLiteral(" ")));
+    return roundEven(s->textHeight(text));
+}
+
+void PrinterObject::NewPage()
+{
+    if (auto* printer = dynamic_cast<plat::Printer*>(surface()))
+        printer->newPage();
+}
+
+bool PrinterObject::EndDoc()
+{
+    if (m_kind == Pdf)
+        return m_pdf && m_pdf->EndDoc();
+    auto* printer = dynamic_cast<plat::Printer*>(m_surface);
+    if (!printer)
+        return true;
+    try {
+        printer->endDoc();
+    } catch (const plat::RuntimeError&) {
+        return false;
+    }
+    return true;
+}
+
+void PrinterObject::setFontName(const QString& name)
+{
+    m_fontName = name;
+    ApplyFont();
+}
+
+void PrinterObject::setFontSize(int size)
+{
+    if (size < 0 || size > 255)
+        plat::raise(plat::ErrOverflow);
+    m_fontSize = quint8(size);
+    ApplyFont();
+}
+
+void PrinterObject::setFontBold(bool on)
+{
+    m_bold = on;
+    ApplyFont();
+}
+
+void PrinterObject::setFontUnderline(bool on)
+{
+    m_underline = on;
+    ApplyFont();
+}
+
+void PrinterObject::setFontItalic(bool on)
+{
+    m_italic = on;
+    ApplyFont();
+}
+
+void PrinterObject::setFontStrikeThru(bool on)
+{
+    m_strike = on;
+    ApplyFont();
+}
+
+void PrinterObject::setForeColor(qint32 color)
+{
+    m_color = color;
+    ApplyFont();
+}
+
+void PrinterObject::ApplyFont()
+{
+    if (m_fontName.isEmpty())
+        return;
+    plat::Surface* s = surface();
+    if (!s)
+        return;
+    QFont f = s->font();
+    f.setFamily(m_fontName);
+    if (m_fontSize > 0)
+        f.setPointSizeF(m_fontSize);
+    f.setBold(m_bold);
+    f.setItalic(m_italic);
+    f.setUnderline(m_underline);
+    f.setStrikeOut(m_strike);
+    s->setFont(f);
+    s->setForeColor(windowsColor(m_color));
+}
+
+QString PrinterObject::GetDeviceType() const
+{
+    if (m_kind == Pdf)
+        return QStringLiteral("PdfBox");
+    if (dynamic_cast<PictureBox*>(m_surface))
+        return QStringLiteral("PictureBox");
+    return QStringLiteral("Printer");
+}
+
+} // namespace stampiro

@@ -1,0 +1,17 @@
+// Stampiro: previews a document handed over in the report data through a
+// template, and prints it or saves it as PDF or bitmap.
+#include "previewer/Form1.h"
+#include "previewer/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(stampiro::kProgramTitle);
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    if (!stampiro::startPreviewer(arguments))
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,473 @@
+// The previewer as the document screen starts it: command line, template
+// list, zoom and pages, refusals, closing, printing and exporting, all
+// driven through the real window.
+#include "PreviewFixture.h"
+
+#include "previewer/Form1.h"
+#include "previewer/FieldDrawing.h"
+
+#include "platform/ListView.h"
+#include "platform/PictureBox.h"
+#include "platform/Settings.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/Ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+using namespace stampiro;
+using namespace previewtest;
+using plat::testing::control;
+
+namespace {
+
+// A choice in a drop-down list as the user makes it.
+void pick(QWidget* form, const QString& combo, const QString& entry)
+{
+    auto* c = control<QComboBox>(form, combo);
+    QVERIFY(c);
+    const int i = c->findText(entry);
+    QVERIFY2(i >= 0, qPrintable(entry));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+QString label(QWidget* form, const QString& name) { return control<QLabel>(form, name)->text(); }
+
+QStringList pages(QWidget* form)
+{
+    auto* c = control<QComboBox>(form, QStringLiteral("CmbPage"));
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+QString poppler(const QString& tool, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        return {};
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A document of the fixture's type with rows lines, templates a.tvr (10
+// rows a page) and b.tvr (5 a page).
+struct Document {
+    explicit Document(int rows = 25)
+    {
+        fx.createTables();
+        fx.addHeader(QStringLiteral("Rossi S.r.l."), QStringLiteral("1.234,50"));
+        fx.addRows(rows);
+        fx.writeTemplate(QStringLiteral("a.tvr"), fx.standardTemplate(10));
+        fx.writeTemplate(QStringLiteral("b.tvr"), fx.standardTemplate(5));
+    }
+    QStringList line(const QString& title = {}) const
+    {
+        // One argument a part: the test's folder has a dash in its name.
+        QStringList l{QStringLiteral("-4711"), QStringLiteral("-") + fx.templateFolder() + QStringLiteral("/"),
+                      QStringLiteral("-") + fx.type()};
+        if (!title.isEmpty())
+            l << QStringLiteral("-") << QStringLiteral("-") + title;
+        return l;
+    }
+    Form1* start(const QString& title = {})
+    {
+        form = startPreviewer(line(title));
+        return form;
+    }
+    ~Document()
+    {
+        delete form.data();
+    }
+    PreviewFixture fx;
+    QPointer<Form1> form;
+};
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void startShowsFirstTemplateOnPage1();
+    void zoomResizesSheetAndKeepsPages_data();
+    void zoomResizesSheetAndKeepsPages();
+    void otherTemplateReturnsToZoom100AndPage1();
+    void refusedTemplateKeepsThePreviousOne_data();
+    void refusedTemplateKeepsThePreviousOne();
+    void noPrinterEndsTheStart();
+    void closingEmptiesTablesAndKeepsPlacement();
+    void printsEveryPageOncePerCopy_data();
+    void printsEveryPageOncePerCopy();
+    void exportsPdfPageByPage_data();
+    void exportsPdfPageByPage();
+    void exportsBitmapOfShownPageAt150_data();
+    void exportsBitmapOfShownPageAt150();
+    void pdfThatCannotBeWrittenIsReported();
+    void otherFolderWithoutTemplates();
+};
+
+void WindowTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<qint64>("owner");
+    QTest::newRow("the document screen's line")
+        << QStringList{"-4711-/p/ComponenteStampa/Report/DDT/-DDT"} << "/p/ComponenteStampa/Report/DDT/*.tvr" << "DDT"
+        << "/own/" << "Anteprima di stampa" << "Anteprima di stampa" << qint64(4711);
+    QTest::newRow("folder without final slash") << QStringList{"-1-/p/Report/DDT-DDT"} << "/p/Report/DDT/*.tvr"
+                                                << "DDT" << "/own/" << "Anteprima di stampa"
+                                                << "Anteprima di stampa" << qint64(1);
+    QTest::newRow("data folder and title") << QStringList{"-1-/t-Fattura-/dati-Fattura 12"} << "/t/*.tvr"
+                                           << "Fattura" << "/dati/" << "Fattura 12"
+                                           << "Fattura 12 - Anteprima di stampa" << qint64(1);
+    QTest::newRow("no owner") << QStringList{"--/t/-Fattura"} << "/t/*.tvr" << "Fattura" << "/own/"
+                              << "Anteprima di stampa" << "Anteprima di stampa" << qint64(0);
+    QTest::newRow("nothing") << QStringList{} << "*.tvr" << "" << "/own/" << "Anteprima di stampa"
+                             << "Anteprima di stampa" << qint64(0);
+    QTest::newRow("owner that is no number") << QStringList{"-abc-/t/-Fattura"} << "/t/*.tvr" << "Fattura"
+                                             << "/own/" << "Anteprima di stampa" << "Anteprima di stampa" << qint64(0);
+    QTest::newRow("separate arguments, a dash in the folder")
+        << QStringList{"-7", "-/opt/b-2/Report/Fattura proforma/", "-Fattura proforma"}
+        << "/opt/b-2/Report/Fattura proforma/*.tvr" << "Fattura proforma" << "/own/" << "Anteprima di stampa"
+        << "Anteprima di stampa" << qint64(7);
+}
+
+void WindowTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, pattern);
+    QFETCH(QString, report);
+    QFETCH(QString, data);
+    QFETCH(QString, title);
+    QFETCH(QString, caption);
+    QFETCH(qint64, owner);
+    const StartValues v = readCommandLine(arguments, QStringLiteral("/own"));
+    QCOMPARE(v.TemplatePattern, pattern);
+    QCOMPARE(v.ReportName, report);
+    QCOMPARE(v.DataFolder, data);
+    QCOMPARE(v.ReportTitle, title);
+    QCOMPARE(v.Caption, caption);
+    QCOMPARE(v.OwnerWindow, owner);
+}
+
+void WindowTest::startShowsFirstTemplateOnPage1()
+{
+    Document doc;
+    QVERIFY(doc.start());
+    Form1* f = doc.form;
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Anteprima di stampa"));
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbZoom"))->currentText(), QStringLiteral("100%"));
+    auto* list = control<plat::ListView>(f, QStringLiteral("ListView1"));
+    QCOMPARE(plat::testing::column(list, 0), (QStringList{"a.tvr", "b.tvr"}));
+    QCOMPARE(list->selectedIndex(), 1);
+    QCOMPARE(pages(f), (QStringList{"1", "2", "3"}));
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 0);
+    QCOMPARE(label(f, QStringLiteral("PCount")), QStringLiteral("di 3"));
+    QCOMPARE(label(f, QStringLiteral("LDocName")), QStringLiteral("Modelli Fattura"));
+    QCOMPARE(control<QLineEdit>(f, QStringLiteral("Label2"))->text(), doc.fx.templateFolder() + QStringLiteral("/"));
+    QCOMPARE(f->sheet()->width(), 750);
+    QCOMPARE(f->sheet()->height(), int(std::nearbyint(750 * ref::pageHeight() / ref::pageWidth())));
+    QCOMPARE(f->sheet()->pos(), QPoint(Form1::kRestingLeft, Form1::kRestingTop));
+    QVERIFY(doc.fx.boxes.calls().isEmpty());
+}
+
+void WindowTest::zoomResizesSheetAndKeepsPages_data()
+{
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<int>("width");
+    QTest::newRow("50") << "50%" << 375;
+    QTest::newRow("150") << "150%" << 1125;
+    QTest::newRow("200") << "200%" << 1500;
+}
+
+void WindowTest::zoomResizesSheetAndKeepsPages()
+{
+    QFETCH(QString, zoom);
+    QFETCH(int, width);
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    f->resize(877, 626);
+    pick(f, QStringLiteral("CmbPage"), QStringLiteral("2"));
+    pick(f, QStringLiteral("CmbZoom"), zoom);
+    QCOMPARE(f->sheet()->width(), width);
+    QCOMPARE(f->zoom(), width * 100 / 750);
+    QCOMPARE(pages(f), (QStringList{"1", "2", "3"}));
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 1);
+    // The sheet is taller than the window from 100 %, wider from 150 %.
+    auto* h = control<QScrollBar>(f, QStringLiteral("HScroll1"));
+    auto* v = control<QScrollBar>(f, QStringLiteral("VScroll1"));
+    QCOMPARE(h->isEnabled(), width > 600);
+    QCOMPARE(v->isEnabled(), width > 375);
+    if (!v->isEnabled())
+        QCOMPARE(f->sheet()->y(), Form1::kRestingTop);
+    if (h->isEnabled()) {
+        h->setValue(50);
+        QCOMPARE(f->sheet()->x(), Form1::kRestingLeft - 50);
+    }
+    // Another page at this zoom keeps the page count of the drawing at 100 %.
+    pick(f, QStringLiteral("CmbPage"), QStringLiteral("3"));
+    QCOMPARE(f->pageCount(), 3);
+    QCOMPARE(label(f, QStringLiteral("PCount")), QStringLiteral("di 3"));
+}
+
+void WindowTest::otherTemplateReturnsToZoom100AndPage1()
+{
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    pick(f, QStringLiteral("CmbZoom"), QStringLiteral("200%"));
+    pick(f, QStringLiteral("CmbPage"), QStringLiteral("2"));
+    plat::testing::pickRow(control<plat::ListView>(f, QStringLiteral("ListView1")), 2);
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbZoom"))->currentText(), QStringLiteral("100%"));
+    QCOMPARE(f->sheet()->width(), 750);
+    QCOMPARE(pages(f), (QStringList{"1", "2", "3", "4", "5"}));
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 0);
+    QCOMPARE(label(f, QStringLiteral("PCount")), QStringLiteral("di 5"));
+}
+
+void WindowTest::refusedTemplateKeepsThePreviousOne_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("boxTitle");
+    report::Template other;
+    other.Header.ModelName = QStringLiteral("DDT");
+    QTest::newRow("other model") << "" << report::encodeTemplate(other)
+                                 << "Modello di documento non valido: 'DDT'" << "Stampiro";
+    QTest::newRow("other model, with a title") << "Fattura 12" << report::encodeTemplate(other)
+                                               << "Modello di documento non valido: 'DDT'" << "Stampiro";
+    QTest::newRow("not a template") << "" << QByteArray("hello") << "File non valido." << "Anteprima di stampa";
+    QTest::newRow("not a template, with a title") << "Fattura 12" << QByteArray("hello") << "File non valido."
+                                                  << "Fattura 12";
+}
+
+void WindowTest::refusedTemplateKeepsThePreviousOne()
+{
+    QFETCH(QString, title);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QString, boxTitle);
+    Document doc;
+    QFile bad(doc.fx.templateFolder() + QStringLiteral("/c.tvr"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(bytes);
+    bad.close();
+    Form1* f = doc.start(title);
+    QVERIFY(f);
+    if (!title.isEmpty())
+        QCOMPARE(f->windowTitle(), title + QStringLiteral(" - Anteprima di stampa"));
+    pick(f, QStringLiteral("CmbPage"), QStringLiteral("2"));
+    plat::testing::pickRow(control<plat::ListView>(f, QStringLiteral("ListView1")), 3);
+    QCOMPARE(doc.fx.boxes.prompts(), QStringList{message});
+    QCOMPARE(doc.fx.boxes.last().title, boxTitle);
+    QCOMPARE(doc.fx.boxes.last().icon(), int(plat::vbCritical));
+    QCOMPARE(label(f, QStringLiteral("PCount")), QStringLiteral("di 3"));
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 1);
+}
+
+void WindowTest::noPrinterEndsTheStart()
+{
+    Document doc;
+    doc.fx.printer.setNoPrinter(true);
+    QVERIFY(!doc.start());
+    QCOMPARE(doc.fx.boxes.prompts(), QStringList{QStringLiteral("Nessuna stampante installata.")});
+    QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Stampiro"));
+    plat::testing::settle();
+    QVERIFY(doc.form.isNull());
+    // The report data was never opened, so nothing was deleted.
+    QCOMPARE(doc.fx.count(QStringLiteral("Fattura-Dettagli")), 25);
+}
+
+void WindowTest::closingEmptiesTablesAndKeepsPlacement()
+{
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    f->resize(700, 500);
+    QVERIFY(f->close());
+    plat::testing::settle();
+    QVERIFY(doc.form.isNull());
+    QCOMPARE(doc.fx.count(QStringLiteral("Fattura-Intestazione")), 0);
+    QCOMPARE(doc.fx.count(QStringLiteral("Fattura-Dettagli")), 0);
+    QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), QStringLiteral("Form1"), QStringLiteral("Width")),
+             QStringLiteral("10500"));
+    // The next run opens where this one closed.
+    QVERIFY(doc.start());
+    QCOMPARE(doc.form->size(), QSize(700, 500));
+}
+
+void WindowTest::printsEveryPageOncePerCopy_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("three copies") << false << 3 << false;
+    QTest::newRow("one copy") << false << 1 << false;
+    QTest::newRow("cancelled") << true << 0 << false;
+    QTest::newRow("printer refuses the job") << false << 0 << true;
+}
+
+void WindowTest::printsEveryPageOncePerCopy()
+{
+    QFETCH(bool, cancel);
+    QFETCH(int, copies);
+    QFETCH(bool, refused);
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    doc.fx.printer.setRefuseJobs(refused);
+    plat::testing::DialogRecorder dialogs;
+    if (cancel) {
+        dialogs.cancelNext();
+    } else {
+        plat::PrinterChoice choice;
+        choice.copies = qMax(1, copies);
+        dialogs.answerPrinter(choice);
+    }
+    f->findChild<QAction*>(QStringLiteral("Stampa"))->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(doc.fx.printer.count(), copies);
+    for (const plat::PrintDocument& d : doc.fx.printer.documents()) {
+        QCOMPARE(d.pageCount(), 3);
+        QVERIFY(d.pages[1].texts().join(QString()).contains(QStringLiteral("2 di 3")));
+        QVERIFY(d.pages[2].texts().join(QString()).contains(QStringLiteral("C25")));
+    }
+    // A job the printer refused is reported, not passed over.
+    QCOMPARE(doc.fx.boxes.prompts(),
+             refused ? QStringList{QStringLiteral("Impossibile completare la stampa.")} : QStringList{});
+}
+
+void WindowTest::exportsPdfPageByPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QStringList>("progress");
+    QTest::newRow("three pages") << 25 << 3 << QStringList{"0 %", "50 %", "100 %"};
+    QTest::newRow("one page") << 5 << 1 << QStringList{"0 %"};
+}
+
+void WindowTest::exportsPdfPageByPage()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pageCount);
+    QFETCH(QStringList, progress);
+    Document doc(rows);
+    Form1* f = doc.start();
+    QVERIFY(f);
+    QStringList shown;
+    connect(f, &Form1::progressShown, this, [&](const QString& t) {
+        shown << t;
+        QVERIFY(!f->isEnabled());
+    });
+    plat::testing::DialogRecorder dialogs;
+    const QString path = doc.fx.folder.file(QStringLiteral("fattura.bmp"));  // the filter decides, not the name
+    dialogs.answerSave(path, 1);
+    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QCOMPARE(dialogs.last().filter, QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp"));
+    QCOMPARE(shown, progress);
+    QVERIFY(f->isEnabled());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5).startsWith("%PDF"));
+    const QString info = poppler(QStringLiteral("pdfinfo"), {path});
+    if (info.isEmpty())
+        QSKIP("poppler-utils not installed");
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pageCount))), qPrintable(info));
+    const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Rossi")));
+    QVERIFY(text.contains(QStringLiteral("%1 di %1").arg(pageCount)));
+}
+
+void WindowTest::exportsBitmapOfShownPageAt150_data()
+{
+    QTest::addColumn<QString>("zoom");
+    QTest::newRow("from 100 %") << "100%";
+    QTest::newRow("already at 150 %") << "150%";
+}
+
+void WindowTest::exportsBitmapOfShownPageAt150()
+{
+    QFETCH(QString, zoom);
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    pick(f, QStringLiteral("CmbZoom"), zoom);
+    pick(f, QStringLiteral("CmbPage"), QStringLiteral("2"));
+    plat::testing::DialogRecorder dialogs;
+    const QString path = doc.fx.folder.file(QStringLiteral("pagina.pdf"));
+    dialogs.answerSave(path, 2);
+    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    const QImage image = reader.read();
+    QCOMPARE(image.width(), 1125);
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbZoom"))->currentText(), zoom);
+    QCOMPARE(f->sheet()->width(), zoom == QLatin1String("100%") ? 750 : 1125);
+    QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 1);
+    QVERIFY(f->sheet()->isVisible());
+    // Something was drawn on it: not all white.
+    bool ink = false;
+    for (int y = 0; y < image.height() && !ink; y += 3)
+        for (int x = 0; x < image.width() && !ink; x += 3)
+            ink = image.pixelColor(x, y) != QColor(Qt::white);
+    QVERIFY(ink);
+}
+
+void WindowTest::pdfThatCannotBeWrittenIsReported()
+{
+    Document doc;
+    Form1* f = doc.start(QStringLiteral("Fattura 12"));
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    const QString path = doc.fx.folder.file(QStringLiteral("manca/x.pdf"));
+    dialogs.answerSave(path, 1);
+    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QCOMPARE(doc.fx.boxes.prompts(), QStringList{QStringLiteral("Impossibile aprire il file: ") + path});
+    QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Fattura 12"));
+    QVERIFY(f->isEnabled());
+    QVERIFY(!QFile::exists(path));
+}
+
+void WindowTest::otherFolderWithoutTemplates()
+{
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    QTemporaryDir empty;
+    plat::testing::DialogRecorder dialogs;
+    dialogs.answerText(empty.path());
+    plat::testing::click(f, QStringLiteral("Command1"));
+    QCOMPARE(dialogs.last().title, QStringLiteral("Nuovo percorso"));
+    QCOMPARE(control<plat::ListView>(f, QStringLiteral("ListView1"))->itemCount(), 0);
+    QCOMPARE(control<QLineEdit>(f, QStringLiteral("Label2"))->text(), empty.path() + QStringLiteral("/"));
+    QCOMPARE(label(f, QStringLiteral("PCount")), QStringLiteral("di 3"));
+    // Cancelling the folder browser changes nothing.
+    dialogs.cancelNext();
+    plat::testing::click(f, QStringLiteral("Command1"));
+    QCOMPARE(control<QLineEdit>(f, QStringLiteral("Label2"))->text(), empty.path() + QStringLiteral("/"));
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"

@@ -1,0 +1,241 @@
+#include "shared/TemplateFile.h"
+
+#include "platform/MsgBox.h"
+
+#include <QSaveFile>
+#include <QFile>
+#include <QtEndian>
+
+namespace report {
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; 0 where the code page has no character.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E,
+    0x0178};
+
+// Reads items as the file holds them; past the end a number reads as 0
+// and a text as what is left of it.
+class Reader {
+public:
+    explicit Reader(QByteArray data) : m_data(std::move(data)) {}
+
+    QByteArray bytes(qsizetype n)
+    {
+        const qsizetype available = qBound<qsizetype>(0, m_data.size() - m_pos, n);
+        QByteArray out = m_data.mid(m_pos, available);
+        m_pos += n;
+        return out;
+    }
+    template <typename T>
+    T number()
+    {
+        QByteArray b = bytes(sizeof(T));
+        b.resize(sizeof(T), '\0');
+        return qFromLittleEndian<T>(b.constData());
+    }
+    QString text() { return fromCp1252(bytes(number<quint16>())); }
+
+private:
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+};
+
+class Writer {
+public:
+    template <typename T>
+    void number(T value)
+    {
+        char b[sizeof(T)];
+        qToLittleEndian<T>(value, b);
+        m_data.append(b, sizeof(T));
+    }
+    void text(const QString& s)
+    {
+        const QByteArray b = toCp1252(s).left(0xFFFF);
+        number<quint16>(quint16(b.size()));
+        m_data.append(b);
+    }
+    void flag(quint8 v) { number<quint8>(v ? 1 : 0); }
+    void boolean(bool v) { number<qint16>(v ? -1 : 0); }
+    QByteArray data() const { return m_data; }
+
+private:
+    QByteArray m_data;
+};
+
+TemplateField readField(Reader& r)
+{
+    TemplateField f;
+    f.Name = r.text();
+    f.Level = r.number<quint8>();
+    f.Kind = r.number<quint8>();
+    f.Caption = r.text();
+    f.X = r.number<qint16>();
+    f.Y = r.number<qint16>();
+    f.W = r.number<qint16>();
+    f.H = r.number<qint16>();
+    f.Border = r.number<quint8>();
+    f.Visible = r.number<quint8>();
+    f.List = r.number<quint8>();
+    f.Image = r.number<quint8>();
+    f.Right = r.number<quint8>();
+    f.Numbering = r.number<quint8>();
+    f.Font.Name = r.text();
+    f.Font.Size = r.number<quint8>();
+    f.Font.Color = r.number<qint32>();
+    f.Font.Bold = r.number<qint16>() != 0;
+    f.Font.Underline = r.number<qint16>() != 0;
+    f.Font.Italic = r.number<qint16>() != 0;
+    f.Font.StrikeThru = r.number<qint16>() != 0;
+    return f;
+}
+
+} // namespace
+
+QByteArray toCp1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kHigh[i] != 0 && kHigh[i] == u) {
+                mapped = char(0x80 + i);
+                break;
+            }
+        }
+        out.append(mapped);
+    }
+    return out;
+}
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
+            out.append(QChar(kHigh[b - 0x80]));
+        else
+            out.append(QChar(char16_t(b)));
+    }
+    return out;
+}
+
+ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
+{
+    ReadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    Reader r(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return result;
+    file.close();
+
+    Template& t = result.read;
+    t.Header.Signature = r.text();
+    t.Header.Version = r.text();
+    t.Header.ModelName = r.text();
+    if (t.Header.Signature + t.Header.Version != QLatin1String("TV1.00"))
+        return result;
+    if (!expectedModel.isEmpty() && t.Header.ModelName.compare(expectedModel, Qt::CaseInsensitive) != 0) {
+        result.status = ReadStatus::WrongModel;
+        return result;
+    }
+    const qint16 count = r.number<qint16>();
+    if (count < 0)
+        return result;
+    t.Fields.reserve(count + 1);
+    for (int i = 1; i <= count; ++i) {
+        TemplateField f = readField(r);
+        if (f.Name.isEmpty()) {
+            result.status = ReadStatus::Damaged;
+            return result;
+        }
+        t.Fields.append(std::move(f));
+    }
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+QByteArray encodeTemplate(const Template& tpl)
+{
+    Writer w;
+    w.text(tpl.Header.Signature);
+    w.text(tpl.Header.Version);
+    w.text(tpl.Header.ModelName);
+    w.number<qint16>(qint16(qMin(tpl.count(), 32767)));
+    for (int i = 1; i <= qMin(tpl.count(), 32767); ++i) {
+        const TemplateField& f = tpl.Fields[i];
+        w.text(f.Name);
+        w.number<quint8>(f.Level);
+        w.number<quint8>(f.Kind);
+        w.text(f.Caption);
+        w.number<qint16>(f.X);
+        w.number<qint16>(f.Y);
+        w.number<qint16>(f.W);
+        w.number<qint16>(f.H);
+        w.flag(f.Border);
+        w.flag(f.Visible);
+        w.flag(f.List);
+        w.flag(f.Image);
+        w.flag(f.Right);
+        w.flag(f.Numbering);
+        w.text(f.Font.Name);
+        w.number<quint8>(f.Font.Size);
+        w.number<qint32>(f.Font.Color);
+        w.boolean(f.Font.Bold);
+        w.boolean(f.Font.Underline);
+        w.boolean(f.Font.Italic);
+        w.boolean(f.Font.StrikeThru);
+    }
+    return w.data();
+}
+
+bool writeTemplateFile(const QString& path, const Template& tpl)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = encodeTemplate(tpl);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int ReadTemplate(const QString& path, Template& tpl, const QString& expectedModel, const QString& fileTitle,
+                 const QString& modelTitle)
+{
+    ReadResult r = readTemplateFile(path, expectedModel);
+    switch (r.status) {
+    case ReadStatus::Ok:
+        tpl = std::move(r.read);
+        return 0;
+    case ReadStatus::WrongModel:
+        plat::MsgBox(QStringLiteral("Modello di documento non valido: '") + r.read.Header.ModelName
+                         + QStringLiteral("'"),
+                     plat::vbCritical, modelTitle);
+        return 1;
+    case ReadStatus::Damaged:
+        plat::MsgBox(QStringLiteral("File danneggiato."), plat::vbCritical, fileTitle);
+        return 1;
+    case ReadStatus::Invalid:
+        break;
+    }
+    plat::MsgBox(QStringLiteral("File non valido."), plat::vbCritical, fileTitle);
+    return 1;
+}
+
+} // namespace report

@@ -1,0 +1,96 @@
+// The report programs' command line and window placement.
+#include "shared/CommandLine.h"
+#include "shared/WindowPlacement.h"
+
+#include "platform/Settings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace report;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { plat::setSettingsFolder(m_dir.path()); }
+    void cleanupTestCase() { plat::setSettingsFolder({}); }
+    void commandParts_data();
+    void commandParts();
+    void placementRoundTrip_data();
+    void placementRoundTrip();
+    void placementDefaultsToWindowsOwn();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void StartupTest::commandParts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("one line, text before the first dash ignored")
+        << QStringList{"x-a--b"} << QStringList{"a", "", "b", ""};
+    QTest::newRow("no dash") << QStringList{"abc"} << QStringList{"", "", ""};
+    QTest::newRow("nothing") << QStringList{} << QStringList{"", ""};
+    QTest::newRow("caller's line") << QStringList{"-4711-/opt/b/ComponenteStampa/Report/DDT/-DDT"}
+                                   << QStringList{"4711", "/opt/b/ComponenteStampa/Report/DDT/", "DDT", "", ""};
+    QTest::newRow("one line cuts a folder at its dash")
+        << QStringList{"-1-/opt/x-y/-DDT"} << QStringList{"1", "/opt/x", "y/", "DDT"};
+    QTest::newRow("separate arguments keep a dash in a folder")
+        << QStringList{"-1", "-/opt/x-y/", "-DDT"} << QStringList{"1", "/opt/x-y/", "DDT", ""};
+    QTest::newRow("separate arguments, empty parts")
+        << QStringList{"-", "-/t", "-Fattura", "-", "-Titolo"} << QStringList{"", "/t", "Fattura", "", "Titolo"};
+}
+
+void StartupTest::commandParts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, parts);
+    for (int n = 0; n < parts.size(); ++n)
+        QCOMPARE(GetCommandPart(arguments, n), parts[n]);
+}
+
+void StartupTest::placementRoundTrip_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximised") << true;
+}
+
+void StartupTest::placementRoundTrip()
+{
+    QFETCH(bool, maximised);
+    const QString section = QStringLiteral("Form1-") + QString::number(maximised);
+    {
+        QWidget w;
+        w.setGeometry(30, 40, 500, 300);
+        w.show();
+        if (maximised)
+            w.showMaximized();
+        SaveWindowPlacement(&w, QStringLiteral("Stampiro"), section);
+    }
+    QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("State")),
+             maximised ? QStringLiteral("2") : QStringLiteral("0"));
+    QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("Width")), QStringLiteral("7500"));
+    QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("Height")), QStringLiteral("4500"));
+    QWidget again;
+    again.resize(100, 100);
+    LoadWindowPlacement(&again, QStringLiteral("Stampiro"), section);
+    QCOMPARE(again.isMaximized(), maximised);
+    const QRect normal = maximised ? again.normalGeometry() : again.geometry();
+    if (!maximised || normal.isValid())
+        QCOMPARE(normal.size(), QSize(500, 300));
+}
+
+void StartupTest::placementDefaultsToWindowsOwn()
+{
+    QWidget w;
+    w.resize(321, 123);
+    LoadWindowPlacement(&w, QStringLiteral("Stampiro"), QStringLiteral("Mai salvata"));
+    QCOMPARE(w.size(), QSize(321, 123));
+    QVERIFY(!w.isMaximized());
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
