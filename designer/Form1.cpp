@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -333,7 +334,9 @@ void Form1::LoadDocument(const QString& path)
         plat::MsgBox(QStringLiteral("File non valido."), plat::vbCritical, kProgramTitle);
         m_tpl.clear();
     }
-    grid->SelectGroup(0);
+    // The grid refuses an index it has no group for.
+    if (std::any_of(m_tpl.Fields.cbegin() + 1, m_tpl.Fields.cend(), [](const report::TemplateField& f) { return f.Kind != 1; }))
+        grid->SelectGroup(0);
     setWindowTitle(path.endsWith(QStringLiteral(".def")) ? kProgramTitle + QStringLiteral(" - Nuovo modello")
                                                          : kProgramTitle + QStringLiteral(" - ") + GetFileName(path));
 }

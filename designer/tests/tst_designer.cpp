@@ -142,6 +142,13 @@ private slots:
     void boxClickFillsPosition();
     void propertyWindowHides();
     void placementKeptUnderFixedSection();
+    void treeEdges_data();
+    void treeEdges();
+    void damagedTemplate();
+    void layout_data();
+    void layout();
+    void fieldPanelScroll();
+    void boxPainting();
 };
 
 void TestDesigner::commandLine_data()
@@ -153,6 +160,9 @@ void TestDesigner::commandLine_data()
     QTest::newRow("one argument per part") << QStringList{"-/opt/b/ComponenteStampa/Report/DDT", "-DDT"}
                                            << "/opt/b/ComponenteStampa/Report/DDT" << "DDT"
                                            << "/opt/b/ComponenteStampa/Report/DDT/DDT.def";
+    QTest::newRow("as the document screen starts it")
+        << QStringList{"/opt/b/ComponenteStampa/Report/DDT", "DDT"} << "/opt/b/ComponenteStampa/Report/DDT" << "DDT"
+        << "/opt/b/ComponenteStampa/Report/DDT/DDT.def";
     QTest::newRow("dash-joined") << QStringList{"-/A/Report/DDT-DDT"} << "/A/Report/DDT" << "DDT"
                                  << "/A/Report/DDT/DDT.def";
     QTest::newRow("spaces in the type") << QStringList{"-/A/Report/Fattura proforma", "-Fattura proforma"}
@@ -539,6 +549,141 @@ void TestDesigner::placementKeptUnderFixedSection()
     // The next start reads it back although the title named the template.
     Form1* again = fx.startWithModel();
     QCOMPARE(again->width(), 900);
+}
+
+void TestDesigner::treeEdges_data()
+{
+    QTest::addColumn<bool>("fieldFirst");
+    QTest::addColumn<int>("nextTop");
+    QTest::addColumn<int>("listHeight");
+    QTest::newRow("no records") << false << -17 << 17;
+    QTest::newRow("field before any group") << true << 1 << 35;
+}
+
+void TestDesigner::treeEdges()
+{
+    QFETCH(bool, fieldFirst);
+    Fixture fx;
+    Template t;
+    t.Header.ModelName = QStringLiteral("DDT");
+    if (fieldFirst)
+        t.Fields << field(QStringLiteral("Totale"), 0, 10, 10, 41, 21, 1);
+    report::writeTemplateFile(fx.file("DDT.def"), t);
+    Form1* form = fx.startWithModel();
+    QCOMPARE(fx.boxes.count(), 0);
+    QTEST(form->NextTop, "nextTop");
+    QTEST(form->fieldList()->height(), "listHeight");
+    if (fieldFirst)
+        QCOMPARE(form->check(1)->pos(), QPoint(32, -17));
+    // Saving an empty designer writes the header and no records.
+    fx.dialogs.answerText(fx.file("vuoto.tvr"));
+    trigger(form, "SalvaConNome");
+    QCOMPARE(report::readTemplateFile(fx.file("vuoto.tvr"), "DDT").read.count(), fieldFirst ? 1 : 0);
+}
+
+void TestDesigner::damagedTemplate()
+{
+    Fixture fx;
+    Template t = sample(QStringLiteral("DDT"));
+    t.Fields[3].Name.clear();
+    report::writeTemplateFile(fx.file("rotto.tvr"), t);
+    Form1* form = fx.startWithModel();
+    fx.dialogs.answerText(fx.file("rotto.tvr"));
+    trigger(form, "Apri");
+    QCOMPARE(fx.boxes.prompts(), QStringList{QStringLiteral("File danneggiato.")});
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
+    // What came before the damaged record stays; the list and grid stay hidden.
+    QCOMPARE(form->tpl().count(), 2);
+    QCOMPARE(form->boxCount(), 3);
+    QVERIFY(form->fieldList()->isHidden());
+    QVERIFY(form->propertyWindow()->grid()->isHidden());
+    // "Nuovo" reloads the model whatever was there.
+    trigger(form, "Nuovo");
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
+    QCOMPARE(form->tpl().count(), 5);
+    QVERIFY(!form->fieldList()->isHidden());
+}
+
+void TestDesigner::layout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room for the whole sheet") << QSize(1300, 1100) << false;
+    QTest::newRow("small window") << QSize(700, 500) << true;
+}
+
+void TestDesigner::layout()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    form->resize(size);
+    QWidget* central = form->centralWidget();
+    auto* h = form->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    auto* v = form->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    QCOMPARE(h->isEnabled(), scrolls);
+    QCOMPARE(v->isEnabled(), scrolls);
+    QCOMPARE(form->sheet()->pos(), QPoint(264, 40));
+    QCOMPARE(v->geometry().right(), central->width() - 1);
+    QCOMPARE(h->geometry().bottom(), central->height() - 1);
+    if (!scrolls)
+        return;
+    QCOMPARE(v->maximum(), 914 + 17 + 40 - central->height() + 6);
+    QCOMPARE(h->maximum(), 264 + 646 - (central->width() - 17) + 6);
+    v->setValue(v->maximum());
+    h->setValue(30);
+    // At the end the sheet's bottom stands 6 pixels above the bar.
+    QCOMPARE(form->sheet()->geometry().bottom() + 1 + 6, h->y());
+    QCOMPARE(form->sheet()->x(), 264 - 30);
+}
+
+void TestDesigner::fieldPanelScroll()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    form->resize(1000, 900);
+    QVERIFY(form->fieldScroll()->isHidden());
+    form->resize(1000, 200);
+    QVERIFY(!form->fieldScroll()->isHidden());
+    QScrollBar* bar = form->fieldScroll();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(20);
+    QCOMPARE(form->fieldList()->y(), 2 + 33 - 20);
+    form->resize(1000, 900);
+    QVERIFY(form->fieldScroll()->isHidden());
+}
+
+void TestDesigner::boxPainting()
+{
+    Fixture fx;
+    Template t = sample(QStringLiteral("DDT"));
+    t.Fields[2].Caption.clear();
+    report::writeTemplateFile(fx.file("DDT.def"), t);
+    Form1* form = fx.startWithModel();
+    // An empty caption shows only the grey frame.
+    QImage plain = form->box(2)->image().toImage();
+    QCOMPARE(plain.pixelColor(40, 10), QColor(Qt::white));
+    QCOMPARE(plain.pixelColor(0, 0), QColor(200, 200, 200));
+    QCOMPARE(plain.pixelColor(80, 20), QColor(200, 200, 200));
+    // Focused: black frame and the grip's ribs.
+    form->FieldFocused = true;
+    form->RefreshField(2);
+    QImage focused = form->box(2)->image().toImage();
+    QCOMPARE(focused.pixelColor(0, 0), QColor(Qt::black));
+    bool rib = false;
+    for (int x = 60; x < 80; ++x)
+        for (int y = 2; y < 20; ++y)
+            rib = rib || focused.pixelColor(x, y) == QColor(140, 140, 140);
+    QVERIFY(rib);
+    // A picture field shows its grey placeholder in the middle.
+    QImage picture = form->box(5)->image().toImage();
+    bool grey = false;
+    for (int x = 20; x < 140; ++x)
+        grey = grey || picture.pixelColor(x, 40) == QColor(200, 200, 200);
+    QVERIFY(grey);
 }
 
 QTEST_MAIN(TestDesigner)
