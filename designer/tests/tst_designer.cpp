@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -149,6 +150,8 @@ private slots:
     void layout();
     void fieldPanelScroll();
     void boxPainting();
+    void itemChanges();
+    void defaultPlacement();
 };
 
 void TestDesigner::commandLine_data()
@@ -684,6 +687,48 @@ void TestDesigner::boxPainting()
     for (int x = 20; x < 140; ++x)
         grey = grey || picture.pixelColor(x, 40) == QColor(200, 200, 200);
     QVERIFY(grey);
+}
+
+void TestDesigner::itemChanges()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    quadrel::Quadrel* grid = form->propertyWindow()->grid();
+    const QString numero = QStringLiteral("Numero");
+    const QImage before = form->box(2)->image().toImage();
+
+    grid->EditBooleanItemValue({QStringLiteral("Bordo"), numero, true});
+    emit grid->Change(numero, QStringLiteral("Bordo"), quadrel::BooleanValue);
+    grid->EditBooleanItemValue({QStringLiteral("Allinea a destra"), numero, true});
+    emit grid->Change(numero, QStringLiteral("Allinea a destra"), quadrel::BooleanValue);
+    quadrel::FontType font = form->tpl().Fields[2].Font;
+    font.Size = 20;
+    font.Bold = true;
+    font.Color = 0x0000ff;  // red
+    grid->EditFontItemValue({QStringLiteral("Font"), numero, font});
+    emit grid->Change(numero, QStringLiteral("Font"), quadrel::FontValue);
+    // A group name no field carries changes nothing.
+    emit grid->Change(QStringLiteral("Nessuno"), QStringLiteral("Bordo"), quadrel::BooleanValue);
+
+    const TemplateField& rec = form->tpl().Fields[2];
+    QCOMPARE(rec.Border, quint8(1));
+    QCOMPARE(rec.Right, quint8(1));
+    QCOMPARE(rec.Font, font);
+    QVERIFY(form->box(2)->image().toImage() != before);
+    fx.dialogs.answerText(fx.file("font.tvr"));
+    trigger(form, "SalvaConNome");
+    QCOMPARE(report::readTemplateFile(fx.file("font.tvr"), "DDT").read.Fields[2].Font, font);
+    QCOMPARE(form->tpl().Fields[3].Border, quint8(0));
+}
+
+void TestDesigner::defaultPlacement()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(form->pos(), work.topLeft());
+    QCOMPARE(form->propertyWindow()->size(), QSize(202, 304));
+    QCOMPARE(form->propertyWindow()->grid()->size(), QSize(202, 304));
 }
 
 QTEST_MAIN(TestDesigner)
