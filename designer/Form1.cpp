@@ -140,6 +140,7 @@ void Form1::buildPieces()
     m_coolBar = new QWidget(m_central);
     m_coolBar->setObjectName(QStringLiteral("CoolBar1"));
     m_coolBar->setGeometry(0, 0, 407, kBandHeight);
+    m_coolBar->installEventFilter(this);
     auto* toolbar = new QToolBar(m_coolBar);
     toolbar->setObjectName(QStringLiteral("Toolbar"));
     toolbar->setGeometry(0, 0, 230, 30);
@@ -605,7 +606,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == m_fieldCont && e->type() == QEvent::Resize)
         fieldContResize();
-    if (watched == m_central && e->type() == QEvent::Resize)
+    // A new tool-strip height moves the sheet's rest position with it.
+    if ((watched == m_central || watched == m_coolBar) && e->type() == QEvent::Resize)
         layoutWindow();
     return QMainWindow::eventFilter(watched, e);
 }

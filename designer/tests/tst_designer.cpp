@@ -640,6 +640,10 @@ void TestDesigner::layout()
     // At the end the sheet's bottom stands 6 pixels above the bar.
     QCOMPARE(form->sheet()->geometry().bottom() + 1 + 6, h->y());
     QCOMPARE(form->sheet()->x(), 264 - 30);
+    // A taller tool strip moves the rest position down with it.
+    form->findChild<QWidget*>(QStringLiteral("CoolBar1"))->resize(central->width(), 60);
+    QCOMPARE(form->sheet()->y(), 66 - v->value());
+    QCOMPARE(v->y(), 60);
 }
 
 void TestDesigner::fieldPanelScroll()
