@@ -33,3 +33,14 @@ function(brontesa_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRONTESA_DELIVERED_DIR=${BRONTESA_PROGRAM_DIR};LC_ALL=C.UTF-8")
 endfunction()
+
+# A report program (previewer, designer): its executable in the program
+# folder's ComponenteStampa/, finding the suite's libraries one level up.
+function(brontesa_print_program name core)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${core})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${BRONTESA_PROGRAM_DIR}/ComponenteStampa
+    BUILD_RPATH "$ORIGIN/..;${BRONTESA_PROGRAM_DIR}"
+    INSTALL_RPATH "$ORIGIN/..")
+endfunction()

@@ -1,0 +1,15 @@
+// Formaro: edits a report template as boxes on an A4 sheet and saves it
+// as a user template for the previewer.
+#include "designer/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(formaro::kProgramTitle);
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    formaro::startDesigner(arguments);
+    return app.exec();
+}

@@ -1,0 +1,739 @@
+// The designer as the document screen starts it: command line, loading and
+// saving templates through the file dialogs, the field tree, the boxes on
+// the sheet with zoom and drags, and the property window.
+#include "designer/FieldBox.h"
+#include "designer/Form1.h"
+#include "designer/Form2.h"
+#include "designer/Startup.h"
+
+#include "platform/MsgBox.h"
+#include "platform/Settings.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace formaro;
+using report::Template;
+using report::TemplateField;
+
+namespace {
+
+TemplateField group(const QString& name, quint8 level)
+{
+    TemplateField f;
+    f.Name = name;
+    f.Level = level;
+    f.Kind = 1;
+    return f;
+}
+
+TemplateField field(const QString& name, quint8 level, qint16 x, qint16 y, qint16 w, qint16 h, quint8 visible)
+{
+    TemplateField f;
+    f.Name = name;
+    f.Level = level;
+    f.Caption = name + QStringLiteral(":");
+    f.X = x;
+    f.Y = y;
+    f.W = w;
+    f.H = h;
+    f.Visible = visible;
+    f.Font.Name = QStringLiteral("Arial");
+    f.Font.Size = 9;
+    return f;
+}
+
+Template sample(const QString& model)
+{
+    Template t;
+    t.Header.ModelName = model;
+    t.Fields << group(QStringLiteral("Intestazione"), 0)
+             << field(QStringLiteral("Numero"), 1, 100, 50, 81, 21, 1)
+             << field(QStringLiteral("Data"), 1, 200, 50, 101, 31, 0)
+             << group(QStringLiteral("Righe"), 0)
+             << field(QStringLiteral("Logo"), 1, 0, 0, 161, 81, 1);
+    t.Fields.last().Image = 1;
+    return t;
+}
+
+// A program folder with the DDT template folder and its model.
+struct Fixture {
+    plat::testing::TestFolder folder;
+    plat::testing::MsgBoxRecorder boxes{plat::vbOK};
+    plat::testing::DialogRecorder dialogs;
+    QString reportFolder;
+    std::unique_ptr<Form1> form;
+
+    Fixture()
+    {
+        plat::setSettingsFolder(folder.settingsFolder());
+        reportFolder = folder.file(QStringLiteral("ComponenteStampa/Report/DDT"));
+        QDir().mkpath(reportFolder);
+        report::writeTemplateFile(reportFolder + QStringLiteral("/DDT.def"), sample(QStringLiteral("DDT")));
+    }
+    Form1* start(const QStringList& args)
+    {
+        form = std::make_unique<Form1>(readCommandLine(args));
+        form->LoadDocument(form->start().ModelFile);
+        return form.get();
+    }
+    Form1* startWithModel() { return start({QStringLiteral("-") + reportFolder, QStringLiteral("-DDT")}); }
+    QString file(const QString& name) const { return reportFolder + QLatin1Char('/') + name; }
+};
+
+void trigger(QWidget* form, const QString& action)
+{
+    auto* a = form->findChild<QAction*>(action);
+    QVERIFY2(a, qPrintable(action));
+    a->trigger();
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QString gridValue(Form1* form, const QString& group, const QString& item)
+{
+    quadrel::StringItem s{item, group, {}};
+    form->propertyWindow()->grid()->GetStringItemValue(s);
+    return s.Value;
+}
+
+} // namespace
+
+class TestDesigner : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void fileName_data();
+    void fileName();
+    void shiftColor();
+    void loadsModel();
+    void startedWithoutArguments();
+    void openRefusals_data();
+    void openRefusals();
+    void saveWritesEditedTemplate();
+    void zoomRescalesBoxes_data();
+    void zoomRescalesBoxes();
+    void zoomButton();
+    void resizeDrag_data();
+    void resizeDrag();
+    void moveDrag_data();
+    void moveDrag();
+    void sizeEntered_data();
+    void sizeEntered();
+    void boxClickFillsPosition();
+    void propertyWindowHides();
+    void placementKeptUnderFixedSection();
+    void treeEdges_data();
+    void treeEdges();
+    void damagedTemplate();
+    void layout_data();
+    void layout();
+    void fieldPanelScroll();
+    void boxPainting();
+    void itemChanges();
+    void defaultPlacement();
+};
+
+void TestDesigner::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("modelFile");
+    QTest::newRow("one argument per part") << QStringList{"-/opt/b/ComponenteStampa/Report/DDT", "-DDT"}
+                                           << "/opt/b/ComponenteStampa/Report/DDT" << "DDT"
+                                           << "/opt/b/ComponenteStampa/Report/DDT/DDT.def";
+    QTest::newRow("as the document screen starts it")
+        << QStringList{"/opt/b/ComponenteStampa/Report/DDT", "DDT"} << "/opt/b/ComponenteStampa/Report/DDT" << "DDT"
+        << "/opt/b/ComponenteStampa/Report/DDT/DDT.def";
+    QTest::newRow("dash-joined") << QStringList{"-/A/Report/DDT-DDT"} << "/A/Report/DDT" << "DDT"
+                                 << "/A/Report/DDT/DDT.def";
+    QTest::newRow("spaces in the type") << QStringList{"-/A/Report/Fattura proforma", "-Fattura proforma"}
+                                        << "/A/Report/Fattura proforma" << "Fattura proforma"
+                                        << "/A/Report/Fattura proforma/Fattura proforma.def";
+    QTest::newRow("dash inside the folder") << QStringList{"-/opt/my-app/Report/DDT", "-DDT"}
+                                            << "/opt/my-app/Report/DDT" << "DDT" << "/opt/my-app/Report/DDT/DDT.def";
+    QTest::newRow("no dash") << QStringList{"DDT"} << "" << "" << "/.def";
+    QTest::newRow("none") << QStringList{} << "" << "" << "/.def";
+}
+
+void TestDesigner::commandLine()
+{
+    QFETCH(QStringList, args);
+    const StartTexts t = readCommandLine(args);
+    QTEST(t.TemplateFolder, "folder");
+    QTEST(t.CurrentModel, "model");
+    QTEST(t.ModelFile, "modelFile");
+}
+
+void TestDesigner::fileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder") << "/a/b/Mio.tvr" << "Mio.tvr";
+    QTest::newRow("backslash") << "C:\\A\\Report\\x.tvr" << "x.tvr";
+    QTest::newRow("bare") << "x.tvr" << "x.tvr";
+}
+
+void TestDesigner::fileName()
+{
+    QFETCH(QString, path);
+    QTEST(GetFileName(path), "name");
+}
+
+void TestDesigner::shiftColor()
+{
+    QWidget w;
+    QPalette p = w.palette();
+    p.setColor(w.backgroundRole(), Qt::white);
+    w.setPalette(p);
+    QCOMPARE(ShiftSystemColor(&w, -90), QColor(165, 165, 165));
+    QCOMPARE(ShiftSystemColor(&w, 20), QColor(255, 255, 255));
+    p.setColor(w.backgroundRole(), QColor(5, 40, 0));
+    w.setPalette(p);
+    // A very dark colour stays a colour: channels stop at 0.
+    QCOMPARE(ShiftSystemColor(&w, -10), QColor(0, 30, 0));
+}
+
+void TestDesigner::loadsModel()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    QCOMPARE(fx.boxes.count(), 0);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LDocName"))->text(), QStringLiteral("DDT"));
+    QCOMPARE(form->boxCount(), 6);
+    QCOMPARE(form->box(2)->geometry(), QRect(100, 50, 81, 21));
+    QVERIFY(form->box(2)->isVisibleTo(form->sheetArea()));
+    QVERIFY(form->check(2)->isChecked());
+    // Not visible: unticked, hidden but sized.
+    QVERIFY(!form->check(3)->isChecked());
+    QVERIFY(!form->box(3)->isVisibleTo(form->sheetArea()));
+    QCOMPARE(form->box(3)->geometry(), QRect(200, 50, 101, 31));
+    // Group records: hidden box and check box, a label in the tree.
+    QVERIFY(!form->box(1)->isVisibleTo(form->sheetArea()));
+    QCOMPARE(form->groupLabels().size(), 3);
+    QCOMPARE(form->groupLabels()[1]->pos(), QPoint(32, 0));
+    QCOMPARE(form->check(2)->pos(), QPoint(64, 24));
+    QCOMPARE(form->check(3)->pos(), QPoint(64, 42));
+    QCOMPARE(form->groupLabels()[2]->pos(), QPoint(32, 77));
+    QCOMPARE(form->check(5)->pos(), QPoint(64, 101));
+    QCOMPARE(form->NextTop, 119);
+    QCOMPARE(form->fieldList()->height(), 153);
+    // The property window: the first field's group, picture fields without text items.
+    QCOMPARE(gridValue(form, "Numero", "Etichetta"), QStringLiteral("Numero:"));
+    QCOMPARE(gridValue(form, "Numero", "X (cm)"), QStringLiteral("3.26"));
+    QCOMPARE(gridValue(form, "Logo", "X (cm)"), QStringLiteral("0"));
+    QCOMPARE(gridValue(form, "Logo", "Etichetta"), QString());
+    QCOMPARE(form->ZoomPercent, 100);
+    QCOMPARE(form->sheet()->size(), QSize(646, 914));
+}
+
+void TestDesigner::startedWithoutArguments()
+{
+    Fixture fx;
+    Template other = sample(QStringLiteral("Fattura"));
+    report::writeTemplateFile(fx.file("altro.tvr"), other);
+    Form1* form = fx.start({});
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
+    QCOMPARE(form->boxCount(), 1);
+    QCOMPARE(fx.boxes.count(), 0);
+
+    trigger(form, "Nuovo");
+    QCOMPARE(fx.boxes.count(), 1);
+    QCOMPARE(fx.boxes.calls().last().prompt,
+             QStringLiteral("In questa modalità è possibile solo creare modelli di documento partendo da un "
+                            "modello esistente."));
+    QCOMPARE(fx.boxes.calls().last().icon(), int(plat::vbInformation));
+    QCOMPARE(fx.boxes.calls().last().title, QStringLiteral("Formaro"));
+    QCOMPARE(form->boxCount(), 1);
+
+    // Any model opens, and becomes the one the next save writes.
+    fx.dialogs.answerText(fx.file("altro.tvr"));
+    trigger(form, "Apri");
+    QCOMPARE(fx.dialogs.last().filter, QStringLiteral("File di Tarvek report (*.tvr)|*.tvr"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - altro.tvr"));
+    QCOMPARE(form->currentModel(), QStringLiteral("Fattura"));
+    QCOMPARE(fx.boxes.count(), 1);
+
+    // Nuovo still refuses: the opened model does not count.
+    trigger(form, "Nuovo");
+    QCOMPARE(fx.boxes.count(), 2);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - altro.tvr"));
+}
+
+void TestDesigner::openRefusals_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("other model") << "f.tvr" << "Fattura" << "Modello di documento non valido: 'Fattura'"
+                                 << "Formaro";
+    QTest::newRow("model in other case") << "d.tvr" << "ddt" << "" << "Formaro - d.tvr";
+    QTest::newRow("model file chosen by hand") << "m.def" << "DDT" << "" << "Formaro - Nuovo modello";
+    QTest::newRow("extension in capitals") << "m.DEF" << "DDT" << "" << "Formaro - m.DEF";
+    QTest::newRow("not a template") << "x.tvr" << "" << "File non valido." << "Formaro";
+    QTest::newRow("missing file") << "nessuno.tvr" << "-" << "File non valido." << "Formaro";
+}
+
+void TestDesigner::openRefusals()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, model);
+    QFETCH(QString, message);
+    Fixture fx;
+    if (model.isEmpty()) {
+        QFile f(fx.file(fileName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a template at all");
+    } else if (model != QStringLiteral("-")) {
+        report::writeTemplateFile(fx.file(fileName), sample(model));
+    }
+    Form1* form = fx.startWithModel();
+    fx.dialogs.answerText(fx.file(fileName));
+    trigger(form, "Apri");
+    QCOMPARE(fx.dialogs.last().initialDir, fx.reportFolder);
+    QCOMPARE(fx.boxes.count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(fx.boxes.calls().last().prompt, message);
+        QCOMPARE(form->boxCount(), 1);
+        QCOMPARE(form->tpl().count(), 0);
+    } else {
+        QCOMPARE(form->boxCount(), 6);
+    }
+    QTEST(form->windowTitle(), "title");
+}
+
+void TestDesigner::saveWritesEditedTemplate()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    // Ticking Data shows it; clearing Numero hides it; both reach the file.
+    form->check(3)->click();
+    QVERIFY(form->box(3)->isVisibleTo(form->sheetArea()));
+    form->check(2)->click();
+    QVERIFY(!form->box(2)->isVisibleTo(form->sheetArea()));
+
+    fx.dialogs.cancelNext();
+    trigger(form, "SalvaConNome");
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
+
+    fx.dialogs.answerText(fx.file("mio.tvr"));
+    trigger(form, "SalvaConNome");
+    QCOMPARE(fx.dialogs.last().kind, plat::testing::DialogRecorder::Save);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - mio.tvr"));
+    const report::ReadResult r = report::readTemplateFile(fx.file("mio.tvr"), QStringLiteral("DDT"));
+    QCOMPARE(r.status, report::ReadStatus::Ok);
+    Template expected = sample(QStringLiteral("DDT"));
+    expected.Fields[2].Visible = 0;
+    expected.Fields[3].Visible = 1;
+    // Group records take the model box's geometry.
+    for (int i : {1, 4}) {
+        expected.Fields[i].W = 81;
+        expected.Fields[i].H = 33;
+    }
+    QCOMPARE(r.read.Header.ModelName, QStringLiteral("DDT"));
+    QCOMPARE(r.read.Fields, expected.Fields);
+    // The model itself is untouched; the name is proposed again.
+    QCOMPARE(report::readTemplateFile(fx.file("DDT.def"), "DDT").read.Fields, sample("DDT").Fields);
+    fx.dialogs.cancelNext();
+    trigger(form, "Apri");
+    QCOMPARE(fx.dialogs.last().defaultText, QStringLiteral("mio.tvr"));
+}
+
+void TestDesigner::zoomRescalesBoxes_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("sheetWidth");
+    QTest::newRow("50") << 50 << QRect(50, 25, 41, 11) << 323;
+    QTest::newRow("150") << 150 << QRect(150, 75, 121, 31) << 969;
+    QTest::newRow("200") << 200 << QRect(200, 100, 161, 41) << 1292;
+}
+
+void TestDesigner::zoomRescalesBoxes()
+{
+    QFETCH(int, zoom);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    trigger(form, QStringLiteral("zoom%1").arg(zoom));
+    QTEST(form->box(2)->geometry(), "box");
+    QTEST(form->sheet()->width(), "sheetWidth");
+    QCOMPARE(form->GridStep, zoom / 10);
+    QVERIFY(form->findChild<QAction*>(QStringLiteral("zoom%1").arg(zoom))->isChecked());
+    QVERIFY(!form->findChild<QAction*>(QStringLiteral("zoom100"))->isChecked());
+    // Saving at any zoom writes design units: the size comes back as the
+    // zoom scaled it, so a save at 200 % does not shrink every box.
+    fx.dialogs.answerText(fx.file("z.tvr"));
+    trigger(form, "SalvaConNome");
+    const TemplateField saved = report::readTemplateFile(fx.file("z.tvr"), "DDT").read.Fields[2];
+    QCOMPARE(QRect(saved.X, saved.Y, saved.W, saved.H), QRect(100, 50, 81, 21));
+    trigger(form, "zoom100");
+    QCOMPARE(form->box(2)->geometry(), QRect(100, 50, 81, 21));
+}
+
+void TestDesigner::zoomButton()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    QToolButton* b = form->zoomButton();
+    QCOMPARE(b->text(), QStringLiteral("Zoom: Avanti"));
+    b->click();
+    b->click();
+    QCOMPARE(form->ZoomPercent, 200);
+    b->click();
+    QCOMPARE(form->ZoomPercent, 200);
+    b->menu()->actions()[1]->trigger();
+    QCOMPARE(b->text(), QStringLiteral("Zoom: Indietro"));
+    QCOMPARE(form->ZoomPercent, 150);
+    b->click();
+    b->click();
+    b->click();
+    QCOMPARE(form->ZoomPercent, 50);
+}
+
+void TestDesigner::resizeDrag_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("width");
+    QTest::newRow("25") << 25 << 21;
+    QTest::newRow("26") << 26 << 31;
+    QTest::newRow("34") << 34 << 31;
+    QTest::newRow("45") << 45 << 41;
+    QTest::newRow("46") << 46 << 51;
+    QTest::newRow("past the right edge") << 900 << 541;
+}
+
+void TestDesigner::resizeDrag()
+{
+    QFETCH(int, target);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    FieldBox* b = form->box(2);  // 81 x 21 at (100, 50)
+    const QPoint press(79, 19);
+    mouse(b, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    mouse(b, QEvent::MouseMove, QPoint(press.x() + target - 81, press.y()), Qt::LeftButton);
+    QTEST(b->width(), "width");
+    QCOMPARE(b->pos(), QPoint(100, 50));
+    mouse(b, QEvent::MouseButtonRelease, press, Qt::NoButton);
+}
+
+void TestDesigner::moveDrag_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("snaps to grid") << QPoint(5, 5) << QPoint(38, 9) << Qt::MouseButtons(Qt::LeftButton)
+                                   << QRect(130, 50, 81, 21);
+    QTest::newRow("beyond left and top") << QPoint(5, 5) << QPoint(-300, -300)
+                                         << Qt::MouseButtons(Qt::LeftButton) << QRect(0, 0, 81, 21);
+    QTest::newRow("beyond right") << QPoint(5, 5) << QPoint(900, 5) << Qt::MouseButtons(Qt::LeftButton)
+                                  << QRect(560, 50, 81, 21);
+    QTest::newRow("grip edge starts a move") << QPoint(81 - 13, 19) << QPoint(81 - 13 + 20, 19)
+                                             << Qt::MouseButtons(Qt::LeftButton) << QRect(120, 50, 81, 21);
+    QTest::newRow("right button only points") << QPoint(5, 5) << QPoint(60, 60)
+                                              << Qt::MouseButtons(Qt::RightButton) << QRect(100, 50, 81, 21);
+}
+
+void TestDesigner::moveDrag()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, to);
+    QFETCH(Qt::MouseButtons, buttons);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    FieldBox* b = form->box(2);
+    mouse(b, QEvent::MouseButtonPress, press, buttons);
+    mouse(b, QEvent::MouseMove, to, buttons);
+    QTEST(b->geometry(), "box");
+}
+
+void TestDesigner::sizeEntered_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QRect>("box");
+    const int cm = 31;  // 644 / 21 rounded
+    QTest::newRow("width 0") << "Larghezza (cm)" << "0" << QRect(100, 50, cm, 21);
+    QTest::newRow("width -2") << "Larghezza (cm)" << "-2" << QRect(100, 50, cm, 21);
+    QTest::newRow("width 0.5") << "Larghezza (cm)" << "0.5" << QRect(100, 50, cm, 21);
+    QTest::newRow("width 05") << "Larghezza (cm)" << "05" << QRect(100, 50, 153, 21);
+    QTest::newRow("width not a number") << "Larghezza (cm)" << "abc" << QRect(100, 50, 81, 21);
+    QTest::newRow("negative X") << "X (cm)" << "-1" << QRect(-31, 50, 81, 21);
+    QTest::newRow("absurd X") << "X (cm)" << "1e300" << QRect(0, 50, 81, 21);
+    QTest::newRow("absurd height") << "Altezza (cm)" << "1e300" << QRect(100, 50, 81, 40);
+}
+
+void TestDesigner::sizeEntered()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, entry);
+    QFETCH(QRect, box);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    quadrel::Quadrel* grid = form->propertyWindow()->grid();
+    grid->EditStringItemValue({item, QStringLiteral("Numero"), entry});
+    emit grid->Change(QStringLiteral("Numero"), item, quadrel::StringValue);
+    QCOMPARE(form->box(2)->geometry(), box);
+    const TemplateField& rec = form->tpl().Fields[2];
+    QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), box);
+    // The entry stays as typed.
+    QCOMPARE(gridValue(form, "Numero", item), entry);
+}
+
+void TestDesigner::boxClickFillsPosition()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    trigger(form, "zoom200");
+    FieldBox* b = form->box(5);  // Logo at the sheet's corner
+    mouse(b, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    mouse(b, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    QCOMPARE(gridValue(form, "Logo", "X (cm)"), QStringLiteral("0"));
+    QCOMPARE(gridValue(form, "Logo", "Larghezza (cm)"), QStringLiteral("5.23"));
+    const TemplateField& rec = form->tpl().Fields[5];
+    QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), QRect(0, 0, 321, 161));
+    // A caption typed in the grid reaches the record.
+    quadrel::Quadrel* grid = form->propertyWindow()->grid();
+    grid->EditStringItemValue({QStringLiteral("Etichetta"), QStringLiteral("Data"), QStringLiteral("Il")});
+    emit grid->Change(QStringLiteral("Data"), QStringLiteral("Etichetta"), quadrel::StringValue);
+    QCOMPARE(form->tpl().Fields[3].Caption, QStringLiteral("Il"));
+}
+
+void TestDesigner::propertyWindowHides()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    Form2* props = form->propertyWindow();
+    QVERIFY(props->isVisible());
+    QVERIFY(!props->close());
+    QVERIFY(!props->isVisible());
+    QVERIFY(!form->findChild<QAction*>(QStringLiteral("fprop"))->isChecked());
+    trigger(form, "fprop");
+    QVERIFY(props->isVisible());
+    QCOMPARE(gridValue(form, "Numero", "Etichetta"), QStringLiteral("Numero:"));
+    QPointer<Form2> guard(props);
+    form->close();
+    QVERIFY(!props->isVisible());
+}
+
+void TestDesigner::placementKeptUnderFixedSection()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    form->setGeometry(30, 40, 900, 700);
+    form->close();
+    QCOMPARE(plat::GetSetting("Formaro", "Formaro", "Width", {}), QString::number(900 * 15));
+    QVERIFY(plat::HasSetting("Formaro", QStringLiteral("Proprietà"), "Height"));
+    // The next start reads it back although the title named the template.
+    Form1* again = fx.startWithModel();
+    QCOMPARE(again->width(), 900);
+}
+
+void TestDesigner::treeEdges_data()
+{
+    QTest::addColumn<bool>("fieldFirst");
+    QTest::addColumn<int>("nextTop");
+    QTest::addColumn<int>("listHeight");
+    QTest::newRow("no records") << false << -17 << 17;
+    QTest::newRow("field before any group") << true << 1 << 35;
+}
+
+void TestDesigner::treeEdges()
+{
+    QFETCH(bool, fieldFirst);
+    Fixture fx;
+    Template t;
+    t.Header.ModelName = QStringLiteral("DDT");
+    if (fieldFirst)
+        t.Fields << field(QStringLiteral("Totale"), 0, 10, 10, 41, 21, 1);
+    report::writeTemplateFile(fx.file("DDT.def"), t);
+    Form1* form = fx.startWithModel();
+    QCOMPARE(fx.boxes.count(), 0);
+    QTEST(form->NextTop, "nextTop");
+    QTEST(form->fieldList()->height(), "listHeight");
+    if (fieldFirst)
+        QCOMPARE(form->check(1)->pos(), QPoint(32, -17));
+    // Saving an empty designer writes the header and no records.
+    fx.dialogs.answerText(fx.file("vuoto.tvr"));
+    trigger(form, "SalvaConNome");
+    QCOMPARE(report::readTemplateFile(fx.file("vuoto.tvr"), "DDT").read.count(), fieldFirst ? 1 : 0);
+}
+
+void TestDesigner::damagedTemplate()
+{
+    Fixture fx;
+    Template t = sample(QStringLiteral("DDT"));
+    t.Fields[3].Name.clear();
+    report::writeTemplateFile(fx.file("rotto.tvr"), t);
+    Form1* form = fx.startWithModel();
+    fx.dialogs.answerText(fx.file("rotto.tvr"));
+    trigger(form, "Apri");
+    QCOMPARE(fx.boxes.prompts(), QStringList{QStringLiteral("File danneggiato.")});
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
+    // What came before the damaged record stays; the list and grid stay hidden.
+    QCOMPARE(form->tpl().count(), 2);
+    QCOMPARE(form->boxCount(), 3);
+    QVERIFY(form->fieldList()->isHidden());
+    QVERIFY(form->propertyWindow()->grid()->isHidden());
+    // "Nuovo" reloads the model whatever was there.
+    trigger(form, "Nuovo");
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
+    QCOMPARE(form->tpl().count(), 5);
+    QVERIFY(!form->fieldList()->isHidden());
+}
+
+void TestDesigner::layout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room for the whole sheet") << QSize(1300, 1100) << false;
+    QTest::newRow("small window") << QSize(700, 500) << true;
+}
+
+void TestDesigner::layout()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    form->resize(size);
+    QWidget* central = form->centralWidget();
+    auto* h = form->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    auto* v = form->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    QCOMPARE(h->isEnabled(), scrolls);
+    QCOMPARE(v->isEnabled(), scrolls);
+    QCOMPARE(form->sheet()->pos(), QPoint(264, 40));
+    QCOMPARE(v->geometry().right(), central->width() - 1);
+    QCOMPARE(h->geometry().bottom(), central->height() - 1);
+    if (!scrolls)
+        return;
+    QCOMPARE(v->maximum(), 914 + 17 + 40 - central->height() + 6);
+    QCOMPARE(h->maximum(), 264 + 646 - (central->width() - 17) + 6);
+    v->setValue(v->maximum());
+    h->setValue(30);
+    // At the end the sheet's bottom stands 6 pixels above the bar.
+    QCOMPARE(form->sheet()->geometry().bottom() + 1 + 6, h->y());
+    QCOMPARE(form->sheet()->x(), 264 - 30);
+    // A taller tool strip moves the rest position down with it.
+    form->findChild<QWidget*>(QStringLiteral("CoolBar1"))->resize(central->width(), 60);
+    QCOMPARE(form->sheet()->y(), 66 - v->value());
+    QCOMPARE(v->y(), 60);
+}
+
+void TestDesigner::fieldPanelScroll()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    form->resize(1000, 900);
+    QVERIFY(form->fieldScroll()->isHidden());
+    form->resize(1000, 200);
+    QVERIFY(!form->fieldScroll()->isHidden());
+    QScrollBar* bar = form->fieldScroll();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(20);
+    QCOMPARE(form->fieldList()->y(), 2 + 33 - 20);
+    form->resize(1000, 900);
+    QVERIFY(form->fieldScroll()->isHidden());
+}
+
+void TestDesigner::boxPainting()
+{
+    Fixture fx;
+    Template t = sample(QStringLiteral("DDT"));
+    t.Fields[2].Caption.clear();
+    report::writeTemplateFile(fx.file("DDT.def"), t);
+    Form1* form = fx.startWithModel();
+    // An empty caption shows only the grey frame.
+    QImage plain = form->box(2)->image().toImage();
+    QCOMPARE(plain.pixelColor(40, 10), QColor(Qt::white));
+    QCOMPARE(plain.pixelColor(0, 0), QColor(200, 200, 200));
+    QCOMPARE(plain.pixelColor(80, 20), QColor(200, 200, 200));
+    // Focused: black frame and the grip's ribs.
+    form->FieldFocused = true;
+    form->RefreshField(2);
+    QImage focused = form->box(2)->image().toImage();
+    QCOMPARE(focused.pixelColor(0, 0), QColor(Qt::black));
+    bool rib = false;
+    for (int x = 60; x < 80; ++x)
+        for (int y = 2; y < 20; ++y)
+            rib = rib || focused.pixelColor(x, y) == QColor(140, 140, 140);
+    QVERIFY(rib);
+    // A picture field shows its grey placeholder in the middle.
+    QImage picture = form->box(5)->image().toImage();
+    bool grey = false;
+    for (int x = 20; x < 140; ++x)
+        grey = grey || picture.pixelColor(x, 40) == QColor(200, 200, 200);
+    QVERIFY(grey);
+}
+
+void TestDesigner::itemChanges()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    quadrel::Quadrel* grid = form->propertyWindow()->grid();
+    const QString numero = QStringLiteral("Numero");
+    const QImage before = form->box(2)->image().toImage();
+
+    grid->EditBooleanItemValue({QStringLiteral("Bordo"), numero, true});
+    emit grid->Change(numero, QStringLiteral("Bordo"), quadrel::BooleanValue);
+    grid->EditBooleanItemValue({QStringLiteral("Allinea a destra"), numero, true});
+    emit grid->Change(numero, QStringLiteral("Allinea a destra"), quadrel::BooleanValue);
+    quadrel::FontType font = form->tpl().Fields[2].Font;
+    font.Size = 20;
+    font.Bold = true;
+    font.Color = 0x0000ff;  // red
+    grid->EditFontItemValue({QStringLiteral("Font"), numero, font});
+    emit grid->Change(numero, QStringLiteral("Font"), quadrel::FontValue);
+    // A group name no field carries changes nothing.
+    emit grid->Change(QStringLiteral("Nessuno"), QStringLiteral("Bordo"), quadrel::BooleanValue);
+
+    const TemplateField& rec = form->tpl().Fields[2];
+    QCOMPARE(rec.Border, quint8(1));
+    QCOMPARE(rec.Right, quint8(1));
+    QCOMPARE(rec.Font, font);
+    QVERIFY(form->box(2)->image().toImage() != before);
+    fx.dialogs.answerText(fx.file("font.tvr"));
+    trigger(form, "SalvaConNome");
+    QCOMPARE(report::readTemplateFile(fx.file("font.tvr"), "DDT").read.Fields[2].Font, font);
+    QCOMPARE(form->tpl().Fields[3].Border, quint8(0));
+}
+
+void TestDesigner::defaultPlacement()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(form->pos(), work.topLeft());
+    QCOMPARE(form->propertyWindow()->size(), QSize(202, 304));
+    QCOMPARE(form->propertyWindow()->grid()->size(), QSize(202, 304));
+}
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"
