@@ -1,8 +1,10 @@
 #include "tools/deadlines/Scadenzario.h"
 
 #include "base/registries/PersonPickers.h"
+#include "base/shared/BaseLibrary.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -12,6 +14,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDate>
 #include <QHeaderView>
@@ -146,6 +149,12 @@ void FScadenzario::build()
     };
     makeSide(*m_ric, QStringLiteral("Ric"), 1, QStringLiteral("Cliente"));
     makeSide(*m_ver, QStringLiteral("Ver"), 2, QStringLiteral("Fornitore"));
+    // Hidden holders of the background and toolbar pictures.
+    m_background = place<QWidget>(this, QStringLiteral("Image2"), {});
+    m_toolbarPicture = place<QWidget>(this, QStringLiteral("Image1"), {});
+    m_background->hide();
+    m_toolbarPicture->hide();
+    m_bar = bar;
     m_tabs->attachPage(1, m_ric->cont);
     m_tabs->attachPage(2, m_ver->cont);
 
@@ -153,11 +162,11 @@ void FScadenzario::build()
     for (int tab : {int(Ricevere), int(Versare)}) {
         Side& s = side(tab);
         connect(s.filtro, &plat::TextBoxBase::Change, this, [this, tab] { filterChanged(tab); });
+        // The window is requeried when a calendar closes on a date; a date
+        // typed into the box waits for the next requery.
         for (DTPicker* p : {s.inizio, s.fine})
-            connect(p, &DTPicker::Change, this, [this] {
-                if (!m_quiet)
-                    selectTab();
-            });
+            for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+                connect(p->calendarWidget(), signal, this, [this] { selectTab(); });
         connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
         connect(s.scegli, &QPushButton::clicked, this, [this, tab] { seleziona(tab); });
     }
@@ -191,8 +200,13 @@ bool FScadenzario::editing() const
 
 void FScadenzario::Form_Load()
 {
+    plat::ignoreErrors([&] { m_tile = BRT2Base::readAppearance(m_background, m_toolbarPicture); });
     m_ric->list->setFlatHeaders(true);
     ClearText();
+    plat::ignoreErrors([&] {
+        m_stretch = std::make_unique<Datovia::FormStretch>();
+        m_stretch->Start(this);
+    });
     plat::ignoreErrors([&] {
         m_db->Connect();
         m_connected = true;
@@ -209,6 +223,38 @@ void FScadenzario::Form_Load()
     }
     browse();
     selectTab();
+    m_resizes = 0;
+}
+
+void FScadenzario::setColumnWidths(plat::ListView* list)
+{
+    const int w = list->width();
+    const double parts[] = {2.5, 6, 6, 8, 8};
+    for (int c = 0; c < 5 && c < list->columnHeaderCount(); ++c)
+        list->setColumnHeaderWidth(c, int(w / parts[c]));
+}
+
+void FScadenzario::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_stretch)
+        return;
+    if (m_resizes < 255)
+        ++m_resizes;
+    // The second resize after loading is the host fitting the screen to its
+    // frame a second time; it is left alone.
+    if (m_resizes == 2)
+        return;
+    plat::ignoreErrors([&] { m_stretch->Resize(this); });
+    m_ric->list->hide();
+    setColumnWidths(m_ric->list);
+    m_ric->list->show();
+    plat::ignoreErrors([&] {
+        BRT2Base::paintHolder(m_background, m_ric->cont, m_tile);
+        BRT2Base::paintHolder(m_background, m_ver->cont, m_tile);
+        BRT2Base::paintHolder(m_toolbarPicture, m_bar, m_tile);
+    });
+    plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
 }
 
 QString FScadenzario::condition(int tab) const
@@ -246,12 +292,11 @@ void FScadenzario::fillList(int tab)
         m_db->Execute(QStringLiteral("select id from scadenzario") + s.condition + order, true);
         m_db->GetData(*m_ids, QVariant(1), QVariant(qMax<qint64>(m_db->ResultRows(), 1)));
     });
-    const int w = s.list->width();
-    const double parts[] = {2.5, 6, 6, 8, 8};
-    for (int c = 0; c < 5 && c < s.list->columnHeaderCount(); ++c)
-        s.list->setColumnHeaderWidth(c, int(w / parts[c]));
+    s.list->hide();
+    setColumnWidths(s.list);
     if (tab == Versare && s.list->columnHeaderCount() > 0)
         s.list->headerItem()->setText(0, QStringLiteral("Fornitore"));
+    s.list->show();
     double total = 0;
     for (int r = 1; r <= s.list->itemCount(); ++r)
         if (const auto n = plat::parseNumber(s.list->itemText(r, 4)))

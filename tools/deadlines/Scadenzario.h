@@ -20,6 +20,7 @@ class ListView;
 namespace Datovia {
 class DataAccess;
 class DbRecordset;
+class FormStretch;
 } // namespace Datovia
 
 namespace BRT2Strumenti {
@@ -49,6 +50,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Side; // the controls of one tab
@@ -64,6 +66,7 @@ private:
     QString selectedId(int tab) const;
     void setEditing(bool isNew);
     void browse();
+    static void setColumnWidths(plat::ListView* list);
     void setFiltersEnabled(bool on);
 
     void nuovo();
@@ -79,6 +82,10 @@ private:
              *m_elimina = nullptr, *m_chiudi = nullptr;
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::DbRecordset> m_ids;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    QWidget *m_background = nullptr, *m_toolbarPicture = nullptr, *m_bar = nullptr;
+    bool m_tile = false;
+    quint8 m_resizes = 0;
     bool m_connected = false;
     bool m_new = false;
     bool m_quiet = false; // texts set from code: no requery

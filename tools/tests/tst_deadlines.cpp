@@ -15,6 +15,8 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QCalendarWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <memory>
 
@@ -50,6 +52,14 @@ class TstDeadlines : public QObject {
     plat::ListView* list(FScadenzario* s, int n)
     {
         return control<plat::ListView>(s, QStringLiteral("ListView%1").arg(n));
+    }
+    // The user picks a date in a filter picker's calendar.
+    void closeUp(FScadenzario* s, const char* picker, const QDate& d)
+    {
+        QCalendarWidget* calendar = control<DTPicker>(s, picker)->calendarWidget();
+        calendar->setSelectedDate(d);
+        emit calendar->clicked(d);
+        QCOMPARE(control<DTPicker>(s, picker)->date(), d);
     }
     void tab(FScadenzario* s, int n) { control<TabStrip>(s, "TabStrip1")->selectTab(n); }
 
@@ -157,16 +167,46 @@ private slots:
     void windowBounds()
     {
         add("Ric", "A", kToday.addDays(2), "Fattura", "1", "5");
+        add("Ver", "B", kToday.addDays(2), "Fattura", "2", "5");
         FScadenzario* s = open();
         QCOMPARE(list(s, 1)->itemCount(), 1);
-        // Start after end: nothing.
+        // A date typed without the calendar waits for the next requery.
         control<DTPicker>(s, "DTPicker1")->setDate(kToday.addDays(3));
+        QCOMPARE(list(s, 1)->itemCount(), 1);
+        // Start after end: nothing.
+        closeUp(s, "DTPicker1", kToday.addDays(3));
         QCOMPARE(list(s, 1)->itemCount(), 0);
-        // On the start date exactly.
-        control<DTPicker>(s, "DTPicker1")->setDate(kToday.addDays(2));
-        control<DTPicker>(s, "DTPicker2")->setDate(kToday.addDays(2));
+        QCOMPARE(text(s, "RicTotale"), QString("0"));
+        QVERIFY(!isEnabled(s, "BtnModifica"));
+        // On the start and end date exactly.
+        closeUp(s, "DTPicker1", kToday.addDays(2));
+        closeUp(s, "DTPicker2", kToday.addDays(2));
         QCOMPARE(list(s, 1)->itemCount(), 1);
         QCOMPARE(list(s, 1)->itemText(1, 1), kToday.addDays(2).toString("dd/MM/yyyy"));
+        QVERIFY(isEnabled(s, "BtnModifica"));
+        // Each tab has its own window.
+        tab(s, 2);
+        closeUp(s, "DTPicker5", kToday.addDays(1));
+        QCOMPARE(list(s, 2)->itemCount(), 0);
+        QCOMPARE(control<DTPicker>(s, "DTPicker2")->date(), kToday.addDays(2));
+    }
+
+    void resizeScalesButTheSecond()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "5");
+        FScadenzario* s = open();
+        const QSize design = s->size();
+        s->show();
+        settle();
+        plat::ListView* l = list(s, 1);
+        const int before = l->width();
+        s->resize(design.width() * 2, design.height() * 2); // second: left alone
+        settle();
+        QCOMPARE(l->width(), before);
+        s->resize(design.width() * 2, design.height() * 2 + 1);
+        settle();
+        QVERIFY(l->width() > before * 3 / 2);
+        QCOMPARE(l->header()->sectionSize(0), int(l->width() / 2.5));
     }
 
     // A new entry belongs to the tab it was made on, quotes and amount kept.
