@@ -255,6 +255,60 @@ private slots:
         QVERIFY(isEnabled(s, "BtnNuovo"));
     }
 
+    // Which text fields take typing in each state; totals never.
+    void locking_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("browse") << "";
+        QTest::newRow("new") << "BtnNuovo";
+        QTest::newRow("change") << "BtnModifica";
+    }
+    void locking()
+    {
+        QFETCH(QString, command);
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        if (!command.isEmpty())
+            click(s, command);
+        const bool editable = !command.isEmpty();
+        for (const QString n : {"Ric", "Ver"}) {
+            for (const QString box : {"Cliente", "TDoc", "NDoc", "Importo"})
+                QCOMPARE(control<plat::TextBoxBase>(s, n + box)->isLocked(), !editable);
+            QVERIFY(control<plat::TextBoxBase>(s, n + "Totale")->isLocked());
+            QCOMPARE(isEnabled(s, n + "FDoc"), !editable);
+            QCOMPARE(isEnabled(s, n + "SCl"), editable);
+            QVERIFY(isEnabled(s, n + "Scadenza"));
+        }
+        QCOMPARE(isEnabled(s, "TabStrip1"), !editable);
+        QCOMPARE(isEnabled(s, "BtnSalva"), editable);
+        QCOMPARE(isEnabled(s, "BtnAnnulla"), editable);
+        QCOMPARE(isEnabled(s, "BtnModifica"), command != "BtnNuovo");
+        QVERIFY(isEnabled(s, "BtnElimina"));
+        QVERIFY(isEnabled(s, "BtnChiudi"));
+        // "Nuovo..." empties the totals as well as the cards.
+        QCOMPARE(text(s, "RicTotale"), command == "BtnNuovo" ? QString() : QString("10"));
+    }
+
+    // The "Da versare" boxes take at most 45 typed characters.
+    void typedLimit_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("length");
+        QTest::newRow("pay counterpart") << "VerCliente" << 45;
+        QTest::newRow("pay amount") << "VerImporto" << 45;
+        QTest::newRow("collect counterpart") << "RicCliente" << 60;
+    }
+    void typedLimit()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, length);
+        FScadenzario* s = open();
+        tab(s, box.startsWith("Ver") ? 2 : 1);
+        click(s, "BtnNuovo");
+        type(s, box, QString(60, QLatin1Char('x')));
+        QCOMPARE(text(s, box).size(), length);
+    }
+
     void refusedAmountKeepsTheCard()
     {
         FScadenzario* s = open();
