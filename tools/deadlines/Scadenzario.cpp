@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QHeaderView>
+#include <QMouseEvent>
 
 namespace BRT2Strumenti {
 
@@ -170,12 +171,22 @@ void FScadenzario::build()
         connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
         connect(s.scegli, &QPushButton::clicked, this, [this, tab] { seleziona(tab); });
     }
+    // A click in the collect list outside its rows reloads the selected row.
+    m_ric->list->viewport()->installEventFilter(this);
     connect(m_nuovo, &QPushButton::clicked, this, [this] { nuovo(); });
     connect(m_modifica, &QPushButton::clicked, this, [this] { modifica(); });
     connect(m_salva, &QPushButton::clicked, this, [this] { salva(); });
     connect(m_annulla, &QPushButton::clicked, this, [this] { annulla(); });
     connect(m_elimina, &QPushButton::clicked, this, [this] { elimina(); });
     connect(m_chiudi, &QPushButton::clicked, this, [this] { close(); });
+}
+
+bool FScadenzario::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ric->list->viewport() && event->type() == QEvent::MouseButtonRelease
+        && !m_ric->list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        loadRecord(Ricevere, selectedId(Ricevere));
+    return QWidget::eventFilter(watched, event);
 }
 
 FScadenzario::Side& FScadenzario::side(int tab)

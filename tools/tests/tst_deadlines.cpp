@@ -340,6 +340,19 @@ private slots:
         QCOMPARE(text(s, "RicTotale"), QString("35,5"));
     }
 
+    void clickOutsideRowsReloadsTheCard()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        s->show();
+        click(s, "BtnModifica");
+        type(s, "RicCliente", "changed");
+        QWidget* viewport = list(s, 1)->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+        QCOMPARE(text(s, "RicCliente"), QString("A"));
+        QVERIFY(s->editing());
+    }
+
     void cancelWritesNothing()
     {
         add("Ric", "A", kToday, "Fattura", "1", "10");
