@@ -370,17 +370,20 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("left");
-        QTest::newRow("yes") << int(plat::vbYes) << "1";
-        QTest::newRow("no") << int(plat::vbNo) << "2";
+        QTest::addColumn<QString>("command");
+        QTest::newRow("yes while changing") << int(plat::vbYes) << "1" << "BtnModifica";
+        QTest::newRow("no while changing") << int(plat::vbNo) << "2" << "BtnModifica";
+        QTest::newRow("yes while new") << int(plat::vbYes) << "1" << "BtnNuovo";
     }
     void deleteAsks()
     {
         QFETCH(int, answer);
         QFETCH(QString, left);
+        QFETCH(QString, command);
         add("Ric", "A", kToday, "Fattura", "1", "10");
         add("Ric", "B", kToday.addDays(1), "Fattura", "2", "20");
         FScadenzario* s = open();
-        click(s, "BtnModifica");
+        click(s, command);
         m_boxes->answerNext(answer);
         click(s, "BtnElimina");
         QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?"));
@@ -389,6 +392,8 @@ private slots:
         QCOMPARE(list(s, 1)->itemCount(), left.toInt());
         // The editing state remains.
         QVERIFY(s->editing());
+        QCOMPARE(isEnabled(s, "BtnModifica"), command == "BtnModifica");
+        QVERIFY(!isEnabled(s, "TabStrip1"));
     }
 
     void deleteLastRowThenSaveWritesNothing()
