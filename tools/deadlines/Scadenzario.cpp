@@ -1,0 +1,575 @@
+#include "tools/deadlines/Scadenzario.h"
+
+#include "base/registries/PersonPickers.h"
+#include "base/shared/BaseLibrary.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "framework/FormStretch.h"
+#include "platform/Clock.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Handles.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDate>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace BRT2Strumenti {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Brontesa 2");
+
+// Twips as drawn to pixels.
+QRect tw(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+template <class W>
+W* place(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    w->setGeometry(geometry);
+    return w;
+}
+
+Label* caption(QWidget* parent, const QString& text, const QRect& geometry)
+{
+    auto* l = place<Label>(parent, {}, geometry);
+    l->setText(text);
+    return l;
+}
+
+// A date as a Jet literal, month first, no leading zeros.
+QString jetDate(const QDate& d)
+{
+    return QStringLiteral("#%1/%2/%3#").arg(d.month()).arg(d.day()).arg(d.year());
+}
+
+} // namespace
+
+// The controls of one tab; "Ric" or "Ver" names them and is the kind.
+struct FScadenzario::Side {
+    QString kind;
+    QWidget* cont = nullptr;
+    plat::ListView* list = nullptr;
+    FText *cliente = nullptr, *tdoc = nullptr, *ndoc = nullptr, *importo = nullptr, *totale = nullptr,
+          *filtro = nullptr;
+    DTPicker *scadenza = nullptr, *inizio = nullptr, *fine = nullptr;
+    FCommand* scegli = nullptr;
+    QString condition;
+
+    QList<FText*> texts() const { return {cliente, tdoc, ndoc, importo, totale, filtro}; }
+};
+
+FScadenzario::FScadenzario(QWidget* parent)
+    : QWidget(parent)
+    , m_ric(std::make_unique<Side>())
+    , m_ver(std::make_unique<Side>())
+    , m_db(std::make_unique<Datovia::DataAccess>())
+    , m_ids(std::make_unique<Datovia::DbRecordset>())
+{
+    setObjectName(QStringLiteral("FScadenzario"));
+    build();
+}
+
+FScadenzario::~FScadenzario() = default;
+
+void FScadenzario::build()
+{
+    resize(11940 / 15, 7950 / 15);
+    auto* bar = place<QWidget>(this, QStringLiteral("ToolBar"), tw(0, 0, 2175, 7935));
+    auto* band = caption(bar, QStringLiteral("Scadenzario"), tw(0, 0, 2175, 615));
+    band->setAlignment(Qt::AlignCenter);
+    band->setAutoFillBackground(true);
+    band->setForegroundRole(QPalette::HighlightedText);
+    band->setBackgroundRole(QPalette::Highlight);
+    band->setFont(plat::controlFont(9.75));
+    auto button = [&](const char* name, const QString& text, int top) {
+        auto* b = place<FCommand>(bar, QString::fromLatin1(name), tw(240, top, 1695, 495));
+        b->setText(text);
+        return b;
+    };
+    m_nuovo = button("BtnNuovo", QStringLiteral("Nuovo..."), 840);
+    m_modifica = button("BtnModifica", QStringLiteral("Modifica"), 1440);
+    m_salva = button("BtnSalva", QStringLiteral("Salva"), 2040);
+    m_annulla = button("BtnAnnulla", QStringLiteral("Annulla"), 2640);
+    m_elimina = button("BtnElimina", QStringLiteral("Elimina"), 3600);
+    m_chiudi = button("BtnChiudi", QStringLiteral("Chiudi"), 4440);
+
+    m_tabs = place<TabStrip>(this, QStringLiteral("TabStrip1"), tw(2160, 15, 9780, 360));
+    m_tabs->AddTab(QStringLiteral("Da ricevere"));
+    m_tabs->AddTab(QStringLiteral("Da versare"));
+
+    auto makeSide = [&](Side& s, const QString& kind, int n, const QString& who) {
+        s.kind = kind;
+        s.cont = place<QWidget>(this, QStringLiteral("Cont%1").arg(n), tw(2190, 360, 9705, 7530));
+        s.list = place<plat::ListView>(s.cont, QStringLiteral("ListView%1").arg(n), tw(0, 0, 9705, 5175));
+        auto* card = place<FFrame>(s.cont, QStringLiteral("Frame%1").arg(n), tw(120, 5280, 7095, 2055));
+        card->setTitle(QStringLiteral("Dettagli"));
+        const int limit = kind == QLatin1String("Ver") ? 45 : 0;
+        auto box = [&](QWidget* parent, const QString& name, const QRect& r) {
+            auto* t = place<FText>(parent, kind + name, r);
+            t->setMaxLength(limit);
+            return t;
+        };
+        caption(card, who + QLatin1Char(':'), tw(120, 240, 1400, 255));
+        s.cliente = box(card, QStringLiteral("Cliente"), tw(1560, 240, 4335, 285));
+        s.scegli = place<FCommand>(card, kind + QStringLiteral("SCl"), tw(6000, 240, 975, 255));
+        s.scegli->setText(QStringLiteral("&Seleziona..."));
+        caption(card, QStringLiteral("Scadenza:"), tw(120, 600, 1400, 255));
+        s.scadenza = place<DTPicker>(card, kind + QStringLiteral("Scadenza"), tw(1560, 600, 2055, 285));
+        caption(card, QStringLiteral("Tipo di documento:"), tw(120, 960, 1400, 255));
+        s.tdoc = box(card, QStringLiteral("TDoc"), tw(1560, 960, 2775, 285));
+        caption(card, QStringLiteral("N° doc:"), tw(120, 1320, 1400, 255));
+        s.ndoc = box(card, QStringLiteral("NDoc"), tw(1560, 1320, 735, 285));
+        caption(card, QStringLiteral("Importo:"), tw(120, 1680, 1400, 255));
+        s.importo = box(card, QStringLiteral("Importo"), tw(1560, 1680, 2295, 285));
+
+        caption(s.cont, QStringLiteral("Totale:"), tw(7320, 5280, 600, 255));
+        s.totale = box(s.cont, QStringLiteral("Totale"), tw(7920, 5280, 1695, 285));
+        auto* filter = place<FFrame>(s.cont, QStringLiteral("Filtro%1").arg(n), tw(7320, 5640, 2295, 1695));
+        filter->setTitle(QStringLiteral("Filtro"));
+        caption(filter, QStringLiteral("Inizio:"), tw(120, 360, 600, 255));
+        s.inizio = place<DTPicker>(filter, QStringLiteral("DTPicker%1").arg(n == 1 ? 1 : 4),
+                                   tw(720, 360, 1455, 285));
+        caption(filter, QStringLiteral("Fine:"), tw(120, 720, 600, 255));
+        s.fine = place<DTPicker>(filter, QStringLiteral("DTPicker%1").arg(n == 1 ? 2 : 5),
+                                 tw(720, 720, 1455, 285));
+        caption(filter, QStringLiteral("Tipo di documento:"), tw(120, 1080, 2055, 255));
+        s.filtro = box(filter, QStringLiteral("FDoc"), tw(120, 1320, 2055, 285));
+        s.cliente->setMaxLength(limit);
+    };
+    makeSide(*m_ric, QStringLiteral("Ric"), 1, QStringLiteral("Cliente"));
+    makeSide(*m_ver, QStringLiteral("Ver"), 2, QStringLiteral("Fornitore"));
+    // Hidden holders of the background and toolbar pictures.
+    m_background = place<QWidget>(this, QStringLiteral("Image2"), {});
+    m_toolbarPicture = place<QWidget>(this, QStringLiteral("Image1"), {});
+    m_background->hide();
+    m_toolbarPicture->hide();
+    m_bar = bar;
+    m_tabs->attachPage(1, m_ric->cont);
+    m_tabs->attachPage(2, m_ver->cont);
+
+    connect(m_tabs, &TabStrip::Click, this, [this] { selectTab(); });
+    for (int tab : {int(Ricevere), int(Versare)}) {
+        Side& s = side(tab);
+        connect(s.filtro, &plat::TextBoxBase::Change, this, [this, tab] { filterChanged(tab); });
+        // The window is requeried when a calendar closes on a date; a date
+        // typed into the box waits for the next requery.
+        for (DTPicker* p : {s.inizio, s.fine})
+            for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+                connect(p->calendarWidget(), signal, this, [this] { selectTab(); });
+        connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
+        connect(s.scegli, &QPushButton::clicked, this, [this, tab] { seleziona(tab); });
+    }
+    // A click in the collect list outside its rows reloads the selected row.
+    m_ric->list->viewport()->installEventFilter(this);
+    connect(m_nuovo, &QPushButton::clicked, this, [this] { nuovo(); });
+    connect(m_modifica, &QPushButton::clicked, this, [this] { modifica(); });
+    connect(m_salva, &QPushButton::clicked, this, [this] { salva(); });
+    connect(m_annulla, &QPushButton::clicked, this, [this] { annulla(); });
+    connect(m_elimina, &QPushButton::clicked, this, [this] { elimina(); });
+    connect(m_chiudi, &QPushButton::clicked, this, [this] { close(); });
+}
+
+bool FScadenzario::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ric->list->viewport() && event->type() == QEvent::MouseButtonRelease
+        && !m_ric->list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        loadRecord(Ricevere, selectedId(Ricevere));
+    return QWidget::eventFilter(watched, event);
+}
+
+FScadenzario::Side& FScadenzario::side(int tab)
+{
+    return tab == Versare ? *m_ver : *m_ric;
+}
+
+FScadenzario::Side& FScadenzario::visible()
+{
+    return side(selectedTab());
+}
+
+int FScadenzario::selectedTab() const
+{
+    return m_tabs->selectedIndex() == Versare ? Versare : Ricevere;
+}
+
+bool FScadenzario::editing() const
+{
+    return m_salva->isEnabled();
+}
+
+void FScadenzario::Form_Load()
+{
+    plat::ignoreErrors([&] { m_tile = BRT2Base::readAppearance(m_background, m_toolbarPicture); });
+    m_ric->list->setFlatHeaders(true);
+    ClearText();
+    plat::ignoreErrors([&] {
+        m_stretch = std::make_unique<Datovia::FormStretch>();
+        m_stretch->Start(this);
+    });
+    plat::ignoreErrors([&] {
+        m_db->Connect();
+        m_connected = true;
+    });
+    {
+        m_quiet = true;
+        const QDate today = plat::today();
+        for (Side* s : {m_ric.get(), m_ver.get()}) {
+            s->inizio->setValue(today);
+            s->fine->setValue(today.addDays(7));
+            s->scadenza->setValue(today);
+        }
+        m_quiet = false;
+    }
+    browse();
+    selectTab();
+    m_resizes = 0;
+}
+
+void FScadenzario::setColumnWidths(plat::ListView* list)
+{
+    const int w = list->width();
+    const double parts[] = {2.5, 6, 6, 8, 8};
+    for (int c = 0; c < 5 && c < list->columnHeaderCount(); ++c)
+        list->setColumnHeaderWidth(c, int(w / parts[c]));
+}
+
+void FScadenzario::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_stretch)
+        return;
+    if (m_resizes < 255)
+        ++m_resizes;
+    // The second resize after loading is the host fitting the screen to its
+    // frame a second time; it is left alone.
+    if (m_resizes == 2)
+        return;
+    plat::ignoreErrors([&] { m_stretch->Resize(this); });
+    m_ric->list->hide();
+    setColumnWidths(m_ric->list);
+    m_ric->list->show();
+    plat::ignoreErrors([&] {
+        BRT2Base::paintHolder(m_background, m_ric->cont, m_tile);
+        BRT2Base::paintHolder(m_background, m_ver->cont, m_tile);
+        BRT2Base::paintHolder(m_toolbarPicture, m_bar, m_tile);
+    });
+    plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+}
+
+QString FScadenzario::condition(int tab) const
+{
+    const Side& s = tab == Versare ? *m_ver : *m_ric;
+    // The filter is a prefix of the document type, quoted so that an
+    // apostrophe in it cannot end the literal.
+    return QStringLiteral(" Where tipo='%1' and scadenza >=%2 and scadenza <=%3 and [tipo di documento] like '%4%'")
+        .arg(s.kind, jetDate(s.inizio->date()), jetDate(s.fine->date()), Datovia::DataAccess::quote(s.filtro->text()));
+}
+
+void FScadenzario::GetListRicevere()
+{
+    fillList(Ricevere);
+}
+
+void FScadenzario::GetListVersare()
+{
+    fillList(Versare);
+}
+
+void FScadenzario::fillList(int tab)
+{
+    Side& s = side(tab);
+    // Both queries share one total order, so row i of the list is record
+    // i-1 of the ID list.
+    const QString order = QStringLiteral(" order by scadenza, id");
+    plat::ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select Cliente, Scadenza,[Tipo di documento], [N° documento], Importo from "
+                                     "Scadenzario")
+                          + s.condition + order,
+                      true);
+        const qint64 rows = m_db->ResultRows();
+        m_db->RetriveData(s.list, QVariant(1), QVariant(qMax<qint64>(rows, 1)));
+        m_db->Execute(QStringLiteral("select id from scadenzario") + s.condition + order, true);
+        m_db->GetData(*m_ids, QVariant(1), QVariant(qMax<qint64>(m_db->ResultRows(), 1)));
+    });
+    s.list->hide();
+    setColumnWidths(s.list);
+    if (tab == Versare && s.list->columnHeaderCount() > 0)
+        s.list->headerItem()->setText(0, QStringLiteral("Fornitore"));
+    s.list->show();
+    double total = 0;
+    for (int r = 1; r <= s.list->itemCount(); ++r)
+        if (const auto n = plat::parseNumber(s.list->itemText(r, 4)))
+            total += *n;
+    m_quiet = true;
+    s.totale->setText(plat::numberText(total));
+    m_quiet = false;
+    m_modifica->setEnabled(m_ids->RecordsCount() > 0);
+    if (s.list->itemCount() > 0)
+        s.list->selectIndex(1);
+}
+
+QString FScadenzario::selectedId(int tab) const
+{
+    const Side& s = tab == Versare ? *m_ver : *m_ric;
+    const int row = s.list->selectedIndex();
+    if (row < 1 || row > m_ids->RecordsCount())
+        return {};
+    QVariant record(row - 1);
+    return m_ids->GetFieldValue(record, QVariant(0));
+}
+
+void FScadenzario::GetRecordRicevere(const QString& id)
+{
+    loadRecord(Ricevere, id);
+}
+
+void FScadenzario::GetRecordVersare(const QString& id)
+{
+    loadRecord(Versare, id);
+}
+
+void FScadenzario::loadRecord(int tab, const QString& id)
+{
+    if (id.isEmpty())
+        return;
+    Side& s = side(tab);
+    plat::ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select * from scadenzario where id=") + Datovia::DataAccess::numberLiteral(id),
+                      true);
+        Datovia::DbRecordset card;
+        m_db->GetData(card, QVariant(1), QVariant(1));
+        if (card.RecordsCount() < 1)
+            return;
+        QVariant r(0);
+        auto field = [&](const char* name) { return card.GetFieldValue(r, QString::fromUtf8(name)); };
+        m_quiet = true;
+        s.cliente->setText(field("Cliente"));
+        if (const auto d = plat::parseDate(field("scadenza")))
+            s.scadenza->setValue(d->date());
+        s.tdoc->setText(field("tipo di documento"));
+        s.ndoc->setText(field("N° documento"));
+        s.importo->setText(field("importo"));
+        m_quiet = false;
+    });
+}
+
+void FScadenzario::selectTab()
+{
+    const int tab = selectedTab();
+    Side& s = side(tab);
+    s.condition = condition(tab);
+    fillList(tab);
+    const QString id = selectedId(tab);
+    if (tab == Ricevere) {
+        loadRecord(tab, id);
+    } else if (id.isEmpty()) {
+        ClearText();
+    } else {
+        loadRecord(tab, id);
+    }
+}
+
+void FScadenzario::filterChanged(int tab)
+{
+    if (m_quiet)
+        return;
+    Side& s = side(tab);
+    s.condition = condition(tab);
+    fillList(tab);
+    loadRecord(tab, selectedId(tab));
+}
+
+void FScadenzario::ClearText()
+{
+    m_quiet = true;
+    for (Side* s : {m_ric.get(), m_ver.get()})
+        for (FText* t : s->texts())
+            t->setText({});
+    m_quiet = false;
+}
+
+void FScadenzario::LockText(bool mode)
+{
+    for (Side* s : {m_ric.get(), m_ver.get()})
+        for (FText* t : s->texts())
+            t->setLocked(mode);
+}
+
+void FScadenzario::setEditing(bool isNew)
+{
+    LockText(false);
+    m_ric->totale->setLocked(true);
+    m_ver->totale->setLocked(true);
+    m_nuovo->setEnabled(false);
+    if (isNew)
+        m_modifica->setEnabled(false);
+    m_salva->setEnabled(true);
+    m_annulla->setEnabled(true);
+    m_tabs->setEnabled(false);
+    setFiltersEnabled(false);
+    m_new = isNew;
+    visible().cliente->setFocus();
+}
+
+// Browsing filters the lists; editing picks counterparts instead.
+void FScadenzario::setFiltersEnabled(bool on)
+{
+    for (Side* s : {m_ric.get(), m_ver.get()}) {
+        s->scegli->setEnabled(!on);
+        for (QWidget* w : std::initializer_list<QWidget*>{s->inizio, s->fine, s->filtro})
+            w->setEnabled(on);
+    }
+}
+
+void FScadenzario::browse()
+{
+    m_nuovo->setEnabled(true);
+    m_elimina->setEnabled(true);
+    m_tabs->setEnabled(true);
+    m_salva->setEnabled(false);
+    m_annulla->setEnabled(false);
+    setFiltersEnabled(true);
+    LockText(true);
+    m_ric->filtro->setLocked(false);
+    m_ver->filtro->setLocked(false);
+}
+
+void FScadenzario::nuovo()
+{
+    m_quiet = true;
+    m_ric->scadenza->setValue(plat::today());
+    m_ver->scadenza->setValue(plat::today());
+    m_quiet = false;
+    ClearText();
+    setEditing(true);
+}
+
+void FScadenzario::modifica()
+{
+    setEditing(false);
+}
+
+void FScadenzario::salva()
+{
+    const int tab = selectedTab();
+    Side& s = side(tab);
+    const QString id = selectedId(tab);
+    auto q = [](const QString& t) { return QLatin1Char('\'') + Datovia::DataAccess::quote(t) + QLatin1Char('\''); };
+    const QString date = q(s.scadenza->date().toString(Qt::ISODate));
+    // The amount is kept as a number: typed in the Italian form, stored
+    // as its value; a text that is no number is refused by the column.
+    const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());
+    QString statement;
+    if (m_new) {
+        statement = QStringLiteral("INSERT into Scadenzario (Cliente, [Scadenza],[Tipo di documento],[N° documento],"
+                                   "[Importo],Tipo) VALUES (%1,%2,%3,%4,%5,%6);")
+                        .arg(q(s.cliente->text()), date, q(s.tdoc->text()), q(s.ndoc->text()), amount, q(s.kind));
+    } else if (!id.isEmpty()) {
+        statement = QStringLiteral("UPDATE Scadenzario SET [Cliente] =%1, [scadenza]=%2, [tipo di documento]=%3, "
+                                   "[N° documento]=%4, [importo]=%5, [tipo]=%6 WHERE ID=%7;")
+                        .arg(q(s.cliente->text()), date, q(s.tdoc->text()), q(s.ndoc->text()), amount, q(s.kind),
+                             Datovia::DataAccess::numberLiteral(id));
+    }
+    bool saved = true;
+    if (!statement.isEmpty()) {
+        plat::ignoreErrors([&] {
+            Datovia::Transaction t(*m_db);
+            m_db->Execute(statement, false);
+            saved = t.commit();
+        });
+    }
+    // A refused entry stays on the card for the user to mend.
+    if (!saved)
+        return;
+    browse();
+    selectTab();
+}
+
+void FScadenzario::annulla()
+{
+    browse();
+    selectTab();
+}
+
+void FScadenzario::elimina()
+{
+    const int tab = selectedTab();
+    const QString id = selectedId(tab);
+    if (id.isEmpty())
+        return;
+    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
+                     plat::vbYesNo | plat::vbQuestion, kTitle)
+        != plat::vbYes)
+        return;
+    plat::ignoreErrors([&] {
+        Datovia::Transaction t(*m_db);
+        m_db->Execute(QStringLiteral("DELETE from scadenzario where ID=") + Datovia::DataAccess::numberLiteral(id)
+                          + QLatin1Char(';'),
+                      false);
+        t.commit();
+    });
+    selectTab();
+    // A new entry being typed keeps "Modifica" off whatever the refill says.
+    if (editing() && m_new)
+        m_modifica->setEnabled(false);
+}
+
+void FScadenzario::seleziona(int tab)
+{
+    Side& s = side(tab);
+    std::unique_ptr<BRT2Base::PersonPicker> picker;
+    if (tab == Versare)
+        picker = std::make_unique<BRT2Base::SelezionaFornitori>();
+    else
+        picker = std::make_unique<BRT2Base::SelezionaClienti>();
+    // A cancelled pick writes nothing: the shared result would be stale.
+    if (!picker->ShowSelectDialog().toBool())
+        return;
+    s.cliente->setText(picker->Codice() + QLatin1Char(' ') + picker->RagioneSociale());
+}
+
+void FScadenzario::closeEvent(QCloseEvent* event)
+{
+    if (editing()) {
+        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly, kTitle);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_connected)
+        plat::ignoreErrors([&] { m_db->Disconnect(); });
+    m_connected = false;
+    emit unloaded();
+}
+
+FScadenzario* screen(bool load)
+{
+    static QPointer<FScadenzario> slot;
+    if (slot || !load)
+        return slot;
+    auto* s = new FScadenzario;
+    s->Form_Load();
+    QObject::connect(s, &FScadenzario::unloaded, s, [s] { s->deleteLater(); });
+    slot = s;
+    return s;
+}
+
+QVariant Scadenzario::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(screen());
+    return {};
+}
+
+} // namespace BRT2Strumenti

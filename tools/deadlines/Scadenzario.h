@@ -1,0 +1,106 @@
+#pragma once
+// The deadline schedule: amounts to collect ("Da ricevere", kind Ric)
+// and to pay ("Da versare", kind Ver), listed per kind within a date
+// window and a document-type prefix, with their total and a card to
+// create, change and delete entries. BRT2Strumenti.Scadenzario opens it.
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class DTPicker;
+class TabStrip;
+class FCommand;
+class FText;
+
+namespace plat {
+class ListView;
+}
+namespace Datovia {
+class DataAccess;
+class DbRecordset;
+class FormStretch;
+} // namespace Datovia
+
+namespace BRT2Strumenti {
+
+class FScadenzario : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { Ricevere = 1, Versare = 2 };
+
+    explicit FScadenzario(QWidget* parent = nullptr);
+    ~FScadenzario() override;
+
+    void Form_Load();
+
+    void GetListRicevere();
+    void GetListVersare();
+    void GetRecordRicevere(const QString& id);
+    void GetRecordVersare(const QString& id);
+    void ClearText();
+    void LockText(bool mode);
+
+    // Whether the card is being edited (Salva enabled).
+    bool editing() const;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Side; // the controls of one tab
+    void build();
+    Side& side(int tab);
+    Side& visible();
+    int selectedTab() const;
+    void selectTab();
+    void fillList(int tab);
+    void loadRecord(int tab, const QString& id);
+    void filterChanged(int tab);
+    QString condition(int tab) const;
+    QString selectedId(int tab) const;
+    void setEditing(bool isNew);
+    void browse();
+    static void setColumnWidths(plat::ListView* list);
+    void setFiltersEnabled(bool on);
+
+    void nuovo();
+    void modifica();
+    void salva();
+    void annulla();
+    void elimina();
+    void seleziona(int tab);
+
+    std::unique_ptr<Side> m_ric, m_ver;
+    TabStrip* m_tabs = nullptr;
+    FCommand *m_nuovo = nullptr, *m_modifica = nullptr, *m_salva = nullptr, *m_annulla = nullptr,
+             *m_elimina = nullptr, *m_chiudi = nullptr;
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    std::unique_ptr<Datovia::DbRecordset> m_ids;
+    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    QWidget *m_background = nullptr, *m_toolbarPicture = nullptr, *m_bar = nullptr;
+    bool m_tile = false;
+    quint8 m_resizes = 0;
+    bool m_connected = false;
+    bool m_new = false;
+    bool m_quiet = false; // texts set from code: no requery
+};
+
+// The screen, loaded once per process (load: create and load when none).
+FScadenzario* screen(bool load = true);
+
+// BRT2Strumenti.Scadenzario
+class Scadenzario : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle);
+};
+
+} // namespace BRT2Strumenti

@@ -1,0 +1,482 @@
+// The deadline schedule driven through its real controls over a private
+// database: the lists by kind, window and document-type prefix, their
+// totals, the card's new / change / delete cycle, the counterpart pickers
+// and the close refusal.
+#include "tools/deadlines/Scadenzario.h"
+
+#include "base/shared/SharedModule.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Factory.h"
+#include "platform/ListView.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FixedClock.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Strumenti;
+using namespace plat::testing;
+
+extern "C" const plat::ExportedModule* brontesa_modules(int* count);
+
+namespace {
+
+// Today, for every test: the 25th of a 31-day month.
+const QDate kToday(2026, 12, 25);
+
+} // namespace
+
+class TstDeadlines : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<ModalDriver> m_modals;
+
+    QString sql(const QString& s) { return m_folder->sql(s); }
+    void add(const QString& kind, const QString& who, const QDate& due, const QString& type, const QString& number,
+             const QString& amount)
+    {
+        sql(QStringLiteral("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], [N° documento], Importo, "
+                           "Tipo) values ('%1','%2','%3','%4',%5,'%6')")
+                .arg(who, due.toString(Qt::ISODate), type, number, amount, kind));
+    }
+    FScadenzario* open() { return screen(); }
+    plat::ListView* list(FScadenzario* s, int n)
+    {
+        return control<plat::ListView>(s, QStringLiteral("ListView%1").arg(n));
+    }
+    // The user picks a date in a filter picker's calendar.
+    void closeUp(FScadenzario* s, const char* picker, const QDate& d)
+    {
+        QCalendarWidget* calendar = control<DTPicker>(s, picker)->calendarWidget();
+        calendar->setSelectedDate(d);
+        emit calendar->clicked(d);
+        QCOMPARE(control<DTPicker>(s, picker)->date(), d);
+    }
+    void tab(FScadenzario* s, int n) { control<TabStrip>(s, "TabStrip1")->selectTab(n); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        m_clock = std::make_unique<FixedClock>(QDateTime(kToday, QTime(9, 0)));
+        m_modals = std::make_unique<ModalDriver>();
+        BRT2Base::resetSharedModule();
+    }
+    void cleanup()
+    {
+        if (FScadenzario* s = screen(false)) {
+            if (s->editing())
+                click(s, "BtnAnnulla");
+            s->close();
+        }
+        settle();
+        m_modals.reset();
+        m_clock.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void moduleIsExported()
+    {
+        int count = 0;
+        const plat::ExportedModule* modules = brontesa_modules(&count);
+        QCOMPARE(count, 1);
+        QCOMPARE(QString::fromUtf8(modules[0].className), QString("Scadenzario"));
+        QCOMPARE(QString::fromUtf8(modules[0].menu), QString("Strumenti/Scadenzario"));
+        Scadenzario module;
+        QVariant handle;
+        module.Main(handle);
+        QVERIFY(handle.toLongLong() != 0);
+        QCOMPARE(screen(false)->objectName(), QString("FScadenzario"));
+    }
+
+    void emptyTable()
+    {
+        FScadenzario* s = open();
+        QCOMPARE(list(s, 1)->itemCount(), 0);
+        QCOMPARE(text(s, "RicTotale"), QString("0"));
+        QVERIFY(!isEnabled(s, "BtnModifica"));
+        QVERIFY(!isEnabled(s, "BtnSalva"));
+        QCOMPARE(text(s, "RicCliente"), QString());
+        // The default window: today through seven days on, across the month.
+        QCOMPARE(control<DTPicker>(s, "DTPicker1")->date(), kToday);
+        QCOMPARE(control<DTPicker>(s, "DTPicker2")->date(), QDate(2027, 1, 1));
+        QCOMPARE(control<DTPicker>(s, "DTPicker5")->date(), QDate(2027, 1, 1));
+        type(s, "VerFDoc", "Fat");
+        tab(s, 2);
+        QCOMPARE(list(s, 2)->itemCount(), 0);
+        QCOMPARE(text(s, "VerTotale"), QString());
+        QCOMPARE(text(s, "VerFDoc"), QString());
+    }
+
+    // Which entries each tab lists: kind, inclusive window, prefix filter.
+    void listing_data()
+    {
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("collect, all of the window") << 1 << "" << QStringList{"1", "2", "3", "4"} << "112,5";
+        QTest::newRow("collect, prefix ignoring case") << 1 << "fat" << QStringList{"1", "2"} << "112,5";
+        QTest::newRow("collect, no match") << 1 << "Ricevuta" << QStringList{} << "0";
+        QTest::newRow("collect, apostrophe") << 1 << "Nota d'" << QStringList{"4"} << "0";
+        QTest::newRow("collect, wildcard") << 1 << "%proforma" << QStringList{"2"} << "12,5";
+        QTest::newRow("pay") << 2 << "" << QStringList{"7"} << "40";
+    }
+    void listing()
+    {
+        QFETCH(int, tabIndex);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, total);
+        add("Ric", "CL00001 Rossi", kToday, "Fattura", "1", "100");
+        add("Ric", "CL00002 Bianchi", kToday.addDays(7), "Fattura proforma", "2", "12.5");
+        add("Ric", "CL00003 Verdi", kToday.addDays(3), "DDT", "3", "NULL");
+        add("Ric", "CL00003 Verdi", kToday.addDays(4), "Nota d''accredito", "4", "0");
+        add("Ric", "CL00004 Neri", kToday.addDays(-1), "Fattura", "5", "1");
+        add("Ric", "CL00004 Neri", kToday.addDays(8), "Fattura", "6", "1");
+        add("Ver", "FO00001 Gialli", kToday.addDays(1), "Fattura", "7", "40");
+        FScadenzario* s = open();
+        tab(s, tabIndex);
+        const QString n = tabIndex == 1 ? "Ric" : "Ver";
+        type(s, n + "FDoc", filter);
+        QStringList shown = column(list(s, tabIndex), 3);
+        shown.sort();
+        QCOMPARE(shown, numbers);
+        QCOMPARE(text(s, n + "Totale"), total);
+        if (!numbers.isEmpty()) {
+            // The card shows the first row, whose ID the ID list holds.
+            QCOMPARE(text(s, n + "NDoc"), list(s, tabIndex)->itemText(1, 3));
+        }
+        if (tabIndex == 2)
+            QCOMPARE(list(s, 2)->columnHeaderText(0), QString("Fornitore"));
+        else
+            QCOMPARE(list(s, 1)->columnHeaderText(0), QString("Cliente"));
+    }
+
+    void windowBounds()
+    {
+        add("Ric", "A", kToday.addDays(2), "Fattura", "1", "5");
+        add("Ver", "B", kToday.addDays(2), "Fattura", "2", "5");
+        FScadenzario* s = open();
+        QCOMPARE(list(s, 1)->itemCount(), 1);
+        // A date typed without the calendar waits for the next requery.
+        control<DTPicker>(s, "DTPicker1")->setDate(kToday.addDays(3));
+        QCOMPARE(list(s, 1)->itemCount(), 1);
+        // Start after end: nothing.
+        closeUp(s, "DTPicker1", kToday.addDays(3));
+        QCOMPARE(list(s, 1)->itemCount(), 0);
+        QCOMPARE(text(s, "RicTotale"), QString("0"));
+        QVERIFY(!isEnabled(s, "BtnModifica"));
+        // On the start and end date exactly.
+        closeUp(s, "DTPicker1", kToday.addDays(2));
+        closeUp(s, "DTPicker2", kToday.addDays(2));
+        QCOMPARE(list(s, 1)->itemCount(), 1);
+        QCOMPARE(list(s, 1)->itemText(1, 1), kToday.addDays(2).toString("dd/MM/yyyy"));
+        QVERIFY(isEnabled(s, "BtnModifica"));
+        // Each tab has its own window.
+        tab(s, 2);
+        closeUp(s, "DTPicker5", kToday.addDays(1));
+        QCOMPARE(list(s, 2)->itemCount(), 0);
+        QCOMPARE(control<DTPicker>(s, "DTPicker2")->date(), kToday.addDays(2));
+    }
+
+    void resizeScalesButTheSecond()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "5");
+        FScadenzario* s = open();
+        const QSize design = s->size();
+        s->show();
+        settle();
+        plat::ListView* l = list(s, 1);
+        const int before = l->width();
+        s->resize(design.width() * 2, design.height() * 2); // second: left alone
+        settle();
+        QCOMPARE(l->width(), before);
+        s->resize(design.width() * 2, design.height() * 2 + 1);
+        settle();
+        QVERIFY(l->width() > before * 3 / 2);
+        QCOMPARE(l->header()->sectionSize(0), int(l->width() / 2.5));
+    }
+
+    // A new entry belongs to the tab it was made on, quotes and amount kept.
+    void newEntry_data()
+    {
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("collect") << 1 << "1.234,50" << "1234.5";
+        QTest::newRow("pay") << 2 << "40" << "40.0";
+        QTest::newRow("no amount") << 1 << "" << "";
+    }
+    void newEntry()
+    {
+        QFETCH(int, tabIndex);
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        const QString n = tabIndex == 1 ? "Ric" : "Ver";
+        FScadenzario* s = open();
+        tab(s, tabIndex);
+        type(s, n + "FDoc", "zzz");
+        click(s, "BtnNuovo");
+        QVERIFY(s->editing());
+        QVERIFY(!isEnabled(s, "BtnNuovo"));
+        QVERIFY(!isEnabled(s, "BtnModifica"));
+        QVERIFY(!isEnabled(s, "TabStrip1"));
+        QVERIFY(!isEnabled(s, n + "FDoc"));
+        QVERIFY(isEnabled(s, n + "SCl"));
+        QCOMPARE(text(s, n + "FDoc"), QString());
+        type(s, n + "Cliente", "D'Amico");
+        type(s, n + "TDoc", "Fattura");
+        type(s, n + "NDoc", "12/A");
+        type(s, n + "Importo", amount);
+        control<DTPicker>(s, n + "Scadenza")->setDate(kToday.addDays(1));
+        click(s, "BtnSalva");
+        QVERIFY(!s->editing());
+        QCOMPARE(sql("select count(*) from Scadenzario"), QString("1"));
+        QCOMPARE(sql("select Cliente || '|' || Scadenza || '|' || Tipo from Scadenzario"),
+                 QString("D'Amico|%1|%2").arg(kToday.addDays(1).toString(Qt::ISODate), n));
+        QCOMPARE(sql("select Importo from Scadenzario"), stored);
+        // Listed on its own tab only, the filter emptied by "Nuovo...".
+        QCOMPARE(list(s, tabIndex)->itemCount(), 1);
+        QCOMPARE(text(s, n + "Cliente"), QString("D'Amico"));
+        tab(s, 3 - tabIndex);
+        QCOMPARE(list(s, 3 - tabIndex)->itemCount(), 0);
+        QVERIFY(isEnabled(s, "BtnNuovo"));
+    }
+
+    // Which text fields take typing in each state; totals never.
+    void locking_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("browse") << "";
+        QTest::newRow("new") << "BtnNuovo";
+        QTest::newRow("change") << "BtnModifica";
+    }
+    void locking()
+    {
+        QFETCH(QString, command);
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        if (!command.isEmpty())
+            click(s, command);
+        const bool editable = !command.isEmpty();
+        for (const QString n : {"Ric", "Ver"}) {
+            for (const QString box : {"Cliente", "TDoc", "NDoc", "Importo"})
+                QCOMPARE(control<plat::TextBoxBase>(s, n + box)->isLocked(), !editable);
+            QVERIFY(control<plat::TextBoxBase>(s, n + "Totale")->isLocked());
+            QCOMPARE(isEnabled(s, n + "FDoc"), !editable);
+            QCOMPARE(isEnabled(s, n + "SCl"), editable);
+            QVERIFY(isEnabled(s, n + "Scadenza"));
+        }
+        QCOMPARE(isEnabled(s, "TabStrip1"), !editable);
+        QCOMPARE(isEnabled(s, "BtnSalva"), editable);
+        QCOMPARE(isEnabled(s, "BtnAnnulla"), editable);
+        QCOMPARE(isEnabled(s, "BtnModifica"), command != "BtnNuovo");
+        QVERIFY(isEnabled(s, "BtnElimina"));
+        QVERIFY(isEnabled(s, "BtnChiudi"));
+        // "Nuovo..." empties the totals as well as the cards.
+        QCOMPARE(text(s, "RicTotale"), command == "BtnNuovo" ? QString() : QString("10"));
+    }
+
+    // The "Da versare" boxes take at most 45 typed characters.
+    void typedLimit_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("length");
+        QTest::newRow("pay counterpart") << "VerCliente" << 45;
+        QTest::newRow("pay amount") << "VerImporto" << 45;
+        QTest::newRow("collect counterpart") << "RicCliente" << 60;
+    }
+    void typedLimit()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, length);
+        FScadenzario* s = open();
+        tab(s, box.startsWith("Ver") ? 2 : 1);
+        click(s, "BtnNuovo");
+        type(s, box, QString(60, QLatin1Char('x')));
+        QCOMPARE(text(s, box).size(), length);
+    }
+
+    void refusedAmountKeepsTheCard()
+    {
+        FScadenzario* s = open();
+        click(s, "BtnNuovo");
+        type(s, "RicCliente", "Rossi");
+        type(s, "RicImporto", "abc");
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(sql("select count(*) from Scadenzario"), QString("0"));
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "RicCliente"), QString("Rossi"));
+    }
+
+    void changeUpdatesTheSelectedRow()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        add("Ric", "B", kToday.addDays(1), "Fattura", "2", "20");
+        FScadenzario* s = open();
+        click(s, "BtnModifica");
+        QVERIFY(isEnabled(s, "BtnModifica"));
+        // A click on another row while editing replaces the card; the save
+        // then updates that row.
+        pickRow(list(s, 1), 2);
+        QCOMPARE(text(s, "RicCliente"), QString("B"));
+        type(s, "RicImporto", "25,5");
+        click(s, "BtnSalva");
+        QCOMPARE(sql("select group_concat(Cliente || '=' || Importo, ';') from (select * from Scadenzario order by ID)"),
+                 QString("A=10.0;B=25.5"));
+        QCOMPARE(text(s, "RicTotale"), QString("35,5"));
+    }
+
+    void clickOutsideRowsReloadsTheCard()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        s->show();
+        click(s, "BtnModifica");
+        type(s, "RicCliente", "changed");
+        QWidget* viewport = list(s, 1)->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+        QCOMPARE(text(s, "RicCliente"), QString("A"));
+        QVERIFY(s->editing());
+    }
+
+    void cancelWritesNothing()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        click(s, "BtnModifica");
+        type(s, "RicCliente", "Z");
+        click(s, "BtnAnnulla");
+        QVERIFY(!s->editing());
+        QCOMPARE(sql("select Cliente from Scadenzario"), QString("A"));
+        QCOMPARE(text(s, "RicCliente"), QString("A"));
+        QVERIFY(isEnabled(s, "BtnModifica"));
+    }
+
+    void deleteAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("yes while changing") << int(plat::vbYes) << "1" << "BtnModifica";
+        QTest::newRow("no while changing") << int(plat::vbNo) << "2" << "BtnModifica";
+        QTest::newRow("yes while new") << int(plat::vbYes) << "1" << "BtnNuovo";
+    }
+    void deleteAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, left);
+        QFETCH(QString, command);
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        add("Ric", "B", kToday.addDays(1), "Fattura", "2", "20");
+        FScadenzario* s = open();
+        click(s, command);
+        m_boxes->answerNext(answer);
+        click(s, "BtnElimina");
+        QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().title, QString("Brontesa 2"));
+        QCOMPARE(sql("select count(*) from Scadenzario"), left);
+        QCOMPARE(list(s, 1)->itemCount(), left.toInt());
+        // The editing state remains.
+        QVERIFY(s->editing());
+        QCOMPARE(isEnabled(s, "BtnModifica"), command == "BtnModifica");
+        QVERIFY(!isEnabled(s, "TabStrip1"));
+    }
+
+    void deleteLastRowThenSaveWritesNothing()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        click(s, "BtnModifica");
+        click(s, "BtnElimina");
+        QCOMPARE(list(s, 1)->itemCount(), 0);
+        QVERIFY(!isEnabled(s, "BtnModifica"));
+        click(s, "BtnSalva");
+        QVERIFY(!s->editing());
+        QCOMPARE(sql("select count(*) from Scadenzario"), QString("0"));
+        // Nothing to delete on an empty list: no question.
+        m_boxes->clear();
+        click(s, "BtnElimina");
+        QCOMPARE(m_boxes->count(), 0);
+    }
+
+    // The counterpart comes from the customer or supplier picker; a
+    // cancelled pick leaves the field as it was.
+    void picker_data()
+    {
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("button"); // the dialog's button pressed
+        QTest::newRow("customer") << 1 << true << "CL00001 Rossi Srl" << "BtnChiudi";
+        QTest::newRow("supplier") << 2 << true << "FO00001 Forniture Spa" << "BtnSeleziona";
+        QTest::newRow("customer cancelled") << 1 << false << "typed" << "FCommand1";
+        QTest::newRow("supplier cancelled") << 2 << false << "typed" << "BtnAnnulla";
+    }
+    void picker()
+    {
+        QFETCH(int, tabIndex);
+        QFETCH(bool, confirm);
+        QFETCH(QString, expected);
+        QFETCH(QString, button);
+        sql("insert into clienti (Codice, [Ragione sociale]) values ('CL00001', 'Rossi Srl')");
+        sql("insert into fornitori (Codice, [Ragione sociale]) values ('FO00001', 'Forniture Spa')");
+        const QString n = tabIndex == 1 ? "Ric" : "Ver";
+        FScadenzario* s = open();
+        tab(s, tabIndex);
+        QVERIFY(!isEnabled(s, n + "SCl"));
+        click(s, "BtnNuovo");
+        type(s, n + "Cliente", "typed");
+        m_modals->onNext([confirm, button](QWidget* d) {
+            if (confirm)
+                pickRow(control<plat::ListView>(d, "ListView1"), 1);
+            click(d, button);
+        });
+        click(s, n + "SCl");
+        QCOMPARE(m_modals->count(), 1);
+        QCOMPARE(m_modals->shown().last().title,
+                 tabIndex == 1 ? QString("Selezione clienti") : QString("Seleziona fornitori"));
+        QCOMPARE(text(s, n + "Cliente"), expected);
+    }
+
+    void closeRefusedWhileEditing()
+    {
+        FScadenzario* s = open();
+        click(s, "BtnNuovo");
+        click(s, "BtnChiudi");
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().style, int(plat::vbCritical | plat::vbOKOnly));
+        QVERIFY(screen(false));
+        click(s, "BtnAnnulla");
+        click(s, "BtnChiudi");
+        settle();
+        QVERIFY(!screen(false));
+    }
+
+    void unreachableDatabaseStillCloses()
+    {
+        QFile::remove(m_folder->mainDatabase());
+        FScadenzario* s = open();
+        QCOMPARE(list(s, 1)->itemCount(), 0);
+        click(s, "BtnChiudi");
+        settle();
+        QVERIFY(!screen(false));
+    }
+};
+
+QTEST_MAIN(TstDeadlines)
+#include "tst_deadlines.moc"
