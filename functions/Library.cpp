@@ -1,0 +1,15 @@
+// The classes other libraries and the host create by name
+// ("BRT2Funzioni.X"), and the screens the host offers in its menu. One
+// entry a line, grouped by folder.
+#include "functions/cash/CashModule.h"
+#include "platform/Factory.h"
+
+BRONTESA_EXPORT_CLASSES(
+    // cash
+    plat::exportClass<BRT2Funzioni::Cassa>("Cassa"),
+)
+
+BRONTESA_EXPORT_MODULES(
+    // cash
+    {"Cassa", "Cassa/Operazioni cassa"},
+)

@@ -1,0 +1,22 @@
+#include "functions/cash/CashModule.h"
+
+#include "functions/cash/CashScreen.h"
+#include "platform/Handles.h"
+
+namespace BRT2Funzioni {
+
+QVariant Cassa::Main(QVariant& FormHandle)
+{
+    auto* screen = new CashScreen;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        screen->Form_Load();
+    } catch (...) {
+        delete screen;
+        throw;
+    }
+    FormHandle = plat::handleFor(screen);
+    return {};
+}
+
+} // namespace BRT2Funzioni
