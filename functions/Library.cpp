@@ -7,9 +7,11 @@
 BRONTESA_EXPORT_CLASSES(
     // cash
     plat::exportClass<BRT2Funzioni::Cassa>("Cassa"),
+    plat::exportClass<BRT2Funzioni::LibroCassa>("LibroCassa"),
 )
 
 BRONTESA_EXPORT_MODULES(
     // cash
     {"Cassa", "Cassa/Operazioni cassa"},
+    {"LibroCassa", "Cassa/Libro cassa"},
 )

@@ -1,5 +1,6 @@
 #include "functions/cash/CashModule.h"
 
+#include "functions/cash/CashBook.h"
 #include "functions/cash/CashScreen.h"
 #include "platform/Handles.h"
 
@@ -16,6 +17,16 @@ QVariant Cassa::Main(QVariant& FormHandle)
         throw;
     }
     FormHandle = plat::handleFor(screen);
+    return {};
+}
+
+} // namespace BRT2Funzioni
+
+namespace BRT2Funzioni {
+
+QVariant LibroCassa::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(LCassa());
     return {};
 }
 

@@ -1,12 +1,20 @@
 #pragma once
-// BRT2Funzioni.Cassa: every Main opens a further, independent cash
-// operations screen.
+// The cash module classes: BRT2Funzioni.Cassa opens a further, independent
+// cash operations screen on every Main; BRT2Funzioni.LibroCassa hands out
+// the library's single cash book.
 #include <QObject>
 #include <QVariant>
 
 namespace BRT2Funzioni {
 
 class Cassa : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle);
+};
+
+class LibroCassa : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
