@@ -30,13 +30,8 @@ using K = ControlSpec;
 
 QList<ControlSpec> bookLayout()
 {
-    QList<ControlSpec> l;
-    l << K{K::Picture, "ToolBar", {}, 0, 0, 2175, 7935, {}}
-      << K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, 495, {}}
-      << K{K::Label, "Label7", "Picture4", 0, 60, 2130, 405, QStringLiteral("Libro cassa")}
-      << K{K::Button, "BtnStampa", "ToolBar", 240, 720, 1695, 495, QStringLiteral("Stampa...")}
-      << K{K::Button, "BtnChiudi", "ToolBar", 240, 1440, 1695, 495, QStringLiteral("Chiudi")}
-      << K{K::List, "ListView1", {}, 2280, 120, 9585, 6015, {}}
+    QList<ControlSpec> l = accountToolbar(QStringLiteral("Libro cassa"), 495, 720, 1440);
+    l << K{K::List, "ListView1", {}, 2280, 120, 9585, 6015, {}}
       << K{K::Label, "Label4", {}, 2400, 6360, 1000, 255, QStringLiteral("Movimenti dal:")}
       << K{K::Label, "Label5", {}, 6000, 6360, 240, 255, QStringLiteral("al:")}
       << K{K::Label, "Label1", {}, 2400, 6840, 1000, 255, QStringLiteral("Conto:")}
@@ -57,126 +52,25 @@ QPointer<CashBook>& slot()
 
 } // namespace
 
-CashBook::CashBook(QWidget* parent) : QWidget(parent)
+CashBook::CashBook(QWidget* parent)
+    : AccountScreen(QStringLiteral("LCassa"), bookLayout(), {{}, 6360, 3480, 2175, 6240, 2775}, parent)
 {
-    setObjectName(QStringLiteral("LCassa"));
-    build();
-}
-
-CashBook::~CashBook() = default;
-
-void CashBook::build()
-{
-    BRT2Base::buildScreen(this, bookLayout(), 11940, 7950);
-    for (const auto& [name, left, width] : {std::tuple{"Dal", 3480, 2175}, std::tuple{"Al", 6240, 2775}}) {
-        auto* picker = new DTPicker(this);
-        picker->setObjectName(QLatin1String(name));
-        picker->setGeometry(left / BRT2Base::kTwipsPerPixel, 6360 / BRT2Base::kTwipsPerPixel,
-                            width / BRT2Base::kTwipsPerPixel, 285 / BRT2Base::kTwipsPerPixel);
-        // The book follows every date chosen.
-        connect(picker, &DTPicker::Change, this, [this] {
-            if (!m_filling)
-                ignoreErrors([&] { Libro(); });
-        });
-    }
-    BRT2Base::onClick(this, "BtnStampa", [this] { BtnStampa_Click(); });
-    BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
-    connect(findChild<QComboBox*>(QStringLiteral("Conto")), &QComboBox::currentIndexChanged, this,
-            [this] { ignoreErrors([&] { Conto_Click(); }); });
-    connect(findChild<QComboBox*>(QStringLiteral("Tipo")), &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            ignoreErrors([&] { Libro(); });
-    });
-}
-
-plat::ListView* CashBook::list() const
-{
-    return findChild<plat::ListView*>(QStringLiteral("ListView1"));
-}
-
-QString CashBook::comboText(const char* name) const
-{
-    const auto* combo = findChild<QComboBox*>(QLatin1String(name));
-    return combo && combo->currentIndex() >= 0 ? combo->currentText() : QString();
-}
-
-void CashBook::Form_Load()
-{
-    m_db = std::make_unique<Datovia::DataAccess>();
-    m_rows = std::make_unique<Datovia::DbRecordset>();
-    ignoreErrors([&] { BRT2Base::ClearForm(this); });
-    m_db->Connect();
-    ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
     for (const char* box : {"TxtEntrate", "TxtUscite"})
-        BRT2Base::setLocked(findChild<QWidget*>(QLatin1String(box)), true);
-    m_filling = true;
-    for (const char* picker : {"Dal", "Al"})
-        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
-    m_filling = false;
-    QWidget* kind = findChild<QWidget*>(QStringLiteral("Conto"));
-    BRT2Base::addItem(kind, QStringLiteral("Banca"));
-    BRT2Base::addItem(kind, QStringLiteral("Cassa"));
-    if (auto* c = qobject_cast<QComboBox*>(kind))
-        c->setCurrentIndex(0);
-    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("LCassa"))); });
-    ignoreErrors([&] { Libro(); });
+        BRT2Base::setLocked(ctl(box), true);
 }
 
-// The accounts of the kind chosen, after an empty entry; the book falls
-// back to the empty account.
-void CashBook::Conto_Click()
+QString CashBook::movementFilter(const QString& from, const QString& to, const QString& account,
+                                 const QString& kind) const
 {
-    const bool bank = comboText("Conto") == QLatin1String("Banca");
-    Datovia::DbRecordset accounts;
-    if (m_db->Execute(QLatin1String(bank ? "select * from banche" : "select * from casse"), true))
-        m_db->GetData(accounts, QVariant(1), QVariant(double(m_db->ResultRows())));
-    auto* combo = findChild<QComboBox*>(QStringLiteral("Tipo"));
-    m_filling = true;
-    BRT2Base::clearItems(combo);
-    BRT2Base::addItem(combo, QString());
-    for (int r = 0; r < accounts.RecordsCount(); ++r)
-        BRT2Base::addItem(combo, QStringLiteral("(Cod. ") + accounts.GetFieldValue(r, QStringLiteral("Codice")) +
-                                     QStringLiteral(") ") +
-                                     accounts.GetFieldValue(r, bank ? QStringLiteral("Ragione sociale")
-                                                                    : QStringLiteral("Descrizione")));
-    m_filling = false;
-    combo->setCurrentIndex(-1);
-    combo->setCurrentIndex(0);
+    return QStringLiteral(" where data >=%1 and data <%2 and primoconto=%3 and SelConto=%4;")
+        .arg(from, to, account, kind);
 }
 
-// One query fills both the list and the row table a print copies. Dates
-// are compared in their stored form, the whole last day included.
-void CashBook::Libro()
+// Only "Entrata" as written is money in; an amount that is no number
+// counts nowhere.
+void CashBook::afterBook()
 {
-    const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
-    const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
-    const QString sql =
-        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa "
-                       "where data >='%1' and data <'%2' and primoconto='%3' and SelConto='%4';")
-            .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate),
-                 Datovia::DataAccess::quote(comboText("Tipo")), Datovia::DataAccess::quote(comboText("Conto")));
     plat::ListView* view = list();
-    if (m_db->Execute(sql, true)) {
-        Datovia::DbRecordset& book = *m_rows;
-        m_db->GetData(book, QVariant(1), QVariant(double(m_db->ResultRows())));
-        for (int r = 0; r < book.RecordsCount(); ++r)
-            book.SetFieldValue(r, 0, plat::displayDate(book.GetFieldValue(r, 0)));
-        view->clearItems();
-        view->clearColumnHeaders();
-        for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
-            view->addColumnHeader(QLatin1String(header));
-        QList<QStringList> shown;
-        for (int r = 0; r < book.RecordsCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < book.FieldsCount(); ++c)
-                cells << book.GetFieldValue(r, c);
-            shown << cells;
-        }
-        if (!shown.isEmpty())
-            view->addRows(shown);
-    }
-    // Only "Entrata" as written is money in; an amount that is no number
-    // counts nowhere.
     double in = 0, out = 0;
     for (int i = 1; i <= view->itemCount(); ++i) {
         const auto amount = plat::parseNumber(view->itemText(i, 5));
@@ -184,19 +78,8 @@ void CashBook::Libro()
             continue;
         (view->itemText(i, 2) == QLatin1String("Entrata") ? in : out) += *amount;
     }
-    BRT2Base::setControlText(findChild<QWidget*>(QStringLiteral("TxtEntrate")), plat::numberText(in));
-    BRT2Base::setControlText(findChild<QWidget*>(QStringLiteral("TxtUscite")), plat::numberText(out));
-    sizeColumns();
-}
-
-void CashBook::sizeColumns()
-{
-    plat::ListView* view = list();
-    view->setVisible(false);
-    const double parts[] = {11, 3, 10, 12, 3.6, 10};
-    for (int c = 0; c < 6 && c < view->columnHeaderCount(); ++c)
-        view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
-    view->setVisible(true);
+    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(in));
+    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(out));
 }
 
 std::unique_ptr<plat::DataReport> cashBookReport()
@@ -256,45 +139,11 @@ std::unique_ptr<plat::DataReport> cashBookReport()
 
 void CashBook::BtnStampa_Click()
 {
-    ignoreErrors([&] { m_db->ClearReportTable(); });
-    ignoreErrors([&] { m_db->CreateReportTable(*m_rows); });
     auto report = cashBookReport();
-    ignoreErrors([&] {
-        Datovia::DbRecordset company;
-        m_db->Execute(QStringLiteral("select * from azienda;"), true);
-        m_db->GetData(company, QVariant(1), QVariant(1));
-        if (company.RecordsCount() == 0)
-            return;
-        const auto field = [&](const char* name) { return company.GetFieldValue(0, QLatin1String(name)); };
-        report->control(QStringLiteral("Ragionesociale"))->setCaption(field("Ragione sociale"));
-        report->control(QStringLiteral("indirizzo"))->setCaption(field("indirizzo") + QStringLiteral(", ") +
-                                                                 field("ncivico"));
-        report->control(QStringLiteral("citta"))->setCaption(field("cap") + QLatin1Char(' ') + field("comune"));
-    });
-    report->control(QStringLiteral("entrate"))
-        ->setCaption(BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtEntrate"))));
-    report->control(QStringLiteral("uscite"))
-        ->setCaption(BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtUscite"))));
-    ignoreErrors([&] {
-        report->loadTmp();
-        report->show(true);
-    });
-}
-
-void CashBook::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    ignoreErrors([&] { sizeColumns(); });
-}
-
-void CashBook::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    ignoreErrors([&] {
-        if (m_db)
-            m_db->Disconnect();
-    });
-    emit unloaded();
+    prepareReport(*report);
+    report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));
+    report->control(QStringLiteral("uscite"))->setCaption(BRT2Base::controlText(ctl("TxtUscite")));
+    ignoreErrors([&] { report->show(true); });
 }
 
 CashBook* LCassa(bool load)
