@@ -8,10 +8,12 @@ BRONTESA_EXPORT_CLASSES(
     // cash
     plat::exportClass<BRT2Funzioni::Cassa>("Cassa"),
     plat::exportClass<BRT2Funzioni::LibroCassa>("LibroCassa"),
+    plat::exportClass<BRT2Funzioni::RicevutaV>("RicevutaV"),
 )
 
 BRONTESA_EXPORT_MODULES(
     // cash
     {"Cassa", "Cassa/Operazioni cassa"},
     {"LibroCassa", "Cassa/Libro cassa"},
+    {"RicevutaV", "Cassa/Ricevuta di versamento"},
 )

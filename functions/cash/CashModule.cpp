@@ -2,6 +2,7 @@
 
 #include "functions/cash/CashBook.h"
 #include "functions/cash/CashScreen.h"
+#include "functions/cash/DepositReceipt.h"
 #include "platform/Handles.h"
 
 namespace BRT2Funzioni {
@@ -27,6 +28,12 @@ namespace BRT2Funzioni {
 QVariant LibroCassa::Main(QVariant& FormHandle)
 {
     FormHandle = plat::handleFor(LCassa());
+    return {};
+}
+
+QVariant RicevutaV::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(RVersamento());
     return {};
 }
 

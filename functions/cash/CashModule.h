@@ -1,7 +1,8 @@
 #pragma once
 // The cash module classes: BRT2Funzioni.Cassa opens a further, independent
 // cash operations screen on every Main; BRT2Funzioni.LibroCassa hands out
-// the library's single cash book.
+// the library's single cash book, BRT2Funzioni.RicevutaV its deposit
+// receipt.
 #include <QObject>
 #include <QVariant>
 
@@ -15,6 +16,13 @@ public:
 };
 
 class LibroCassa : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle);
+};
+
+class RicevutaV : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
