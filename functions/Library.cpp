@@ -9,6 +9,7 @@ BRONTESA_EXPORT_CLASSES(
     plat::exportClass<BRT2Funzioni::Cassa>("Cassa"),
     plat::exportClass<BRT2Funzioni::LibroCassa>("LibroCassa"),
     plat::exportClass<BRT2Funzioni::RicevutaV>("RicevutaV"),
+    plat::exportClass<BRT2Funzioni::AttPrev>("AttPrev"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -16,4 +17,5 @@ BRONTESA_EXPORT_MODULES(
     {"Cassa", "Cassa/Operazioni cassa"},
     {"LibroCassa", "Cassa/Libro cassa"},
     {"RicevutaV", "Cassa/Ricevuta di versamento"},
+    {"AttPrev", "Cassa/Attestazione di prelievo"},
 )

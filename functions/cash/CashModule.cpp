@@ -2,7 +2,7 @@
 
 #include "functions/cash/CashBook.h"
 #include "functions/cash/CashScreen.h"
-#include "functions/cash/DepositReceipt.h"
+#include "functions/cash/ReceiptScreen.h"
 #include "platform/Handles.h"
 
 namespace BRT2Funzioni {
@@ -34,6 +34,12 @@ QVariant LibroCassa::Main(QVariant& FormHandle)
 QVariant RicevutaV::Main(QVariant& FormHandle)
 {
     FormHandle = plat::handleFor(RVersamento());
+    return {};
+}
+
+QVariant AttPrev::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(APrelievo());
     return {};
 }
 

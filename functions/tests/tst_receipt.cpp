@@ -1,8 +1,9 @@
-// The deposit receipt over a private database: the incoming movements of
-// an account over a period, the state of "Stampa...", the amount line in
-// figures and words, and the printed receipt with Tmp holding the list.
+// The deposit receipt and the withdrawal certificate over a private
+// database: the incoming or outgoing movements of an account over a
+// period, the state of "Stampa...", the amount line in figures and words,
+// and the printed receipt with its own captions, Tmp holding the list.
 #include "functions/cash/CashModule.h"
-#include "functions/cash/DepositReceipt.h"
+#include "functions/cash/ReceiptScreen.h"
 
 #include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
@@ -26,14 +27,17 @@ class TstReceipt : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
-    DepositReceipt* m_screen = nullptr;
+    ReceiptScreen* m_screen = nullptr;
 
     QString sql(const QString& statement) { return m_folder->sql(statement); }
-    void open()
+    void open(bool withdrawal = false)
     {
         QVariant handle;
-        RicevutaV().Main(handle);
-        m_screen = qobject_cast<DepositReceipt*>(plat::widgetFor(handle.toLongLong()));
+        if (withdrawal)
+            AttPrev().Main(handle);
+        else
+            RicevutaV().Main(handle);
+        m_screen = qobject_cast<ReceiptScreen*>(plat::widgetFor(handle.toLongLong()));
         QVERIFY(m_screen);
         m_screen->show();
         settle();
@@ -74,13 +78,14 @@ private slots:
             "('2026-03-10','uscita','Uscita',9,'(Cod. B1) Banca d''Italia','Banca',''),"
             "('2026-03-10','giro','Giroconto',9,'(Cod. B1) Banca d''Italia','Banca',''),"
             "('2026-04-01','dopo','Entrata',9,'(Cod. B1) Banca d''Italia','Banca',''),"
-            "('2026-03-10','cassa','Entrata',3,'(Cod. C1) Cassa negozio','Cassa','');");
+            "('2026-03-10','cassa','Entrata',3,'(Cod. C1) Cassa negozio','Cassa',''),"
+            "('2026-03-31','prelievo','Uscita',250,'(cod. B1) Banca d''Italia','Cassa','');");
     }
     void cleanup()
     {
         for (plat::ReportPreview* p : previews())
             delete p;
-        resetDepositReceipt();
+        resetReceiptScreens();
         m_screen = nullptr;
         m_folder.reset();
     }
@@ -108,27 +113,34 @@ private slots:
         QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnStampa")));
     }
 
-    void incomingMovements_data()
+    void movements_data()
     {
+        QTest::addColumn<bool>("withdrawal");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("account");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("descriptions");
         const QDate first(2026, 3, 1), last(2026, 3, 31);
-        QTest::newRow("bank, both ends") << "Banca" << "(Cod. B1) Banca d'Italia" << first << last
+        QTest::newRow("bank, both ends") << false << "Banca" << "(Cod. B1) Banca d'Italia" << first << last
                                          << QStringList{"primo", "ultimo"};
-        QTest::newRow("reversed period") << "Banca" << "(Cod. B1) Banca d'Italia" << last << first << QStringList{};
-        QTest::newRow("cash desk") << "Cassa" << "(Cod. C1) Cassa negozio" << first << last << QStringList{"cassa"};
+        QTest::newRow("reversed period") << false << "Banca" << "(Cod. B1) Banca d'Italia" << last << first << QStringList{};
+        QTest::newRow("cash desk") << false << "Cassa" << "(Cod. C1) Cassa negozio" << first << last
+                                   << QStringList{"cassa"};
+        QTest::newRow("withdrawals of the bank") << true << "Banca" << "(Cod. B1) Banca d'Italia" << first << last
+                                                 << QStringList{"uscita", "prelievo"};
+        QTest::newRow("no withdrawal from the desk") << true << "Cassa" << "(Cod. C1) Cassa negozio" << first << last
+                                                     << QStringList{};
     }
-    void incomingMovements()
+    void movements()
     {
+        QFETCH(bool, withdrawal);
         QFETCH(QString, kind);
         QFETCH(QString, account);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QStringList, descriptions);
-        open();
+        open(withdrawal);
         choose("Conto", kind);
         choose("Tipo", account);
         period(from, to);
@@ -138,32 +150,47 @@ private slots:
         QCOMPARE(control<QComboBox>(m_screen, QStringLiteral("Tipo"))->currentText(), QString());
     }
 
+    void printsTheChosenMovement_data()
+    {
+        QTest::addColumn<bool>("withdrawal");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("deposit") << false << 1
+                                 << QStringList{"Ricevuta n°:", "Versamento effettuato da:",
+                                                "€ 1.234,56 (milleduecentotrentaquattro/56)"};
+        QTest::newRow("withdrawal") << true << 2
+                                    << QStringList{"Attestazione n°:", "Prelievo effettuato da:",
+                                                   "€ 250,00 (duecentocinquanta/00)"};
+    }
     void printsTheChosenMovement()
     {
+        QFETCH(bool, withdrawal);
+        QFETCH(int, row);
+        QFETCH(QStringList, expected);
         sql("update azienda set [Ragione sociale]='Laboratorio Rossi', indirizzo='Via Roma', ncivico='PD', "
             "cap='35100', comune='Padova';");
-        open();
+        open(withdrawal);
         choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
         period(QDate(2026, 3, 1), QDate(2026, 3, 31));
         type(m_screen, QStringLiteral("TxtNRicevuta"), QStringLiteral("12/A"));
         type(m_screen, QStringLiteral("TxtVersamento"), QStringLiteral("Mario Rossi"));
         type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Acconto"));
-        pickRow(list(), 1);
+        pickRow(list(), row);
         click(m_screen, QStringLiteral("BtnStampa"));
         QCOMPARE(previews().size(), 1);
         plat::ReportPreview* preview = previews().first();
         QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima di stampa"));
         QCOMPARE(preview->pageCount(), 1);
         const QStringList texts = preview->document().pages.first().texts();
-        for (const char* expected : {"Laboratorio Rossi", "Via Roma, PD", "35100 Padova", "Ricevuta n°:",
-                                     "Versamento effettuato da:", "12/A", "Mario Rossi", "Acconto",
-                                     "€ 1.234,56 (milleduecentotrentaquattro/56)"})
-            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        expected << "Laboratorio Rossi" << "Via Roma, PD" << "35100 Padova" << "12/A" << "Mario Rossi" << "Acconto";
+        for (const QString& text : expected)
+            QVERIFY2(texts.contains(text), qPrintable(text));
         // Tmp holds every movement of the list, not only the one printed.
         plat::DataReport tmp;
         tmp.loadTmp(m_folder->scratchDatabase());
         QCOMPARE(tmp.rowCount(), 2);
-        QCOMPARE(tmp.value(1, QStringLiteral("Descrizione")), QStringLiteral("ultimo"));
+        QCOMPARE(tmp.value(1, QStringLiteral("Descrizione")),
+                 withdrawal ? QStringLiteral("prelievo") : QStringLiteral("ultimo"));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "functions/cash/DepositReceipt.h"
+#include "functions/cash/ReceiptScreen.h"
 
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SingleScreen.h"
@@ -18,9 +18,9 @@ namespace {
 
 using K = ControlSpec;
 
-QList<ControlSpec> receiptLayout()
+QList<ControlSpec> receiptLayout(const ReceiptKind& kind)
 {
-    QList<ControlSpec> l = accountToolbar(QStringLiteral("Ricevuta di versamento"), 615, 840, 1560);
+    QList<ControlSpec> l = accountToolbar(QString::fromUtf8(kind.title), 615, 840, 1560);
     l << K{K::List, "ListView1", {}, 2280, 120, 9585, 5535, {}}
       << K{K::Frame, "FFrame1", {}, 2280, 5760, 7935, 1215, QStringLiteral("Filtro")}
       << K{K::Label, "Label4", "FFrame1", 120, 240, 1000, 255, QStringLiteral("Movimenti dal:")}
@@ -28,38 +28,60 @@ QList<ControlSpec> receiptLayout()
       << K{K::Label, "Label1", "FFrame1", 120, 720, 1000, 255, QStringLiteral("Conto:")}
       << K{K::Combo, "Conto", "FFrame1", 1200, 720, 2175, 375, {}}
       << K{K::Combo, "Tipo", "FFrame1", 3960, 720, 3495, 375, {}}
-      << K{K::Label, "Label2", {}, 2280, 7200, 2000, 255, QString::fromUtf8("Ricevuta n°:")}
+      << K{K::Label, "Label2", {}, 2280, 7200, 2000, 255, QString::fromUtf8(kind.numberLabel)}
       << K{K::Box, "TxtNRicevuta", {}, 4320, 7200, 1215, 285, {}, 45}
       << K{K::Label, "Label3", {}, 6120, 7200, 1000, 255, QStringLiteral("Descrizione:")}
       << K{K::Box, "TxtDescrizione", {}, 7080, 7200, 4695, 285, {}, 45}
-      << K{K::Label, "Label6", {}, 2280, 7560, 2000, 255, QStringLiteral("Versamento effettuato da:")}
+      << K{K::Label, "Label6", {}, 2280, 7560, 2000, 255, QString::fromUtf8(kind.personLabel)}
       << K{K::Box, "TxtVersamento", {}, 4320, 7560, 7455, 285, {}, 45};
     return l;
 }
 
-QPointer<DepositReceipt>& slot()
+QPointer<ReceiptScreen>& depositSlot()
 {
-    static QPointer<DepositReceipt> screen;
+    static QPointer<ReceiptScreen> screen;
+    return screen;
+}
+
+QPointer<ReceiptScreen>& withdrawalSlot()
+{
+    static QPointer<ReceiptScreen> screen;
     return screen;
 }
 
 } // namespace
 
-DepositReceipt::DepositReceipt(QWidget* parent)
-    : AccountScreen(QStringLiteral("RVersamento"), receiptLayout(), {QStringLiteral("FFrame1"), 240, 1200, 2175, 3960, 2775},
-                    parent)
+const ReceiptKind& depositKind()
+{
+    static const ReceiptKind kind{"RVersamento", "Ricevuta di versamento", "Entrata", "Ricevuta n°:",
+                                  "Versamento effettuato da:"};
+    return kind;
+}
+
+const ReceiptKind& withdrawalKind()
+{
+    static const ReceiptKind kind{"APrelievo", "Attestazione di prelievo", "Uscita", "Attestazione n°:",
+                                  "Prelievo effettuato da:"};
+    return kind;
+}
+
+ReceiptScreen::ReceiptScreen(const ReceiptKind& kind, QWidget* parent)
+    : AccountScreen(QLatin1String(kind.screenName), receiptLayout(kind),
+                    {QStringLiteral("FFrame1"), 240, 1200, 2175, 3960, 2775}, parent),
+      m_kind(kind)
 {
 }
 
-// Incoming movements of the account, whichever kind is chosen.
-QString DepositReceipt::movementFilter(const QString& from, const QString& to, const QString& account,
-                                       const QString&) const
+// The account's movements of the screen's operation, whichever kind is
+// chosen.
+QString ReceiptScreen::movementFilter(const QString& from, const QString& to, const QString& account,
+                                      const QString&) const
 {
-    return QStringLiteral(" where data >=%1 and data <%2 and primoconto=%3 and operazione='Entrata';")
-        .arg(from, to, account);
+    return QStringLiteral(" where data >=%1 and data <%2 and primoconto=%3 and operazione='%4';")
+        .arg(from, to, account, QLatin1String(m_kind.operation));
 }
 
-void DepositReceipt::afterBook()
+void ReceiptScreen::afterBook()
 {
     ctl("BtnStampa")->setEnabled(list()->itemCount() > 0);
 }
@@ -119,13 +141,15 @@ std::unique_ptr<plat::DataReport> receiptReport()
     return report;
 }
 
-void DepositReceipt::BtnStampa_Click()
+void ReceiptScreen::BtnStampa_Click()
 {
     const int row = list()->selectedIndex();
     if (row < 1 || row > rows().RecordsCount())
         return;
     auto report = receiptReport();
     prepareReport(*report);
+    report->control(QStringLiteral("Label2"))->setCaption(QString::fromUtf8(m_kind.personLabel));
+    report->control(QStringLiteral("Label1"))->setCaption(QString::fromUtf8(m_kind.numberLabel));
     const auto amount = plat::parseNumber(rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
     report->control(QStringLiteral("NRicevuta"))->setCaption(BRT2Base::controlText(ctl("TxtNRicevuta")));
     report->control(QStringLiteral("Versamento"))->setCaption(BRT2Base::controlText(ctl("TxtVersamento")));
@@ -137,15 +161,22 @@ void DepositReceipt::BtnStampa_Click()
     ignoreErrors([&] { report->show(false); });
 }
 
-DepositReceipt* RVersamento(bool load)
+ReceiptScreen* RVersamento(bool load)
 {
-    return BRT2Base::loadOnce(slot(), load);
+    return BRT2Base::loadOnce(depositSlot(), load, depositKind());
 }
 
-void resetDepositReceipt()
+ReceiptScreen* APrelievo(bool load)
 {
-    delete slot().data();
-    slot() = nullptr;
+    return BRT2Base::loadOnce(withdrawalSlot(), load, withdrawalKind());
+}
+
+void resetReceiptScreens()
+{
+    for (QPointer<ReceiptScreen>* slot : {&depositSlot(), &withdrawalSlot()}) {
+        delete slot->data();
+        *slot = nullptr;
+    }
 }
 
 } // namespace BRT2Funzioni
