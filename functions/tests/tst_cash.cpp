@@ -11,6 +11,7 @@
 #include "platform/Handles.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -303,6 +304,71 @@ private slots:
         QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
         QVERIFY(m_screen->isVisible());
         QVERIFY(m_screen->editing());
+    }
+
+    void refusedTransferWritesNeitherRow()
+    {
+        // The second row of a transfer is refused: the first must not stay.
+        sql("create trigger refuse before insert on OperazioniCassa when new.Operazione='Entrata' "
+            "begin select raise(abort, 'rifiutato'); end;");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("giro"));
+        choose("TxtSelOperazione", QStringLiteral("Giroconto"));
+        pick("FCommand1", QStringLiteral("B1"), QStringLiteral("Banca"));
+        pick("FCommand2", QStringLiteral("C1"), QStringLiteral("Cassa"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(sql("select count(*) from OperazioniCassa"), QStringLiteral("0"));
+        QVERIFY(m_boxes->count() >= 1);
+        // The edit stays open with what was typed.
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("giro"));
+    }
+
+    void filterOnAndOff()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-01-02','Affitto d''ufficio','Uscita',500), ('2026-01-03','Incasso','Entrata',80), "
+            "('2026-01-01','Affitto box','Uscita',90);");
+        open();
+        ModalDriver modals;
+        modals.onNext([&](QWidget* d) {
+            QWidget* row = d->findChild<QWidget*>("Condizione1");
+            auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+            fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Descrizione:")));
+            auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+            opBox->setCurrentIndex(opBox->findText(QStringLiteral("contiene")));
+            type(row, "TxtValore", QStringLiteral("d'uff"));
+            click(d, "BtnOK");
+        });
+        click(m_screen, QStringLiteral("BtnCerca"));
+        QCOMPARE(text(m_screen, QStringLiteral("BtnCerca")), QStringLiteral("Filtro attivo"));
+        QCOMPARE(column(list(), 1), QStringList{QStringLiteral("Affitto d'ufficio")});
+        click(m_screen, QStringLiteral("BtnCerca"));
+        QCOMPARE(text(m_screen, QStringLiteral("BtnCerca")), QStringLiteral("Filtro non attivo"));
+        QCOMPARE(m_screen->listTail(), QString());
+        QCOMPARE(list()->itemCount(), 3);
+    }
+
+    void cancelKeepsTheStoredMovement()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values ('2026-01-02','uno','Uscita',5);");
+        open();
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("cambiata"));
+        click(m_screen, QStringLiteral("BtnAnnulla"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select Descrizione from OperazioniCassa"), QStringLiteral("uno"));
+        QVERIFY(isEnabled(m_screen, QStringLiteral("BtnNuovo")));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("TxtSelOperazione")));
+    }
+
+    void deleteOnAnEmptyListAsksNothing()
+    {
+        open();
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnModifica")));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->count(), 0);
     }
 
     void everyMainOpensItsOwnScreen()
