@@ -1,0 +1,19 @@
+-- Movements of the bank accounts and cash desks. Account, counterparty and
+-- budget columns hold copies of the texts shown when the movement was
+-- written; nothing links them. A transfer is two rows: "Giroconto" on the
+-- account the money leaves, "Entrata" on the one it enters.
+CREATE TABLE OperazioniCassa (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Data DATETIME,
+  Descrizione TEXT(45) COLLATE NOCASE,
+  Operazione TEXT(15) COLLATE NOCASE,
+  Importo DOUBLE CHECK (Importo IS NULL OR typeof(Importo) IN ('integer', 'real')),
+  PrimoConto TEXT(255) COLLATE NOCASE,
+  SecondoConto TEXT(255) COLLATE NOCASE,
+  Contropartita TEXT(255) COLLATE NOCASE,
+  Bilancio TEXT(45) COLLATE NOCASE,
+  SelConto TEXT(15) COLLATE NOCASE,
+  SelConto2 TEXT(15) COLLATE NOCASE,
+  SelContropartita TEXT(15) COLLATE NOCASE,
+  Note MEMO COLLATE NOCASE
+);

@@ -1,0 +1,28 @@
+// The classes other libraries and the host create by name
+// ("BRT2Funzioni.X"), and the screens the host offers in its menu. One
+// entry a line, grouped by folder.
+#include "functions/budget/BudgetModule.h"
+#include "functions/cash/CashModule.h"
+#include "platform/Factory.h"
+
+BRONTESA_EXPORT_CLASSES(
+    // cash
+    plat::exportClass<BRT2Funzioni::Cassa>("Cassa"),
+    plat::exportClass<BRT2Funzioni::LibroCassa>("LibroCassa"),
+    plat::exportClass<BRT2Funzioni::RicevutaV>("RicevutaV"),
+    plat::exportClass<BRT2Funzioni::AttPrev>("AttPrev"),
+
+    // budget
+    plat::exportClass<BRT2Funzioni::Bilancio>("Bilancio"),
+)
+
+BRONTESA_EXPORT_MODULES(
+    // cash
+    {"Cassa", "Cassa/Operazioni cassa"},
+    {"LibroCassa", "Cassa/Libro cassa"},
+    {"RicevutaV", "Cassa/Ricevuta di versamento"},
+    {"AttPrev", "Cassa/Attestazione di prelievo"},
+
+    // budget
+    {"Bilancio", "Cassa/Bilancio"},
+)

@@ -1,0 +1,14 @@
+#include "functions/budget/BudgetModule.h"
+
+#include "functions/budget/BudgetStatement.h"
+#include "platform/Handles.h"
+
+namespace BRT2Funzioni {
+
+QVariant Bilancio::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(FBilancio());
+    return {};
+}
+
+} // namespace BRT2Funzioni

@@ -1,0 +1,255 @@
+#include "functions/budget/BudgetStatement.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/shared/SingleScreen.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextPrint.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace BRT2Funzioni {
+
+using BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+namespace {
+
+using K = ControlSpec;
+constexpr int kWidth = 100;
+
+QList<ControlSpec> statementLayout()
+{
+    return {K{K::Picture, "ToolBar", {}, 0, 0, 2175, 7935, {}},
+            K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, 495, {}},
+            K{K::Label, "Label7", "Picture4", 0, 60, 2130, 405, QStringLiteral("Bilancio")},
+            K{K::Button, "FCommand2", "ToolBar", 240, 720, 1695, 495, QStringLiteral("Salva con nome...")},
+            K{K::Button, "FCommand1", "ToolBar", 240, 1440, 1695, 495, QStringLiteral("Stampa")},
+            K{K::Button, "BtnChiudi", "ToolBar", 240, 2400, 1695, 495, QStringLiteral("Chiudi")},
+            K{K::Label, "Label1", {}, 2280, 15, 1000, 225, QStringLiteral("Entrate:")},
+            K{K::List, "ListView1", {}, 2280, 240, 4695, 6375, {}},
+            K{K::Label, "Label2", {}, 7200, 15, 1000, 225, QStringLiteral("Uscite:")},
+            K{K::List, "ListView2", {}, 7080, 240, 4695, 6375, {}},
+            K{K::Label, "Label3", {}, 2280, 6720, 1500, 255, QStringLiteral("Totale entrate:")},
+            K{K::Box, "TxtEntrate", {}, 4800, 6720, 2175, 285, {}},
+            K{K::Label, "Label4", {}, 7080, 6720, 1500, 255, QStringLiteral("Totale uscite:")},
+            K{K::Box, "TxtUscite", {}, 9600, 6720, 2175, 285, {}},
+            K{K::Frame, "FFrame1", {}, 2280, 7080, 7935, 735, QStringLiteral("Filtro")},
+            K{K::Label, "Label5", "FFrame1", 120, 240, 1000, 255, QStringLiteral("Movimenti dal:")},
+            K{K::Label, "Label6", "FFrame1", 3720, 240, 300, 255, QStringLiteral("al:")}};
+}
+
+// A line of 100 blanks with each field written from its column (1-based),
+// later fields over earlier ones, nothing past column 100.
+QString fixedLine(const QList<std::pair<int, QString>>& fields)
+{
+    QString line(kWidth, QLatin1Char(' '));
+    for (const auto& [column, text] : fields) {
+        const int room = kWidth - (column - 1);
+        line.replace(column - 1, std::min<qsizetype>(text.size(), room), text.left(room));
+    }
+    return line;
+}
+
+QPointer<BudgetStatement>& slot()
+{
+    static QPointer<BudgetStatement> screen;
+    return screen;
+}
+
+} // namespace
+
+QString budgetStatementText(const QString& from, const QString& to, const QList<QStringList>& income,
+                            const QList<QStringList>& expense, const QString& totalIn, const QString& totalOut)
+{
+    QStringList lines{QStringLiteral("Bilancio"), QString(),
+                      QStringLiteral("Movimenti dal ") + from + QStringLiteral(" al ") + to, QString(), QString(),
+                      fixedLine({{1, QStringLiteral("Entrate")}, {53, QStringLiteral("Uscite")}}), QString()};
+    const qsizetype n = std::max(income.size(), expense.size());
+    const auto cell = [](const QList<QStringList>& side, qsizetype row, int column) {
+        return row < side.size() && column < side[row].size() ? side[row][column] : QString();
+    };
+    for (qsizetype i = 0; i < n; ++i)
+        lines << fixedLine({{1, cell(income, i, 0)},
+                            {12, cell(income, i, 1)},
+                            {37, cell(income, i, 2)},
+                            {53, cell(expense, i, 0)},
+                            {65, cell(expense, i, 1)},
+                            {90, cell(expense, i, 2)}});
+    lines << QString()
+          << fixedLine({{1, QStringLiteral("Totale entrate: ") + totalIn}, {53, QStringLiteral("Totale uscite: ") + totalOut}});
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+BudgetStatement::BudgetStatement(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FBilancio"));
+    BRT2Base::buildScreen(this, statementLayout(), 11940, 7950);
+    QWidget* frame = findChild<QWidget*>(QStringLiteral("FFrame1"));
+    for (const auto& [name, left] : {std::pair{"Dal", 1200}, std::pair{"Al", 4080}}) {
+        auto* picker = new DTPicker(frame);
+        picker->setObjectName(QLatin1String(name));
+        picker->setGeometry(left / BRT2Base::kTwipsPerPixel, 240 / BRT2Base::kTwipsPerPixel,
+                            2175 / BRT2Base::kTwipsPerPixel, 285 / BRT2Base::kTwipsPerPixel);
+        connect(picker, &DTPicker::Change, this, [this] {
+            if (m_db)
+                ignoreErrors([&] { Libro(); });
+        });
+    }
+    for (const char* box : {"TxtEntrate", "TxtUscite"})
+        if (auto* text = findChild<FText*>(QLatin1String(box)))
+            text->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+    BRT2Base::onClick(this, "FCommand1", [this] { FCommand1_Click(); });
+    BRT2Base::onClick(this, "FCommand2", [this] { FCommand2_Click(); });
+    BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
+}
+
+BudgetStatement::~BudgetStatement() = default;
+
+void BudgetStatement::Form_Load()
+{
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    for (const char* picker : {"Dal", "Al"})
+        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_db->Connect();
+    for (const char* list : {"ListView1", "ListView2"})
+        ignoreErrors([&] { Datovia::Application().FlatListView(findChild<plat::ListView*>(QLatin1String(list))); });
+    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("Bilancio"))); });
+    ignoreErrors([&] { Libro(); });
+}
+
+// Dates compare in their stored form, the whole last day included.
+void BudgetStatement::fillSide(const char* name, const QString& operation)
+{
+    const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
+    const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
+    auto* view = findChild<plat::ListView*>(QLatin1String(name));
+    if (!m_db->Execute(QStringLiteral("Select [Data], bilancio,Importo from operazionicassa where data >='%1' and "
+                                      "data <'%2' and operazione='%3' and bilancio <>'' order by bilancio, ID;")
+                           .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), operation),
+                       true))
+        return;
+    Datovia::DbRecordset rows;
+    m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
+    view->clearItems();
+    view->clearColumnHeaders();
+    for (const char* header : {"Data", "Voce di bilancio", "Importo"})
+        view->addColumnHeader(QLatin1String(header));
+    QList<QStringList> shown;
+    for (int r = 0; r < rows.RecordsCount(); ++r)
+        shown << QStringList{plat::displayDate(rows.GetFieldValue(r, 0)), rows.GetFieldValue(r, 1),
+                             rows.GetFieldValue(r, 2)};
+    if (!shown.isEmpty())
+        view->addRows(shown);
+}
+
+void BudgetStatement::Libro()
+{
+    const std::pair<const char*, const char*> sides[] = {{"ListView1", "TxtEntrate"}, {"ListView2", "TxtUscite"}};
+    ignoreErrors([&] { fillSide("ListView1", QStringLiteral("Entrata")); });
+    ignoreErrors([&] { fillSide("ListView2", QStringLiteral("Uscita")); });
+    for (const auto& [name, box] : sides) {
+        const auto* view = findChild<plat::ListView*>(QLatin1String(name));
+        double total = 0;
+        for (int i = 1; i <= view->itemCount(); ++i)
+            if (const auto amount = plat::parseNumber(view->itemText(i, 2)))
+                total += *amount;
+        BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), plat::formatNumber(total));
+    }
+    sizeColumns();
+}
+
+void BudgetStatement::sizeColumns()
+{
+    for (const char* name : {"ListView1", "ListView2"}) {
+        auto* view = findChild<plat::ListView*>(QLatin1String(name));
+        view->setVisible(false);
+        const double parts[] = {5.2, 1.7, 5.3};
+        for (int c = 0; c < 3 && c < view->columnHeaderCount(); ++c)
+            view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
+        view->setVisible(true);
+    }
+}
+
+QString BudgetStatement::statementText() const
+{
+    const auto rowsOf = [this](const char* name) {
+        const auto* view = findChild<plat::ListView*>(QLatin1String(name));
+        QList<QStringList> rows;
+        for (int i = 1; i <= view->itemCount(); ++i)
+            rows << QStringList{view->itemText(i, 0), view->itemText(i, 1), view->itemText(i, 2)};
+        return rows;
+    };
+    const auto dateOf = [this](const char* name) {
+        return plat::dateText(findChild<DTPicker*>(QLatin1String(name))->date());
+    };
+    return budgetStatementText(dateOf("Dal"), dateOf("Al"), rowsOf("ListView1"), rowsOf("ListView2"),
+                               BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtEntrate"))),
+                               BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtUscite"))));
+}
+
+void BudgetStatement::FCommand1_Click()
+{
+    plat::TextPrintFont font;
+    font.name = QStringLiteral("Lucida Console");
+    ignoreErrors([&] { plat::printPlainText(statementText(), font); });
+}
+
+// The file is replaced whole only once the new text is written: a failed
+// write leaves the old one as it was.
+void BudgetStatement::FCommand2_Click()
+{
+    const QString path = plat::GetSaveFileName({}, QStringLiteral("File di testo|*.txt"));
+    if (path.isEmpty())
+        return;
+    QStringEncoder encoder("windows-1252");
+    const QString text = statementText();
+    const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+void BudgetStatement::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ignoreErrors([&] { sizeColumns(); });
+}
+
+void BudgetStatement::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    ignoreErrors([&] {
+        if (m_db)
+            m_db->Disconnect();
+    });
+    emit unloaded();
+}
+
+BudgetStatement* FBilancio(bool load)
+{
+    return BRT2Base::loadOnce(slot(), load);
+}
+
+void resetBudgetStatement()
+{
+    delete slot().data();
+    slot() = nullptr;
+}
+
+} // namespace BRT2Funzioni

@@ -1,0 +1,52 @@
+#pragma once
+// "Bilancio" (FBilancio): over a period, the income movements carrying a
+// budget item on the left and the expense ones on the right, each side by
+// item, with their totals; printed as fixed-width text or saved as a text
+// file. It only reads. One screen per process.
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+namespace Datovia {
+class DataAccess;
+}
+
+namespace BRT2Funzioni {
+
+// The statement's text: lines end in CR LF but the last; the heading,
+// movement and totals lines are 100 characters wide.
+QString budgetStatementText(const QString& from, const QString& to, const QList<QStringList>& income,
+                            const QList<QStringList>& expense, const QString& totalIn, const QString& totalOut);
+
+class BudgetStatement : public QWidget {
+    Q_OBJECT
+public:
+    explicit BudgetStatement(QWidget* parent = nullptr);
+    ~BudgetStatement() override;
+
+    void Form_Load();
+    // The two sides and their totals for the period on screen.
+    void Libro();
+    // The statement as the print and the save take it.
+    QString statementText() const;
+
+signals:
+    void unloaded();
+
+private:
+    void FCommand1_Click();
+    void FCommand2_Click();
+    void fillSide(const char* list, const QString& operation);
+    void sizeColumns();
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+};
+
+BudgetStatement* FBilancio(bool load = true);
+// Tests only: destroys the loaded statement.
+void resetBudgetStatement();
+
+} // namespace BRT2Funzioni

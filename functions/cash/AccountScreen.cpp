@@ -1,0 +1,209 @@
+#include "functions/cash/AccountScreen.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/DataReport.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+
+namespace BRT2Funzioni {
+
+using BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+QList<ControlSpec> accountToolbar(const QString& title, int titleHeight, int printTop, int closeTop)
+{
+    using K = ControlSpec;
+    return {K{K::Picture, "ToolBar", {}, 0, 0, 2175, 7935, {}},
+            K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, titleHeight, {}},
+            K{K::Label, "Label7", "Picture4", 0, 60, 2130, titleHeight - 90, title},
+            K{K::Button, "BtnStampa", "ToolBar", 240, printTop, 1695, 495, QStringLiteral("Stampa...")},
+            K{K::Button, "BtnChiudi", "ToolBar", 240, closeTop, 1695, 495, QStringLiteral("Chiudi")}};
+}
+
+AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layout, const PeriodPlace& place,
+                             QWidget* parent)
+    : QWidget(parent), m_help(name)
+{
+    setObjectName(name);
+    BRT2Base::buildScreen(this, layout, 11940, 7950);
+    QWidget* holder = place.parent.isEmpty() ? this : findChild<QWidget*>(place.parent);
+    const std::tuple<const char*, int, int> pickers[] = {{"Dal", place.fromLeft, place.fromWidth},
+                                                         {"Al", place.toLeft, place.toWidth}};
+    for (const auto& [pickerName, left, width] : pickers) {
+        auto* picker = new DTPicker(holder);
+        picker->setObjectName(QLatin1String(pickerName));
+        picker->setGeometry(left / BRT2Base::kTwipsPerPixel, place.top / BRT2Base::kTwipsPerPixel,
+                            width / BRT2Base::kTwipsPerPixel, 285 / BRT2Base::kTwipsPerPixel);
+        // The list follows every date chosen.
+        connect(picker, &DTPicker::Change, this, [this] {
+            if (!m_filling)
+                ignoreErrors([&] { Libro(); });
+        });
+    }
+    BRT2Base::onClick(this, "BtnStampa", [this] { BtnStampa_Click(); });
+    BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
+    connect(findChild<QComboBox*>(QStringLiteral("Conto")), &QComboBox::currentIndexChanged, this,
+            [this] { ignoreErrors([&] { Conto_Click(); }); });
+    connect(findChild<QComboBox*>(QStringLiteral("Tipo")), &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            ignoreErrors([&] { Libro(); });
+    });
+}
+
+AccountScreen::~AccountScreen() = default;
+
+QWidget* AccountScreen::ctl(const char* name) const
+{
+    return findChild<QWidget*>(QLatin1String(name));
+}
+
+plat::ListView* AccountScreen::list() const
+{
+    return findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}
+
+QString AccountScreen::comboText(const char* name) const
+{
+    const auto* combo = findChild<QComboBox*>(QLatin1String(name));
+    return combo && combo->currentIndex() >= 0 ? combo->currentText() : QString();
+}
+
+void AccountScreen::Form_Load()
+{
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_rows = std::make_unique<Datovia::DbRecordset>();
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    m_db->Connect();
+    ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
+    m_filling = true;
+    for (const char* picker : {"Dal", "Al"})
+        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
+    m_filling = false;
+    QWidget* kind = ctl("Conto");
+    BRT2Base::addItem(kind, QStringLiteral("Banca"));
+    BRT2Base::addItem(kind, QStringLiteral("Cassa"));
+    if (auto* c = qobject_cast<QComboBox*>(kind))
+        c->setCurrentIndex(0);
+    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(m_help)); });
+    ignoreErrors([&] { Libro(); });
+}
+
+// The accounts of the kind chosen, after an empty entry; the list falls
+// back to the empty account.
+void AccountScreen::Conto_Click()
+{
+    const bool bank = comboText("Conto") == QLatin1String("Banca");
+    Datovia::DbRecordset accounts;
+    if (m_db->Execute(QLatin1String(bank ? "select * from banche" : "select * from casse"), true))
+        m_db->GetData(accounts, QVariant(1), QVariant(double(m_db->ResultRows())));
+    auto* combo = findChild<QComboBox*>(QStringLiteral("Tipo"));
+    m_filling = true;
+    BRT2Base::clearItems(combo);
+    BRT2Base::addItem(combo, QString());
+    for (int r = 0; r < accounts.RecordsCount(); ++r)
+        BRT2Base::addItem(combo, QStringLiteral("(Cod. ") + accounts.GetFieldValue(r, QStringLiteral("Codice")) +
+                                     QStringLiteral(") ") +
+                                     accounts.GetFieldValue(r, bank ? QStringLiteral("Ragione sociale")
+                                                                    : QStringLiteral("Descrizione")));
+    m_filling = false;
+    combo->setCurrentIndex(-1);
+    combo->setCurrentIndex(0);
+}
+
+// One query fills both the list and the row table a print copies. Dates
+// are compared in their stored form, the whole last day included; a
+// refused query leaves both as they were.
+void AccountScreen::Libro()
+{
+    const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
+    const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
+    const QString quote = QStringLiteral("'%1'");
+    const QString sql =
+        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa") +
+        movementFilter(quote.arg(from.toString(Qt::ISODate)), quote.arg(to.addDays(1).toString(Qt::ISODate)),
+                       quote.arg(Datovia::DataAccess::quote(comboText("Tipo"))),
+                       quote.arg(Datovia::DataAccess::quote(comboText("Conto"))));
+    plat::ListView* view = list();
+    if (m_db->Execute(sql, true)) {
+        Datovia::DbRecordset& book = *m_rows;
+        m_db->GetData(book, QVariant(1), QVariant(double(m_db->ResultRows())));
+        for (int r = 0; r < book.RecordsCount(); ++r)
+            book.SetFieldValue(r, 0, plat::displayDate(book.GetFieldValue(r, 0)));
+        view->clearItems();
+        view->clearColumnHeaders();
+        for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
+            view->addColumnHeader(QLatin1String(header));
+        QList<QStringList> shown;
+        for (int r = 0; r < book.RecordsCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < book.FieldsCount(); ++c)
+                cells << book.GetFieldValue(r, c);
+            shown << cells;
+        }
+        if (!shown.isEmpty()) {
+            view->addRows(shown);
+            view->selectIndex(1);
+        }
+    }
+    afterBook();
+    sizeColumns();
+}
+
+void AccountScreen::sizeColumns()
+{
+    plat::ListView* view = list();
+    view->setVisible(false);
+    const double parts[] = {11, 3, 10, 12, 3.6, 10};
+    for (int c = 0; c < 6 && c < view->columnHeaderCount(); ++c)
+        view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
+    view->setVisible(true);
+}
+
+void AccountScreen::prepareReport(plat::DataReport& report)
+{
+    ignoreErrors([&] { m_db->ClearReportTable(); });
+    ignoreErrors([&] { m_db->CreateReportTable(*m_rows); });
+    ignoreErrors([&] {
+        Datovia::DbRecordset company;
+        m_db->Execute(QStringLiteral("select * from azienda;"), true);
+        m_db->GetData(company, QVariant(1), QVariant(1));
+        if (company.RecordsCount() == 0)
+            return;
+        const auto field = [&](const char* name) { return company.GetFieldValue(0, QLatin1String(name)); };
+        report.control(QStringLiteral("Ragionesociale"))->setCaption(field("Ragione sociale"));
+        report.control(QStringLiteral("indirizzo"))->setCaption(field("indirizzo") + QStringLiteral(", ") +
+                                                                field("ncivico"));
+        report.control(QStringLiteral("citta"))->setCaption(field("cap") + QLatin1Char(' ') + field("comune"));
+    });
+    ignoreErrors([&] { report.loadTmp(); });
+}
+
+void AccountScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ignoreErrors([&] { sizeColumns(); });
+}
+
+void AccountScreen::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    ignoreErrors([&] {
+        if (m_db)
+            m_db->Disconnect();
+    });
+    emit unloaded();
+}
+
+} // namespace BRT2Funzioni

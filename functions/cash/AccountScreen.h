@@ -1,0 +1,78 @@
+#pragma once
+// What the cash book and the deposit receipt share: the button column,
+// the movements list of one account over a period, the kind ("Banca",
+// "Cassa") and account pickers below it, and the row table a print copies
+// into Tmp. Each screen adds its filter, its boxes and its print.
+#include <QWidget>
+#include <memory>
+
+#include "base/registries/PersonRegistryConfig.h"
+
+namespace Datovia {
+class DataAccess;
+class DbRecordset;
+} // namespace Datovia
+
+namespace plat {
+class DataReport;
+class ListView;
+} // namespace plat
+
+namespace BRT2Funzioni {
+
+class AccountScreen : public QWidget {
+    Q_OBJECT
+public:
+    ~AccountScreen() override;
+
+    // Connects, fills the banks and shows the book of today; a failed
+    // connection throws.
+    void Form_Load();
+    // Rebuilds the list from the kind, the account and the two dates.
+    void Libro();
+    // The rows as the last rebuild left them (what a print copies).
+    const Datovia::DbRecordset& rows() const { return *m_rows; }
+
+signals:
+    void unloaded();
+
+protected:
+    // The pickers' places: where "Dal", "Al" stand (twips) and inside what.
+    struct PeriodPlace {
+        QString parent;
+        int top, fromLeft, fromWidth, toLeft, toWidth;
+    };
+    AccountScreen(const QString& name, const QList<BRT2Base::ControlSpec>& layout, const PeriodPlace& place,
+                  QWidget* parent);
+
+    // The WHERE clause of the movements (account and dates given quoted).
+    virtual QString movementFilter(const QString& from, const QString& to, const QString& account,
+                                   const QString& kind) const = 0;
+    // After each rebuild: totals, button states.
+    virtual void afterBook() = 0;
+    virtual void BtnStampa_Click() = 0;
+
+    plat::ListView* list() const;
+    QString comboText(const char* name) const;
+    QWidget* ctl(const char* name) const;
+    // Tmp rebuilt from the rows, and the report's heading from the company.
+    void prepareReport(plat::DataReport& report);
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    std::unique_ptr<Datovia::DbRecordset> m_rows;
+
+private:
+    void Conto_Click();
+    void sizeColumns();
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    QString m_help;
+    bool m_filling = false;
+};
+
+// The column of a screen titled title with "Stampa..." and "Chiudi" at
+// the given tops (twips).
+QList<BRT2Base::ControlSpec> accountToolbar(const QString& title, int titleHeight, int printTop, int closeTop);
+
+} // namespace BRT2Funzioni

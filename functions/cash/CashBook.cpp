@@ -1,0 +1,160 @@
+#include "functions/cash/CashBook.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/shared/SingleScreen.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/DataReport.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QTreeWidgetItem>
+
+namespace BRT2Funzioni {
+
+using BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+namespace {
+
+using K = ControlSpec;
+
+QList<ControlSpec> bookLayout()
+{
+    QList<ControlSpec> l = accountToolbar(QStringLiteral("Libro cassa"), 495, 720, 1440);
+    l << K{K::List, "ListView1", {}, 2280, 120, 9585, 6015, {}}
+      << K{K::Label, "Label4", {}, 2400, 6360, 1000, 255, QStringLiteral("Movimenti dal:")}
+      << K{K::Label, "Label5", {}, 6000, 6360, 240, 255, QStringLiteral("al:")}
+      << K{K::Label, "Label1", {}, 2400, 6840, 1000, 255, QStringLiteral("Conto:")}
+      << K{K::Combo, "Conto", {}, 3480, 6840, 2175, 375, {}}
+      << K{K::Combo, "Tipo", {}, 6240, 6840, 3495, 375, {}}
+      << K{K::Label, "Label2", {}, 2400, 7560, 1000, 255, QStringLiteral("Totale entrate:")}
+      << K{K::Box, "TxtEntrate", {}, 3480, 7560, 1695, 285, {}, 45}
+      << K{K::Label, "Label3", {}, 6240, 7560, 1000, 255, QStringLiteral("Totale uscite:")}
+      << K{K::Box, "TxtUscite", {}, 7200, 7560, 1695, 285, {}, 45};
+    return l;
+}
+
+QPointer<CashBook>& slot()
+{
+    static QPointer<CashBook> screen;
+    return screen;
+}
+
+} // namespace
+
+CashBook::CashBook(QWidget* parent)
+    : AccountScreen(QStringLiteral("LCassa"), bookLayout(), {{}, 6360, 3480, 2175, 6240, 2775}, parent)
+{
+    for (const char* box : {"TxtEntrate", "TxtUscite"})
+        BRT2Base::setLocked(ctl(box), true);
+}
+
+QString CashBook::movementFilter(const QString& from, const QString& to, const QString& account,
+                                 const QString& kind) const
+{
+    return QStringLiteral(" where data >=%1 and data <%2 and primoconto=%3 and SelConto=%4;")
+        .arg(from, to, account, kind);
+}
+
+// Only "Entrata" as written is money in; an amount that is no number
+// counts nowhere.
+void CashBook::afterBook()
+{
+    plat::ListView* view = list();
+    double in = 0, out = 0;
+    for (int i = 1; i <= view->itemCount(); ++i) {
+        const auto amount = plat::parseNumber(view->itemText(i, 5));
+        if (!amount)
+            continue;
+        (view->itemText(i, 2) == QLatin1String("Entrata") ? in : out) += *amount;
+    }
+    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(in));
+    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(out));
+}
+
+std::unique_ptr<plat::DataReport> cashBookReport()
+{
+    auto report = std::make_unique<plat::DataReport>(QStringLiteral("DataReport2"));
+    report->windowWidth = 9915;
+    report->windowHeight = 7440;
+    report->reportWidth = 7605;
+    report->font = QFont(QStringLiteral("Arial"));
+    report->font.setPointSizeF(9.75);
+    const auto sized = [&](double points, bool bold = false) {
+        QFont f = report->font;
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        return f;
+    };
+    plat::ReportSection& header =
+        report->addSection(plat::ReportSection::ReportHeader, QStringLiteral("Section4"), 2145);
+    header.addLabel(QStringLiteral("RagioneSociale"), 0, 0, 7597, 450, QStringLiteral("Ragione sociale")).font =
+        sized(18);
+    header.addLabel(QStringLiteral("Indirizzo"), 0, 454, 7597, 345, QStringLiteral("Indirizzo")).font = sized(12);
+    header.addLabel(QStringLiteral("Citta"), 0, 794, 7597, 345, QStringLiteral("Citta")).font = sized(12);
+    header.addLabel(QStringLiteral("Label1"), 0, 1474, 7590, 450, QStringLiteral("Libro cassa")).font = sized(14.25);
+    for (const char* name : {"RagioneSociale", "Indirizzo", "Citta", "Label1"})
+        header.control(QLatin1String(name))->alignment = Qt::AlignHCenter;
+
+    plat::ReportSection& detail = report->addSection(plat::ReportSection::Detail, QStringLiteral("Section1"), 1361);
+    detail.addShape(QStringLiteral("Shape1"), 0, 0, 7485, 1247);
+    struct Pair {
+        int n;
+        double left, top;
+        const char* caption;
+        const char* field;
+    };
+    const Pair pairs[] = {{2, 34, 0, "Data:", "Data"},
+                          {3, 34, 454, "Descrizione:", "Descrizione"},
+                          {4, 34, 908, "Operazione:", "Operazione"},
+                          {5, 4229, 1, "Conto:", "SelConto"},
+                          {6, 4229, 455, "Contropartita:", "Contropartita"},
+                          {7, 4229, 909, "Importo:", "Importo"}};
+    for (const Pair& p : pairs) {
+        detail.addLabel(QStringLiteral("Label%1").arg(p.n), p.left, p.top, 1305, 240, QLatin1String(p.caption)).font =
+            sized(9.75, true);
+        detail.addTextBox(QStringLiteral("txt") + QLatin1String(p.field), p.left + 1440, p.top, 1440, 240,
+                          QLatin1String(p.field));
+    }
+    plat::ReportSection& footer =
+        report->addSection(plat::ReportSection::ReportFooter, QStringLiteral("Section5"), 1145);
+    footer.addLabel(QStringLiteral("Label8"), 0, 113, 1587, 465, QStringLiteral("Totale entrate:")).font =
+        sized(9.75, true);
+    footer.addLabel(QStringLiteral("Label9"), 0, 680, 1587, 465, QStringLiteral("Totale uscite:")).font =
+        sized(9.75, true);
+    footer.addLabel(QStringLiteral("Entrate"), 1587, 113, 1590, 465, QStringLiteral("entrate"));
+    footer.addLabel(QStringLiteral("Uscite"), 1587, 680, 1590, 450, QStringLiteral("uscite"));
+    return report;
+}
+
+void CashBook::BtnStampa_Click()
+{
+    auto report = cashBookReport();
+    prepareReport(*report);
+    report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));
+    report->control(QStringLiteral("uscite"))->setCaption(BRT2Base::controlText(ctl("TxtUscite")));
+    ignoreErrors([&] { report->show(true); });
+}
+
+CashBook* LCassa(bool load)
+{
+    return BRT2Base::loadOnce(slot(), load);
+}
+
+void resetCashBook()
+{
+    delete slot().data();
+    slot() = nullptr;
+}
+
+} // namespace BRT2Funzioni

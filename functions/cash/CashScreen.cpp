@@ -1,0 +1,521 @@
+#include "functions/cash/CashScreen.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Factory.h"
+#include "platform/FilterBuilder.h"
+#include "platform/Italian.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QDate>
+
+namespace BRT2Funzioni {
+
+using BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+namespace {
+
+using K = ControlSpec;
+
+const QString kGiroconto = QStringLiteral("Giroconto");
+const QString kEntrata = QStringLiteral("Entrata");
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + Datovia::DataAccess::quote(text) + QLatin1Char('\'');
+}
+
+QList<ControlSpec> cardLayout()
+{
+    QList<ControlSpec> l;
+    l << K{K::Label, "Label1", "Cont1", 120, 120, 2500, 255, QStringLiteral("Data registrazione:")}
+      << K{K::Label, "Label2", "Cont1", 120, 720, 2500, 255, QStringLiteral("Descrizione:")}
+      << K{K::Box, "TxtDescrizione", "Cont1", 120, 960, 6000, 285, {}, 45}
+      << K{K::Label, "Label3", "Cont1", 120, 1320, 2500, 255, QStringLiteral("Operazione:")}
+      << K{K::Combo, "TxtSelOperazione", "Cont1", 120, 1560, 2500, 315, {}}
+      << K{K::Label, "Label4", "Cont1", 3000, 1320, 2500, 255, QStringLiteral("Importo:")}
+      << K{K::Box, "TxtImporto", "Cont1", 3000, 1560, 2000, 285, {}, 45}
+      << K{K::Label, "Label5", "Cont1", 120, 1980, 2500, 255, QStringLiteral("Conto movimentato:")}
+      << K{K::Box, "TxtConto", "Cont1", 120, 2220, 5500, 285, {}}
+      << K{K::Combo, "TxtSelConto", "Cont1", 5700, 2220, 1300, 315, {}}
+      << K{K::Button, "FCommand1", "Cont1", 7080, 2220, 400, 285, QStringLiteral("...")}
+      << K{K::Label, "Label6", "Cont1", 120, 2640, 2500, 255, QStringLiteral("Conto movimentato 2:")}
+      << K{K::Box, "TxtConto2", "Cont1", 120, 2880, 5500, 285, {}}
+      << K{K::Combo, "TxtSelConto2", "Cont1", 5700, 2880, 1300, 315, {}}
+      << K{K::Button, "FCommand2", "Cont1", 7080, 2880, 400, 285, QStringLiteral("...")}
+      << K{K::Label, "Label7", "Cont1", 120, 3300, 2500, 255, QStringLiteral("Contropartita:")}
+      << K{K::Box, "TxtContropartita", "Cont1", 120, 3540, 5500, 285, {}, 45}
+      << K{K::Combo, "TxtSelFornitore", "Cont1", 5700, 3540, 1300, 315, {}}
+      << K{K::Button, "FCommand3", "Cont1", 7080, 3540, 400, 285, QStringLiteral("...")}
+      << K{K::Label, "Label8", "Cont1", 120, 3960, 4000, 255, QStringLiteral("Associa ad una voce di bilancio:")}
+      << K{K::Combo, "TxtBilancio", "Cont1", 120, 4200, 5500, 315, {}}
+      << K{K::Label, "Label9", "Cont1", 120, 4620, 2500, 255, QStringLiteral("Note:")}
+      << K{K::Memo, "TxtNote", "Cont1", 120, 4860, 7400, 2300, {}};
+    return l;
+}
+
+void fillCombo(QWidget* combo, const QStringList& entries)
+{
+    BRT2Base::clearItems(combo);
+    for (const QString& e : entries)
+        BRT2Base::addItem(combo, e);
+    if (auto* c = qobject_cast<plat::ComboBase*>(combo))
+        c->setListIndex(0);
+}
+
+// The picker reached by name; true when the user confirmed a row.
+bool pickByName(const QString& progId, std::unique_ptr<QObject>& picker)
+{
+    picker.reset(plat::createObject(progId));
+    return picker && plat::callByName(picker.get(), "ShowSelectDialog").toBool();
+}
+
+QString pickedText(const std::unique_ptr<QObject>& picker, const char* name)
+{
+    return plat::getProperty(picker.get(), name).toString();
+}
+
+} // namespace
+
+CashScreen::CashScreen(QWidget* parent)
+    : RegistryScreen(QStringLiteral("OCassa"), QStringLiteral("Operazioni cassa"), parent)
+{
+    build();
+}
+
+CashScreen::~CashScreen() = default;
+
+void CashScreen::build()
+{
+    QList<ControlSpec> layout = BRT2Base::registryFrame(QStringLiteral("Operazioni cassa"),
+                                                        {{"BtnNuovo", "Nuovo...", 840},
+                                                         {"BtnModifica", "Modifica", 1440},
+                                                         {"BtnSalva", "Salva", 2040},
+                                                         {"BtnAnnulla", "Annulla", 2640},
+                                                         {"BtnElimina", "Elimina", 3360},
+                                                         {"BtnCerca", "Filtro non attivo", 4080, true},
+                                                         {"BtnChiudi", "Chiudi", 4800}});
+    layout << cardLayout();
+    buildFrame(layout);
+
+    auto* date = new DTPicker(ctl(QStringLiteral("Cont1")));
+    date->setObjectName(QStringLiteral("TxtData"));
+    date->setGeometry(120 / BRT2Base::kTwipsPerPixel, 360 / BRT2Base::kTwipsPerPixel, 2000 / BRT2Base::kTwipsPerPixel,
+                      315 / BRT2Base::kTwipsPerPixel);
+
+    const std::pair<const char*, void (CashScreen::*)()> clicks[] = {
+        {"BtnNuovo", &CashScreen::BtnNuovo_Click},
+        {"BtnModifica", &CashScreen::BtnModifica_Click},
+        {"BtnSalva", &CashScreen::BtnSalva_Click},
+        {"BtnAnnulla", &CashScreen::BtnAnnulla_Click},
+        {"BtnElimina", &CashScreen::BtnElimina_Click},
+        {"BtnCerca", &CashScreen::BtnCerca_Click},
+        {"Command1", &CashScreen::previousPage},
+        {"Command2", &CashScreen::nextPage},
+    };
+    for (const auto& [name, handler] : clicks)
+        BRT2Base::onClick(this, name, [this, h = handler] { (this->*h)(); });
+    BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
+    BRT2Base::onClick(this, "FCommand1", [this] { pickAccount(false); });
+    BRT2Base::onClick(this, "FCommand2", [this] { pickAccount(true); });
+    BRT2Base::onClick(this, "FCommand3", [this] { pickCounterparty(); });
+
+    const auto onSelect = [this](const char* name, void (CashScreen::*handler)()) {
+        auto* combo = findChild<QComboBox*>(QLatin1String(name));
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, handler] { (this->*handler)(); });
+    };
+    onSelect("TxtSelOperazione", &CashScreen::FCombo_Click);
+    onSelect("TxtSelConto2", &CashScreen::TxtSelConto2_Click);
+    onSelect("TxtSelFornitore", &CashScreen::TxtSelFornitore_Click);
+
+    auto* amount = findChild<FText*>(QStringLiteral("TxtImporto"));
+    connect(amount, &FText::KeyPress, this, [this](int& key) { TxtImporto_KeyPress(key); });
+    connect(amount, &FText::Validate, this, [this](bool&) { TxtImporto_Validate(); });
+}
+
+void CashScreen::Form_Load()
+{
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_ids = std::make_unique<Datovia::DbRecordset>();
+    m_db->Connect();
+    setPageOffset(0);
+    setEditState(false);
+    ignoreErrors([&] {
+        fillCombo(ctl(QStringLiteral("TxtSelOperazione")), {kEntrata, QStringLiteral("Uscita"), kGiroconto});
+        fillCombo(ctl(QStringLiteral("TxtSelConto")), {QStringLiteral("Banca"), QStringLiteral("Cassa")});
+        fillCombo(ctl(QStringLiteral("TxtSelConto2")), {QStringLiteral("Banca"), QStringLiteral("Cassa")});
+        fillCombo(ctl(QStringLiteral("TxtSelFornitore")),
+                  {QStringLiteral("Fornitore"), QStringLiteral("Cliente"), QStringLiteral("Altro")});
+        fillBudget(kEntrata);
+    });
+    startAppearance();
+    ignoreErrors([&] { selectTab(1); });
+    ignoreErrors([&] { selectTab(2); });
+    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("OCassa"))); });
+}
+
+QString CashScreen::comboText(const char* name) const
+{
+    const auto* combo = qobject_cast<const QComboBox*>(ctl(QLatin1String(name)));
+    return combo && combo->currentIndex() >= 0 ? combo->currentText() : QString();
+}
+
+// The entry equal to text, case included; none equal keeps the selection.
+void CashScreen::selectEntry(const char* name, const QString& text)
+{
+    auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(name)));
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == text) {
+            combo->setListIndex(i);
+            return;
+        }
+}
+
+// One query gives the rows and their IDs, so the two can never disagree.
+void CashScreen::GetList(QVariant& Start, QVariant& Length)
+{
+    plat::ListView* list = listView();
+    ignoreErrors([&] {
+        list->clearItems();
+        m_ids->ClearRecords();
+        m_ids->ClearFields();
+        if (!m_db->Execute(QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + m_tail, true))
+            return;
+        const qint64 rows = m_db->ResultRows();
+        Datovia::DbRecordset page;
+        m_db->GetData(page, Start, Length);
+        if (list->columnHeaderCount() == 0) {
+            list->addColumnHeader(QStringLiteral("Data"));
+            list->addColumnHeader(QStringLiteral("Descrizione"));
+        }
+        m_ids->AddFieldName(QStringLiteral("id"));
+        QList<QStringList> shown;
+        for (int r = 0; r < page.RecordsCount(); ++r) {
+            m_ids->AddNewRecord();
+            m_ids->SetFieldValue(r, 0, page.GetFieldValue(r, 0));
+            shown.append({plat::displayDate(page.GetFieldValue(r, 1)), page.GetFieldValue(r, 2)});
+        }
+        if (!shown.isEmpty())
+            list->addRows(shown);
+        afterResize();
+        updatePaging(rows);
+        setEnabled(QStringLiteral("BtnModifica"), !editing() && rows > 0);
+        if (list->itemCount() > 0)
+            list->selectIndex(1);
+    });
+}
+
+qint64 CashScreen::rowId(int row) const
+{
+    if (!m_ids || row < 1 || row > m_ids->RecordsCount())
+        return 0;
+    return m_ids->GetFieldValue(row - 1, 0).toLongLong();
+}
+
+void CashScreen::GetRecord(const QVariant& ID)
+{
+    bool isNumber = false;
+    const qint64 id = ID.toString().toLongLong(&isNumber);
+    if (!isNumber)
+        return;
+    Datovia::DbRecordset row;
+    if (!m_db->Execute(QStringLiteral("select * from OperazioniCassa where id=%1").arg(id), true))
+        return;
+    m_db->GetData(row, QVariant(1), QVariant(1));
+    if (row.RecordsCount() == 0)
+        return;
+    const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
+    if (const auto date = plat::parseIsoDate(value("Data")))
+        findChild<DTPicker*>(QStringLiteral("TxtData"))->setDate(date->date());
+    setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
+    selectEntry("TxtSelOperazione", value("Operazione"));
+    const auto amount = plat::parseNumber(value("Importo"));
+    setText(QStringLiteral("TxtImporto"), amount ? plat::formatNumber(*amount) : value("Importo"));
+    setText(QStringLiteral("TxtConto"), value("PrimoConto"));
+    setText(QStringLiteral("TxtConto2"), value("SecondoConto"));
+    selectEntry("TxtSelConto", value("SelConto"));
+    selectEntry("TxtSelConto2", value("SelConto2"));
+    setText(QStringLiteral("TxtContropartita"), value("Contropartita"));
+    selectEntry("TxtSelFornitore", value("SelContropartita"));
+    selectEntry("TxtBilancio", value("Bilancio"));
+    setText(QStringLiteral("TxtNote"), value("Note"));
+}
+
+void CashScreen::showCard()
+{
+    const int row = listView()->selectedIndex();
+    if (row > 0)
+        GetRecord(rowId(row));
+}
+
+void CashScreen::LockText(bool Mode)
+{
+    BRT2Base::setCardLocked(this, Mode);
+    if (!Mode) {
+        // The account texts are written by their pickers alone.
+        BRT2Base::setLocked(ctl(QStringLiteral("TxtConto")), true);
+        BRT2Base::setLocked(ctl(QStringLiteral("TxtConto2")), true);
+    }
+}
+
+void CashScreen::fillBudget(const QString& operation)
+{
+    QWidget* combo = ctl(QStringLiteral("TxtBilancio"));
+    BRT2Base::clearItems(combo);
+    BRT2Base::addItem(combo, QString());
+    Datovia::DbRecordset items;
+    if (m_db->Execute(QStringLiteral("select denominazione from [Voci di Bilancio] where [entrata/uscita]=%1;")
+                          .arg(quoted(operation)),
+                      true)) {
+        m_db->GetData(items, QVariant(1), QVariant(double(m_db->ResultRows())));
+        for (int r = 0; r < items.RecordsCount(); ++r)
+            BRT2Base::addItem(combo, items.GetFieldValue(r, 0));
+    }
+    if (auto* c = qobject_cast<QComboBox*>(combo))
+        c->setCurrentIndex(-1);
+}
+
+void CashScreen::FCombo_Click()
+{
+    const bool transfer = comboText("TxtSelOperazione") == kGiroconto;
+    if (editing()) {
+        setEnabled(QStringLiteral("TxtSelConto2"), transfer);
+        setEnabled(QStringLiteral("FCommand2"), transfer);
+        setEnabled(QStringLiteral("TxtBilancio"), !transfer);
+    }
+    ignoreErrors([&] { fillBudget(comboText("TxtSelOperazione")); });
+}
+
+void CashScreen::TxtSelConto2_Click()
+{
+    if (editing() && isOn(QStringLiteral("TxtSelConto2")))
+        setEnabled(QStringLiteral("FCommand2"), true);
+}
+
+void CashScreen::TxtSelFornitore_Click()
+{
+    if (editing())
+        setEnabled(QStringLiteral("FCommand3"), comboText("TxtSelFornitore") != QLatin1String("Altro"));
+}
+
+// A cancelled dialog leaves the account as it was.
+void CashScreen::pickAccount(bool second)
+{
+    const bool bank = comboText(second ? "TxtSelConto2" : "TxtSelConto") == QLatin1String("Banca");
+    std::unique_ptr<QObject> picker;
+    if (!pickByName(bank ? QStringLiteral("TabelleBRT2.TBanche") : QStringLiteral("TabelleBRT2.TCasse"), picker))
+        return;
+    const QString code = pickedText(picker, "Codice");
+    const QString name = pickedText(picker, bank ? "Nome" : "Descrizione");
+    setText(second ? QStringLiteral("TxtConto2") : QStringLiteral("TxtConto"),
+            QLatin1String(second ? "(cod. " : "(Cod. ") + code + QLatin1String(") ") + name);
+}
+
+void CashScreen::pickCounterparty()
+{
+    const QString kind = comboText("TxtSelFornitore");
+    if (kind == QLatin1String("Altro"))
+        return;
+    std::unique_ptr<QObject> picker;
+    if (!pickByName(kind == QLatin1String("Fornitore") ? QStringLiteral("BRT2Base.SelezionaFornitori")
+                                                       : QStringLiteral("BRT2Base.SelezionaClienti"),
+                    picker))
+        return;
+    setText(QStringLiteral("TxtContropartita"), QStringLiteral("(cod. ") + pickedText(picker, "Codice") +
+                                                    QStringLiteral(")   ") + pickedText(picker, "Nome") +
+                                                    QLatin1Char(' ') + pickedText(picker, "Cognome"));
+}
+
+void CashScreen::TxtImporto_KeyPress(int& KeyAscii)
+{
+    if (KeyAscii == 8)
+        return;
+    if (!plat::IsNumeric(text(QStringLiteral("TxtImporto")) + QChar(KeyAscii)))
+        KeyAscii = 0;
+}
+
+void CashScreen::TxtImporto_Validate()
+{
+    const auto n = plat::parseNumber(text(QStringLiteral("TxtImporto")));
+    setText(QStringLiteral("TxtImporto"), plat::formatNumber(n ? *n : 0.0));
+}
+
+void CashScreen::setEditState(bool edit)
+{
+    for (const char* c : {"TxtSelOperazione", "TxtSelConto", "FCommand1", "TxtSelFornitore", "FCommand3",
+                          "TxtBilancio", "BtnSalva", "BtnAnnulla"})
+        setEnabled(QLatin1String(c), edit);
+    for (const char* c : {"BtnNuovo", "BtnElimina", "BtnCerca", "TabStrip1"})
+        setEnabled(QLatin1String(c), !edit);
+    setEnabled(QStringLiteral("TxtSelConto2"), edit && comboText("TxtSelOperazione") == kGiroconto);
+    setEnabled(QStringLiteral("FCommand2"), edit && comboText("TxtSelOperazione") == kGiroconto);
+    setEnabled(QStringLiteral("BtnModifica"), !edit && listView()->itemCount() > 0);
+    ignoreErrors([&] { LockText(!edit); });
+}
+
+void CashScreen::BtnNuovo_Click()
+{
+    ignoreErrors([&] { selectTab(2); });
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    m_newRecord = true;
+    m_editId = 0;
+    setEditState(true);
+    selectEntry("TxtSelOperazione", kEntrata);
+    ignoreErrors([&] { FCombo_Click(); });
+    setEnabled(QStringLiteral("TxtBilancio"), true);
+    if (auto* budget = qobject_cast<QComboBox*>(ctl(QStringLiteral("TxtBilancio"))))
+        budget->setCurrentIndex(0);
+    auto* date = findChild<DTPicker*>(QStringLiteral("TxtData"));
+    date->setDate(QDate::currentDate());
+    date->setFocus();
+    setText(QStringLiteral("TxtImporto"), plat::formatNumber(0));
+}
+
+void CashScreen::BtnModifica_Click()
+{
+    const int row = listView()->selectedIndex();
+    if (row < 1)
+        return;
+    ignoreErrors([&] { selectTab(2); });
+    m_newRecord = false;
+    m_editId = rowId(row);
+    GetRecord(m_editId);
+    setEditState(true);
+    findChild<DTPicker*>(QStringLiteral("TxtData"))->setFocus();
+}
+
+// The amount is stored as a number and the date in its ISO form; the two
+// rows of a transfer are written together or not at all.
+bool CashScreen::saveCard()
+{
+    const auto date = plat::storedDate(plat::dateText(findChild<DTPicker*>(QStringLiteral("TxtData"))->date()));
+    const QString dateValue = date && !date->isNull() ? quoted(date->toString()) : QStringLiteral("NULL");
+    const QString amount = Datovia::DataAccess::numberLiteral(text(QStringLiteral("TxtImporto")));
+    const QString operation = comboText("TxtSelOperazione");
+    const QString account = text(QStringLiteral("TxtConto")), account2 = text(QStringLiteral("TxtConto2"));
+    const QString kind = comboText("TxtSelConto"), kind2 = comboText("TxtSelConto2");
+    const QString common[] = {quoted(text(QStringLiteral("TxtDescrizione"))),
+                              quoted(text(QStringLiteral("TxtContropartita"))), quoted(comboText("TxtBilancio")),
+                              quoted(comboText("TxtSelFornitore")), quoted(text(QStringLiteral("TxtNote")))};
+    const auto insert = [&](const QString& op, const QString& first, const QString& second, const QString& k1,
+                            const QString& k2) {
+        return m_db->Execute(
+            QStringLiteral("INSERT into OperazioniCassa (Data, [Descrizione],Operazione,Importo,PrimoConto,SecondoConto,"
+                           "Contropartita,Bilancio,SelConto,SelConto2,SelContropartita,[Note]) VALUES "
+                           "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12);")
+                .arg(dateValue, common[0], quoted(op), amount, quoted(first), quoted(second), common[1], common[2],
+                     quoted(k1))
+                .arg(quoted(k2), common[3], common[4]),
+            false);
+    };
+    Datovia::Transaction tx(*m_db);
+    bool ok = false;
+    if (m_newRecord) {
+        ok = insert(operation, account, account2, kind, kind2);
+        if (ok && operation == kGiroconto)
+            ok = insert(kEntrata, account2, account, kind2, kind);
+    } else {
+        ok = m_db->Execute(
+            QStringLiteral("UPDATE OperazioniCassa SET [Data]=%1, [descrizione]=%2, [Operazione]=%3, [importo]=%4, "
+                           "[primoconto]=%5, [secondoconto]=%6, [contropartita]=%7, [bilancio]=%8, [selconto]=%9, "
+                           "[selconto2]=%10, [selcontropartita]=%11, [note]=%12 WHERE ID=%13;")
+                .arg(dateValue, common[0], quoted(operation), amount, quoted(account), quoted(account2), common[1],
+                     common[2], quoted(kind))
+                .arg(quoted(kind2), common[3], common[4], QString::number(m_editId)),
+            false);
+    }
+    if (!ok || !tx.commit())
+        return false;
+    if (!m_newRecord)
+        ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("OperazioniCassa"), m_editId); });
+    return true;
+}
+
+void CashScreen::BtnSalva_Click()
+{
+    // A failed write has been reported; the edit stays open with what was typed.
+    if (!saveCard())
+        return;
+    setEditState(false);
+    setPageOffset(0);
+    QVariant start = 1, length = kPage;
+    GetList(start, length);
+    ignoreErrors([&] { selectTab(1); });
+    if (listView()->itemCount() > 0) {
+        listView()->selectIndex(1);
+        GetRecord(rowId(1));
+    }
+}
+
+void CashScreen::BtnAnnulla_Click()
+{
+    setEditState(false);
+}
+
+void CashScreen::BtnElimina_Click()
+{
+    const int row = listView()->selectedIndex();
+    if (listView()->itemCount() == 0 || row < 1)
+        return;
+    if (!confirmDelete())
+        return;
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(rowId(row)), false);
+    });
+    if (selectedTab() == 1) {
+        setPageOffset(0);
+        showFirstPage();
+    } else {
+        showCard();
+    }
+}
+
+void CashScreen::BtnCerca_Click()
+{
+    if (BRT2Base::isPressed(ctl(QStringLiteral("BtnCerca")))) {
+        plat::FilterBuilder filter;
+        filter.setKeyField(QStringLiteral("Data"));
+        filter.Clear();
+        const std::pair<const char*, const char*> fields[] = {
+            {"Data:", "Data"},         {"Descrizione:", "Descrizione"}, {"Operazione:", "Operazione"},
+            {"Importo:", "Importo"},   {"Conto:", "PrimoConto"},        {"Contropartita:", "Contropartita"},
+            {"Bilancio:", "Bilancio"}};
+        for (const auto& [caption, column] : fields)
+            filter.AddField(QLatin1String(caption), QLatin1String(column), 0,
+                            QLatin1String(column) == QLatin1String("Data")        ? plat::FilterBuilder::Date
+                            : QLatin1String(column) == QLatin1String("Importo") ? plat::FilterBuilder::Number
+                                                                                  : plat::FilterBuilder::Text);
+        filter.Show();
+        m_tail = filter.Result();
+    } else {
+        m_tail.clear();
+    }
+    BRT2Base::setCaption(ctl(QStringLiteral("BtnCerca")),
+                         m_tail.isEmpty() ? QStringLiteral("Filtro non attivo") : QStringLiteral("Filtro attivo"));
+    setPageOffset(0);
+    showFirstPage();
+}
+
+void CashScreen::afterResize()
+{
+    plat::ListView* list = listView();
+    if (list->columnHeaderCount() < 2)
+        return;
+    list->setColumnHeaderWidth(0, list->width() / 5);
+    list->setColumnHeaderWidth(1, int(list->width() / 1.29));
+}
+
+} // namespace BRT2Funzioni

@@ -1,0 +1,195 @@
+// The budget statement: the fixed-width text (columns, clipping, blank
+// sides), the two sides and totals read from a private database, the
+// print on the recorded printer and the save, which replaces a file whole.
+#include "functions/budget/BudgetModule.h"
+#include "functions/budget/BudgetStatement.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Funzioni;
+using namespace plat::testing;
+
+class TstBudget : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    BudgetStatement* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    void open()
+    {
+        QVariant handle;
+        Bilancio().Main(handle);
+        m_screen = qobject_cast<BudgetStatement*>(plat::widgetFor(handle.toLongLong()));
+        QVERIFY(m_screen);
+        m_screen->show();
+        settle();
+    }
+    void period(const QDate& from, const QDate& to)
+    {
+        control<DTPicker>(m_screen, QStringLiteral("Dal"))->setDate(from);
+        control<DTPicker>(m_screen, QStringLiteral("Al"))->setDate(to);
+        settle();
+    }
+    plat::ListView* list(const char* name) { return control<plat::ListView>(m_screen, QLatin1String(name)); }
+    static QList<QStringList> rows(int n, const QString& item = QStringLiteral("Voce"),
+                                   const QString& amount = QStringLiteral("1,00"))
+    {
+        QList<QStringList> r;
+        for (int i = 0; i < n; ++i)
+            r << QStringList{QStringLiteral("01/03/2026"), item, amount};
+        return r;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) values "
+            "('2026-03-01','a','Entrata',1234.56,'Vendite'),"
+            "('2026-03-31','b','Entrata',10,'Affitti attivi'),"
+            "('2026-03-10','c','Uscita',99.5,'Utenze'),"
+            "('2026-03-10','d','Uscita',20,''),"
+            "('2026-03-10','e','Giroconto',30,'Vendite'),"
+            "('2026-04-01','f','Entrata',7,'Vendite');");
+    }
+    void cleanup()
+    {
+        resetBudgetStatement();
+        m_screen = nullptr;
+        m_folder.reset();
+    }
+
+    void statementText_data()
+    {
+        QTest::addColumn<QList<QStringList>>("income");
+        QTest::addColumn<QList<QStringList>>("expense");
+        QTest::addColumn<int>("line");   // 1-based
+        QTest::addColumn<QString>("expected");
+        const QString blanks100(100, QLatin1Char(' '));
+        QTest::newRow("heading") << QList<QStringList>{} << QList<QStringList>{} << 6
+                                 << QString(QStringLiteral("Entrate") + QString(45, ' ') + QStringLiteral("Uscite") +
+                                            QString(42, ' '));
+        QTest::newRow("empty totals line") << QList<QStringList>{} << QList<QStringList>{} << 9
+                                           << QString(QStringLiteral("Totale entrate: 0,00") + QString(32, ' ') +
+                                                      QStringLiteral("Totale uscite: 0,00") + QString(29, ' '));
+        const QString name37 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!");
+        QString longItem = blanks100;
+        longItem.replace(0, 10, QStringLiteral("01/03/2026"));
+        longItem.replace(11, 25, name37.left(25));
+        longItem.replace(36, 6, QStringLiteral("123,45"));
+        longItem.replace(42, 6, name37.mid(31, 6));
+        QTest::newRow("long item under its amount") << rows(1, name37, QStringLiteral("123,45"))
+                                                    << QList<QStringList>{} << 8 << longItem;
+        QString clipped = blanks100;
+        clipped.replace(52, 10, QStringLiteral("01/03/2026"));
+        clipped.replace(64, 4, QStringLiteral("Voce"));
+        clipped.replace(89, 11, QStringLiteral("1.234.567,8"));
+        QTest::newRow("amount clipped at 100") << QList<QStringList>{} << rows(1, QStringLiteral("Voce"),
+                                                                               QStringLiteral("1.234.567,89"))
+                                               << 8 << clipped;
+        QString onlyExpense = blanks100;
+        onlyExpense.replace(52, 10, QStringLiteral("01/03/2026"));
+        onlyExpense.replace(64, 4, QStringLiteral("Voce"));
+        onlyExpense.replace(89, 4, QStringLiteral("1,00"));
+        QTest::newRow("fourth of five lines, income side blank") << rows(3) << rows(5) << 11 << onlyExpense;
+    }
+    void statementText()
+    {
+        QFETCH(QList<QStringList>, income);
+        QFETCH(QList<QStringList>, expense);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        const QString text =
+            budgetStatementText(QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"), income, expense,
+                                QStringLiteral("0,00"), QStringLiteral("0,00"));
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 9 + int(std::max(income.size(), expense.size())));
+        QCOMPARE(lines.at(0), QStringLiteral("Bilancio"));
+        QCOMPARE(lines.at(2), QStringLiteral("Movimenti dal 01/03/2026 al 31/03/2026"));
+        QVERIFY(!text.endsWith(QStringLiteral("\r\n")));
+        QCOMPARE(lines.at(line - 1), expected);
+    }
+
+    void sidesAndTotals_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("incomeItems");
+        QTest::addColumn<QStringList>("expenseItems");
+        QTest::addColumn<QString>("totalIn");
+        QTest::addColumn<QString>("totalOut");
+        QTest::newRow("March") << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+                               << QStringList{"Affitti attivi", "Vendite"} << QStringList{"Utenze"} << "1.244,56"
+                               << "99,50";
+        QTest::newRow("reversed") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << QStringList{} << QStringList{}
+                                  << "0,00" << "0,00";
+    }
+    void sidesAndTotals()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, incomeItems);
+        QFETCH(QStringList, expenseItems);
+        QFETCH(QString, totalIn);
+        QFETCH(QString, totalOut);
+        open();
+        period(from, to);
+        QCOMPARE(column(list("ListView1"), 1), incomeItems);
+        QCOMPARE(column(list("ListView2"), 1), expenseItems);
+        QCOMPARE(list("ListView1")->columnHeaderText(1), QStringLiteral("Voce di bilancio"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtEntrate")), totalIn);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtUscite")), totalOut);
+    }
+
+    void printAndSaveTakeTheTotalsAsTyped()
+    {
+        open();
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        type(m_screen, QStringLiteral("TxtUscite"), QStringLiteral("100,00"));
+        PrinterRecorder printer;
+        click(m_screen, QStringLiteral("FCommand1"));
+        QCOMPARE(printer.count(), 1);
+        const QStringList printed = printer.texts();
+        QVERIFY(printed.contains(QStringLiteral("Bilancio")));
+        QVERIFY(std::any_of(printed.begin(), printed.end(),
+                            [](const QString& t) { return t.contains(QStringLiteral("Totale uscite: 100,00")); }));
+
+        const QString path = m_folder->file(QStringLiteral("bilancio.txt"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(5000, 'x'));
+        }
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        click(m_screen, QStringLiteral("FCommand2"));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QCOMPARE(bytes, m_screen->statementText().toLatin1());
+        QVERIFY(bytes.contains("Totale uscite: 100,00"));
+        QVERIFY(!bytes.contains('x'));
+
+        // A cancelled dialog writes nothing.
+        dialogs.cancelNext();
+        type(m_screen, QStringLiteral("TxtUscite"), QStringLiteral("5,00"));
+        click(m_screen, QStringLiteral("FCommand2"));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), bytes);
+    }
+};
+
+QTEST_MAIN(TstBudget)
+#include "tst_budget.moc"

@@ -1,0 +1,389 @@
+// The cash operations screen driven through its real controls over a
+// private database: transfers written as two rows, edits and deletes of
+// one row, the amount box, the account and counterparty pickers (stood in
+// by name, confirmed or cancelled), paging and the close refusal.
+#include "functions/cash/CashModule.h"
+#include "functions/cash/CashScreen.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Factory.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Funzioni;
+using namespace plat::testing;
+
+// A picker as the lookup tables and registries publish it, answering with
+// the row set by the test (or a cancel).
+class PickerStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Codice MEMBER codice)
+    Q_PROPERTY(QString Nome MEMBER nome)
+    Q_PROPERTY(QString Cognome MEMBER cognome)
+    Q_PROPERTY(QString Descrizione MEMBER descrizione)
+public:
+    static inline bool confirm = true;
+    static inline QString nextCode, nextName, nextSurname;
+    QString codice, nome, cognome, descrizione;
+    Q_INVOKABLE bool ShowSelectDialog()
+    {
+        if (confirm) {
+            codice = nextCode;
+            nome = nextName;
+            cognome = nextSurname;
+            descrizione = nextName;
+        }
+        return confirm;
+    }
+};
+
+class TstCash : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    CashScreen* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    void open()
+    {
+        QVariant handle;
+        Cassa().Main(handle);
+        m_screen = qobject_cast<CashScreen*>(plat::widgetFor(handle.toLongLong()));
+        QVERIFY(m_screen);
+        m_screen->show();
+        settle();
+    }
+    void choose(const char* combo, const QString& entry)
+    {
+        auto* c = control<QComboBox>(m_screen, QLatin1String(combo));
+        c->setCurrentIndex(c->findText(entry));
+        settle();
+    }
+    void pick(const char* button, const QString& code, const QString& name, const QString& surname = {},
+              bool confirm = true)
+    {
+        PickerStandIn::confirm = confirm;
+        PickerStandIn::nextCode = code;
+        PickerStandIn::nextName = name;
+        PickerStandIn::nextSurname = surname;
+        click(m_screen, QLatin1String(button));
+        settle();
+    }
+    void clickTab(int index)
+    {
+        auto* tabs = m_screen->findChild<TabStrip*>("TabStrip1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+        settle();
+    }
+    plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
+    void addMovements(int count)
+    {
+        if (count == 0)
+            return;
+        sql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) "
+                           "select '2026-01-01', 'mov ' || i, 'Uscita', i from n;")
+                .arg(count));
+    }
+    QString row(const QString& where)
+    {
+        return sql(QStringLiteral("select Data||'|'||Descrizione||'|'||Operazione||'|'||Importo||'|'||PrimoConto||'|'||"
+                                  "SecondoConto||'|'||Contropartita||'|'||Bilancio||'|'||SelConto||'|'||SelConto2||'|'||"
+                                  "SelContropartita||'|'||Note from OperazioniCassa where %1")
+                       .arg(where));
+    }
+    void typeAmount(const QString& keys)
+    {
+        auto* box = control<QPlainTextEdit>(m_screen, QStringLiteral("TxtImporto"));
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, keys);
+    }
+    void leaveAmount()
+    {
+        control<QPlainTextEdit>(m_screen, QStringLiteral("TxtDescrizione"))->setFocus();
+        settle();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        for (const char* id : {"TabelleBRT2.TBanche", "TabelleBRT2.TCasse", "BRT2Base.SelezionaClienti",
+                               "BRT2Base.SelezionaFornitori"})
+            plat::registerClass(QLatin1String(id), [] { return new PickerStandIn; });
+        PickerStandIn::confirm = true;
+    }
+    void cleanup()
+    {
+        if (m_screen) {
+            if (m_screen->editing())
+                click(m_screen, QStringLiteral("BtnAnnulla"));
+            m_screen->close();
+            settle();
+        }
+        m_screen = nullptr;
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void transferWritesBothRowsInOneGo()
+    {
+        sql("insert into [Voci di bilancio] (Denominazione, [Entrata/Uscita]) values ('Vendite', 'Entrata');");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), QStringLiteral("0,00"));
+        QCOMPARE(control<QComboBox>(m_screen, QStringLiteral("TxtBilancio"))->count(), 2);
+        control<DTPicker>(m_screen, QStringLiteral("TxtData"))->setDate(QDate(2026, 3, 5));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Versamento dell'incasso"));
+        choose("TxtSelOperazione", QStringLiteral("Giroconto"));
+        QVERIFY(isEnabled(m_screen, QStringLiteral("FCommand2")));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("TxtBilancio")));
+        QCOMPARE(control<QComboBox>(m_screen, QStringLiteral("TxtBilancio"))->count(), 1);
+        typeAmount(QStringLiteral("1234,5"));
+        leaveAmount();
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), QStringLiteral("1.234,50"));
+        choose("TxtSelConto", QStringLiteral("Banca"));
+        pick("FCommand1", QStringLiteral("B1"), QStringLiteral("Banca Uno"));
+        choose("TxtSelConto2", QStringLiteral("Cassa"));
+        pick("FCommand2", QStringLiteral("C1"), QStringLiteral("Cassa negozio"));
+        choose("TxtSelFornitore", QStringLiteral("Altro"));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("FCommand3")));
+        type(m_screen, QStringLiteral("TxtContropartita"), QStringLiteral("Banco"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+
+        QCOMPARE(row("Operazione='Giroconto'"),
+                 QStringLiteral("2026-03-05|Versamento dell'incasso|Giroconto|1234.5|(Cod. B1) Banca Uno|"
+                                "(cod. C1) Cassa negozio|Banco||Banca|Cassa|Altro|"));
+        QCOMPARE(row("Operazione='Entrata'"),
+                 QStringLiteral("2026-03-05|Versamento dell'incasso|Entrata|1234.5|(cod. C1) Cassa negozio|"
+                                "(Cod. B1) Banca Uno|Banco||Cassa|Banca|Altro|"));
+        QCOMPARE(sql("select typeof(Importo) from OperazioniCassa limit 1"), QStringLiteral("real"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(list()->itemCount(), 2);
+        QCOMPARE(column(list(), 0), QStringList({QStringLiteral("05/03/2026"), QStringLiteral("05/03/2026")}));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Versamento dell'incasso"));
+    }
+
+    void changeAndDeleteTouchOneRow()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+            "('2026-02-01', 'giro', 'Giroconto', 10, '(Cod. B1) Banca', 'Banca'), "
+            "('2026-02-01', 'giro', 'Entrata', 10, '(cod. C1) Cassa', 'Cassa');");
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), QStringLiteral("10,00"));
+        choose("TxtSelOperazione", QStringLiteral("Uscita"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(sql("select group_concat(Operazione, ',') from (select Operazione from OperazioniCassa order by ID)"),
+                 QStringLiteral("Uscita,Entrata"));
+
+        clickTab(1);
+        pickRow(list(), 2);
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(sql("select group_concat(Operazione, ',') from OperazioniCassa"), QStringLiteral("Uscita"));
+    }
+
+    void amountBox_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("digits and comma") << "12,5" << "12,5" << "12,50";
+        QTest::newRow("letters dropped") << "1a2b" << "12" << "12,00";
+        QTest::newRow("empty becomes zero") << "" << "" << "0,00";
+        QTest::newRow("thousands") << "1000000" << "1000000" << "1.000.000,00";
+    }
+    void amountBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, left);
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        typeAmount(keys);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), shown);
+        leaveAmount();
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), left);
+    }
+
+    void pickers_data()
+    {
+        QTest::addColumn<QString>("kindCombo");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cash desk") << "TxtSelConto" << "Cassa" << "FCommand1" << "TxtConto" << "C7" << "Cassa 2" << ""
+                                   << "(Cod. C7) Cassa 2";
+        QTest::newRow("bank") << "TxtSelConto" << "Banca" << "FCommand1" << "TxtConto" << "B2" << "Banca Due" << ""
+                              << "(Cod. B2) Banca Due";
+        QTest::newRow("customer") << "TxtSelFornitore" << "Cliente" << "FCommand3" << "TxtContropartita" << "CL1"
+                                  << "Mario" << "Rossi" << "(cod. CL1)   Mario Rossi";
+        QTest::newRow("supplier without names") << "TxtSelFornitore" << "Fornitore" << "FCommand3"
+                                                << "TxtContropartita" << "F9" << "" << "" << "(cod. F9)    ";
+    }
+    void pickers()
+    {
+        QFETCH(QString, kindCombo);
+        QFETCH(QString, kind);
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, surname);
+        QFETCH(QString, expected);
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        choose(kindCombo.toLatin1().constData(), kind);
+        pick(button.toLatin1().constData(), code, name, surname);
+        QCOMPARE(text(m_screen, box), expected);
+        // A cancelled dialog leaves what was picked.
+        pick(button.toLatin1().constData(), QStringLiteral("X"), QStringLiteral("Altro nome"), {}, false);
+        QCOMPARE(text(m_screen, box), expected);
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("1200") << 1200 << QList<int>{500, 500, 200};
+        QTest::newRow("exactly 500") << 500 << QList<int>{500};
+        QTest::newRow("empty") << 0 << QList<int>{0};
+    }
+    void paging()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, pages);
+        addMovements(rows);
+        open();
+        clickTab(1);
+        for (int p = 0; p < pages.size(); ++p) {
+            QCOMPARE(list()->itemCount(), pages[p]);
+            if (rows > 0)
+                QCOMPARE(list()->itemText(1, 1), QStringLiteral("mov %1").arg(p * 500 + 1));
+            QCOMPARE(isEnabled(m_screen, QStringLiteral("Command1")), p > 0);
+            QCOMPARE(isEnabled(m_screen, QStringLiteral("Command2")), p < pages.size() - 1);
+            if (p < pages.size() - 1)
+                click(m_screen, QStringLiteral("Command2"));
+        }
+        QCOMPARE(isEnabled(m_screen, QStringLiteral("BtnModifica")), rows > 0);
+        // The card of a page row is the row's own movement.
+        if (rows > 0) {
+            pickRow(list(), 1);
+            QCOMPARE(m_screen->rowId(1), sql(QStringLiteral("select ID from OperazioniCassa where Descrizione='mov %1'")
+                                                 .arg((pages.size() - 1) * 500 + 1))
+                                             .toLongLong());
+        }
+    }
+
+    void closeRefusedWhileEditing()
+    {
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        click(m_screen, QStringLiteral("BtnChiudi"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+        QVERIFY(m_screen->isVisible());
+        QVERIFY(m_screen->editing());
+    }
+
+    void refusedTransferWritesNeitherRow()
+    {
+        // The second row of a transfer is refused: the first must not stay.
+        sql("create trigger refuse before insert on OperazioniCassa when new.Operazione='Entrata' "
+            "begin select raise(abort, 'rifiutato'); end;");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("giro"));
+        choose("TxtSelOperazione", QStringLiteral("Giroconto"));
+        pick("FCommand1", QStringLiteral("B1"), QStringLiteral("Banca"));
+        pick("FCommand2", QStringLiteral("C1"), QStringLiteral("Cassa"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(sql("select count(*) from OperazioniCassa"), QStringLiteral("0"));
+        QVERIFY(m_boxes->count() >= 1);
+        // The edit stays open with what was typed.
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("giro"));
+    }
+
+    void filterOnAndOff()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-01-02','Affitto d''ufficio','Uscita',500), ('2026-01-03','Incasso','Entrata',80), "
+            "('2026-01-01','Affitto box','Uscita',90);");
+        open();
+        ModalDriver modals;
+        modals.onNext([&](QWidget* d) {
+            QWidget* row = d->findChild<QWidget*>("Condizione1");
+            auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+            fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Descrizione:")));
+            auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+            opBox->setCurrentIndex(opBox->findText(QStringLiteral("contiene")));
+            type(row, "TxtValore", QStringLiteral("d'uff"));
+            click(d, "BtnOK");
+        });
+        click(m_screen, QStringLiteral("BtnCerca"));
+        QCOMPARE(text(m_screen, QStringLiteral("BtnCerca")), QStringLiteral("Filtro attivo"));
+        QCOMPARE(column(list(), 1), QStringList{QStringLiteral("Affitto d'ufficio")});
+        click(m_screen, QStringLiteral("BtnCerca"));
+        QCOMPARE(text(m_screen, QStringLiteral("BtnCerca")), QStringLiteral("Filtro non attivo"));
+        QCOMPARE(m_screen->listTail(), QString());
+        QCOMPARE(list()->itemCount(), 3);
+    }
+
+    void cancelKeepsTheStoredMovement()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values ('2026-01-02','uno','Uscita',5);");
+        open();
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("cambiata"));
+        click(m_screen, QStringLiteral("BtnAnnulla"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select Descrizione from OperazioniCassa"), QStringLiteral("uno"));
+        QVERIFY(isEnabled(m_screen, QStringLiteral("BtnNuovo")));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("TxtSelOperazione")));
+    }
+
+    void deleteOnAnEmptyListAsksNothing()
+    {
+        open();
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnModifica")));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->count(), 0);
+    }
+
+    void everyMainOpensItsOwnScreen()
+    {
+        open();
+        CashScreen* first = m_screen;
+        QVariant handle;
+        Cassa().Main(handle);
+        auto* second = qobject_cast<CashScreen*>(plat::widgetFor(handle.toLongLong()));
+        QVERIFY(second && second != first);
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values ('2026-01-02','x','Uscita',1);");
+        QCOMPARE(first->findChild<plat::ListView*>(QStringLiteral("ListView1"))->itemCount(), 0);
+        second->close();
+    }
+};
+
+QTEST_MAIN(TstCash)
+#include "tst_cash.moc"

@@ -1,0 +1,191 @@
+// The cash book over a private database: which movements belong to an
+// account's book (stored text regardless of case, kind, period), the
+// totals in and out, the account lists, and the print's rows, heading
+// and totals as the preview shows them.
+#include "functions/cash/CashBook.h"
+#include "functions/cash/CashModule.h"
+
+#include "framework/DbRecordset.h"
+#include "platform/CommonControls.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/PrintPage.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Funzioni;
+using namespace plat::testing;
+
+class TstCashBook : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    CashBook* m_book = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    void open()
+    {
+        QVariant handle;
+        LibroCassa().Main(handle);
+        m_book = qobject_cast<CashBook*>(plat::widgetFor(handle.toLongLong()));
+        QVERIFY(m_book);
+        m_book->show();
+        settle();
+    }
+    void choose(const char* combo, const QString& entry)
+    {
+        auto* c = control<QComboBox>(m_book, QLatin1String(combo));
+        const int index = c->findText(entry);
+        QVERIFY2(index >= 0, qPrintable(entry));
+        c->setCurrentIndex(index);
+        settle();
+    }
+    void period(const QDate& from, const QDate& to)
+    {
+        control<DTPicker>(m_book, QStringLiteral("Dal"))->setDate(from);
+        control<DTPicker>(m_book, QStringLiteral("Al"))->setDate(to);
+        settle();
+    }
+    plat::ListView* list() { return control<plat::ListView>(m_book, QStringLiteral("ListView1")); }
+    void addMovement(const QString& date, const QString& description, const QString& operation, double amount,
+                     const QString& account, const QString& kind)
+    {
+        sql(QStringLiteral("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, "
+                           "Contropartita) values ('%1','%2','%3',%4,'%5','%6','')")
+                .arg(date, description, operation)
+                .arg(amount)
+                .arg(QString(account).replace(QLatin1Char('\''), QStringLiteral("''")), kind));
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        sql("insert into banche (Codice, [Ragione sociale]) values ('B1', 'Banca d''Italia'), ('B2', 'Seconda');");
+        sql("insert into casse (Codice, Descrizione) values ('C1', 'Cassa negozio');");
+        const QString bank = QStringLiteral("(Cod. B1) Banca d'Italia");
+        addMovement("2026-03-05", "a", "Entrata", 1234.56, bank, "Banca");
+        addMovement("2026-03-06", "b", "Entrata", 10, QStringLiteral("(cod. b1) banca d'italia"), "Banca");
+        addMovement("2026-03-07", "c", "Giroconto", 5, bank, "Banca");
+        addMovement("2026-03-31", "d", "entrata", 7, bank, "Banca");
+        addMovement("2026-03-07", "e", "Uscita", 3, QStringLiteral("(Cod. B1)  Banca d'Italia"), "Banca");
+        addMovement("2026-03-07", "f", "Uscita", 2, bank, "Cassa");
+        addMovement("2026-04-01", "g", "Uscita", 1, bank, "Banca");
+        addMovement("2026-03-10", "h", "Uscita", 4.5, QStringLiteral("(Cod. C1) Cassa negozio"), "Cassa");
+    }
+    void cleanup()
+    {
+        resetCashBook();
+        m_book = nullptr;
+        m_folder.reset();
+    }
+
+    void opensOnTheEmptyBankBook()
+    {
+        open();
+        QCOMPARE(control<QComboBox>(m_book, QStringLiteral("Conto"))->currentText(), QStringLiteral("Banca"));
+        QCOMPARE(accountEntries(), QStringList({QString(), QStringLiteral("(Cod. B1) Banca d'Italia"),
+                                                QStringLiteral("(Cod. B2) Seconda")}));
+        QCOMPARE(list()->itemCount(), 0);
+        QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), QStringLiteral("0"));
+        QCOMPARE(text(m_book, QStringLiteral("TxtUscite")), QStringLiteral("0"));
+        QVariant again;
+        LibroCassa().Main(again);
+        QCOMPARE(plat::widgetFor(again.toLongLong()), m_book);
+    }
+
+    void book_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        const QDate first(2026, 3, 1), last(2026, 3, 31);
+        QTest::newRow("bank in March") << "Banca" << "(Cod. B1) Banca d'Italia" << first << last
+                                       << QStringList{"a", "b", "c", "d"} << "1244,56" << "12";
+        QTest::newRow("one day") << "Banca" << "(Cod. B1) Banca d'Italia" << QDate(2026, 3, 7) << QDate(2026, 3, 7)
+                                 << QStringList{"c"} << "0" << "5";
+        QTest::newRow("dates reversed") << "Banca" << "(Cod. B1) Banca d'Italia" << last << first << QStringList{}
+                                        << "0" << "0";
+        QTest::newRow("cash desk") << "Cassa" << "(Cod. C1) Cassa negozio" << first << last << QStringList{"h"} << "0"
+                                   << "4,5";
+        QTest::newRow("other bank") << "Banca" << "(Cod. B2) Seconda" << first << last << QStringList{} << "0" << "0";
+    }
+    void book()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, account);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, descriptions);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        open();
+        choose("Conto", kind);
+        choose("Tipo", account);
+        period(from, to);
+        QCOMPARE(column(list(), 1), descriptions);
+        QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), in);
+        QCOMPARE(text(m_book, QStringLiteral("TxtUscite")), out);
+        QCOMPARE(m_book->rows().RecordsCount(), descriptions.size());
+        QCOMPARE(list()->columnHeaderText(3), QStringLiteral("Partita"));
+    }
+
+    void anotherKindEmptiesTheBook()
+    {
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(list()->itemCount(), 4);
+        choose("Conto", QStringLiteral("Cassa"));
+        QCOMPARE(list()->itemCount(), 0);
+        QCOMPARE(control<QComboBox>(m_book, QStringLiteral("Tipo"))->currentText(), QString());
+    }
+
+    void printShowsTheBookUnderTheCompany()
+    {
+        sql("update azienda set [Ragione sociale]='Laboratorio Rossi', indirizzo='Via Roma', ncivico='3', "
+            "cap='35100', comune='Padova';");
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        ModalDriver modals;
+        plat::PrintDocument doc;
+        modals.onNext([&](QWidget* w) {
+            if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
+                doc = preview->document();
+        });
+        click(m_book, QStringLiteral("BtnStampa"));
+        QCOMPARE(modals.count(), 1);
+        QCOMPARE(modals.shown().first().title, QStringLiteral("Anteprima di stampa"));
+        QStringList texts;
+        for (const plat::PrintPage& page : doc.pages)
+            texts << page.texts();
+        for (const char* expected : {"Laboratorio Rossi", "Via Roma, 3", "35100 Padova", "Libro cassa", "a", "d",
+                                     "1234,56", "1244,56", "12", "Totale entrate:"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!texts.contains(QStringLiteral("e")));
+    }
+
+private:
+    QStringList accountEntries()
+    {
+        auto* c = control<QComboBox>(m_book, QStringLiteral("Tipo"));
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    }
+};
+
+QTEST_MAIN(TstCashBook)
+#include "tst_cashbook.moc"
