@@ -14,6 +14,7 @@
 #include "base/registries/Suppliers.h"
 #include "base/services/ServiceModules.h"
 #include "base/services/ServicePicker.h"
+#include "base/warehouse/WarehouseModules.h"
 #include "platform/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(
@@ -54,6 +55,7 @@ BRONTESA_EXPORT_CLASSES(
     plat::exportClass<BRT2Base::Fatture>("Fatture"),
 
     // warehouse
+    plat::exportClass<BRT2Base::MagazzinoC>("MagazzinoC"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -89,4 +91,5 @@ BRONTESA_EXPORT_MODULES(
     {"Fatture", "Documenti/Ordini a fornitore", "Ordine a fornitore"},
 
     // warehouse
+    {"MagazzinoC", "Magazzino/Movimenti di magazzino"},
 )

@@ -1,0 +1,450 @@
+// The stock movement register driven through its real controls over a
+// private database: the list and its pages, entering a movement (cause,
+// article pick, price lists, typed quantity and the stock arithmetic),
+// saving the movement with the article's stock, the refusals, deleting,
+// and closing.
+#include "base/articles/ArticlePicker.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/tests/ClassTesting.h"
+#include "base/warehouse/StockArithmetic.h"
+#include "base/warehouse/StockMovements.h"
+#include "base/warehouse/WarehouseModules.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Base;
+using namespace plat::testing;
+
+class TstWarehouse : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ModalDriver> m_modals;
+    StockMovements* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    // An article on the given lists (markup, discount), with its stock.
+    void addArticle(const QString& code, const QString& description, double stock, double cost, double vat,
+                    const QList<std::pair<double, double>>& lists = {{30, 10}})
+    {
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza, [Scorta minima], [Scorta massima], "
+                           "riordino, [Costo base], [costo altri elementi], Iva) values ('%1','%2',%3,1,50,5,%4,0,%5);")
+                .arg(q(code), q(description))
+                .arg(stock)
+                .arg(cost)
+                .arg(vat));
+        int n = 0;
+        for (const auto& [markup, discount] : lists) {
+            const QString list = QStringLiteral("L%1").arg(++n);
+            if (sql(QStringLiteral("select count(*) from Listini where Codice='%1'").arg(list)) == QLatin1String("0"))
+                sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('%1','Listino %1');").arg(list));
+            sql(QStringLiteral("insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto) "
+                               "values ('%1','%2',%3,%4);")
+                    .arg(list, q(code))
+                    .arg(markup)
+                    .arg(discount));
+        }
+    }
+    void addCauses()
+    {
+        sql("insert into CausaliDiMagazzino (CaricoScarico, Descrizione) values ('Carico', 'Acquisto'), "
+            "('Scarico', 'Vendita'), ('Carico', 'Reso d''uso');");
+    }
+    void addMovements(int n)
+    {
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into MagazzinoC (data, causale, codice, descrizione, [quantità]) "
+                           "select '2026-01-01', '(Carico) Acquisto', printf('A%05d', i), 'x', i from k;")
+                .arg(n));
+    }
+    void open()
+    {
+        m_screen = FMagazzinoC();
+        m_screen->show();
+        QTest::qWait(0);
+    }
+    plat::ListView* list(const char* name = "ListView1")
+    {
+        return control<plat::ListView>(m_screen, QString::fromLatin1(name));
+    }
+    void clickTab(int index)
+    {
+        auto* tabs = m_screen->findChild<TabStrip*>("TabStrip1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+        settle();
+    }
+    QString t(const char* name) { return text(m_screen, QString::fromLatin1(name)); }
+    void chooseCause(int index) { control<FCombo>(m_screen, "TxtCausale")->setListIndex(index); }
+    // Picks code in the article picker (cancels with an empty code).
+    void pick(const QString& code)
+    {
+        m_modals->onNext([code](QWidget* dialog) {
+            if (code.isEmpty()) {
+                click(dialog, QStringLiteral("FCommand1"));
+                return;
+            }
+            auto* articles = control<plat::ListView>(dialog, QStringLiteral("ListView1"));
+            for (int i = 1; i <= articles->itemCount(); ++i)
+                if (articles->itemText(i) == code)
+                    pickRow(articles, i);
+            click(dialog, QStringLiteral("BtnChiudi"));
+        });
+        click(m_screen, QStringLiteral("Command5"));
+        settle();
+    }
+    // Types into the quantity one key at a time, as the user does.
+    void typeQuantity(const QString& keys)
+    {
+        auto* box = control<QPlainTextEdit>(m_screen, "Quantita");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, keys);
+        settle();
+    }
+    QString movements()
+    {
+        return sql("select group_concat(r, ' | ') from (select data || ';' || causale || ';' || codice || ';' || "
+                   "descrizione || ';' || [quantità] || ';' || [costo di acquisto] || ';' || imponibile || ';' || "
+                   "iva || ';' || [codice listino] as r from MagazzinoC order by ID)");
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        m_modals = std::make_unique<ModalDriver>();
+        resetSharedModule();
+    }
+    void cleanup()
+    {
+        resetWarehouseScreens();
+        SelezionaArticoli::resetLoaded();
+        resetLoadedPickers();
+        m_screen = nullptr;
+        m_modals.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void stockArithmetic_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("capped");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("load") << "(Carico) Acquisto" << "3" << "10" << "3" << "13";
+        QTest::newRow("unload") << "(Scarico) Vendita" << "3" << "10" << "3" << "7";
+        QTest::newRow("unload over stock") << "(Scarico) Vendita" << "8" << "5" << "5" << "-3";
+        QTest::newRow("negative stock") << "(Scarico) Vendita" << "1" << "-2" << "-2" << "-3";
+        QTest::newRow("fraction") << "(Carico) Acquisto" << "1" << "12,5" << "1" << "13,5";
+        QTest::newRow("case matters") << "(carico) x" << "1" << "4" << "1" << "3";
+        QTest::newRow("other cause never capped") << "Rettifica" << "9" << "4" << "9" << "-5";
+        QTest::newRow("no stock") << "(Carico) Acquisto" << "2" << "" << "2" << "";
+    }
+    void stockArithmetic()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, quantity);
+        QFETCH(QString, before);
+        QFETCH(QString, capped);
+        QFETCH(QString, after);
+        QCOMPARE(cappedQuantity(cause, quantity, before), capped);
+        QCOMPARE(stockAfter(cause, quantity, before).value_or(QString()), after);
+        QCOMPARE(listPrice(10, 30, 10), 12.0);
+    }
+
+    void emptyRegister()
+    {
+        addCauses();
+        open();
+        QCOMPARE(list()->itemCount(), 0);
+        QVERIFY(!isEnabled(m_screen, "Command2"));
+        QVERIFY(!isEnabled(m_screen, "Command1"));
+        QCOMPARE(t("CodiceArticolo"), QString());
+        click(m_screen, "BtnElimina");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(items(control<QWidget>(m_screen, "TxtCausale")),
+                 (QStringList{"(Carico) Acquisto", "(Scarico) Vendita", "(Carico) Reso d'uso"}));
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("pageSizes");
+        QTest::newRow("500") << 500 << QList<int>{500};
+        QTest::newRow("501") << 501 << QList<int>{500, 1};
+        QTest::newRow("1200") << 1200 << QList<int>{500, 500, 200};
+    }
+    void paging()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, pageSizes);
+        addMovements(rows);
+        open();
+        clickTab(1);
+        QStringList seen;
+        for (int p = 0; p < pageSizes.size(); ++p) {
+            QCOMPARE(list()->itemCount(), pageSizes.at(p));
+            QCOMPARE(isEnabled(m_screen, "Command1"), p > 0);
+            QCOMPARE(isEnabled(m_screen, "Command2"), p + 1 < pageSizes.size());
+            seen << column(list(), 2);
+            if (p + 1 < pageSizes.size())
+                click(m_screen, "Command2");
+        }
+        // Every movement once, in code order.
+        QCOMPARE(seen.size(), rows);
+        QCOMPARE(seen.first(), QStringLiteral("A00001"));
+        QCOMPARE(seen.last(), QStringLiteral("A%1").arg(rows, 5, 10, QLatin1Char('0')));
+        if (pageSizes.size() > 1) {
+            click(m_screen, "Command1");
+            QCOMPARE(list()->itemText(1, 2), QStringLiteral("A%1").arg(500 * (pageSizes.size() - 2) + 1, 5, 10,
+                                                                       QLatin1Char('0')));
+            clickTab(2);
+            clickTab(1);
+            QCOMPARE(list()->itemText(1, 2), QStringLiteral("A00001"));
+            QVERIFY(!isEnabled(m_screen, "Command1"));
+            QVERIFY(isEnabled(m_screen, "Command2"));
+        }
+    }
+
+    // Entering and saving a movement: what is stored, the article's new
+    // stock, the card and the list afterwards.
+    void saveMovement_data()
+    {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("stock");
+        QTest::newRow("load") << 0 << "3" << "3" << "13";
+        QTest::newRow("unload") << 1 << "4" << "4" << "6";
+        QTest::newRow("unload capped at the stock") << 1 << "12" << "10" << "0";
+        QTest::newRow("cause with apostrophe") << 2 << "1" << "1" << "11";
+    }
+    void saveMovement()
+    {
+        QFETCH(int, cause);
+        QFETCH(QString, keys);
+        QFETCH(QString, quantity);
+        QFETCH(QString, stock);
+        addCauses();
+        addArticle(QStringLiteral("B'2"), QStringLiteral("Vite d'acciaio"), 10, 10, 20);
+        addMovements(3);
+        open();
+        click(m_screen, "BtnNuovo");
+        QVERIFY(!isEnabled(m_screen, "BtnNuovo"));
+        QCOMPARE(t("Quantita"), QStringLiteral("0"));
+        chooseCause(cause);
+        pick(QStringLiteral("B'2"));
+        QCOMPARE(t("CodiceArticolo"), QStringLiteral("B'2"));
+        QCOMPARE(t("Giacenza"), QStringLiteral("10"));
+        QCOMPARE(rows(list("ListView2")), (QList<QStringList>{{"Listino L1", "12,00"}}));
+        QCOMPARE(t("FText1"), QStringLiteral("14,40"));
+        QCOMPARE(t("Iva"), QStringLiteral("2,40"));
+        QCOMPARE(t("Totale"), QStringLiteral("0,00"));
+        typeQuantity(keys);
+        QCOMPARE(t("Quantita"), quantity);
+        QCOMPARE(t("Giacenza"), stock);
+        const QString date = t("Data");
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!isEnabled(m_screen, "BtnSalva"));
+        const QString causeText = items(control<QWidget>(m_screen, "TxtCausale")).at(cause);
+        QCOMPARE(sql("select causale from MagazzinoC where codice='B''2'"), causeText);
+        QCOMPARE(sql("select [quantità] from MagazzinoC where codice='B''2'").toDouble(), plat::parseNumber(quantity).value());
+        QCOMPARE(sql("select descrizione from MagazzinoC where codice='B''2'"), QStringLiteral("Vite d'acciaio"));
+        QCOMPARE(sql("select [codice listino] || '/' || imponibile || '/' || iva || '/' || [costo di acquisto] "
+                     "from MagazzinoC where codice='B''2'"),
+                 QStringLiteral("12.0/14.4/20.0/10.0"));
+        QCOMPARE(sql("select data from MagazzinoC where codice='B''2'"),
+                 plat::storedDate(date)->toString());
+        QCOMPARE(sql("select giacenza from articoli where Codice='B''2'").toDouble(), plat::parseNumber(stock).value());
+        // The list shows the saved movement highlighted, and it is current.
+        QCOMPARE(list()->selectedIndex(), 4);
+        QCOMPARE(list()->itemText(4, 2), QStringLiteral("B'2"));
+        QCOMPARE(m_screen->currentId(), sql("select ID from MagazzinoC where codice='B''2'").toLongLong());
+        clickTab(2);
+        QCOMPARE(t("CodiceArticolo"), QStringLiteral("B'2"));
+        QCOMPARE(t("Quantita"), quantity);
+        // Deleting it leaves the stock alone.
+        click(m_screen, "BtnElimina");
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(sql("select count(*) from MagazzinoC where codice='B''2'"), QStringLiteral("0"));
+        QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("3"));
+        QCOMPARE(sql("select giacenza from articoli where Codice='B''2'").toDouble(), plat::parseNumber(stock).value());
+    }
+
+    // A stock changed elsewhere between the pick and "Salva" is kept.
+    void saveUsesTheStockAsItStands()
+    {
+        addCauses();
+        addArticle(QStringLiteral("C1"), QStringLiteral("Cavo"), 10, 10, 22);
+        open();
+        click(m_screen, "BtnNuovo");
+        pick(QStringLiteral("C1"));
+        typeQuantity(QStringLiteral("3"));
+        QCOMPARE(t("Giacenza"), QStringLiteral("13"));
+        sql("update articoli set giacenza=20 where Codice='C1'");
+        click(m_screen, "BtnSalva");
+        QCOMPARE(sql("select giacenza from articoli where Codice='C1'"), QStringLiteral("23.0"));
+    }
+
+    // A movement the database refuses leaves no trace and keeps the card.
+    void failedSaveWritesNothing()
+    {
+        addCauses();
+        addArticle(QStringLiteral("C1"), QStringLiteral("Cavo"), 10, 10, 22);
+        sql("create trigger refuse before update on articoli begin select raise(abort, 'bloccato'); end;");
+        open();
+        click(m_screen, "BtnNuovo");
+        pick(QStringLiteral("C1"));
+        typeQuantity(QStringLiteral("3"));
+        click(m_screen, "BtnSalva");
+        QVERIFY(m_boxes->count() > 0);
+        QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("0"));
+        QCOMPARE(sql("select giacenza from articoli where Codice='C1'"), QStringLiteral("10.0"));
+        QVERIFY(isEnabled(m_screen, "BtnSalva"));
+        QCOMPARE(m_screen->currentId(), 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("withArticle");
+        QTest::newRow("no article") << false;
+        QTest::newRow("article on no list") << true;
+    }
+    void refusals()
+    {
+        QFETCH(bool, withArticle);
+        addCauses();
+        addArticle(QStringLiteral("N1"), QStringLiteral("Senza listino"), 5, 10, 22, {});
+        open();
+        click(m_screen, "BtnNuovo");
+        if (withArticle)
+            pick(QStringLiteral("N1"));
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Nessun listino presente."));
+        QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("0"));
+        QVERIFY(isEnabled(m_screen, "BtnSalva"));
+        // Closing is refused while editing, allowed after "Annulla".
+        click(m_screen, "BtnChiudi");
+        settle();
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+        QVERIFY(FMagazzinoC(false));
+        click(m_screen, "BtnAnnulla");
+        click(m_screen, "BtnChiudi");
+        settle();
+        QVERIFY(!FMagazzinoC(false));
+    }
+
+    void quantityTyping_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("unload capped") << 5.0 << 1 << "8" << "5" << "0";
+        QTest::newRow("unload from nothing") << 0.0 << 1 << "3" << "0" << "0";
+        QTest::newRow("negative stock") << -2.0 << 1 << "4" << "-2" << "0";
+        QTest::newRow("fractional stock") << 12.5 << 0 << "1" << "1" << "13,5";
+        QTest::newRow("letter refused") << 10.0 << 0 << "2x" << "2" << "12";
+        QTest::newRow("double zero") << 10.0 << 0 << "00" << "0" << "10";
+    }
+    void quantityTyping()
+    {
+        QFETCH(double, stock);
+        QFETCH(int, cause);
+        QFETCH(QString, keys);
+        QFETCH(QString, quantity);
+        QFETCH(QString, after);
+        addCauses();
+        addArticle(QStringLiteral("Q1"), QStringLiteral("Q"), stock, 10, 22);
+        open();
+        click(m_screen, "BtnNuovo");
+        chooseCause(cause);
+        pick(QStringLiteral("Q1"));
+        typeQuantity(keys);
+        QCOMPARE(t("Quantita"), quantity);
+        QCOMPARE(t("Giacenza"), after);
+    }
+
+    // Switching the cause reworks the stock and caps an unload.
+    void causeSwitch()
+    {
+        addCauses();
+        addArticle(QStringLiteral("S1"), QStringLiteral("S"), 10, 10, 20, {{30, 10}, {0, 0}, {50, 0}});
+        open();
+        click(m_screen, "BtnNuovo");
+        pick(QStringLiteral("S1"));
+        QCOMPARE(column(list("ListView2"), 1), (QStringList{"12,00", "10,00", "15,00"}));
+        typeQuantity(QStringLiteral("12"));
+        QCOMPARE(t("Giacenza"), QStringLiteral("22"));
+        chooseCause(1);
+        QCOMPARE(t("Quantita"), QStringLiteral("10"));
+        QCOMPARE(t("Giacenza"), QStringLiteral("0"));
+        // Choosing a list prices the quantity, never accumulating.
+        for (int row : {3, 2}) {
+            pickRow(list("ListView2"), row);
+            pickRow(list("ListView2"), row);
+        }
+        QCOMPARE(t("FText1"), QStringLiteral("12,00"));
+        QCOMPARE(t("Totale"), QStringLiteral("100,00"));
+        QCOMPARE(t("TotaleIva"), QStringLiteral("120,00"));
+        // A cancelled pick changes nothing.
+        pick(QString());
+        QCOMPARE(t("CodiceArticolo"), QStringLiteral("S1"));
+        QCOMPARE(t("Quantita"), QStringLiteral("10"));
+    }
+
+    // A movement written by the documents shows its own cause and prices.
+    void documentMovementCard()
+    {
+        addCauses();
+        addArticle(QStringLiteral("D1"), QStringLiteral("Disco"), 7, 10, 22);
+        sql("insert into MagazzinoC (data, causale, codice, descrizione, [quantità], [costo di acquisto], imponibile, "
+            "iva, [codice listino]) values ('2026-03-02', '(Scarico) Fattura', 'D1', 'Disco', 2, 10, 0, 22, 50);");
+        open();
+        QCOMPARE(t("Data"), QStringLiteral("02/03/2026"));
+        QCOMPARE(t("TxtCausale"), QStringLiteral("(Scarico) Fattura"));
+        QCOMPARE(t("Giacenza"), QStringLiteral("7"));
+        QCOMPARE(t("Iva"), QStringLiteral("11,00"));
+        QCOMPARE(t("Totale"), QStringLiteral("100,00"));
+        QCOMPARE(t("TotaleIva"), QStringLiteral("122,00"));
+        QCOMPARE(t("FText1"), QStringLiteral("61,00"));
+    }
+
+    // "Elimina" deletes the highlighted movement, and the highlight follows.
+    void deleteTheHighlightedRow()
+    {
+        addMovements(4);
+        open();
+        clickTab(1);
+        pickRow(list(), 3);
+        click(m_screen, "BtnElimina");
+        QCOMPARE(sql("select group_concat(codice, ',') from (select codice from MagazzinoC order by ID)"),
+                 QStringLiteral("A00001,A00002,A00004"));
+        QCOMPARE(list()->selectedIndex(), 1);
+        QCOMPARE(m_screen->currentId(), sql("select ID from MagazzinoC where codice='A00001'").toLongLong());
+        m_boxes->answerNext(plat::vbNo);
+        click(m_screen, "BtnElimina");
+        QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(TstWarehouse)
+#include "tst_warehouse.moc"
