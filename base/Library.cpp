@@ -56,6 +56,7 @@ BRONTESA_EXPORT_CLASSES(
 
     // warehouse
     plat::exportClass<BRT2Base::MagazzinoC>("MagazzinoC"),
+    plat::exportClass<BRT2Base::ArticoliFuoriScorta>("ArticoliFuoriScorta"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -92,4 +93,5 @@ BRONTESA_EXPORT_MODULES(
 
     // warehouse
     {"MagazzinoC", "Magazzino/Movimenti di magazzino"},
+    {"ArticoliFuoriScorta", "Magazzino/Articoli fuori scorta"},
 )

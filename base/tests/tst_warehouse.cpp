@@ -8,6 +8,8 @@
 #include "base/shared/SharedModule.h"
 #include "base/tests/ClassTesting.h"
 #include "base/warehouse/StockArithmetic.h"
+#include "base/warehouse/ColumnPrint.h"
+#include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
 #include "base/warehouse/WarehouseModules.h"
 
@@ -17,6 +19,7 @@
 #include "platform/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -443,6 +446,101 @@ private slots:
         m_boxes->answerNext(plat::vbNo);
         click(m_screen, "BtnElimina");
         QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("3"));
+    }
+
+    // Articles outside their thresholds: (code, min, reorder, max, stock).
+    void outOfStockTabs_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("below minimum") << 1 << QStringList{"A", "F", "H"};
+        QTest::newRow("below reorder") << 2 << QStringList{"C"};
+        QTest::newRow("above maximum") << 3 << QStringList{"E", "F"};
+    }
+    void outOfStockTabs()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, codes);
+        const char* const rows[] = {
+            // entered out of code order on purpose
+            "('F', 'max below min', 10, 12, 5, 8)", "('A', 'sotto', 5, 8, 20, 2)",
+            "('B', 'al minimo', 5, 8, 20, 5)",      "('C', 'riordino', 5, 8, 20, 6)",
+            "('D', 'al riordino', 5, 8, 20, 8)",    "('E', 'sopra', 5, 8, 20, 21)",
+            "('G', 'al massimo', 5, 8, 20, 20)",    "('H', 'riordino sotto minimo', 8, 5, 20, 6)",
+            "('I', 'senza giacenza', 5, 8, 20, null)",
+        };
+        for (const char* row : rows)
+            sql(QStringLiteral("insert into articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], "
+                               "giacenza) values %1;")
+                    .arg(QLatin1String(row)));
+        OutOfStock* screen = AFScorta();
+        screen->show();
+        auto* tabs = screen->findChild<TabStrip*>("TabStrip1");
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(tab - 1), (QStringList{"Sotto scorta minima", "Sotto livello di riordino",
+                                                      "Sopra la giacenza massima"})
+                                             .at(tab - 1));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab - 1).center());
+        settle();
+        auto* articles = control<plat::ListView>(screen, "ListView1");
+        QCOMPARE(column(articles, 0), codes);
+        QCOMPARE(text(screen, "Codice"), codes.first());
+        // Each row shows its own article.
+        for (int i = codes.size(); i >= 1; --i) {
+            pickRow(articles, i);
+            QCOMPARE(text(screen, "Codice"), codes.at(i - 1));
+            QCOMPARE(screen->currentId(),
+                     sql(QStringLiteral("select ID from articoli where Codice='%1'").arg(codes.at(i - 1))).toLongLong());
+        }
+    }
+
+    void outOfStockPrintout_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::newRow("printed") << false;
+        QTest::newRow("no printer") << true;
+    }
+    void outOfStockPrintout()
+    {
+        QFETCH(bool, noPrinter);
+        PrinterRecorder printer;
+        printer.setNoPrinter(noPrinter);
+        sql("insert into articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], giacenza, "
+            "fornitore) values ('CODICELUNGO', 'Descrizione di trentasei caratteri!', 12, 15, 30, 0, 'Rossi');");
+        OutOfStock* screen = AFScorta();
+        click(screen, "Command1");
+        if (noPrinter) {
+            QCOMPARE(m_boxes->last().prompt,
+                     QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
+            return;
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        const QStringList lines = printer.texts();
+        QCOMPARE(lines.at(0), QStringLiteral("Articoli sotto scorta minima"));
+        const QString header = lines.at(lines.size() - 2);
+        QCOMPARE(header.size(), 200);
+        QCOMPARE(header.mid(94, 8), QStringLiteral("Giacenza"));
+        const QString row = lines.last();
+        QCOMPARE(row.size(), 200);
+        QCOMPARE(row.left(45), QStringLiteral("CODICELUNDescrizione di trentasei carat12ri! "));
+        QCOMPARE(row.mid(109, 5), QStringLiteral("Rossi"));
+    }
+
+    void columnLines_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("fits") << 20 << "ab   cd    ";
+        QTest::newRow("cut at the end") << 8 << "ab   cd ";
+    }
+    void columnLines()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, line);
+        const QString made = columnLine(width, {{1, "ab"}, {6, "cd"}, {30, "out"}});
+        QCOMPARE(made.size(), width);
+        QCOMPARE(made.left(line.size()), line);
+        QCOMPARE(columnLine(10, {{8, "lungo"}}), QStringLiteral("       lun"));
     }
 };
 

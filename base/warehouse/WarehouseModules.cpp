@@ -1,6 +1,7 @@
 #include "base/warehouse/WarehouseModules.h"
 
 #include "base/shared/SingleScreen.h"
+#include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
 #include "platform/Handles.h"
 
@@ -16,7 +17,18 @@ QPointer<StockMovements>& movementsSlot()
     return screen;
 }
 
+QPointer<OutOfStock>& outOfStockSlot()
+{
+    static QPointer<OutOfStock> screen;
+    return screen;
+}
+
 } // namespace
+
+OutOfStock* AFScorta(bool load)
+{
+    return loadOnce(outOfStockSlot(), load);
+}
 
 StockMovements* FMagazzinoC(bool load)
 {
@@ -27,11 +39,19 @@ void resetWarehouseScreens()
 {
     delete movementsSlot().data();
     movementsSlot() = nullptr;
+    delete outOfStockSlot().data();
+    outOfStockSlot() = nullptr;
 }
 
 QVariant MagazzinoC::Main(QVariant& FormHandle)
 {
     FormHandle = plat::handleFor(FMagazzinoC());
+    return {};
+}
+
+QVariant ArticoliFuoriScorta::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(AFScorta());
     return {};
 }
 
