@@ -1,18 +1,13 @@
 #include "base/warehouse/OutOfStock.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "base/shared/SharedModule.h"
-#include "base/shared/StockGauge.h"
 #include "base/warehouse/ColumnPrint.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
-#include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
-
-#include <QCloseEvent>
 
 namespace BRT2Base {
 
@@ -31,40 +26,20 @@ const QString kColumns = QStringLiteral("Codice,Descrizione, [Scorta minima], Ri
 QList<ControlSpec> screenLayout()
 {
     QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
-      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 0, 120, 2100, 240, QStringLiteral("Articoli fuori scorta")}
-      << K{K::Button, "Command1", "Picture1", 240, 960, 1695, 495, QStringLiteral("Stampa elenco")}
+    l << K{K::Button, "Command1", "Picture1", 240, 960, 1695, 495, QStringLiteral("Stampa elenco")}
       << K{K::Button, "BtnChiudi", "Picture1", 240, 1680, 1695, 495, QStringLiteral("Chiudi")}
       << K{K::Tabs, "TabStrip1", "", 2160, 15, 9690, 7845, {}}
       << K{K::Container, "Cont2", "", 2205, 360, 9585, 7440, {}}
-      << K{K::List, "ListView1", "Cont2", 120, 120, 9255, 5175, {}}
-      << K{K::Frame, "Frame2", "Cont2", 120, 5400, 4575, 1815, QStringLiteral("Dettagli scorte")}
-      << K{K::Frame, "Frame1", "Cont2", 4800, 5400, 4575, 1815, QStringLiteral("Grafico")}
-      << K{K::Label, "Label2", "Frame2", 120, 240, 1600, 285, QStringLiteral("Codice:")}
-      << K{K::Box, "Codice", "Frame2", 1800, 240, 1335, 285, {}, 15}
-      << K{K::Label, "Label3", "Frame2", 120, 600, 1600, 285, QStringLiteral("Descrizione:")}
-      << K{K::Box, "Descrizione", "Frame2", 1800, 600, 2655, 285, {}, 45}
-      << K{K::Label, "Label4", "Frame2", 120, 1080, 1600, 285, QStringLiteral("Scorta massima:")}
-      << K{K::Box, "ScortaMassima", "Frame2", 1800, 1080, 735, 285, {}, 10}
-      << K{K::Label, "Label5", "Frame2", 2880, 1080, 800, 285, QStringLiteral("Giacenza:")}
-      << K{K::Box, "Giacenza", "Frame2", 3720, 1080, 735, 285, {}, 10}
-      << K{K::Label, "Label6", "Frame2", 120, 1440, 1600, 285, QStringLiteral("Scorta minima:")}
-      << K{K::Box, "ScortaMinima", "Frame2", 1800, 1440, 735, 285, {}, 10}
-      << K{K::Label, "Label7", "Frame2", 2880, 1440, 800, 285, QStringLiteral("Riordino:")}
-      << K{K::Box, "Riordino", "Frame2", 3720, 1440, 735, 285, {}, 10};
+      << K{K::List, "ListView1", "Cont2", 120, 120, 9255, 5175, {}};
     return l;
 }
 
 } // namespace
 
 OutOfStock::OutOfStock(QWidget* parent)
-    : QWidget(parent)
+    : StockListScreen(QStringLiteral("AFScorta"), QStringLiteral("Articoli fuori scorta"), screenLayout(), 5400)
 {
-    setObjectName(QStringLiteral("AFScorta"));
-    setWindowTitle(QStringLiteral("Articoli fuori scorta"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    buildScreen(this, screenLayout(), 11850, 7860);
+    setParent(parent);
     auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
     {
         const QSignalBlocker quiet(tabs);
@@ -73,17 +48,12 @@ OutOfStock::OutOfStock(QWidget* parent)
             tabs->AddTab(QLatin1String(caption));
     }
     findChild<QWidget*>(QStringLiteral("Cont2"))->raise();
-    auto box = [this](const char* name) { return findChild<FText*>(QLatin1String(name)); };
-    m_gauge = new StockGauge(findChild<QWidget*>(QStringLiteral("Frame1")), 120, 240, box("ScortaMassima"),
-                             box("ScortaMinima"), box("Giacenza"), box("Riordino"));
+    for (const char* header :
+         {"Codice", "Descrizione", "Scorta minima", "Riordino", "Scorta massima", "Giacenza", "Fornitore"})
+        list()->addColumnHeader(QLatin1String(header));
     connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    connect(list, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
     onClick(this, "Command1", [this] { Command1_Click(); });
-    onClick(this, "BtnChiudi", [this] { close(); });
 }
-
-OutOfStock::~OutOfStock() = default;
 
 QString OutOfStock::condition(int tab)
 {
@@ -103,96 +73,33 @@ int OutOfStock::tab() const
     return t >= 1 && t <= 3 ? t : 1;
 }
 
+QString OutOfStock::recordSql() const
+{
+    // An article that has left the tab's condition shows no details.
+    return QStringLiteral("select * from articoli where %1  and ID=").arg(condition(tab()));
+}
+
 void OutOfStock::Form_Load()
 {
     m_db = std::make_unique<Datovia::DataAccess>();
     m_db->Connect();
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    ignoreErrors([&] { Datovia::Application().FlatListView(list); });
+    ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
     LockText();
     ignoreErrors([&] { TabStrip1_Click(); });
-    const int columns = list->columnHeaderCount();
+    const int columns = list()->columnHeaderCount();
     for (int c = 0; c < columns; ++c)
-        list->setColumnHeaderWidth(c, list->width() / columns - 10);
-}
-
-void OutOfStock::LockText()
-{
-    for (const char* name : {"Codice", "Descrizione", "ScortaMassima", "Giacenza", "ScortaMinima", "Riordino"})
-        setLocked(findChild<QWidget*>(QLatin1String(name)), true);
+        list()->setColumnHeaderWidth(c, list()->width() / columns - 10);
 }
 
 void OutOfStock::TabStrip1_Click()
 {
-    m_current = 0;
     ignoreErrors([&] { GetList(); });
-    ClearForm(this);
-    ignoreErrors([&] {
-        auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-        if (list->itemCount() > 0) {
-            list->selectIndex(1);
-            ListView1_ItemClick();
-        }
-    });
+    showFirstRow();
 }
 
-// The list and its IDs come from one query, so row and article never part.
 void OutOfStock::GetList()
 {
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    list->clearItems();
-    m_ids.clear();
-    if (list->columnHeaderCount() == 0)
-        for (const char* header :
-             {"Codice", "Descrizione", "Scorta minima", "Riordino", "Scorta massima", "Giacenza", "Fornitore"})
-            list->addColumnHeader(QLatin1String(header));
-    m_db->Execute(QStringLiteral("select %1, ID from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab())),
-                  true);
-    Datovia::DbRecordset rows;
-    m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-    QList<QStringList> cells;
-    for (int r = 0; r < rows.RecordsCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < 7; ++c) {
-            QString v;
-            ignoreErrors([&] { v = rows.GetFieldValue(r, c); });
-            row << v;
-        }
-        cells << row;
-        m_ids << rows.GetFieldValue(r, 7).toLongLong();
-    }
-    list->addRows(cells);
-}
-
-void OutOfStock::ListView1_ItemClick()
-{
-    auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    const int row = list->selectedIndex();
-    if (row > 0 && row <= m_ids.size())
-        m_current = m_ids.at(row - 1);
-    GetRecord();
-}
-
-void OutOfStock::GetRecord()
-{
-    if (m_current == 0) {
-        ClearForm(this);
-        return;
-    }
-    Datovia::DbRecordset row;
-    m_db->Execute(QStringLiteral("select * from articoli where %1  and ID=%2").arg(condition(tab())).arg(m_current), true);
-    m_db->GetData(row, QVariant(1), QVariant(1));
-    if (row.RecordsCount() == 0) {
-        ClearForm(this);
-        return;
-    }
-    const std::pair<const char*, const char*> fields[] = {
-        {"Codice", "Codice"},          {"Descrizione", "descrizione"}, {"ScortaMassima", "scorta massima"},
-        {"ScortaMinima", "scorta minima"}, {"Riordino", "riordino"},   {"Giacenza", "giacenza"}};
-    for (const auto& [box, field] : fields)
-        ignoreErrors([&] {
-            setControlText(findChild<QWidget*>(QLatin1String(box)), row.GetFieldValue(0, QLatin1String(field)));
-        });
+    fillList(QStringLiteral("select %1, ID from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab())));
 }
 
 void OutOfStock::Command1_Click()
@@ -225,16 +132,6 @@ void OutOfStock::Command1_Click()
                                          {QLatin1String(kTitles[tab() - 1]), QString()}, 6, body);
     if (!queried || !printed)
         warnPrintFailed();
-}
-
-void OutOfStock::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    ignoreErrors([&] {
-        if (m_db)
-            m_db->Disconnect();
-    });
-    emit unloaded();
 }
 
 } // namespace BRT2Base
