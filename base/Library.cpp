@@ -57,6 +57,7 @@ BRONTESA_EXPORT_CLASSES(
     // warehouse
     plat::exportClass<BRT2Base::MagazzinoC>("MagazzinoC"),
     plat::exportClass<BRT2Base::ArticoliFuoriScorta>("ArticoliFuoriScorta"),
+    plat::exportClass<BRT2Base::Inventario>("Inventario"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -94,4 +95,5 @@ BRONTESA_EXPORT_MODULES(
     // warehouse
     {"MagazzinoC", "Magazzino/Movimenti di magazzino"},
     {"ArticoliFuoriScorta", "Magazzino/Articoli fuori scorta"},
+    {"Inventario", "Magazzino/Inventario"},
 )

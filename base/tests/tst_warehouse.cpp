@@ -9,6 +9,7 @@
 #include "base/tests/ClassTesting.h"
 #include "base/warehouse/StockArithmetic.h"
 #include "base/warehouse/ColumnPrint.h"
+#include "base/warehouse/Inventory.h"
 #include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
 #include "base/warehouse/WarehouseModules.h"
@@ -24,6 +25,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -524,6 +526,57 @@ private slots:
         QCOMPARE(row.size(), 200);
         QCOMPARE(row.left(45), QStringLiteral("CODICELUNDescrizione di trentasei carat12ri! "));
         QCOMPARE(row.mid(109, 5), QStringLiteral("Rossi"));
+    }
+
+    // Stock valued at the base cost alone; empty figures count 0.
+    void inventoryValues()
+    {
+        sql("insert into articoli (Codice, Descrizione, giacenza, [Costo base], [costo altri elementi]) values "
+            "('Z', 'ultimo', 3, 1.005, 100), ('A', 'primo', 2, 10.5, 100), ('M', 'senza costo', 4, null, 0), "
+            "('B', 'senza giacenza', null, 7, 0);");
+        PrinterRecorder printer;
+        Inventory* screen = FInventario();
+        auto* view = control<plat::ListView>(screen, "ListView1");
+        QCOMPARE(column(view, 0), (QStringList{"A", "B", "M", "Z"}));
+        QCOMPARE(column(view, 4), (QStringList{"21,00", "0,00", "0,00", "3,02"}));
+        // Full precision: 21 + 3.015.
+        QCOMPARE(text(screen, "Label5"), QStringLiteral("Totale valore magazzino €: 24,02"));
+        QCOMPARE(text(screen, "Codice"), QStringLiteral("A"));
+        pickRow(view, 4);
+        QCOMPARE(text(screen, "Codice"), QStringLiteral("Z"));
+        QCOMPARE(screen->currentId(), sql("select ID from articoli where Codice='Z'").toLongLong());
+        // The filter dialog cancelled keeps every article; released again,
+        // the list is ordered by code.
+        click(screen, "BtnCerca");
+        QCOMPARE(text(screen, "BtnCerca"), QStringLiteral("Filtro attivo"));
+        QCOMPARE(view->itemCount(), 4);
+        click(screen, "BtnCerca");
+        QCOMPARE(text(screen, "BtnCerca"), QStringLiteral("Filtro non attivo"));
+        QCOMPARE(screen->listTail(), QStringLiteral(" order by codice"));
+        QCOMPARE(column(view, 0), (QStringList{"A", "B", "M", "Z"}));
+        click(screen, "Command1");
+        QCOMPARE(m_boxes->count(), 0);
+        const QStringList lines = printer.texts();
+        QCOMPARE(lines.first(), QStringLiteral("Inventario"));
+        QCOMPARE(lines.last(), QStringLiteral("Totale valore magazzino €: 24,02"));
+        const QString first = lines.at(lines.indexOf(QRegularExpression("^A .*")));
+        QCOMPARE(first.size(), 200);
+        QCOMPARE(first.mid(79, 1), QStringLiteral("2"));
+        QCOMPARE(first.mid(104, 5), QStringLiteral("21,00"));
+    }
+
+    void emptyInventory()
+    {
+        PrinterRecorder printer;
+        Inventory* screen = FInventario();
+        QCOMPARE(control<plat::ListView>(screen, "ListView1")->itemCount(), 0);
+        QCOMPARE(control<plat::ListView>(screen, "ListView1")->columnHeaderCount(), 5);
+        QCOMPARE(text(screen, "Label5"), QStringLiteral("Totale valore magazzino €: 0,00"));
+        QCOMPARE(text(screen, "Codice"), QString());
+        printer.setNoPrinter(true);
+        click(screen, "Command1");
+        QCOMPARE(m_boxes->last().prompt,
+                 QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
     }
 
     void columnLines_data()

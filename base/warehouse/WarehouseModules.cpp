@@ -1,6 +1,7 @@
 #include "base/warehouse/WarehouseModules.h"
 
 #include "base/shared/SingleScreen.h"
+#include "base/warehouse/Inventory.h"
 #include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
 #include "platform/Handles.h"
@@ -23,7 +24,18 @@ QPointer<OutOfStock>& outOfStockSlot()
     return screen;
 }
 
+QPointer<Inventory>& inventorySlot()
+{
+    static QPointer<Inventory> screen;
+    return screen;
+}
+
 } // namespace
+
+Inventory* FInventario(bool load)
+{
+    return loadOnce(inventorySlot(), load);
+}
 
 OutOfStock* AFScorta(bool load)
 {
@@ -41,6 +53,8 @@ void resetWarehouseScreens()
     movementsSlot() = nullptr;
     delete outOfStockSlot().data();
     outOfStockSlot() = nullptr;
+    delete inventorySlot().data();
+    inventorySlot() = nullptr;
 }
 
 QVariant MagazzinoC::Main(QVariant& FormHandle)
@@ -52,6 +66,12 @@ QVariant MagazzinoC::Main(QVariant& FormHandle)
 QVariant ArticoliFuoriScorta::Main(QVariant& FormHandle)
 {
     FormHandle = plat::handleFor(AFScorta());
+    return {};
+}
+
+QVariant Inventario::Main(QVariant& FormHandle)
+{
+    FormHandle = plat::handleFor(FInventario());
     return {};
 }
 

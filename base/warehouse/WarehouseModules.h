@@ -2,12 +2,14 @@
 // The warehouse screens, kept once per process, and the module classes
 // through which the host opens them: BRT2Base.MagazzinoC (the stock
 // movement register, FMagazzinoC) and BRT2Base.ArticoliFuoriScorta (the
-// articles outside their stock thresholds, AFScorta).
+// articles outside their stock thresholds, AFScorta) and BRT2Base.Inventario
+// (the inventory valuation, FInventario).
 #include <QObject>
 #include <QVariant>
 
 namespace BRT2Base {
 
+class Inventory;
 class OutOfStock;
 class StockMovements;
 
@@ -15,6 +17,7 @@ class StockMovements;
 // throws and leaves none).
 StockMovements* FMagazzinoC(bool load = true);
 OutOfStock* AFScorta(bool load = true);
+Inventory* FInventario(bool load = true);
 
 // Tests only: destroys the loaded warehouse screens without asking.
 void resetWarehouseScreens();
@@ -29,6 +32,14 @@ public:
 
 // BRT2Base.ArticoliFuoriScorta
 class ArticoliFuoriScorta : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle);
+};
+
+// BRT2Base.Inventario
+class Inventario : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
