@@ -579,6 +579,38 @@ private slots:
                  QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
     }
 
+    void movementListPrintout_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::newRow("printed") << false;
+        QTest::newRow("no printer") << true;
+    }
+    void movementListPrintout()
+    {
+        QFETCH(bool, noPrinter);
+        PrinterRecorder printer;
+        printer.setNoPrinter(noPrinter);
+        sql("insert into MagazzinoC (data, causale, codice, [quantità], [codice listino]) values "
+            "('2026-05-04', '(Scarico) Una causale lunga cinquanta caratteri ......', 'COD1234', 2, 12.5);");
+        open();
+        click(m_screen, "FCommand1");
+        if (noPrinter) {
+            QCOMPARE(m_boxes->last().prompt,
+                     QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
+            return;
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        const QStringList lines = printer.texts();
+        QVERIFY(lines.contains(QStringLiteral("Elenco registrazioni")));
+        const QString row = lines.last();
+        QCOMPARE(row.size(), 150);
+        QCOMPARE(row.left(14), QStringLiteral("04/05/2026    "));
+        QCOMPARE(row.mid(49, 7), QStringLiteral("COD1234"));
+        QCOMPARE(row.mid(14, 35), QStringLiteral("(Scarico) Una causale lunga cinquan"));
+        QCOMPARE(row.mid(69, 1), QStringLiteral("2"));
+        QCOMPARE(row.mid(84, 5), QStringLiteral("12,50"));
+    }
+
     void columnLines_data()
     {
         QTest::addColumn<int>("width");

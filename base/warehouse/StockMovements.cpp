@@ -5,6 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/shared/StockGauge.h"
+#include "base/warehouse/ColumnPrint.h"
 #include "base/warehouse/StockArithmetic.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
@@ -15,6 +16,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
+#include "platform/TextPrint.h"
 
 #include <QDate>
 #include <QEvent>
@@ -513,7 +515,28 @@ void StockMovements::BtnChiudi_Click()
     close();
 }
 
-void StockMovements::FCommand1_Click() {}
+// The list page as shown, in fixed columns, at the printer's own size.
+void StockMovements::FCommand1_Click()
+{
+    const int columns[] = {1, 15, 50, 70, 85};
+    QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
+    lines << columnLine(100, {{1, QStringLiteral("Data")},
+                              {15, QStringLiteral("Causale")},
+                              {50, QStringLiteral("Cod. articolo")},
+                              {70, QStringLiteral("Quantità")},
+                              {85, QStringLiteral("Importo")}})
+          << QString();
+    plat::ListView* view = listView();
+    for (int r = 1; r <= view->itemCount(); ++r) {
+        const QStringList cells = view->rowTexts(r);
+        QList<std::pair<int, QString>> line;
+        for (int c = 0; c < 5 && c < cells.size(); ++c)
+            line.append({columns[c], cells.at(c)});
+        lines << columnLine(150, line);
+    }
+    if (!plat::printTextLines(lines, {QStringLiteral("Lucida Console")}))
+        warnPrintFailed();
+}
 
 void StockMovements::TxtCausale_Click()
 {
