@@ -6,6 +6,7 @@
 #include "base/articles/ArticlePicker.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "base/shared/StockGauge.h"
 #include "base/tests/ClassTesting.h"
 #include "base/warehouse/StockArithmetic.h"
 #include "base/warehouse/ColumnPrint.h"
@@ -609,6 +610,38 @@ private slots:
         QCOMPARE(row.mid(14, 35), QStringLiteral("(Scarico) Una causale lunga cinquan"));
         QCOMPARE(row.mid(69, 1), QStringLiteral("2"));
         QCOMPARE(row.mid(84, 5), QStringLiteral("12,50"));
+    }
+
+    void stockPercent_data()
+    {
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("two thirds") << "3" << "2" << "66,67";
+        QTest::newRow("above maximum") << "10" << "15" << "150";
+        QTest::newRow("no maximum") << "0" << "5" << "0";
+        QTest::newRow("empty maximum") << "" << "5" << "0";
+        QTest::newRow("no stock") << "100" << "0" << "0";
+        QTest::newRow("half to even") << "800" << "1" << "0,12";
+        QTest::newRow("negative") << "10" << "-1" << "-10";
+    }
+    void stockPercent()
+    {
+        QFETCH(QString, maximum);
+        QFETCH(QString, stock);
+        QFETCH(QString, percent);
+        QCOMPARE(StockGauge::percent(maximum, stock), percent);
+    }
+
+    void percentOnTheDetails()
+    {
+        sql("insert into articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], giacenza) "
+            "values ('P', 'p', 80, 10, 50, 1);");
+        OutOfStock* screen = AFScorta();
+        QCOMPARE(text(screen, "Codice"), QStringLiteral("P"));
+        QCOMPARE(text(screen, "PGiacenza"), QStringLiteral("2"));
+        // The minimum shown never exceeds the maximum.
+        QCOMPARE(text(screen, "ScortaMinima"), QStringLiteral("50"));
     }
 
     void columnLines_data()

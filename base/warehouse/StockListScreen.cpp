@@ -38,7 +38,9 @@ QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
       << K{K::Label, "Label7", "Frame2", 120, 1440, 1600, 285, QStringLiteral("Scorta minima:")}
       << K{K::Box, "ScortaMinima", "Frame2", 1800, 1440, 735, 285, {}, 10}
       << K{K::Label, "Label8", "Frame2", 2880, 1440, 800, 285, QStringLiteral("Riordino:")}
-      << K{K::Box, "Riordino", "Frame2", 3720, 1440, 735, 285, {}, 10};
+      << K{K::Box, "Riordino", "Frame2", 3720, 1440, 735, 285, {}, 10}
+      << K{K::Label, "Label9", "Frame1", 120, 1440, 3200, 285, QStringLiteral("Giacenza % su scorta massima:")}
+      << K{K::Box, "PGiacenza", "Frame1", 3360, 1440, 1095, 285, {}, 10};
     return l;
 }
 
@@ -58,6 +60,7 @@ StockListScreen::StockListScreen(const QString& name, const QString& title, QLis
     auto box = [this](const char* n) { return findChild<FText*>(QLatin1String(n)); };
     m_gauge = new StockGauge(findChild<QWidget*>(QStringLiteral("Frame1")), 120, 240, box("ScortaMassima"),
                              box("ScortaMinima"), box("Giacenza"), box("Riordino"));
+    m_gauge->setPercentBox(box("PGiacenza"));
     connect(list(), &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
     onClick(this, "BtnChiudi", [this] { close(); });
 }
@@ -71,7 +74,8 @@ plat::ListView* StockListScreen::list() const
 
 void StockListScreen::LockText()
 {
-    for (const char* name : {"Codice", "Descrizione", "ScortaMassima", "Giacenza", "ScortaMinima", "Riordino"})
+    for (const char* name :
+         {"Codice", "Descrizione", "ScortaMassima", "Giacenza", "ScortaMinima", "Riordino", "PGiacenza"})
         setLocked(findChild<QWidget*>(QLatin1String(name)), true);
 }
 
