@@ -22,6 +22,18 @@ QString columnLine(int width, const QList<std::pair<int, QString>>& cells)
     return line;
 }
 
+QStringList columnLines(int width, const QList<int>& columns, const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        QList<std::pair<int, QString>> cells;
+        for (int c = 0; c < columns.size() && c < row.size(); ++c)
+            cells.append({columns.at(c), row.at(c)});
+        lines << columnLine(width, cells);
+    }
+    return lines;
+}
+
 bool printColumnList(const QString& font, double titleSize, const QStringList& title, double bodySize,
                      const QStringList& body)
 {

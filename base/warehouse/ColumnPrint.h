@@ -13,6 +13,9 @@ namespace BRT2Base {
 // in the order given, never lengthening the line.
 QString columnLine(int width, const QList<std::pair<int, QString>>& cells);
 
+// One line per row: each row's cells, in order, from the given columns.
+QStringList columnLines(int width, const QList<int>& columns, const QList<QStringList>& rows);
+
 // Prints the title lines at titleSize and the body at bodySize in font,
 // every step run even after one failed; false when any step failed.
 bool printColumnList(const QString& font, double titleSize, const QStringList& title, double bodySize,

@@ -104,15 +104,10 @@ void Inventory::Command1_Click()
                              {80, QStringLiteral("Giacenza")},
                              {92, QStringLiteral("Costo base")},
                              {105, QStringLiteral("Valore")}});
-    plat::ListView* view = list();
-    const int columns[] = {1, 10, 80, 92, 105};
-    for (int r = 1; r <= view->itemCount(); ++r) {
-        const QStringList cells = view->rowTexts(r);
-        QList<std::pair<int, QString>> line;
-        for (int c = 0; c < 5 && c < cells.size(); ++c)
-            line.append({columns[c], cells.at(c)});
-        body << columnLine(200, line);
-    }
+    QList<QStringList> rows;
+    for (int r = 1; r <= list()->itemCount(); ++r)
+        rows << list()->rowTexts(r);
+    body << columnLines(200, {1, 10, 80, 92, 105}, rows);
     const auto* total = findChild<Label*>(QStringLiteral("Label5"));
     body << QString() << QString() << (total ? total->text() : QString());
     if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body))

@@ -117,16 +117,17 @@ void OutOfStock::Command1_Click()
                       true);
         Datovia::DbRecordset rows;
         m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-        const int columns[] = {1, 10, 40, 60, 75, 95, 110};
+        QList<QStringList> cells;
         for (int r = 0; r < rows.RecordsCount(); ++r) {
-            QList<std::pair<int, QString>> cells;
+            QStringList row;
             for (int c = 0; c < 7; ++c) {
                 QString v;
                 ignoreErrors([&] { v = rows.GetFieldValue(r, c); });
-                cells.append({columns[c], v});
+                row << v;
             }
-            body << columnLine(200, cells);
+            cells << row;
         }
+        body << columnLines(200, {1, 10, 40, 60, 75, 95, 110}, cells);
     });
     const bool printed = printColumnList(QStringLiteral("Courier new"), 10,
                                          {QLatin1String(kTitles[tab() - 1]), QString()}, 6, body);

@@ -518,7 +518,6 @@ void StockMovements::BtnChiudi_Click()
 // The list page as shown, in fixed columns, at the printer's own size.
 void StockMovements::FCommand1_Click()
 {
-    const int columns[] = {1, 15, 50, 70, 85};
     QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
     lines << columnLine(100, {{1, QStringLiteral("Data")},
                               {15, QStringLiteral("Causale")},
@@ -526,14 +525,10 @@ void StockMovements::FCommand1_Click()
                               {70, QStringLiteral("Quantità")},
                               {85, QStringLiteral("Importo")}})
           << QString();
-    plat::ListView* view = listView();
-    for (int r = 1; r <= view->itemCount(); ++r) {
-        const QStringList cells = view->rowTexts(r);
-        QList<std::pair<int, QString>> line;
-        for (int c = 0; c < 5 && c < cells.size(); ++c)
-            line.append({columns[c], cells.at(c)});
-        lines << columnLine(150, line);
-    }
+    QList<QStringList> rows;
+    for (int r = 1; r <= listView()->itemCount(); ++r)
+        rows << listView()->rowTexts(r);
+    lines << columnLines(150, {1, 15, 50, 70, 85}, rows);
     if (!plat::printTextLines(lines, {QStringLiteral("Lucida Console")}))
         warnPrintFailed();
 }
