@@ -15,6 +15,7 @@
 #include "base/repairs/RepairModules.h"
 #include "base/services/ServiceModules.h"
 #include "base/services/ServicePicker.h"
+#include "base/warehouse/WarehouseModules.h"
 #include "platform/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(
@@ -57,6 +58,9 @@ BRONTESA_EXPORT_CLASSES(
     plat::exportClass<BRT2Base::Fatture>("Fatture"),
 
     // warehouse
+    plat::exportClass<BRT2Base::MagazzinoC>("MagazzinoC"),
+    plat::exportClass<BRT2Base::ArticoliFuoriScorta>("ArticoliFuoriScorta"),
+    plat::exportClass<BRT2Base::Inventario>("Inventario"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -94,4 +98,7 @@ BRONTESA_EXPORT_MODULES(
     {"Fatture", "Documenti/Ordini a fornitore", "Ordine a fornitore"},
 
     // warehouse
+    {"MagazzinoC", "Magazzino/Movimenti di magazzino"},
+    {"ArticoliFuoriScorta", "Magazzino/Articoli fuori scorta"},
+    {"Inventario", "Magazzino/Inventario"},
 )

@@ -138,6 +138,26 @@ void StockGauge::Giacenza_Change()
     QWidget* bar = element("Label17");
     if (at >= 0) // a negative width cannot be set: the bar stays
         bar->resize(at, bar->height());
+    if (m_percent)
+        setText(m_percent, percent(m_max->text(), m_stock->text()));
+}
+
+void StockGauge::setPercentBox(FText* box)
+{
+    m_percent = box;
+}
+
+QString StockGauge::percent(const QString& maximum, const QString& value)
+{
+    const auto max = plat::parseNumber(maximum);
+    const auto v = plat::parseNumber(value);
+    if (!max || !v || *max == 0 || *v == 0)
+        return QStringLiteral("0");
+    const double share = 100.0 / (*max / *v);
+    if (!std::isfinite(share))
+        return QStringLiteral("0");
+    // nearbyint rounds halves to the even neighbour.
+    return plat::numberText(std::nearbyint(share * 100) / 100);
 }
 
 void StockGauge::Riordino_Change()

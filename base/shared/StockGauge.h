@@ -23,6 +23,11 @@ public:
     // value / maximum; 0 when either is 0 or no number.
     static int position(int width, const QString& maximum, const QString& value);
 
+    // Shows the stock as a share of the maximum in box, rounded to two
+    // decimals (halves to even); "0" when it cannot be worked out.
+    void setPercentBox(FText* box);
+    static QString percent(const QString& maximum, const QString& value);
+
     // The redraw after a resize: minimum, stock, reorder level.
     void redraw();
 
@@ -41,6 +46,7 @@ private:
     FText* m_min;
     FText* m_stock;
     FText* m_reorder;
+    FText* m_percent = nullptr;
 };
 
 } // namespace BRT2Base

@@ -1,0 +1,117 @@
+#include "base/warehouse/Inventory.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/warehouse/ColumnPrint.h"
+#include "framework/DataAccess.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+namespace BRT2Base {
+
+using plat::ignoreErrors;
+
+namespace {
+
+using K = ControlSpec;
+
+const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
+
+QList<ControlSpec> screenLayout()
+{
+    QList<ControlSpec> l;
+    l << K{K::Toggle, "BtnCerca", "Picture1", 240, 840, 1695, 495, QStringLiteral("Filtro non attivo")}
+      << K{K::Button, "Command1", "Picture1", 240, 1440, 1695, 495, QStringLiteral("Stampa elenco")}
+      << K{K::Button, "BtnChiudi", "Picture1", 240, 2280, 1695, 495, QStringLiteral("&Chiudi")}
+      << K{K::Container, "Cont2", "", 2160, 0, 9750, 7950, {}}
+      << K{K::List, "ListView1", "Cont2", 120, 120, 9495, 5415, {}}
+      << K{K::Label, "Label5", "Cont2", 7200, 5640, 2415, 375, {}};
+    return l;
+}
+
+} // namespace
+
+Inventory::Inventory(QWidget* parent)
+    : StockListScreen(QStringLiteral("FInventario"), QStringLiteral("Inventario"), screenLayout(), 6000)
+{
+    setParent(parent);
+    if (auto* total = findChild<Label*>(QStringLiteral("Label5")))
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    onClick(this, "BtnCerca", [this] { BtnCerca_Click(); });
+    onClick(this, "Command1", [this] { Command1_Click(); });
+}
+
+QString Inventory::recordSql() const
+{
+    return QStringLiteral("select * from articoli  where ID=");
+}
+
+void Inventory::Form_Load()
+{
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_db->Connect();
+    ignoreErrors([&] { LockText(); });
+    ignoreErrors([&] { GetList(); });
+    showFirstRow();
+}
+
+void Inventory::GetList()
+{
+    ClearForm(this);
+    plat::ListView* view = list();
+    view->setVisible(false);
+    view->clearColumnHeaders();
+    for (const char* header : {"Codice", "Descrizione", "Giacenza", "Costo base", "Valore"})
+        view->addColumnHeader(QString::fromUtf8(header));
+    // The code settles the order, the ID its ties, so rows and IDs agree.
+    const QString tail = m_tail.isEmpty() ? QStringLiteral(" order by codice") : m_tail;
+    QList<QStringList> rows;
+    const bool ok = ignoreErrors(
+        [&] { rows = fillList(QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base], ID from articoli") + tail + QStringLiteral(", ID")); });
+    double total = 0;
+    if (ok) {
+        for (int r = 0; r < rows.size(); ++r) {
+            const double value = plat::parseNumber(rows.at(r).at(2)).value_or(0)
+                * plat::parseNumber(rows.at(r).at(3)).value_or(0);
+            total += value;
+            view->addSubItem(r + 1, plat::formatNumber(value, QStringLiteral("#,0.00")));
+        }
+    }
+    setCaption(findChild<QWidget*>(QStringLiteral("Label5")), kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
+    view->setVisible(true);
+}
+
+void Inventory::BtnCerca_Click()
+{
+    QWidget* button = findChild<QWidget*>(QStringLiteral("BtnCerca"));
+    const bool pressed = isPressed(button);
+    m_tail = pressed ? runFilter(this, {{QStringLiteral("Codice"), QStringLiteral("Codice")},
+                                        {QStringLiteral("Descrizione:"), QStringLiteral("descrizione")}})
+                     : QStringLiteral(" order by codice");
+    ignoreErrors([&] { GetList(); });
+    showFirstRow();
+    setCaption(button, pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void Inventory::Command1_Click()
+{
+    QStringList body;
+    body << columnLine(200, {{1, QStringLiteral("Codice")},
+                             {10, QStringLiteral("Descrizione")},
+                             {80, QStringLiteral("Giacenza")},
+                             {92, QStringLiteral("Costo base")},
+                             {105, QStringLiteral("Valore")}});
+    QList<QStringList> rows;
+    for (int r = 1; r <= list()->itemCount(); ++r)
+        rows << list()->rowTexts(r);
+    body << columnLines(200, {1, 10, 80, 92, 105}, rows);
+    const auto* total = findChild<Label*>(QStringLiteral("Label5"));
+    body << QString() << QString() << (total ? total->text() : QString());
+    if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body))
+        warnPrintFailed();
+}
+
+} // namespace BRT2Base

@@ -1,0 +1,63 @@
+#pragma once
+// What the two read-only article lists of the warehouse share: a button
+// column under a title, the list, the frame "Dettagli scorte" with the
+// clicked article's stock figures and the gauge beside it. Row i of the
+// list is the article of ID i - 1, both taken from one query.
+#include "base/registries/PersonRegistryConfig.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+namespace Datovia {
+class DataAccess;
+}
+
+namespace plat {
+class ListView;
+}
+
+namespace BRT2Base {
+
+class StockGauge;
+
+class StockListScreen : public QWidget {
+    Q_OBJECT
+public:
+    ~StockListScreen() override;
+
+    void GetRecord();
+    void LockText();
+    qint64 currentId() const { return m_current; }
+
+signals:
+    void unloaded();
+
+protected:
+    // extra: the screen's own controls (twips); the details and the
+    // gauge frame stand at detailsTop inside Cont2.
+    StockListScreen(const QString& name, const QString& title, QList<ControlSpec> extra, int detailsTop);
+
+    plat::ListView* list() const;
+    // Lists the rows of sql, whose last column is the article's ID; the
+    // other columns fill the list. Returns the rows shown.
+    QList<QStringList> fillList(const QString& sql);
+    // The first row made current and shown, or the details cleared.
+    void showFirstRow();
+    // The statement that reads the current article (ID appended).
+    virtual QString recordSql() const = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    qint64 m_current = 0;
+
+private:
+    void ListView1_ItemClick();
+
+    StockGauge* m_gauge = nullptr;
+    QList<qint64> m_ids; // list row i at i - 1
+};
+
+} // namespace BRT2Base
