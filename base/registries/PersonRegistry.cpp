@@ -45,16 +45,11 @@ void PersonRegistry::Form_Load()
     m_loaded = true;
 
     ignoreErrors([&] { LockText(); });
-    ignoreErrors([&] {
-        m_tile = readAppearance(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Image1")));
-    });
+    readPictures();
     if (!m_cfg.groupKind.isEmpty())
         ignoreErrors([&] { clearItems(ctl(QStringLiteral("TxtGruppo"))); });
     ignoreErrors([&] { selectTab(2); });
-    ignoreErrors([&] {
-        m_stretch = std::make_unique<Datovia::FormStretch>();
-        m_stretch->Start(this);
-    });
+    m_look.startScaling(this);
     if (!m_cfg.groupKind.isEmpty())
         ignoreErrors([&] {
             m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='%1';")

@@ -320,15 +320,16 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
     return outcome == Saved;
 }
 
+void RegistryScreen::readPictures()
+{
+    m_look.readSettings(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Image1")));
+    m_tile = m_look.tile();
+}
+
 void RegistryScreen::startAppearance()
 {
-    ignoreErrors([&] {
-        m_tile = readAppearance(ctl(QStringLiteral("Image2")), ctl(QStringLiteral("Image1")));
-    });
-    ignoreErrors([&] {
-        m_stretch = std::make_unique<Datovia::FormStretch>();
-        m_stretch->Start(this);
-    });
+    readPictures();
+    m_look.startScaling(this);
 }
 
 void RegistryScreen::unload()
@@ -367,27 +368,24 @@ void RegistryScreen::Cont2_Resize()
 
 void RegistryScreen::paintPictures()
 {
-    QWidget* background = ctl(QStringLiteral("Image2"));
-    paintHolder(background, ctl(QStringLiteral("Cont1")), m_tile);
-    paintHolder(background, ctl(QStringLiteral("Cont2")), m_tile);
-    paintHolder(ctl(QStringLiteral("Image1")), ctl(QStringLiteral("Picture1")), m_tile);
+    m_look.paint({ctl(QStringLiteral("Cont1")), ctl(QStringLiteral("Cont2"))}, ctl(QStringLiteral("Picture1")));
 }
 
 void RegistryScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_stretch)
+    if (!m_look.started())
         return;
     if (m_paintBeforeScaling)
         ignoreErrors([&] { paintPictures(); });
-    ignoreErrors([&] { m_stretch->Resize(this); });
+    m_look.scale();
     // The pages' own layout wins over the proportional one.
     Cont1_Resize();
     Cont2_Resize();
     ignoreErrors([&] { afterResize(); });
     if (!m_paintBeforeScaling)
         ignoreErrors([&] { paintPictures(); });
-    ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
+    m_look.repaintControls();
 }
 
 bool RegistryScreen::eventFilter(QObject* watched, QEvent* event)

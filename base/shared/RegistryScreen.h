@@ -6,6 +6,7 @@
 // Each screen (person registries, price lists, tariffs) adds its card and
 // its handlers.
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/Appearance.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -108,6 +109,8 @@ protected:
 
     // Reads the pictures and the tile mode, starts the scaling.
     void startAppearance();
+    // The first half of it, for screens that start the scaling later.
+    void readPictures();
 
     // The tab switch: "Elenco" shows the list from its first page,
     // "Scheda" the card. A screen with other tabs or rules replaces it.
@@ -159,7 +162,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<Datovia::DataAccess> m_db;
-    std::unique_ptr<Datovia::FormStretch> m_stretch;
+    Appearance m_look;
     bool m_tile = false;
     // Some screens paint their pictures before the scaling of a resize,
     // at the sizes their surfaces had until then.

@@ -19,6 +19,7 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -564,6 +565,70 @@ private slots:
         QCOMPARE(first.size(), 200);
         QCOMPARE(first.mid(79, 1), QStringLiteral("2"));
         QCOMPARE(first.mid(104, 5), QStringLiteral("21,00"));
+    }
+
+    // A picture whose top half is top and bottom half bottom, 10 x 10.
+    QString halves(const QString& name, const QColor& top, const QColor& bottom)
+    {
+        QImage picture(10, 10, QImage::Format_RGB32);
+        picture.fill(top);
+        for (int y = 5; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                picture.setPixelColor(x, y, bottom);
+        const QString file = m_folder->file(name);
+        return picture.save(file) ? file : QString();
+    }
+
+    // Both stock lists: the pictures painted tiled or stretched after a
+    // resize, and the controls scaled with the screen.
+    void stockListAppearance_data()
+    {
+        QTest::addColumn<bool>("inventory");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("tiled");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("out of stock, tiled") << false << "True" << true << true;
+        QTest::newRow("out of stock, stretched") << false << "False" << false << true;
+        QTest::newRow("inventory, tiled") << true << "-1" << true << true;
+        QTest::newRow("inventory, no mode: stretched") << true << "" << false << true;
+        QTest::newRow("inventory, missing pictures") << true << "True" << true << false;
+    }
+    void stockListAppearance()
+    {
+        QFETCH(bool, inventory);
+        QFETCH(QString, mode);
+        QFETCH(bool, tiled);
+        QFETCH(bool, pictures);
+        const QString background = halves("sfondo.png", Qt::red, Qt::blue);
+        const QString toolbar = halves("barra.png", Qt::green, Qt::yellow);
+        QVERIFY(!background.isEmpty() && !toolbar.isEmpty());
+        plat::SaveSetting(plat::kAppName, "Generale", "Sfondo", pictures ? background : m_folder->file("nessuna.png"));
+        plat::SaveSetting(plat::kAppName, "Generale", "ToolBar", pictures ? toolbar : QString());
+        plat::SaveSetting(plat::kAppName, "Generale", "Mode", mode);
+        addArticle("A1", "sotto", 0, 1, 22);
+        QWidget* screen = inventory ? static_cast<QWidget*>(FInventario()) : static_cast<QWidget*>(AFScorta());
+        screen->show();
+        settle();
+        const QRect before = control(screen, "BtnChiudi")->geometry();
+        const QSize designed = screen->size();
+        screen->resize(designed.width() * 3 / 2, designed.height() * 3 / 2);
+        settle();
+        // Scaled from the size at load.
+        const QRect after = control(screen, "BtnChiudi")->geometry();
+        QVERIFY2(qAbs(after.width() - before.width() * 1.5) <= 2, qPrintable(QString::number(after.width())));
+        QVERIFY2(qAbs(after.y() - before.y() * 1.5) <= 2, qPrintable(QString::number(after.y())));
+        // Row 7 of a tile is its bottom half; near the top of a stretched
+        // picture it is still the top half.
+        const QImage panel = control(screen, "Cont2")->grab().toImage();
+        const QImage column = control(screen, "Picture1")->grab().toImage();
+        const int below = control(screen, "Picture2")->height() + 7 - (control(screen, "Picture2")->height() % 10);
+        if (!pictures) {
+            QVERIFY(panel.pixelColor(2, 7) != QColor(Qt::red) && panel.pixelColor(2, 7) != QColor(Qt::blue));
+            QVERIFY(column.pixelColor(2, below + 10) != QColor(Qt::yellow));
+            return;
+        }
+        QCOMPARE(panel.pixelColor(2, 7), QColor(tiled ? Qt::blue : Qt::red));
+        QCOMPARE(column.pixelColor(2, below + 10), QColor(tiled ? Qt::yellow : Qt::green));
     }
 
     void emptyInventory()

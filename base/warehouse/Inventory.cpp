@@ -56,6 +56,7 @@ void Inventory::Form_Load()
     ignoreErrors([&] { LockText(); });
     ignoreErrors([&] { GetList(); });
     showFirstRow();
+    startAppearance();
 }
 
 void Inventory::GetList()

@@ -89,6 +89,7 @@ void OutOfStock::Form_Load()
     const int columns = list()->columnHeaderCount();
     for (int c = 0; c < columns; ++c)
         list()->setColumnHeaderWidth(c, list()->width() / columns - 10);
+    startAppearance();
 }
 
 void OutOfStock::TabStrip1_Click()

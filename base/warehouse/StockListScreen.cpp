@@ -10,6 +10,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 
 namespace BRT2Base {
 
@@ -40,7 +41,9 @@ QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
       << K{K::Label, "Label8", "Frame2", 2880, 1440, 800, 285, QStringLiteral("Riordino:")}
       << K{K::Box, "Riordino", "Frame2", 3720, 1440, 735, 285, {}, 10}
       << K{K::Label, "Label9", "Frame1", 120, 1440, 3200, 285, QStringLiteral("Giacenza % su scorta massima:")}
-      << K{K::Box, "PGiacenza", "Frame1", 3360, 1440, 1095, 285, {}, 10};
+      << K{K::Box, "PGiacenza", "Frame1", 3360, 1440, 1095, 285, {}, 10}
+      << K{K::Image, "Image2", "", 1200, 1920, 2220, 1830, {}}
+      << K{K::Image, "Image1", "", 360, 0, 1515, 1515, {}};
     return l;
 }
 
@@ -143,6 +146,21 @@ void StockListScreen::GetRecord()
         ignoreErrors([&] {
             setControlText(findChild<QWidget*>(QLatin1String(box)), row.GetFieldValue(0, QLatin1String(field)));
         });
+}
+
+void StockListScreen::startAppearance()
+{
+    m_look.start(this, findChild<QWidget*>(QStringLiteral("Image2")), findChild<QWidget*>(QStringLiteral("Image1")));
+}
+
+void StockListScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QList<QWidget*> panels;
+    for (const char* panel : {"Cont1", "Cont2"})
+        if (auto* w = findChild<QWidget*>(QLatin1String(panel)))
+            panels << w;
+    m_look.resize(panels, findChild<QWidget*>(QStringLiteral("Picture1")), [this] { afterResize(); });
 }
 
 void StockListScreen::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 // clicked article's stock figures and the gauge beside it. Row i of the
 // list is the article of ID i - 1, both taken from one query.
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/Appearance.h"
 
 #include <QList>
 #include <QStringList>
@@ -48,10 +49,18 @@ protected:
     // The statement that reads the current article (ID appended).
     virtual QString recordSql() const = 0;
 
+    // The pictures (background in Image2, toolbar in Image1), the mode
+    // and the scaling: the last step of a load.
+    void startAppearance();
+    // After the scaling of a resize: the screen's own column widths.
+    virtual void afterResize() {}
+
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     qint64 m_current = 0;
+    Appearance m_look;
 
 private:
     void ListView1_ItemClick();
