@@ -23,6 +23,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/AppearanceSettings.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -567,18 +568,6 @@ private slots:
         QCOMPARE(first.mid(104, 5), QStringLiteral("21,00"));
     }
 
-    // A picture whose top half is top and bottom half bottom, 10 x 10.
-    QString halves(const QString& name, const QColor& top, const QColor& bottom)
-    {
-        QImage picture(10, 10, QImage::Format_RGB32);
-        picture.fill(top);
-        for (int y = 5; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                picture.setPixelColor(x, y, bottom);
-        const QString file = m_folder->file(name);
-        return picture.save(file) ? file : QString();
-    }
-
     // Both stock lists: the pictures painted tiled or stretched after a
     // resize, and the controls scaled with the screen.
     void stockListAppearance_data()
@@ -599,12 +588,7 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, tiled);
         QFETCH(bool, pictures);
-        const QString background = halves("sfondo.png", Qt::red, Qt::blue);
-        const QString toolbar = halves("barra.png", Qt::green, Qt::yellow);
-        QVERIFY(!background.isEmpty() && !toolbar.isEmpty());
-        plat::SaveSetting(plat::kAppName, "Generale", "Sfondo", pictures ? background : m_folder->file("nessuna.png"));
-        plat::SaveSetting(plat::kAppName, "Generale", "ToolBar", pictures ? toolbar : QString());
-        plat::SaveSetting(plat::kAppName, "Generale", "Mode", mode);
+        QVERIFY(saveAppearance(*m_folder, mode, pictures));
         addArticle("A1", "sotto", 0, 1, 22);
         QWidget* screen = inventory ? static_cast<QWidget*>(FInventario()) : static_cast<QWidget*>(AFScorta());
         screen->show();
@@ -623,12 +607,12 @@ private slots:
         const QImage column = control(screen, "Picture1")->grab().toImage();
         const int below = control(screen, "Picture2")->height() + 7 - (control(screen, "Picture2")->height() % 10);
         if (!pictures) {
-            QVERIFY(panel.pixelColor(2, 7) != QColor(Qt::red) && panel.pixelColor(2, 7) != QColor(Qt::blue));
-            QVERIFY(column.pixelColor(2, below + 10) != QColor(Qt::yellow));
+            QVERIFY(panel.pixelColor(2, 7) != kBackgroundTop && panel.pixelColor(2, 7) != kBackgroundBottom);
+            QVERIFY(column.pixelColor(2, below + 10) != kToolbarBottom);
             return;
         }
-        QCOMPARE(panel.pixelColor(2, 7), QColor(tiled ? Qt::blue : Qt::red));
-        QCOMPARE(column.pixelColor(2, below + 10), QColor(tiled ? Qt::yellow : Qt::green));
+        QCOMPARE(panel.pixelColor(2, 7), (tiled ? kBackgroundBottom : kBackgroundTop));
+        QCOMPARE(column.pixelColor(2, below + 10), (tiled ? kToolbarBottom : kToolbarTop));
     }
 
     void emptyInventory()

@@ -50,7 +50,9 @@ QList<ControlSpec> statementLayout()
             K{K::Box, "TxtUscite", {}, 9600, 6720, 2175, 285, {}},
             K{K::Frame, "FFrame1", {}, 2280, 7080, 7935, 735, QStringLiteral("Filtro")},
             K{K::Label, "Label5", "FFrame1", 120, 240, 1000, 255, QStringLiteral("Movimenti dal:")},
-            K{K::Label, "Label6", "FFrame1", 3720, 240, 300, 255, QStringLiteral("al:")}};
+            K{K::Label, "Label6", "FFrame1", 3720, 240, 300, 255, QStringLiteral("al:")},
+            K{K::Image, "Image1", {}, 8880, 3000, 1215, 495, {}},
+            K{K::Image, "Image2", {}, 6960, 3120, 1215, 495, {}}};
 }
 
 // A line of 100 blanks with each field written from its column (1-based),
@@ -122,7 +124,9 @@ BudgetStatement::~BudgetStatement() = default;
 
 void BudgetStatement::Form_Load()
 {
+    m_look.readSettings(findChild<QWidget*>(QStringLiteral("Image1")), findChild<QWidget*>(QStringLiteral("Image2")));
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    m_look.startScaling(this);
     for (const char* picker : {"Dal", "Al"})
         findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
     m_db = std::make_unique<Datovia::DataAccess>();
@@ -228,7 +232,11 @@ void BudgetStatement::FCommand2_Click()
 void BudgetStatement::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ignoreErrors([&] { sizeColumns(); });
+    if (!m_look.started()) {
+        ignoreErrors([&] { sizeColumns(); });
+        return;
+    }
+    m_look.resize({this}, findChild<QWidget*>(QStringLiteral("ToolBar")), [this] { sizeColumns(); });
 }
 
 void BudgetStatement::closeEvent(QCloseEvent* event)

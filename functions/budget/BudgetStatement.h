@@ -3,6 +3,8 @@
 // budget item on the left and the expense ones on the right, each side by
 // item, with their totals; printed as fixed-width text or saved as a text
 // file. It only reads. One screen per process.
+#include "base/shared/Appearance.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -43,6 +45,8 @@ private:
     void resizeEvent(QResizeEvent* event) override;
 
     std::unique_ptr<Datovia::DataAccess> m_db;
+    // Background in Image1, toolbar picture in Image2.
+    BRT2Base::Appearance m_look;
 };
 
 BudgetStatement* FBilancio(bool load = true);

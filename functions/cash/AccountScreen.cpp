@@ -29,7 +29,9 @@ QList<ControlSpec> accountToolbar(const QString& title, int titleHeight, int pri
             K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, titleHeight, {}},
             K{K::Label, "Label7", "Picture4", 0, 60, 2130, titleHeight - 90, title},
             K{K::Button, "BtnStampa", "ToolBar", 240, printTop, 1695, 495, QStringLiteral("Stampa...")},
-            K{K::Button, "BtnChiudi", "ToolBar", 240, closeTop, 1695, 495, QStringLiteral("Chiudi")}};
+            K{K::Button, "BtnChiudi", "ToolBar", 240, closeTop, 1695, 495, QStringLiteral("Chiudi")},
+            K{K::Image, "Image1", {}, 8880, 3000, 1215, 495, {}},
+            K{K::Image, "Image2", {}, 6960, 3120, 1215, 495, {}}};
 }
 
 AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layout, const PeriodPlace& place,
@@ -84,6 +86,7 @@ void AccountScreen::Form_Load()
 {
     m_db = std::make_unique<Datovia::DataAccess>();
     m_rows = std::make_unique<Datovia::DbRecordset>();
+    m_look.start(this, ctl("Image1"), ctl("Image2"));
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
     m_db->Connect();
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
@@ -193,7 +196,11 @@ void AccountScreen::prepareReport(plat::DataReport& report)
 void AccountScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ignoreErrors([&] { sizeColumns(); });
+    if (!m_look.started()) {
+        ignoreErrors([&] { sizeColumns(); });
+        return;
+    }
+    m_look.resize({this}, ctl("ToolBar"), [this] { sizeColumns(); });
 }
 
 void AccountScreen::closeEvent(QCloseEvent* event)

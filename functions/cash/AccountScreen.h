@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/Appearance.h"
 
 namespace Datovia {
 class DataAccess;
@@ -69,6 +70,8 @@ private:
 
     QString m_help;
     bool m_filling = false;
+    // Background in Image1, toolbar picture in Image2.
+    BRT2Base::Appearance m_look;
 };
 
 // The column of a screen titled title with "Stampa..." and "Chiudi" at
