@@ -3,6 +3,7 @@
 // entry a line, grouped by folder.
 #include "functions/budget/BudgetModule.h"
 #include "functions/cash/CashModule.h"
+#include "functions/conformity/ConformityModule.h"
 #include "platform/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(
@@ -14,6 +15,9 @@ BRONTESA_EXPORT_CLASSES(
 
     // budget
     plat::exportClass<BRT2Funzioni::Bilancio>("Bilancio"),
+
+    // conformity
+    plat::exportClass<BRT2Funzioni::Dichiarazione>("Dichiarazione"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -25,4 +29,7 @@ BRONTESA_EXPORT_MODULES(
 
     // budget
     {"Bilancio", "Cassa/Bilancio"},
+
+    // conformity
+    {"Dichiarazione", "Strumenti/Dichiarazioni di conformità"},
 )

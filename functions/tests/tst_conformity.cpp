@@ -1,0 +1,426 @@
+// The declarations of conformity register driven through its real
+// controls over a private database: the card saved and loaded whole,
+// paging, the filter toggle, delete, the close refusal, the printed
+// declaration and the legend over the card.
+#include "functions/conformity/ConformityModule.h"
+#include "functions/conformity/ConformityScreen.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Funzioni;
+using namespace plat::testing;
+
+class TstConformity : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ModalDriver> m_modals;
+    ConformityScreen* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    void open()
+    {
+        QVariant handle;
+        Dichiarazione().Main(handle);
+        m_screen = qobject_cast<ConformityScreen*>(plat::widgetFor(handle.toLongLong()));
+        QVERIFY(m_screen);
+        m_screen->show();
+        settle();
+    }
+    ConformityScreen* s() { return m_screen; }
+    plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
+    int tab() { return m_screen->findChild<TabStrip*>("TabStrip1")->selectedIndex(); }
+    void clickTab(int index)
+    {
+        auto* tabs = m_screen->findChild<TabStrip*>("TabStrip1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+        settle();
+    }
+    void tick(const char* box, bool on)
+    {
+        control<FCheck>(m_screen, QLatin1String(box))->setValue(on ? 1 : 0);
+    }
+    int ticked(const char* box) { return control<FCheck>(m_screen, QLatin1String(box))->value(); }
+    // n declarations "Cliente 0001"... by SQL.
+    void addRows(int n)
+    {
+        sql(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<%1) "
+                           "INSERT INTO DConformita (Commissionato) SELECT printf('Cliente %04d', i) FROM k")
+                .arg(n));
+    }
+    void answerFilter(const QString& value)
+    {
+        m_modals->onNext([=](QWidget* d) {
+            QWidget* row = d->findChild<QWidget*>("Condizione1");
+            auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+            fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Commissionato da:")));
+            auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
+            opBox->setCurrentIndex(opBox->findText(QStringLiteral("uguale a")));
+            type(row, "TxtValore", value);
+            click(d, "BtnOK");
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        m_modals = std::make_unique<ModalDriver>();
+    }
+    void cleanup()
+    {
+        if (m_screen) {
+            if (isEnabled(m_screen, "BtnSalva"))
+                click(m_screen, "BtnAnnulla");
+            m_screen->close();
+            settle();
+            m_screen = nullptr;
+        }
+        m_modals.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void emptyRegister()
+    {
+        open();
+        QCOMPARE(tab(), 2);
+        for (const char* off : {"BtnModifica", "BtnElimina", "Command1", "Command2", "BtnSalva", "BtnAnnulla"})
+            QVERIFY2(!isEnabled(s(), off), off);
+        QVERIFY(control<FText>(s(), "TxtSottoscritto")->isReadOnly());
+        QCOMPARE(text(s(), "BtnCerca"), QString("Filtro non attivo"));
+    }
+
+    // The card is written whole and read back as typed; ticks each from
+    // its own column.
+    void saveAndLoad_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("street");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::newRow("plain, no ticks") << "Rossi Mario" << "Roma" << QStringList{};
+        QTest::newRow("apostrophes") << "D'Amico & figli" << "dell'arte" << QStringList{"CImpianto", "CCopia"};
+        QTest::newRow("last two apart") << "Bianchi" << "" << QStringList{"CRiferimento"};
+        QTest::newRow("every box")
+            << "Verdi" << "Po"
+            << QStringList{"CImpianto",  "CTrasformazione", "CAmpliamento", "CManutenzione", "CIndustriale",
+                           "CCivile",    "CCommercio",      "CAltro",       "CRispettato",   "CSeguito",
+                           "CInstallato", "CControllato",   "CProgetto",    "CRelazione",    "CSchema",
+                           "CRiferimento", "CCopia"};
+    }
+    void saveAndLoad()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, street);
+        QFETCH(QStringList, ticks);
+        open();
+        click(s(), "BtnNuovo");
+        QVERIFY(s()->newRecord());
+        QVERIFY(!isEnabled(s(), "TabStrip1"));
+        type(s(), "TxtCommissionato", customer);
+        type(s(), "TxtDVia", street);
+        for (const QString& b : ticks)
+            tick(b.toLatin1().constData(), true);
+        click(s(), "BtnSalva");
+        QCOMPARE(tab(), 1);
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql("select count(*) from DConformita"), QString("1"));
+        QCOMPARE(sql("select Commissionato from DConformita"), customer);
+        QCOMPARE(sql("select DVia from DConformita"), street);
+        QCOMPARE(sql("select DScala from DConformita"), QString(""));
+        for (const DeclarationField& f : declarationFields())
+            if (f.maxLength == 0)
+                QCOMPARE(sql(QStringLiteral("select [%1] from DConformita").arg(QLatin1String(f.column))),
+                         ticks.contains(QLatin1String(f.control)) ? QString("1") : QString("0"));
+        QCOMPARE(column(list(), 1), QStringList{customer});
+        for (const char* on : {"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca", "TabStrip1"})
+            QVERIFY2(isEnabled(s(), on), on);
+
+        // Load it again through a fresh card.
+        clickTab(2);
+        QCOMPARE(text(s(), "TxtCommissionato"), customer);
+        QCOMPARE(text(s(), "TxtDVia"), street);
+        for (const DeclarationField& f : declarationFields())
+            if (f.maxLength == 0)
+                QCOMPARE(ticked(f.control), ticks.contains(QLatin1String(f.control)) ? 1 : 0);
+    }
+
+    void maxLengths_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("max");
+        QTest::newRow("seat number") << "TxtNCivico" << 5;
+        QTest::newRow("seat province") << "TxtProv" << 5;
+        QTest::newRow("premises province") << "TxtDProv" << 10;
+        QTest::newRow("seat street") << "TxtViaSede" << 30;
+        QTest::newRow("sector") << "TxtSettore" << 40;
+        QTest::newRow("owner") << "TxtProp" << 50;
+    }
+    void maxLengths()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, max);
+        open();
+        click(s(), "BtnNuovo");
+        type(s(), box, QString(60, QLatin1Char('x')));
+        QCOMPARE(text(s(), box).size(), max);
+    }
+
+    void modifyAndCancel()
+    {
+        sql("insert into DConformita (Commissionato, Sottoscritto, CCopia) values ('Primo', 'Io', '1')");
+        open();
+        QCOMPARE(text(s(), "TxtCommissionato"), QString("Primo"));
+        click(s(), "BtnModifica");
+        type(s(), "TxtCommissionato", "Cambiato");
+        tick("CCopia", false);
+        click(s(), "BtnAnnulla");
+        QCOMPARE(text(s(), "TxtCommissionato"), QString("Primo"));
+        QCOMPARE(ticked("CCopia"), 1);
+        QVERIFY(isEnabled(s(), "BtnModifica"));
+        QVERIFY(isEnabled(s(), "BtnElimina"));
+
+        click(s(), "BtnModifica");
+        type(s(), "TxtCommissionato", "Secondo");
+        click(s(), "BtnSalva");
+        QCOMPARE(tab(), 2);
+        QVERIFY(control<FText>(s(), "TxtCommissionato")->isReadOnly());
+        QCOMPARE(sql("select Commissionato from DConformita"), QString("Secondo"));
+        QCOMPARE(sql("select Sottoscritto from DConformita"), QString("Io"));
+        QCOMPARE(sql("select count(*) from DConformita"), QString("1"));
+        clickTab(1);
+        QCOMPARE(column(list(), 1), QStringList{"Secondo"});
+    }
+
+    // "Nuovo..." during a modification turns it into a new declaration.
+    void newDuringModify()
+    {
+        sql("insert into DConformita (Commissionato) values ('Primo')");
+        open();
+        click(s(), "BtnModifica");
+        click(s(), "BtnNuovo");
+        QCOMPARE(text(s(), "TxtCommissionato"), QString());
+        type(s(), "TxtCommissionato", "Nuovo");
+        click(s(), "BtnSalva");
+        QCOMPARE(sql("select count(*) from DConformita"), QString("2"));
+        QCOMPARE(sql("select Commissionato from DConformita where ID=1"), QString("Primo"));
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("501") << 501 << true;
+    }
+    void paging()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, next);
+        addRows(rows);
+        open();
+        clickTab(1);
+        QCOMPARE(list()->itemCount(), 500);
+        QCOMPARE(isEnabled(s(), "Command2"), next);
+        QVERIFY(!isEnabled(s(), "Command1"));
+        if (next) {
+            click(s(), "Command2");
+            QCOMPARE(column(list(), 1), QStringList{"Cliente 0501"});
+            QVERIFY(isEnabled(s(), "Command1"));
+            clickTab(2);
+            clickTab(1);
+            QCOMPARE(list()->itemCount(), 500);
+            QVERIFY(!isEnabled(s(), "Command1"));
+        }
+    }
+
+    void pagingBackAndForth()
+    {
+        addRows(1001);
+        open();
+        clickTab(1);
+        click(s(), "Command2");
+        click(s(), "Command2");
+        QCOMPARE(list()->itemCount(), 1);
+        click(s(), "Command1");
+        QCOMPARE(list()->itemCount(), 500);
+        QStringList shown = column(list(), 1);
+        shown.sort();
+        QCOMPARE(shown.first(), QString("Cliente 0501"));
+        QCOMPARE(shown.last(), QString("Cliente 1000"));
+        QVERIFY(isEnabled(s(), "Command1"));
+        QVERIFY(isEnabled(s(), "Command2"));
+        click(s(), "Command1");
+        QVERIFY(!isEnabled(s(), "Command1"));
+    }
+
+    // The rows sort by the ID's text until the customer header is clicked.
+    void sortByText()
+    {
+        for (int id : {2, 9, 10})
+            sql(QStringLiteral("insert into DConformita (ID, Commissionato) values (%1, 'C%2')").arg(id).arg(20 - id));
+        open();
+        clickTab(1);
+        QCOMPARE(column(list(), 0), (QStringList{"10", "2", "9"}));
+        emit list()->columnClicked(1);
+        emit list()->columnClicked(1);
+        settle();
+        QCOMPARE(column(list(), 1), (QStringList{"C10", "C11", "C18"}));
+    }
+
+    void filterToggle()
+    {
+        sql("insert into DConformita (Commissionato) values ('Rossi'), ('Bianchi'), ('Rossi')");
+        open();
+        answerFilter("Rossi");
+        click(s(), "BtnCerca");
+        QCOMPARE(text(s(), "BtnCerca"), QString("Filtro attivo"));
+        QCOMPARE(tab(), 1);
+        QCOMPARE(column(list(), 1), (QStringList{"Rossi", "Rossi"}));
+        click(s(), "BtnCerca");
+        QCOMPARE(text(s(), "BtnCerca"), QString("Filtro non attivo"));
+        QCOMPARE(s()->listTail(), QString(" order by Commissionato"));
+        QVERIFY(s()->listSql().endsWith(" order by Commissionato"));
+        QCOMPARE(list()->itemCount(), 3);
+    }
+
+    void deleteRow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("yes") << int(plat::vbYes) << "1";
+        QTest::newRow("no") << int(plat::vbNo) << "2";
+    }
+    void deleteRow()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, left);
+        sql("insert into DConformita (Commissionato) values ('A'), ('B')");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        m_boxes->answerNext(answer);
+        click(s(), "BtnElimina");
+        QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().title, QString("Quillon 2"));
+        QCOMPARE(sql("select count(*) from DConformita"), left);
+        QCOMPARE(list()->itemCount(), left.toInt());
+    }
+
+    void closeRefusedWhileEditing()
+    {
+        open();
+        click(s(), "BtnNuovo");
+        QVERIFY(!s()->close());
+        QCOMPARE(m_boxes->last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().title, QString("Quillon 2"));
+        QVERIFY(s()->isVisible());
+    }
+
+    // The card as it stands, typed or not yet saved, with its marks.
+    void printDeclaration()
+    {
+        PrinterRecorder printer;
+        open();
+        click(s(), "BtnNuovo");
+        type(s(), "TxtSottoscritto", "Mario Rossi");
+        type(s(), "TxtNCivico", "12");
+        type(s(), "TxtComune", "Padova");
+        tick("CCivile", true);
+        tick("CRiferimento", true);
+        click(s(), "Command3");
+        QCOMPARE(printer.count(), 1);
+        const QStringList t = printer.texts();
+        QCOMPARE(t.first(), QString("DICHIARAZIONE DI CONFORMITÀ DELL'IMPIANTO A REGOLA D'ARTE"));
+        QVERIFY(t.contains("Il sottoscritto Mario Rossi"));
+        QVERIFY(t.contains("operante nel settore  con sede in Via  n. 12"));
+        QVERIFY(t.contains(" Comune Padova Prov  Tel. "));
+        const QString S(10, QLatin1Char(' '));
+        QVERIFY(t.contains("o industriale" + S + "\u00f8 civile (2)" + S + "o commercio" + S + "o altro" + S));
+        QVERIFY(t.contains("o schema di impianto realizzato (6)" + S +
+                           "\u00f8 riferimento a dichiarazioni di conformità precedenti o parziali, già esistenti (7)"));
+        QVERIFY(t.contains("Il dichiarante" + QString(56, ' ') + "Data" + QString(49, ' ') + "(timbro e firma)"));
+        QCOMPARE(t.last().size(), 139);
+        QCOMPARE(sql("select count(*) from DConformita"), QString("0"));
+        click(s(), "Command3");
+        QCOMPARE(printer.count(), 2);
+    }
+
+    // No printer: a message, and the card as it was.
+    void printWithoutPrinter()
+    {
+        PrinterRecorder printer;
+        printer.setNoPrinter(true);
+        open();
+        click(s(), "BtnNuovo");
+        type(s(), "TxtSottoscritto", "Mario");
+        m_boxes->clear();
+        click(s(), "Command3");
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(printer.count(), 0);
+        QCOMPARE(text(s(), "TxtSottoscritto"), QString("Mario"));
+        QVERIFY(isEnabled(s(), "BtnSalva"));
+    }
+
+    void legend()
+    {
+        PrinterRecorder printer;
+        sql("insert into DConformita (Commissionato) values ('A')");
+        open();
+        clickTab(1);
+        click(s(), "FCommand1");
+        QCOMPARE(tab(), 2);
+        QVERIFY(control<QWidget>(s(), "Text1")->isVisible());
+        QCOMPARE(text(s(), "FCommand1"), QString("Nascondi legenda..."));
+        QCOMPARE(text(s(), "Command3"), QString("Stampa legenda..."));
+        const QString legend = declarationLegend();
+        QCOMPARE(text(s(), "Text1"), legend);
+        QVERIFY(legend.startsWith("LEGENDA\r\n\r\n(1) "));
+        QVERIFY(legend.endsWith("\r\n"));
+        QCOMPARE(legend.split("\r\n").size(), 51);
+
+        // "Nuovo..." blanks the box; showing again restores it, never doubled.
+        click(s(), "BtnNuovo");
+        QVERIFY(control<QWidget>(s(), "Text1")->isVisible());
+        QCOMPARE(text(s(), "Text1"), QString());
+        click(s(), "Command3");
+        QCOMPARE(printer.count(), 0); // nothing drawn, nothing sent
+        click(s(), "FCommand1");
+        QCOMPARE(text(s(), "FCommand1"), QString("Visualizza legenda..."));
+        QVERIFY(!control<QWidget>(s(), "Text1")->isVisible());
+        type(s(), "TxtCommissionato", "Tenuto");
+        click(s(), "FCommand1");
+        QCOMPARE(text(s(), "Text1"), legend);
+        QCOMPARE(text(s(), "TxtCommissionato"), QString("Tenuto"));
+        click(s(), "Command3");
+        QCOMPARE(printer.count(), 1);
+        QCOMPARE(printer.texts().first(), QString("LEGENDA"));
+        QStringList printed = legend.split("\r\n");
+        printed.removeAll(QString());
+        QCOMPARE(printer.texts(), printed);
+        click(s(), "BtnAnnulla");
+
+        // The list tab hides it again.
+        clickTab(1);
+        QCOMPARE(text(s(), "FCommand1"), QString("Visualizza legenda..."));
+        QCOMPARE(text(s(), "Command3"), QString("Stampa..."));
+    }
+};
+
+QTEST_MAIN(TstConformity)
+#include "tst_conformity.moc"
