@@ -261,11 +261,14 @@ void ConformityScreen::Form_Load()
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("AClienti"))); });
 }
 
-// An empty tail would leave the paging to the database's whim: the rows
-// of a page follow the ID then.
+// Pages need one total order: without a tail the rows follow the ID, and
+// equal customers are taken in ID order.
 void ConformityScreen::GetList(QVariant& Start, QVariant& Length)
 {
-    m_listSql = kListSql + (m_tail.isEmpty() ? QStringLiteral(" order by ID") : m_tail);
+    QString tail = m_tail.isEmpty() ? QStringLiteral(" order by ID") : m_tail;
+    if (tail.trimmed().endsWith(QLatin1String("order by Commissionato"), Qt::CaseInsensitive))
+        tail = tail.trimmed().prepend(QLatin1Char(' ')) + QStringLiteral(",ID");
+    m_listSql = kListSql + tail;
     fillPage(m_listSql, Start, Length, [this] { afterResize(); });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 
@@ -295,7 +296,7 @@ private slots:
         click(s(), "BtnCerca");
         QCOMPARE(text(s(), "BtnCerca"), QString("Filtro non attivo"));
         QCOMPARE(s()->listTail(), QString(" order by Commissionato"));
-        QVERIFY(s()->listSql().endsWith(" order by Commissionato"));
+        QVERIFY(s()->listSql().endsWith(" order by Commissionato,ID"));
         QCOMPARE(list()->itemCount(), 3);
     }
 
@@ -320,6 +321,67 @@ private slots:
         QCOMPARE(m_boxes->last().title, QString("Quillon 2"));
         QCOMPARE(sql("select count(*) from DConformita"), left);
         QCOMPARE(list()->itemCount(), left.toInt());
+    }
+
+    // One screen while it is loaded; "Chiudi" lets the next Main load anew.
+    void oneSharedScreen()
+    {
+        open();
+        QVariant again;
+        Dichiarazione().Main(again);
+        QCOMPARE(plat::widgetFor(again.toLongLong()), static_cast<QWidget*>(s()));
+        QPointer<QWidget> first = s();
+        click(s(), "BtnChiudi");
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        m_screen = nullptr;
+        open();
+        QVERIFY(s());
+    }
+
+    // Equal customers page in ID order: no row shows twice across pages.
+    void equalCustomersPageOnce()
+    {
+        sql("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<600) "
+            "INSERT INTO DConformita (Commissionato) SELECT 'Stesso' FROM k");
+        open();
+        click(s(), "BtnCerca");
+        click(s(), "BtnCerca");
+        QStringList ids = column(list(), 0);
+        click(s(), "Command2");
+        ids += column(list(), 0);
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), 600);
+    }
+
+    // A write the database refuses is reported and leaves the edit open
+    // with what was typed.
+    void failedSaveKeepsEdit()
+    {
+        open();
+        click(s(), "BtnNuovo");
+        type(s(), "TxtCommissionato", "Perso?");
+        sql("DROP TABLE DConformita");
+        m_boxes->clear();
+        click(s(), "BtnSalva");
+        QVERIFY(m_boxes->count() >= 1);
+        QVERIFY(isEnabled(s(), "BtnSalva"));
+        QCOMPARE(text(s(), "TxtCommissionato"), QString("Perso?"));
+        QVERIFY(!control<FText>(s(), "TxtCommissionato")->isReadOnly());
+        click(s(), "BtnAnnulla");
+    }
+
+    // From the list tab the card prints as it was last loaded.
+    void printFromList()
+    {
+        PrinterRecorder printer;
+        sql("insert into DConformita (Sottoscritto) values ('Stampato')");
+        open();
+        clickTab(1);
+        click(s(), "Command3");
+        QCOMPARE(printer.count(), 1);
+        QVERIFY(printer.texts().contains("Il sottoscritto Stampato"));
     }
 
     void closeRefusedWhileEditing()
