@@ -2,12 +2,15 @@
 // as a user template for the previewer.
 #include "designer/Startup.h"
 
+#include "platform/Guard.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
     app.setApplicationName(formaro::kProgramTitle);
+    plat::setGuardTitle(formaro::kProgramTitle);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     formaro::startDesigner(arguments);
