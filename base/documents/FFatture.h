@@ -5,6 +5,7 @@
 // conversion. The type in force is the caption of TxtTipo.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
     qint64 documentId() const { return m_docId; }
     bool newDocument() const { return m_newDocument; }
     QString recipientCode() const { return m_recipientCode; }
+    // The taxable base of each entry of the rates list, as printed.
+    const QStringList& rateBases() const { return m_rateBases; }
 
 signals:
     void unloaded();
@@ -97,6 +100,9 @@ private:
     void BtnNuovo_Click();
     void BtnSalva_Click();
     bool saveDocument(int year, const QString& isoDate);
+    // The first typed number on the card that is not one, as the message
+    // that names its field (and line); "" when every one reads.
+    QString numberRefusal() const;
     void backToBrowse();
 
     // Lines.
@@ -142,11 +148,16 @@ private:
     int m_loadedYear = 0;
     bool m_loadedLegacy = false; // lines found under the number alone
     QString m_loadedRecipient;
+    QStringList m_rateBases;
     bool m_lineLoading = false;
     bool m_statusLoading = false;
     bool m_tile = false;
     QSize m_laidOut; // the size the last rescale was for
 };
+
+// Whether a typed text reads as a number on the document card (empty
+// reads as no number, which is allowed). The card's one number reader.
+bool typedNumber(const QString& text);
 
 // The library's one document screen; load: create and load it when it is
 // not loaded.

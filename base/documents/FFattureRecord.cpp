@@ -78,6 +78,10 @@ const HeaderColumn kNumberColumns[] = {
     {"trasporto", "TxtSpTrasporto"},
     {"totale", "TxtTotale"},
 };
+// Their captions on the card, for a refusal.
+const char* const kNumberCaptions[] = {"Sconto %", "Spese bancarie", "Spese trasporto", "Totale"};
+// The line list's number columns (from 3) and their headers.
+const char* const kLineNumberCaptions[] = {"Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"};
 
 } // namespace
 
@@ -242,6 +246,28 @@ void FFatture::BtnNuovo_Click()
     enterEdit(true);
 }
 
+QString FFatture::numberRefusal() const
+{
+    auto refused = [](const QString& value, const char* field, int line) {
+        const QString where = line > 0 ? QStringLiteral(" della riga %1").arg(line) : QString();
+        return QStringLiteral("Il valore \"%1\" del campo \"%2\"%3 non è un numero: correggerlo prima di salvare.")
+            .arg(value.trimmed(), QString::fromUtf8(field), where);
+    };
+    for (int i = 0; i < int(std::size(kNumberColumns)); ++i) {
+        const QString value = text(QLatin1String(kNumberColumns[i].control));
+        if (!typedNumber(value))
+            return refused(value, kNumberCaptions[i], 0);
+    }
+    const auto* lines = list("ListView2");
+    for (int row = 1; row <= lines->itemCount(); ++row)
+        for (int c = 3; c < 8; ++c) {
+            const QString value = lines->itemText(row, c);
+            if (!typedNumber(value))
+                return refused(value, kLineNumberCaptions[c - 3], row);
+        }
+    return {};
+}
+
 void FFatture::BtnSalva_Click()
 {
     const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
@@ -254,6 +280,11 @@ void FFatture::BtnSalva_Click()
     if (!wholeNumber(text(QStringLiteral("NDoc")))) {
         plat::MsgBox(QStringLiteral("Il numero di documento inserito non è valido."), plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("NDoc"))->setFocus();
+        return;
+    }
+    // Told in words before anything is written, never by the engine's check.
+    if (const QString refusal = numberRefusal(); !refusal.isEmpty()) {
+        plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
         return;
     }
     bool saved = false;
