@@ -34,12 +34,6 @@ QPointer<FFatture>& slot()
 }
 } // namespace
 
-bool typedNumber(const QString& text)
-{
-    // The framework's reading of a typed number, the one the save writes with.
-    return text.trimmed().isEmpty() || plat::storedNumber(text).has_value();
-}
-
 FFatture* documentScreen(bool load)
 {
     return loadOnce(slot(), load);

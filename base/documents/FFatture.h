@@ -155,10 +155,6 @@ private:
     QSize m_laidOut; // the size the last rescale was for
 };
 
-// Whether a typed text reads as a number on the document card (empty
-// reads as no number, which is allowed). The card's one number reader.
-bool typedNumber(const QString& text);
-
 // The library's one document screen; load: create and load it when it is
 // not loaded.
 FFatture* documentScreen(bool load = true);

@@ -12,6 +12,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -89,14 +90,10 @@ void FFatture::setFlag(const char* column, const QString& toggle)
 
 void FFatture::FCommand9_Click()
 {
-    const QString paid = text(QStringLiteral("QPagata"));
-    if (!typedNumber(paid)) {
-        plat::MsgBox(QStringLiteral("Il valore \"%1\" del campo \"Quota pagata\" non è un numero: correggerlo "
-                                    "prima di confermare.")
-                         .arg(paid.trimmed()),
-                     plat::vbCritical, kMsgTitle);
+    // Told in words before anything is written, never by the engine's check.
+    if (!plat::checkNumber(ctl(QStringLiteral("QPagata")), QStringLiteral("Quota pagata"), plat::NumberRule::amount(),
+                           kMsgTitle))
         return;
-    }
     const qint64 id = selectedId();
     if (id >= 0)
         m_db->Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")

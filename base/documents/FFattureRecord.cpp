@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -248,22 +249,25 @@ void FFatture::BtnNuovo_Click()
 
 QString FFatture::numberRefusal() const
 {
-    auto refused = [](const QString& value, const char* field, int line) {
-        const QString where = line > 0 ? QStringLiteral(" della riga %1").arg(line) : QString();
-        return QStringLiteral("Il valore \"%1\" del campo \"%2\"%3 non è un numero: correggerlo prima di salvare.")
-            .arg(value.trimmed(), QString::fromUtf8(field), where);
-    };
+    const plat::NumberRule headerRules[] = {plat::NumberRule::percent(), plat::NumberRule::amount(),
+                                            plat::NumberRule::amount(), plat::NumberRule::amount()};
     for (int i = 0; i < int(std::size(kNumberColumns)); ++i) {
-        const QString value = text(QLatin1String(kNumberColumns[i].control));
-        if (!typedNumber(value))
-            return refused(value, kNumberCaptions[i], 0);
+        const plat::NumberReading r = plat::readNumber(text(QLatin1String(kNumberColumns[i].control)),
+                                                       QString::fromUtf8(kNumberCaptions[i]), headerRules[i]);
+        if (!r.ok)
+            return r.message;
     }
+    // Quantity, price, discount, amount, rate.
+    const plat::NumberRule lineRules[] = {plat::NumberRule::amount(), plat::NumberRule::amount(),
+                                          plat::NumberRule::percent(), plat::NumberRule::amount(),
+                                          plat::NumberRule::percent()};
     const auto* lines = list("ListView2");
     for (int row = 1; row <= lines->itemCount(); ++row)
         for (int c = 3; c < 8; ++c) {
-            const QString value = lines->itemText(row, c);
-            if (!typedNumber(value))
-                return refused(value, kLineNumberCaptions[c - 3], row);
+            const plat::NumberReading r = plat::readNumber(
+                lines->itemText(row, c), QString::fromUtf8(kLineNumberCaptions[c - 3]), lineRules[c - 3]);
+            if (!r.ok)
+                return QStringLiteral("Riga %1 del documento. ").arg(row) + r.message;
         }
     return {};
 }

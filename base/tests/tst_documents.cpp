@@ -841,23 +841,24 @@ private slots:
         other.Disconnect();
     }
 
+    static QString notANumber(const QString& field)
+    {
+        return QStringLiteral("Il campo \"%1\" non contiene un numero valido.\nScrivere il numero nella forma "
+                              "1.234,56 (la virgola per i decimali, il punto solo per separare le migliaia).")
+            .arg(field);
+    }
     void cardRefusesWhatIsNoNumber_data()
     {
         QTest::addColumn<int>("column"); // of the line list; -1 the document discount
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quantity") << 3 << "due"
-                                  << "Il valore \"due\" del campo \"Quantità\" della riga 2 non è un numero: "
-                                     "correggerlo prima di salvare.";
-        QTest::newRow("price") << 4 << "12,3,4"
-                               << "Il valore \"12,3,4\" del campo \"Prezzo\" della riga 2 non è un numero: "
-                                  "correggerlo prima di salvare.";
-        QTest::newRow("rate") << 7 << "esente"
-                              << "Il valore \"esente\" del campo \"Iva %\" della riga 2 non è un numero: "
-                                 "correggerlo prima di salvare.";
-        QTest::newRow("document discount") << -1 << "dieci"
-                                           << "Il valore \"dieci\" del campo \"Sconto %\" non è un numero: "
-                                              "correggerlo prima di salvare.";
+        const QString line2 = QStringLiteral("Riga 2 del documento. ");
+        QTest::newRow("quantity") << 3 << "due" << line2 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("price") << 4 << "12,3,4" << line2 + notANumber(QStringLiteral("Prezzo"));
+        QTest::newRow("rate") << 7 << "esente" << line2 + notANumber(QStringLiteral("Iva %"));
+        QTest::newRow("rate out of range") << 7 << "150"
+                                           << line2 + QStringLiteral("Il campo \"Iva %\" deve essere compreso tra 0 e 100.");
+        QTest::newRow("document discount") << -1 << "dieci" << notANumber(QStringLiteral("Sconto %"));
     }
     void cardRefusesWhatIsNoNumber()
     {
@@ -896,8 +897,7 @@ private slots:
         typePaid(QStringLiteral("tutto"));
         QVERIFY(on("FCommand9"));
         clickOn("FCommand9");
-        QCOMPARE(lastPrompt(), QStringLiteral("Il valore \"tutto\" del campo \"Quota pagata\" non è un numero: "
-                                              "correggerlo prima di confermare."));
+        QCOMPARE(lastPrompt(), notANumber(QStringLiteral("Quota pagata")));
         QCOMPARE(sql(QStringLiteral("select quote(Percentuale) from fatture")), QStringLiteral("NULL"));
         typePaid(QStringLiteral("5,50"));
         clickOn("FCommand9");
