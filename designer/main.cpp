@@ -3,12 +3,14 @@
 #include "designer/Startup.h"
 
 #include "platform/Guard.h"
+#include "platform/ItalianApplication.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     plat::GuardedApplication app(argc, argv);
+    plat::runInItalian(app);
     app.setApplicationName(formaro::kProgramTitle);
     plat::setGuardTitle(formaro::kProgramTitle);
     QStringList arguments = app.arguments();

@@ -4,12 +4,14 @@
 #include "previewer/Startup.h"
 
 #include "platform/Guard.h"
+#include "platform/ItalianApplication.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     plat::GuardedApplication app(argc, argv);
+    plat::runInItalian(app);
     app.setApplicationName(stampiro::kProgramTitle);
     plat::setGuardTitle(stampiro::kProgramTitle);
     QStringList arguments = app.arguments();
