@@ -386,7 +386,8 @@ struct DataAccess::Private {
     sqlite3* connection() const
     {
         if (!db)
-            plat::raise(plat::ErrNoObject);
+            plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
+                                                          "esista e sia accessibile, poi riaprire la finestra."));
         return db;
     }
     Result& openResult()
