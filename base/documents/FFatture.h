@@ -3,6 +3,8 @@
 // list of a type's documents, the card (header, bank, lines, totals),
 // annotations, numbering, status flags, printing, stock update and
 // conversion. The type in force is the caption of TxtTipo.
+#include "base/shared/ResizeCount.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -145,7 +147,7 @@ private:
     bool m_lineLoading = false;
     bool m_statusLoading = false;
     bool m_tile = false;
-    QSize m_laidOut; // the size the last rescale was for
+    ResizeCount m_resizes;
 };
 
 // The library's one document screen; load: create and load it when it is
