@@ -80,8 +80,9 @@ void FEventi::Form_Load()
     ignoreErrors([&] { db().Connect(); });
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
     ignoreErrors([&] {
-        db().Execute(QStringLiteral("Select Descrizione, Luogo, [Data inizio], [Data fine] from calendarioeventi "
-                                    "order by [Data inizio], ID;"),
+        // Headed as the statement spells the columns.
+        db().Execute(QStringLiteral("Select Descrizione as Descrizione, Luogo as Luogo, [Data inizio] as [Data inizio], "
+                                    "[Data fine] as [Data fine] from calendarioeventi order by [Data inizio], ID;"),
                      true);
         db().RetriveData(list(), QVariant(1.0), QVariant(double(db().ResultRows())));
     });
@@ -125,7 +126,7 @@ void FEventi::Command1_Click()
     if (!ids.isEmpty())
         ignoreErrors([&] {
             db().Execute(QStringLiteral("select IDE, Cognome, Nome, Presente from eventisoci where ide in (%1) "
-                                        "order by cognome, ID;")
+                                        "order by cognome, rowid;")
                              .arg(idList(ids)),
                          true);
             for (const QStringList& row : resultRows())
