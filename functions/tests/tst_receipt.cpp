@@ -169,6 +169,8 @@ private slots:
         choose("Tipo", account);
         period(from, to);
         QCOMPARE(column(list(), 1), descriptions);
+        if (withdrawal && !descriptions.isEmpty())
+            QCOMPARE(column(list(), 5), (QStringList{"9,00", "250,00"}));
         QCOMPARE(isEnabled(m_screen, QStringLiteral("BtnStampa")), !descriptions.isEmpty());
         choose("Conto", kind == QLatin1String("Banca") ? QStringLiteral("Cassa") : QStringLiteral("Banca"));
         QCOMPARE(control<QComboBox>(m_screen, QStringLiteral("Tipo"))->currentText(), QString());
