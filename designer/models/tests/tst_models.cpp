@@ -5,6 +5,7 @@
 #include "base/documents/ReportData.h"
 #include "designer/FieldBox.h"
 #include "designer/Form1.h"
+#include "designer/Form2.h"
 #include "designer/Startup.h"
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
@@ -159,6 +160,15 @@ void TstModels::eachTemplateOpensInTheDesigner()
             QCOMPARE(form.box(i)->isVisibleTo(form.sheetArea()), f.Visible == 1);
             QCOMPARE(form.box(i)->geometry(), QRect(f.X, f.Y, f.W, f.H));
         }
+    }
+    // For a look at the designer as its user sees it.
+    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
+        form.resize(1280, 1000);
+        form.show();
+        QTest::qWait(50);
+        form.grab().save(QStringLiteral("%1/designer %2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type));
+        form.propertyWindow()->grab().save(
+            QStringLiteral("%1/proprieta %2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type));
     }
 }
 
