@@ -197,9 +197,12 @@ void TstModels::eachTemplatePreviewsASample()
         dialogs.answerSave(pdf, 1);
         form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
         QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
-        if (keep)
-            QFile::copy(pdf, QStringLiteral("%1/%2 - %3.pdf").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type,
-                                                                 list->itemText(i)));
+        if (keep) {
+            const QString kept = QStringLiteral("%1/%2 - %3.pdf")
+                                     .arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type, list->itemText(i));
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils not installed");
         const QString text = pdfText(pdf);
