@@ -190,8 +190,11 @@ void TstPrintRoad::invoiceFromCardToPdf()
     preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
     QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
     QVERIFY(QFile::exists(pdf));
-    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT"))
-        QFile::copy(pdf, QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName()));
+    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
+        const QString kept = QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName());
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+    }
     preview->close();
     processes.finish();
     QVERIFY(screen->isEnabled());
