@@ -6,6 +6,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Guard.h"
 #include "platform/Barcode.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -168,9 +169,9 @@ void LabelDialog::build()
     // A new item by keys or mouse, and a click on the item already chosen.
     connect(list, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)
-            List1_Click();
+            plat::guard([&] { List1_Click(); });
     });
-    connect(list, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(list, &QListWidget::itemClicked, this, [this] { plat::guard([&] { List1_Click(); }); });
     connect(button(formats, "Command13", QStringLiteral("&Aggiungi..."), 8, 240, 100, 25), &FCommand::Click, this,
             &LabelDialog::Command13_Click);
     connect(button(formats, "Command15", QStringLiteral("Elimina"), 116, 240, 100, 25), &FCommand::Click, this,
