@@ -328,7 +328,7 @@ void LabelDialog::Command27_Click()
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
         sql += QLatin1Char(',') + Datovia::DataAccess::numberLiteral(text(QLatin1String(box)));
     sql += QStringLiteral(");");
-    plat::ignoreErrors([&] { db().Execute(sql, false); });
+    plat::reported([&] { db().Execute(sql, false); });
     plat::ignoreErrors([&] { reloadFormats(); });
 }
 
@@ -349,7 +349,7 @@ void LabelDialog::Command15_Click()
         bool numeric = false;
         const qint64 id = m_formats->GetFieldValue(QVariant(row), QStringLiteral("ID")).toLongLong(&numeric);
         if (numeric)
-            db().Execute(QStringLiteral("DELETE from etichette where ID=%1;").arg(id), false);
+            db().ExecuteRecord(QStringLiteral("DELETE from etichette where ID=%1;").arg(id), kMsgTitle);
     });
     plat::ignoreErrors([&] { reloadFormats(); });
 }
