@@ -915,6 +915,11 @@ QList<QStringList> DataAccess::ReadRows(qint64 Start, qint64 Length)
 
 QVariant DataAccess::ReadValue(const QString& SQL)
 {
+    return ReadValues(SQL).value(0);
+}
+
+QVariantList DataAccess::ReadValues(const QString& SQL)
+{
     sqlite3* db = d->connection();
     const QByteArray sql = jet::translate(SQL).toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -922,22 +927,22 @@ QVariant DataAccess::ReadValue(const QString& SQL)
         sqlite3_finalize(st);
         raiseDb(db);
     }
-    QVariant value;
+    QVariantList values;
     const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW && sqlite3_column_count(st) > 0) {
-        switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_INTEGER: value = qint64(sqlite3_column_int64(st, 0)); break;
-        case SQLITE_FLOAT: value = sqlite3_column_double(st, 0); break;
-        case SQLITE_NULL: break;
+    for (int c = 0; rc == SQLITE_ROW && c < sqlite3_column_count(st); ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: values << qint64(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: values << sqlite3_column_double(st, c); break;
+        case SQLITE_NULL: values << QVariant(); break;
         default:
-            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                      sqlite3_column_bytes(st, 0));
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                        sqlite3_column_bytes(st, c));
         }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         raiseDb(db);
-    return value;
+    return values;
 }
 
 bool DataAccess::HasColumn(const QString& Table, const QString& Column)

@@ -85,6 +85,7 @@ public:
     // has no row or the value is Null); the open result stays as it is.
     // Totals come from here, as aggregates.
     QVariant ReadValue(const QString& SQL);
+    QVariantList ReadValues(const QString& SQL);
     // Whether a table has a column, from the schema (reads no row).
     bool HasColumn(const QString& Table, const QString& Column);
     // A query without its final ORDER BY, for counting or aggregating its rows.

@@ -144,18 +144,19 @@ std::unique_ptr<plat::DataReport> receiptReport()
 void ReceiptScreen::BtnStampa_Click()
 {
     const int row = list()->selectedIndex();
-    if (row < 1 || row > rows().RecordsCount())
+    if (row < 1 || row > list()->itemCount())
         return;
+    const QString amountText = list()->itemText(row, 5);
     auto report = receiptReport();
     prepareReport(*report);
     report->control(QStringLiteral("Label2"))->setCaption(QString::fromUtf8(m_kind.personLabel));
     report->control(QStringLiteral("Label1"))->setCaption(QString::fromUtf8(m_kind.numberLabel));
-    const auto amount = plat::parseNumber(rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
+    const auto amount = plat::parseNumber(amountText);
     report->control(QStringLiteral("NRicevuta"))->setCaption(BRT2Base::controlText(ctl("TxtNRicevuta")));
     report->control(QStringLiteral("Versamento"))->setCaption(BRT2Base::controlText(ctl("TxtVersamento")));
     report->control(QStringLiteral("Importo"))
         ->setCaption(amount ? receiptAmount(*amount)
-                            : QString::fromUtf8("€ ") + rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
+                            : QString::fromUtf8("€ ") + amountText);
     report->control(QStringLiteral("Descrizione"))->setCaption(BRT2Base::controlText(ctl("TxtDescrizione")));
     // The preview stays open beside the screen.
     ignoreErrors([&] { report->show(false); });
