@@ -2,6 +2,7 @@
 
 #include "designer/FieldBox.h"
 #include "designer/Form2.h"
+#include "platform/Italian.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "shared/WindowPlacement.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -47,7 +50,8 @@ QString centimetres(double pixels, double drawingSize, double pageCm)
     const double v = std::nearbyint(pixels * pageCm / drawingSize * 100) / 100;
     if (v == 0)
         return QStringLiteral("0");
-    const QLocale locale;
+    // Italian whatever the machine's language, like the rest of the suite.
+    const QLocale& locale = plat::italian();
     QString s = locale.toString(v, 'f', 2);
     const QString point = locale.decimalPoint();
     if (s.contains(point)) {
@@ -61,11 +65,10 @@ QString centimetres(double pixels, double drawingSize, double pageCm)
 
 bool pixelsFromCentimetres(const QString& text, double drawingSize, double pageCm, double& pixels, bool& computed)
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> v = plat::parseNumber(text);
+    if (!v)
         return false;
-    pixels = v * drawingSize / pageCm;
+    pixels = *v * drawingSize / pageCm;
     computed = std::isfinite(pixels) && std::abs(pixels) < 32767;
     return true;
 }
@@ -81,6 +84,7 @@ Form1::Form1(const StartTexts& start, QWidget* parent)
 
     // Load step.
     report::LoadMainWindowPlacement(this, kProgramTitle, kPlacementSection);
+    placePropertyWindow();
     report::LoadWindowPlacement(m_form2, kProgramTitle, kPropertySection);
     m_form2->show();
     LayoutZoom = 50;
@@ -92,6 +96,21 @@ Form1::Form1(const StartTexts& start, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::placePropertyWindow()
+{
+    // Until the user moves it, the property window stands beside the main
+    // window (inside the screen's work area), not over the sheet.
+    QRect area(0, 0, 1024, 768);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    const QRect main = frameGeometry();
+    int x = main.right() + 1;
+    if (x + m_form2->width() > area.right())
+        x = area.right() - m_form2->width() - 8;
+    const int y = qBound(area.top(), main.top() + 80, qMax(area.top(), area.bottom() - m_form2->height()));
+    m_form2->move(qMax(area.left(), x), y);
+}
 
 void Form1::buildMenus()
 {
@@ -152,10 +171,14 @@ void Form1::buildPieces()
     tool(QStringLiteral("Nuovo"), QStyle::SP_FileIcon, [this] { Nuovo(); });
     tool(QStringLiteral("Apri"), QStyle::SP_DialogOpenButton, [this] { Apri(); });
     tool(QStringLiteral("Salva"), QStyle::SP_DialogSaveButton, [this] { SalvaConNome(); });
+    // Wide enough for its three buttons with their captions, so none is
+    // pushed into the overflow menu.
+    const int toolbarWidth = qMax(230, toolbar->sizeHint().width());
+    toolbar->setGeometry(0, 0, toolbarWidth, 30);
 
     auto* optionBar = new QToolBar(m_coolBar);
     optionBar->setObjectName(QStringLiteral("OptionBar"));
-    optionBar->setGeometry(230, 0, 177, 30);
+    optionBar->setGeometry(toolbarWidth, 0, 177, 30);
     m_zoomButton = new QToolButton(optionBar);
     m_zoomButton->setObjectName(QStringLiteral("ZoomButton"));
     m_zoomButton->setText(QStringLiteral("Zoom: Avanti"));
@@ -166,6 +189,8 @@ void Form1::buildPieces()
     m_zoomButton->setMenu(zoomSteps);
     connect(m_zoomButton, &QToolButton::clicked, this, [this] { optionPress(); });
     optionBar->addWidget(m_zoomButton);
+    optionBar->resize(qMax(177, optionBar->sizeHint().width()), 30);
+    m_coolBar->resize(qMax(m_coolBar->width(), optionBar->geometry().right() + 1), kBandHeight);
 
     // The field panel.
     m_fieldCont = new QFrame(m_central);
@@ -267,9 +292,13 @@ void Form1::Apri()
 
 void Form1::SalvaConNome()
 {
-    const QString path = plat::GetSaveFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
+    QString path = plat::GetSaveFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
     if (path.isEmpty())
         return;
+    // The previewer lists "*.tvr" files only: a name typed without the
+    // suffix gets it.
+    if (!path.endsWith(QLatin1String(".tvr"), Qt::CaseInsensitive))
+        path += QStringLiteral(".tvr");
     m_lastFileName = GetFileName(path);
     DispMemField();
     m_tpl.Header = report::TemplateHeader{};

@@ -2,11 +2,14 @@
 // as a user template for the previewer.
 #include "designer/Startup.h"
 
+#include "platform/ItalianApplication.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    plat::runInItalian(app);
     app.setApplicationName(formaro::kProgramTitle);
     QStringList arguments = app.arguments();
     arguments.removeFirst();

@@ -4,6 +4,7 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/JetSql.h"
+#include "framework/TextColumns.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
@@ -41,6 +42,9 @@ Kind kindOf(const char* declared)
     const int paren = int(t.indexOf('('));
     if (paren >= 0)
         t = t.left(paren).trimmed();
+    // "MEMO TEXT": the Jet type, then the word that gives text affinity.
+    if (t.endsWith(" TEXT"))
+        t.chop(5);
     if (t == "YESNO" || t == "BIT" || t == "BOOLEAN" || t == "LOGICAL")
         return Kind::YesNo;
     if (t == "DATETIME" || t == "DATE" || t == "TIME" || t == "TIMESTAMP")
@@ -686,6 +690,9 @@ void DataAccess::Connect()
         plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
                     QStringLiteral("La stringa di connessione non indica il file del database."));
     d->db = openFile(path, true);
+    // Older files declared notes with the bare MEMO type; a failed
+    // upgrade leaves them usable as they were.
+    schema::upgradeTextColumns(d->db);
 }
 
 void DataAccess::Disconnect()

@@ -3,11 +3,14 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
+#include "platform/ItalianApplication.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    plat::runInItalian(app);
     app.setApplicationName(stampiro::kProgramTitle);
     QStringList arguments = app.arguments();
     arguments.removeFirst();

@@ -834,7 +834,10 @@ private slots:
         // A temporary column left behind makes the first step fail.
         makeOldTable(", DescrizioneTmp TEXT(50)");
         f->sql("insert into articoli (Codice, Descrizione) values ('AR00001', 'Vite')");
-        const QString before = f->sql("select sql from sqlite_master where name = 'articoli'");
+        // Connecting first declares the notes as text; the widening then
+        // changes nothing more.
+        const QString before =
+            f->sql("select sql from sqlite_master where name = 'articoli'").replace(" MEMO,", " MEMO TEXT,");
         open();
         QCOMPARE(f->boxes.prompts(), QStringList{"duplicate column name: DescrizioneTmp"});
         QCOMPARE(f->boxes.last().title, QString("Datovia"));

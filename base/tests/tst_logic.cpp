@@ -1,5 +1,6 @@
 #include "base/registries/CodeProposal.h"
 #include "base/registries/LogoFit.h"
+#include "base/shared/ResizeCount.h"
 
 #include <QTest>
 
@@ -8,6 +9,42 @@ using namespace BRT2Base;
 class TstLogic : public QObject {
     Q_OBJECT
 private slots:
+    // Which resizes after a load a screen handles: a size per resize,
+    // "s" for each one passed over.
+    void resizes_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<QString>("skipped");
+        const QSize a(800, 600), b(1000, 700), sliver(112, 0);
+        QTest::newRow("repeated second") << QList<QSize>{a, a, a} << "-s-";
+        QTest::newRow("the host: sliver, then full size") << QList<QSize>{sliver, b} << "--";
+        QTest::newRow("second to a new size") << QList<QSize>{a, b, b} << "---";
+        QTest::newRow("only the second is ever skipped") << QList<QSize>{a, a, a, a} << "-s--";
+        QTest::newRow("first after the load") << QList<QSize>{a} << "-";
+    }
+    void resizes()
+    {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QString, skipped);
+        BRT2Base::ResizeCount count;
+        count.admit(QSize(1, 1)); // before the load: forgotten by reset
+        count.reset();
+        QString seen;
+        for (const QSize& s : sizes)
+            seen += count.admit(s) ? QLatin1Char('-') : QLatin1Char('s');
+        QCOMPARE(seen, skipped);
+    }
+    void resizesNeverStop()
+    {
+        BRT2Base::ResizeCount count;
+        count.reset();
+        count.admit(QSize(5, 5));
+        int handled = 0;
+        for (int i = 0; i < 600; ++i)
+            handled += count.admit(QSize(5, 5)) ? 1 : 0;
+        QCOMPARE(handled, 599);
+    }
+
     void proposal_data()
     {
         QTest::addColumn<QStringList>("codes");

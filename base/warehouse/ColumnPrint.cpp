@@ -2,10 +2,7 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "platform/MsgBox.h"
-#include "platform/Printer.h"
-#include "platform/RuntimeError.h"
-
-#include <functional>
+#include "platform/TextPrint.h"
 
 namespace BRT2Base {
 
@@ -37,20 +34,7 @@ QStringList columnLines(int width, const QList<int>& columns, const QList<QStrin
 bool printColumnList(const QString& font, double titleSize, const QStringList& title, double bodySize,
                      const QStringList& body)
 {
-    plat::Printer& device = plat::printer();
-    bool ok = true;
-    auto step = [&](const std::function<void()>& f) { ok = plat::ignoreErrors(f) && ok; };
-    step([&] { device.setFontName(font); });
-    step([&] { device.setFontSize(titleSize); });
-    for (const QString& line : title)
-        step([&] { device.print(line); });
-    step([&] { device.setFontSize(bodySize); });
-    for (const QString& line : body)
-        step([&] { device.print(line); });
-    step([&] { device.endDoc(); });
-    if (!ok)
-        plat::ignoreErrors([&] { device.killDoc(); });
-    return ok;
+    return plat::printTextBlocks({{{font, titleSize}, title}, {{font, bodySize}, body}});
 }
 
 void warnPrintFailed()

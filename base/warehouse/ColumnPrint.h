@@ -1,7 +1,8 @@
 #pragma once
 // The warehouse's plain-text lists: fixed-width lines with each value
 // written from its column, printed on the system printer in a fixed-pitch
-// face, the title at one size and the rest at another.
+// face, the title at one size and the rest at another, never wider than
+// the page.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ QString columnLine(int width, const QList<std::pair<int, QString>>& cells);
 QStringList columnLines(int width, const QList<int>& columns, const QList<QStringList>& rows);
 
 // Prints the title lines at titleSize and the body at bodySize in font,
-// every step run even after one failed; false when any step failed.
+// each shrunk to the page's width where needed; false when a step failed.
 bool printColumnList(const QString& font, double titleSize, const QStringList& title, double bodySize,
                      const QStringList& body);
 

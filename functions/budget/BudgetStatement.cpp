@@ -232,6 +232,8 @@ void BudgetStatement::resizeEvent(QResizeEvent* event)
         ignoreErrors([&] { sizeColumns(); });
         return;
     }
+    if (!m_look.admitResize(size()))
+        return;
     m_look.resize({this}, findChild<QWidget*>(QStringLiteral("ToolBar")), [this] { sizeColumns(); });
 }
 

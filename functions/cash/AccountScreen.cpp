@@ -194,6 +194,8 @@ void AccountScreen::resizeEvent(QResizeEvent* event)
         ignoreErrors([&] { sizeColumns(); });
         return;
     }
+    if (!m_look.admitResize(size()))
+        return;
     m_look.resize({this}, ctl("ToolBar"), [this] { sizeColumns(); });
 }
 

@@ -14,6 +14,8 @@
 #include "platform/testing/Ui.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -220,6 +222,35 @@ private slots:
         QFile again(path);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), bytes);
+    }
+
+    // The expense amount sits at the right end of a 100-column line: on an
+    // A4 sheet the statement prints small enough to keep every digit.
+    void printedAmountsKeepEveryDigit()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) values "
+            "('2026-03-12','g','Uscita',12345.67,'Manutenzione straordinaria');");
+        open();
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        PrinterRecorder printer;
+        click(m_screen, QStringLiteral("FCommand1"));
+        QCOMPARE(printer.count(), 1);
+        const plat::PrintDocument& doc = printer.last();
+        bool found = false;
+        for (const plat::PrintPage& page : doc.pages)
+            for (const plat::PrintItem& item : page.items) {
+                const QString ink = item.text.trimmed();
+                QVERIFY2(item.rect.left() + plat::twipsTextWidth(item.font, ink) <= plat::printer().scaleWidth(),
+                         qPrintable(item.text));
+                // The list shows the amount as stored, with or without grouping.
+                found = found || ink.contains(QRegularExpression(QStringLiteral("12\\.?345,67$")));
+            }
+        QVERIFY(found);
+
+        // The same document as a PDF file.
+        const QString pdf = m_folder->file(QStringLiteral("bilancio.pdf"));
+        QVERIFY(plat::writePdf(pdf, doc));
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 };
 

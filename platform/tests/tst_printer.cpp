@@ -200,6 +200,53 @@ private slots:
                 QVERIFY(item.rect.bottom() <= p.scaleHeight() + 1e-6);
     }
 
+    // Fixed columns never lose characters at the right margin: the block
+    // prints smaller, and below the least size its lines are broken.
+    void linesFitThePage_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("shrinks");
+        QTest::addColumn<bool>("broken");
+        const QString amounts = QString(89, QLatin1Char(' ')) + QStringLiteral("12.345,67");
+        QTest::newRow("fits as asked") << QStringLiteral("Bilancio") << 12.0 << false << false;
+        QTest::newRow("trailing blanks do not count")
+            << QStringLiteral("Inventario") + QString(190, QLatin1Char(' ')) << 12.0 << false << false;
+        QTest::newRow("a hundred columns on A4") << QStringLiteral("01/02/2026 Affitto") + amounts.mid(18) << 10.0
+                                                 << true << false;
+        QTest::newRow("too wide even at the least size")
+            << QStringLiteral("parola ").repeated(60) + QStringLiteral("12.345,67") << 10.0 << true << true;
+        QTest::newRow("one word wider than the page") << QStringLiteral("9").repeated(300) << 10.0 << true << true;
+    }
+    void linesFitThePage()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, size);
+        QFETCH(bool, shrinks);
+        QFETCH(bool, broken);
+        PrinterRecorder rec;
+        QVERIFY(printTextLines({QStringLiteral("Titolo"), line}, {QStringLiteral("Lucida Console"), size}));
+        const PrintDocument& doc = rec.last();
+        QString printed;
+        for (const PrintPage& page : doc.pages)
+            for (const PrintItem& item : page.items) {
+                // Blanks at the end of a line print nothing.
+                const QString ink = QString(item.text).replace(QRegularExpression(QStringLiteral("\\s+$")), QString());
+                QVERIFY2(item.rect.left() + twipsTextWidth(item.font, ink) <= printer().scaleWidth() + 1e-6,
+                         qPrintable(item.text));
+                QVERIFY(item.font.pointSizeF() >= kLeastPrintSize);
+                QCOMPARE(item.font.pointSizeF() < size, shrinks);
+                if (item.text != QLatin1String("Titolo"))
+                    printed += item.text;
+            }
+        QCOMPARE(rec.texts().size() > 2, broken);
+        // Every character is printed: only the blanks where a line broke go.
+        QString expected = line;
+        expected.remove(QLatin1Char(' '));
+        printed.remove(QLatin1Char(' '));
+        QCOMPARE(printed, expected);
+    }
+
     void plainTextFont()
     {
         PrinterRecorder rec;
