@@ -36,6 +36,8 @@ const QString kPlacementSection = QStringLiteral("Formaro");
 const QString kPropertySection = QStringLiteral("Proprietà");
 constexpr int kRowHeight = 17;
 constexpr int kIndent = 32;
+// The group's folder picture, as wide as the indent column it stands in.
+constexpr int kFolderSize = 32;
 constexpr int kPanelWidth = 257;
 constexpr int kBandHeight = 34;
 
@@ -222,7 +224,7 @@ void Form1::buildPieces()
     auto* cfield = new QCheckBox(m_fieldList);
     cfield->setObjectName(QStringLiteral("CField"));
     cfield->setAutoFillBackground(true);
-    cfield->setGeometry(0, 0, 217, kRowHeight);
+    cfield->setGeometry(0, 0, 185, kRowHeight);
     cfield->hide();
     m_checks << cfield;
     auto* group = new QLabel(m_fieldList);
@@ -233,7 +235,7 @@ void Form1::buildPieces()
     m_groups << group;
     auto* folder = new QLabel(m_fieldList);
     folder->setObjectName(QStringLiteral("FolderPic"));
-    folder->setGeometry(0, 0, kIndent, kRowHeight);
+    folder->setGeometry(0, 0, kFolderSize, kFolderSize);
     folder->hide();
     m_folders << folder;
 
@@ -552,10 +554,10 @@ void Form1::LoadGroup(const QString& name, int dispLevel)
     label->setFont(m_groups[0]->font());
     auto* folder = new QLabel(m_fieldList);
     folder->setObjectName(QStringLiteral("FolderPic"));
-    folder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
+    folder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(kFolderSize, kFolderSize));
     NextTop += kRowHeight;
     label->setGeometry(kIndent * dispLevel, NextTop, m_groups[0]->width(), kRowHeight);
-    folder->setGeometry(label->x() - kIndent, NextTop, kIndent, kRowHeight);
+    folder->setGeometry(label->x() - kFolderSize, NextTop, kFolderSize, kFolderSize);
     NextTop += kRowHeight + 7;
     label->show();
     folder->show();

@@ -1,4 +1,5 @@
 #include "host/HostWindow.h"
+#include "platform/Guard.h"
 
 #include "platform/ItalianApplication.h"
 
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
     plat::runInItalian(app);

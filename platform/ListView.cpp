@@ -1,4 +1,5 @@
 #include "platform/ListView.h"
+#include "platform/Guard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,13 +30,13 @@ ListView::ListView(QWidget* parent)
     setColumnCount(0);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
-    connect(header(), &QHeaderView::sectionClicked, this, &ListView::columnClicked);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { plat::guard([&] { emit columnClicked(c); }); });
     connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* it, int) { emit itemClick(indexOfTopLevelItem(it) + 1); });
+            [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemClick(indexOfTopLevelItem(it) + 1); }); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* it, int) { emit itemDblClick(indexOfTopLevelItem(it) + 1); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchMoreAtEnd(); });
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fetchMoreAtEnd(); });
+            [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemDblClick(indexOfTopLevelItem(it) + 1); }); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
 }
 
 void ListView::setMoreRows(std::function<bool()> more)
@@ -54,16 +55,6 @@ void ListView::fetchMoreAtEnd()
     m_fetching = false;
 }
 
-void ListView::fetchAllRows()
-{
-    while (m_more && !m_fetching) {
-        m_fetching = true;
-        if (!m_more())
-            m_more = nullptr;
-        m_fetching = false;
-    }
-}
-
 void ListView::keyPressEvent(QKeyEvent* event)
 {
     // Moving the selection with the keys is an item click, as the
@@ -72,7 +63,7 @@ void ListView::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
     QTreeWidgetItem* now = currentItem();
     if (now && now != before)
-        emit itemClick(indexOfTopLevelItem(now) + 1);
+        plat::guard([&] { emit itemClick(indexOfTopLevelItem(now) + 1); });
 }
 
 void ListView::clearColumnHeaders()

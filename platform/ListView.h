@@ -39,8 +39,6 @@ public:
     // returns false once nothing is left. Clearing the items drops it.
     void setMoreRows(std::function<bool()> more);
     bool hasMoreRows() const { return bool(m_more); }
-    // Runs more() until nothing is left (what a print of every row needs).
-    void fetchAllRows();
     int itemCount() const;
     QString itemText(int index, int column = 0) const;
     QStringList rowTexts(int index) const;

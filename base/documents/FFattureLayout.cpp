@@ -203,8 +203,6 @@ void FFatture::buildLayout()
     // Figures read down their column: quantities, prices, amounts and rates
     // right-aligned in the line list, the totals in their boxes.
     constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    for (int c = 3; c < 8; ++c)
-        lines->headerItem()->setTextAlignment(c, right);
     connect(lines->model(), &QAbstractItemModel::rowsInserted, lines, [lines, right](const QModelIndex&, int first, int last) {
         for (int r = first; r <= last; ++r)
             if (QTreeWidgetItem* item = lines->topLevelItem(r))

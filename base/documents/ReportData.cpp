@@ -2,6 +2,7 @@
 
 #include "base/documents/DocumentTypes.h"
 #include "framework/DbRecordset.h"
+#include "framework/TextColumns.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -68,18 +69,6 @@ QString bracketed(const QStringList& names)
     return out.join(QLatin1Char(','));
 }
 
-constexpr int kLayoutVersion = 2;
-
-int userVersion(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    int v = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return v;
-}
-
 // The columns a table has now; empty when it does not exist.
 QStringList tableColumns(sqlite3* db, const QString& table)
 {
@@ -98,52 +87,42 @@ bool run(sqlite3* db, const QString& sql)
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Rebuilds one table with text columns, keeping the rows it holds.
-bool rebuildTable(sqlite3* db, const QString& table, const QStringList& columns)
+// The header columns a table of an older file lacks.
+QStringList missingColumns(sqlite3* db, const QString& table)
 {
-    const QStringList old = tableColumns(db, table);
-    QStringList defs, kept, values;
-    for (const QString& c : columns)
-        defs << QStringLiteral("[%1] TEXT").arg(c);
-    for (const QString& c : columns)
-        for (const QString& o : old)
-            if (o.compare(c, Qt::CaseInsensitive) == 0) {
-                kept << c;
-                values << QStringLiteral("CAST([%1] AS TEXT)").arg(o);
-                break;
-            }
-    const QString fresh = table + QStringLiteral(" (nuova)");
-    bool ok = run(db, QStringLiteral("DROP TABLE IF EXISTS [%1]").arg(fresh))
-              && run(db, QStringLiteral("CREATE TABLE [%1] (%2)").arg(fresh, defs.join(QStringLiteral(", "))));
-    if (ok && !old.isEmpty()) {
-        if (!kept.isEmpty())
-            ok = run(db, QStringLiteral("INSERT INTO [%1] (%2) SELECT %3 FROM [%4] ORDER BY rowid")
-                             .arg(fresh, bracketed(kept), values.join(QLatin1Char(',')), table));
-        ok = ok && run(db, QStringLiteral("DROP TABLE [%1]").arg(table));
-    }
-    return ok && run(db, QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(fresh, table));
+    const QStringList have = tableColumns(db, table);
+    QStringList missing;
+    for (const QString& c : reportHeaderColumns())
+        if (!have.contains(c, Qt::CaseInsensitive))
+            missing << c;
+    return have.isEmpty() ? QStringList() : missing;
 }
 
 bool upgrade(sqlite3* db)
 {
-    if (userVersion(db) >= kLayoutVersion)
+    // Older files declared every column MEMO, which SQLite stores as a
+    // number when it looks like one ("007" became 7).
+    if (!Datovia::schema::upgradeTextColumns(db))
+        return false;
+    bool needed = false;
+    for (const QString& type : documentTypes())
+        needed = needed || !missingColumns(db, type + QStringLiteral("-Intestazione")).isEmpty();
+    if (!needed)
         return true;
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    // Checked again inside the transaction: another workstation may have
-    // done it meanwhile.
+    // Looked at again under the write lock: another workstation may have
+    // added them meanwhile.
     bool ok = true;
-    if (userVersion(db) < kLayoutVersion) {
-        for (const QString& type : documentTypes()) {
-            ok = ok && rebuildTable(db, type + QStringLiteral("-Intestazione"), reportHeaderColumns())
-                 && rebuildTable(db, type + QStringLiteral("-Dettagli"), reportDetailColumns());
-        }
-        ok = ok && run(db, QStringLiteral("PRAGMA user_version = %1").arg(kLayoutVersion));
+    for (const QString& type : documentTypes()) {
+        const QString table = type + QStringLiteral("-Intestazione");
+        for (const QString& c : missingColumns(db, table))
+            ok = ok && run(db, QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] MEMO TEXT").arg(table, c));
     }
-    ok = ok && run(db, QStringLiteral("COMMIT"));
-    if (!ok)
-        run(db, QStringLiteral("ROLLBACK"));
-    return ok;
+    if (ok && run(db, QStringLiteral("COMMIT")))
+        return true;
+    run(db, QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 } // namespace

@@ -22,8 +22,8 @@ const QStringList& reportHeaderColumns();
 const QStringList& reportDetailColumns();
 
 // Brings an older report-data file to the current layout: every column
-// text (older files declared them MEMO, which stored "007" as 7) and the
-// added columns. False when the file cannot be opened or changed.
+// text (older files declared them bare MEMO, which stored "007" as 7) and
+// the added header columns. False when the file cannot be opened or changed.
 bool upgradeReportData(const QString& file);
 
 // Replaces the type's rows with one header (texts in the order of

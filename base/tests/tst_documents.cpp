@@ -936,8 +936,8 @@ private slots:
 
     void olderReportDataIsBroughtToText()
     {
-        // A report-data file of the older layout: MEMO columns (numeric
-        // affinity), no per-rate base, version 1.
+        // A report-data file of the older layout: bare MEMO columns
+        // (numeric affinity), no per-rate base.
         const QString file = reportDataFile();
         QVERIFY(QFile::remove(file));
         sqlite3* db = nullptr;
@@ -960,13 +960,11 @@ private slots:
 
         QVERIFY(upgradeReportData(file));
         QCOMPARE(reportColumn(QStringLiteral("pragma_table_info('Fattura-Intestazione')"), QStringLiteral("type")),
-                 QStringList(reportHeaderColumns().size(), QStringLiteral("TEXT")));
+                 QStringList(reportHeaderColumns().size(), QStringLiteral("MEMO TEXT")));
         QCOMPARE(reportColumn(QStringLiteral("pragma_table_info('Fattura-Intestazione')"), QStringLiteral("name")),
                  reportHeaderColumns());
         // A row left in the old file stays, as the text it had become.
         QCOMPARE(reportRow(QStringLiteral("[DDT-Dettagli]")).mid(0, 2), (QStringList{"7", "rimasta"}));
-        QCOMPARE(reportColumn(QStringLiteral("pragma_user_version"), QStringLiteral("user_version")),
-                 QStringList{QStringLiteral("2")});
         // From now on the texts go through unchanged.
         QStringList header(reportHeaderColumns().size(), QString());
         header[8] = QStringLiteral("01234567890");

@@ -33,6 +33,14 @@ using namespace plat::testing;
 
 namespace {
 
+// For a look at what the user sees, when asked for.
+void keepPicture(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("BRONTESA_KEEP_OUTPUT");
+    if (!folder.isEmpty())
+        w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 void copyTree(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -144,6 +152,7 @@ void TstPrintRoad::invoiceFromCardToPdf()
         type(dialog, QStringLiteral("Prezzo"), QStringLiteral("50"));
         type(dialog, QStringLiteral("Quantita"), QStringLiteral("1"));
         type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
+        keepPicture(dialog, QStringLiteral("riga libera"));
         click(dialog, QStringLiteral("FCommand1"));
     });
     click(screen, QStringLiteral("FCommand3"));
@@ -161,7 +170,9 @@ void TstPrintRoad::invoiceFromCardToPdf()
     for (const char* box : {"TxtImportoTotale", "TxtINetto", "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale"})
         shown << text(screen, QLatin1String(box));
     QCOMPARE(shown, totals);
+    keepPicture(screen, QStringLiteral("scheda fattura"));
     click(screen, QStringLiteral("BtnSalva"));
+    keepPicture(screen, QStringLiteral("elenco fatture"));
     QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
 
     // "Stampa documento": the report data, then the previewer.
@@ -179,8 +190,11 @@ void TstPrintRoad::invoiceFromCardToPdf()
     preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
     QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
     QVERIFY(QFile::exists(pdf));
-    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT"))
-        QFile::copy(pdf, QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName()));
+    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
+        const QString kept = QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName());
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+    }
     preview->close();
     processes.finish();
     QVERIFY(screen->isEnabled());

@@ -1,4 +1,3 @@
 -- Report data: header and detail tables per document type are added by the
--- documents' own schema file. Version 2: every column text (older files
--- are brought up to it by the documents library when it writes).
-PRAGMA user_version = 2;
+-- documents' own schema file.
+PRAGMA user_version = 1;

@@ -244,6 +244,14 @@ void TestDesigner::loadsModel()
     QCOMPARE(form->check(5)->pos(), QPoint(64, 101));
     QCOMPARE(form->NextTop, 119);
     QCOMPARE(form->fieldList()->height(), 153);
+    // Rows and labels 185 wide; a 32-pixel folder in the indent column.
+    QCOMPARE(form->check(2)->width(), 185);
+    QCOMPARE(form->groupLabels()[2]->width(), 185);
+    const QList<QLabel*> folders = form->fieldList()->findChildren<QLabel*>(QStringLiteral("FolderPic"));
+    QCOMPARE(folders.size(), 3);
+    QCOMPARE(folders[1]->geometry(), QRect(0, 0, 32, 32));
+    QCOMPARE(folders[2]->geometry(), QRect(0, 77, 32, 32));
+    QCOMPARE(folders[2]->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     // The property window: the first field's group, picture fields without text items.
     QCOMPARE(gridValue(form, "Numero", "Etichetta"), QStringLiteral("Numero:"));
     QCOMPARE(gridValue(form, "Numero", "X (cm)"), QStringLiteral("3,26"));

@@ -5,6 +5,7 @@
 #include "base/documents/ReportData.h"
 #include "designer/FieldBox.h"
 #include "designer/Form1.h"
+#include "designer/Form2.h"
 #include "designer/Startup.h"
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
@@ -160,6 +161,15 @@ void TstModels::eachTemplateOpensInTheDesigner()
             QCOMPARE(form.box(i)->geometry(), QRect(f.X, f.Y, f.W, f.H));
         }
     }
+    // For a look at the designer as its user sees it.
+    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
+        form.resize(1280, 1000);
+        form.show();
+        QTest::qWait(50);
+        form.grab().save(QStringLiteral("%1/designer %2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type));
+        form.propertyWindow()->grab().save(
+            QStringLiteral("%1/proprieta %2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type));
+    }
 }
 
 void TstModels::eachTemplatePreviewsASample()
@@ -187,9 +197,12 @@ void TstModels::eachTemplatePreviewsASample()
         dialogs.answerSave(pdf, 1);
         form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
         QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
-        if (keep)
-            QFile::copy(pdf, QStringLiteral("%1/%2 - %3.pdf").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type,
-                                                                 list->itemText(i)));
+        if (keep) {
+            const QString kept = QStringLiteral("%1/%2 - %3.pdf")
+                                     .arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type, list->itemText(i));
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils not installed");
         const QString text = pdfText(pdf);
