@@ -523,7 +523,6 @@ struct DataAccess::Private {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
-<<<<<<< HEAD
     // The kept rows of the same query, when nothing changed since they
     // were read.
     std::shared_ptr<Result> reuse(const QByteArray& sql)
@@ -572,7 +571,8 @@ struct DataAccess::Private {
             readPage(db, r, from, want);
         const qint64 end = std::min(r.first + r.held, from + want);
         return {from, std::max<qint64>(0, end - from)};
-=======
+    }
+
     qint64 changed = 0; // rows the last statement changed
 
     // What a statement that must change a record says when it changes none.
@@ -619,7 +619,6 @@ struct DataAccess::Private {
         rollbackAll();
         if (!own)
             txFailed = true;
->>>>>>> main
     }
 };
 
@@ -707,8 +706,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
 bool DataAccess::ExecuteRecord(const QString& SQL, const QString& Title, const QString& Missing)
 {
     d->connection();
-    d->hasResult = true;
-    d->result.close();
+    d->closeResult();
     const Private::Missing missing{Title, Missing.isEmpty() ? QString::fromUtf8(kRecordGone) : Missing};
     return d->statement(jet::translate(SQL).toUtf8(), &missing);
 }
