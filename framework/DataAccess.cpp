@@ -1147,7 +1147,7 @@ void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::f
         lv->setMoreRows([next] { return (*next)(); });
 }
 
-void DataAccess::CreateReportTableFrom(const QString& SQL)
+void DataAccess::CreateReportTableFrom(const QString& SQL, const std::function<void(QStringList&)>& shape)
 {
     Execute(SQL, true);
     const QStringList names = ResultColumns();
@@ -1174,8 +1174,10 @@ void DataAccess::CreateReportTableFrom(const QString& SQL)
     constexpr qint64 kChunk = 5000;
     for (qint64 start = 1;; start += kChunk) {
         Execute(SQL, true);
-        const QList<QStringList> rows = ReadRows(start, kChunk);
-        for (const QStringList& row : rows) {
+        QList<QStringList> rows = ReadRows(start, kChunk);
+        for (QStringList& row : rows) {
+            if (shape)
+                shape(row);
             for (int c = 0; c < row.size(); ++c) {
                 const QByteArray v = row[c].toUtf8();
                 sqlite3_bind_text(insert, c + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);

@@ -108,8 +108,9 @@ public:
     void ListByPages(QObject* ListView, const QString& SQL,
                      const std::function<void(int, int)>& added = {}, int PageRows = 500);
     // Rebuilds the scratch table Tmp from every row of a query (texts as
-    // GetData gives them), streamed rather than held in a DbRecordset.
-    void CreateReportTableFrom(const QString& SQL);
+    // GetData gives them, each row passed through shape when given),
+    // streamed rather than held in a DbRecordset.
+    void CreateReportTableFrom(const QString& SQL, const std::function<void(QStringList&)>& shape = {});
     // Whether a transaction is open on this instance.
     bool inTransaction() const;
     // The database file of a connection string ("Data Source=...").

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -154,7 +155,11 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
     view->clearColumnHeaders();
     for (const char* header : {"Data", "Voce di bilancio", "Importo"})
         view->addColumnHeader(QLatin1String(header));
-    m_db->ListByPages(view, sql);
+    // Amounts are stored as numbers; the lists show them as "1.234,50".
+    m_db->ListByPages(view, sql, [view](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            view->topLevelItem(i - 1)->setText(2, plat::amountText(view->itemText(i, 2)));
+    });
     return m_db->ReadValue(QStringLiteral("select total(Importo)") + where).toDouble();
 }
 
@@ -193,6 +198,8 @@ QString BudgetStatement::statementText() const
                 m_db->Execute(m_sideSql[side], true);
                 rows = m_db->ReadRows(1, m_db->ResultRows());
             });
+        for (QStringList& row : rows)
+            row[2] = plat::amountText(row[2]);
         return rows;
     };
     const auto dateOf = [this](const char* name) {

@@ -11,6 +11,7 @@
 #include "platform/DataReport.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 #include <QCloseEvent>
@@ -148,7 +149,11 @@ void AccountScreen::Libro()
     view->clearColumnHeaders();
     for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
         view->addColumnHeader(QLatin1String(header));
-    m_db->ListByPages(view, sql);
+    // Amounts are stored as numbers; the book shows them as "1.234,50".
+    m_db->ListByPages(view, sql, [view](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            view->topLevelItem(i - 1)->setText(5, plat::amountText(view->itemText(i, 5)));
+    });
     if (view->itemCount() > 0)
         view->selectIndex(1);
     afterBook();
@@ -170,7 +175,7 @@ void AccountScreen::prepareReport(plat::DataReport& report)
     ignoreErrors([&] { m_db->ClearReportTable(); });
     ignoreErrors([&] {
         if (!m_bookSql.isEmpty())
-            m_db->CreateReportTableFrom(m_bookSql);
+            m_db->CreateReportTableFrom(m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
     });
     ignoreErrors([&] {
         Datovia::DbRecordset company;
