@@ -8,6 +8,7 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "platform/Guard.h"
+#include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -109,6 +110,9 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
 
 void PriceListScreen::BtnSalva_Click()
 {
+    if (!plat::checkNumbers(this, {{"Ricarico", "% Ricarico"}, {"Sconto", "% Sconto", plat::NumberRule::percent()}},
+                            kMsgTitle))
+        return;
     SaveOutcome outcome = SaveOutcome::Failed;
     try {
         outcome = saveList();
