@@ -12,6 +12,7 @@
 #include "statistics/frame/ReportText.h"
 
 #include <QChart>
+#include <QDir>
 #include <QFile>
 #include <QLineSeries>
 #include <QTemporaryDir>
@@ -310,6 +311,30 @@ private slots:
         const QString path = m_out.filePath(QStringLiteral("grafico.pdf"));
         QVERIFY(chart.ExportPdf(path));
         QVERIFY(contents(path).startsWith("%PDF"));
+    }
+
+    // Both printouts of a run written as PDF files through the printer
+    // object (kept in BRONTESA_KEEP_PRINTS when set, to look at).
+    void printsAsPdf()
+    {
+        m_folder->sql("insert into fatture (data, totale) values ('2024-01-10', 1200), ('2024-02-10', 800.5), "
+                      "('2024-07-01', 2500)");
+        StatisticsScreen* s = stattest::open<Fatturato>();
+        auto* years = control<FCombo>(s, QStringLiteral("Combo1"));
+        years->setListIndex(years->findText(QStringLiteral("2024")));
+        press(s, QStringLiteral("Command1"));
+        const QString keep = qEnvironmentVariable("BRONTESA_KEEP_PRINTS");
+        const QDir folder(keep.isEmpty() ? m_out.path() : keep);
+        for (const char* name : {"testo", "grafico"}) {
+            const QString path = folder.filePath(QStringLiteral("fatturato-%1.pdf").arg(QLatin1String(name)));
+            const auto previous = plat::setPrinterBackend(std::make_shared<plat::PdfPrinterBackend>(path));
+            MsgBoxRecorder boxes;
+            press(s, QLatin1String(name) == QLatin1String("testo") ? QStringLiteral("FCommand2")
+                                                                   : QStringLiteral("FCommand1"));
+            plat::setPrinterBackend(previous);
+            QCOMPARE(boxes.count(), 0);
+            QVERIFY(contents(path).startsWith("%PDF"));
+        }
     }
 
     void reportPieces_data()
