@@ -386,7 +386,8 @@ struct DataAccess::Private {
     sqlite3* connection() const
     {
         if (!db)
-            plat::raise(plat::ErrNoObject);
+            plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
+                                                          "esista e sia accessibile, poi riaprire la finestra."));
         return db;
     }
     Result& openResult()
@@ -745,7 +746,17 @@ QString DataAccess::numberLiteral(const QString& text)
         return QLatin1Char('\'') + quote(text) + QLatin1Char('\'');
     if (stored->isNull())
         return QStringLiteral("NULL");
-    return QString::number(stored->toDouble(), 'g', 15);
+    return numberLiteral(stored->toDouble());
+}
+
+QString DataAccess::numberLiteral(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NULL");
+    // Bracketed: after a minus sign a negative never makes "--", which
+    // would turn the rest of the statement into a comment.
+    const QString digits = QString::number(value, 'g', 17);
+    return value < 0 ? QLatin1Char('(') + digits + QLatin1Char(')') : digits;
 }
 
 QString DataAccess::errorText(int code, const QString& engineText)

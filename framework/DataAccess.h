@@ -81,6 +81,9 @@ public:
     // "1.234,50" -> 1234.5, "" -> NULL; a text that reads as no number
     // goes quoted as typed, for a numeric column to refuse.
     static QString numberLiteral(const QString& text);
+    // A computed number as a literal: negatives bracketed, "(-3)", so no
+    // operator before it can change the statement; not finite -> NULL.
+    static QString numberLiteral(double value);
     // The ID of the row the last insert on this connection added.
     Q_INVOKABLE qint64 LastInsertId() const;
     // Rows of the open result without the 16-bit limit of RecordsCount

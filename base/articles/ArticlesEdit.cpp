@@ -152,9 +152,9 @@ bool AArticoli::updateRecord()
     for (const Column& c : kUpdate)
         sets << QLatin1String(c.column) + QLatin1Char('=')
                     + c.value(c.control ? text(QLatin1String(c.control)) : vatRate());
-    return m_db->Execute(QStringLiteral("UPDATE Articoli SET %1 WHERE Codice=%2;")
-                             .arg(sets.join(QStringLiteral(", ")), textValue(m_oldCode)),
-                         false);
+    return m_db->ExecuteRecord(QStringLiteral("UPDATE Articoli SET %1 WHERE Codice=%2;")
+                                   .arg(sets.join(QStringLiteral(", ")), textValue(m_oldCode)),
+                               kMsgTitle);
 }
 
 bool AArticoli::codeTaken(const QString& code)

@@ -429,14 +429,14 @@ bool CashScreen::saveCard()
         if (ok && operation == kGiroconto)
             ok = insert(kEntrata, account2, account, kind2, kind);
     } else {
-        ok = m_db->Execute(
+        ok = m_db->ExecuteRecord(
             QStringLiteral("UPDATE OperazioniCassa SET [Data]=%1, [descrizione]=%2, [Operazione]=%3, [importo]=%4, "
                            "[primoconto]=%5, [secondoconto]=%6, [contropartita]=%7, [bilancio]=%8, [selconto]=%9, "
                            "[selconto2]=%10, [selcontropartita]=%11, [note]=%12 WHERE ID=%13;")
                 .arg(dateValue, common[0], quoted(operation), amount, quoted(account), quoted(account2), common[1],
                      common[2], quoted(kind))
                 .arg(quoted(kind2), common[3], common[4], QString::number(m_editId)),
-            false);
+            BRT2Base::kMsgTitle);
     }
     if (!ok || !tx.commit())
         return false;
@@ -473,9 +473,7 @@ void CashScreen::BtnElimina_Click()
         return;
     if (!confirmDelete())
         return;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(rowId(row)), false);
-    });
+    m_db->ExecuteRecord(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(rowId(row)), BRT2Base::kMsgTitle);
     if (selectedTab() == 1) {
         setPageOffset(0);
         showFirstPage();
