@@ -13,6 +13,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -350,8 +351,7 @@ void CashScreen::TxtImporto_KeyPress(int& KeyAscii)
 
 void CashScreen::TxtImporto_Validate()
 {
-    const auto n = plat::parseNumber(text(QStringLiteral("TxtImporto")));
-    setText(QStringLiteral("TxtImporto"), plat::formatNumber(n ? *n : 0.0));
+    setText(QStringLiteral("TxtImporto"), plat::numberOnLeaving(text(QStringLiteral("TxtImporto"))));
 }
 
 void CashScreen::setEditState(bool edit)
@@ -447,6 +447,8 @@ bool CashScreen::saveCard()
 
 void CashScreen::BtnSalva_Click()
 {
+    if (!plat::checkNumber(ctl(QStringLiteral("TxtImporto")), QStringLiteral("Importo"), plat::NumberRule::amount()))
+        return;
     // A failed write has been reported; the edit stays open with what was typed.
     if (!saveCard())
         return;
