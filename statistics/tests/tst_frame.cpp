@@ -6,6 +6,7 @@
 #include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -302,12 +303,24 @@ private slots:
         }
     }
 
-    // The chart as a PDF file (its preview's pages are the same drawing).
-    void chartPdf()
+    // The chart previewed (one page with its picture) and as a PDF file.
+    void chartPreviewAndPdf()
     {
         TChart chart;
         chart.resize(633, 261);
         chart.Add(5, QStringLiteral("CL00001"), Qt::red);
+        ModalDriver modal;
+        int pages = 0, pictures = 0;
+        modal.onNext([&](QWidget* window) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(window);
+            QVERIFY(preview);
+            pages = preview->pageCount();
+            pictures = int(preview->document().pages.value(0).itemsOf(plat::PrintItem::Picture).size());
+        });
+        chart.PrintPreview();
+        QCOMPARE(modal.count(), 1);
+        QCOMPARE(pages, 1);
+        QCOMPARE(pictures, 1);
         const QString path = m_out.filePath(QStringLiteral("grafico.pdf"));
         QVERIFY(chart.ExportPdf(path));
         QVERIFY(contents(path).startsWith("%PDF"));
