@@ -1,24 +1,18 @@
 #include "host/HostWindow.h"
+#include "platform/Guard.h"
+
+#include "platform/ItalianApplication.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
-    // Qt's own dialogs (files, printer, fonts) in Italian, whatever the
-    // machine's language.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator qtItalian;
-    if (qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtItalian);
+    plat::runInItalian(app);
     host::HostWindow::registerInstalledModules();
     host::HostWindow window;
     window.show();

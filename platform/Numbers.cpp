@@ -159,6 +159,12 @@ std::optional<NumberReading> checkNumber(QWidget* box, const QString& field, con
     return checked(textOf(box), field, rule, title, required, box);
 }
 
+QString amountText(const QString& text, const QString& mask)
+{
+    const auto n = parseNumber(text);
+    return n ? formatNumber(*n, mask) : text;
+}
+
 QString invalidDateMessage()
 {
     return QStringLiteral("La data inserita non è valida.");

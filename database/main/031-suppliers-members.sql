@@ -21,7 +21,7 @@ CREATE TABLE fornitori (
   [Codice fiscale] TEXT(18) COLLATE NOCASE,
   [Partita Iva] TEXT(13) COLLATE NOCASE,
   immagine TEXT(240) COLLATE NOCASE,
-  [note] MEMO COLLATE NOCASE,
+  [note] MEMO TEXT COLLATE NOCASE,
   gruppo TEXT(255) COLLATE NOCASE
 );
 CREATE INDEX fornitori_codice ON fornitori (Codice, ID);
