@@ -3,6 +3,7 @@
 
 #include "platform/ItalianApplication.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +23,12 @@ int main(int argc, char** argv)
     const QString open = qEnvironmentVariable("BRONTESA_OPEN");
     for (const QString& name : open.split(QLatin1Char(','), Qt::SkipEmptyParts))
         window.openModule(name.trimmed());
+    // ... and press the named buttons (comma separated) of the last one.
+    const QList<QWidget*> opened = window.screens();
+    if (!opened.isEmpty())
+        for (const QString& name : qEnvironmentVariable("BRONTESA_CLICK").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (auto* button = opened.last()->findChild<QAbstractButton*>(name.trimmed()))
+                button->click();
     const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
     if (!shot.isEmpty())
         QTimer::singleShot(1500, &app, [&] {

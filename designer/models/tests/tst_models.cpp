@@ -18,7 +18,9 @@
 #include "platform/testing/TestFolder.h"
 
 #include <QAction>
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,9 +44,10 @@ QString pdfText(const QString& path)
 }
 
 // A sample document as the document screen hands it over.
-QStringList sampleHeader(const QString& type)
+QStringList sampleHeader(const QString& type, const QString& logo)
 {
     const QHash<QString, QString> v{
+        {"Logo", logo},
         {"Tipo di documento", type},
         {"Dati azienda", "Laboratorio Elettronico Bruni\r\nVia Roma 12\r\n10100 Torino TO\r\nPartita IVA: 01234567890\r\n"},
         {"Numero documento", "27"},
@@ -179,7 +182,12 @@ void TstModels::eachTemplatePreviewsASample()
     plat::testing::MsgBoxRecorder boxes;
     plat::testing::PrinterRecorder printer;
     plat::testing::DialogRecorder dialogs;
-    QVERIFY(BRT2Base::writeReportRows(type, sampleHeader(type), kSampleLines));
+    // The company's logo: a picture file the company data names.
+    QImage logo(300, 120, QImage::Format_RGB32);
+    logo.fill(QColor(31, 63, 127));
+    const QString logoFile = testFolder.file(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(logoFile));
+    QVERIFY(BRT2Base::writeReportRows(type, sampleHeader(type, logoFile), kSampleLines));
     const QString folder = reportFolder(type);
     std::unique_ptr<stampiro::Form1> form(
         stampiro::startPreviewer({QStringLiteral("0"), folder + QLatin1Char('/'), type}));
@@ -197,6 +205,12 @@ void TstModels::eachTemplatePreviewsASample()
         dialogs.answerSave(pdf, 1);
         form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
         QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+        if (keep && i == 1) {
+            form->resize(1100, 900);
+            form->show();
+            QTest::qWait(50);
+            form->grab().save(QStringLiteral("%1/anteprima %2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type));
+        }
         if (keep) {
             const QString kept = QStringLiteral("%1/%2 - %3.pdf")
                                      .arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type, list->itemText(i));
@@ -206,6 +220,11 @@ void TstModels::eachTemplatePreviewsASample()
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils not installed");
         const QString text = pdfText(pdf);
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        images.waitForFinished(20000);
+        // A header line, a rule and one line for the logo.
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size(), 3);
         for (const char* shown : {"Officine Galli S.r.l.", "Laboratorio Elettronico Bruni", "14/12/2026",
                                   "Alimentatore 12 V", "Riparazione scheda video", "1 di 1"})
             QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
