@@ -12,7 +12,7 @@ namespace BRT2Base {
 // One control of the screen, placed in twips as drawn (pixels = twips / 15)
 // inside its parent ("" = the screen).
 struct ControlSpec {
-    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date };
+    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date, Time };
     Kind kind;
     QString name;
     QString parent;

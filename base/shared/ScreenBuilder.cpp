@@ -15,6 +15,12 @@ int px(int twips)
     return twips / kTwipsPerPixel;
 }
 
+// The bands in the active-caption colour that head a button column.
+bool isTitleBand(const QString& name)
+{
+    return name == QLatin1String("Picture2") || name == QLatin1String("Picture4") || name == QLatin1String("Title");
+}
+
 QWidget* makeControl(const ControlSpec& s, QWidget* parent)
 {
     using K = ControlSpec;
@@ -57,7 +63,8 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
             l->setForegroundRole(QPalette::Highlight);
             l->setCursor(Qt::PointingHandCursor);
         }
-        if (s.name == QLatin1String("Label1")) {
+        // A caption on a title band is the screen's title, whatever its name.
+        if (isTitleBand(s.parent)) {
             l->setAlignment(Qt::AlignCenter);
             // A long title takes the band's second line.
             l->setWordWrap(true);
@@ -71,7 +78,7 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
     case K::Picture: {
         auto* p = new PictureBox(parent);
         p->setBackColor(p->palette().color(QPalette::Window));
-        if (s.name == QLatin1String("Picture2") || s.name == QLatin1String("Title"))
+        if (isTitleBand(s.name))
             p->setBackColor(p->palette().color(QPalette::Highlight));
         return p;
     }
@@ -93,6 +100,8 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
         return new QWidget(parent);
     case K::Date:
         return new DTPicker(parent);
+    case K::Time:
+        return new DTTimePicker(parent);
     }
     return new QWidget(parent);
 }
