@@ -18,6 +18,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace BRT2Funzioni {
@@ -294,7 +295,7 @@ bool AssetsScreen::saveAsset()
 
 void AssetsScreen::BtnSalva_Click()
 {
-    if (!saveAsset())
+    if (!plat::checkNumbers(this, {{"TxtPrezzo", "Valore"}}, kMarvessa) || !saveAsset())
         return;
     if (!m_newRecord)
         ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Beni"), m_editId); });

@@ -19,6 +19,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace BRT2Funzioni {
@@ -400,6 +401,11 @@ bool EventsScreen::saveEvent()
 
 void EventsScreen::BtnSalva_Click()
 {
+    if (!plat::checkNumbers(this, {{"TxtImporto", "Importo"}}, kMarvessa))
+        return;
+    for (const Participant& p : participants())
+        if (!plat::checkNumberText(p.value(3), QStringLiteral("Importo dovuto €"), {}, kMarvessa))
+            return;
     bool saved = false;
     try {
         saved = saveEvent();

@@ -287,24 +287,6 @@ private slots:
             QCOMPARE(seriesDate(first, recurrence, pass), dates.at(pass));
     }
 
-    void repeatCounts_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("count"); // -1: refused
-        QTest::newRow("three") << "3" << 3;
-        QTest::newRow("zero") << "0" << 0;
-        QTest::newRow("empty") << "" << -1;
-        QTest::newRow("fraction") << "2,5" << -1;
-        QTest::newRow("sign") << "-1" << -1;
-    }
-    void repeatCounts()
-    {
-        QFETCH(QString, typed);
-        QFETCH(int, count);
-        const auto n = repeatCount(typed);
-        QCOMPARE(n.value_or(-1), count);
-    }
-
     // Four monthly events from the 31st, each with the same participants.
     void wizardMonthlySeries()
     {
@@ -352,6 +334,7 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::newRow("fraction") << "2,5" << true;
         QTest::newRow("empty") << "" << true;
+        QTest::newRow("sign") << "-1" << true;
         QTest::newRow("zero") << "0" << false;
     }
     void wizardCounts()
@@ -371,6 +354,8 @@ private slots:
         click(m_screen, QStringLiteral("FCommand3"));
         QCOMPARE(stillOpen, refused);
         QCOMPARE(m_boxes->count() > before, refused);
+        if (refused)
+            QVERIFY(m_boxes->last().prompt.contains(QStringLiteral("\"Ripetizioni\"")));
         QCOMPARE(sql("select count(*) from CalendarioEventi"), QStringLiteral("0"));
     }
 
