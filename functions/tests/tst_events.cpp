@@ -237,6 +237,22 @@ private slots:
                  QStringLiteral("Primo|Secondo, spostato"));
     }
 
+    // Deleted by another workstation while edited here: told, and the
+    // edit stays; nothing is written.
+    void editOfEventDeletedElsewhere()
+    {
+        members();
+        addEvent("Palestra", "2026-05-01", "'S01'");
+        open();
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtLuogo"), QStringLiteral("Teatro"));
+        sql("delete from EventiSoci; delete from CalendarioEventi;");
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(sql("select count(*) from EventiSoci"), QStringLiteral("0"));
+    }
+
     void deleteRemovesParticipants()
     {
         members();
