@@ -89,6 +89,14 @@ void HostWindow::registerInstalledModules()
     }
 }
 
+QStringList HostWindow::listedModules()
+{
+    QStringList names;
+    for (const ListedModule& m : moduleList())
+        names << m.name;
+    return names;
+}
+
 void HostWindow::buildMenus()
 {
     menuBar()->clear();
