@@ -133,7 +133,7 @@ void StockMovements::build()
         list->addColumnHeader(QString::fromUtf8(header));
 
     auto box = [this](const char* name) { return qobject_cast<FText*>(ctl(QLatin1String(name))); };
-    m_gauge = new StockGauge(ctl(QStringLiteral("Frame1")), 120, 2640, box("ScortaMassima"), box("ScortaMinima"),
+    m_gauge = new StockGauge(ctl(QStringLiteral("Frame1")), GaugePlaces::movementCard(), box("ScortaMassima"), box("ScortaMinima"),
                              box("Giacenza"), box("Riordino"));
     // Causes are chosen from the list only; the edit part still shows a
     // stored cause that the list lacks.

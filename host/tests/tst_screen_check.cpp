@@ -123,7 +123,10 @@ private slots:
             QVERIFY2(std::any_of(visited.begin(), visited.end(),
                                  [&](const QString& v) { return v == module || v.startsWith(module + QLatin1String(" > ")); }),
                      qPrintable(module + QStringLiteral(" was not shown")));
-        QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+        // One line a fault: a long message would be cut.
+        for (const QString& f : faults)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
     }
 
     // Every exception names a screen the host has and a reason.
