@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -102,6 +103,12 @@ CompanyScreen::CompanyScreen(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Azienda"));
     setWindowFlags(Qt::FramelessWindowHint);
     buildScreen(this, companyLayout(), 11850, 7860);
+    // The longest caption is wider than the room before its box: it takes
+    // two lines, between the rows above and below.
+    if (auto* longest = findChild<Label*>(QStringLiteral("LblNCCIAA"))) {
+        longest->setWordWrap(true);
+        longest->setGeometry(120 / kTwipsPerPixel, 2100 / kTwipsPerPixel, 2100 / kTwipsPerPixel, 420 / kTwipsPerPixel);
+    }
     onClick(this, "Command1", [this] { Command1_Click(); });
     onClick(this, "Command2", [this] { Command2_Click(); });
     onClick(this, "Command3", [this] { Command3_Click(); });

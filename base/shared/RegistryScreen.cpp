@@ -16,11 +16,11 @@ namespace BRT2Base {
 
 using plat::ignoreErrors;
 
-QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons)
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons, int columnHeight)
 {
     using K = ControlSpec;
     QList<ControlSpec> l;
-    l << K{K::Column, "Picture1", "", 0, 0, 2175, 7935, {}}
+    l << K{K::Column, "Picture1", "", 0, 0, 2175, columnHeight, {}}
       << K{K::Band, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
       << K{K::Title, "Label1", "Picture2", 120, 0, 1935, 600, title};
     for (const ColumnButton& b : buttons)

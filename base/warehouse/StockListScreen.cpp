@@ -23,7 +23,7 @@ using K = ControlSpec;
 QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
 {
     QList<ControlSpec> l;
-    l << K{K::Column, "Picture1", "", 0, 0, 2175, 7935, {}}
+    l << K{K::Column, "Picture1", "", 0, 0, 2175, 7860, {}} // docked: as high as the screen
       << K{K::Band, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
       << K{K::Title, "Label1", "Picture2", 0, 120, 2100, 240, title}
       << K{K::Frame, "Frame2", "Cont2", 120, detailsTop, 4575, 1815, QStringLiteral("Dettagli scorte")}

@@ -121,7 +121,7 @@ void StockMovements::build()
                                                {"BtnAnnulla", "Annulla", 2040},
                                                {"BtnElimina", "Elimina", 2760},
                                                {"FCommand1", "Stampa elenco...", 3480},
-                                               {"BtnChiudi", "Chiudi", 4200}});
+                                               {"BtnChiudi", "Chiudi", 4200}}, 8820);
     layout << cardLayout();
     buildFrame(layout);
 

@@ -49,7 +49,7 @@ QList<ControlSpec> statementLayout()
             K{K::Label, "Label4", {}, 7080, 6720, 1500, 255, QStringLiteral("Totale uscite:")},
             K{K::Box, "TxtUscite", {}, 9600, 6720, 2175, 285, {}},
             K{K::Frame, "FFrame1", {}, 2280, 7080, 7935, 735, QStringLiteral("Filtro")},
-            K{K::Label, "Label5", "FFrame1", 120, 240, 1000, 255, QStringLiteral("Movimenti dal:")},
+            K{K::Label, "Label5", "FFrame1", 120, 240, 1075, 255, QStringLiteral("Movimenti dal:")},
             K{K::Label, "Label6", "FFrame1", 3720, 240, 300, 255, QStringLiteral("al:")},
             K{K::Holder, "Image1", {}, 8880, 3000, 1215, 495, {}},
             K{K::Holder, "Image2", {}, 6960, 3120, 1215, 495, {}}};
