@@ -56,6 +56,8 @@ BRONTESA_EXPORT_CLASSES(
 
     // documents
     plat::exportClass<BRT2Base::Fatture>("Fatture"),
+    plat::exportClass<BRT2Base::DDT>("DDT"),
+    plat::exportClass<BRT2Base::Ricevute>("Ricevute"),
 
     // warehouse
     plat::exportClass<BRT2Base::MagazzinoC>("MagazzinoC"),

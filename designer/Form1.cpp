@@ -2,6 +2,7 @@
 
 #include "designer/FieldBox.h"
 #include "designer/Form2.h"
+#include "platform/Italian.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "shared/WindowPlacement.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -33,6 +36,8 @@ const QString kPlacementSection = QStringLiteral("Formaro");
 const QString kPropertySection = QStringLiteral("Proprietà");
 constexpr int kRowHeight = 17;
 constexpr int kIndent = 32;
+// The group's folder picture, as wide as the indent column it stands in.
+constexpr int kFolderSize = 32;
 constexpr int kPanelWidth = 257;
 constexpr int kBandHeight = 34;
 
@@ -47,7 +52,8 @@ QString centimetres(double pixels, double drawingSize, double pageCm)
     const double v = std::nearbyint(pixels * pageCm / drawingSize * 100) / 100;
     if (v == 0)
         return QStringLiteral("0");
-    const QLocale locale;
+    // Italian whatever the machine's language, like the rest of the suite.
+    const QLocale& locale = plat::italian();
     QString s = locale.toString(v, 'f', 2);
     const QString point = locale.decimalPoint();
     if (s.contains(point)) {
@@ -61,11 +67,10 @@ QString centimetres(double pixels, double drawingSize, double pageCm)
 
 bool pixelsFromCentimetres(const QString& text, double drawingSize, double pageCm, double& pixels, bool& computed)
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> v = plat::parseNumber(text);
+    if (!v)
         return false;
-    pixels = v * drawingSize / pageCm;
+    pixels = *v * drawingSize / pageCm;
     computed = std::isfinite(pixels) && std::abs(pixels) < 32767;
     return true;
 }
@@ -81,6 +86,7 @@ Form1::Form1(const StartTexts& start, QWidget* parent)
 
     // Load step.
     report::LoadMainWindowPlacement(this, kProgramTitle, kPlacementSection);
+    placePropertyWindow();
     report::LoadWindowPlacement(m_form2, kProgramTitle, kPropertySection);
     m_form2->show();
     LayoutZoom = 50;
@@ -92,6 +98,21 @@ Form1::Form1(const StartTexts& start, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::placePropertyWindow()
+{
+    // Until the user moves it, the property window stands beside the main
+    // window (inside the screen's work area), not over the sheet.
+    QRect area(0, 0, 1024, 768);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    const QRect main = frameGeometry();
+    int x = main.right() + 1;
+    if (x + m_form2->width() > area.right())
+        x = area.right() - m_form2->width() - 8;
+    const int y = qBound(area.top(), main.top() + 80, qMax(area.top(), area.bottom() - m_form2->height()));
+    m_form2->move(qMax(area.left(), x), y);
+}
 
 void Form1::buildMenus()
 {
@@ -152,10 +173,14 @@ void Form1::buildPieces()
     tool(QStringLiteral("Nuovo"), QStyle::SP_FileIcon, [this] { Nuovo(); });
     tool(QStringLiteral("Apri"), QStyle::SP_DialogOpenButton, [this] { Apri(); });
     tool(QStringLiteral("Salva"), QStyle::SP_DialogSaveButton, [this] { SalvaConNome(); });
+    // Wide enough for its three buttons with their captions, so none is
+    // pushed into the overflow menu.
+    const int toolbarWidth = qMax(230, toolbar->sizeHint().width());
+    toolbar->setGeometry(0, 0, toolbarWidth, 30);
 
     auto* optionBar = new QToolBar(m_coolBar);
     optionBar->setObjectName(QStringLiteral("OptionBar"));
-    optionBar->setGeometry(230, 0, 177, 30);
+    optionBar->setGeometry(toolbarWidth, 0, 177, 30);
     m_zoomButton = new QToolButton(optionBar);
     m_zoomButton->setObjectName(QStringLiteral("ZoomButton"));
     m_zoomButton->setText(QStringLiteral("Zoom: Avanti"));
@@ -166,6 +191,8 @@ void Form1::buildPieces()
     m_zoomButton->setMenu(zoomSteps);
     connect(m_zoomButton, &QToolButton::clicked, this, [this] { optionPress(); });
     optionBar->addWidget(m_zoomButton);
+    optionBar->resize(qMax(177, optionBar->sizeHint().width()), 30);
+    m_coolBar->resize(qMax(m_coolBar->width(), optionBar->geometry().right() + 1), kBandHeight);
 
     // The field panel.
     m_fieldCont = new QFrame(m_central);
@@ -197,7 +224,7 @@ void Form1::buildPieces()
     auto* cfield = new QCheckBox(m_fieldList);
     cfield->setObjectName(QStringLiteral("CField"));
     cfield->setAutoFillBackground(true);
-    cfield->setGeometry(0, 0, 217, kRowHeight);
+    cfield->setGeometry(0, 0, 185, kRowHeight);
     cfield->hide();
     m_checks << cfield;
     auto* group = new QLabel(m_fieldList);
@@ -208,7 +235,7 @@ void Form1::buildPieces()
     m_groups << group;
     auto* folder = new QLabel(m_fieldList);
     folder->setObjectName(QStringLiteral("FolderPic"));
-    folder->setGeometry(0, 0, kIndent, kRowHeight);
+    folder->setGeometry(0, 0, kFolderSize, kFolderSize);
     folder->hide();
     m_folders << folder;
 
@@ -267,9 +294,13 @@ void Form1::Apri()
 
 void Form1::SalvaConNome()
 {
-    const QString path = plat::GetSaveFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
+    QString path = plat::GetSaveFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
     if (path.isEmpty())
         return;
+    // The previewer lists "*.tvr" files only: a name typed without the
+    // suffix gets it.
+    if (!path.endsWith(QLatin1String(".tvr"), Qt::CaseInsensitive))
+        path += QStringLiteral(".tvr");
     m_lastFileName = GetFileName(path);
     DispMemField();
     m_tpl.Header = report::TemplateHeader{};
@@ -523,10 +554,10 @@ void Form1::LoadGroup(const QString& name, int dispLevel)
     label->setFont(m_groups[0]->font());
     auto* folder = new QLabel(m_fieldList);
     folder->setObjectName(QStringLiteral("FolderPic"));
-    folder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
+    folder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(kFolderSize, kFolderSize));
     NextTop += kRowHeight;
     label->setGeometry(kIndent * dispLevel, NextTop, m_groups[0]->width(), kRowHeight);
-    folder->setGeometry(label->x() - kIndent, NextTop, kIndent, kRowHeight);
+    folder->setGeometry(label->x() - kFolderSize, NextTop, kFolderSize, kFolderSize);
     NextTop += kRowHeight + 7;
     label->show();
     folder->show();

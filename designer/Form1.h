@@ -90,6 +90,7 @@ protected:
 private:
     void buildMenus();
     void buildPieces();
+    void placePropertyWindow();
     void DrawGrid(int step);
     void checkClicked(int k);
     void drawGroupRules();

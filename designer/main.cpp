@@ -2,12 +2,17 @@
 // as a user template for the previewer.
 #include "designer/Startup.h"
 
+#include "platform/Guard.h"
+#include "platform/ItalianApplication.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
+    plat::runInItalian(app);
     app.setApplicationName(formaro::kProgramTitle);
+    plat::setGuardTitle(formaro::kProgramTitle);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     formaro::startDesigner(arguments);

@@ -4,6 +4,7 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/JetSql.h"
+#include "framework/TextColumns.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
@@ -11,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <bit>
@@ -23,7 +25,8 @@ namespace Datovia {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// How long a statement waits for another workstation's write to end.
+int g_busyTimeoutMs = 5000;
 
 // How a column's values read as text, from its declared (Jet) type.
 // Computed columns carry no declared type.
@@ -37,6 +40,9 @@ Kind kindOf(const char* declared)
     const int paren = int(t.indexOf('('));
     if (paren >= 0)
         t = t.left(paren).trimmed();
+    // "MEMO TEXT": the Jet type, then the word that gives text affinity.
+    if (t.endsWith(" TEXT"))
+        t.chop(5);
     if (t == "YESNO" || t == "BIT" || t == "BOOLEAN" || t == "LOGICAL")
         return Kind::YesNo;
     if (t == "DATETIME" || t == "DATE" || t == "TIME" || t == "TIMESTAMP")
@@ -145,7 +151,13 @@ struct Result {
 
 [[noreturn]] void raiseDb(sqlite3* db)
 {
-    plat::raise(plat::ErrDatabase + sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    const int code = sqlite3_extended_errcode(db);
+    plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+QString lastErrorText(sqlite3* db)
+{
+    return DataAccess::errorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 [[noreturn]] void raiseClosed()
@@ -163,16 +175,18 @@ sqlite3* openFile(const QString& path, bool jet)
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        plat::raise(plat::ErrDatabase + code, msg + QStringLiteral(" (") + path + QLatin1Char(')'));
+        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg) + QStringLiteral(" (") +
+                                                  QDir::toNativeSeparators(path) + QLatin1Char(')'));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, g_busyTimeoutMs);
     // Reading the header now refuses a file that is not a database.
     if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString msg = lastErrorText(db);
         sqlite3_close(db);
-        plat::raise(plat::ErrDatabase + code, msg);
+        plat::raise(plat::ErrDatabase + code, msg + QStringLiteral(" (") + QDir::toNativeSeparators(path) +
+                                                  QLatin1Char(')'));
     }
     if (jet)
         jet::registerFunctions(db);
@@ -387,6 +401,54 @@ struct DataAccess::Private {
     {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+
+    qint64 changed = 0; // rows the last statement changed
+
+    // What a statement that must change a record says when it changes none.
+    struct Missing {
+        QString title;
+        QString text;
+    };
+
+    // A statement in its own transaction, or joining the open one. Every
+    // failure (begin, statement, commit, or no row where one was due) is
+    // shown, rolls the action back and returns false.
+    bool statement(const QByteArray& sql, const Missing* missing)
+    {
+        changed = 0;
+        if (txActive && txFailed)
+            return false; // the action already failed and was rolled back
+        const bool own = !txActive;
+        int rc = SQLITE_OK;
+        if (own)
+            rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            const qint64 before = sqlite3_total_changes64(db);
+            rc = runAll(db, sql);
+            changed = sqlite3_total_changes64(db) - before;
+        }
+        if (rc == SQLITE_OK && missing && changed == 0) {
+            fail(own);
+            plat::MsgBox(missing->text, plat::vbCritical, missing->title);
+            return false;
+        }
+        if (rc == SQLITE_OK && own)
+            rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return true;
+        const QString error = lastErrorText(db);
+        changed = 0;
+        fail(own);
+        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+        return false;
+    }
+
+    void fail(bool own)
+    {
+        rollbackAll();
+        if (!own)
+            txFailed = true;
+    }
 };
 
 DataAccess::DataAccess(QObject* parent)
@@ -459,24 +521,26 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
             materialise(db, d->result, sql, {});
         return true;
     }
-    if (d->txActive && d->txFailed)
-        return false; // the action already failed and was rolled back
-    const bool own = !d->txActive;
-    int rc = SQLITE_OK;
-    if (own)
-        rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = runAll(db, sql);
-    if (rc == SQLITE_OK && own)
-        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        return true;
-    const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-    d->rollbackAll();
-    if (!own)
-        d->txFailed = true;
-    plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
-    return false;
+    return d->statement(sql, nullptr);
+}
+
+bool DataAccess::ExecuteRecord(const QString& SQL, const QString& Title, const QString& Missing)
+{
+    d->connection();
+    d->hasResult = true;
+    d->result.close();
+    const Private::Missing missing{Title, Missing.isEmpty() ? QString::fromUtf8(kRecordGone) : Missing};
+    return d->statement(jet::translate(SQL).toUtf8(), &missing);
+}
+
+void DataAccess::setBusyTimeout(int milliseconds)
+{
+    g_busyTimeoutMs = milliseconds;
+}
+
+qint64 DataAccess::RowsChanged() const
+{
+    return d->changed;
 }
 
 void DataAccess::Refresh()
@@ -507,6 +571,9 @@ void DataAccess::Connect()
         plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
                     QStringLiteral("La stringa di connessione non indica il file del database."));
     d->db = openFile(path, true);
+    // Older files declared notes with the bare MEMO type; a failed
+    // upgrade leaves them usable as they were.
+    schema::upgradeTextColumns(d->db);
 }
 
 void DataAccess::Disconnect()
@@ -681,6 +748,40 @@ QString DataAccess::numberLiteral(const QString& text)
     return QString::number(stored->toDouble(), 'g', 15);
 }
 
+QString DataAccess::errorText(int code, const QString& engineText)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
+    case SQLITE_FULL:
+        return QStringLiteral("Il disco del database è pieno: liberare spazio su disco e riprovare.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Il database è di sola lettura: chiedere i permessi di scrittura sul file del database "
+                              "e riprovare.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Il database è danneggiato: ripristinare una copia di sicurezza del database.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Impossibile aprire il database: verificare che il file esista e sia accessibile.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Errore di lettura o scrittura del database: verificare il disco o la rete e "
+                              "riprovare.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Accesso al database negato: chiedere i permessi sul file del database.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Memoria insufficiente: chiudere qualche finestra e riprovare.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Il dato inserito è troppo grande per il database: ridurlo e riprovare.");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("Il database ha rifiutato i dati inseriti: controllare i valori e riprovare (%1).")
+            .arg(engineText);
+    default:
+        return QStringLiteral("Errore del database: %1.").arg(engineText);
+    }
+}
+
 qint64 DataAccess::ResultRows() const
 {
     return d->openResult().rows;
@@ -724,11 +825,15 @@ Transaction::Transaction(DataAccess& db)
         m_serial = p->txSerial;
         return;
     }
-    if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        raiseDb(handle);
     p->txActive = true;
     p->txFailed = false;
     m_serial = ++p->txSerial;
+    if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Nothing of the action may run: its statements and its commit fail.
+        const QString error = lastErrorText(handle);
+        p->txFailed = true;
+        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+    }
 }
 
 Transaction::~Transaction()
@@ -767,7 +872,7 @@ bool Transaction::commit()
         return true; // the outer transaction commits
     p->txActive = false;
     if (sqlite3_exec(p->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(p->db));
+        const QString error = lastErrorText(p->db);
         p->rollbackAll();
         m_failed = true;
         plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));

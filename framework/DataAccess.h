@@ -63,6 +63,18 @@ public:
     Q_INVOKABLE QString ToSql(const QString& SqlStr);
 
     // Additions.
+    // A statement that saves or deletes the one record a screen shows:
+    // as Execute, and changing no row is a failure too (another
+    // workstation deleted the record), shown under Title with Missing or
+    // the standard text; the action's transaction fails with it.
+    Q_INVOKABLE bool ExecuteRecord(const QString& SQL, const QString& Title, const QString& Missing = {});
+    // Rows the last statement changed (0 after a failure).
+    Q_INVOKABLE qint64 RowsChanged() const;
+    // How long connections made from now on wait for another
+    // workstation's write (5 s; tests shorten it).
+    static void setBusyTimeout(int milliseconds);
+    // What a user reads for an engine error: what happened and what to do.
+    static QString errorText(int code, const QString& engineText);
     // The same doubling without an instance.
     static QString quote(const QString& text);
     // A number typed in the Italian format as a statement's literal:

@@ -4,4 +4,6 @@
 // amounts in words.
 namespace Datovia {
 inline constexpr const char* kTitle = "Datovia";
+// A save or delete that found its record gone.
+inline constexpr const char* kRecordGone = "Il record non esiste più: è stato eliminato da un'altra postazione.";
 }

@@ -113,6 +113,11 @@ QString alterTable(const QString& sql)
     QString out = sql;
     out.replace(dropType, QStringLiteral("\\1\\2"));
     out.replace(addText, QStringLiteral("\\1 COLLATE NOCASE\\2"));
+    // A bare MEMO would get numeric affinity and turn "007" into 7.
+    static const QRegularExpression memo(QStringLiteral("(\\bADD\\s+(?:COLUMN\\s+)?(?:\\[[^\\]]*\\]|\\w+)\\s+MEMO)\\b(?!\\s+TEXT)"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::UseUnicodePropertiesOption);
+    out.replace(memo, QStringLiteral("\\1 TEXT"));
     return out;
 }
 

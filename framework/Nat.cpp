@@ -2,6 +2,7 @@
 
 #include "platform/Italian.h"
 
+#include <cmath>
 #include <optional>
 
 namespace Datovia {
@@ -106,9 +107,27 @@ QString millionsPart(const QString& n)
     }
     if (len == 8)
         return tensAndUnits(n.left(2)) + QStringLiteral("milioni");
-    // Nine digits; a longer text is written from its last nine.
     const QString g = n.mid(len - 9, 3);
+    if (g == QLatin1String("000"))
+        return {};
+    if (g == QLatin1String("001"))
+        return QStringLiteral("unmilione");
     return hundredsWord(g) + tensAndUnits(g.right(2)) + QStringLiteral("milioni");
+}
+
+QString billionsPart(const QString& n)
+{
+    const int len = int(n.size());
+    if (len < 10)
+        return {};
+    if (len == 10) {
+        const int d = digitAt(n, 0);
+        if (d == 1)
+            return QStringLiteral("unmiliardo");
+        return d > 1 ? QString::fromLatin1(kUnits[d]) + QStringLiteral("miliardi") : QString();
+    }
+    const QString g = n.left(len - 9);
+    return hundredsWord(g) + tensAndUnits(g.right(2)) + QStringLiteral("miliardi");
 }
 
 std::optional<double> toNumber(const QVariant& v)
@@ -129,7 +148,7 @@ std::optional<double> toNumber(const QVariant& v)
 
 QString spell(const QString& n)
 {
-    return millionsPart(n) + thousandsPart(n) + hundredsWord(n) + tensWord(n) + unitsWord(n);
+    return billionsPart(n) + millionsPart(n) + thousandsPart(n) + hundredsWord(n) + tensWord(n) + unitsWord(n);
 }
 
 } // namespace
@@ -142,11 +161,19 @@ Nat::Nat(QObject* parent)
 QString Nat::Words(QVariant& Numero)
 {
     const auto value = toNumber(Numero);
-    if (!value)
+    if (!value || !writable(*value))
         return QStringLiteral("Errore");
     const QString n = plat::numberText(*value);
     Numero = n;
-    return spell(n);
+    // The words of the whole part; a negative amount keeps its sign.
+    const double whole = std::trunc(std::fabs(*value));
+    const QString words = spell(QString::number(qint64(whole)));
+    return *value < 0 && whole != 0 ? QStringLiteral("meno") + words : words;
+}
+
+bool Nat::writable(double value)
+{
+    return std::isfinite(value) && std::fabs(std::trunc(value)) <= kLargest;
 }
 
 QString Nat::words(const QVariant& numero)

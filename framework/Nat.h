@@ -1,6 +1,7 @@
 #pragma once
 // Nat: a whole number in Italian words, written as one word without
-// blanks ("milleduecentotrentaquattro"), for printed receipts.
+// blanks ("milleduecentotrentaquattro"), for printed receipts. A fraction
+// is left out of the words: callers pass the cents apart.
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -20,6 +21,12 @@ public:
 
     // The same on a value, without the write-back.
     static QString words(const QVariant& numero);
+
+    // Whole parts up to 999 999 999 999 are written (billions as
+    // "miliardi"), a negative one after "meno"; beyond that, and for an
+    // infinite value, Words gives "Errore" and leaves Numero unchanged.
+    static constexpr double kLargest = 999999999999.0;
+    static bool writable(double value);
 };
 
 } // namespace Datovia

@@ -1,5 +1,7 @@
 #include "host/HostWindow.h"
 
+#include "platform/Guard.h"
+
 #include "framework/Application.h"
 #include "framework/DbRecordset.h"
 #include "platform/Desktop.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -70,7 +73,7 @@ HostWindow::HostWindow(QWidget* parent)
     setCentralWidget(m_frame);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [this] { showHelp(); });
+    connect(help, &QShortcut::activated, this, [this] { plat::guard([&] { showHelp(); }); });
     resize(1024, 740);
     buildMenus();
 }
@@ -101,7 +104,7 @@ void HostWindow::buildMenus()
 {
     menuBar()->clear();
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Esci"), qApp, &QApplication::closeAllWindows);
+    file->addAction(QStringLiteral("Esci"), this, [this] { close(); });
     QHash<QString, QMenu*> menus;
     for (const ListedModule& m : moduleList()) {
         if (m.menu.isEmpty() || m.menu == QLatin1String("NULL"))
@@ -117,16 +120,18 @@ void HostWindow::buildMenus()
         a->setObjectName(m.name);
         const QString name = m.name;
         connect(a, &QAction::triggered, this, [this, name, entry] {
-            if (QWidget* screen = openModule(name))
-                if (QMdiSubWindow* sub = subWindowOf(screen); sub && screen->windowTitle().isEmpty())
-                    sub->setWindowTitle(entry);
+            plat::guard([&] {
+                if (QWidget* screen = openModule(name))
+                    if (QMdiSubWindow* sub = subWindowOf(screen); sub && screen->windowTitle().isEmpty())
+                        sub->setWindowTitle(entry);
+            });
         });
     }
     QMenu* windows = menuBar()->addMenu(QStringLiteral("Finestre"));
     windows->addAction(QStringLiteral("Affianca"), m_frame, &QMdiArea::tileSubWindows);
     windows->addAction(QStringLiteral("Chiudi tutte"), m_frame, &QMdiArea::closeAllSubWindows);
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
-    help->addAction(QStringLiteral("Guida\tF1"), this, [this] { showHelp(); });
+    help->addAction(QStringLiteral("Guida\tF1"), this, [this] { plat::guard([&] { showHelp(); }); });
 }
 
 QWidget* HostWindow::openModule(const QString& name)
@@ -178,6 +183,20 @@ QWidget* HostWindow::openModule(const QString& name)
     sub->showMaximized();
     m_frame->setActiveSubWindow(sub);
     return screen;
+}
+
+void HostWindow::closeEvent(QCloseEvent* event)
+{
+    // Each screen decides whether it may close (an edit not saved
+    // refuses); one refusal keeps the host open on that screen.
+    for (QMdiSubWindow* sub : m_frame->subWindowList()) {
+        if (!sub->close()) {
+            m_frame->setActiveSubWindow(sub);
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 QMdiSubWindow* HostWindow::subWindowOf(QWidget* screen) const

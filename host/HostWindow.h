@@ -36,6 +36,10 @@ public:
     QMdiArea* frame() const { return m_frame; }
     QList<QWidget*> screens() const;
 
+protected:
+    // Asks every open screen to close first; stays open if one refuses.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QMdiSubWindow* subWindowOf(QWidget* screen) const;
     QMdiArea* m_frame;

@@ -1,29 +1,22 @@
 #include "host/HostWindow.h"
 #include "host/ScreenCheck.h"
 #include "host/ScreenTour.h"
+#include "platform/Guard.h"
 
-#include <QDir>
+#include "platform/ItalianApplication.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QDir>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
-    // Qt's own dialogs (files, printer, fonts) in Italian, whatever the
-    // machine's language.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator qtItalian;
-    if (qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtItalian);
+    plat::runInItalian(app);
     host::HostWindow::registerInstalledModules();
     host::HostWindow window;
     window.show();

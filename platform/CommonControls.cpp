@@ -1,4 +1,5 @@
 #include "platform/CommonControls.h"
+#include "platform/Guard.h"
 
 #include "platform/Controls.h"
 #include "platform/Italian.h"
@@ -27,12 +28,12 @@ TabStrip::TabStrip(QWidget* parent)
     connect(this, &QTabBar::currentChanged, this, [this](int) {
         showPages();
         if (!m_fromCode)
-            emit Click();
+            plat::guard([&] { emit Click(); });
     });
     // A click on the tab already selected is a click too.
     connect(this, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0 && i == currentIndex())
-            emit Click();
+            plat::guard([&] { emit Click(); });
     });
 }
 
@@ -67,7 +68,7 @@ void TabStrip::selectTab(int index)
     setCurrentIndex(index - 1);
     m_fromCode = false;
     showPages();
-    emit Click();
+    plat::guard([&] { emit Click(); });
 }
 
 void TabStrip::showPages()
@@ -88,7 +89,7 @@ DTPicker::DTPicker(QWidget* parent)
     setMinimumDate(QDate(1601, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
     setDate(QDate::currentDate());
-    connect(this, &QDateEdit::dateChanged, this, &DTPicker::Change);
+    connect(this, &QDateEdit::dateChanged, this, [this] { plat::guard([&] { emit Change(); }); });
 }
 
 void DTPicker::setValue(const QVariant& value)
@@ -148,7 +149,7 @@ MaskEdBox::MaskEdBox(QWidget* parent)
     : QLineEdit(parent)
 {
     setFont(plat::controlFont());
-    connect(this, &QLineEdit::textChanged, this, &MaskEdBox::Change);
+    connect(this, &QLineEdit::textChanged, this, [this] { plat::guard([&] { emit Change(); }); });
 }
 
 QString MaskEdBox::qtMask(const QString& mask, QChar prompt)

@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/Guard.h"
 
 #include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
@@ -103,7 +104,7 @@ TextBoxBase::TextBoxBase(QWidget* parent)
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
     setMultiLine(false);
-    connect(this, &QPlainTextEdit::textChanged, this, &TextBoxBase::Change);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { plat::guard([&] { emit Change(); }); });
     connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
         if (!m_fromCode && added > 0)
             limitTyped(pos, added);
@@ -176,7 +177,7 @@ void TextBoxBase::keyPressEvent(QKeyEvent* e)
     int code = keyAscii(e);
     if (code) {
         const int typed = code;
-        emit KeyPress(code);
+        plat::guard([&] { emit KeyPress(code); });
         if (code == 0)
             return;
         if (code != typed) {
@@ -204,14 +205,14 @@ void TextBoxBase::insertFromMimeData(const QMimeData* source)
 void TextBoxBase::focusInEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusInEvent(e);
-    emit GotFocus();
+    plat::guard([&] { emit GotFocus(); });
 }
 
 void TextBoxBase::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (!validateOnFocusOut(this, e, [this](bool& c) { emit Validate(c); }))
-        emit LostFocus();
+    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::guard([&] { emit Validate(c); }); }))
+        plat::guard([&] { emit LostFocus(); });
 }
 
 // ---- Combo boxes --------------------------------------------------------------------
@@ -221,10 +222,10 @@ ComboBase::ComboBase(QWidget* parent)
 {
     setFont(controlFont());
     setComboStyle(0);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { emit Click(); });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { plat::guard([&] { emit Click(); }); });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
         if (!m_silent)
-            emit Change();
+            plat::guard([&] { emit Change(); });
     });
 }
 
@@ -257,7 +258,7 @@ void ComboBase::setListIndex(int index)
         plat::raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
     setCurrentIndex(index);
     if (index >= 0)
-        emit Click();
+        plat::guard([&] { emit Click(); });
 }
 
 void ComboBase::setLocked(bool locked)
@@ -328,14 +329,14 @@ void ComboBase::wheelEvent(QWheelEvent* e)
 void ComboBase::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    emit GotFocus();
+    plat::guard([&] { emit GotFocus(); });
 }
 
 void ComboBase::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (!validateOnFocusOut(this, e, [this](bool& c) { emit Validate(c); }))
-        emit LostFocus();
+    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::guard([&] { emit Validate(c); }); }))
+        plat::guard([&] { emit LostFocus(); });
 }
 
 } // namespace plat
@@ -362,7 +363,7 @@ FCommand::FCommand(QWidget* parent)
     setLight(0);
     setFont(plat::controlFont());
     setFlat(true);
-    connect(this, &QPushButton::clicked, this, &FCommand::Click);
+    connect(this, &QPushButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
 }
 
 FCommand::FCommand(const QString& caption, QWidget* parent)
@@ -410,7 +411,7 @@ FCheck::FCheck(QWidget* parent)
 {
     setLight(0);
     setFont(plat::controlFont());
-    connect(this, &QCheckBox::clicked, this, &FCheck::Click);
+    connect(this, &QCheckBox::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
 }
 
 int FCheck::value() const
@@ -431,7 +432,7 @@ void FCheck::setValue(int v)
     if (v == 2)
         setTristate(true);
     setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-    emit Click();
+    plat::guard([&] { emit Click(); });
 }
 
 void FCheck::nextCheckState()
@@ -447,7 +448,7 @@ FOption::FOption(QWidget* parent)
 {
     setLight(0);
     setFont(plat::controlFont());
-    connect(this, &QRadioButton::clicked, this, &FOption::Click);
+    connect(this, &QRadioButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
 }
 
 void FOption::setValue(bool v)
@@ -456,7 +457,7 @@ void FOption::setValue(bool v)
         return;
     if (v) {
         setChecked(true);
-        emit Click();
+        plat::guard([&] { emit Click(); });
         return;
     }
     // The selected option of a group cannot be cleared while exclusive.
@@ -508,5 +509,5 @@ void Label::setAlignmentCode(int code)
 void Label::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);
-    emit Click();
+    plat::guard([&] { emit Click(); });
 }

@@ -15,16 +15,21 @@ const QLocale& italian()
     return l;
 }
 
-std::optional<double> parseNumber(const QString& input)
+namespace {
+
+// "." groups digits, "," is the decimal mark. The runtime's own test is
+// lenient about where the grouping dots stand; a value is only read with
+// dots in groups of three, so "12.50" is no number rather than 1250.
+std::optional<double> readItalian(const QString& input, bool lenientDots)
 {
     QString t = input.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    // "." groups digits, "," is the decimal mark; the runtime is lenient
-    // about where the grouping dots stand.
-    static const QRegularExpression re(QStringLiteral(
+    static const QRegularExpression lenient(QStringLiteral(
         "^([+-]?)\\s*((?:\\d[\\d.]*)?)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*([+-]?)$"));
-    const auto m = re.match(t);
+    static const QRegularExpression strict(QStringLiteral(
+        "^([+-]?)\\s*((?:\\d{1,3}(?:\\.\\d{3})+|\\d*))(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*([+-]?)$"));
+    const auto m = (lenientDots ? lenient : strict).match(t);
     if (!m.hasMatch())
         return std::nullopt;
     QString intPart = m.captured(2);
@@ -48,6 +53,13 @@ std::optional<double> parseNumber(const QString& input)
     return v;
 }
 
+} // namespace
+
+std::optional<double> parseNumber(const QString& input)
+{
+    return readItalian(input, false);
+}
+
 bool IsNumeric(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
@@ -60,7 +72,7 @@ bool IsNumeric(const QVariant& value)
     default:
         break;
     }
-    return parseNumber(value.toString()).has_value();
+    return readItalian(value.toString(), true).has_value();
 }
 
 double CDbl(const QVariant& value)
@@ -114,24 +126,6 @@ QString numberText(double value)
     // C writes exponents with at least two digits, as the runtime does.
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
-}
-
-QString formatNumber(double value, const QString& pattern)
-{
-    const int dot = pattern.indexOf(QLatin1Char('.'));
-    const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
-    const bool grouping = pattern.contains(QLatin1Char(','));
-    // Halves away from zero, on the decimal value rather than the binary one.
-    const double scale = std::pow(10.0, decimals);
-    double scaled = std::fabs(value) * scale;
-    scaled = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled) * 1e-6);
-    double rounded = std::copysign(scaled / scale, value);
-    if (rounded == 0.0)
-        rounded = 0.0; // no "-0,00"
-    QLocale l = italian();
-    if (!grouping)
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(rounded, 'f', decimals);
 }
 
 QString dateText(const QDate& date)

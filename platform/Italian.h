@@ -14,10 +14,13 @@ namespace plat {
 const QLocale& italian();
 
 // The runtime's "reads as a number" test in the Italian format:
-// blanks around, a sign, "." grouping, "," decimals, an exponent.
+// blanks around, a sign, "." grouping (anywhere, as key filters expect
+// while a number is being typed), "," decimals, an exponent.
 bool IsNumeric(const QVariant& value);
 
-// Italian text to a number; nullopt when it does not read as one.
+// Italian text to a number, dots only as groups of three ("1.234,5");
+// nullopt when it does not read as one. What the user types is read with
+// readNumber (platform/Numbers.h), which also checks the field's range.
 std::optional<double> parseNumber(const QString& text);
 
 // CDbl: a number, or Italian text read as one; error 13 otherwise
@@ -35,9 +38,10 @@ qint32 CLng(const QVariant& value);
 // decimal comma, no grouping, "1E+15" beyond.
 QString numberText(double value);
 
-// Format with the patterns the screens use: "#,0.00", "#,0", "0.00", "0",
-// "#,0.000" ... (grouping "." and decimals "," in the Italian format;
-// halves away from zero).
+// Format with the masks the screens use: "#,0.00", "#,#.00", "€ #,0.00",
+// "€ 0.00", "#,0", "0.00", "0", "00000" ... (grouping "." and decimals ","
+// in the Italian format; halves to even on the decimal value; exact for
+// every value of 15 significant digits). In Numbers.cpp.
 QString formatNumber(double value, const QString& pattern = QStringLiteral("#,0.00"));
 
 // Short date with four-digit year: "14/12/2026".

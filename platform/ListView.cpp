@@ -1,4 +1,5 @@
 #include "platform/ListView.h"
+#include "platform/Guard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,11 +29,11 @@ ListView::ListView(QWidget* parent)
     setColumnCount(0);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
-    connect(header(), &QHeaderView::sectionClicked, this, &ListView::columnClicked);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { plat::guard([&] { emit columnClicked(c); }); });
     connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* it, int) { emit itemClick(indexOfTopLevelItem(it) + 1); });
+            [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemClick(indexOfTopLevelItem(it) + 1); }); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* it, int) { emit itemDblClick(indexOfTopLevelItem(it) + 1); });
+            [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemDblClick(indexOfTopLevelItem(it) + 1); }); });
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)
@@ -43,7 +44,7 @@ void ListView::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
     QTreeWidgetItem* now = currentItem();
     if (now && now != before)
-        emit itemClick(indexOfTopLevelItem(now) + 1);
+        plat::guard([&] { emit itemClick(indexOfTopLevelItem(now) + 1); });
 }
 
 void ListView::clearColumnHeaders()

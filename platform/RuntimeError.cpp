@@ -1,5 +1,7 @@
 #include "platform/RuntimeError.h"
 
+#include "platform/Guard.h"
+
 namespace plat {
 
 namespace {
@@ -40,6 +42,7 @@ void raise(int number, const QString& description)
 bool ignoreErrors(const std::function<void()>& step)
 {
     try {
+        detail::HandlerScope scope;
         step();
         return true;
     } catch (const RuntimeError& e) {

@@ -30,9 +30,12 @@ double scaled(double a, double b, double c)
 plat::Printer& reference()
 {
     plat::Printer& p = plat::printer();
-    if (!p.backend()->isAvailable())
-        plat::raise(plat::ErrPrinter, QStringLiteral("Errore della stampante: nessuna stampante installata."));
-    return p;
+    if (p.backend()->isAvailable())
+        return p;
+    // No printer installed: the layout is measured on an A4 sheet, so the
+    // preview and the exports still work; only printing needs a printer.
+    static plat::Printer a4(std::make_shared<plat::MemoryPrinterBackend>());
+    return a4;
 }
 
 } // namespace

@@ -276,6 +276,7 @@ void Form1::TemplateSelection()
     const QString path = m_folder->text() + m_list->itemText(selected);
     if (report::ReadTemplate(path, m_tpl, m_start.ReportName, m_start.ReportTitle, kProgramTitle) != 0)
         return;
+    m_templateLoaded = true;
     m_page->clear();
     selectZoom(QStringLiteral("100%"));
     m_pageCount->setText(QStringLiteral("di ") + QString::number(m_layout.PageCount));
@@ -346,20 +347,43 @@ void Form1::FolderChoice()
     fillTemplateList();
 }
 
+bool Form1::readyToPrint()
+{
+    // Nothing printed or exported in silence: say why there is nothing.
+    if (!m_templateLoaded || m_layout.PageCount < 1) {
+        plat::MsgBox(QStringLiteral("Nessun modello di stampa caricato: scegliere un modello dall'elenco."),
+                     plat::vbExclamation, kProgramTitle);
+        return false;
+    }
+    if (!m_data.hasData()) {
+        plat::MsgBox(QStringLiteral("Non ci sono dati da stampare: il documento non è stato trasmesso all'anteprima."),
+                     plat::vbExclamation, kProgramTitle);
+        return false;
+    }
+    return true;
+}
+
 void Form1::PrintCommand()
 {
+    if (!plat::printer().backend()->isAvailable()) {
+        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical, kProgramTitle);
+        return;
+    }
+    if (!readyToPrint())
+        return;
     plat::PrinterChoice initial;
     const std::optional<plat::PrinterChoice> choice = plat::ShowPrinterDialog(initial);
     if (!choice)
         return;
-    // The chosen printer takes the pages (a printer of the system; tests
-    // keep their own recorder).
-    if (std::dynamic_pointer_cast<plat::SystemPrinterBackend>(plat::printer().backend())) {
-        if (!choice->outputFileName.isEmpty())
-            plat::printer().setBackend(std::make_shared<plat::PdfPrinterBackend>(choice->outputFileName));
-        else
-            plat::printer().setBackend(std::make_shared<plat::SystemPrinterBackend>(choice->printerName));
-    }
+    // This job goes where its dialog sent it; the printer returns to its
+    // own device afterwards, so a print to file never sticks to the next job.
+    const std::shared_ptr<plat::PrinterBackend> own = plat::printer().backend();
+    std::shared_ptr<plat::PrinterBackend> job = own;
+    if (!choice->outputFileName.isEmpty())
+        job = std::make_shared<plat::PdfPrinterBackend>(choice->outputFileName, own->defaultSetup());
+    else if (std::dynamic_pointer_cast<plat::SystemPrinterBackend>(own))
+        job = std::make_shared<plat::SystemPrinterBackend>(choice->printerName);
+    plat::printer().setBackend(job);
     RefreshSheet();
     PrinterObject& device = printerObject();
     bool delivered = true;
@@ -375,12 +399,16 @@ void Form1::PrintCommand()
     } catch (const plat::RuntimeError&) {
         delivered = false;
     }
+    plat::printer().setBackend(own);
+    RefreshSheet();
     if (!delivered)
         plat::MsgBox(QStringLiteral("Impossibile completare la stampa."), plat::vbCritical, kProgramTitle);
 }
 
 void Form1::ExportCommand()
 {
+    if (!readyToPrint())
+        return;
     int filterIndex = 1;
     const QString path = plat::GetSaveFileName(QString(), kFilter, filterIndex);
     if (path.isEmpty())

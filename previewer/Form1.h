@@ -64,6 +64,7 @@ private:
     void build();
     void fillTemplateList();
     void selectZoom(const QString& entry);
+    bool readyToPrint();
     void setProgressText(const QString& text);
     void unload();
 
@@ -73,6 +74,7 @@ private:
     PageLayout m_layout{m_tpl, m_data};
     bool m_startFailed = false;
     bool m_pagesReady = false;
+    bool m_templateLoaded = false;
     bool m_unloaded = false;
 
     QWidget* m_client = nullptr;

@@ -26,6 +26,8 @@ public:
     QString GetRecordValue(const QString& fieldName) const;
 
     int rowCount() const { return int(m_rows.size()); }
+    // Whether there is anything to print: a header row or a detail row.
+    bool hasData() const { return !m_header.rows.isEmpty() || !m_rows.isEmpty(); }
     // A detail cell: nullopt when the column does not exist; a Null reads
     // as empty text.
     std::optional<QString> rowValue(int row, const QString& column) const;

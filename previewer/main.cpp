@@ -3,12 +3,17 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
+#include "platform/Guard.h"
+#include "platform/ItalianApplication.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
+    plat::runInItalian(app);
     app.setApplicationName(stampiro::kProgramTitle);
+    plat::setGuardTitle(stampiro::kProgramTitle);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     if (!stampiro::startPreviewer(arguments))

@@ -23,8 +23,11 @@ PickerDialog::PickerDialog(const PickerConfig& config, QWidget* parent) : QDialo
 {
     setObjectName(config.dialog);
     setWindowTitle(config.caption);
-    // No control box, no minimise or maximise button.
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // No control box, no minimise or maximise button. A dialog window is
+    // transient for the application and gets no taskbar entry; a picker
+    // that has one is a plain window, modal all the same.
+    const Qt::WindowFlags flags = (config.taskbar ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                                  Qt::WindowTitleHint;
     setWindowFlags(flags);
     setFont(QFont(config.font, 8));
     setFont(plat::controlFont());

@@ -78,6 +78,7 @@ const char* const kUpgrade[] = {"ALTER TABLE Articoli Add column DescrizioneTmp 
 AArticoli::AArticoli(QWidget* parent)
     : RegistryScreen(QStringLiteral("AArticoli"), QStringLiteral("Anagrafica articoli"), parent)
 {
+    m_skipSecondResize = true;
     build();
 }
 

@@ -136,7 +136,7 @@ void FFatture::Form_Load()
     m_listStart = 1;
     m_listOrder = QStringLiteral(" order by data,destinatario,id");
     ignoreErrors([&] { selectTab(2); });
-    m_laidOut = QSize();
+    m_resizes.reset();
     ignoreErrors([&] { LockText(); });
     ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("Fatture"))); });
     ignoreErrors([&] {

@@ -3,8 +3,11 @@
 // list of a type's documents, the card (header, bank, lines, totals),
 // annotations, numbering, status flags, printing, stock update and
 // conversion. The type in force is the caption of TxtTipo.
+#include "base/shared/ResizeCount.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -48,6 +51,8 @@ public:
     qint64 documentId() const { return m_docId; }
     bool newDocument() const { return m_newDocument; }
     QString recipientCode() const { return m_recipientCode; }
+    // The taxable base of each entry of the rates list, as printed.
+    const QStringList& rateBases() const { return m_rateBases; }
 
 signals:
     void unloaded();
@@ -97,6 +102,9 @@ private:
     void BtnNuovo_Click();
     void BtnSalva_Click();
     bool saveDocument(int year, const QString& isoDate);
+    // The first typed number on the card that is not one, as the message
+    // that names its field (and line); "" when every one reads.
+    QString numberRefusal() const;
     void backToBrowse();
 
     // Lines.
@@ -142,10 +150,11 @@ private:
     int m_loadedYear = 0;
     bool m_loadedLegacy = false; // lines found under the number alone
     QString m_loadedRecipient;
+    QStringList m_rateBases;
     bool m_lineLoading = false;
     bool m_statusLoading = false;
     bool m_tile = false;
-    QSize m_laidOut; // the size the last rescale was for
+    ResizeCount m_resizes;
 };
 
 // The library's one document screen; load: create and load it when it is

@@ -12,6 +12,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -89,6 +90,10 @@ void FFatture::setFlag(const char* column, const QString& toggle)
 
 void FFatture::FCommand9_Click()
 {
+    // Told in words before anything is written, never by the engine's check.
+    if (!plat::checkNumber(ctl(QStringLiteral("QPagata")), QStringLiteral("Quota pagata"), plat::NumberRule::amount(),
+                           kMsgTitle))
+        return;
     const qint64 id = selectedId();
     if (id >= 0)
         m_db->Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
@@ -120,9 +125,25 @@ void FFatture::FCommand12_Click()
                                                     : QStringLiteral("NULL");
         const QString cause = QLatin1String(direction < 0 ? "(Scarico) " : "(Carico) ") + documentType();
         bool applied = false;
+        QString refusal;
         ignoreErrors([&] {
             // All movements, the stock and the flag, or nothing.
             Datovia::Transaction t(*m_db);
+            // Read again under the write lock: another workstation may have
+            // applied this document since it was loaded here.
+            Datovia::DbRecordset flag;
+            m_db->Execute(QStringLiteral("select Scaricato from fatture where id=%1;").arg(id), true);
+            m_db->GetData(flag, QVariant(1), QVariant(1));
+            if (flag.RecordsCount() == 0) {
+                refusal = QStringLiteral("Il documento selezionato non esiste più: è stato eliminato da un'altra "
+                                         "postazione.");
+                return;
+            }
+            if (flag.GetFieldValue(0, 0) == QLatin1String("1")) {
+                refusal = QStringLiteral("Il documento selezionato è già stato scaricato in magazzino da un'altra "
+                                         "postazione: la giacenza non è stata modificata.");
+                return;
+            }
             for (int i = 1; i <= lines->itemCount(); ++i) {
                 QString code = lines->itemText(i, 0);
                 if (code.isEmpty())
@@ -157,7 +178,9 @@ void FFatture::FCommand12_Click()
             m_db->Execute(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=%1").arg(id), false);
             applied = t.commit();
         });
-        if (applied)
+        if (!refusal.isEmpty())
+            plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
+        if (applied || !refusal.isEmpty())
             setOn(QStringLiteral("BtnModifica"), false);
     }
     setOn(QStringLiteral("FCommand12"), false);

@@ -111,11 +111,8 @@ void FFatture::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_stretch)
         return;
-    // A notification that repeats the size already laid out is passed
-    // over; every real change of size rescales.
-    if (size() == m_laidOut)
+    if (!m_resizes.admit(size()))
         return;
-    m_laidOut = size();
     ignoreErrors([&] { m_stretch->Resize(this); });
     ignoreErrors([&] { sizeColumns(); });
     ignoreErrors([&] { paintPictures(); });

@@ -6,6 +6,9 @@
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QListWidget>
 
 namespace BRT2Base {
@@ -193,6 +196,20 @@ void FFatture::buildLayout()
     for (const char* h : {"Codice", "Descrizione", "UM", "Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"})
         lines->addColumnHeader(QString::fromUtf8(h));
     lines->setFlatHeaders(true);
+
+    // Figures read down their column: quantities, prices, amounts and rates
+    // right-aligned in the line list, the totals in their boxes.
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    connect(lines->model(), &QAbstractItemModel::rowsInserted, lines, [lines, right](const QModelIndex&, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            if (QTreeWidgetItem* item = lines->topLevelItem(r))
+                for (int c = 3; c < 8; ++c)
+                    item->setTextAlignment(c, right);
+    });
+    for (const char* figure : {"TxtImportoTotale", "TxtSconto", "TxtINetto", "TxtSBanca", "TxtSpTrasporto",
+                               "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale", "QPagata"})
+        if (auto* box = qobject_cast<QPlainTextEdit*>(ctl(QLatin1String(figure))))
+            box->document()->setDefaultTextOption(QTextOption(right));
 }
 
 } // namespace BRT2Base

@@ -1,6 +1,7 @@
 // The lines of the document on the card and the totals they come to.
 #include "base/documents/FattLinee.h"
 #include "base/documents/FFatture.h"
+#include "base/documents/VatTable.h"
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
@@ -97,30 +98,36 @@ void FFatture::CalcImposta()
     const auto discount = number(text(QStringLiteral("TxtSconto")));
     if (total && discount)
         setAmount("TxtINetto", *total - *discount * *total / 100);
-
-    auto* lines = list("ListView2");
-    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
-    auto* taxes = findChild<QListWidget*>(QStringLiteral("List2"));
-    taxes->clear();
-    double taxTotal = 0;
-    for (int r = 0; r < rates->count(); ++r) {
-        const QString rate = rates->item(r)->text();
-        double sum = 0;
-        for (int i = 1; i <= lines->itemCount(); ++i)
-            if (lines->itemText(i, Rate) == rate)
-                if (const auto amount = number(lines->itemText(i, Amount)))
-                    sum += *amount;
-        // A rate that is no number keeps its place with no tax.
-        const auto percent = number(rate);
-        const QString tax = money(percent ? *percent * sum / 100 : 0);
-        taxes->addItem(tax);
-        taxTotal += *number(tax);
-    }
-    setText(QStringLiteral("TxtTotImposta"), money(taxTotal));
+    // The charges first: each rate's taxable base carries its share of them.
     const auto bank = number(text(QStringLiteral("TxtSBanca")));
     const auto transport = number(text(QStringLiteral("TxtSpTrasporto")));
     if (bank && transport)
         setAmount("TxtTotSpese", *bank + *transport);
+
+    auto* lines = list("ListView2");
+    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* taxes = findChild<QListWidget*>(QStringLiteral("List2"));
+    QList<VatEntry> entries;
+    for (int r = 0; r < rates->count(); ++r) {
+        const QString rate = rates->item(r)->text();
+        VatEntry entry;
+        entry.rate = number(rate);
+        for (int i = 1; i <= lines->itemCount(); ++i)
+            if (lines->itemText(i, Rate) == rate)
+                if (const auto amount = number(lines->itemText(i, Amount)))
+                    entry.amount += *amount;
+        entries << entry;
+    }
+    const VatSummary summary = vatSummary(entries, number(text(QStringLiteral("TxtINetto"))).value_or(0),
+                                          number(text(QStringLiteral("TxtTotSpese"))).value_or(0));
+    taxes->clear();
+    m_rateBases.clear();
+    for (int r = 0; r < summary.taxes.size(); ++r) {
+        taxes->addItem(money(summary.taxes[r]));
+        taxes->item(r)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_rateBases << money(summary.bases[r]);
+    }
+    setText(QStringLiteral("TxtTotImposta"), money(summary.totalTax));
     const auto net = number(text(QStringLiteral("TxtINetto")));
     const auto charges = number(text(QStringLiteral("TxtTotSpese")));
     if (net && charges)

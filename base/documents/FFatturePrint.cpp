@@ -12,7 +12,6 @@
 #include "platform/Handles.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
-#include "platform/Printer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
@@ -59,6 +58,10 @@ bool FFatture::writeReportData()
     header << entries(findChild<QListWidget*>(QStringLiteral("List1")))
            << entries(findChild<QListWidget*>(QStringLiteral("List2"))) << text(QStringLiteral("TxtTotImposta"))
            << text(QStringLiteral("TxtTotale"));
+    QString bases;
+    for (const QString& base : m_rateBases)
+        bases += base + QStringLiteral("\r\n");
+    header << bases;
     QList<QStringList> details;
     const auto* lines = list("ListView2");
     for (int i = 1; i <= lines->itemCount(); ++i) {
@@ -75,18 +78,8 @@ void FFatture::Command4_Click()
     const QString type = documentType();
     if (!isDocumentType(type))
         return;
-    const bool printer = ignoreErrors([&] {
-        plat::Printer& p = plat::printer();
-        QFont font = p.font();
-        font.setBold(true);
-        p.setFont(font);
-        font.setBold(false);
-        p.setFont(font);
-    });
-    if (!printer) {
-        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical, kMsgTitle);
-        return;
-    }
+    // No printer test here: the previewer shows and exports the document
+    // on A4 without one, and only its "Stampa..." needs a printer.
     if (!writeReportData()) {
         plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento."), plat::vbCritical,
                      kMsgTitle);

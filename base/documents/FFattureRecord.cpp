@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -78,6 +79,10 @@ const HeaderColumn kNumberColumns[] = {
     {"trasporto", "TxtSpTrasporto"},
     {"totale", "TxtTotale"},
 };
+// Their captions on the card, for a refusal.
+const char* const kNumberCaptions[] = {"Sconto %", "Spese bancarie", "Spese trasporto", "Totale"};
+// The line list's number columns (from 3) and their headers.
+const char* const kLineNumberCaptions[] = {"Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"};
 
 } // namespace
 
@@ -242,6 +247,31 @@ void FFatture::BtnNuovo_Click()
     enterEdit(true);
 }
 
+QString FFatture::numberRefusal() const
+{
+    const plat::NumberRule headerRules[] = {plat::NumberRule::percent(), plat::NumberRule::amount(),
+                                            plat::NumberRule::amount(), plat::NumberRule::amount()};
+    for (int i = 0; i < int(std::size(kNumberColumns)); ++i) {
+        const plat::NumberReading r = plat::readNumber(text(QLatin1String(kNumberColumns[i].control)),
+                                                       QString::fromUtf8(kNumberCaptions[i]), headerRules[i]);
+        if (!r.ok)
+            return r.message;
+    }
+    // Quantity, price, discount, amount, rate.
+    const plat::NumberRule lineRules[] = {plat::NumberRule::amount(), plat::NumberRule::amount(),
+                                          plat::NumberRule::percent(), plat::NumberRule::amount(),
+                                          plat::NumberRule::percent()};
+    const auto* lines = list("ListView2");
+    for (int row = 1; row <= lines->itemCount(); ++row)
+        for (int c = 3; c < 8; ++c) {
+            const plat::NumberReading r = plat::readNumber(
+                lines->itemText(row, c), QString::fromUtf8(kLineNumberCaptions[c - 3]), lineRules[c - 3]);
+            if (!r.ok)
+                return QStringLiteral("Riga %1 del documento. ").arg(row) + r.message;
+        }
+    return {};
+}
+
 void FFatture::BtnSalva_Click()
 {
     const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
@@ -254,6 +284,11 @@ void FFatture::BtnSalva_Click()
     if (!wholeNumber(text(QStringLiteral("NDoc")))) {
         plat::MsgBox(QStringLiteral("Il numero di documento inserito non è valido."), plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("NDoc"))->setFocus();
+        return;
+    }
+    // Told in words before anything is written, never by the engine's check.
+    if (const QString refusal = numberRefusal(); !refusal.isEmpty()) {
+        plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
         return;
     }
     bool saved = false;

@@ -14,4 +14,25 @@ QVariant Fatture::Main(QVariant& FormHandle)
     return {};
 }
 
+namespace {
+
+QVariant openType(const QString& type, QVariant& FormHandle)
+{
+    Fatture documents;
+    documents.TipoDoc = type;
+    return documents.Main(FormHandle);
+}
+
+} // namespace
+
+QVariant DDT::Main(QVariant& FormHandle)
+{
+    return openType(QStringLiteral("DDT"), FormHandle);
+}
+
+QVariant Ricevute::Main(QVariant& FormHandle)
+{
+    return openType(QStringLiteral("Ricevuta fiscale"), FormHandle);
+}
+
 } // namespace BRT2Base

@@ -19,4 +19,21 @@ public:
     Q_INVOKABLE QVariant Main(QVariant& FormHandle);
 };
 
+// BRT2Base.DDT and BRT2Base.Ricevute: the transport documents and the tax
+// receipts have no screen of their own; Main opens the document screen
+// on their type, as Fatture does.
+class DDT : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle);
+};
+
+class Ricevute : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle);
+};
+
 } // namespace BRT2Base

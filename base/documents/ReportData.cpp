@@ -2,6 +2,7 @@
 
 #include "base/documents/DocumentTypes.h"
 #include "framework/DbRecordset.h"
+#include "framework/TextColumns.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// One connection for one hand-over; closed on scope exit.
+bool upgrade(sqlite3* db);
+
+// One connection for one hand-over, on the current layout; closed on scope exit.
 class ReportDb {
 public:
     explicit ReportDb(const QString& file)
@@ -25,6 +28,10 @@ public:
             return;
         }
         sqlite3_busy_timeout(m_db, 5000);
+        if (!upgrade(m_db)) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
     }
     ~ReportDb() { sqlite3_close(m_db); }
     bool ok() const { return m_db != nullptr; }
@@ -52,6 +59,70 @@ QString placeholders(int count)
     for (int i = 0; i < count; ++i)
         marks << QStringLiteral("?");
     return marks.join(QLatin1Char(','));
+}
+
+QString bracketed(const QStringList& names)
+{
+    QStringList out;
+    for (const QString& n : names)
+        out << QLatin1Char('[') + n + QLatin1Char(']');
+    return out.join(QLatin1Char(','));
+}
+
+// The columns a table has now; empty when it does not exist.
+QStringList tableColumns(sqlite3* db, const QString& table)
+{
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info([%1])").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    return names;
+}
+
+bool run(sqlite3* db, const QString& sql)
+{
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The header columns a table of an older file lacks.
+QStringList missingColumns(sqlite3* db, const QString& table)
+{
+    const QStringList have = tableColumns(db, table);
+    QStringList missing;
+    for (const QString& c : reportHeaderColumns())
+        if (!have.contains(c, Qt::CaseInsensitive))
+            missing << c;
+    return have.isEmpty() ? QStringList() : missing;
+}
+
+bool upgrade(sqlite3* db)
+{
+    // Older files declared every column MEMO, which SQLite stores as a
+    // number when it looks like one ("007" became 7).
+    if (!Datovia::schema::upgradeTextColumns(db))
+        return false;
+    bool needed = false;
+    for (const QString& type : documentTypes())
+        needed = needed || !missingColumns(db, type + QStringLiteral("-Intestazione")).isEmpty();
+    if (!needed)
+        return true;
+    if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    // Looked at again under the write lock: another workstation may have
+    // added them meanwhile.
+    bool ok = true;
+    for (const QString& type : documentTypes()) {
+        const QString table = type + QStringLiteral("-Intestazione");
+        for (const QString& c : missingColumns(db, table))
+            ok = ok && run(db, QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] MEMO TEXT").arg(table, c));
+    }
+    if (ok && run(db, QStringLiteral("COMMIT")))
+        return true;
+    run(db, QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 } // namespace
@@ -102,6 +173,38 @@ QString FillDatiAzienda(const Datovia::DbRecordset& company)
     return block;
 }
 
+const QStringList& reportHeaderColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("Logo"), QStringLiteral("Tipo di documento"), QStringLiteral("Dati azienda"),
+        QStringLiteral("Numero documento"), QStringLiteral("Data documento"), QStringLiteral("Destinatario"),
+        QStringLiteral("Destinazione"), QStringLiteral("Codice fiscale"), QStringLiteral("Partita iva"),
+        QStringLiteral("Condizioni di pagamento"), QStringLiteral("Banca"), QStringLiteral("C/C"), QStringLiteral("Cab"),
+        QStringLiteral("Abi"), QStringLiteral("Bic"), QStringLiteral("Iban"), QStringLiteral("Importo totale"),
+        QStringLiteral("Spese bancarie"), QStringLiteral("Spese di trasporto"), QStringLiteral("Imponibile"),
+        QStringLiteral("Annotazioni"), QStringLiteral("Aspetto esteriore dei beni"), QStringLiteral("Peso lordo"),
+        QStringLiteral("Colli"), QStringLiteral("Porto"), QStringLiteral("Trasporto a cura di"),
+        QStringLiteral("Data inizio trasporto"), QStringLiteral("Ora inizio trasporto"), QStringLiteral("Vettore"),
+        QStringLiteral("Causale del trasporto"), QStringLiteral("Sconto %"), QStringLiteral("Importo netto"),
+        QStringLiteral("Totale spese"), QStringLiteral("Iva %"), QStringLiteral("Imposta"),
+        QStringLiteral("Totale imposta"), QStringLiteral("Totale"), QStringLiteral("Imponibile per aliquota")};
+    return columns;
+}
+
+const QStringList& reportDetailColumns()
+{
+    static const QStringList columns{QStringLiteral("Codice"),          QStringLiteral("Descrizione"),
+                                     QStringLiteral("UM"),              QStringLiteral("Quantità"),
+                                     QStringLiteral("Prezzo unitario"), QStringLiteral("Sconto"),
+                                     QStringLiteral("Importo"),         QStringLiteral("Iva")};
+    return columns;
+}
+
+bool upgradeReportData(const QString& file)
+{
+    return ReportDb(file).ok();
+}
+
 QString reportDataFile()
 {
     // The file's name is matched without regard to case.
@@ -123,11 +226,18 @@ bool writeReportRows(const QString& type, const QStringList& header, const QList
     const QString head = QStringLiteral("[%1-Intestazione]").arg(type);
     const QString lines = QStringLiteral("[%1-Dettagli]").arg(type);
     // Rows a previous print left behind would show under this document.
-    bool ok = db.exec(QStringLiteral("DELETE FROM ") + head) && db.exec(QStringLiteral("DELETE FROM ") + lines)
-              && db.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(head, placeholders(int(header.size()))),
+    // Columns by name, so a row shorter than the table leaves the rest empty.
+    const QStringList headNames = reportHeaderColumns().mid(0, header.size());
+    bool ok = header.size() <= reportHeaderColumns().size() && db.exec(QStringLiteral("DELETE FROM ") + head)
+              && db.exec(QStringLiteral("DELETE FROM ") + lines)
+              && db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(head, bracketed(headNames), placeholders(int(headNames.size()))),
                          header);
     for (const QStringList& d : details)
-        ok = ok && db.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(lines, placeholders(int(d.size()))), d);
+        ok = ok && d.size() <= reportDetailColumns().size()
+             && db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(lines, bracketed(reportDetailColumns().mid(0, d.size())), placeholders(int(d.size()))),
+                        d);
     ok = ok && db.exec(QStringLiteral("COMMIT"));
     if (!ok)
         db.exec(QStringLiteral("ROLLBACK"));

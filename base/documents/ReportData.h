@@ -17,8 +17,18 @@ QString FillDatiAzienda(const Datovia::DbRecordset& company);
 // The report-data database file of the program folder; "" when missing.
 QString reportDataFile();
 
-// Replaces the type's rows with one header (37 texts, in the table's
-// order) and its detail rows (8 texts each), in one transaction. False,
+// The columns of a type's header and detail tables, in their order.
+const QStringList& reportHeaderColumns();
+const QStringList& reportDetailColumns();
+
+// Brings an older report-data file to the current layout: every column
+// text (older files declared them bare MEMO, which stored "007" as 7) and
+// the added header columns. False when the file cannot be opened or changed.
+bool upgradeReportData(const QString& file);
+
+// Replaces the type's rows with one header (texts in the order of
+// reportHeaderColumns(); missing trailing ones are left empty) and its
+// detail rows (8 texts each), in one transaction. False,
 // with nothing changed, when any step fails.
 bool writeReportRows(const QString& type, const QStringList& header, const QList<QStringList>& details);
 // Removes the type's rows (a previewer that did not start).

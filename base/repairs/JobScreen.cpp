@@ -69,7 +69,7 @@ QList<ControlSpec> cardLayout()
     l << K{K::Box, "TxtNetto", "Cont1", 6120, 5160, 2415, 285, {}};
     caption("Label17", 5880, "Note:");
     l << K{K::Memo, "TxtNote", "Cont1", 1560, 5880, 7935, 1335, {}};
-    l << K{K::Label, "Label16", "Cont2", 5760, 7080, 3735, 255, QStringLiteral("Stato lavorazione: ...")};
+    l << K{K::Label, "Label16", "Cont2", 5760, 6960, 3735, 255, QStringLiteral("Stato lavorazione: ...")};
     return l;
 }
 

@@ -21,6 +21,7 @@ void Appearance::readSettings(QWidget* background, QWidget* toolbar)
 void Appearance::startScaling(QWidget* screen)
 {
     m_screen = screen;
+    m_resizes.reset();
     ignoreErrors([&] {
         m_stretch = std::make_unique<Datovia::FormStretch>();
         m_stretch->Start(screen);

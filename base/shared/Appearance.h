@@ -3,6 +3,8 @@
 // pictures and the "Mode" setting read on load, the proportional scaling
 // started then, and on each resize the pictures painted (tiled or
 // stretched) and the flat controls repainted over them.
+#include "base/shared/ResizeCount.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +27,8 @@ public:
     // Loads the pictures into the two hidden holders (either may be null)
     // and reads the mode; failures leave the pictures empty.
     void readSettings(QWidget* background, QWidget* toolbar);
-    // Records the screen's geometry that later resizes scale from.
+    // Records the screen's geometry that later resizes scale from, and
+    // starts counting resizes afresh.
     void startScaling(QWidget* screen);
     // Both, in this order.
     void start(QWidget* screen, QWidget* background, QWidget* toolbar);
@@ -42,11 +45,15 @@ public:
     void resize(const QList<QWidget*>& surfaces, QWidget* column, const std::function<void()>& between = {});
     void scale();
     void repaintControls();
+    // Counts a resize of the screen to `size`; false for the second one
+    // after the start when it repeats the size already laid out.
+    bool admitResize(const QSize& size) { return m_resizes.admit(size); }
 
 private:
     QPointer<QWidget> m_screen, m_background, m_toolbar;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
+    ResizeCount m_resizes;
 };
 
 } // namespace BRT2Base

@@ -376,6 +376,8 @@ void RegistryScreen::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_look.started())
         return;
+    if (!m_look.admitResize(size()) && m_skipSecondResize)
+        return;
     if (m_paintBeforeScaling)
         ignoreErrors([&] { paintPictures(); });
     m_look.scale();

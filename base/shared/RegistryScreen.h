@@ -171,6 +171,9 @@ protected:
     // Some screens paint their pictures before the scaling of a resize,
     // at the sizes their surfaces had until then.
     bool m_paintBeforeScaling = false;
+    // Some screens pass over the second resize after their load when it
+    // repeats the size they are laid out for.
+    bool m_skipSecondResize = false;
 
 private:
     void paintPictures();

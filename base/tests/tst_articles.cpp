@@ -519,7 +519,8 @@ private slots:
         click(s(), button);
         type(s(), "Modello", "M'1");
         click(s(), "BtnSalva");
-        QCOMPARE(f->boxes.prompts(), QStringList{"rifiutato"});
+        QCOMPARE(f->boxes.count(), 1);
+        QVERIFY(f->boxes.last().prompt.contains("rifiutato"));
         QCOMPARE(f->boxes.last().title, QString("Datovia"));
         QVERIFY(s()->editing());
         QVERIFY(isEnabled(s(), "BtnSalva"));
@@ -834,9 +835,13 @@ private slots:
         // A temporary column left behind makes the first step fail.
         makeOldTable(", DescrizioneTmp TEXT(50)");
         f->sql("insert into articoli (Codice, Descrizione) values ('AR00001', 'Vite')");
-        const QString before = f->sql("select sql from sqlite_master where name = 'articoli'");
+        // Connecting first declares the notes as text; the widening then
+        // changes nothing more.
+        const QString before =
+            f->sql("select sql from sqlite_master where name = 'articoli'").replace(" MEMO,", " MEMO TEXT,");
         open();
-        QCOMPARE(f->boxes.prompts(), QStringList{"duplicate column name: DescrizioneTmp"});
+        QCOMPARE(f->boxes.count(), 1);
+        QVERIFY(f->boxes.last().prompt.contains("duplicate column name: DescrizioneTmp"));
         QCOMPARE(f->boxes.last().title, QString("Datovia"));
         QCOMPARE(f->sql("select sql from sqlite_master where name = 'articoli'"), before);
         QCOMPARE(stored("Descrizione", "AR00001"), QString("Vite"));

@@ -3,10 +3,12 @@
 // update, conversions, status flags, deleting, paging, picks and the
 // hand-over to the previewer.
 #include "base/articles/ArticlePicker.h"
+#include "base/documents/DocumentTypes.h"
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
 #include "base/documents/ReportData.h"
 #include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
 
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -23,6 +25,8 @@
 #include "platform/testing/Ui.h"
 
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 #include <QTest>
 #include <sqlite3.h>
@@ -247,6 +251,29 @@ private slots:
         QCOMPARE(screen->listIds().size(), 1);
     }
 
+    void transportAndReceiptClassesOpenTheirType_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("BRT2Base.DDT") << "DDT" << "DDT";
+        QTest::newRow("BRT2Base.Ricevute") << "Ricevute" << "Ricevuta fiscale";
+    }
+    void transportAndReceiptClassesOpenTheirType()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, type);
+        addDocument(type, 1, QStringLiteral("2026-02-01"));
+        std::unique_ptr<QObject> module(brontesa_create(className.toLatin1().constData()));
+        QVERIFY(module);
+        QVariantList args{QVariant(qint64(0))};
+        plat::callByName(module.get(), "Main", args);
+        auto* screen = qobject_cast<FFatture*>(plat::widgetFor(args.at(0).toLongLong()));
+        QVERIFY(screen);
+        QCOMPARE(screen, documentScreen(false));
+        QCOMPARE(screen->documentType(), type);
+        QCOMPARE(screen->listIds().size(), 1);
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QString>("counter");
@@ -348,7 +375,8 @@ private slots:
         QCOMPARE(lines()->rowTexts(1), (QStringList{"L'1", "Scheda d'espansione", "", "2", "1.234,50", "0", "2.469,00", "22"}));
         QCOMPARE(lines()->rowTexts(2), (QStringList{"", "Nota: garanzia dell'anno", "", "", "", "", "", ""}));
         typeIn("TxtSBanca", QStringLiteral("1,50"));
-        QCOMPARE(t("TxtTotale"), QStringLiteral("3.013,68"));
+        // The charges are taxed at the rate of the line they go with.
+        QCOMPARE(t("TxtTotale"), QStringLiteral("3.014,01"));
         clickOn("BtnSalva");
         QCOMPARE(m_boxes->count(), 0);
 
@@ -356,7 +384,7 @@ private slots:
                  QStringLiteral("L'Officina d'Arte\r\nVia dell'Olmo 3\r\n00100 RM Roma"));
         QCOMPARE(sql(QStringLiteral("select data || '|' || NDOC || '|' || totale || '|' || [spese bancarie] || '|' || "
                                     "CodCliente from fatture")),
-                 QStringLiteral("2026-12-14|3|3013.68|1.5|0"));
+                 QStringLiteral("2026-12-14|3|3014.01|1.5|0"));
         QCOMPARE(sql(QStringLiteral("select group_concat(quote(prezzo) || '/' || quote(quantita) || '/' || ndoc, ';') "
                                     "from dettaglifatture")),
                  QStringLiteral("1234.5/2.0/32026;NULL/NULL/32026"));
@@ -371,7 +399,7 @@ private slots:
         QCOMPARE(t("TxtData"), QStringLiteral("14/12/2026"));
         QCOMPARE(lines()->rowTexts(1), (QStringList{"L'1", "Scheda d'espansione", "", "2", "1.234,50", "0", "2.469,00", "22"}));
         QCOMPARE(lines()->rowTexts(2).at(1), QStringLiteral("Nota: garanzia dell'anno"));
-        QCOMPARE(t("TxtTotale"), QStringLiteral("3.013,68"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("3.014,01"));
         clickOn("BtnSalva");
         QCOMPARE(count(QStringLiteral("fatture")), 1);
         QCOMPARE(count(QStringLiteral("dettaglifatture")), 2);
@@ -391,10 +419,21 @@ private slots:
             << QList<Line>{{"A", "a", 1, 10, 22}, {"B", "b", 1, 20, 22}, {"C", "c", 1, 5, 4}} << "0" << "0" << "0"
             << QStringList{"35,00", "35,00", "0,00", "35,00", "6,80", "41,80"} << QStringList{"22", "4"}
             << QStringList{"6,60", "0,20"};
+        // The tax is the rate of the taxable amount: the discounted lines
+        // and the charges that go with them.
         QTest::newRow("discount and charges")
             << QList<Line>{{"A", "a", 2, 50, 22}} << "10" << "2" << "3"
-            << QStringList{"100,00", "90,00", "5,00", "95,00", "22,00", "117,00"} << QStringList{"22"}
-            << QStringList{"22,00"};
+            << QStringList{"100,00", "90,00", "5,00", "95,00", "20,90", "115,90"} << QStringList{"22"}
+            << QStringList{"20,90"};
+        // Charges of 1,00 split 1:2 over two rates: 0,33 and the 0,67 left.
+        QTest::newRow("two rates with charges, a cent left over")
+            << QList<Line>{{"A", "a", 1, 10, 22}, {"B", "b", 1, 20, 4}} << "0" << "1" << "0"
+            << QStringList{"30,00", "30,00", "1,00", "31,00", "3,10", "34,10"} << QStringList{"22", "4"}
+            << QStringList{"2,27", "0,83"};
+        QTest::newRow("two rates, discount and charges")
+            << QList<Line>{{"A", "a", 2, 50, 22}, {"B", "b", 1, 25, 4}} << "10" << "2" << "3"
+            << QStringList{"125,00", "112,50", "5,00", "117,50", "21,62", "139,12"} << QStringList{"22", "4"}
+            << QStringList{"20,68", "0,94"};
         QTest::newRow("rounded per rate")
             << QList<Line>{{"A", "a", 1, 10.01, 22}} << "0" << "0" << "0"
             << QStringList{"10,01", "10,01", "0,00", "10,01", "2,20", "12,21"} << QStringList{"22"}
@@ -764,6 +803,178 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
     }
 
+    void stockAppliedOnceFromTwoWorkstations()
+    {
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza) values ('AR1','Cavo',10)"));
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-06-30"), {{"AR1", "Cavo", 2, 9, 22}});
+        open(QStringLiteral("Fattura"));
+        QVERIFY(on("FCommand12"));
+        // Another workstation applies the same document meanwhile, through
+        // its own connection.
+        Datovia::DataAccess other;
+        other.Connect();
+        {
+            Datovia::Transaction t(other);
+            other.Execute(QStringLiteral("UPDATE articoli set giacenza=giacenza-2 where codice='AR1';"), false);
+            other.Execute(QStringLiteral("UPDATE fatture SET Scaricato='1';"), false);
+            QVERIFY(t.commit());
+        }
+        clickOn("FCommand12");
+        QCOMPARE(lastPrompt(), QStringLiteral("Il documento selezionato è già stato scaricato in magazzino da "
+                                              "un'altra postazione: la giacenza non è stata modificata."));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+        QCOMPARE(sql(QStringLiteral("select giacenza from articoli")), QStringLiteral("8.0"));
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
+        QVERIFY(!on("FCommand12"));
+        QVERIFY(!on("BtnModifica"));
+
+        // A document another workstation deleted is not applied either.
+        addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-07-01"), {{"AR1", "Cavo", 1, 9, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 2);
+        other.Execute(QStringLiteral("DELETE FROM fatture WHERE NDOC=2;"), false);
+        clickOn("FCommand12");
+        QCOMPARE(lastPrompt(), QStringLiteral("Il documento selezionato non esiste più: è stato eliminato da "
+                                              "un'altra postazione."));
+        QCOMPARE(sql(QStringLiteral("select giacenza from articoli")), QStringLiteral("8.0"));
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
+        other.Disconnect();
+    }
+
+    static QString notANumber(const QString& field)
+    {
+        return QStringLiteral("Il campo \"%1\" non contiene un numero valido.\nScrivere il numero nella forma "
+                              "1.234,56 (la virgola per i decimali, il punto solo per separare le migliaia).")
+            .arg(field);
+    }
+    void cardRefusesWhatIsNoNumber_data()
+    {
+        QTest::addColumn<int>("column"); // of the line list; -1 the document discount
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString line2 = QStringLiteral("Riga 2 del documento. ");
+        QTest::newRow("quantity") << 3 << "due" << line2 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("price") << 4 << "12,3,4" << line2 + notANumber(QStringLiteral("Prezzo"));
+        QTest::newRow("rate") << 7 << "esente" << line2 + notANumber(QStringLiteral("Iva %"));
+        QTest::newRow("rate out of range") << 7 << "150"
+                                           << line2 + QStringLiteral("Il campo \"Iva %\" deve essere compreso tra 0 e 100.");
+        QTest::newRow("document discount") << -1 << "dieci" << notANumber(QStringLiteral("Sconto %"));
+    }
+    void cardRefusesWhatIsNoNumber()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"),
+                    {{"A", "a", 1, 10, 22}, {"B", "b", 2, 5, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        if (column < 0)
+            typeIn("TxtSconto", value);
+        else
+            lines()->topLevelItem(1)->setText(column, value); // as a paste would leave it
+        clickOn("BtnSalva");
+        QCOMPARE(lastPrompt(), message);
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
+        // Nothing written, the edit still open.
+        QVERIFY(on("BtnSalva"));
+        QCOMPARE(sql(QStringLiteral("select group_concat(quantita || '/' || prezzo, ';') from dettaglifatture")),
+                 QStringLiteral("1.0/10.0;2.0/5.0"));
+        QCOMPARE(sql(QStringLiteral("select sconti from fatture")), QStringLiteral("0.0"));
+    }
+
+    void paidShareRefusesWhatIsNoNumber()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        auto* paid = control<FText>(m_screen, QStringLiteral("QPagata"));
+        auto typePaid = [&](const QString& value) {
+            paid->setFocus();
+            paid->selectAll();
+            QTest::keyClicks(paid, value);
+        };
+        typePaid(QStringLiteral("tutto"));
+        QVERIFY(on("FCommand9"));
+        clickOn("FCommand9");
+        QCOMPARE(lastPrompt(), notANumber(QStringLiteral("Quota pagata")));
+        QCOMPARE(sql(QStringLiteral("select quote(Percentuale) from fatture")), QStringLiteral("NULL"));
+        typePaid(QStringLiteral("5,50"));
+        clickOn("FCommand9");
+        QCOMPARE(sql(QStringLiteral("select Percentuale from fatture")), QStringLiteral("5.5"));
+    }
+
+    void numberColumnsAreRightAligned()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        QTreeWidgetItem* row = lines()->topLevelItem(0);
+        QVERIFY(row);
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(bool(Qt::Alignment(row->textAlignment(c)) & Qt::AlignRight), c >= 3);
+        auto* total = m_screen->findChild<QPlainTextEdit*>(QStringLiteral("TxtTotale"));
+        QVERIFY(total->document()->defaultTextOption().alignment() & Qt::AlignRight);
+    }
+
+    void reportDataKeepsTextAsWritten()
+    {
+        // Codes, account numbers and rates are texts: nothing turns them
+        // into numbers on the way to the previewer.
+        const QStringList texts{"01234567890", "00123", "04", "12345678901234567890", "1e5", "0,50", " 7 "};
+        QStringList header(reportHeaderColumns().size(), QString());
+        QList<QStringList> details;
+        for (int i = 0; i < texts.size(); ++i) {
+            header[8 + i] = texts[i];
+            details << QStringList{texts[i], QStringLiteral("riga"), {}, texts[i], texts[i], {}, {}, texts[i]};
+        }
+        QVERIFY(writeReportRows(QStringLiteral("Fattura"), header, details));
+        QCOMPARE(reportRow(QStringLiteral("[Fattura-Intestazione]")).mid(8, texts.size()), texts);
+        QCOMPARE(reportColumn(QStringLiteral("[Fattura-Dettagli]"), QStringLiteral("Quantità")), texts);
+        QCOMPARE(reportColumn(QStringLiteral("[Fattura-Dettagli]"), QStringLiteral("Iva")), texts);
+    }
+
+    void olderReportDataIsBroughtToText()
+    {
+        // A report-data file of the older layout: bare MEMO columns
+        // (numeric affinity), no per-rate base.
+        const QString file = reportDataFile();
+        QVERIFY(QFile::remove(file));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        auto exec = [&](const QString& sql) {
+            QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        for (const QString& type : documentTypes()) {
+            QStringList head, lines;
+            for (const QString& c : reportHeaderColumns().mid(0, 37))
+                head << QStringLiteral("[%1] MEMO").arg(c);
+            for (const QString& c : reportDetailColumns())
+                lines << QStringLiteral("[%1] MEMO").arg(c);
+            exec(QStringLiteral("CREATE TABLE [%1-Intestazione] (%2)").arg(type, head.join(QLatin1Char(','))));
+            exec(QStringLiteral("CREATE TABLE [%1-Dettagli] (%2)").arg(type, lines.join(QLatin1Char(','))));
+        }
+        exec(QStringLiteral("INSERT INTO [DDT-Dettagli] (Codice, Descrizione) VALUES ('007', 'rimasta')"));
+        exec(QStringLiteral("PRAGMA user_version = 1"));
+        sqlite3_close(db);
+
+        QVERIFY(upgradeReportData(file));
+        QCOMPARE(reportColumn(QStringLiteral("pragma_table_info('Fattura-Intestazione')"), QStringLiteral("type")),
+                 QStringList(reportHeaderColumns().size(), QStringLiteral("MEMO TEXT")));
+        QCOMPARE(reportColumn(QStringLiteral("pragma_table_info('Fattura-Intestazione')"), QStringLiteral("name")),
+                 reportHeaderColumns());
+        // A row left in the old file stays, as the text it had become.
+        QCOMPARE(reportRow(QStringLiteral("[DDT-Dettagli]")).mid(0, 2), (QStringList{"7", "rimasta"}));
+        // From now on the texts go through unchanged.
+        QStringList header(reportHeaderColumns().size(), QString());
+        header[8] = QStringLiteral("01234567890");
+        QVERIFY(writeReportRows(QStringLiteral("DDT"), header, {{"007", "nuova"}}));
+        QCOMPARE(reportRow(QStringLiteral("[DDT-Intestazione]")).at(8), QStringLiteral("01234567890"));
+        QCOMPARE(reportRow(QStringLiteral("[DDT-Dettagli]")).mid(0, 2), (QStringList{"007", "nuova"}));
+        QVERIFY(upgradeReportData(file)); // a second run changes nothing
+        QCOMPARE(reportCount(QStringLiteral("[DDT-Dettagli]")), 1);
+    }
+
     void conversion_data()
     {
         QTest::addColumn<QString>("from");
@@ -994,7 +1205,7 @@ private slots:
         QCOMPARE(processes.last().workingDirectory, folder);
         QVERIFY(!m_screen->isEnabled());
         const QStringList header = reportRow(QStringLiteral("[Fattura proforma-Intestazione]"));
-        QCOMPARE(header.size(), 37);
+        QCOMPARE(header.size(), 38);
         QCOMPARE(header.at(0), QStringLiteral("/logo.png"));
         QCOMPARE(header.at(1), QStringLiteral("Fattura proforma"));
         QCOMPARE(header.at(2), QStringLiteral("Lab d'Elia\r\nVia Po 1\r\n10100 Torino TO\r\n - 011 22\r\nPartita IVA: 0999\r\n"));
@@ -1002,6 +1213,8 @@ private slots:
         QCOMPARE(header.at(33), QStringLiteral("22\r\n4\r\n"));
         QCOMPARE(header.at(34), QStringLiteral("2,20\r\n0,40\r\n"));
         QCOMPARE(header.at(36), QStringLiteral("22,60"));
+        // Each rate's taxable base, beside its rate and tax.
+        QCOMPARE(header.at(37), QStringLiteral("10,00\r\n10,00\r\n"));
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 1);
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Dettagli]")), 2);
         processes.finish();
@@ -1020,14 +1233,17 @@ private slots:
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 0);
         QVERIFY(m_screen->isEnabled());
 
-        // No printer: nothing written, nothing started.
+        // No printer installed: the document still goes to the previewer,
+        // which shows and exports it on A4.
         processes.failStarts(false);
         printer.setNoPrinter(true);
+        const int boxes = m_boxes->count();
         const int started = processes.count();
         clickOn("Command4");
-        QCOMPARE(lastPrompt(), QStringLiteral("Nessuna stampante installata."));
-        QCOMPARE(processes.count(), started);
-        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 0);
+        QCOMPARE(m_boxes->count(), boxes);
+        QCOMPARE(processes.count(), started + 1);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 1);
+        processes.finish();
     }
 
 private:
@@ -1042,6 +1258,20 @@ private:
         if (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+    QStringList reportColumn(const QString& table, const QString& column)
+    {
+        QStringList out;
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(reportDataFile()).constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("select [%1] from %2").arg(column, table).toUtf8().constData(), -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         sqlite3_close(db);
         return out;

@@ -1,13 +1,102 @@
+#include "base/documents/VatTable.h"
 #include "base/registries/CodeProposal.h"
 #include "base/registries/LogoFit.h"
+#include "base/shared/ResizeCount.h"
 
 #include <QTest>
 
 using namespace BRT2Base;
 
+Q_DECLARE_METATYPE(BRT2Base::VatEntry)
+
 class TstLogic : public QObject {
     Q_OBJECT
 private slots:
+    // The VAT summary: bases add up to net + charges, each tax is its base
+    // times its rate, rounded to the cent.
+    void vat_data()
+    {
+        QTest::addColumn<QList<VatEntry>>("entries");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<double>("charges");
+        QTest::addColumn<QList<double>>("bases");
+        QTest::addColumn<QList<double>>("taxes");
+        QTest::newRow("one rate, discount and charges")
+            << QList<VatEntry>{{22.0, 100}} << 90.0 << 5.0 << QList<double>{95} << QList<double>{20.90};
+        QTest::newRow("two rates, no discount")
+            << QList<VatEntry>{{22.0, 30}, {4.0, 5}} << 35.0 << 0.0 << QList<double>{30, 5} << QList<double>{6.60, 0.20};
+        QTest::newRow("rounded per rate")
+            << QList<VatEntry>{{22.0, 10.01}} << 10.01 << 0.0 << QList<double>{10.01} << QList<double>{2.20};
+        QTest::newRow("a cent left over goes to the last rate")
+            << QList<VatEntry>{{22.0, 10}, {4.0, 20}} << 30.0 << 1.0 << QList<double>{10.33, 20.67}
+            << QList<double>{2.27, 0.83};
+        QTest::newRow("discount split by amounts")
+            << QList<VatEntry>{{22.0, 100}, {4.0, 30}} << 117.0 << 5.0 << QList<double>{93.85, 28.15}
+            << QList<double>{20.65, 1.13};
+        // A rate that is no number keeps its place, untaxed; the leftover
+        // goes to the last rate that is one.
+        QTest::newRow("rate that is no number")
+            << QList<VatEntry>{{22.0, 10}, {std::nullopt, 0}} << 10.0 << 1.5 << QList<double>{11.5, 0}
+            << QList<double>{2.53, 0};
+        QTest::newRow("lines of no amount take the charges on the last rate")
+            << QList<VatEntry>{{22.0, 0}, {4.0, 0}} << 0.0 << 5.0 << QList<double>{0, 5} << QList<double>{0, 0.20};
+        QTest::newRow("a credit line") << QList<VatEntry>{{22.0, 100}, {22.5, -20}} << 80.0 << 0.0
+                                       << QList<double>{100, -20} << QList<double>{22, -4.5};
+    }
+    void vat()
+    {
+        QFETCH(QList<VatEntry>, entries);
+        QFETCH(double, net);
+        QFETCH(double, charges);
+        QFETCH(QList<double>, bases);
+        QFETCH(QList<double>, taxes);
+        const VatSummary v = vatSummary(entries, net, charges);
+        QCOMPARE(v.bases, bases);
+        QCOMPARE(v.taxes, taxes);
+        double sumBases = 0, sumTaxes = 0;
+        for (double b : v.bases)
+            sumBases += b;
+        for (double t : v.taxes)
+            sumTaxes += t;
+        QCOMPARE(qRound64(sumBases * 100), qRound64((net + charges) * 100));
+        QCOMPARE(qRound64(v.totalTax * 100), qRound64(sumTaxes * 100));
+    }
+    // Which resizes after a load a screen handles: a size per resize,
+    // "s" for each one passed over.
+    void resizes_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<QString>("skipped");
+        const QSize a(800, 600), b(1000, 700), sliver(112, 0);
+        QTest::newRow("repeated second") << QList<QSize>{a, a, a} << "-s-";
+        QTest::newRow("the host: sliver, then full size") << QList<QSize>{sliver, b} << "--";
+        QTest::newRow("second to a new size") << QList<QSize>{a, b, b} << "---";
+        QTest::newRow("only the second is ever skipped") << QList<QSize>{a, a, a, a} << "-s--";
+        QTest::newRow("first after the load") << QList<QSize>{a} << "-";
+    }
+    void resizes()
+    {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QString, skipped);
+        BRT2Base::ResizeCount count;
+        count.admit(QSize(1, 1)); // before the load: forgotten by reset
+        count.reset();
+        QString seen;
+        for (const QSize& s : sizes)
+            seen += count.admit(s) ? QLatin1Char('-') : QLatin1Char('s');
+        QCOMPARE(seen, skipped);
+    }
+    void resizesNeverStop()
+    {
+        BRT2Base::ResizeCount count;
+        count.reset();
+        count.admit(QSize(5, 5));
+        int handled = 0;
+        for (int i = 0; i < 600; ++i)
+            handled += count.admit(QSize(5, 5)) ? 1 : 0;
+        QCOMPARE(handled, 599);
+    }
+
     void proposal_data()
     {
         QTest::addColumn<QStringList>("codes");

@@ -51,7 +51,7 @@ CREATE TABLE clienti (
   [Codice fiscale] TEXT(18) COLLATE NOCASE,
   [Partita Iva] TEXT(13) COLLATE NOCASE,
   immagine TEXT(250) COLLATE NOCASE,
-  note MEMO COLLATE NOCASE
+  note MEMO TEXT COLLATE NOCASE
 );
 CREATE INDEX clienti_codice ON clienti (Codice, ID);
 

@@ -21,14 +21,15 @@ CREATE TABLE fornitori (
   [Codice fiscale] TEXT(18) COLLATE NOCASE,
   [Partita Iva] TEXT(13) COLLATE NOCASE,
   immagine TEXT(240) COLLATE NOCASE,
-  [note] MEMO COLLATE NOCASE,
+  [note] MEMO TEXT COLLATE NOCASE,
   gruppo TEXT(255) COLLATE NOCASE
 );
 CREATE INDEX fornitori_codice ON fornitori (Codice, ID);
 
 -- Members of the association. Rows come from outside the suite; the
 -- offices screen writes Carica and Importanza only. Importanza is a number
--- (office holders are those above 0, listed in its order); [fino al] is
+-- (office holders are those above 0, listed in its order; never text,
+-- which would count as above 0); [fino al] is
 -- the last day of the membership; tesserato is '1' for a card holder.
 CREATE TABLE Soci (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -36,7 +37,7 @@ CREATE TABLE Soci (
   Nome TEXT(45) COLLATE NOCASE,
   Cognome TEXT(45) COLLATE NOCASE,
   Carica TEXT(255) COLLATE NOCASE,
-  Importanza LONG,
+  Importanza LONG CHECK (Importanza IS NULL OR typeof(Importanza) IN ('integer', 'real')),
   Indirizzo TEXT(45) COLLATE NOCASE,
   cap TEXT(10) COLLATE NOCASE,
   localita TEXT(45) COLLATE NOCASE,

@@ -10,7 +10,7 @@ CREATE TABLE prestazioni (
   Codice TEXT(15) COLLATE NOCASE,
   Prezzo DOUBLE CHECK (Prezzo IS NULL OR typeof(Prezzo) IN ('integer', 'real')),
   Iva DOUBLE CHECK (Iva IS NULL OR typeof(Iva) IN ('integer', 'real')),
-  note MEMO COLLATE NOCASE,
+  note MEMO TEXT COLLATE NOCASE,
   Descrizione TEXT(255) COLLATE NOCASE,
   Upg TEXT(50) COLLATE NOCASE
 );

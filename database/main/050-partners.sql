@@ -23,7 +23,7 @@ CREATE TABLE Collaboratori (
   [Codice fiscale] TEXT(18) COLLATE NOCASE,
   [Partita Iva] TEXT(13) COLLATE NOCASE,
   immagine TEXT(240) COLLATE NOCASE,
-  [note] MEMO COLLATE NOCASE
+  [note] MEMO TEXT COLLATE NOCASE
 );
 CREATE INDEX collaboratori_codice ON Collaboratori (Codice, ID);
 
@@ -49,7 +49,7 @@ CREATE TABLE Affiliati (
   [Codice fiscale] TEXT(18) COLLATE NOCASE,
   [Partita Iva] TEXT(13) COLLATE NOCASE,
   immagine TEXT(240) COLLATE NOCASE,
-  [note] MEMO COLLATE NOCASE
+  [note] MEMO TEXT COLLATE NOCASE
 );
 CREATE INDEX affiliati_codice ON Affiliati (Codice, ID);
 
@@ -74,6 +74,6 @@ CREATE TABLE Assistenza (
   [Codice fiscale] TEXT(18) COLLATE NOCASE,
   [Partita Iva] TEXT(13) COLLATE NOCASE,
   immagine TEXT(240) COLLATE NOCASE,
-  [note] MEMO COLLATE NOCASE
+  [note] MEMO TEXT COLLATE NOCASE
 );
 CREATE INDEX assistenza_codice ON Assistenza (Codice, ID);

@@ -24,7 +24,7 @@ CREATE TABLE Lavori (
     CHECK ([totale intervento] IS NULL OR typeof([totale intervento]) IN ('integer', 'real')),
   spese DOUBLE CHECK (spese IS NULL OR typeof(spese) IN ('integer', 'real')),
   [netto da pagare] DOUBLE CHECK ([netto da pagare] IS NULL OR typeof([netto da pagare]) IN ('integer', 'real')),
-  note MEMO COLLATE NOCASE,
+  note MEMO TEXT COLLATE NOCASE,
   stato TEXT(20) COLLATE NOCASE
 );
 CREATE INDEX lavori_codice ON Lavori (Codice, ID);
@@ -46,6 +46,6 @@ CREATE TABLE apparecchiature (
   [Centro assistenza] TEXT(45) COLLATE NOCASE,
   [Negozio affiliato] TEXT(45) COLLATE NOCASE,
   Collaboratore TEXT(45) COLLATE NOCASE,
-  Descrizione MEMO COLLATE NOCASE
+  Descrizione MEMO TEXT COLLATE NOCASE
 );
 CREATE INDEX apparecchiature_codice ON apparecchiature (Codice, id);

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <memory>
 
@@ -152,6 +153,9 @@ private slots:
     void boxPainting();
     void itemChanges();
     void defaultPlacement();
+    void toolbarShowsItsThreeButtons();
+    void savedNameGetsItsSuffix_data();
+    void savedNameGetsItsSuffix();
 };
 
 void TestDesigner::commandLine_data()
@@ -240,9 +244,17 @@ void TestDesigner::loadsModel()
     QCOMPARE(form->check(5)->pos(), QPoint(64, 101));
     QCOMPARE(form->NextTop, 119);
     QCOMPARE(form->fieldList()->height(), 153);
+    // Rows and labels 185 wide; a 32-pixel folder in the indent column.
+    QCOMPARE(form->check(2)->width(), 185);
+    QCOMPARE(form->groupLabels()[2]->width(), 185);
+    const QList<QLabel*> folders = form->fieldList()->findChildren<QLabel*>(QStringLiteral("FolderPic"));
+    QCOMPARE(folders.size(), 3);
+    QCOMPARE(folders[1]->geometry(), QRect(0, 0, 32, 32));
+    QCOMPARE(folders[2]->geometry(), QRect(0, 77, 32, 32));
+    QCOMPARE(folders[2]->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     // The property window: the first field's group, picture fields without text items.
     QCOMPARE(gridValue(form, "Numero", "Etichetta"), QStringLiteral("Numero:"));
-    QCOMPARE(gridValue(form, "Numero", "X (cm)"), QStringLiteral("3.26"));
+    QCOMPARE(gridValue(form, "Numero", "X (cm)"), QStringLiteral("3,26"));
     QCOMPARE(gridValue(form, "Logo", "X (cm)"), QStringLiteral("0"));
     QCOMPARE(gridValue(form, "Logo", "Etichetta"), QString());
     QCOMPARE(form->ZoomPercent, 100);
@@ -478,7 +490,8 @@ void TestDesigner::sizeEntered_data()
     const int cm = 31;  // 644 / 21 rounded
     QTest::newRow("width 0") << "Larghezza (cm)" << "0" << QRect(100, 50, cm, 21);
     QTest::newRow("width -2") << "Larghezza (cm)" << "-2" << QRect(100, 50, cm, 21);
-    QTest::newRow("width 0.5") << "Larghezza (cm)" << "0.5" << QRect(100, 50, cm, 21);
+    QTest::newRow("width 0,5") << "Larghezza (cm)" << "0,5" << QRect(100, 50, cm, 21);
+    QTest::newRow("X 3,25") << "X (cm)" << "3,25" << QRect(100, 50, 81, 21);
     QTest::newRow("width 05") << "Larghezza (cm)" << "05" << QRect(100, 50, 153, 21);
     QTest::newRow("width not a number") << "Larghezza (cm)" << "abc" << QRect(100, 50, 81, 21);
     QTest::newRow("negative X") << "X (cm)" << "-1" << QRect(-31, 50, 81, 21);
@@ -512,7 +525,8 @@ void TestDesigner::boxClickFillsPosition()
     mouse(b, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
     mouse(b, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
     QCOMPARE(gridValue(form, "Logo", "X (cm)"), QStringLiteral("0"));
-    QCOMPARE(gridValue(form, "Logo", "Larghezza (cm)"), QStringLiteral("5.23"));
+    // Centimetres in the Italian form, whatever the machine's language.
+    QCOMPARE(gridValue(form, "Logo", "Larghezza (cm)"), QStringLiteral("5,23"));
     const TemplateField& rec = form->tpl().Fields[5];
     QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), QRect(0, 0, 321, 161));
     // A caption typed in the grid reaches the record.
@@ -733,6 +747,58 @@ void TestDesigner::defaultPlacement()
     QCOMPARE(form->pos(), work.topLeft());
     QCOMPARE(form->propertyWindow()->size(), QSize(202, 304));
     QCOMPARE(form->propertyWindow()->grid()->size(), QSize(202, 304));
+    // The property window stands beside the field panel and the sheet, at
+    // the right of the main window, inside the work area.
+    const QRect props(form->propertyWindow()->pos(), form->propertyWindow()->size());
+    QVERIFY2(work.contains(props), qPrintable(QStringLiteral("%1,%2").arg(props.x()).arg(props.y())));
+    QVERIFY(props.left() > form->geometry().center().x());
+    QVERIFY(props.top() > form->y());
+}
+
+void TestDesigner::toolbarShowsItsThreeButtons()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    QVERIFY(toolbar);
+    const QList<QAction*> actions = toolbar->actions();
+    QCOMPARE(actions.size(), 3);
+    QStringList shown;
+    for (QAction* a : actions) {
+        QWidget* button = toolbar->widgetForAction(a);
+        QVERIFY(button);
+        // Drawn whole on the bar, not pushed into its overflow menu.
+        if (button->isVisible() && toolbar->rect().contains(button->geometry()))
+            shown << a->text();
+    }
+    QCOMPARE(shown, (QStringList{"Nuovo", "Apri", "Salva"}));
+    auto* options = form->findChild<QToolBar*>(QStringLiteral("OptionBar"));
+    QVERIFY(options->geometry().left() >= toolbar->geometry().right());
+}
+
+void TestDesigner::savedNameGetsItsSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "copia cliente" << "copia cliente.tvr";
+    QTest::newRow("with suffix") << "mio.tvr" << "mio.tvr";
+    QTest::newRow("upper case suffix") << "MIO.TVR" << "MIO.TVR";
+}
+
+void TestDesigner::savedNameGetsItsSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    fx.dialogs.answerText(fx.file(typed));
+    trigger(form, "SalvaConNome");
+    QVERIFY(QFile::exists(fx.file(written)));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - ") + written);
+    QCOMPARE(QDir(fx.reportFolder).entryList({QStringLiteral("*.tvr")}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+             QStringList{written});
 }
 
 QTEST_MAIN(TestDesigner)

@@ -49,6 +49,20 @@ private slots:
         row("21000000", 21000000, "ventunomilioni", "21000000");
         row("123456789", 123456789, "centoventitremilioniquattrocentocinquantaseimilasettecentoottantanove",
             "123456789");
+        row("1234567890", 1234567890.0,
+            "unmiliardoduecentotrentaquattromilionicinquecentosessantasettemilaottocentonovanta", "1234567890");
+        row("text 1.234.567.890", QStringLiteral("1.234.567.890"),
+            "unmiliardoduecentotrentaquattromilionicinquecentosessantasettemilaottocentonovanta", "1234567890");
+        row("2000000000", 2000000000.0, "duemiliardi", "2000000000");
+        row("1001000000", 1001000000.0, "unmiliardounmilione", "1001000000");
+        row("21000500000", 21000500000.0, "ventunomiliardicinquecentomila", "21000500000");
+        row("999999999999", 999999999999.0,
+            "novecentonovantanovemiliardinovecentonovantanovemilioninovecentonovantanovemila"
+            "novecentonovantanove",
+            "999999999999");
+        row("negative", -1234, "menomilleduecentotrentaquattro", "-1234");
+        row("negative text", QStringLiteral("-21"), "menoventuno", "-21");
+        row("fraction left to the cents", 12.5, "dodici", "12,5");
         row("double", 42.0, "quarantadue", "42");
         row("unset counts as 0", QVariant(), "zero", "0");
     }
@@ -70,6 +84,8 @@ private slots:
         QTest::newRow("empty text") << QVariant(QString());
         QTest::newRow("null") << QVariant::fromValue(nullptr);
         QTest::newRow("digits and letters") << QVariant(QStringLiteral("12a"));
+        QTest::newRow("a trillion") << QVariant(1e12);
+        QTest::newRow("minus a trillion") << QVariant(QStringLiteral("-1.000.000.000.000"));
     }
     void notANumber()
     {

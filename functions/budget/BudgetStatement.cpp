@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -157,7 +158,7 @@ void BudgetStatement::fillSide(const char* name, const QString& operation)
     QList<QStringList> shown;
     for (int r = 0; r < rows.RecordsCount(); ++r)
         shown << QStringList{plat::displayDate(rows.GetFieldValue(r, 0)), rows.GetFieldValue(r, 1),
-                             rows.GetFieldValue(r, 2)};
+                             plat::amountText(rows.GetFieldValue(r, 2))};
     if (!shown.isEmpty())
         view->addRows(shown);
 }
@@ -236,6 +237,8 @@ void BudgetStatement::resizeEvent(QResizeEvent* event)
         ignoreErrors([&] { sizeColumns(); });
         return;
     }
+    if (!m_look.admitResize(size()))
+        return;
     m_look.resize({this}, findChild<QWidget*>(QStringLiteral("ToolBar")), [this] { sizeColumns(); });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/DataReport.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 #include <QCloseEvent>
@@ -142,8 +143,12 @@ void AccountScreen::Libro()
     if (m_db->Execute(sql, true)) {
         Datovia::DbRecordset& book = *m_rows;
         m_db->GetData(book, QVariant(1), QVariant(double(m_db->ResultRows())));
-        for (int r = 0; r < book.RecordsCount(); ++r)
+        // Amounts are stored as numbers; the book shows and prints them as
+        // "1.234,50".
+        for (int r = 0; r < book.RecordsCount(); ++r) {
             book.SetFieldValue(r, 0, plat::displayDate(book.GetFieldValue(r, 0)));
+            book.SetFieldValue(r, 5, plat::amountText(book.GetFieldValue(r, 5)));
+        }
         view->clearItems();
         view->clearColumnHeaders();
         for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
@@ -200,6 +205,8 @@ void AccountScreen::resizeEvent(QResizeEvent* event)
         ignoreErrors([&] { sizeColumns(); });
         return;
     }
+    if (!m_look.admitResize(size()))
+        return;
     m_look.resize({this}, ctl("ToolBar"), [this] { sizeColumns(); });
 }
 

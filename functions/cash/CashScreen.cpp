@@ -90,6 +90,7 @@ QString pickedText(const std::unique_ptr<QObject>& picker, const char* name)
 CashScreen::CashScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("OCassa"), QStringLiteral("Operazioni cassa"), parent)
 {
+    m_skipSecondResize = true;
     build();
 }
 

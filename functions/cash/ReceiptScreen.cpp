@@ -4,6 +4,7 @@
 #include "base/shared/SingleScreen.h"
 #include "framework/DbRecordset.h"
 #include "framework/Nat.h"
+#include "platform/MsgBox.h"
 #include "platform/DataReport.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
@@ -146,11 +147,17 @@ void ReceiptScreen::BtnStampa_Click()
     const int row = list()->selectedIndex();
     if (row < 1 || row > rows().RecordsCount())
         return;
+    const auto amount = plat::parseNumber(rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
+    if (amount && !Datovia::Nat::writable(*amount)) {
+        plat::MsgBox(QStringLiteral("L'importo è troppo grande per essere scritto in lettere: "
+                                    "si possono stampare importi fino a 999.999.999.999,99."),
+                     plat::vbCritical, QStringLiteral("Brontesa 2"));
+        return;
+    }
     auto report = receiptReport();
     prepareReport(*report);
     report->control(QStringLiteral("Label2"))->setCaption(QString::fromUtf8(m_kind.personLabel));
     report->control(QStringLiteral("Label1"))->setCaption(QString::fromUtf8(m_kind.numberLabel));
-    const auto amount = plat::parseNumber(rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
     report->control(QStringLiteral("NRicevuta"))->setCaption(BRT2Base::controlText(ctl("TxtNRicevuta")));
     report->control(QStringLiteral("Versamento"))->setCaption(BRT2Base::controlText(ctl("TxtVersamento")));
     report->control(QStringLiteral("Importo"))

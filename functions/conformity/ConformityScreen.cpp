@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/FilterBuilder.h"
@@ -473,6 +474,22 @@ void ConformityScreen::BtnCerca_Click()
     ignoreErrors([&] { selectTab(1); });
     BRT2Base::setCaption(ctl(QStringLiteral("BtnCerca")),
                          pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void ConformityScreen::resizeEvent(QResizeEvent* event)
+{
+    RegistryScreen::resizeEvent(event);
+    // On a display exactly 1024 pixels wide the card's own controls read
+    // at 10 points, whatever the scaling made of their fonts.
+    if (plat::screenSize().width() != 1024)
+        return;
+    ignoreErrors([&] {
+        for (QWidget* c : ctl(QStringLiteral("Cont1"))->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QFont f = c->font();
+            f.setPointSizeF(10);
+            c->setFont(f);
+        }
+    });
 }
 
 void ConformityScreen::closeEvent(QCloseEvent* event)

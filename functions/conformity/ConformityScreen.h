@@ -62,6 +62,7 @@ private:
     void loadCard(const QString& code) override { GetRecord(code); }
     void afterResize() override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QString cardValue(const DeclarationField& f) const;
 
     QString m_tail;

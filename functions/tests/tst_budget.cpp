@@ -131,11 +131,12 @@ private slots:
         QTest::addColumn<QStringList>("expenseItems");
         QTest::addColumn<QString>("totalIn");
         QTest::addColumn<QString>("totalOut");
+        QTest::addColumn<QStringList>("incomeAmounts");
         QTest::newRow("March") << QDate(2026, 3, 1) << QDate(2026, 3, 31)
                                << QStringList{"Affitti attivi", "Vendite"} << QStringList{"Utenze"} << "1.244,56"
-                               << "99,50";
+                               << "99,50" << QStringList{"10,00", "1.234,56"};
         QTest::newRow("reversed") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << QStringList{} << QStringList{}
-                                  << "0,00" << "0,00";
+                                  << "0,00" << "0,00" << QStringList{};
     }
     void sidesAndTotals()
     {
@@ -145,9 +146,11 @@ private slots:
         QFETCH(QStringList, expenseItems);
         QFETCH(QString, totalIn);
         QFETCH(QString, totalOut);
+        QFETCH(QStringList, incomeAmounts);
         open();
         period(from, to);
         QCOMPARE(column(list("ListView1"), 1), incomeItems);
+        QCOMPARE(column(list("ListView1"), 2), incomeAmounts);
         QCOMPARE(column(list("ListView2"), 1), expenseItems);
         QCOMPARE(list("ListView1")->columnHeaderText(1), QStringLiteral("Voce di bilancio"));
         QCOMPARE(text(m_screen, QStringLiteral("TxtEntrate")), totalIn);
@@ -210,8 +213,7 @@ private slots:
                 const QString ink = item.text.trimmed();
                 QVERIFY2(item.rect.left() + plat::twipsTextWidth(item.font, ink) <= plat::printer().scaleWidth(),
                          qPrintable(item.text));
-                // The list shows the amount as stored, with or without grouping.
-                found = found || ink.contains(QRegularExpression(QStringLiteral("12\\.?345,67$")));
+                found = found || ink.endsWith(QStringLiteral("12.345,67"));
             }
         QVERIFY(found);
 

@@ -170,8 +170,10 @@ private slots:
         QStringList texts;
         for (const plat::PrintPage& page : doc.pages)
             texts << page.texts();
+        // Amounts in the list and the print as "#,0.00"; the totals as plain numbers.
+        QCOMPARE(column(list(), 5), (QStringList{"1.234,56", "10,00", "5,00", "7,00"}));
         for (const char* expected : {"Laboratorio Rossi", "Via Roma, 3", "35100 Padova", "Libro cassa", "a", "d",
-                                     "1234,56", "1244,56", "12", "Totale entrate:"})
+                                     "1.234,56", "10,00", "1244,56", "12", "Totale entrate:"})
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!texts.contains(QStringLiteral("e")));
     }

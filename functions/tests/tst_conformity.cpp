@@ -11,6 +11,7 @@
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -95,6 +96,34 @@ private slots:
         m_modals.reset();
         m_boxes.reset();
         m_folder.reset();
+    }
+
+    // On a display exactly 1024 pixels wide every resize gives the card's
+    // own controls 10-point fonts; elsewhere they follow the scaling.
+    void cardFontsOnA1024Display_data()
+    {
+        QTest::addColumn<int>("displayWidth");
+        QTest::addColumn<bool>("tenPoints");
+        QTest::newRow("1024 wide") << 1024 << true;
+        QTest::newRow("1280 wide") << 1280 << false;
+        QTest::newRow("1023 wide") << 1023 << false;
+    }
+    void cardFontsOnA1024Display()
+    {
+        QFETCH(int, displayWidth);
+        QFETCH(bool, tenPoints);
+        FixedScreen display(QSize(displayWidth, 768));
+        open();
+        s()->resize(s()->width() * 13 / 10, s()->height() * 13 / 10);
+        settle();
+        const QList<QWidget*> card = control(s(), "Cont1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(card.size() > 20);
+        for (QWidget* c : card) {
+            const double points = c->font().pointSizeF();
+            QVERIFY2(tenPoints ? points == 10 : points > 10, qPrintable(c->objectName() + ' ' + QString::number(points)));
+        }
+        // Controls of the list page and the button column keep the scaling.
+        QVERIFY(control(s(), "BtnChiudi")->font().pointSizeF() > 10);
     }
 
     void emptyRegister()

@@ -12,6 +12,7 @@
 #include "platform/ListView.h"
 #include "platform/PrintPage.h"
 #include "platform/ReportPreview.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -97,12 +98,35 @@ private slots:
         QTest::newRow("thousands and cents") << 1234.56 << QString::fromUtf8("€ 1.234,56 (milleduecentotrentaquattro/56)");
         QTest::newRow("whole") << 15.0 << QString::fromUtf8("€ 15,00 (quindici/00)");
         QTest::newRow("ten cents") << 2000.1 << QString::fromUtf8("€ 2.000,10 (duemila/10)");
+        QTest::newRow("billions") << 1234567890.12
+                                  << QString::fromUtf8("€ 1.234.567.890,12 (unmiliardoduecentotrentaquattromilioni"
+                                                       "cinquecentosessantasettemilaottocentonovanta/12)");
+        QTest::newRow("half a euro") << 0.5 << QString::fromUtf8("€ 0,50 (zero/50)");
+        QTest::newRow("negative keeps its sign") << -12.5 << QString::fromUtf8("€ -12,50 (menododici/50)");
     }
     void amountInWords()
     {
         QFETCH(double, amount);
         QFETCH(QString, line);
         QCOMPARE(receiptAmount(amount), line);
+    }
+
+    void amountBeyondWordsIsRefused()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, Contropartita) "
+            "values ('2026-03-15','enorme','Entrata',1000000000000,'(Cod. B1) Banca d''Italia','Banca','');");
+        MsgBoxRecorder boxes;
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        const int row = int(column(list(), 1).indexOf(QStringLiteral("enorme"))) + 1;
+        QVERIFY(row > 0);
+        pickRow(list(), row);
+        click(m_screen, QStringLiteral("BtnStampa"));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("L'importo è troppo grande")));
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        QVERIFY(previews().isEmpty());
     }
 
     void opensWithNothingToPrint()
@@ -145,6 +169,8 @@ private slots:
         choose("Tipo", account);
         period(from, to);
         QCOMPARE(column(list(), 1), descriptions);
+        if (withdrawal && !descriptions.isEmpty())
+            QCOMPARE(column(list(), 5), (QStringList{"9,00", "250,00"}));
         QCOMPARE(isEnabled(m_screen, QStringLiteral("BtnStampa")), !descriptions.isEmpty());
         choose("Conto", kind == QLatin1String("Banca") ? QStringLiteral("Cassa") : QStringLiteral("Banca"));
         QCOMPARE(control<QComboBox>(m_screen, QStringLiteral("Tipo"))->currentText(), QString());

@@ -11,6 +11,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -57,6 +58,34 @@ public:
     ~DemoModule() override { lastTipo = tipoDoc; }
 };
 
+// A screen holding an edit that is not saved refuses to close.
+class EditingScreen : public QWidget {
+public:
+    bool editing = true;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++asked;
+        if (editing)
+            e->ignore();
+    }
+};
+
+class EditingModule : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant Main(QVariant& FormHandle)
+    {
+        if (!screen)
+            screen = new EditingScreen;
+        FormHandle = plat::handleFor(screen);
+        return {};
+    }
+    static inline QPointer<EditingScreen> screen;
+};
+
 class TstHost : public QObject {
     Q_OBJECT
 private slots:
@@ -88,6 +117,30 @@ private slots:
         QVERIFY(w.frame()->subWindowList().isEmpty());
         QCOMPARE(DemoModule::lastTipo, QStringLiteral("DDT"));
         plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
+    }
+
+    void closingAsksEveryScreen()
+    {
+        plat::testing::TestFolder folder;
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), [] { return new DemoModule; });
+        plat::registerClass(QStringLiteral("BRT2Base.Editing"), [] { return new EditingModule; });
+        host::HostWindow w;
+        w.show();
+        QVERIFY(w.openModule(QStringLiteral("BRT2Base.Editing")));
+        QVERIFY(w.openModule(QStringLiteral("BRT2Base.Demo")));
+        EditingScreen* editing = EditingModule::screen;
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(editing->asked, 1);
+        QVERIFY(w.screens().contains(editing));
+        QCOMPARE(w.frame()->activeSubWindow()->widget(), editing);
+        editing->editing = false;
+        QVERIFY(w.close());
+        QCOMPARE(editing->asked, 2);
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
+        plat::registerClass(QStringLiteral("BRT2Base.Editing"), {});
+        delete editing;
+        delete DemoModule::screen;
     }
 
     void unknownModuleIsReported()

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,7 +110,10 @@ private slots:
     void otherTemplateReturnsToZoom100AndPage1();
     void refusedTemplateKeepsThePreviousOne_data();
     void refusedTemplateKeepsThePreviousOne();
-    void noPrinterEndsTheStart();
+    void noPrinterStillPreviewsAndExports();
+    void printToFileDoesNotStickToTheNextJob();
+    void nothingToPrintSaysSo_data();
+    void nothingToPrintSaysSo();
     void closingEmptiesTablesAndKeepsPlacement();
     void printsEveryPageOncePerCopy_data();
     void printsEveryPageOncePerCopy();
@@ -287,17 +291,92 @@ void WindowTest::refusedTemplateKeepsThePreviousOne()
     QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 1);
 }
 
-void WindowTest::noPrinterEndsTheStart()
+void WindowTest::noPrinterStillPreviewsAndExports()
 {
     Document doc;
     doc.fx.printer.setNoPrinter(true);
-    QVERIFY(!doc.start());
+    Form1* f = doc.start();
+    QVERIFY(f);
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    QCOMPARE(f->pageCount(), 3);
+    // Laid out on A4 measures: the sheet has the proportions of the page.
+    QCOMPARE(f->sheet()->width(), 750);
+    const QSizeF a4 = plat::PageSetup{}.printableTwips();
+    QCOMPARE(f->sheet()->height(), int(std::nearbyint(750 * a4.height() / a4.width())));
+
+    plat::testing::DialogRecorder dialogs;
+    const QString pdf = doc.fx.folder.file(QStringLiteral("senza-stampante.pdf"));
+    dialogs.answerSave(pdf, 1);
+    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5).startsWith("%PDF"));
+    const QString bmp = doc.fx.folder.file(QStringLiteral("senza-stampante.bmp"));
+    dialogs.answerSave(bmp, 2);
+    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QCOMPARE(QImageReader(bmp).size().width(), 1125);
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+
+    // Only printing on paper needs the printer: said at once, no dialog.
+    f->findChild<QAction*>(QStringLiteral("Stampa"))->trigger();
     QCOMPARE(doc.fx.boxes.prompts(), QStringList{QStringLiteral("Nessuna stampante installata.")});
     QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Stampiro"));
-    plat::testing::settle();
-    QVERIFY(doc.form.isNull());
-    // The report data was never opened, so nothing was deleted.
-    QCOMPARE(doc.fx.count(QStringLiteral("Fattura-Dettagli")), 25);
+    QCOMPARE(dialogs.count(), 2);
+}
+
+void WindowTest::printToFileDoesNotStickToTheNextJob()
+{
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    plat::PrinterChoice toFile;
+    toFile.outputFileName = doc.fx.folder.file(QStringLiteral("su-file.pdf"));
+    dialogs.answerPrinter(toFile);
+    f->findChild<QAction*>(QStringLiteral("Stampa"))->trigger();
+    QVERIFY(QFile::exists(toFile.outputFileName));
+    QCOMPARE(doc.fx.printer.count(), 0);
+
+    QVERIFY(QFile::remove(toFile.outputFileName));
+    dialogs.answerPrinter(plat::PrinterChoice{});
+    f->findChild<QAction*>(QStringLiteral("Stampa"))->trigger();
+    QCOMPARE(doc.fx.printer.count(), 1);
+    QCOMPARE(doc.fx.printer.last().pageCount(), 3);
+    QVERIFY(!QFile::exists(toFile.outputFileName));
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+}
+
+void WindowTest::nothingToPrintSaysSo_data()
+{
+    QTest::addColumn<bool>("templates");
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no template") << false << true
+                                 << "Nessun modello di stampa caricato: scegliere un modello dall'elenco.";
+    QTest::newRow("no report data") << true << false
+                                    << "Non ci sono dati da stampare: il documento non è stato trasmesso "
+                                       "all'anteprima.";
+}
+
+void WindowTest::nothingToPrintSaysSo()
+{
+    QFETCH(bool, templates);
+    QFETCH(bool, rows);
+    QFETCH(QString, message);
+    Document doc;
+    if (!templates)
+        for (const QString& name : {QStringLiteral("a.tvr"), QStringLiteral("b.tvr")})
+            QVERIFY(QFile::remove(QDir(doc.fx.templateFolder()).filePath(name)));
+    if (!rows)
+        doc.fx.sql(QStringLiteral("delete from \"Fattura-Intestazione\"; delete from \"Fattura-Dettagli\""));
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    for (const char* command : {"Esporta", "Stampa"})
+        f->findChild<QAction*>(QLatin1String(command))->trigger();
+    QCOMPARE(doc.fx.boxes.prompts(), (QStringList{message, message}));
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(doc.fx.printer.count(), 0);
 }
 
 void WindowTest::closingEmptiesTablesAndKeepsPlacement()

@@ -2,7 +2,13 @@
 #include "shared/CommandLine.h"
 #include "shared/WindowPlacement.h"
 
+#include "platform/ItalianApplication.h"
 #include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +21,17 @@ class StartupTest : public QObject {
 private slots:
     void initTestCase() { plat::setSettingsFolder(m_dir.path()); }
     void cleanupTestCase() { plat::setSettingsFolder({}); }
+    // The report programs start as the host does: Italian whatever the
+    // machine's language (the tests run under C.UTF-8).
+    void programsRunInItalian()
+    {
+        plat::runInItalian(*QCoreApplication::instance());
+        QCOMPARE(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
+        QCOMPARE(QLocale().toDouble(QStringLiteral("0,5")), 0.5);
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm")))
+            QSKIP("Qt's Italian translations not installed");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+    }
     void commandParts_data();
     void commandParts();
     void placementRoundTrip_data();

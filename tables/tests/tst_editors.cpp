@@ -40,6 +40,7 @@ private slots:
     void states_data();
     void states();
     void lockAcrossWorkstations();
+    void deleteLeavesNoLock();
     void editEndsReleaseTheLock_data();
     void editEndsReleaseTheLock();
     void listIgnoresClicksDuringAnEdit();
@@ -582,6 +583,23 @@ void Editors::hostMenu()
         const QString className = entry.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1);
         QVERIFY2(tabletest::openEditor(className), qPrintable(className));
     }
+}
+
+// "Elimina" holds the row's lock only while it deletes: nothing is left
+// in the lock table to refuse a later edit of a row with that ID.
+void Editors::deleteLeavesNoLock()
+{
+    Fixture f;
+    const EditorConfig& config = *editorConfig(QStringLiteral("TCasse"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("A2"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TCasse"));
+    click(s, QStringLiteral("BtnElimina"));
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Casse")), QStringLiteral("1"));
+    QCOMPARE(lockRows(f.folder), QString());
+    click(s, QStringLiteral("BtnModifica"));
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+    QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
 }
 
 QTEST_MAIN(Editors)

@@ -71,6 +71,8 @@ private slots:
     void sizing_data();
     void sizing();
     void resizedVatPicker();
+    void taskbarEntry_data();
+    void taskbarEntry();
     void memberOrder_data();
     void memberOrder();
 };
@@ -279,6 +281,35 @@ void Pickers::resizedVatPicker()
         }
         click(d, QStringLiteral("BtnAnnulla"));
     });
+}
+
+// Only the VAT picker has a taskbar entry of its own: a plain window,
+// where the others are dialogs kept with the application's window. Each
+// is without a system menu or minimise button.
+void Pickers::taskbarEntry_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("taskbar");
+    QTest::newRow("VAT rates") << "AliquoteIva" << true;
+    QTest::newRow("nations") << "TNazioni" << false;
+    QTest::newRow("banks") << "TBanche" << false;
+    QTest::newRow("cash desks") << "TCasse" << false;
+}
+
+void Pickers::taskbarEntry()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, taskbar);
+    Fixture f;
+    bool shown = false;
+    show(className, [&](QWidget* d) {
+        shown = true;
+        QCOMPARE(d->windowType(), taskbar ? Qt::Window : Qt::Dialog);
+        QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(!(d->windowFlags() & Qt::WindowMinimizeButtonHint));
+        click(d, QStringLiteral("BtnAnnulla"));
+    });
+    QVERIFY(shown);
 }
 
 void Pickers::memberOrder_data()

@@ -235,7 +235,7 @@ void FScadenzario::Form_Load()
     }
     browse();
     selectTab();
-    m_resizes = 0;
+    m_resizes.reset();
 }
 
 void FScadenzario::setColumnWidths(plat::ListView* list)
@@ -251,11 +251,7 @@ void FScadenzario::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_stretch)
         return;
-    if (m_resizes < 255)
-        ++m_resizes;
-    // The second resize after loading is the host fitting the screen to its
-    // frame a second time; it is left alone.
-    if (m_resizes == 2)
+    if (!m_resizes.admit(size()))
         return;
     plat::ignoreErrors([&] { m_stretch->Resize(this); });
     m_ric->list->hide();

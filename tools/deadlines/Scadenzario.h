@@ -3,6 +3,8 @@
 // and to pay ("Da versare", kind Ver), listed per kind within a date
 // window and a document-type prefix, with their total and a card to
 // create, change and delete entries. BRT2Strumenti.Scadenzario opens it.
+#include "base/shared/ResizeCount.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -86,7 +88,7 @@ private:
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     QWidget *m_background = nullptr, *m_toolbarPicture = nullptr, *m_bar = nullptr;
     bool m_tile = false;
-    quint8 m_resizes = 0;
+    BRT2Base::ResizeCount m_resizes;
     bool m_connected = false;
     bool m_new = false;
     bool m_quiet = false; // texts set from code: no requery

@@ -17,6 +17,8 @@
 
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QApplication>
+#include <QResizeEvent>
 #include <QTest>
 #include <memory>
 
@@ -191,7 +193,10 @@ private slots:
         QCOMPARE(control<DTPicker>(s, "DTPicker2")->date(), kToday.addDays(2));
     }
 
-    void resizeScalesButTheSecond()
+    // The second resize after the load is passed over when it repeats the
+    // size laid out; one to a new size (the host's frame fitting the
+    // screen) is handled like every other.
+    void resizeScalesButARepeatedSecond()
     {
         add("Ric", "A", kToday, "Fattura", "1", "5");
         FScadenzario* s = open();
@@ -200,13 +205,29 @@ private slots:
         settle();
         plat::ListView* l = list(s, 1);
         const int before = l->width();
-        s->resize(design.width() * 2, design.height() * 2); // second: left alone
-        settle();
-        QCOMPARE(l->width(), before);
-        s->resize(design.width() * 2, design.height() * 2 + 1);
+        // The column widths a handled resize sets again.
+        l->header()->resizeSection(0, 77);
+        QResizeEvent repeated(s->size(), s->size());
+        QApplication::sendEvent(s, &repeated); // second, same size: left alone
+        QCOMPARE(l->header()->sectionSize(0), 77);
+        QApplication::sendEvent(s, &repeated); // third: handled
+        QCOMPARE(l->header()->sectionSize(0), int(l->width() / 2.5));
+        s->resize(design.width() * 2, design.height() * 2);
         settle();
         QVERIFY(l->width() > before * 3 / 2);
         QCOMPARE(l->header()->sectionSize(0), int(l->width() / 2.5));
+    }
+    void secondResizeToANewSizeScales()
+    {
+        FScadenzario* s = open();
+        const QSize design = s->size();
+        s->show(); // first
+        settle();
+        plat::ListView* l = list(s, 1);
+        const int before = l->width();
+        s->resize(design.width() * 2, design.height() * 2); // second
+        settle();
+        QVERIFY(l->width() > before * 3 / 2);
     }
 
     // A new entry belongs to the tab it was made on, quotes and amount kept.

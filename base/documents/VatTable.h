@@ -1,0 +1,28 @@
+#pragma once
+// The VAT summary of a document: each rate's taxable base is its share of
+// the discounted total plus its share of the charges, both in proportion
+// to the amounts at that rate; the tax of a rate is its base times the
+// rate. All in cents, so the bases add up to the taxable amount exactly.
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace BRT2Base {
+
+struct VatEntry {
+    std::optional<double> rate; // per cent; nullopt for a rate text that is no number
+    double amount = 0;          // the lines' amounts at that rate, before the document discount
+};
+
+struct VatSummary {
+    QList<double> bases; // one per entry, in entry order
+    QList<double> taxes; // one per entry; 0 for a rate that is no number
+    double totalTax = 0;
+};
+
+// net: the total after the document discount; charges: bank plus
+// transport. The last entry whose rate is a number takes the cents that
+// proportional shares leave over (the last entry when none is).
+VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges);
+
+} // namespace BRT2Base

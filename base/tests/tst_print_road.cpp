@@ -1,0 +1,216 @@
+// The road of an invoice from the document card to a PDF file, as a user
+// takes it on a fresh install: the company, a customer and two articles
+// with stock, an invoice of three lines at two rates with a discount and
+// charges, "Stampa documento", the previewer with the delivered template,
+// "Esporta" to PDF; the same on a machine with no printer installed.
+#include "base/documents/FFatture.h"
+#include "base/documents/Fatture.h"
+#include "base/articles/ArticlePicker.h"
+#include "previewer/Form1.h"
+#include "previewer/Startup.h"
+
+#include "platform/Controls.h"
+#include "platform/Handles.h"
+#include "platform/ListView.h"
+#include "platform/testing/DesktopRecorder.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FixedClock.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+using namespace plat::testing;
+
+namespace {
+
+// For a look at what the user sees, when asked for.
+void keepPicture(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("BRONTESA_KEEP_OUTPUT");
+    if (!folder.isEmpty())
+        w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList entries(QWidget* screen, const char* list)
+{
+    QStringList out;
+    auto* l = screen->findChild<QListWidget*>(QLatin1String(list));
+    for (int i = 0; l && i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+class TstPrintRoad : public QObject {
+    Q_OBJECT
+private slots:
+    void invoiceFromCardToPdf_data();
+    void invoiceFromCardToPdf();
+    void cleanup()
+    {
+        BRT2Base::resetDocumentScreen();
+        BRT2Base::SelezionaArticoli::resetLoaded();
+    }
+};
+
+void TstPrintRoad::invoiceFromCardToPdf_data()
+{
+    QTest::addColumn<bool>("printerInstalled");
+    QTest::newRow("with a printer") << true;
+    QTest::newRow("no printer installed") << false;
+}
+
+void TstPrintRoad::invoiceFromCardToPdf()
+{
+    QFETCH(bool, printerInstalled);
+    TestFolder folder;
+    MsgBoxRecorder boxes(plat::vbYes);
+    ModalDriver modals;
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    PrinterRecorder printer;
+    printer.setNoPrinter(!printerInstalled);
+    ProcessRecorder processes;
+    DialogRecorder dialogs;
+    // The program folder as the build delivers it, print data included.
+    copyTree(QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report")),
+             folder.file(QStringLiteral("ComponenteStampa/Report")));
+
+    folder.sql(QStringLiteral(
+        "update azienda set [Ragione sociale]='Laboratorio Elettronico Bruni', Indirizzo='Via Roma 12', cap='10100', "
+        "comune='Torino', ncivico='TO', [Partita iva]='01234567890', Telefono='011 555 1234'"));
+    folder.sql(QStringLiteral(
+        "insert into clienti (Codice, [Ragione sociale], Indirizzo, cap, [località], [Numero civico], [Partita Iva], "
+        "[Codice fiscale]) values ('CL00000', 'Officine Galli S.r.l.', 'Corso Francia 8', '10143', 'Torino', 'TO', "
+        "'00987654321', '00987654321')"));
+    folder.sql(QStringLiteral(
+        "insert into articoli (Codice, Descrizione, UM, giacenza, [Costo base], [costo altri elementi], Iva) values "
+        "('AR00000', 'Alimentatore 12 V', 'pz', 10, 25, 0, 22), ('AR00001', 'Manuale tecnico', 'pz', 5, 30, 0, 4)"));
+    folder.sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('LI00000', 'Pubblico')"));
+
+    BRT2Base::Fatture module;
+    module.TipoDoc = QStringLiteral("Fattura");
+    QVariant handle;
+    module.Main(handle);
+    auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
+    QVERIFY(screen);
+    screen->show();
+    click(screen, QStringLiteral("BtnNuovo"));
+    QCOMPARE(text(screen, QStringLiteral("NDoc")), QStringLiteral("1"));
+
+    // The customer through the customers' picker.
+    modals.onNext([](QWidget* w) {
+        pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), 1);
+        click(w, QStringLiteral("BtnChiudi"));
+    });
+    click(screen, QStringLiteral("FCommand5"));
+    QCOMPARE(text(screen, QStringLiteral("TxtPIva")), QStringLiteral("00987654321"));
+
+    // Two articles through the articles' picker, two of the first.
+    for (int row : {1, 2}) {
+        modals.onNext([row](QWidget* w) {
+            control<FCombo>(w, QStringLiteral("FCombo1"))->setListIndex(0);
+            pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), row);
+            click(w, QStringLiteral("BtnChiudi"));
+        });
+        click(screen, QStringLiteral("FCommand2"));
+        if (row == 1)
+            type(screen, QStringLiteral("TxtQT"), QStringLiteral("2"));
+    }
+    // A free line for the work.
+    modals.onNext([](QWidget* dialog) {
+        type(dialog, QStringLiteral("Descrizione"), QStringLiteral("Riparazione scheda video"));
+        type(dialog, QStringLiteral("Prezzo"), QStringLiteral("50"));
+        type(dialog, QStringLiteral("Quantita"), QStringLiteral("1"));
+        type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
+        keepPicture(dialog, QStringLiteral("riga libera"));
+        click(dialog, QStringLiteral("FCommand1"));
+    });
+    click(screen, QStringLiteral("FCommand3"));
+    type(screen, QStringLiteral("TxtSconto"), QStringLiteral("10"));
+    type(screen, QStringLiteral("TxtSBanca"), QStringLiteral("2"));
+    type(screen, QStringLiteral("TxtSpTrasporto"), QStringLiteral("3"));
+
+    // 130,00 less 10 %: 117,00 shared 90,00 / 27,00 between 22 % and 4 %;
+    // charges 5,00 shared 3,85 / 1,15; bases 93,85 and 28,15.
+    QCOMPARE(entries(screen, "List1"), (QStringList{"22", "4"}));
+    QCOMPARE(entries(screen, "List2"), (QStringList{"20,65", "1,13"}));
+    QCOMPARE(screen->rateBases(), (QStringList{"93,85", "28,15"}));
+    const QStringList totals{"130,00", "117,00", "5,00", "122,00", "21,78", "143,78"};
+    QStringList shown;
+    for (const char* box : {"TxtImportoTotale", "TxtINetto", "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale"})
+        shown << text(screen, QLatin1String(box));
+    QCOMPARE(shown, totals);
+    keepPicture(screen, QStringLiteral("scheda fattura"));
+    click(screen, QStringLiteral("BtnSalva"));
+    keepPicture(screen, QStringLiteral("elenco fatture"));
+    QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+
+    // "Stampa documento": the report data, then the previewer.
+    click(screen, QStringLiteral("Command4"));
+    QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+    QCOMPARE(processes.count(), 1);
+    QVERIFY(processes.last().program.endsWith(QStringLiteral("/ComponenteStampa/Stampiro")));
+    QVERIFY(!screen->isEnabled());
+    std::unique_ptr<stampiro::Form1> preview(stampiro::startPreviewer(processes.last().arguments));
+    QVERIFY(preview);
+    QCOMPARE(preview->findChild<plat::ListView*>(QStringLiteral("ListView1"))->itemText(1), QStringLiteral("Fattura.tvr"));
+    QCOMPARE(preview->pageCount(), 1);
+    const QString pdf = folder.file(QStringLiteral("fattura 1.pdf"));
+    dialogs.answerSave(pdf, 1);
+    preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+    QVERIFY(QFile::exists(pdf));
+    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
+        const QString kept = QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName());
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+    }
+    preview->close();
+    processes.finish();
+    QVERIFY(screen->isEnabled());
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils not installed");
+    const QString page = pdfText(pdf);
+    // Every printed figure, and the codes with their leading zeros.
+    for (const QString& shownText :
+         QStringList{"Fattura", "14/12/2026", "Laboratorio Elettronico Bruni", "Partita IVA: 01234567890",
+                     "Officine Galli S.r.l.", "Corso Francia 8", "10143 TO Torino", "00987654321", "AR00000",
+                     "Alimentatore 12 V", "AR00001", "Manuale tecnico", "Riparazione scheda video", "25,00",
+                     "50,00", "30,00", "93,85", "28,15", "20,65", "1,13", "2,00", "3,00", "1 di 1"}
+             + totals)
+        QVERIFY2(page.contains(shownText), qPrintable(shownText));
+}
+
+QTEST_MAIN(TstPrintRoad)
+#include "tst_print_road.moc"

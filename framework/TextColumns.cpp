@@ -1,0 +1,106 @@
+#include "framework/TextColumns.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace Datovia::schema {
+
+namespace {
+
+// A column's type MEMO not already followed by TEXT, after its name.
+const QRegularExpression& bareMemo()
+{
+    static const QRegularExpression re(QStringLiteral("((?:\\[[^\\]]*\\]|\"[^\"]*\"|\\b\\w+)\\s+MEMO)\\b(?!\\s+TEXT\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+// The definition with every bare MEMO column declared MEMO TEXT; the
+// table's name (before the first parenthesis) is left alone.
+QString upgraded(const QString& sql)
+{
+    const int open = int(sql.indexOf(QLatin1Char('(')));
+    if (open < 0)
+        return sql;
+    QString columns = sql.mid(open);
+    columns.replace(bareMemo(), QStringLiteral("\\1 TEXT"));
+    return sql.left(open) + columns;
+}
+
+QStringList texts(sqlite3* db, const char* sql, const QString& bind = {})
+{
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    if (!bind.isNull()) {
+        const QByteArray b = bind.toUtf8();
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+bool run(sqlite3* db, const QString& sql)
+{
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool rebuild(sqlite3* db, const QString& table)
+{
+    if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    bool ok = true;
+    // Read again inside the transaction: another workstation may have
+    // rebuilt it meanwhile.
+    const QStringList def = texts(db, "SELECT sql FROM sqlite_schema WHERE type='table' AND name=?1", table);
+    if (def.size() == 1 && upgraded(def[0]) != def[0]) {
+        const QStringList indexes =
+            texts(db, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL", table);
+        const QString old = table + QStringLiteral("__memo");
+        const bool sequence =
+            !texts(db, "SELECT name FROM sqlite_schema WHERE name='sqlite_sequence'").isEmpty();
+        ok = run(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), quoted(old)))
+             && run(db, upgraded(def[0]))
+             && run(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(table), quoted(old)));
+        if (ok && sequence)
+            ok = run(db, QStringLiteral("UPDATE sqlite_sequence SET seq = (SELECT seq FROM sqlite_sequence "
+                                        "WHERE name = '%2') WHERE name = '%1' AND EXISTS (SELECT 1 FROM "
+                                        "sqlite_sequence WHERE name = '%2')")
+                             .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")),
+                                  QString(old).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        ok = ok && run(db, QStringLiteral("DROP TABLE %1").arg(quoted(old)));
+        for (const QString& index : indexes)
+            ok = ok && run(db, index);
+    }
+    if (ok && run(db, QStringLiteral("COMMIT")))
+        return true;
+    run(db, QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+} // namespace
+
+bool upgradeTextColumns(sqlite3* db)
+{
+    const QStringList found =
+        texts(db, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND sql LIKE '%MEMO%'");
+    bool ok = true;
+    for (int i = 0; i + 1 < found.size(); i += 2)
+        if (upgraded(found[i + 1]) != found[i + 1])
+            ok = rebuild(db, found[i]) && ok;
+    return ok;
+}
+
+} // namespace Datovia::schema

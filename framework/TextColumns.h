@@ -1,0 +1,15 @@
+#pragma once
+// Text columns keep their text: a column declared with the bare Jet type
+// MEMO gets numeric affinity in SQLite, which stores the note "007" as 7.
+// The suite declares them "MEMO TEXT"; this brings older database files up
+// to that declaration.
+struct sqlite3;
+
+namespace Datovia::schema {
+
+// Rebuilds every table that still has a bare MEMO column, in one
+// transaction per table, keeping its rows, indexes and ID sequence.
+// Returns false (and leaves the file as it was) when a rebuild fails.
+bool upgradeTextColumns(sqlite3* db);
+
+} // namespace Datovia::schema

@@ -1,0 +1,175 @@
+// What a write reports: rows changed, a record gone, a busy, full or
+// read-only database, a transaction that cannot begin or commit.
+#include "framework/DataAccess.h"
+#include "framework/Datovia.h"
+#include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace Datovia;
+using plat::testing::DatabaseHolder;
+using plat::testing::MsgBoxRecorder;
+using plat::testing::TestFolder;
+
+namespace {
+const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
+}
+
+class TstOutcomes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { DataAccess::setBusyTimeout(50); }
+
+    void rowsChanged()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG); INSERT INTO t VALUES (1),(1),(2);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QVERIFY(da.Execute(QStringLiteral("update t set a=3 where a=1"), false));
+        QCOMPARE(da.RowsChanged(), 2);
+        QVERIFY(da.Execute(QStringLiteral("update t set a=3 where a=9"), false));
+        QCOMPARE(da.RowsChanged(), 0);
+        QVERIFY(!da.Execute(QStringLiteral("update nothere set a=1"), false));
+        QCOMPARE(da.RowsChanged(), 0);
+    }
+
+    void recordGone_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("own transaction") << false << QString();
+        QTest::newRow("in the action's transaction") << true << QString();
+        QTest::newRow("the screen's own text") << false << QStringLiteral("Scadenza non trovata.");
+    }
+    void recordGone()
+    {
+        QFETCH(bool, inTransaction);
+        QFETCH(QString, missing);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (id LONG, a TEXT(9)); INSERT INTO t VALUES (1,'x');"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        bool ok = false;
+        if (inTransaction) {
+            Transaction tx(da);
+            QVERIFY(da.Execute(QStringLiteral("update t set a='y' where id=1"), false));
+            ok = da.ExecuteRecord(QStringLiteral("delete from t where id=2"), QStringLiteral("Brontesa 2"), missing);
+            QVERIFY(!tx.commit());
+        } else {
+            ok = da.ExecuteRecord(QStringLiteral("update t set a='z' where id=2"), QStringLiteral("Brontesa 2"), missing);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().prompt, missing.isEmpty() ? QString::fromUtf8(kRecordGone) : missing);
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(folder.sql(QStringLiteral("select a from t where id=1")), QStringLiteral("x"));
+        QVERIFY(!da.inTransaction());
+        // One row found: success, no box.
+        QVERIFY(da.ExecuteRecord(QStringLiteral("update t set a='w' where id=1"), QStringLiteral("Brontesa 2")));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(folder.sql(QStringLiteral("select a from t where id=1")), QStringLiteral("w"));
+    }
+
+    void busyDatabase()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        DatabaseHolder other(folder.mainDatabase());
+        QVERIFY(!da.Execute(QStringLiteral("insert into t values (1)"), false));
+        QCOMPARE(boxes.prompts(), QStringList{kBusy});
+        QCOMPARE(boxes.last().title, QStringLiteral("Datovia"));
+        {
+            // A transaction that cannot begin runs none of its statements.
+            Transaction tx(da);
+            QCOMPARE(boxes.count(), 2);
+            QCOMPARE(boxes.last().prompt, kBusy);
+            QVERIFY(tx.failed());
+            QVERIFY(!da.Execute(QStringLiteral("insert into t values (2)"), false));
+            QVERIFY(!tx.commit());
+            QCOMPARE(boxes.count(), 2);
+        }
+        QVERIFY(!da.inTransaction());
+        other.release();
+        QVERIFY(da.Execute(QStringLiteral("insert into t values (3)"), false));
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("3"));
+    }
+
+    void commitFails()
+    {
+        // A reader that will not let go makes the commit of a write wait,
+        // then fail; nothing of the action stays.
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG); INSERT INTO t VALUES (0);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        sqlite3* reader = nullptr;
+        sqlite3_open(folder.mainDatabase().toUtf8().constData(), &reader);
+        sqlite3_exec(reader, "BEGIN; SELECT * FROM t;", nullptr, nullptr, nullptr);
+        {
+            Transaction tx(da);
+            QVERIFY(da.Execute(QStringLiteral("insert into t values (1)"), false));
+            QVERIFY(!tx.commit());
+        }
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        QCOMPARE(boxes.prompts(), QStringList{kBusy});
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("1"));
+        QVERIFY(!da.inTransaction());
+    }
+
+    void readOnlyDatabase()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QFile(folder.mainDatabase()).setPermissions(QFile::ReadOwner);
+        DataAccess ro;
+        ro.Connect();
+        const bool ok = ro.Execute(QStringLiteral("insert into t values (1)"), false);
+        QFile(folder.mainDatabase()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (ok)
+            QSKIP("the file system lets this user write a read-only file");
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.startsWith(QStringLiteral("Il database è di sola lettura")),
+                 qPrintable(boxes.last().prompt));
+    }
+
+    void errorTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("busy") << int(SQLITE_BUSY) << kBusy;
+        QTest::newRow("busy snapshot") << int(SQLITE_BUSY_SNAPSHOT) << kBusy;
+        QTest::newRow("full") << int(SQLITE_FULL) << "Il disco del database è pieno";
+        QTest::newRow("read-only") << int(SQLITE_READONLY) << "Il database è di sola lettura";
+        QTest::newRow("damaged") << int(SQLITE_CORRUPT) << "Il database è danneggiato";
+        QTest::newRow("not a database") << int(SQLITE_NOTADB) << "Il database è danneggiato";
+        QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << "Impossibile aprire il database";
+        QTest::newRow("disk") << int(SQLITE_IOERR_WRITE) << "Errore di lettura o scrittura del database";
+        QTest::newRow("other") << int(SQLITE_ERROR) << "Errore del database: engine text.";
+    }
+    void errorTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, start);
+        const QString text = DataAccess::errorText(code, QStringLiteral("engine text"));
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TstOutcomes)
+#include "tst_outcomes.moc"

@@ -1,0 +1,161 @@
+// The screens that pass over a repeated second resize, opened in the host's
+// frame as a user opens them: the frame resizes a new screen twice (first to
+// a sliver, then to its full size), and each must end up laid out for the
+// frame, with every control drawn and answering a click where it is drawn.
+#include "host/HostWindow.h"
+
+#include "base/articles/ArticlesModule.h"
+#include "base/documents/FFatture.h"
+#include "base/documents/Fatture.h"
+#include "base/shared/SharedModule.h"
+#include "functions/budget/BudgetModule.h"
+#include "functions/budget/BudgetStatement.h"
+#include "functions/cash/CashBook.h"
+#include "functions/cash/CashModule.h"
+#include "functions/cash/ReceiptScreen.h"
+#include "platform/CommonControls.h"
+#include "platform/Factory.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+#include "tools/deadlines/Scadenzario.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+
+using namespace plat::testing;
+
+namespace {
+
+template <class T>
+void offer(const char* progId)
+{
+    plat::registerClass(QString::fromLatin1(progId), [] { return new T; });
+}
+
+void offerModules()
+{
+    offer<BRT2Base::Articoli>("BRT2Base.Articoli");
+    offer<BRT2Base::Fatture>("BRT2Base.Fatture");
+    offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
+    offer<BRT2Funzioni::LibroCassa>("BRT2Funzioni.LibroCassa");
+    offer<BRT2Funzioni::RicevutaV>("BRT2Funzioni.RicevutaV");
+    offer<BRT2Funzioni::AttPrev>("BRT2Funzioni.AttPrev");
+    offer<BRT2Funzioni::Bilancio>("BRT2Funzioni.Bilancio");
+    offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
+}
+
+// Presses the mouse where `control` is drawn in the host's window: on
+// whatever widget lies there, as a user's click would.
+void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside = {-1, -1})
+{
+    if (inside.x() < 0)
+        inside = control->rect().center();
+    const QPoint at = control->mapTo(window, inside);
+    QWidget* hit = window->childAt(at);
+    QVERIFY2(hit == control || control->isAncestorOf(hit),
+             qPrintable(QStringLiteral("%1 lies under %2").arg(control->objectName(),
+                                                              hit ? hit->objectName() : QStringLiteral("nothing"))));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+}
+
+} // namespace
+
+class TstHostScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { offerModules(); }
+
+    void cleanup()
+    {
+        settle();
+        BRT2Base::resetArticlesScreen();
+        BRT2Base::resetDocumentScreen();
+        BRT2Funzioni::resetCashBook();
+        BRT2Funzioni::resetReceiptScreens();
+        BRT2Funzioni::resetBudgetStatement();
+        BRT2Base::resetSharedModule();
+        settle();
+    }
+
+    void opensFullSizeAndAnswersClicks_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QSize>("window");
+        for (const QSize window : {QSize(1024, 768), QSize(1280, 1024)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(window.width()).arg(window.height());
+            for (const char* m : {"BRT2Base.Articoli", "BRT2Base.Fatture|Fattura", "BRT2Funzioni.Cassa",
+                                  "BRT2Funzioni.LibroCassa", "BRT2Funzioni.RicevutaV", "BRT2Funzioni.AttPrev",
+                                  "BRT2Funzioni.Bilancio", "BRT2Strumenti.Scadenzario"})
+                QTest::newRow(qPrintable(QLatin1String(m) + at)) << QString::fromLatin1(m) << window;
+        }
+    }
+    void opensFullSizeAndAnswersClicks()
+    {
+        QFETCH(QString, module);
+        QFETCH(QSize, window);
+        TestFolder folder;
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        w.resize(window);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPointer<QWidget> screen = w.openModule(module);
+        QVERIFY(screen);
+        settle();
+        // Laid out for the frame, not for the sliver it was first given.
+        const QSize frame = w.frame()->viewport()->size();
+        QVERIFY2(qAbs(screen->width() - frame.width()) < 20 && qAbs(screen->height() - frame.height()) < 60,
+                 qPrintable(QStringLiteral("%1x%2").arg(screen->width()).arg(screen->height())));
+        QWidget* chiudi = control(screen, QStringLiteral("BtnChiudi"));
+        QVERIFY(chiudi->height() >= 20 && chiudi->width() >= 60);
+        // Nothing collapsed: every control on show has a height (a width
+        // may be 0 where it draws a quantity, as the stock bar does).
+        for (QWidget* c : screen->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(screen) || c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QVERIFY2(c->height() > 0, qPrintable(c->objectName()));
+        }
+        clickWhereDrawn(&w, chiudi);
+        settle();
+        QVERIFY2(!screen || !screen->isVisible(), "Chiudi left the screen open");
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // The case that once opened blank: the deadline schedule in the frame,
+    // driven by clicks where its controls are drawn.
+    void deadlineScheduleInTheFrame()
+    {
+        TestFolder folder;
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* s = qobject_cast<BRT2Strumenti::FScadenzario*>(w.openModule(QStringLiteral("BRT2Strumenti.Scadenzario")));
+        QVERIFY(s);
+        settle();
+        QWidget* list = control(s, QStringLiteral("ListView1"));
+        QVERIFY2(list->height() > s->height() / 2, qPrintable(QString::number(list->height())));
+        QVERIFY(control(s, QStringLiteral("RicCliente"))->height() >= 15);
+        clickWhereDrawn(&w, control(s, QStringLiteral("BtnNuovo")));
+        QVERIFY(s->editing());
+        clickWhereDrawn(&w, control(s, QStringLiteral("BtnAnnulla")));
+        QVERIFY(!s->editing());
+        // The second tab, by a click on its label.
+        auto* tabs = control<TabStrip>(s, QStringLiteral("TabStrip1"));
+        clickWhereDrawn(&w, tabs, tabs->tabRect(1).center());
+        QCOMPARE(tabs->selectedIndex(), 2);
+        QVERIFY(control(s, QStringLiteral("ListView2"))->isVisible());
+        clickWhereDrawn(&w, control(s, QStringLiteral("BtnChiudi")));
+        settle();
+        QVERIFY(w.frame()->subWindowList().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstHostScreens)
+#include "tst_host_screens.moc"

@@ -1,0 +1,89 @@
+#include "platform/Guard.h"
+
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QThread>
+#include <new>
+#include <vector>
+
+namespace plat {
+
+namespace {
+// Event-loop level of each enclosing handler scope.
+thread_local std::vector<int> t_scopes;
+
+int loopLevel()
+{
+    return QThread::currentThread() ? QThread::currentThread()->loopLevel() : 0;
+}
+
+QString& titleSlot()
+{
+    static QString t = QStringLiteral("Brontesa 2");
+    return t;
+}
+} // namespace
+
+namespace detail {
+HandlerScope::HandlerScope() { t_scopes.push_back(loopLevel()); }
+HandlerScope::~HandlerScope() { t_scopes.pop_back(); }
+bool HandlerScope::handledAbove() { return !t_scopes.empty() && t_scopes.back() == loopLevel(); }
+} // namespace detail
+
+void setGuardTitle(const QString& title) { titleSlot() = title; }
+QString guardTitle() { return titleSlot(); }
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const RuntimeError*>(&e)) {
+        // Database errors already say what happened and what to do.
+        if (r->number() >= ErrDatabase)
+            return r->description();
+        return QStringLiteral("Errore %1: %2").arg(r->number()).arg(r->description());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QStringLiteral("Memoria insufficiente per completare l'operazione: chiudere qualche finestra e riprovare.");
+    return QStringLiteral("Errore imprevisto: %1").arg(QString::fromLocal8Bit(e.what()));
+}
+
+void showError(const std::exception& e)
+{
+    MsgBox(errorText(e), vbCritical, titleSlot());
+}
+
+bool guard(const std::function<void()>& action)
+{
+    if (detail::HandlerScope::handledAbove()) {
+        action();
+        return true;
+    }
+    try {
+        detail::HandlerScope scope;
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        showError(e);
+    } catch (...) {
+        MsgBox(QStringLiteral("Errore imprevisto."), vbCritical, titleSlot());
+    }
+    return false;
+}
+
+} // namespace plat
+
+namespace plat {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    guard([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+} // namespace plat

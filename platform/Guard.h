@@ -1,0 +1,56 @@
+#pragma once
+// One guard around every user action (click, change, key, menu): a
+// run-time error raised by a handler is shown to the user and ends that
+// action only, never the program. A guard inside another one (a handler
+// raising an event from code, or a step run with errors ignored) lets the
+// error reach the outer one, so handlers keep seeing their own errors; a
+// modal window's event loop starts a new level.
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace plat {
+
+// Runs action; returns false when it raised an error (shown, or passed on
+// to an enclosing guard).
+bool guard(const std::function<void()>& action);
+
+// The title of the boxes the guard shows ("Brontesa 2" unless a program
+// sets its own).
+void setGuardTitle(const QString& title);
+QString guardTitle();
+
+// The text a user reads for an error.
+QString errorText(const std::exception& e);
+
+// Shows an error as the guard does.
+void showError(const std::exception& e);
+
+namespace detail {
+// Marks a scope whose caller handles errors itself (ignoreErrors).
+class HandlerScope {
+public:
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+    // Whether an enclosing scope handles errors at this event-loop level.
+    static bool handledAbove();
+};
+} // namespace detail
+
+} // namespace plat
+
+#include <QApplication>
+
+namespace plat {
+
+// The last net of a program: an error that escapes an event handler
+// outside every guard is shown instead of ending the program.
+class GuardedApplication : public QApplication {
+public:
+    GuardedApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace plat

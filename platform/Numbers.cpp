@@ -1,0 +1,306 @@
+#include "platform/Numbers.h"
+
+#include "platform/Italian.h"
+#include "platform/MsgBox.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+#include <cmath>
+#include <cstdio>
+
+namespace plat {
+
+namespace {
+
+// A sign, whole digits plain or in dot groups of three, a decimal comma.
+const QRegularExpression& typedForm()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^([+-]?)((?:\\d{1,3}(?:\\.\\d{3})+)|\\d*)(?:,(\\d*))?$"));
+    return re;
+}
+
+QString boundText(double v)
+{
+    return formatNumber(v, QStringLiteral("#,0.##"));
+}
+
+QString formMessage(const QString& field, bool integer)
+{
+    return integer
+        ? QStringLiteral("Il campo \"%1\" non contiene un numero intero valido.\n"
+                         "Scrivere il numero nella forma 1.234 (il punto solo per separare le migliaia).")
+              .arg(field)
+        : QStringLiteral("Il campo \"%1\" non contiene un numero valido.\n"
+                         "Scrivere il numero nella forma 1.234,56 (la virgola per i decimali, "
+                         "il punto solo per separare le migliaia).")
+              .arg(field);
+}
+
+QString textOf(const QWidget* box)
+{
+    QVariant v = box->property("Text");
+    if (!v.isValid())
+        v = box->property("text");
+    return v.toString();
+}
+
+void refuse(const QString& message, const QString& title, QWidget* focus)
+{
+    MsgBox(message, vbCritical, title);
+    if (focus && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+NumberReading readNumber(const QString& input, const QString& field, const NumberRule& rule)
+{
+    NumberReading r;
+    const QString t = input.trimmed();
+    if (t.isEmpty()) {
+        r.ok = true;
+        r.empty = true;
+        return r;
+    }
+    const auto m = typedForm().match(t);
+    QString whole = m.hasMatch() ? m.captured(2) : QString();
+    const QString frac = m.hasMatch() ? m.captured(3) : QString();
+    if (!m.hasMatch() || (whole.isEmpty() && frac.isEmpty())) {
+        r.message = formMessage(field, rule.integer);
+        return r;
+    }
+    whole.remove(QLatin1Char('.'));
+    // Significant digits: from the first non-zero digit to the units, or
+    // to the last non-zero decimal.
+    QString digits = whole + frac;
+    int lead = 0;
+    while (lead < digits.size() && digits[lead] == QLatin1Char('0'))
+        ++lead;
+    int end = int(digits.size());
+    while (end > whole.size() && digits[end - 1] == QLatin1Char('0'))
+        --end;
+    const int significant = std::max(0, end - lead);
+    if (rule.integer && end > whole.size()) {
+        r.message = QStringLiteral("Il campo \"%1\" ammette solo numeri interi.").arg(field);
+        return r;
+    }
+    if (significant > rule.digits) {
+        r.message = QStringLiteral("Il campo \"%1\" ammette al massimo %2 cifre significative.")
+                        .arg(field)
+                        .arg(rule.digits);
+        return r;
+    }
+    QString c = whole.isEmpty() ? QStringLiteral("0") : whole;
+    if (!frac.isEmpty())
+        c += QLatin1Char('.') + frac;
+    bool ok = false;
+    double v = c.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        r.message = formMessage(field, rule.integer);
+        return r;
+    }
+    if (m.captured(1) == QLatin1String("-") && v != 0.0)
+        v = -v;
+    if (v < rule.min || v > rule.max) {
+        const bool lo = std::isfinite(rule.min), hi = std::isfinite(rule.max);
+        if (lo && hi)
+            r.message = QStringLiteral("Il campo \"%1\" deve essere compreso tra %2 e %3.")
+                            .arg(field, boundText(rule.min), boundText(rule.max));
+        else if (lo && rule.min == 0.0)
+            r.message = QStringLiteral("Il campo \"%1\" non può essere negativo.").arg(field);
+        else if (lo)
+            r.message = QStringLiteral("Il campo \"%1\" deve essere almeno %2.").arg(field, boundText(rule.min));
+        else
+            r.message = QStringLiteral("Il campo \"%1\" non può superare %2.").arg(field, boundText(rule.max));
+        return r;
+    }
+    r.ok = true;
+    r.value = v;
+    return r;
+}
+
+bool isTypedNumber(const QString& text)
+{
+    NumberRule any;
+    any.digits = 1000;
+    const auto r = readNumber(text, {}, any);
+    return r.ok && !r.empty;
+}
+
+namespace {
+
+std::optional<NumberReading> checked(const QString& text, const QString& field, const NumberRule& rule,
+                                     const QString& title, bool required, QWidget* focus)
+{
+    NumberReading r = readNumber(text, field, rule);
+    if (r.ok && r.empty && required) {
+        r.ok = false;
+        r.message = QStringLiteral("Inserire un valore nel campo \"%1\".").arg(field);
+    }
+    if (!r.ok) {
+        refuse(r.message, title, focus);
+        return std::nullopt;
+    }
+    return r;
+}
+
+} // namespace
+
+std::optional<NumberReading> checkNumberText(const QString& text, const QString& field, const NumberRule& rule,
+                                             const QString& title, bool required)
+{
+    return checked(text, field, rule, title, required, nullptr);
+}
+
+std::optional<NumberReading> checkNumber(QWidget* box, const QString& field, const NumberRule& rule,
+                                         const QString& title, bool required)
+{
+    return checked(textOf(box), field, rule, title, required, box);
+}
+
+QString amountText(const QString& text, const QString& mask)
+{
+    const auto n = parseNumber(text);
+    return n ? formatNumber(*n, mask) : text;
+}
+
+QString invalidDateMessage()
+{
+    return QStringLiteral("La data inserita non è valida.");
+}
+
+std::optional<QString> readDate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const auto stored = storedDate(text);
+    if (!stored || stored->isNull())
+        return std::nullopt;
+    return stored->toString();
+}
+
+std::optional<QString> checkDateText(const QString& text, QWidget* focus, const QString& message,
+                                     const QString& title)
+{
+    if (auto d = readDate(text))
+        return d;
+    refuse(message.isEmpty() ? invalidDateMessage() : message, title, focus);
+    return std::nullopt;
+}
+
+std::optional<QString> checkDate(QWidget* box, const QString& message, const QString& title)
+{
+    return checkDateText(textOf(box), box, message, title);
+}
+
+// One formatter for every mask the screens and printouts use: a literal
+// prefix ("€ "), whole digits with "," for grouping and "0" for the digits
+// always written, "." then "0" (always) and "#" (when not zero) decimals,
+// a literal suffix ("%" scales by 100). Rounding is half to even on the
+// value's decimal digits (15 significant, all a double holds exactly), so
+// 10^13 + 0.01 keeps its cent and 2,345 becomes 2,34.
+QString formatNumber(double value, const QString& pattern)
+{
+    const QString p = pattern.isEmpty() ? QStringLiteral("0") : pattern;
+    int start = 0;
+    while (start < p.size() && p[start] != QLatin1Char('#') && p[start] != QLatin1Char('0'))
+        ++start;
+    int stop = start;
+    while (stop < p.size() && QStringLiteral("#0,.").contains(p[stop]))
+        ++stop;
+    const QString prefix = p.left(start);
+    const QString suffix = p.mid(stop);
+    const QString body = p.mid(start, stop - start);
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    const QString intPat = point < 0 ? body : body.left(point);
+    const QString decPat = point < 0 ? QString() : body.mid(point + 1);
+    const bool grouping = intPat.contains(QLatin1Char(','));
+    const int minWhole = int(intPat.count(QLatin1Char('0')));
+    const int decimals = int(decPat.count(QLatin1Char('0')) + decPat.count(QLatin1Char('#')));
+    const int minDecimals = int(decPat.count(QLatin1Char('0')));
+
+    if (suffix.contains(QLatin1Char('%')))
+        value *= 100.0;
+    if (!std::isfinite(value))
+        return numberText(value);
+
+    // The decimal digits of the value: mantissa digits and the position of
+    // the decimal point within them.
+    std::string digits;
+    int pointPos = 1;
+    if (value != 0.0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        const char* s = buf;
+        for (; *s && *s != 'e'; ++s)
+            if (*s >= '0' && *s <= '9')
+                digits += *s;
+        pointPos = std::atoi(s + 1) + 1;
+    } else {
+        digits = "0";
+    }
+    // Keep pointPos + decimals digits, rounding half to even.
+    const int keep = pointPos + decimals;
+    std::string kept;
+    if (keep > 0) {
+        kept = digits.substr(0, size_t(std::min<int>(keep, int(digits.size()))));
+        while (int(kept.size()) < keep)
+            kept += '0';
+    }
+    if (keep >= 0 && keep < int(digits.size())) {
+        const char first = digits[size_t(keep)];
+        bool restNonZero = false;
+        for (size_t i = size_t(keep) + 1; i < digits.size(); ++i)
+            restNonZero = restNonZero || digits[i] != '0';
+        const bool lastOdd = !kept.empty() && ((kept.back() - '0') % 2 == 1);
+        bool up = first > '5' || (first == '5' && (restNonZero || lastOdd));
+        if (up) {
+            int i = int(kept.size()) - 1;
+            while (i >= 0 && kept[size_t(i)] == '9')
+                kept[size_t(i--)] = '0';
+            if (i >= 0)
+                ++kept[size_t(i)];
+            else {
+                kept.insert(kept.begin(), '1');
+                ++pointPos;
+            }
+        }
+    } else if (keep < 0) {
+        kept.clear();
+    }
+    // Split into whole and decimal digits.
+    std::string whole, frac;
+    const int wholeLen = std::max(0, int(kept.size()) - decimals);
+    whole = kept.substr(0, size_t(wholeLen));
+    frac = kept.substr(size_t(wholeLen));
+    while (int(frac.size()) < decimals)
+        frac.insert(frac.begin(), '0');
+    size_t nz = whole.find_first_not_of('0');
+    whole = nz == std::string::npos ? std::string() : whole.substr(nz);
+    while (int(whole.size()) < minWhole)
+        whole.insert(whole.begin(), '0');
+    while (int(frac.size()) > minDecimals && frac.back() == '0')
+        frac.pop_back();
+    const bool zero = whole.find_first_not_of('0') == std::string::npos
+                      && frac.find_first_not_of('0') == std::string::npos;
+
+    QString out;
+    if (grouping) {
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0)
+                out += QLatin1Char('.');
+            out += QLatin1Char(whole[i]);
+        }
+    } else {
+        out = QString::fromLatin1(whole.data(), qsizetype(whole.size()));
+    }
+    if (!frac.empty())
+        out += QLatin1Char(',') + QString::fromLatin1(frac.data(), qsizetype(frac.size()));
+    out = prefix + out + suffix;
+    if (value < 0 && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+} // namespace plat

@@ -1,0 +1,92 @@
+#pragma once
+// The one reader of numbers and dates the user types, and the checks that
+// refuse them with an Italian message naming the field before anything is
+// written. A typed number has a decimal comma and dots only as thousands
+// groups of three digits ("1.234,5"); "22.5" or "12.50" are refused
+// rather than read as 225 or 1250.
+#include <QString>
+#include <limits>
+#include <optional>
+
+class QWidget;
+
+namespace plat {
+
+// What a field's value may be.
+struct NumberRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool integer = false;
+    // Digits a stored double keeps exactly.
+    int digits = 15;
+
+    // Amounts and quantities: any sign, 15 significant digits.
+    static NumberRule amount() { return {}; }
+    // Amounts and quantities that cannot be negative.
+    static NumberRule positive() { return range(0, std::numeric_limits<double>::infinity()); }
+    // Rates and discounts: 0-100.
+    static NumberRule percent() { return range(0, 100); }
+    static NumberRule range(double lo, double hi)
+    {
+        NumberRule r;
+        r.min = lo;
+        r.max = hi;
+        return r;
+    }
+    static NumberRule whole(double lo, double hi)
+    {
+        NumberRule r = range(lo, hi);
+        r.integer = true;
+        return r;
+    }
+};
+
+struct NumberReading {
+    bool ok = false;
+    bool empty = false; // nothing typed (ok; the screen decides what empty means)
+    double value = 0.0;
+    QString message;    // why it was refused, naming the field
+};
+
+// Reads what was typed in the field named `field` (its caption without the
+// colon). Blanks around are ignored; a leading sign is allowed.
+NumberReading readNumber(const QString& text, const QString& field, const NumberRule& rule = {});
+
+// Whether text is a number in the typed form, ignoring every range.
+bool isTypedNumber(const QString& text);
+
+// The check a screen runs before it writes: reads the text of box (an
+// FText or any widget with a "text" property); on a refusal shows the
+// message with the critical icon under title, puts the focus back in the
+// box and returns nullopt. An empty box gives an empty reading unless
+// required, which refuses it too.
+std::optional<NumberReading> checkNumber(QWidget* box, const QString& field, const NumberRule& rule = {},
+                                         const QString& title = QStringLiteral("Brontesa 2"),
+                                         bool required = false);
+// The same for a text that is not in a box of its own (a grid cell).
+std::optional<NumberReading> checkNumberText(const QString& text, const QString& field,
+                                             const NumberRule& rule = {},
+                                             const QString& title = QStringLiteral("Brontesa 2"),
+                                             bool required = false);
+
+// A number read from a list or a row table shown with mask ("1234,5" ->
+// "1.234,50"); a text that reads as no number stays as it is.
+QString amountText(const QString& text, const QString& mask = QStringLiteral("#,0.00"));
+
+// The message of an impossible or missing date.
+QString invalidDateMessage();
+
+// A required date as typed ("14/12/2026"): its ISO form ("2026-12-14",
+// with " hh:mm:ss" when a time was typed), or nullopt when it is empty or
+// no real date.
+std::optional<QString> readDate(const QString& text);
+
+// The check before a write: on an empty or impossible date shows message
+// (by default "La data inserita non è valida.") and puts the focus back in
+// box; returns the ISO form otherwise.
+std::optional<QString> checkDate(QWidget* box, const QString& message = {},
+                                 const QString& title = QStringLiteral("Brontesa 2"));
+std::optional<QString> checkDateText(const QString& text, QWidget* focus = nullptr, const QString& message = {},
+                                     const QString& title = QStringLiteral("Brontesa 2"));
+
+} // namespace plat

@@ -1,0 +1,245 @@
+// The reader of typed numbers and dates, and the one formatter.
+#include "platform/Italian.h"
+#include "platform/MsgBox.h"
+#include "platform/Numbers.h"
+#include "platform/testing/MsgBoxRecorder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace plat;
+using plat::testing::MsgBoxRecorder;
+
+class TstNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void reader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal"); // part of the message
+        QTest::newRow("whole") << "22" << true << 22.0 << "";
+        QTest::newRow("decimal comma") << "22,5" << true << 22.5 << "";
+        QTest::newRow("grouped") << "1.234,5" << true << 1234.5 << "";
+        QTest::newRow("two groups") << "1.234.567,89" << true << 1234567.89 << "";
+        QTest::newRow("blanks around") << "  7,25 " << true << 7.25 << "";
+        QTest::newRow("no whole part") << ",5" << true << 0.5 << "";
+        QTest::newRow("negative") << "-4" << true << -4.0 << "";
+        QTest::newRow("plus") << "+4" << true << 4.0 << "";
+        QTest::newRow("dot as decimal") << "22.5" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("one and a half") << "1.5" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("dot cents") << "12.50" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("trailing dot") << "1." << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("group of four") << "1234.567" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("group after comma") << "1,234.5" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("exponent") << "1e5" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("percent") << "10%" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("unit") << "2 pz" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("currency") << "€ 10,00" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("letters") << "abc" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("lone sign") << "-" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("lone comma") << "," << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("two commas") << "1,2,3" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("trailing sign") << "3-" << false << 0.0 << "forma 1.234,56";
+        QTest::newRow("15 digits") << "1.234.567.890.123,45" << true << 1234567890123.45 << "";
+        QTest::newRow("15 digits whole") << "999999999999999" << true << 999999999999999.0 << "";
+        QTest::newRow("16 digits") << "12.345.678.901.234,56" << false << 0.0 << "15 cifre significative";
+        QTest::newRow("16 digits whole") << "1000000000000000" << false << 0.0 << "15 cifre significative";
+        QTest::newRow("twenty nines") << "99999999999999999999" << false << 0.0 << "15 cifre significative";
+        QTest::newRow("16 decimals") << "0,1234567890123456" << false << 0.0 << "15 cifre significative";
+        QTest::newRow("zeros after the comma") << "1,50000000000000000" << true << 1.5 << "";
+        QTest::newRow("leading zeros") << "0000000000000000012" << true << 12.0 << "";
+    }
+    void reader()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        QFETCH(QString, refusal);
+        const NumberReading r = readNumber(text, QStringLiteral("Importo"));
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(isTypedNumber(text), ok || refusal.contains(QLatin1String("cifre")));
+        if (ok) {
+            QCOMPARE(r.value, value);
+            QVERIFY(r.message.isEmpty());
+        } else {
+            QVERIFY2(r.message.contains(QLatin1String("\"Importo\"")), qPrintable(r.message));
+            QVERIFY2(r.message.contains(refusal), qPrintable(r.message));
+        }
+    }
+
+    void ranges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rule"); // 0 percent, 1 positive, 2 whole 1-9999
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rate 100") << "100" << 0 << "";
+        QTest::newRow("rate 0") << "0" << 0 << "";
+        QTest::newRow("rate 22,5") << "22,5" << 0 << "";
+        QTest::newRow("rate 225") << "225" << 0 << "deve essere compreso tra 0 e 100.";
+        QTest::newRow("rate negative") << "-1" << 0 << "deve essere compreso tra 0 e 100.";
+        QTest::newRow("negative stock") << "-3" << 1 << "non può essere negativo.";
+        QTest::newRow("zero stock") << "0" << 1 << "";
+        QTest::newRow("whole count") << "1.000" << 2 << "";
+        QTest::newRow("fraction of count") << "2,5" << 2 << "ammette solo numeri interi.";
+        QTest::newRow("count too big") << "10.000" << 2 << "deve essere compreso tra 1 e 9.999.";
+    }
+    void ranges()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rule);
+        QFETCH(QString, refusal);
+        const NumberRule rules[] = {NumberRule::percent(), NumberRule::positive(), NumberRule::whole(1, 9999)};
+        const NumberReading r = readNumber(text, QStringLiteral("Aliquota"), rules[rule]);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        if (!r.ok)
+            QCOMPARE(r.message, QStringLiteral("Il campo \"Aliquota\" ") + refusal);
+    }
+
+    void emptyIsNoValue()
+    {
+        const NumberReading r = readNumber(QStringLiteral("  "), QStringLiteral("Importo"), NumberRule::percent());
+        QVERIFY(r.ok);
+        QVERIFY(r.empty);
+    }
+
+    void formatter_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("amount") << 1234.5 << "#,0.00" << "1.234,50";
+        QTest::newRow("zero") << 0.0 << "#,0.00" << "0,00";
+        QTest::newRow("tenth") << 0.1 << "#,0.00" << "0,10";
+        QTest::newRow("whole") << 200.0 << "#,0.00" << "200,00";
+        QTest::newRow("negative") << -1234.5 << "#,0.00" << "-1.234,50";
+        QTest::newRow("no minus zero") << -0.001 << "#,0.00" << "0,00";
+        QTest::newRow("half to even down") << 2.345 << "#,0.00" << "2,34";
+        QTest::newRow("half to even up") << 2.355 << "#,0.00" << "2,36";
+        QTest::newRow("half cent to even") << 0.005 << "#,0.00" << "0,00";
+        QTest::newRow("one and a half cents") << 0.015 << "#,0.00" << "0,02";
+        QTest::newRow("above half") << 2.3451 << "#,0.00" << "2,35";
+        QTest::newRow("carry") << 999.995 << "#,0.00" << "1.000,00";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "#,0.00" << "0,30";
+        QTest::newRow("a trillion and a cent") << 1000000000000.01 << "#,0.00" << "1.000.000.000.000,01";
+        QTest::newRow("15 digits") << 1234567890123.45 << "#,0.00" << "1.234.567.890.123,45";
+        QTest::newRow("15 nines") << 999999999999999.0 << "#,0.00" << "999.999.999.999.999,00";
+        QTest::newRow("1e20") << 1e20 << "#,0.00" << "100.000.000.000.000.000.000,00";
+        QTest::newRow("no whole digit") << 0.0 << "#,#.00" << ",00";
+        QTest::newRow("no whole digit 0,5") << 0.5 << "#,#.00" << ",50";
+        QTest::newRow("grouped no zero") << 1234.5 << "#,#.00" << "1.234,50";
+        QTest::newRow("euro") << 1234.5 << "€ #,0.00" << "€ 1.234,50";
+        QTest::newRow("euro negative") << -5.0 << "€ #,0.00" << "-€ 5,00";
+        QTest::newRow("euro plain") << 1234.5 << "€ 0.00" << "€ 1234,50";
+        QTest::newRow("plain") << 1234.5 << "0.00" << "1234,50";
+        QTest::newRow("whole grouped") << 1234.5 << "#,0" << "1.234";
+        QTest::newRow("whole grouped odd") << 1235.5 << "#,0" << "1.236";
+        QTest::newRow("hash grouped") << 1234567.0 << "#,#" << "1.234.567";
+        QTest::newRow("hash zero") << 0.0 << "#" << "";
+        QTest::newRow("zero mask") << 7.0 << "0" << "7";
+        QTest::newRow("padded") << 42.0 << "00000" << "00042";
+        QTest::newRow("optional decimals") << 3.2 << "#,0.##" << "3,2";
+        QTest::newRow("optional decimals whole") << 3.0 << "#,0.##" << "3";
+        QTest::newRow("percent") << 0.225 << "0.0%" << "22,5%";
+    }
+    void formatter()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, mask);
+        QFETCH(QString, text);
+        QCOMPARE(formatNumber(value, mask), text);
+    }
+
+    // What the reader accepts, the formatter writes back unchanged.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cents") << "1.234,56";
+        QTest::newRow("15 digits") << "1.234.567.890.123,45";
+        QTest::newRow("small") << "0,01";
+        QTest::newRow("negative") << "-9.999.999.999.999,99";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, text);
+        const auto r = readNumber(text, QStringLiteral("Importo"));
+        QVERIFY(r.ok);
+        QCOMPARE(formatNumber(r.value, QStringLiteral("#,0.00")), text);
+    }
+
+    // The stored-text reader takes the same groups.
+    void sharedParser_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::newRow("grouped") << "1.234,50" << true << 1234.5;
+        QTest::newRow("dot cents") << "12.50" << false << 0.0;
+        QTest::newRow("dot decimal") << "22.5" << false << 0.0;
+        QTest::newRow("written large") << "1E+15" << true << 1e15;
+    }
+    void sharedParser()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        const auto v = parseNumber(text);
+        QCOMPARE(v.has_value(), number);
+        if (number)
+            QCOMPARE(*v, value);
+        // The runtime's test stays lenient for key filters while typing.
+        QVERIFY(IsNumeric(QStringLiteral("1.")));
+    }
+
+    void checkShowsTheRefusal()
+    {
+        MsgBoxRecorder boxes;
+        QLineEdit box;
+        box.setText(QStringLiteral("22.5"));
+        QVERIFY(!checkNumber(&box, QStringLiteral("Aliquota IVA"), NumberRule::percent()).has_value());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.calls()[0].title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(boxes.calls()[0].icon(), int(vbCritical));
+        QVERIFY(boxes.calls()[0].prompt.startsWith(QStringLiteral("Il campo \"Aliquota IVA\"")));
+        box.setText(QStringLiteral("22,5"));
+        const auto r = checkNumber(&box, QStringLiteral("Aliquota IVA"), NumberRule::percent());
+        QVERIFY(r.has_value());
+        QCOMPARE(r->value, 22.5);
+        box.clear();
+        QVERIFY(!checkNumber(&box, QStringLiteral("Quantità"), {}, QStringLiteral("Brontesa 2"), true));
+        QCOMPARE(boxes.last().prompt, QStringLiteral("Inserire un valore nel campo \"Quantità\"."));
+        QCOMPARE(boxes.count(), 2);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("iso");
+        QTest::newRow("date") << "14/12/2026" << "2026-12-14";
+        QTest::newRow("leap day") << "29/02/2028" << "2028-02-29";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank mask") << "  /  /    " << "";
+        QTest::newRow("impossible") << "31/02/2026" << "";
+        QTest::newRow("not leap") << "29/02/2027" << "";
+        QTest::newRow("month 13") << "01/13/2026" << "";
+        QTest::newRow("words") << "domani" << "";
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, iso);
+        MsgBoxRecorder boxes;
+        const auto d = checkDateText(text);
+        QCOMPARE(d.value_or(QString()), iso);
+        QCOMPARE(boxes.count(), iso.isEmpty() ? 1 : 0);
+        if (!iso.isEmpty())
+            return;
+        QCOMPARE(boxes.calls()[0].prompt, QStringLiteral("La data inserita non è valida."));
+        QCOMPARE(boxes.calls()[0].icon(), int(vbCritical));
+    }
+};
+
+QTEST_MAIN(TstNumbers)
+#include "tst_numbers.moc"
