@@ -5,6 +5,7 @@
 
 #include "platform/ItalianApplication.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
@@ -26,6 +27,12 @@ int main(int argc, char** argv)
     const QString open = qEnvironmentVariable("BRONTESA_OPEN");
     for (const QString& name : open.split(QLatin1Char(','), Qt::SkipEmptyParts))
         window.openModule(name.trimmed());
+    // ... and press the named buttons (comma separated) of the last one.
+    const QList<QWidget*> opened = window.screens();
+    if (!opened.isEmpty())
+        for (const QString& name : qEnvironmentVariable("BRONTESA_CLICK").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (auto* button = opened.last()->findChild<QAbstractButton*>(name.trimmed()))
+                button->click();
     // A picture of every screen and dialog, at the size of the display,
     // into the named folder; what the screen check finds goes to the
     // error output, and the exit code says whether it found anything.

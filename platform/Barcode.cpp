@@ -1,6 +1,7 @@
 #include "platform/Barcode.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <zint.h>
 
 namespace {
@@ -41,6 +42,25 @@ QImage framed(const QImage& symbol)
     QPainter p(&out);
     p.drawImage((out.width() - symbol.width()) / 2, (out.height() - symbol.height()) / 2, symbol);
     return out;
+}
+
+// Why the library refused a code, said to the user; its own text is
+// English, only the digit a check expects is taken from it.
+QString refusal(int rc, const QString& detail)
+{
+    switch (rc) {
+    case ZINT_ERROR_TOO_LONG:
+        return QStringLiteral("Lunghezza del codice non ammessa");
+    case ZINT_ERROR_INVALID_DATA:
+        return QStringLiteral("Il codice contiene caratteri che la simbologia non ammette");
+    case ZINT_ERROR_INVALID_CHECK: {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("expecting '(.)'")).match(detail);
+        return m.hasMatch() ? QStringLiteral("Cifra di controllo errata (dovrebbe essere %1)").arg(m.captured(1))
+                            : QStringLiteral("Cifra di controllo errata");
+    }
+    default:
+        return QStringLiteral("La simbologia non può codificare il codice");
+    }
 }
 
 } // namespace
@@ -100,7 +120,7 @@ void Axbarcode::render()
     const int rc = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(data.constData()),
                                               int(data.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0) {
-        m_error = QString::fromUtf8(symbol->errtxt);
+        m_error = refusal(rc, QString::fromUtf8(symbol->errtxt));
     } else {
         const QImage raw(symbol->bitmap, symbol->bitmap_width, symbol->bitmap_height, 3 * symbol->bitmap_width,
                          QImage::Format_RGB888);

@@ -142,8 +142,9 @@ QString fileDialog(const FileDialogCall& call)
     case FileDialogKind::Save: {
         const QStringList filters = qtFileFilter(call.filter).split(QStringLiteral(";;"));
         QString selected = filters.value(call.filterIndex - 1);
-        const QString path = QFileDialog::getSaveFileName(dialogParent(), call.title, start,
-                                                          qtFileFilter(call.filter), &selected);
+        const QString path = QFileDialog::getSaveFileName(
+            dialogParent(), call.title, start, qtFileFilter(call.filter), &selected,
+            call.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
         if (call.chosenFilter && filters.contains(selected))
             *call.chosenFilter = int(filters.indexOf(selected)) + 1;
         return path;
@@ -174,6 +175,13 @@ QString GetSaveFileName(const QString& title, const QString& filter, int& filter
     call.filterIndex = filterIndex;
     call.chosenFilter = &filterIndex;
     return fileDialog(call);
+}
+
+QString GetSaveFileName(const FileDialogCall& call)
+{
+    FileDialogCall save = call;
+    save.kind = FileDialogKind::Save;
+    return fileDialog(save);
 }
 
 QString BrowseForFolder(const QString& title, const QString& initialDir)

@@ -51,6 +51,8 @@ struct FileDialogCall {
     // that knows the user's entry writes it here.
     int filterIndex = 1;
     int* chosenFilter = nullptr;
+    // Save: whether the dialog asks before an existing file is replaced.
+    bool confirmOverwrite = true;
 };
 // The chosen path, or "" when the user cancels.
 using FileDialogHandler = std::function<QString(const FileDialogCall&)>;
@@ -62,6 +64,8 @@ QString GetSaveFileName(const QString& title, const QString& filter, const QStri
 // in as the entry offered first and comes back as the one chosen (from 1).
 QString GetSaveFileName(const QString& title, const QString& filter, int& filterIndex,
                         const QString& initialDir = {}, const QString& fileName = {});
+// The save dialog as the call describes it (its kind is taken as Save).
+QString GetSaveFileName(const FileDialogCall& call);
 QString BrowseForFolder(const QString& title, const QString& initialDir = {});
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 

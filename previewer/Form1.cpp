@@ -79,6 +79,8 @@ void Form1::build()
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     QAction* print = m_toolbar->addAction(QStringLiteral("Stampa..."));
     print->setObjectName(QStringLiteral("Stampa"));
+    // A tool button drops a trailing "..." unless told otherwise.
+    print->setIconText(print->text());
     m_toolbar->addSeparator();
     QAction* exportAction = m_toolbar->addAction(QStringLiteral("Esporta"));
     exportAction->setObjectName(QStringLiteral("Esporta"));

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds (optimised) and runs the benchmarks.
+# Builds (optimised) and runs the benchmarks: all of them, or those named
+# (./scripts/bench.sh statistics_reports).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BUILD_DIR:-build-bench}
+benches=("$@")
+[ ${#benches[@]} -gt 0 ] || benches=(datovia_paging customers_registry statistics_reports)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target databases datovia_paging customers_registry
-"$build/bench/datovia_paging"
-"$build/bench/customers_registry"
+cmake --build "$build" -j"$(nproc)" --target databases "${benches[@]}"
+for bench in "${benches[@]}"; do
+  "$build/bench/$bench"
+done

@@ -114,6 +114,43 @@ LabelSheet::Content LabelSheet::prepare(QVariant& Codice, double labelWidth, dou
     return c;
 }
 
+QString LabelSheet::codeProblem(const QVariant& Codice)
+{
+    Axbarcode* b = barcode();
+    b->setCode(Codice);
+    if (!b->picture().isNull())
+        return {};
+    const QString code = Codice.toString().trimmed();
+    if (code.isEmpty())
+        return QStringLiteral("L'articolo non ha un codice a barre: non c'è nulla da stampare sulle etichette.");
+    QString why = b->errorText();
+    if (!why.isEmpty())
+        why[0] = why[0].toLower();
+    return QStringLiteral("Il codice a barre \"%1\" non è valido per la simbologia %2: %3.")
+        .arg(code, b->SymbologyName(b->symbology()), why);
+}
+
+void LabelSheet::showOnSheet(const QString& text)
+{
+    PictureBox* box = sheet();
+    box->setFont(font());
+    const double margin = 8;
+    const double room = box->scaleWidth() - 2 * margin;
+    QStringList lines{QString()};
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = lines.last().isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+        if (!lines.last().isEmpty() && box->textWidth(longer) > room)
+            lines << word;
+        else
+            lines.last() = longer;
+    }
+    box->setCurrentY(margin);
+    for (const QString& line : lines) {
+        box->setCurrentX(margin);
+        box->print(line);
+    }
+}
+
 bool LabelSheet::drawLabel(plat::Surface& surface, const Content& c, double x, double y)
 {
     if (m_kind == Articles) {
@@ -172,6 +209,13 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
         g.bottomOffset = (g.labelHeight - content.barcodeHeight) / 2;
     if (auto* pages = findChild<Label*>(QStringLiteral("Label1")))
         pages->setText(QStringLiteral("N. pagine: ") + QString::number(previewPageCount(g)));
+    // A code that gives no barcode is named on the sheet, which would
+    // otherwise stay blank.
+    if (m_kind == Articles)
+        if (const QString problem = codeProblem(Codice); !problem.isEmpty()) {
+            showOnSheet(problem);
+            return;
+        }
     const QList<QList<QPointF>> placed = placeLabels(g, true);
     for (const QPointF& at : placed.first())
         drawLabel(*box, content, at.x(), at.y());
@@ -180,6 +224,13 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
 void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
                              double& StepH, double& StepV, double& TopMargin, double& LeftMargin)
 {
+    // A code that gives no barcode prints nothing and says why, rather
+    // than blaming the printer.
+    if (m_kind == Articles)
+        if (const QString problem = codeProblem(Codice); !problem.isEmpty()) {
+            plat::MsgBox(problem, plat::vbExclamation | plat::vbOKOnly, kMsgTitle);
+            return;
+        }
     // Every step runs even after a failure; one message at the end tells.
     bool failed = false;
     const auto step = [&](const std::function<void()>& f) {

@@ -51,6 +51,11 @@ private:
     // false when the label could not be drawn.
     bool drawLabel(plat::Surface& surface, const Content& content, double x, double y);
     Content prepare(QVariant& Codice, double labelWidth, double labelHeight, double fontPoints);
+    // Article sheet: assigns the code and says what keeps it from giving a
+    // barcode with the chosen symbology; "" when it gives one.
+    QString codeProblem(const QVariant& Codice);
+    // Writes a text over the preview box, broken into lines that fit it.
+    void showOnSheet(const QString& text);
 
     Kind m_kind;
     std::unique_ptr<Datovia::FormStretch> m_stretch;

@@ -11,6 +11,7 @@
 #include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
 #include "platform/LateBinding.h"
+#include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureViewer.h"
 #include "platform/RuntimeError.h"
@@ -118,6 +119,10 @@ void openMail(QWidget*, const QString& address)
     // An empty address still opens an empty new mail.
     if (address.trimmed().isEmpty())
         plat::openUrl(QUrl(QStringLiteral("mailto:")));
+    else if (!plat::mailUrl(address))
+        // Refused by the link rule: say so rather than do nothing.
+        plat::MsgBox(QStringLiteral("L'indirizzo e-mail non è valido."), plat::vbExclamation | plat::vbOKOnly,
+                     kMsgTitle);
     else
         plat::openMail(address);
 }

@@ -520,6 +520,10 @@ private slots:
         QTest::newRow("mail") << "Label14" << "EMail" << "mario@esempio.it" << "mailto:mario@esempio.it";
         QTest::newRow("mail is encoded") << "Label14" << "EMail" << "a&b@esempio.it" << "mailto:a%26b@esempio.it";
         QTest::newRow("empty mail") << "Label14" << "EMail" << "" << "mailto:";
+        // Refused by the link rule: the user is told, nothing opens.
+        QTest::newRow("mail with a blank") << "Label14" << "EMail" << "mario rossi@esempio.it" << "";
+        QTest::newRow("mail without a domain") << "Label14" << "EMail" << "mario@" << "";
+        QTest::newRow("not a mail address") << "Label14" << "EMail" << "esempio.it" << "";
     }
     void links()
     {
@@ -536,6 +540,14 @@ private slots:
         } else {
             QCOMPARE(f->links.count(), 1);
             QCOMPARE(f->links.urls().first().toString(QUrl::FullyEncoded), opened);
+        }
+        // Only a refused e-mail address says anything.
+        if (box == QLatin1String("EMail") && opened.isEmpty()) {
+            QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("L'indirizzo e-mail non è valido.")});
+            QCOMPARE(f->boxes.last().title, QStringLiteral("Brontesa 2"));
+            QCOMPARE(f->boxes.last().style, plat::vbExclamation | plat::vbOKOnly);
+        } else {
+            QCOMPARE(f->boxes.count(), 0);
         }
     }
 };

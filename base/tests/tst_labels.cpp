@@ -551,6 +551,7 @@ private slots:
     void columnWiderThanThePagePrintsNothing()
     {
         LabelSheet* sheet = FInv();
+        sheet->barcode()->setSymbology(8); // a code it encodes
         QVariant codice = QStringLiteral("X1");
         qint16 start = 1, lines = 3;
         double w = 21, h = 4, sh = 0, sv = 1, t = 0, l = 0;
@@ -579,7 +580,6 @@ private slots:
         QTest::addColumn<bool>("noPrinter");
         QTest::addColumn<QString>("code");
         QTest::newRow("no printer") << true << "A1";
-        QTest::newRow("code the symbology cannot encode") << false << "";
     }
     void printFailureIsReportedOnce()
     {
@@ -597,6 +597,57 @@ private slots:
         QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QCOMPARE(f->boxes.last().style, plat::vbCritical | plat::vbOKOnly);
         QCOMPARE(printer->count(), 0);
+    }
+
+    // An article without a barcode, or with a code the chosen symbology
+    // cannot encode: printing says what is wrong with the code and prints
+    // nothing; the preview says it on the sheet.
+    void codeProblemsAreNamed_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("symbology");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no barcode") << "" << 8
+                                    << "L'articolo non ha un codice a barre: non c'è nulla da stampare sulle etichette.";
+        QTest::newRow("EAN-13, wrong check digit")
+            << "4006381333932" << 5
+            << "Il codice a barre \"4006381333932\" non è valido per la simbologia EAN-13 / EAN-8: cifra di "
+               "controllo errata (dovrebbe essere 1).";
+        QTest::newRow("EAN-13, letters")
+            << "ART-0042" << 5
+            << "Il codice a barre \"ART-0042\" non è valido per la simbologia EAN-13 / EAN-8: il codice contiene "
+               "caratteri che la simbologia non ammette.";
+    }
+    void codeProblemsAreNamed()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, symbology);
+        QFETCH(QString, message);
+        LabelSources::setArticleBarcode([code] { return code; });
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        control<FCombo>(&d, "FCombo1")->setListIndex(symbology);
+        click(&d, "Command26");
+        QCOMPARE(f->boxes.prompts(), QStringList{message});
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
+        QCOMPARE(f->boxes.last().style, plat::vbExclamation | plat::vbOKOnly);
+        QCOMPARE(printer->count(), 0);
+        // The preview is not blank: the reason stands on the sheet.
+        int inked = 0;
+        f->modals.onNext([&](QWidget* w) {
+            const QImage drawn = qobject_cast<LabelSheet*>(w)->sheet()->image();
+            for (int y = 0; y < drawn.height() / 3; ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    inked += qGray(drawn.pixel(x, y)) < 128 ? 1 : 0;
+        });
+        click(&d, "Command1");
+        QCOMPARE(f->modals.count(), 1);
+        QVERIFY(inked > 50);
+        QCOMPARE(f->boxes.count(), 1);
+        // A good code afterwards prints at once.
+        LabelSources::setArticleBarcode([] { return QStringLiteral("4006381333931"); });
+        click(&d, "Command26");
+        QCOMPARE(printer->count(), 1);
+        QCOMPARE(f->boxes.count(), 1);
     }
 
     // ---- the preview ---------------------------------------------------------

@@ -52,7 +52,7 @@ DialogRecorder::DialogRecorder()
     });
     m_prevFile = setFileDialogHandler([this](const FileDialogCall& c) {
         const Kind k = c.kind == FileDialogKind::Open ? Open : c.kind == FileDialogKind::Save ? Save : Folder;
-        m_calls.append({k, c.title, {}, c.filter, c.initialDir, c.fileName, {}, c.filterIndex});
+        m_calls.append({k, c.title, {}, c.filter, c.initialDir, c.fileName, {}, c.filterIndex, c.confirmOverwrite});
         const Answer a = next();
         if (std::holds_alternative<SaveAnswer>(a)) {
             const SaveAnswer& s = std::get<SaveAnswer>(a);

@@ -52,6 +52,7 @@ public:
         QString defaultText; // input box default, proposed file name
         FontChoice font;     // font dialog: the preset font and colour
         int filterIndex = 1; // save dialog: the filter entry offered first
+        bool confirmOverwrite = true; // save dialog: asks before replacing a file
     };
 
     DialogRecorder();

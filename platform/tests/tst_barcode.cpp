@@ -64,6 +64,30 @@ private slots:
         QVERIFY(dark > 10);
     }
 
+    // A refused code says why, in the user's words.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("symbology");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("EAN-13, wrong check digit") << 5 << "4006381333932"
+                                                   << "Cifra di controllo errata (dovrebbe essere 1)";
+        QTest::newRow("EAN, letters") << 5 << "ABC" << "Il codice contiene caratteri che la simbologia non ammette";
+        QTest::newRow("EAN, too long") << 5 << "12345678901234567" << "Lunghezza del codice non ammessa";
+        QTest::newRow("empty") << 8 << "" << "Nessun codice";
+    }
+    void refusals()
+    {
+        QFETCH(int, symbology);
+        QFETCH(QString, code);
+        QFETCH(QString, why);
+        Axbarcode b;
+        b.setSymbology(qint16(symbology));
+        b.setCode(code);
+        QVERIFY(b.picture().isNull());
+        QCOMPARE(b.errorText(), why);
+    }
+
     void changingTheSymbologyRendersAgain()
     {
         Axbarcode b;

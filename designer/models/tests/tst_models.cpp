@@ -205,6 +205,12 @@ void TstModels::eachTemplatePreviewsASample()
         dialogs.answerSave(pdf, 1);
         form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
         QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+        if (keep && i == 1) {
+            form->resize(1100, 900);
+            form->show();
+            QTest::qWait(50);
+            form->grab().save(QStringLiteral("%1/anteprima %2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type));
+        }
         if (keep) {
             const QString kept = QStringLiteral("%1/%2 - %3.pdf")
                                      .arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type, list->itemText(i));

@@ -1,0 +1,342 @@
+#include "platform/Chart.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Italian.h"
+#include "platform/Printer.h"
+#include "platform/MsgBox.h"
+#include "platform/ReportPreview.h"
+#include "platform/RuntimeError.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QFileInfo>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QSet>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kPanel(180, 179, 175);
+const QColor kBackEnd(0, 0, 64);
+
+// The plot area's gradient ends in the back colour, softened so that the
+// marks drawn over it stay readable.
+QColor softened(const QColor& c, double share)
+{
+    return QColor::fromRgbF(1 - share * (1 - c.redF()), 1 - share * (1 - c.greenF()), 1 - share * (1 - c.blueF()));
+}
+
+} // namespace
+
+TChart::TChart(QWidget* parent) : QWidget(parent)
+{
+    m_chart = new QChart;
+    m_chart->legend()->hide();
+    m_chart->setBackgroundBrush(kPanel);
+    m_chart->setBackgroundPen(QPen(Qt::black, 1));
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    QLinearGradient back(0, 0, 0, 1);
+    back.setCoordinateMode(QGradient::ObjectMode);
+    back.setColorAt(0, Qt::white);
+    back.setColorAt(1, softened(kBackEnd, 0.3));
+    m_chart->setPlotAreaBackgroundBrush(back);
+    m_chart->setPlotAreaBackgroundVisible(true);
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(plat::italian());
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+
+    m_series = new QLineSeries;
+    m_series->setColor(Qt::yellow);
+    QPen pen(QColor(Qt::yellow).darker(115), 2);
+    m_series->setPen(pen);
+    m_series->setPointsVisible(true);
+    m_series->setMarkerSize(7);
+    m_series->setPointLabelsVisible(true);
+    m_series->setPointLabelsClipping(false);
+    m_series->setPointLabelsColor(Qt::black);
+    m_series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    m_chart->addSeries(m_series);
+
+    m_axisX = new QCategoryAxis;
+    m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_axisX->setGridLineVisible(false);
+    m_axisX->setTruncateLabels(false);
+    m_axisY = new QValueAxis;
+    m_axisY->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_series->attachAxis(m_axisX);
+    m_series->attachAxis(m_axisY);
+
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("ChartView"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_marksFont = m_series->pointLabelsFont();
+    m_leftFont = m_axisY->labelsFont();
+    m_bottomFont = m_axisX->labelsFont();
+    m_legendFont = m_chart->legend()->font();
+    refresh();
+}
+
+TChart::~TChart() = default;
+
+void TChart::Clear()
+{
+    m_points.clear();
+    invalidate();
+}
+
+void TChart::Add(double value, const QString& label, const QColor& colour)
+{
+    m_points.append({value, label, colour});
+    invalidate();
+}
+
+void TChart::setMarksVisible(bool visible)
+{
+    m_marks = visible;
+    m_series->setPointLabelsVisible(visible);
+}
+
+void TChart::setTitle(const QString& title)
+{
+    m_title = title;
+    m_chart->setTitle(m_titleVisible ? title : QString());
+}
+
+void TChart::setTitleVisible(bool visible)
+{
+    m_titleVisible = visible;
+    m_chart->setTitle(visible ? m_title : QString());
+}
+
+void TChart::setMarksFont(const QFont& font)
+{
+    m_marksFont = font;
+    m_series->setPointLabelsFont(font);
+}
+
+void TChart::setLeftAxisFont(const QFont& font)
+{
+    m_leftFont = font;
+    m_axisY->setLabelsFont(font);
+}
+
+void TChart::setBottomAxisFont(const QFont& font)
+{
+    m_bottomFont = font;
+    m_axisX->setLabelsFont(font);
+    invalidate(); // how many labels fit depends on the font
+}
+
+void TChart::setLegendFont(const QFont& font)
+{
+    m_legendFont = font;
+    m_chart->legend()->setFont(font);
+}
+
+void TChart::setPrintMargins(const QMarginsF& percent, bool proportional)
+{
+    m_printMargins = percent;
+    m_proportional = proportional;
+}
+
+QChart* TChart::chart()
+{
+    refresh();
+    return m_chart;
+}
+
+// A run adds its points one by one; the view is rebuilt once, after it.
+void TChart::invalidate()
+{
+    m_dirty = true;
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        refresh();
+    });
+}
+
+void TChart::refresh()
+{
+    m_dirty = false;
+    const qsizetype n = m_points.size();
+    QList<QPointF> xy;
+    xy.reserve(n);
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
+    double low = 0, high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Point& p = m_points[i];
+        xy.append(QPointF(double(i), p.value));
+        colours[int(i)][QXYSeries::PointConfiguration::Color] = p.colour;
+        low = std::min(low, p.value);
+        high = std::max(high, p.value);
+    }
+    m_series->clearPointsConfiguration();
+    m_series->replace(xy);
+    m_series->setPointsConfiguration(colours);
+
+    // Every label when they fit side by side; else slanted, which takes
+    // a line's height each; else every k-th. A category axis wants its
+    // labels unique, so a repeated one gets invisible blanks after it.
+    for (const QString& old : m_axisX->categoriesLabels())
+        m_axisX->remove(old);
+    const QFontMetrics metrics(m_bottomFont);
+    int widest = 0;
+    for (const Point& p : m_points)
+        widest = std::max(widest, metrics.horizontalAdvance(p.label));
+    const int room = std::max(1, width() - 60);
+    const bool sideBySide = n * (widest + 8) <= room;
+    m_axisX->setLabelsAngle(sideBySide ? 0 : -45);
+    const qsizetype fit = sideBySide ? n : std::max<qsizetype>(1, room / (metrics.height() * 3 / 2));
+    const qsizetype step = n <= fit ? 1 : (n + fit - 1) / fit;
+    QSet<QString> used;
+    m_axisX->setStartValue(-0.5);
+    for (qsizetype i = 0; i < n; i += step) {
+        QString label = m_points[i].label;
+        while (used.contains(label))
+            label += QChar(0x200B);
+        used.insert(label);
+        m_axisX->append(label, double(i));
+    }
+    m_axisX->setRange(-0.5, std::max<double>(0.5, double(n) - 0.5));
+    if (high == low)
+        high = low + 1;
+    m_axisY->setRange(low, high + (high - low) * 0.12);
+    m_axisY->applyNiceNumbers();
+    m_axisY->setLabelFormat(high - low < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+}
+
+QStringList TChart::axisLabels()
+{
+    if (m_dirty)
+        refresh();
+    QStringList out;
+    for (QString label : m_axisX->categoriesLabels())
+        out << label.remove(QChar(0x200B));
+    return out;
+}
+
+void TChart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    invalidate();
+}
+
+void TChart::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_dirty)
+        refresh();
+}
+
+void TChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Anteprima di stampa..."), this, [this] { plat::ignoreErrors([&] { PrintPreview(); }); });
+    menu.addAction(QStringLiteral("Salva come PDF..."), this, [this] {
+        QString path = plat::GetSaveFileName(QStringLiteral("Salva come PDF"), QStringLiteral("Documenti PDF|*.pdf"));
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".pdf");
+        if (!ExportPdf(path))
+            plat::MsgBox(QStringLiteral("Impossibile salvare il file ") + QFileInfo(path).fileName() + QStringLiteral("."),
+                         plat::vbCritical);
+    });
+    menu.exec(event->globalPos());
+}
+
+QImage TChart::picture(double scale)
+{
+    if (m_dirty)
+        refresh();
+    // A chart never shown still has its size laid out before it is drawn.
+    QSize size = this->size().expandedTo(QSize(200, 120));
+    if (m_view->size() != size)
+        m_view->resize(size);
+    m_chart->resize(size);
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_view->scene()->render(&painter, QRectF(QPointF(0, 0), image.size()), QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image;
+}
+
+bool TChart::PrintChart(plat::Printer& device)
+{
+    const bool ok = plat::ignoreErrors([&] {
+        const QImage image = picture(4.0);
+        const double w = device.scaleWidth(), h = device.scaleHeight();
+        QRectF box(w * m_printMargins.left() / 100, h * m_printMargins.top() / 100,
+                   w * (1 - (m_printMargins.left() + m_printMargins.right()) / 100),
+                   h * (1 - (m_printMargins.top() + m_printMargins.bottom()) / 100));
+        if (m_proportional && !image.isNull()) {
+            // The chart keeps its shape, centred in the box.
+            const double ratio = double(image.width()) / image.height();
+            QSizeF fitted(box.width(), box.width() / ratio);
+            if (fitted.height() > box.height())
+                fitted = QSizeF(box.height() * ratio, box.height());
+            box = QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        }
+        device.paintPicture(image, box.left(), box.top(), box.width(), box.height());
+        device.endDoc();
+    });
+    if (!ok)
+        plat::ignoreErrors([&] { device.killDoc(); });
+    return ok;
+}
+
+bool TChart::PrintChart()
+{
+    return PrintChart(plat::printer());
+}
+
+namespace {
+
+// The printout drawn on a printer object that keeps it in memory.
+plat::PrintDocument printout(TChart& chart, bool& ok)
+{
+    auto memory = std::make_shared<plat::MemoryPrinterBackend>();
+    plat::Printer device(memory);
+    ok = chart.PrintChart(device) && !memory->documents().isEmpty();
+    return ok ? memory->documents().last() : plat::PrintDocument{};
+}
+
+} // namespace
+
+void TChart::PrintPreview()
+{
+    bool ok = false;
+    const plat::PrintDocument document = printout(*this, ok);
+    if (ok)
+        plat::ReportPreview::present(document, QStringLiteral("Anteprima del grafico"), QSizeF(), true);
+}
+
+bool TChart::ExportPdf(const QString& path)
+{
+    bool ok = false;
+    const plat::PrintDocument document = printout(*this, ok);
+    return ok && plat::writePdf(path, document);
+}

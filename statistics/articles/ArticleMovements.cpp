@@ -1,0 +1,59 @@
+#include "statistics/articles/ArticleMovements.h"
+
+#include "platform/Italian.h"
+#include "statistics/frame/ReportText.h"
+
+namespace BRT2Statistiche {
+
+namespace {
+
+FrameSpec frameOf(ArticleMovements::Kind kind)
+{
+    if (kind == ArticleMovements::Purchases)
+        return {.name = QStringLiteral("FAcquisti"),
+                .title = QStringLiteral("Statistiche acquisti"),
+                .printMargins = QMarginsF(14, 34, 15, 34),
+                .printProportional = false};
+    return {.name = QStringLiteral("FVendite"),
+            .title = QStringLiteral("Statistiche vendite articoli"),
+            .closeTop = 208,
+            .wideTitle = true};
+}
+
+} // namespace
+
+ArticleMovements::ArticleMovements(Kind kind, QWidget* parent)
+    : PeriodStatistics(frameOf(kind),
+                       kind == Purchases ? std::array{24, 96, 240, 304, 448} : std::array{16, 88, 232, 296, 432},
+                       parent)
+    , m_kind(kind)
+{
+}
+
+QString ArticleMovements::statement(const QDate& from, const QDate& to) const
+{
+    const bool buy = m_kind == Purchases;
+    return QStringLiteral("with m as materialized (select codice, sum([quantità]) as q, sum([quantità] * %1) as a "
+                          "from magazzinoc where causale like '%2%' and data >= '%3' and data < '%4' "
+                          "group by codice) "
+                          "select articoli.Codice, articoli.Descrizione, m.q, m.a from articoli "
+                          "left join m on m.codice = articoli.Codice order by articoli.ID")
+        .arg(buy ? QStringLiteral("imponibile") : QStringLiteral("[codice listino]"),
+             buy ? QStringLiteral("(Carico)") : QStringLiteral("(Scarico)"), from.toString(Qt::ISODate),
+             to.addDays(1).toString(Qt::ISODate));
+}
+
+QString ArticleMovements::report(const QList<QStringList>& rows) const
+{
+    const bool buy = m_kind == Purchases;
+    QString text = QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
+                   padded(QStringLiteral("Descrizione"), 55) +
+                   padded(buy ? QStringLiteral("Quantità acquistata") : QStringLiteral("Quantità venduta"), 22) +
+                   (buy ? QStringLiteral("Costo netto") : QStringLiteral("Totale €")) + kCrLf + kCrLf;
+    for (const QStringList& a : rows)
+        text += padded(a.value(0), 10) + padded(a.value(1), 55) + padded(plat::numberText(cellNumber(a.value(2))), 22) +
+                plat::formatNumber(cellNumber(a.value(3)), QStringLiteral("#,0.00")) + kCrLf;
+    return text;
+}
+
+} // namespace BRT2Statistiche

@@ -1,0 +1,214 @@
+#include "statistics/association/EventAttendance.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "platform/Chart.h"
+#include "platform/RuntimeError.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "statistics/frame/ReportText.h"
+
+#include <QHash>
+
+namespace BRT2Statistiche {
+
+using K = BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+namespace {
+
+const QString kReportTitle = QStringLiteral("Statistica presenza eventi") + kCrLf + kCrLf;
+
+struct Participant {
+    QString surname, name, present;
+};
+
+} // namespace
+
+std::optional<double> attendance(qint64 registered, qint64 present)
+{
+    if (registered <= 0 || present <= 0)
+        return std::nullopt;
+    return 100.0 / (double(registered) / double(present));
+}
+
+FEventi::FEventi(QWidget* parent)
+    : StatisticsScreen({.name = QStringLiteral("FEventi"),
+                        .title = QStringLiteral("Presenza agli eventi"),
+                        .printButtons = false,
+                        .container = false,
+                        .closeTop = 104,
+                        .filter = QStringLiteral("File di testo|*.txt"),
+                        .confirmOverwrite = true,
+                        .chartFontDivisor = 1.2,
+                        .text = QRect(160, 240, 625, 257),
+                        .chartPlace = QRect(160, 240, 625, 257)},
+                       parent)
+{
+    addControls({pixels(K::Label, "Label1", {}, 160, 8, 68, 13, QStringLiteral("Elenco eventi:")),
+                 pixels(K::Button, "FCommand3", {}, 648, 5, 137, 17, QStringLiteral("Seleziona tutto...")),
+                 pixels(K::List, "ListView1", {}, 160, 24, 625, 169),
+                 pixels(K::Button, "Command1", {}, 160, 200, 305, 17, QStringLiteral("Dettagli...")),
+                 pixels(K::Button, "FCommand1", {}, 480, 200, 305, 17, QStringLiteral("Statistica presenze...")),
+                 pixels(K::Label, "Label3", {}, 160, 224, 40, 13, QStringLiteral("Risultati:")),
+                 pixels(K::Button, "FCommand2", {}, 160, 504, 625, 17, QStringLiteral("Visualizza grafico..."))});
+    list()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    chart()->setMarksVisible(false);
+    chart()->hide();
+    chart()->raise(); // lies over the report box while shown
+    findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(false);
+    const auto click = [this](const char* name, void (FEventi::*handler)()) {
+        BRT2Base::onClick(this, name, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    click("FCommand3", &FEventi::FCommand3_Click);
+    click("Command1", &FEventi::Command1_Click);
+    click("FCommand1", &FEventi::FCommand1_Click);
+    click("FCommand2", &FEventi::FCommand2_Click);
+}
+
+plat::ListView* FEventi::list() const
+{
+    return findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}
+
+// The list and its identifiers are read once, in the same order (start
+// date, then ID for events starting together).
+void FEventi::Form_Load()
+{
+    ignoreErrors([&] { db().Connect(); });
+    ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
+    ignoreErrors([&] {
+        // Headed as the statement spells the columns.
+        db().Execute(QStringLiteral("Select Descrizione as Descrizione, Luogo as Luogo, [Data inizio] as [Data inizio], "
+                                    "[Data fine] as [Data fine] from calendarioeventi order by [Data inizio], ID;"),
+                     true);
+        db().RetriveData(list(), QVariant(1.0), QVariant(double(db().ResultRows())));
+    });
+    ignoreErrors([&] {
+        db().Execute(QStringLiteral("select ID from calendarioeventi order by [Data inizio], ID;"), true);
+        for (const QStringList& row : resultRows())
+            m_ids << row.value(0);
+    });
+    loadFrame();
+}
+
+QStringList FEventi::selectedIds() const
+{
+    QStringList ids;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        if (list()->topLevelItem(i)->isSelected())
+            ids << m_ids.value(i);
+    return ids;
+}
+
+QString FEventi::idList(const QStringList& ids)
+{
+    QStringList quoted;
+    for (const QString& id : ids)
+        quoted << QLatin1Char('\'') + Datovia::DataAccess::quote(id) + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+void FEventi::FCommand3_Click()
+{
+    list()->selectAll();
+}
+
+void FEventi::Command1_Click()
+{
+    chart()->hide();
+    setReportText(kReportTitle);
+    const QStringList ids = selectedIds();
+    // Every selected event's participants in one pass, by surname.
+    QHash<QString, QList<Participant>> byEvent;
+    if (!ids.isEmpty())
+        ignoreErrors([&] {
+            db().Execute(QStringLiteral("select IDE, Cognome, Nome, Presente from eventisoci where ide in (%1) "
+                                        "order by cognome, rowid;")
+                             .arg(idList(ids)),
+                         true);
+            for (const QStringList& row : resultRows())
+                byEvent[row.value(0)].append({row.value(1), row.value(2), row.value(3)});
+        });
+    QString text;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+        if (!list()->topLevelItem(i)->isSelected())
+            continue;
+        const QList<Participant> people = byEvent.value(m_ids.value(i));
+        text += padded(QStringLiteral("Cognome"), 30) + padded(QStringLiteral("Nome"), 30) +
+                padded(QStringLiteral("Presente"), 30) + kCrLf + kCrLf;
+        qint64 present = 0;
+        for (const Participant& p : people) {
+            text += padded(p.surname, 30) + padded(p.name, 30) + p.present + kCrLf;
+            if (p.present == QStringLiteral("Sì"))
+                ++present;
+        }
+        const auto share = attendance(people.size(), present);
+        text += kCrLf + list()->itemText(i + 1, 0) + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
+                QStringLiteral(": totale partecipanti: ") + QString::number(present) + QStringLiteral(" su: ") +
+                QString::number(people.size()) +
+                (share ? QStringLiteral(" (") + plat::numberText(*share) + QStringLiteral("%)") : QStringLiteral(" (0%)")) +
+                kCrLf + kCrLf + kCrLf + kCrLf;
+    }
+    appendReport(text);
+    findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(false);
+}
+
+void FEventi::FCommand1_Click()
+{
+    chart()->Clear();
+    setReportText(kReportTitle);
+    const QStringList ids = selectedIds();
+    // Registered and present per event, counted by the database in one pass.
+    QHash<QString, std::pair<qint64, qint64>> counts;
+    if (!ids.isEmpty())
+        ignoreErrors([&] {
+            db().Execute(QStringLiteral("select IDE, count(*), count(case when Presente <> 0 then 1 end) "
+                                        "from eventisoci where ide in (%1) group by IDE;")
+                             .arg(idList(ids)),
+                         true);
+            for (const QStringList& row : resultRows())
+                counts[row.value(0)] = {qint64(cellNumber(row.value(1))), qint64(cellNumber(row.value(2)))};
+        });
+    QString text;
+    double rates = 0;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+        if (!list()->topLevelItem(i)->isSelected())
+            continue;
+        const auto [registered, present] = counts.value(m_ids.value(i));
+        const auto share = attendance(registered, present);
+        const double rate = share ? plat::roundHalfEven(*share * 10) / 10 : 0;
+        rates += rate;
+        const QString description = list()->itemText(i + 1, 0);
+        chart()->Add(double(present), description, QColor(int(std::min<qint64>(255, 21 * registered)), 0, 0));
+        text += kCrLf + description + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
+                QStringLiteral(" - totale partecipanti: ") + QString::number(present) + QStringLiteral(" su: ") +
+                QString::number(registered) +
+                (share ? QStringLiteral(" (") + plat::numberText(rate) + QStringLiteral("%)") : QStringLiteral(" (0%)")) +
+                kCrLf;
+    }
+    const double average = ids.isEmpty() ? 0 : rates / double(ids.size());
+    text += kCrLf + QStringLiteral("Partecipazione media: ") + plat::numberText(plat::roundHalfEven(average * 10) / 10) +
+            QStringLiteral("%");
+    appendReport(text);
+    findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(true);
+}
+
+void FEventi::FCommand2_Click()
+{
+    chart()->setVisible(chart()->isHidden());
+}
+
+void FEventi::resized()
+{
+    plat::ListView* view = list();
+    view->setVisible(false);
+    const double parts[] = {2.5, 3.5, 7, 7};
+    for (int c = 0; c < 4 && c < view->columnHeaderCount(); ++c)
+        view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
+    view->setVisible(true);
+}
+
+} // namespace BRT2Statistiche

@@ -1,0 +1,58 @@
+#include "statistics/association/MemberCounts.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "platform/Clock.h"
+#include "platform/RuntimeError.h"
+#include "statistics/frame/ReportText.h"
+
+namespace BRT2Statistiche {
+
+using K = BRT2Base::ControlSpec;
+
+FTei::FTei(QWidget* parent)
+    : StatisticsScreen({.name = QStringLiteral("FTei"),
+                        .title = QStringLiteral("Statistica soci"),
+                        .printButtons = false,
+                        .chart = false,
+                        .closeTop = 104,
+                        .filter = QStringLiteral("File di testo|*.txt"),
+                        .confirmOverwrite = true,
+                        .text = QRect(40, 64, 585, 409)},
+                       parent)
+{
+    addControls({pixels(K::Button, "Command1", "Cont1", 40, 8, 585, 17, QStringLiteral("Esegui..."))});
+    BRT2Base::onClick(this, "Command1", [this] { guarded([this] { Command1_Click(); }); });
+}
+
+void FTei::Form_Load()
+{
+    loadFrame();
+}
+
+// The four counts in one pass; a member without a date or a card value
+// counts in neither line of that pair, as a comparison with null is false.
+void FTei::Command1_Click()
+{
+    setReportText(QStringLiteral("Statistica Soci") + kCrLf + kCrLf);
+    if (!connectDatabase())
+        return;
+    const QString today = plat::today().toString(Qt::ISODate);
+    plat::ignoreErrors([&] {
+        db().Execute(QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
+                                    "count(case when [fino al] < '%1' then 1 end), "
+                                    "count(case when tesserato = '1' then 1 end), "
+                                    "count(case when tesserato <> '1' then 1 end) from soci")
+                         .arg(today),
+                     true);
+        const QStringList counts = resultRows().value(0);
+        const char* labels[] = {"Soci iscritti: ", "Soci non iscritti: ", "Soci tesserati: ", "Soci non tesserati: "};
+        QString text;
+        for (int i = 0; i < 4; ++i)
+            text += QLatin1String(labels[i]) + counts.value(i) + kCrLf + kCrLf;
+        appendReport(text);
+    });
+    plat::ignoreErrors([&] { db().Disconnect(); });
+}
+
+} // namespace BRT2Statistiche

@@ -1,0 +1,38 @@
+#include "statistics/customers/CustomerSales.h"
+
+#include "platform/Italian.h"
+#include "statistics/frame/ReportText.h"
+
+namespace BRT2Statistiche {
+
+FClienti::FClienti(QWidget* parent)
+    : PeriodStatistics({.name = QStringLiteral("FClienti"),
+                        .title = QStringLiteral("Statistiche vendite per Clienti"),
+                        .wideTitle = true},
+                       {16, 88, 232, 296, 432}, parent)
+{
+}
+
+QString FClienti::statement(const QDate& from, const QDate& to) const
+{
+    return QStringLiteral("with d as materialized (select codcliente, count(*) as n, sum(totale) as t from fatture "
+                          "where data >= '%1' and data < '%2' group by codcliente) "
+                          "select clienti.Codice, clienti.[Ragione sociale], d.n, d.t from clienti "
+                          "left join d on d.codcliente = clienti.Codice order by clienti.ID")
+        .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate));
+}
+
+// The amount stands under "Totale", where the sum of the totals begins.
+QString FClienti::report(const QList<QStringList>& rows) const
+{
+    QString text = QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
+                   padded(QStringLiteral("Nome"), 40) + padded(QStringLiteral("Numero acquisti"), 20) +
+                   QStringLiteral("Totale") + kCrLf + kCrLf;
+    for (const QStringList& c : rows)
+        text += padded(c.value(0), 10) + padded(shortName(c.value(1)), 40) +
+                padded(QString::number(qint64(cellNumber(c.value(2)))), 20) +
+                plat::formatNumber(cellNumber(c.value(3)), QStringLiteral("#,0.00")) + kCrLf;
+    return text;
+}
+
+} // namespace BRT2Statistiche

@@ -1,0 +1,265 @@
+#include "statistics/frame/StatisticsScreen.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "platform/Chart.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Italian.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextPrint.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace BRT2Statistiche {
+
+using BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+namespace {
+
+constexpr int kDesignWidth = 796;
+constexpr int kDesignHeight = 530;
+
+// The report box's font and the fonts the chart takes from the run button.
+const QString kReportFont = QStringLiteral("Lucida Console");
+const QString kButtonFont = QStringLiteral("Microsoft Sans Serif");
+
+} // namespace
+
+ControlSpec pixels(ControlSpec::Kind kind, const QString& name, const QString& parent, int left, int top, int width,
+                   int height, const QString& caption)
+{
+    const int k = BRT2Base::kTwipsPerPixel;
+    return ControlSpec{kind, name, parent, left * k, top * k, width * k, height * k, caption};
+}
+
+StatisticsScreen::StatisticsScreen(FrameSpec spec, QWidget* parent) : QWidget(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.name);
+    setWindowTitle(QStringLiteral("Statistiche fatturato"));
+    using K = ControlSpec;
+    const QString area = m_spec.container ? QStringLiteral("Cont1") : QString();
+    QList<ControlSpec> frame{pixels(K::Picture, "ToolBar", {}, 0, 0, 145, kDesignHeight),
+                             pixels(K::Picture, "Picture2", "ToolBar", 0, 0, 145, 41)};
+    if (m_spec.wideTitle)
+        frame << pixels(K::Label, "Label2", "Picture2", 0, 0, 141, 40, m_spec.title);
+    else if (!m_spec.container)
+        frame << pixels(K::Label, "Label2", "Picture2", -1, 8, 143, 16, m_spec.title);
+    else
+        frame << pixels(K::Label, "Label2", "Picture2", 0, 8, 145, 16, m_spec.title);
+    frame << pixels(K::Button, "Command2", "ToolBar", 16, 56, 113, 33, QStringLiteral("&Salva con nome..."));
+    if (m_spec.printButtons)
+        frame << pixels(K::Button, "FCommand1", "ToolBar", 16, 96, 113, 33, QStringLiteral("Stampa grafico..."))
+              << pixels(K::Button, "FCommand2", "ToolBar", 16, 136, 113, 33, QStringLiteral("Stampa testo..."));
+    frame << pixels(K::Button, "Command3", "ToolBar", 16, m_spec.closeTop, 113, 33, QStringLiteral("&Chiudi"));
+    if (m_spec.container)
+        frame << pixels(K::Container, "Cont1", {}, 144, 0, 653, kDesignHeight);
+    frame << pixels(K::Memo, "Text1", area, m_spec.text.x(), m_spec.text.y(), m_spec.text.width(),
+                    m_spec.text.height())
+          << ControlSpec{K::Image, "Image2", {}, 0, 0, 0, 0, {}} << ControlSpec{K::Image, "Image1", {}, 0, 0, 0, 0, {}};
+    BRT2Base::buildScreen(this, frame, kDesignWidth * BRT2Base::kTwipsPerPixel,
+                          kDesignHeight * BRT2Base::kTwipsPerPixel);
+
+    m_surface = m_spec.container ? findChild<QWidget*>(QStringLiteral("Cont1")) : this;
+    for (auto* button : findChild<QWidget*>(QStringLiteral("ToolBar"))->findChildren<FCommand*>()) {
+        button->setToolBar(true);
+        button->setLight(-30);
+    }
+    if (auto* band = findChild<Label*>(QStringLiteral("Label2"))) {
+        band->setAlignment(Qt::AlignCenter);
+        band->setWordWrap(m_spec.wideTitle);
+        band->setFont(plat::controlFont(9.75));
+        QPalette p = band->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+        band->setPalette(p);
+    }
+    m_text = findChild<TextBox*>(QStringLiteral("Text1"));
+    QFont fixed(kReportFont);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setPointSizeF(8.25);
+    m_text->setFont(fixed);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setText(QStringLiteral("Text1"));
+
+    if (m_spec.chart) {
+        m_chart = new TChart(m_surface);
+        m_chart->setObjectName(QStringLiteral("TChart1"));
+        m_chart->setGeometry(m_spec.chartPlace);
+        m_chart->setPrintMargins(m_spec.printMargins, m_spec.printProportional);
+    }
+
+    const auto click = [this](const char* name, void (StatisticsScreen::*handler)()) {
+        BRT2Base::onClick(this, name, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    click("Command2", &StatisticsScreen::saveReport);
+    if (m_spec.printButtons) {
+        click("FCommand1", &StatisticsScreen::printChart);
+        click("FCommand2", &StatisticsScreen::printText);
+    }
+    BRT2Base::onClick(this, "Command3", [this] { close(); });
+}
+
+StatisticsScreen::~StatisticsScreen() = default;
+
+void StatisticsScreen::addControls(const QList<ControlSpec>& controls)
+{
+    BRT2Base::buildScreen(this, controls, kDesignWidth * BRT2Base::kTwipsPerPixel,
+                          kDesignHeight * BRT2Base::kTwipsPerPixel);
+    // Here the title is Label2: the screen's own labels are captions,
+    // on one line, in the palette's text colour.
+    for (const ControlSpec& c : controls) {
+        auto* label = c.kind == ControlSpec::Label ? findChild<Label*>(c.name) : nullptr;
+        if (!label)
+            continue;
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setWordWrap(false);
+        label->setFont(plat::controlFont(8.25));
+        label->setPalette(QPalette());
+    }
+}
+
+void StatisticsScreen::loadFrame()
+{
+    m_look.readSettings(findChild<QWidget*>(QStringLiteral("Image2")), findChild<QWidget*>(QStringLiteral("Image1")));
+    ignoreErrors([&] { m_text->setText(QString()); });
+    m_look.startScaling(this);
+}
+
+QString StatisticsScreen::reportText() const
+{
+    return m_text->text();
+}
+
+void StatisticsScreen::setReportText(const QString& text)
+{
+    m_text->setText(text);
+}
+
+void StatisticsScreen::appendReport(const QString& text)
+{
+    m_text->setText(m_text->text() + text);
+}
+
+Datovia::DataAccess& StatisticsScreen::db()
+{
+    if (!m_db)
+        m_db = std::make_unique<Datovia::DataAccess>();
+    return *m_db;
+}
+
+bool StatisticsScreen::connectDatabase()
+{
+    if (ignoreErrors([&] { db().Connect(); }))
+        return true;
+    plat::MsgBox(QStringLiteral("Impossibile aprire il database: ") + plat::lastErrorText(), plat::vbCritical, kTitle);
+    return false;
+}
+
+QList<QStringList> StatisticsScreen::resultRows()
+{
+    QList<QStringList> rows;
+    Datovia::DataAccess& data = db();
+    const qint64 total = data.ResultRows();
+    Datovia::DbRecordset page;
+    if (total == 0)
+        return rows;
+    // Pages small enough for the in-memory table, whatever the row count.
+    data.GetData(page, QVariant(1.0), QVariant(1.0));
+    const int fields = std::max<int>(1, page.FieldsCount());
+    const qint64 length = std::max(1, (Datovia::DbRecordset::kMaxCells - 1) / fields - 1);
+    rows.reserve(total);
+    for (qint64 start = 1; start <= total; start += length) {
+        data.GetData(page, QVariant(double(start)), QVariant(double(length)));
+        if (page.RecordsCount() == 0)
+            break;
+        for (int r = 0; r < page.RecordsCount(); ++r) {
+            QStringList row;
+            row.reserve(fields);
+            for (int f = 0; f < page.FieldsCount(); ++f)
+                row << page.GetFieldValue(r, f);
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+void StatisticsScreen::guarded(const std::function<void()>& handler)
+{
+    if (!ignoreErrors(handler))
+        plat::MsgBox(plat::lastErrorText(), plat::vbCritical, kTitle);
+}
+
+// The new file takes the old one's place only once it is whole; the user
+// hears of a file that could not be written, and the old one stays.
+void StatisticsScreen::saveReport()
+{
+    plat::FileDialogCall call;
+    call.filter = m_spec.filter;
+    call.fileName = m_lastFile;
+    call.confirmOverwrite = m_spec.confirmOverwrite;
+    const QString path = plat::GetSaveFileName(call);
+    if (path.isEmpty())
+        return;
+    m_lastFile = path;
+    const QString text = reportText();
+    QStringEncoder encoder("windows-1252");
+    const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return;
+    plat::MsgBox(QStringLiteral("Impossibile salvare il file ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
+                     file.errorString(),
+                 plat::vbCritical, kTitle);
+}
+
+void StatisticsScreen::printChart()
+{
+    if (m_chart && !m_chart->PrintChart())
+        plat::MsgBox(kPrintError, plat::vbCritical, kTitle);
+}
+
+void StatisticsScreen::printText()
+{
+    plat::TextPrintFont font;
+    font.name = m_text->font().family();
+    font.size = 8;
+    if (!plat::printPlainText(reportText(), font))
+        plat::MsgBox(kPrintError, plat::vbCritical, kTitle);
+}
+
+// The chart's texts follow the report box's size, in the run button's face.
+void StatisticsScreen::setChartFonts()
+{
+    if (!m_chart)
+        return;
+    QFont font(kButtonFont);
+    font.setPointSizeF(std::max(1.0, plat::roundHalfEven(m_text->font().pointSizeF() / m_spec.chartFontDivisor)));
+    m_chart->setMarksFont(font);
+    m_chart->setLeftAxisFont(font);
+    m_chart->setBottomAxisFont(font);
+    m_chart->setLegendFont(font);
+}
+
+void StatisticsScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_look.resize({m_surface}, findChild<QWidget*>(QStringLiteral("ToolBar")), [this] {
+        ignoreErrors([&] { setChartFonts(); });
+        resized();
+    });
+}
+
+void StatisticsScreen::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit unloaded();
+}
+
+} // namespace BRT2Statistiche

@@ -1,0 +1,104 @@
+#pragma once
+// The frame every statistics screen shares: the button column with its
+// title band ("Salva con nome...", "Stampa grafico...", "Stampa testo...",
+// "Chiudi"), the report box in a fixed-pitch font and the chart, the
+// appearance pictures and scaling, saving the report as a text file and
+// printing the text and the chart. A screen adds its inputs and its run.
+#include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/Appearance.h"
+
+#include <QMarginsF>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class TChart;
+class TextBox;
+
+namespace Datovia {
+class DataAccess;
+}
+
+namespace BRT2Statistiche {
+
+struct FrameSpec {
+    QString name;   // the screen's object name ("FFatturato")
+    QString title;  // the title band
+    bool printButtons = true;
+    bool chart = true;
+    bool container = true;      // the right-hand area Cont1 (else the screen)
+    int closeTop = 200;         // design pixels
+    bool wideTitle = false;     // the title fills the band, on two lines
+    QString filter = QStringLiteral("File di testo (*.txt)|*.txt");
+    bool confirmOverwrite = false;
+    double chartFontDivisor = 1.1;
+    QRect text{8, 32, 633, 225};   // in Cont1 (or on the screen)
+    QRect chartPlace{8, 264, 633, 261};
+    QMarginsF printMargins{15, 35, 15, 35};
+    bool printProportional = true;
+};
+
+class StatisticsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatisticsScreen(FrameSpec spec, QWidget* parent = nullptr);
+    ~StatisticsScreen() override;
+
+    virtual void Form_Load() = 0;
+
+    // The report as saved and printed: the box's text, CR LF line ends.
+    QString reportText() const;
+    void setReportText(const QString& text);
+    void appendReport(const QString& text);
+    TChart* chart() const { return m_chart; }
+    const FrameSpec& spec() const { return m_spec; }
+
+    // The four frame buttons.
+    void saveReport();
+    void printChart();
+    void printText();
+
+signals:
+    void unloaded();
+
+protected:
+    // Adds the screen's own controls (design pixels).
+    void addControls(const QList<BRT2Base::ControlSpec>& controls);
+    // The frame's load: pictures and mode, report box emptied, scaling.
+    void loadFrame();
+    // Connects the screen's data access afresh; false (and the user told)
+    // when the database cannot be opened.
+    bool connectDatabase();
+    Datovia::DataAccess& db();
+    // Every row of the open result as text, however many there are.
+    QList<QStringList> resultRows();
+    // Runs a handler as a click does: an error is shown, never passed on.
+    void guarded(const std::function<void()>& handler);
+    // The screen's own steps of a resize, after scaling.
+    virtual void resized() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setChartFonts();
+
+    FrameSpec m_spec;
+    TextBox* m_text = nullptr;
+    TChart* m_chart = nullptr;
+    QWidget* m_surface = nullptr;
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    BRT2Base::Appearance m_look;
+    QString m_lastFile;
+};
+
+// Design pixels to the layout's twips.
+BRT2Base::ControlSpec pixels(BRT2Base::ControlSpec::Kind kind, const QString& name, const QString& parent, int left,
+                             int top, int width, int height, const QString& caption = {});
+
+inline const QString kTitle = QStringLiteral("Brontesa 2");
+inline const QString kPrintError =
+    QStringLiteral("Si è verificato un errore durante la stampa. Verificare che la stampante sia installata correttamente");
+
+} // namespace BRT2Statistiche

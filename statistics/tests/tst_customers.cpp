@@ -1,0 +1,87 @@
+// Sales per customer: every customer of the registry with the number of
+// documents addressed to it in the period and the sum of their totals;
+// a code with an apostrophe counts its documents, long names are cut,
+// and counts go past what a 16-bit count or the in-memory table holds.
+#include "StatisticsTest.h"
+
+#include "platform/Chart.h"
+#include "platform/CommonControls.h"
+#include "platform/testing/FixedClock.h"
+#include "statistics/customers/CustomerSales.h"
+#include "statistics/frame/ReportText.h"
+
+using namespace BRT2Statistiche;
+using namespace plat::testing;
+using stattest::press;
+
+class TstCustomers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<FixedClock> m_clock;
+
+    static StatisticsScreen* run(const QDate& from, const QDate& to)
+    {
+        return stattest::runPeriod<Clienti>(from, to);
+    }
+    static QString line(const QString& code, const QString& name, const QString& count, const QString& amount)
+    {
+        return padded(code, 10) + padded(name, 40) + padded(count, 20) + amount;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 7), QTime(9, 0)));
+        m_folder->sql("insert into clienti (Codice, [Ragione sociale]) values ('CL00001', 'Rossi Srl'), "
+                      "('D''Amico', 'Ferramenta Rossi e Figli'), ('CL00003', '12345678901234567890'), "
+                      "('CODICE-LUNGO-15', 'Nessuno')");
+        m_folder->sql("insert into fatture (data, CodCliente, totale, [Tipo di documento]) values "
+                      "('2024-03-01', 'CL00001', 1234.56, 'Fattura'), ('2024-03-31', 'cl00001', 100, 'Preventivo'), "
+                      "('2024-03-15', 'CL00001', null, 'Ricevuta fiscale'), ('2024-04-01', 'CL00001', 9, 'Fattura'), "
+                      "('2024-03-10', 'D''Amico', 20, 'Fattura'), ('2024-03-11', 'D''Amico', 0.5, 'DDT')");
+    }
+    void cleanup()
+    {
+        resetScreens();
+        m_clock.reset();
+        m_folder.reset();
+    }
+
+    void report()
+    {
+        StatisticsScreen* s = run(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const QStringList expected{QStringLiteral("Statistica acquisti"), {},
+                                   line("Codice", "Nome", "Numero acquisti", "Totale"), {},
+                                   line("CL00001", "Rossi Srl", "3", "1.334,56"),
+                                   line("D'Amico", "Ferramenta Rossi...", "2", "20,50"),
+                                   line("CL00003", "12345678901234567890", "0", "0,00"),
+                                   QStringLiteral("CODICE-LUNGO-15") + padded("Nessuno", 40) + padded("0", 20) + "0,00",
+                                   {}};
+        QCOMPARE(stattest::reportLines(s), expected);
+        const auto& points = s->chart()->points();
+        QCOMPARE(points.size(), 4);
+        QCOMPARE(points[0].value, 1334.56);
+        QCOMPARE(points[1].label, QStringLiteral("D'Amico"));
+        QCOMPARE(points[1].value, 20.5);
+        QCOMPARE(points[3].colour, QColor(192, 0, 0));
+    }
+
+    // Tens of thousands of documents and customers: counted whole.
+    void manyRows()
+    {
+        m_folder->sql("delete from clienti");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 9000) "
+                      "insert into clienti (Codice, [Ragione sociale]) select printf('CL%05d', i), 'Cliente ' || i from n");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
+                      "insert into fatture (data, CodCliente, totale) select '2024-03-05', 'CL09000', 1 from n");
+        StatisticsScreen* s = run(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const QStringList lines = stattest::reportLines(s);
+        QCOMPARE(lines.size(), 4 + 9000 + 1);
+        QCOMPARE(lines[4 + 8999], line("CL09000", "Cliente 9000", "40000", "40.000,00"));
+        QCOMPARE(s->chart()->Count(), 9000);
+    }
+};
+
+QTEST_MAIN(TstCustomers)
+#include "tst_customers.moc"

@@ -1,0 +1,361 @@
+// The statistics frame on every screen: its buttons and places, saving
+// the report (bytes, cancel, a failed write that keeps the old file),
+// printing text and chart (and their failures), and the chart control.
+#include "StatisticsTest.h"
+
+#include "platform/Chart.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "statistics/frame/ReportText.h"
+
+#include <QChart>
+#include <QFile>
+#include <QLineSeries>
+#include <QTemporaryDir>
+
+using namespace BRT2Statistiche;
+using namespace plat::testing;
+using stattest::press;
+
+namespace {
+
+StatisticsScreen* openByName(const QString& module)
+{
+    if (module == QLatin1String("Fatturato"))
+        return stattest::open<Fatturato>();
+    if (module == QLatin1String("Acquisti"))
+        return stattest::open<Acquisti>();
+    if (module == QLatin1String("Vendite"))
+        return stattest::open<Vendite>();
+    if (module == QLatin1String("Clienti"))
+        return stattest::open<Clienti>();
+    if (module == QLatin1String("Tei"))
+        return stattest::open<Tei>();
+    return stattest::open<PresenzaEventi>();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+} // namespace
+
+class TstFrame : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> m_folder;
+    QTemporaryDir m_out;
+
+private slots:
+    void init() { m_folder = std::make_unique<TestFolder>(); }
+    void cleanup()
+    {
+        resetScreens();
+        m_folder.reset();
+    }
+
+    void frame_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("prints");
+        QTest::addColumn<bool>("chart");
+        QTest::addColumn<int>("closeTop");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("asks");
+        const QString txt = QStringLiteral("File di testo (*.txt)|*.txt");
+        const QString plain = QStringLiteral("File di testo|*.txt");
+        QTest::newRow("turnover") << "Fatturato" << "FFatturato" << "Statistiche fatture" << true << true << 200 << txt << false;
+        QTest::newRow("purchases") << "Acquisti" << "FAcquisti" << "Statistiche acquisti" << true << true << 200 << txt << false;
+        QTest::newRow("sales") << "Vendite" << "FVendite" << "Statistiche vendite articoli" << true << true << 208 << txt << false;
+        QTest::newRow("customers") << "Clienti" << "FClienti" << "Statistiche vendite per Clienti" << true << true << 200 << txt << false;
+        QTest::newRow("members") << "Tei" << "FTei" << "Statistica soci" << false << false << 104 << plain << true;
+        QTest::newRow("events") << "PresenzaEventi" << "FEventi" << "Presenza agli eventi" << false << true << 104 << plain << true;
+    }
+    // The frame's controls and what its save dialog asks.
+    void frame()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, screen);
+        QFETCH(QString, title);
+        QFETCH(bool, prints);
+        QFETCH(bool, chart);
+        QFETCH(int, closeTop);
+        QFETCH(QString, filter);
+        QFETCH(bool, asks);
+        StatisticsScreen* s = openByName(module);
+        QVERIFY(s);
+        QCOMPARE(s->objectName(), screen);
+        QCOMPARE(s->windowTitle(), QStringLiteral("Statistiche fatturato"));
+        QCOMPARE(text(s, QStringLiteral("Label2")), title);
+        QCOMPARE(control<FCommand>(s, QStringLiteral("Command2"))->text(), QStringLiteral("&Salva con nome..."));
+        QCOMPARE(control<FCommand>(s, QStringLiteral("Command3"))->text(), QStringLiteral("&Chiudi"));
+        QCOMPARE(control(s, QStringLiteral("Command3"))->y(), closeTop);
+        const auto* print = qobject_cast<FCommand*>(s->findChild<QWidget*>(QStringLiteral("FCommand2")));
+        QCOMPARE(print != nullptr && print->text() == QStringLiteral("Stampa testo..."), prints);
+        QCOMPARE(s->chart() != nullptr, chart);
+        QCOMPARE(hasControl(s, QStringLiteral("Cont1")), screen != QLatin1String("FEventi"));
+        QCOMPARE(s->reportText(), QString());
+        QVERIFY(control<TextBox>(s, QStringLiteral("Text1"))->font().fixedPitch()
+                || control<TextBox>(s, QStringLiteral("Text1"))->font().family() == QStringLiteral("Lucida Console"));
+
+        // Saving right after load writes an empty file, as the dialog asks.
+        DialogRecorder dialogs;
+        const QString path = m_out.filePath(screen + QStringLiteral(".txt"));
+        dialogs.answerText(path);
+        press(s, QStringLiteral("Command2"));
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().filter, filter);
+        QCOMPARE(dialogs.last().confirmOverwrite, asks);
+        QCOMPARE(contents(path), QByteArray());
+
+        // "Chiudi" unloads; the next Main loads a fresh screen.
+        press(s, QStringLiteral("Command3"));
+        QVERIFY(!screen.isEmpty() && !BRT2Statistiche::screen(screen, false));
+    }
+
+    // The report's text as typed, in the Windows code page; cancel and a
+    // name without extension.
+    void saveText()
+    {
+        StatisticsScreen* s = stattest::open<Fatturato>();
+        s->setReportText(QStringLiteral("Totale € 10\r\nè"));
+        DialogRecorder dialogs;
+        const QString path = m_out.filePath(QStringLiteral("senza_estensione"));
+        dialogs.answerText(path);
+        press(s, QStringLiteral("Command2"));
+        QCOMPARE(contents(path), QByteArray("Totale \x80 10\r\n\xe8"));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".txt")));
+
+        // The remembered name is proposed; cancelling touches nothing.
+        s->setReportText(QStringLiteral("altro"));
+        dialogs.cancelNext();
+        press(s, QStringLiteral("Command2"));
+        QCOMPARE(dialogs.last().defaultText, path);
+        QCOMPARE(contents(path), QByteArray("Totale \x80 10\r\n\xe8"));
+    }
+
+    // A file that cannot be written is reported and the old one stays.
+    void failedSaveKeepsOldFile()
+    {
+        StatisticsScreen* s = stattest::open<Acquisti>();
+        s->setReportText(QStringLiteral("nuovo"));
+        // A name so long that no temporary file can stand beside it.
+        const QString path = m_out.filePath(QString(250, QLatin1Char('x')));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("vecchio");
+        }
+        DialogRecorder dialogs;
+        MsgBoxRecorder boxes;
+        dialogs.answerText(path);
+        press(s, QStringLiteral("Command2"));
+        QCOMPARE(contents(path), QByteArray("vecchio"));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Impossibile salvare il file ")));
+        QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+    }
+
+    void printText()
+    {
+        StatisticsScreen* s = stattest::open<Clienti>();
+        s->setReportText(QStringLiteral("Riga uno\r\n\r\nRiga tre"));
+        PrinterRecorder printer;
+        MsgBoxRecorder boxes;
+        press(s, QStringLiteral("FCommand2"));
+        QCOMPARE(printer.count(), 1);
+        QCOMPARE(printer.texts(), (QStringList{QStringLiteral("Riga uno"), QStringLiteral("Riga tre")}));
+        const auto texts = printer.last().pages[0].itemsOf(plat::PrintItem::Text);
+        QCOMPARE(texts[0].font.pointSizeF(), 8.0);
+        QCOMPARE(texts[0].font.family(), QStringLiteral("Lucida Console"));
+        // The empty line keeps its place: the third line stands two lines down.
+        const double height = texts[0].rect.height();
+        QVERIFY(texts[1].rect.top() - texts[0].rect.top() > 1.5 * height);
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void printFailures_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("refuse"); // no printer / a refused job
+        QTest::newRow("text, no printer") << "FCommand2" << false;
+        QTest::newRow("text, refused") << "FCommand2" << true;
+        QTest::newRow("chart, no printer") << "FCommand1" << false;
+        QTest::newRow("chart, refused") << "FCommand1" << true;
+    }
+    // A failing print shows the printing message; the screen goes on.
+    void printFailures()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, refuse);
+        StatisticsScreen* s = stattest::open<Fatturato>();
+        s->setReportText(QStringLiteral("x"));
+        s->chart()->Add(1, QStringLiteral("a"), Qt::red);
+        PrinterRecorder printer;
+        if (refuse)
+            printer.setRefuseJobs(true);
+        else
+            printer.setNoPrinter(true);
+        MsgBoxRecorder boxes;
+        press(s, button);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().prompt, kPrintError);
+        QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->reportText(), QStringLiteral("x"));
+    }
+
+    // The chart prints itself as one picture inside its print margins.
+    void printChart()
+    {
+        StatisticsScreen* s = stattest::open<Vendite>();
+        for (int i = 0; i < 5; ++i)
+            s->chart()->Add(i * 10, QStringLiteral("A%1").arg(i), redStep(i, 5));
+        PrinterRecorder printer;
+        press(s, QStringLiteral("FCommand1"));
+        QCOMPARE(printer.count(), 1);
+        const auto pictures = printer.last().pages[0].itemsOf(plat::PrintItem::Picture);
+        QCOMPARE(pictures.size(), 1);
+        const QSizeF page = printer.last().setup.printableTwips();
+        const QRectF box = pictures[0].rect;
+        QVERIFY(box.left() >= page.width() * 0.149 && box.right() <= page.width() * 0.851);
+        QVERIFY(box.top() >= page.height() * 0.349 && box.bottom() <= page.height() * 0.651);
+        QVERIFY(!pictures[0].picture.isNull());
+    }
+
+    // Points keep their value, label and colour; Clear empties the series;
+    // the axis shows the labels and the marks the values.
+    void chartPoints()
+    {
+        TChart chart;
+        chart.resize(633, 261);
+        chart.show();
+        chart.Add(10, QStringLiteral("gennaio"), QColor(21, 0, 0));
+        chart.Add(0, QStringLiteral("febbraio"), QColor(42, 0, 0));
+        chart.Add(2.5, QStringLiteral("febbraio"), QColor(63, 0, 0));
+        settle();
+        QCOMPARE(chart.Count(), 3);
+        QCOMPARE(chart.points()[2].value, 2.5);
+        QCOMPARE(chart.points()[1].colour, QColor(42, 0, 0));
+        QCOMPARE(chart.axisLabels(), (QStringList{"gennaio", "febbraio", "febbraio"}));
+        auto* series = qobject_cast<QLineSeries*>(chart.chart()->series().value(0));
+        QVERIFY(series);
+        QCOMPARE(series->count(), 3);
+        QCOMPARE(series->at(2), QPointF(2, 2.5));
+        QCOMPARE(series->pointConfiguration(0).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+                 QColor(21, 0, 0));
+        QVERIFY(series->pointLabelsVisible());
+        chart.setMarksVisible(false);
+        QVERIFY(!series->pointLabelsVisible());
+        QVERIFY(!chart.Active(0) && chart.Active(1));
+
+        chart.Clear();
+        settle();
+        QCOMPARE(chart.Count(), 0);
+        QCOMPARE(series->count(), 0);
+        QVERIFY(chart.axisLabels().isEmpty());
+
+        // Too many labels for the width: every k-th one is drawn.
+        for (int i = 0; i < 200; ++i)
+            chart.Add(i, QStringLiteral("C%1").arg(i), Qt::black);
+        const QStringList shown = chart.axisLabels();
+        QVERIFY(shown.size() < 50 && shown.size() > 10);
+        QCOMPARE(shown.first(), QStringLiteral("C0"));
+    }
+
+    // The chart's fonts follow the report box's size over 1.1 (1.2 on the
+    // events screen), halves to even, as the screen grows.
+    void chartFonts_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<double>("divisor");
+        QTest::addColumn<int>("width");
+        QTest::newRow("turnover") << "Fatturato" << 1.1 << 796;
+        QTest::newRow("turnover, larger") << "Fatturato" << 1.1 << 1400;
+        QTest::newRow("events") << "PresenzaEventi" << 1.2 << 796;
+        QTest::newRow("events, larger") << "PresenzaEventi" << 1.2 << 1400;
+    }
+    void chartFonts()
+    {
+        QFETCH(QString, module);
+        QFETCH(double, divisor);
+        QFETCH(int, width);
+        StatisticsScreen* s = openByName(module);
+        s->resize(width, width * 530 / 796);
+        settle();
+        const double size =
+            plat::roundHalfEven(control<TextBox>(s, QStringLiteral("Text1"))->font().pointSizeF() / divisor);
+        QVERIFY(size >= 6);
+        for (const QFont& f : {s->chart()->marksFont(), s->chart()->leftAxisFont(), s->chart()->bottomAxisFont(),
+                               s->chart()->legendFont()}) {
+            QCOMPARE(f.pointSizeF(), size);
+            QCOMPARE(f.family(), QStringLiteral("Microsoft Sans Serif"));
+        }
+    }
+
+    // The chart as a PDF file (its preview's pages are the same drawing).
+    void chartPdf()
+    {
+        TChart chart;
+        chart.resize(633, 261);
+        chart.Add(5, QStringLiteral("CL00001"), Qt::red);
+        const QString path = m_out.filePath(QStringLiteral("grafico.pdf"));
+        QVERIFY(chart.ExportPdf(path));
+        QVERIFY(contents(path).startsWith("%PDF"));
+    }
+
+    void reportPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("padded") << "Codice" << 10 << "Codice    ";
+        QTest::newRow("exact") << "0123456789" << 10 << "0123456789";
+        QTest::newRow("longer, no negative padding") << "01234567890" << 10 << "01234567890";
+    }
+    void reportPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, expected);
+        QCOMPARE(padded(text, width), expected);
+        QCOMPARE(blanks(-3), QString());
+    }
+
+    void names()
+    {
+        QCOMPARE(shortName(QString(20, QLatin1Char('a'))), QString(20, QLatin1Char('a')));
+        QCOMPARE(shortName(QStringLiteral("Ferramenta Rossi e Figli")), QStringLiteral("Ferramenta Rossi..."));
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<int>("i");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("red");
+        QTest::newRow("first") << 0 << 3 << 0;
+        QTest::newRow("half to even") << 1 << 512 << 0;     // 0.5 -> 0
+        QTest::newRow("one and a half") << 3 << 512 << 2;   // 1.5 -> 2
+        QTest::newRow("last of one") << 0 << 1 << 0;
+        QTest::newRow("capped") << 255 << 256 << 255;
+        QTest::newRow("nothing to plot") << 0 << 0 << 0;
+    }
+    void colours()
+    {
+        QFETCH(int, i);
+        QFETCH(int, n);
+        QFETCH(int, red);
+        QCOMPARE(redStep(i, n), QColor(red, 0, 0));
+    }
+};
+
+QTEST_MAIN(TstFrame)
+#include "tst_frame.moc"

@@ -1,0 +1,91 @@
+#include "statistics/turnover/Turnover.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "platform/Chart.h"
+#include "platform/RuntimeError.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Italian.h"
+#include "statistics/frame/ReportText.h"
+
+namespace BRT2Statistiche {
+
+using K = BRT2Base::ControlSpec;
+
+FFatturato::FFatturato(QWidget* parent)
+    : StatisticsScreen({.name = QStringLiteral("FFatturato"), .title = QStringLiteral("Statistiche fatture")}, parent)
+{
+    addControls({pixels(K::Label, "Label1", "Cont1", 16, 8, 91, 14, QStringLiteral("Selezionare l'anno:")),
+                 pixels(K::Combo, "Combo1", "Cont1", 112, 8, 137, 21),
+                 pixels(K::Button, "Command1", "Cont1", 256, 8, 105, 17, QStringLiteral("&Esegui...")),
+                 pixels(K::Combo, "Combo2", "Cont1", 0, 0, 0, 0)});
+    findChild<QWidget*>(QStringLiteral("Combo2"))->hide();
+    // The year is picked from the list, never typed.
+    findChild<FCombo*>(QStringLiteral("Combo1"))->setComboStyle(2);
+    BRT2Base::onClick(this, "Command1", [this] { guarded([this] { Command1_Click(); }); });
+}
+
+void FFatturato::Form_Load()
+{
+    auto* years = findChild<FCombo*>(QStringLiteral("Combo1"));
+    for (int year = 1980; year <= 2099; ++year)
+        years->AddItem(QString::number(year));
+    const int current = plat::today().year() - 1980;
+    years->setListIndex(current >= 0 && current < years->listCount() ? current : -1);
+    auto* months = findChild<FCombo*>(QStringLiteral("Combo2"));
+    for (int m = 1; m <= 12; ++m)
+        months->AddItem(plat::italian().monthName(m, QLocale::LongFormat).toLower());
+    loadFrame();
+}
+
+QString turnoverReport(const QString& year, const QStringList& monthNames, const QList<double>& sums)
+{
+    QString text = blanks(10) + QStringLiteral("Statistiche fatturato dell'anno: ") + year + kCrLf;
+    double total = 0;
+    for (int m = 0; m < 12; ++m) {
+        const QString name = monthNames.value(m);
+        const double sum = sums.value(m);
+        total += sum;
+        text += kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ") + blanks(21 - int(name.size())) +
+                QStringLiteral("€ ") + plat::numberText(sum) + kCrLf;
+    }
+    return text + kCrLf + kCrLf + QStringLiteral("Totale anno: ") + blanks(16) + QStringLiteral(" € ") +
+           plat::numberText(total);
+}
+
+// One grouped pass over the year's documents gives the twelve sums.
+void FFatturato::Command1_Click()
+{
+    if (!connectDatabase())
+        return;
+    auto* years = findChild<FCombo*>(QStringLiteral("Combo1"));
+    const QString year = years->listIndex() >= 0 ? years->List(years->listIndex()) : QString();
+    QStringList names;
+    auto* months = findChild<FCombo*>(QStringLiteral("Combo2"));
+    for (int m = 0; m < 12; ++m)
+        names << months->List(m);
+    chart()->Clear();
+    QList<double> sums(12, 0.0);
+    bool number = false;
+    const int y = year.toInt(&number);
+    if (number) {
+        plat::ignoreErrors([&] {
+            db().Execute(QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
+                                        "where data >= '%1-01-01' and data < '%2-01-01' group by 1")
+                             .arg(y, 4, 10, QLatin1Char('0'))
+                             .arg(y + 1, 4, 10, QLatin1Char('0')),
+                         true);
+            for (const QStringList& row : resultRows()) {
+                const int m = int(cellNumber(row.value(0)));
+                if (m >= 1 && m <= 12)
+                    sums[m - 1] = cellNumber(row.value(1));
+            }
+        });
+    }
+    setReportText(turnoverReport(year, names, sums));
+    for (int m = 0; m < 12; ++m)
+        chart()->Add(sums[m], names[m], QColor(21 * (m + 1), 0, 0));
+}
+
+} // namespace BRT2Statistiche
