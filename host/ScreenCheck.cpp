@@ -444,6 +444,16 @@ const QList<CheckException>& checkExceptions()
              QStringLiteral("temporary: the host's first resize is 112 x 0 and the second, to full size, is skipped by "
                             "the screen's second-resize rule")},
         };
+        // The statistics draw their content area at 144, 653 wide, on a
+        // screen 796 wide.
+        for (const char* statistic : {"Acquisti", "Clienti", "Fatturato", "Tei", "Vendite"})
+            l.append({QStringLiteral("BRT2Statistiche.") + QLatin1String(statistic), QStringLiteral("Cont1"),
+                      rule::Outside,
+                      QStringLiteral("the layout draws the content area from 144 pixels, 653 wide, on a screen 796 "
+                                     "wide: one pixel passes the right edge")});
+        l.append({QStringLiteral("BRT2Statistiche.PresenzaEventi"), QStringLiteral("Label2"), rule::Outside,
+                  QStringLiteral("the layout draws the title at -1, 8, 143 wide, in a band 145 wide: one pixel passes "
+                                 "the band's left edge")});
         // The lookup-table editors draw a title 35 pixels high at 8 in a band
         // 41 high.
         for (const char* table : {"AliquoteIva", "AspettoEsterioreBeni", "CatBeni", "CausaliDelTrasporto",
