@@ -15,7 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QPointer>
 #include <bit>
+#include <cctype>
+#include <limits>
+#include <memory>
 #include <cmath>
 #include <sqlite3.h>
 #include <string>
@@ -62,8 +66,15 @@ struct Column {
     Kind kind;
 };
 
-// The reusable result: a snapshot of a query's rows, stored compactly and
-// turned into text only for the rows a page reads.
+struct Stamp {
+    qint64 ownChanges = -1, dataVersion = -1, schemaVersion = -1;
+    bool operator==(const Stamp&) const = default;
+};
+
+// The reusable result: the rows of a query, stored compactly and turned
+// into text only for the rows a page reads. A query reads at most a window
+// of rows at once; a longer result keeps its statement and reads its other
+// rows page by page, and counts them only when asked.
 struct Result {
     bool open = false;
     QByteArray sql;
@@ -71,14 +82,16 @@ struct Result {
     std::vector<Column> columns;
     std::vector<Cell> cells;
     std::string pool;
-    qint64 rows = 0;
-    // The database's state when the rows were read (see sameSnapshot).
-    qint64 ownChanges = -1;
-    qint64 dataVersion = -1;
-    qint64 schemaVersion = -1;
+    qint64 first = 0; // the row (from 0) of the first row held
+    qint64 held = 0;  // rows held
+    qint64 rows = -1; // rows of the whole result, -1 until counted
+    // The database's state when the rows were read (see reuse).
+    Stamp stamp;
 
-    // Closing keeps the rows: an identical query on an unchanged
-    // database opens the same snapshot again without reading it anew.
+    // Every row held: a snapshot that later changes do not reach.
+    bool complete() const { return rows >= 0 && first == 0 && held == rows; }
+    bool holds(qint64 from, qint64 count) const { return from >= first && from + count <= first + held; }
+
     void close() { open = false; }
     void discard()
     {
@@ -86,13 +99,17 @@ struct Result {
         columns.clear();
         cells = {};
         pool = {};
-        rows = 0;
+        first = held = 0;
+        rows = -1;
         sql.clear();
         binds.clear();
-        ownChanges = dataVersion = schemaVersion = -1;
+        stamp = {};
     }
 
-    const Cell& cell(qint64 row, int column) const { return cells[size_t(row * qint64(columns.size()) + column)]; }
+    const Cell& cell(qint64 row, int column) const
+    {
+        return cells[size_t((row - first) * qint64(columns.size()) + column)];
+    }
 
     QString rawText(const Cell& c) const
     {
@@ -149,6 +166,12 @@ struct Result {
     }
 };
 
+// Rows a query reads at once: a list page and the next one.
+constexpr qint64 kWindowRows = 1000;
+// Results kept per connection, so that the list's query run again after
+// a card's query (or a page turn) finds its rows without reading them anew.
+constexpr size_t kKeptResults = 4;
+
 [[noreturn]] void raiseDb(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db);
@@ -188,8 +211,12 @@ sqlite3* openFile(const QString& path, bool jet)
         plat::raise(plat::ErrDatabase + code, msg + QStringLiteral(" (") + QDir::toNativeSeparators(path) +
                                                   QLatin1Char(')'));
     }
-    if (jet)
+    if (jet) {
         jet::registerFunctions(db);
+        // Large registers: reads through the memory map, and a cache that
+        // holds a list's pages and indexes (64 MiB).
+        sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    }
     return db;
 }
 
@@ -240,10 +267,6 @@ qint64 pragmaValue(sqlite3* db, const char* pragma)
     return v;
 }
 
-struct Stamp {
-    qint64 ownChanges, dataVersion, schemaVersion;
-};
-
 // What tells whether the database changed since a query read it: this
 // connection's own changes, other connections' commits, schema changes.
 Stamp stampOf(sqlite3* db)
@@ -263,27 +286,56 @@ bool dependsOnTheMoment(const QByteArray& sql)
     return re.match(QString::fromUtf8(sql)).hasMatch();
 }
 
-// Reopens the kept rows of the same query when nothing changed since.
-bool reopenSnapshot(sqlite3* db, Result& r, const QByteArray& sql, bool inTransaction)
+// Appends the rows of a stepped statement to r, at most limit of them;
+// returns the engine's code after the last row taken (SQLITE_ROW: more
+// rows follow).
+int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, std::string& pool, qint64& got)
 {
-    if (r.open || r.sql.isEmpty() || r.sql != sql || !r.binds.isEmpty() || inTransaction || dependsOnTheMoment(sql))
-        return false;
-    const Stamp now = stampOf(db);
-    if (now.ownChanges != r.ownChanges || now.dataVersion != r.dataVersion || now.schemaVersion != r.schemaVersion
-        || now.dataVersion < 0 || now.schemaVersion < 0)
-        return false;
-    r.open = true;
+    const int n = sqlite3_column_count(st);
+    for (; rc == SQLITE_ROW && got < limit; rc = sqlite3_step(st)) {
+        for (int c = 0; c < n; ++c) {
+            Cell cell{0, 0, quint8(sqlite3_column_type(st, c))};
+            switch (cell.type) {
+            case SQLITE_INTEGER: cell.value = sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: cell.value = std::bit_cast<qint64>(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: break;
+            default: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                cell.length = quint32(sqlite3_column_bytes(st, c));
+                cell.type = SQLITE_TEXT;
+                cell.value = qint64(pool.size());
+                pool.append(p, cell.length);
+            }
+            }
+            cells.push_back(cell);
+        }
+        ++got;
+    }
+    return rc;
+}
+
+// Nothing but blanks and semicolons after the statement.
+bool onlyStatement(const char* tail, const char* end)
+{
+    for (; tail < end; ++tail)
+        if (*tail != ';' && !std::isspace(static_cast<unsigned char>(*tail)))
+            return false;
     return true;
 }
 
-void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds)
+// Reads a query's first limit rows (all rows when limit < 0). A single
+// statement with more rows stays readable by pages; anything else is read
+// whole.
+void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds, qint64 limit = -1)
 {
     r.discard();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
         raiseDb(db);
     if (!st)
         plat::raise(plat::ErrDatabase + SQLITE_MISUSE, QStringLiteral("Nessuna istruzione da eseguire."));
+    const bool pageable = binds.isEmpty() && onlyStatement(tail, sql.constData() + sql.size());
     for (int i = 0; i < binds.size(); ++i) {
         const QByteArray b = binds[i].toUtf8();
         sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -295,40 +347,100 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
     r.columns.reserve(size_t(n));
     for (int c = 0; c < n; ++c)
         r.columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), kindOf(sqlite3_column_decltype(st, c))});
-    qint64 rows = 0;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        for (int c = 0; c < n; ++c) {
-            Cell cell{0, 0, quint8(sqlite3_column_type(st, c))};
-            switch (cell.type) {
-            case SQLITE_INTEGER: cell.value = sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: cell.value = std::bit_cast<qint64>(sqlite3_column_double(st, c)); break;
-            case SQLITE_NULL: break;
-            default: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                cell.length = quint32(sqlite3_column_bytes(st, c));
-                cell.type = SQLITE_TEXT;
-                cell.value = qint64(r.pool.size());
-                r.pool.append(p, cell.length);
-            }
-            }
-            r.cells.push_back(cell);
-        }
-        ++rows;
-    }
-    if (rc != SQLITE_DONE) {
+    qint64 got = 0;
+    const qint64 all = std::numeric_limits<qint64>::max();
+    rc = stepInto(st, rc, limit < 0 || !pageable ? all : limit, r.cells, r.pool, got);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         sqlite3_finalize(st);
         r.discard();
         raiseDb(db);
     }
     sqlite3_finalize(st);
-    const Stamp stamp = stampOf(db);
-    r.ownChanges = stamp.ownChanges;
-    r.dataVersion = stamp.dataVersion;
-    r.schemaVersion = stamp.schemaVersion;
-    r.rows = rows;
+    r.stamp = stampOf(db);
+    r.first = 0;
+    r.held = got;
+    r.rows = rc == SQLITE_DONE ? got : -1;
     r.sql = sql;
     r.binds = binds;
     r.open = true;
+}
+
+// The statement without its trailing semicolons.
+QByteArray bareStatement(const QByteArray& sql)
+{
+    qsizetype end = sql.size();
+    while (end > 0 && (sql[end - 1] == ';' || std::isspace(static_cast<unsigned char>(sql[end - 1]))))
+        --end;
+    return sql.left(end);
+}
+
+// A later change (this connection's or another's) makes an unfinished
+// result's count stale; its rows are read as they are when a page needs
+// them.
+void noteChanges(sqlite3* db, Result& r)
+{
+    const Stamp now = stampOf(db);
+    if (now != r.stamp) {
+        r.rows = -1;
+        r.stamp = now;
+    }
+}
+
+// The rows from (from 0) of an unfinished result, count of them, become
+// the rows held.
+void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
+{
+    noteChanges(db, r);
+    const QByteArray page = "SELECT * FROM (" + bareStatement(r.sql) + ") LIMIT " + QByteArray::number(count) +
+                            " OFFSET " + QByteArray::number(from);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_column_count(st) != int(r.columns.size())) {
+        sqlite3_finalize(st);
+        const QByteArray sql = r.sql;
+        materialise(db, r, sql, {}); // not a plain query: read whole
+        return;
+    }
+    std::vector<Cell> cells;
+    std::string pool;
+    qint64 got = 0;
+    const int rc = stepInto(st, sqlite3_step(st), count, cells, pool, got);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        raiseDb(db);
+    r.cells = std::move(cells);
+    r.pool = std::move(pool);
+    r.first = from;
+    r.held = got;
+    if (got < count && (got > 0 || from == 0))
+        r.rows = from + got;
+}
+
+// Rows of the whole result, counted by the database when not all held.
+qint64 countRows(sqlite3* db, Result& r)
+{
+    if (r.complete())
+        return r.rows;
+    noteChanges(db, r);
+    if (r.rows >= 0)
+        return r.rows;
+    const QByteArray count =
+        "SELECT count(*) FROM (" + DataAccess::WithoutOrder(QString::fromUtf8(bareStatement(r.sql))).toUtf8() + ")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, count.constData(), int(count.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        const QByteArray sql = r.sql;
+        materialise(db, r, sql, {});
+        return r.rows;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        raiseDb(db);
+    }
+    r.rows = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r.rows;
 }
 
 // The rows a page reads: from Start (counted from 1), at most Length rows,
@@ -369,7 +481,8 @@ Page pageOf(qint64 total, double start, double length)
 struct DataAccess::Private {
     sqlite3* db = nullptr;
     bool hasResult = false; // the result object exists (open or closed)
-    Result result;
+    std::shared_ptr<Result> result; // the current result
+    std::vector<std::shared_ptr<Result>> kept; // latest first
     QString connectionText;
     bool txActive = false;
     bool txFailed = false;
@@ -381,25 +494,84 @@ struct DataAccess::Private {
             sqlite3_close_v2(db); // rolls back an open transaction
         db = nullptr;
         txActive = false;
-        result.discard();
+        result.reset();
+        kept.clear();
     }
     sqlite3* connection() const
     {
         if (!db)
-            plat::raise(plat::ErrNoObject);
+            plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
+                                                          "esista e sia accessibile, poi riaprire la finestra."));
         return db;
     }
-    Result& openResult()
+    bool isOpen() const { return hasResult && result && result->open; }
+    Result& openResult() const
     {
         if (!hasResult)
             plat::raise(plat::ErrNoObject);
-        if (!result.open)
+        if (!result || !result->open)
             raiseClosed();
-        return result;
+        return *result;
+    }
+    void closeResult()
+    {
+        hasResult = true;
+        if (result)
+            result->close();
     }
     void rollbackAll()
     {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // The kept rows of the same query, when nothing changed since they
+    // were read.
+    std::shared_ptr<Result> reuse(const QByteArray& sql)
+    {
+        if (txActive || dependsOnTheMoment(sql))
+            return {};
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if ((*it)->sql != sql || !(*it)->binds.isEmpty())
+                continue;
+            std::shared_ptr<Result> r = *it;
+            kept.erase(it);
+            const Stamp now = stampOf(db);
+            if (now != r->stamp || now.dataVersion < 0 || now.schemaVersion < 0)
+                return {};
+            kept.insert(kept.begin(), r);
+            return r;
+        }
+        return {};
+    }
+    void keep(const std::shared_ptr<Result>& r)
+    {
+        kept.insert(kept.begin(), r);
+        if (kept.size() > kKeptResults)
+            kept.pop_back();
+    }
+
+    // The rows of a page of the current result, read from the database
+    // when not held.
+    Page page(double start, double length)
+    {
+        Result& r = openResult();
+        const bool plain = start >= 1 && length >= 0 && start == std::floor(start) && length == std::floor(length);
+        if (r.complete() || !plain) {
+            const Page p = pageOf(countRows(db, r), start, length);
+            if (p.count > 0 && !r.holds(p.first, p.count))
+                readPage(db, r, p.first, p.count);
+            return p;
+        }
+        const qint64 from = qint64(start) - 1;
+        qint64 want = qint64(std::min(length, 1e15));
+        if (r.rows >= 0)
+            want = std::min(want, r.rows - from);
+        if (want <= 0)
+            return {};
+        if (!r.holds(from, want))
+            readPage(db, r, from, want);
+        const qint64 end = std::min(r.first + r.held, from + want);
+        return {from, std::max<qint64>(0, end - from)};
     }
 
     qint64 changed = 0; // rows the last statement changed
@@ -490,11 +662,13 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
     lv->setVisible(false);
     lv->clearColumnHeaders();
     lv->clearItems();
-    if (d->hasResult && d->result.open) {
-        const Result& r = d->result;
+    if (d->isOpen()) {
+        const Result& r = *d->result;
         for (const Column& c : r.columns)
             lv->addColumnHeader(c.name);
-        const Page page = bounds ? pageOf(r.rows, start, length) : Page{};
+        Page page;
+        if (bounds)
+            plat::ignoreErrors([&] { page = d->page(start, length); });
         QList<QStringList> rows;
         rows.reserve(page.count);
         for (qint64 row = page.first; row < page.first + page.count; ++row)
@@ -513,12 +687,18 @@ void DataAccess::RetriveData(QObject* ListView, const QVariant& Start, const QVa
 bool DataAccess::Execute(const QString& SQL, bool Query)
 {
     sqlite3* db = d->connection();
-    d->hasResult = true;
-    d->result.close();
+    d->closeResult();
     const QByteArray sql = jet::translate(SQL).toUtf8();
     if (Query) {
-        if (!reopenSnapshot(db, d->result, sql, d->txActive))
-            materialise(db, d->result, sql, {});
+        if (std::shared_ptr<Result> kept = d->reuse(sql)) {
+            kept->open = true;
+            d->result = kept;
+            return true;
+        }
+        auto r = std::make_shared<Result>();
+        materialise(db, *r, sql, {}, kWindowRows);
+        d->result = r;
+        d->keep(r);
         return true;
     }
     return d->statement(sql, nullptr);
@@ -527,8 +707,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
 bool DataAccess::ExecuteRecord(const QString& SQL, const QString& Title, const QString& Missing)
 {
     d->connection();
-    d->hasResult = true;
-    d->result.close();
+    d->closeResult();
     const Private::Missing missing{Title, Missing.isEmpty() ? QString::fromUtf8(kRecordGone) : Missing};
     return d->statement(jet::translate(SQL).toUtf8(), &missing);
 }
@@ -548,7 +727,7 @@ void DataAccess::Refresh()
     Result& r = d->openResult();
     const QByteArray sql = r.sql;
     const QStringList binds = r.binds;
-    materialise(d->connection(), r, sql, binds);
+    materialise(d->connection(), r, sql, binds, binds.isEmpty() ? kWindowRows : -1);
 }
 
 QString DataAccess::ConnectionString() const
@@ -589,12 +768,14 @@ void DataAccess::GetData(DbRecordset& db, QVariant& Start, QVariant& Length)
     const bool bounds = pageArguments(Start, Length, start, length);
     db.ClearRecords();
     db.ClearFields();
-    if (!d->hasResult || !d->result.open)
+    if (!d->isOpen())
         return;
-    const Result& r = d->result;
+    const Result& r = *d->result;
     for (const Column& c : r.columns)
         db.AddFieldName(c.name);
-    const Page page = bounds ? pageOf(r.rows, start, length) : Page{};
+    Page page;
+    if (bounds)
+        plat::ignoreErrors([&] { page = d->page(start, length); });
     for (qint64 row = page.first; row < page.first + page.count; ++row) {
         // Rows past the table's capacity are not stored.
         if (!plat::ignoreErrors([&] { db.appendRecord(r.rowTexts(row)); }))
@@ -622,8 +803,9 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
     sqlite3* db = d->connection();
     const QString key = table + id;
     const QByteArray query = QByteArrayLiteral("select * from ID where Lock=?;");
-    d->hasResult = true;
-    materialise(db, d->result, query, {key});
+    d->closeResult();
+    d->result = std::make_shared<Result>();
+    materialise(db, *d->result, query, {key});
     // The unique key decides: of two workstations inserting the same key
     // at once, exactly one succeeds.
     const int rc = runAll(db, QByteArrayLiteral("INSERT INTO ID (Lock,UserName,[Date]) VALUES (?,?,?);"),
@@ -632,12 +814,12 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
         return QStringLiteral("0");
     if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT)
         raiseDb(db);
-    materialise(db, d->result, query, {key});
+    materialise(db, *d->result, query, {key});
+    const Result& r = *d->result;
     QString holder;
-    for (int c = 0; c < int(d->result.columns.size()); ++c)
-        if (d->result.rows > 0 && d->result.columns[size_t(c)].name.compare(QLatin1String("UserName"),
-                                                                              Qt::CaseInsensitive) == 0)
-            holder = d->result.rawText(d->result.cell(0, c));
+    for (int c = 0; c < int(r.columns.size()); ++c)
+        if (r.held > 0 && r.columns[size_t(c)].name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
+            holder = r.rawText(r.cell(0, c));
     return QStringLiteral("Il record selezionato è bloccato dall'utente ") + holder;
 }
 
@@ -704,10 +886,10 @@ void DataAccess::ClearReportTable()
 
 qint16 DataAccess::RecordsCount() const
 {
-    const Result& r = d->openResult();
-    if (r.rows > 32767)
+    const qint64 rows = countRows(d->db, d->openResult());
+    if (rows > 32767)
         plat::raise(plat::ErrOverflow);
-    return qint16(r.rows);
+    return qint16(rows);
 }
 
 void DataAccess::SetDBPassword(const QVariant&, const QVariant&, const QVariant&)
@@ -745,7 +927,17 @@ QString DataAccess::numberLiteral(const QString& text)
         return QLatin1Char('\'') + quote(text) + QLatin1Char('\'');
     if (stored->isNull())
         return QStringLiteral("NULL");
-    return QString::number(stored->toDouble(), 'g', 15);
+    return numberLiteral(stored->toDouble());
+}
+
+QString DataAccess::numberLiteral(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NULL");
+    // Bracketed: after a minus sign a negative never makes "--", which
+    // would turn the rest of the statement into a comment.
+    const QString digits = QString::number(value, 'g', 17);
+    return value < 0 ? QLatin1Char('(') + digits + QLatin1Char(')') : digits;
 }
 
 QString DataAccess::errorText(int code, const QString& engineText)
@@ -784,7 +976,7 @@ QString DataAccess::errorText(int code, const QString& engineText)
 
 qint64 DataAccess::ResultRows() const
 {
-    return d->openResult().rows;
+    return countRows(d->db, d->openResult());
 }
 
 qint64 DataAccess::LastInsertId() const
@@ -811,6 +1003,207 @@ QString DataAccess::dataSource(const QString& connectionString)
         return value;
     }
     return {};
+}
+
+QStringList DataAccess::ResultColumns() const
+{
+    QStringList names;
+    for (const Column& c : d->openResult().columns)
+        names << c.name;
+    return names;
+}
+
+QList<QStringList> DataAccess::ReadRows(qint64 Start, qint64 Length)
+{
+    Result& r = d->openResult();
+    const Page page = d->page(double(Start), double(Length));
+    QList<QStringList> rows;
+    rows.reserve(page.count);
+    for (qint64 row = page.first; row < page.first + page.count; ++row)
+        rows.append(r.rowTexts(row));
+    return rows;
+}
+
+QVariant DataAccess::ReadValue(const QString& SQL)
+{
+    return ReadValues(SQL).value(0);
+}
+
+QVariantList DataAccess::ReadValues(const QString& SQL)
+{
+    sqlite3* db = d->connection();
+    const QByteArray sql = jet::translate(SQL).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        raiseDb(db);
+    }
+    QVariantList values;
+    const int rc = sqlite3_step(st);
+    for (int c = 0; rc == SQLITE_ROW && c < sqlite3_column_count(st); ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: values << qint64(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: values << sqlite3_column_double(st, c); break;
+        case SQLITE_NULL: values << QVariant(); break;
+        default:
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                        sqlite3_column_bytes(st, c));
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raiseDb(db);
+    return values;
+}
+
+bool DataAccess::HasColumn(const QString& Table, const QString& Column)
+{
+    sqlite3* db = d->connection();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", -1, &st,
+                           nullptr) != SQLITE_OK)
+        raiseDb(db);
+    const QByteArray table = Table.toUtf8(), column = Column.toUtf8();
+    sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, column.constData(), int(column.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+QString DataAccess::WithoutOrder(const QString& SQL)
+{
+    // The last ORDER BY outside brackets, quotes and subqueries, unless a
+    // LIMIT follows it (then the order chooses the rows).
+    const QString lower = SQL.toLower();
+    qsizetype orderAt = -1;
+    bool limitAfter = false;
+    int depth = 0;
+    QChar quote;
+    const auto wordAt = [&](qsizetype i, QLatin1String word) {
+        if (!lower.mid(i).startsWith(word))
+            return false;
+        const bool before = i == 0 || !(lower[i - 1].isLetterOrNumber() || lower[i - 1] == QLatin1Char('_'));
+        const qsizetype e = i + word.size();
+        const bool after = e >= lower.size() || !(lower[e].isLetterOrNumber() || lower[e] == QLatin1Char('_'));
+        return before && after;
+    };
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const QChar c = lower[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            quote = c;
+        else if (c == QLatin1Char('['))
+            quote = QLatin1Char(']');
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && wordAt(i, QLatin1String("order"))) {
+            qsizetype j = i + 5;
+            while (j < lower.size() && lower[j].isSpace())
+                ++j;
+            if (wordAt(j, QLatin1String("by"))) {
+                orderAt = i;
+                limitAfter = false;
+            }
+        } else if (depth == 0 && orderAt >= 0 && wordAt(i, QLatin1String("limit")))
+            limitAfter = true;
+    }
+    if (orderAt < 0 || limitAfter)
+        return SQL;
+    return SQL.left(orderAt);
+}
+
+void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::function<void(int, int)>& added,
+                             int PageRows)
+{
+    auto* lv = qobject_cast<plat::ListView*>(ListView);
+    if (!lv)
+        return;
+    lv->clearItems();
+    QPointer<DataAccess> self(this);
+    QPointer<plat::ListView> view(lv);
+    auto next = std::make_shared<std::function<bool()>>();
+    *next = [self, view, SQL, added, PageRows]() -> bool {
+        if (!self || !view)
+            return false;
+        const int before = view->itemCount();
+        QList<QStringList> rows;
+        // Another query may have run since: the list's own is found again.
+        if (!plat::ignoreErrors([&] {
+                self->Execute(SQL, true);
+                rows = self->ReadRows(before + 1, PageRows);
+            }))
+            return false;
+        if (rows.isEmpty())
+            return false;
+        view->addRows(rows);
+        if (added)
+            added(before + 1, view->itemCount());
+        return rows.size() == PageRows;
+    };
+    // The first page's errors reach the caller, as a query's do.
+    const int pageRows = PageRows;
+    Execute(SQL, true);
+    const QList<QStringList> rows = ReadRows(1, pageRows);
+    lv->addRows(rows);
+    if (added && !rows.isEmpty())
+        added(1, lv->itemCount());
+    if (rows.size() == pageRows)
+        lv->setMoreRows([next] { return (*next)(); });
+}
+
+void DataAccess::CreateReportTableFrom(const QString& SQL, const std::function<void(QStringList&)>& shape)
+{
+    Execute(SQL, true);
+    const QStringList names = ResultColumns();
+    if (names.isEmpty())
+        plat::raise(plat::ErrInvalidCall);
+    QString definitions, columns, marks;
+    for (const QString& n : names) {
+        definitions += QLatin1Char('[') + n + QStringLiteral("] varchar (255),");
+        columns += QLatin1Char('[') + n + QStringLiteral("],");
+        marks += QStringLiteral("?,");
+    }
+    definitions.chop(1);
+    columns.chop(1);
+    marks.chop(1);
+    Handle db = openScratch();
+    runOrRaise(db.get(), (QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");")).toUtf8());
+    runOrRaise(db.get(), "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    const QByteArray sql =
+        (QStringLiteral("INSERT INTO Tmp (") + columns + QStringLiteral(") VALUES (") + marks + QStringLiteral(")"))
+            .toUtf8();
+    if (sqlite3_prepare_v2(db.get(), sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+        raiseDb(db.get());
+    constexpr qint64 kChunk = 5000;
+    for (qint64 start = 1;; start += kChunk) {
+        Execute(SQL, true);
+        QList<QStringList> rows = ReadRows(start, kChunk);
+        for (QStringList& row : rows) {
+            if (shape)
+                shape(row);
+            for (int c = 0; c < row.size(); ++c) {
+                const QByteArray v = row[c].toUtf8();
+                sqlite3_bind_text(insert, c + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                sqlite3_finalize(insert);
+                raiseDb(db.get());
+            }
+            sqlite3_reset(insert);
+        }
+        if (rows.size() < kChunk)
+            break;
+    }
+    sqlite3_finalize(insert);
+    runOrRaise(db.get(), "COMMIT");
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -81,11 +82,38 @@ public:
     // "1.234,50" -> 1234.5, "" -> NULL; a text that reads as no number
     // goes quoted as typed, for a numeric column to refuse.
     static QString numberLiteral(const QString& text);
+    // A computed number as a literal: negatives bracketed, "(-3)", so no
+    // operator before it can change the statement; not finite -> NULL.
+    static QString numberLiteral(double value);
     // The ID of the row the last insert on this connection added.
     Q_INVOKABLE qint64 LastInsertId() const;
     // Rows of the open result without the 16-bit limit of RecordsCount
-    // (lists paged over tables of any size).
+    // (lists paged over tables of any size); counted by the database when
+    // the result is longer than what a query reads at once.
     qint64 ResultRows() const;
+    // The open result's column names, and the texts of its rows from Start
+    // (from 1), at most Length of them, by the rules of GetData but
+    // without the in-memory table's capacity.
+    QStringList ResultColumns() const;
+    QList<QStringList> ReadRows(qint64 Start, qint64 Length);
+    // The first value of a query's first row as stored (invalid when it
+    // has no row or the value is Null); the open result stays as it is.
+    // Totals come from here, as aggregates.
+    QVariant ReadValue(const QString& SQL);
+    QVariantList ReadValues(const QString& SQL);
+    // Whether a table has a column, from the schema (reads no row).
+    bool HasColumn(const QString& Table, const QString& Column);
+    // A query without its final ORDER BY, for counting or aggregating its rows.
+    static QString WithoutOrder(const QString& SQL);
+    // Lists every row of SQL in ListView (columns as the caller set them):
+    // the first page now, each next page as the user scrolls to the end.
+    // added(first, last) runs after each page with the rows added (from 1).
+    void ListByPages(QObject* ListView, const QString& SQL,
+                     const std::function<void(int, int)>& added = {}, int PageRows = 500);
+    // Rebuilds the scratch table Tmp from every row of a query (texts as
+    // GetData gives them, each row passed through shape when given),
+    // streamed rather than held in a DbRecordset.
+    void CreateReportTableFrom(const QString& SQL, const std::function<void(QStringList&)>& shape = {});
     // Whether a transaction is open on this instance.
     bool inTransaction() const;
     // The database file of a connection string ("Data Source=...").

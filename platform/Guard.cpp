@@ -52,15 +52,11 @@ void showError(const std::exception& e)
     MsgBox(errorText(e), vbCritical, titleSlot());
 }
 
-bool guard(const std::function<void()>& action)
+bool reported(const std::function<void()>& step)
 {
-    if (detail::HandlerScope::handledAbove()) {
-        action();
-        return true;
-    }
     try {
         detail::HandlerScope scope;
-        action();
+        step();
         return true;
     } catch (const std::exception& e) {
         showError(e);
@@ -68,6 +64,15 @@ bool guard(const std::function<void()>& action)
         MsgBox(QStringLiteral("Errore imprevisto."), vbCritical, titleSlot());
     }
     return false;
+}
+
+bool guard(const std::function<void()>& action)
+{
+    if (detail::HandlerScope::handledAbove()) {
+        action();
+        return true;
+    }
+    return reported(action);
 }
 
 } // namespace plat

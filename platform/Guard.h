@@ -15,6 +15,11 @@ namespace plat {
 // to an enclosing guard).
 bool guard(const std::function<void()>& action);
 
+// Runs a step of a handler whose error must be shown even inside a
+// guard (the handler goes on to keep its state right); returns false when
+// it failed.
+bool reported(const std::function<void()>& step);
+
 // The title of the boxes the guard shows ("Brontesa 2" unless a program
 // sets its own).
 void setGuardTitle(const QString& title);

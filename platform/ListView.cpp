@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace plat {
 
@@ -34,6 +35,24 @@ ListView::ListView(QWidget* parent)
             [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemClick(indexOfTopLevelItem(it) + 1); }); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemDblClick(indexOfTopLevelItem(it) + 1); }); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
+}
+
+void ListView::setMoreRows(std::function<bool()> more)
+{
+    m_more = std::move(more);
+}
+
+void ListView::fetchMoreAtEnd()
+{
+    const QScrollBar* bar = verticalScrollBar();
+    if (!m_more || m_fetching || !isVisible() || bar->value() < bar->maximum())
+        return;
+    m_fetching = true;
+    if (!m_more())
+        m_more = nullptr;
+    m_fetching = false;
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)
@@ -68,7 +87,11 @@ QString ListView::columnHeaderText(int column) const { return headerItem()->text
 
 void ListView::setColumnHeaderWidth(int column, int width) { setColumnWidth(column, width); }
 
-void ListView::clearItems() { clear(); }
+void ListView::clearItems()
+{
+    m_more = nullptr;
+    clear();
+}
 
 QTreeWidgetItem* ListView::addItem(const QString& text)
 {

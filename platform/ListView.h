@@ -4,6 +4,7 @@
 // case, as the original control did.
 #include <QStringList>
 #include <QTreeWidget>
+#include <functional>
 
 namespace plat {
 
@@ -33,6 +34,11 @@ public:
     void addSubItem(int index, const QString& text);
     // Adds many rows at once (cell 0 is the item's text).
     void addRows(const QList<QStringList>& rows);
+    // Rows fetched as the user scrolls: more() runs when the list is
+    // scrolled to its end (or shows its end) and adds the next rows; it
+    // returns false once nothing is left. Clearing the items drops it.
+    void setMoreRows(std::function<bool()> more);
+    bool hasMoreRows() const { return bool(m_more); }
     int itemCount() const;
     QString itemText(int index, int column = 0) const;
     QStringList rowTexts(int index) const;
@@ -68,6 +74,9 @@ protected:
 
 private:
     void applySort();
+    void fetchMoreAtEnd();
+    std::function<bool()> m_more;
+    bool m_fetching = false;
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorted = false;

@@ -159,10 +159,34 @@ std::optional<NumberReading> checkNumber(QWidget* box, const QString& field, con
     return checked(textOf(box), field, rule, title, required, box);
 }
 
+bool checkNumbers(QWidget* root, std::initializer_list<NumberField> fields, const QString& title)
+{
+    for (const NumberField& f : fields) {
+        auto* box = root->findChild<QWidget*>(QLatin1String(f.control));
+        if (box && !checkNumber(box, QString::fromUtf8(f.field), f.rule, title))
+            return false;
+    }
+    return true;
+}
+
 QString amountText(const QString& text, const QString& mask)
 {
     const auto n = parseNumber(text);
     return n ? formatNumber(*n, mask) : text;
+}
+
+QString numberOnLeaving(const QString& typed, const QString& mask, bool emptyIsZero)
+{
+    if (typed.trimmed().isEmpty())
+        return emptyIsZero ? formatNumber(0.0, mask) : typed;
+    const NumberReading r = readNumber(typed, {});
+    if (r.ok)
+        return formatNumber(r.value, mask);
+    // No number at all ("abc") counts as zero; a number in another form
+    // stays.
+    if (emptyIsZero && !IsNumeric(typed))
+        return formatNumber(0.0, mask);
+    return typed;
 }
 
 QString invalidDateMessage()

@@ -5,6 +5,7 @@
 // groups of three digits ("1.234,5"); "22.5" or "12.50" are refused
 // rather than read as 225 or 1250.
 #include <QString>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -63,6 +64,17 @@ bool isTypedNumber(const QString& text);
 std::optional<NumberReading> checkNumber(QWidget* box, const QString& field, const NumberRule& rule = {},
                                          const QString& title = QStringLiteral("Brontesa 2"),
                                          bool required = false);
+// The boxes of a card, each by its control name with the field's name
+// and rule, checked in order before a save; false at the first refusal
+// (shown as checkNumber does). A control the screen lacks is passed over.
+struct NumberField {
+    const char* control;
+    const char* field;
+    NumberRule rule = {};
+};
+bool checkNumbers(QWidget* root, std::initializer_list<NumberField> fields,
+                  const QString& title = QStringLiteral("Brontesa 2"));
+
 // The same for a text that is not in a box of its own (a grid cell).
 std::optional<NumberReading> checkNumberText(const QString& text, const QString& field,
                                              const NumberRule& rule = {},
@@ -72,6 +84,14 @@ std::optional<NumberReading> checkNumberText(const QString& text, const QString&
 // A number read from a list or a row table shown with mask ("1234,5" ->
 // "1.234,50"); a text that reads as no number stays as it is.
 QString amountText(const QString& text, const QString& mask = QStringLiteral("#,0.00"));
+
+// What a number box shows once left: the typed number in mask; an empty
+// box or one with no number at all ("abc") as zero (kept as typed when
+// emptyIsZero is false); a number in another form ("22.5", "1e5") as
+// typed, for the save to refuse rather than to turn it into a number the
+// user did not mean.
+QString numberOnLeaving(const QString& typed, const QString& mask = QStringLiteral("#,0.00"),
+                        bool emptyIsZero = true);
 
 // The message of an impossible or missing date.
 QString invalidDateMessage();

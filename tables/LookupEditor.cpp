@@ -10,6 +10,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
@@ -465,10 +466,9 @@ QStringList LookupEditor::quotedValues() const
     for (const CardBox* b : sql::writtenBoxes(m_config)) {
         QString text = boxText(b->name);
         if (b->column.compare(QLatin1String("Iva"), Qt::CaseInsensitive) == 0) {
-            // The rate is a number: "22,5" is stored as 22.5; a text that
-            // reads as no number goes as typed, for the database to refuse.
-            if (const auto stored = plat::storedNumber(text); stored && !stored->isNull())
-                text = QString::number(stored->toDouble(), 'g', 15);
+            // The rate is a number, checked before: "22,5" is stored as 22.5.
+            if (const auto n = plat::readNumber(text, {}); n.ok && !n.empty)
+                text = QString::number(n.value, 'g', 15);
         }
         values << Datovia::DataAccess::quote(text);
     }
@@ -499,6 +499,16 @@ void LookupEditor::BtnSalva_Click()
                 plat::MsgBox(QStringLiteral("Compilare tutti i campi."), plat::vbInformation, kTitle2);
                 return;
             }
+    }
+    // A rate is a percentage: read before anything is written.
+    for (const CardBox* b : sql::writtenBoxes(m_config)) {
+        if (b->column.compare(QLatin1String("Iva"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString field = b->label.trimmed();
+        if (field.endsWith(QLatin1Char(':')))
+            field.chop(1);
+        if (!plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), field, plat::NumberRule::percent(), kTitle2))
+            return;
     }
     try {
         if (isDuplicate()) {

@@ -8,6 +8,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
+#include "platform/Numbers.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
@@ -152,9 +153,9 @@ bool AArticoli::updateRecord()
     for (const Column& c : kUpdate)
         sets << QLatin1String(c.column) + QLatin1Char('=')
                     + c.value(c.control ? text(QLatin1String(c.control)) : vatRate());
-    return m_db->Execute(QStringLiteral("UPDATE Articoli SET %1 WHERE Codice=%2;")
-                             .arg(sets.join(QStringLiteral(", ")), textValue(m_oldCode)),
-                         false);
+    return m_db->ExecuteRecord(QStringLiteral("UPDATE Articoli SET %1 WHERE Codice=%2;")
+                                   .arg(sets.join(QStringLiteral(", ")), textValue(m_oldCode)),
+                               kMsgTitle);
 }
 
 bool AArticoli::codeTaken(const QString& code)
@@ -167,6 +168,13 @@ bool AArticoli::codeTaken(const QString& code)
 
 void AArticoli::BtnSalva_Click()
 {
+    if (!plat::checkNumbers(this, {{"ScortaMassima", "Scorta massima"},
+                                   {"ScortaMinima", "Scorta minima"},
+                                   {"Giacenza", "Giacenza"},
+                                   {"Riordino", "Riordino"},
+                                   {"CostoBase", "Costo base €"},
+                                   {"CostoAltriElementi", "Costo altri elementi €"}}))
+        return;
     const QString code = text(QStringLiteral("Codice"));
     // Only a new code is checked; a refused statement has been reported,
     // and the edit stays open with what was typed.

@@ -12,6 +12,7 @@
 #include "framework/FormStretch.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -355,7 +356,7 @@ void AArticoli::afterResize()
 void AArticoli::Giacenza_LostFocus(FText* box)
 {
     // A stock or reorder level that is no number takes the focus back.
-    if (!plat::IsNumeric(box->text()))
+    if (!plat::isTypedNumber(box->text()))
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }
 

@@ -6,6 +6,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -106,6 +107,9 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
 
 void PriceListScreen::BtnSalva_Click()
 {
+    if (!plat::checkNumbers(this, {{"Ricarico", "% Ricarico"}, {"Sconto", "% Sconto", plat::NumberRule::percent()}},
+                            kMsgTitle))
+        return;
     SaveOutcome outcome = SaveOutcome::Failed;
     try {
         outcome = saveList();

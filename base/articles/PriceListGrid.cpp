@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/Italian.h"
+#include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -110,8 +111,7 @@ void PriceListScreen::PrezzoVendita()
 
 void PriceListScreen::Costo_Validate()
 {
-    const auto cost = plat::parseNumber(text(QStringLiteral("Costo")));
-    setText(QStringLiteral("Costo"), plat::formatNumber(cost.value_or(0.0), QStringLiteral("#,0.00")));
+    setText(QStringLiteral("Costo"), plat::numberOnLeaving(text(QStringLiteral("Costo"))));
 }
 
 // Leaving a percentage: a text that is no number becomes "0", and the
@@ -122,6 +122,10 @@ void PriceListScreen::percentValidate(const QString& box, QStringList& values)
         return;
     if (!plat::IsNumeric(text(box)))
         setText(box, QStringLiteral("0"));
+    // A number in another form ("22.5") stays for "Salva" to refuse; the
+    // rows keep their values.
+    if (!plat::isTypedNumber(text(box)))
+        return;
     const QString value = text(box);
     const plat::ListView* grid = listView(QStringLiteral("ListView2"));
     for (QTreeWidgetItem* item : grid->selectedItems()) {

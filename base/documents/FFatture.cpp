@@ -14,6 +14,7 @@
 #include "framework/FormStretch.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -363,11 +364,14 @@ void FFatture::BtnAnnulla_Click()
         showType(type);
     }
     m_listStart = 1;
-    GetList(1, kPage);
-    if (!m_ids.isEmpty())
-        GetRecord(m_ids.first());
-    else
-        GetRecord(-1);
+    // A list that cannot be read is told; the card still locks.
+    plat::reported([&] {
+        GetList(1, kPage);
+        if (!m_ids.isEmpty())
+            GetRecord(m_ids.first());
+        else
+            GetRecord(-1);
+    });
     for (const char* on : {"BtnCerca", "BtnElimina", "FCommand13"})
         setOn(QLatin1String(on), true);
     LockText();
@@ -391,7 +395,7 @@ void FFatture::BtnElimina_Click()
         Datovia::Transaction t(*m_db);
         QString type = documentType();
         const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
-        m_db->Execute(QStringLiteral("DELETE from fatture where ID=%1;").arg(id), false);
+        m_db->ExecuteRecord(QStringLiteral("DELETE from fatture where ID=%1;").arg(id), kMsgTitle);
         QStringList keys;
         if (date)
             keys << lineKey(text(QStringLiteral("NDoc")), date->date().year());

@@ -9,6 +9,7 @@
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
 #include "platform/Factory.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
@@ -78,10 +79,10 @@ void FFatture::setFlag(const char* column, const QString& toggle)
     const bool pressed = isPressed(ctl(toggle));
     const qint64 id = selectedId();
     if (id >= 0)
-        m_db->Execute(QStringLiteral("UPDATE Fatture SET [%1] ='%2' WHERE ID=%3;")
-                          .arg(QLatin1String(column), QLatin1String(pressed ? "1" : "0"))
-                          .arg(id),
-                      false);
+        m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [%1] ='%2' WHERE ID=%3;")
+                                .arg(QLatin1String(column), QLatin1String(pressed ? "1" : "0"))
+                                .arg(id),
+                            kMsgTitle);
     if (toggle == QLatin1String("FCommand8")) {
         setOn(QStringLiteral("QPagata"), !pressed);
         setOn(QStringLiteral("Qpagatal"), !pressed);
@@ -95,11 +96,11 @@ void FFatture::FCommand9_Click()
                            kMsgTitle))
         return;
     const qint64 id = selectedId();
-    if (id >= 0)
-        m_db->Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
-                          .arg(Datovia::DataAccess::numberLiteral(text(QStringLiteral("QPagata"))))
-                          .arg(id),
-                      false);
+    if (id >= 0 && !m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
+                                            .arg(Datovia::DataAccess::numberLiteral(text(QStringLiteral("QPagata"))))
+                                            .arg(id),
+                                        kMsgTitle))
+        return;
     setOn(QStringLiteral("FCommand9"), false);
     GetList(m_listStart, kPage);
 }
@@ -126,7 +127,7 @@ void FFatture::FCommand12_Click()
         const QString cause = QLatin1String(direction < 0 ? "(Scarico) " : "(Carico) ") + documentType();
         bool applied = false;
         QString refusal;
-        ignoreErrors([&] {
+        plat::reported([&] {
             // All movements, the stock and the flag, or nothing.
             Datovia::Transaction t(*m_db);
             // Read again under the write lock: another workstation may have
@@ -171,17 +172,19 @@ void FFatture::FCommand12_Click()
                     false);
                 // The stock changes where it is stored: no other
                 // workstation's change is lost in between.
-                m_db->Execute(QStringLiteral("UPDATE articoli set giacenza=coalesce(giacenza,0)%1%2 where codice='%3';")
+                m_db->Execute(QStringLiteral("UPDATE articoli set giacenza=coalesce(giacenza,0)%1(%2) where codice='%3';")
                                   .arg(QString(QLatin1Char(direction < 0 ? '-' : '+')), quantity, m_db->ToSql(code)),
                               false);
             }
-            m_db->Execute(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=%1").arg(id), false);
+            m_db->ExecuteRecord(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=%1").arg(id), kMsgTitle);
             applied = t.commit();
         });
         if (!refusal.isEmpty())
             plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
-        if (applied || !refusal.isEmpty())
-            setOn(QStringLiteral("BtnModifica"), false);
+        // A failed update has been shown and stays to be done.
+        if (!applied && refusal.isEmpty())
+            return;
+        setOn(QStringLiteral("BtnModifica"), false);
     }
     setOn(QStringLiteral("FCommand12"), false);
 }

@@ -10,6 +10,7 @@
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/Numbers.h"
 #include "platform/ListView.h"
@@ -292,7 +293,8 @@ void FFatture::BtnSalva_Click()
         return;
     }
     bool saved = false;
-    ignoreErrors([&] { saved = saveDocument(date->date().year(), date->date().toString(Qt::ISODate)); });
+    // A failure has been shown; the edit stays open with what was typed.
+    plat::reported([&] { saved = saveDocument(date->date().year(), date->date().toString(Qt::ISODate)); });
     if (!saved)
         return;
     backToBrowse();
@@ -365,8 +367,9 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
         QStringList sets;
         for (int i = 0; i < columns.size(); ++i)
             sets << columns.at(i) + QLatin1Char('=') + values.at(i);
-        m_db->Execute(QStringLiteral("UPDATE fatture SET %1 WHERE ID=%2;").arg(sets.join(QLatin1Char(','))).arg(m_docId),
-                      false);
+        m_db->ExecuteRecord(
+            QStringLiteral("UPDATE fatture SET %1 WHERE ID=%2;").arg(sets.join(QLatin1Char(','))).arg(m_docId),
+            kMsgTitle);
     }
     const auto* lines = list("ListView2");
     for (int i = 1; i <= lines->itemCount(); ++i) {

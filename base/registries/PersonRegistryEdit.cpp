@@ -94,9 +94,9 @@ bool PersonRegistry::updateRecord()
         sets << QStringLiteral("%1='%2'").arg(m_cfg.columnOf(c), sqlText(c));
     QString old = m_oldCode;
     m_db->ToSql(old);
-    return m_db->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
-                             .arg(m_cfg.updateTable, sets.join(QStringLiteral(", ")), old),
-                         false);
+    return m_db->ExecuteRecord(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
+                                   .arg(m_cfg.updateTable, sets.join(QStringLiteral(", ")), old),
+                               kMsgTitle);
 }
 
 void PersonRegistry::BtnSalva_Click()

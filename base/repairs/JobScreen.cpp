@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/Numbers.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -86,18 +87,18 @@ const RepairRegisterConfig& jobConfig()
         QStringLiteral("TxtCodice"),
         QStringLiteral("LA"),
         {{"TxtCodice", "codice"},
-         {"Data", "[data]", F::DateText},
+         {"Data", "[data]", F::DateText, "Data"},
          {"TxtDIntervento", "[data intervento]", F::Picker},
          {"TxtDescrizione", "Descrizione"},
          {"TxtCliente", "cliente"},
          {"TxtCollaboratore", "[collaboratore]"},
-         {"TxtPreventivo", "preventivo", F::Amount},
-         {"TxtImporto", "[importo intervento]", F::Amount},
-         {"TxtAcconto", "[acconto]", F::Amount},
-         {"TxtRicarico", "ricarico", F::Percent},
-         {"TxtTotale", "[totale intervento]", F::Amount},
-         {"TxtSpese", "[spese]", F::Amount},
-         {"TxtNetto", "[netto da pagare]", F::Amount},
+         {"TxtPreventivo", "preventivo", F::Amount, "Preventivo"},
+         {"TxtImporto", "[importo intervento]", F::Amount, "Importo intervento"},
+         {"TxtAcconto", "[acconto]", F::Amount, "Acconto"},
+         {"TxtRicarico", "ricarico", F::Percent, "Ricarico %"},
+         {"TxtTotale", "[totale intervento]", F::Amount, "Totale intervento"},
+         {"TxtSpese", "[spese]", F::Amount, "Spese"},
+         {"TxtNetto", "[netto da pagare]", F::Amount, "Netto da pagare"},
          {"TxtNote", "[note]"}},
         {{"Codice", "Codice"},
          {"Descrizione", "[Descrizione]"},
@@ -248,8 +249,7 @@ void FMagazzinoS::amountKeyPress(const QString& box, int& KeyAscii)
 
 void FMagazzinoS::amountValidate(const QString& box)
 {
-    const auto n = plat::parseNumber(text(box));
-    setText(box, plat::formatNumber(n ? *n : 0));
+    setText(box, plat::numberOnLeaving(text(box)));
 }
 
 QString FMagazzinoS::partyText(QObject* picker)

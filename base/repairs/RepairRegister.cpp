@@ -13,6 +13,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 #include <memory>
@@ -245,12 +246,19 @@ QString RepairRegister::literal(const RepairField& f) const
     return QLatin1Char('\'') + Datovia::DataAccess::quote(text(f.control)) + QLatin1Char('\'');
 }
 
-QString RepairRegister::badDate() const
+// The typed dates and numbers, read before anything is written: a date
+// empty or impossible, or a number in another form or beyond 15 digits,
+// is refused naming the field; false then.
+bool RepairRegister::typedValuesRead()
 {
-    for (const RepairField& f : m_cfg.fields)
-        if (f.kind == RepairField::DateText && !plat::storedDate(text(f.control)))
-            return text(f.control);
-    return {};
+    for (const RepairField& f : m_cfg.fields) {
+        if (f.kind == RepairField::DateText && !plat::checkDateText(text(f.control), ctl(f.control)))
+            return false;
+        if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent)
+            && !plat::checkNumber(ctl(f.control), f.caption.isEmpty() ? f.control : f.caption))
+            return false;
+    }
+    return true;
 }
 
 bool RepairRegister::codeTaken(const QString& code)
@@ -285,11 +293,9 @@ bool RepairRegister::write()
 void RepairRegister::BtnSalva_Click()
 {
     const QString code = text(m_cfg.codeControl);
-    // A date that does not read as one would not be stored: the edit stays.
-    if (!badDate().isEmpty()) {
-        plat::MsgBox(QStringLiteral("La data inserita non è valida."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    // A date or number that does not read would not be stored: the edit stays.
+    if (!typedValuesRead())
         return;
-    }
     // A refused save has been reported; the edit stays open with what was typed.
     if (!saveChecked(code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code); }, [&] { return write(); },
                      m_cfg.intake))

@@ -28,6 +28,7 @@ struct RepairField {
     QString control;
     QString column; // as the statements write it ("[importo intervento]")
     Kind kind = Text;
+    QString caption = {}; // the field's name in a refusal ("Preventivo")
 };
 
 struct RepairRegisterConfig {
@@ -110,7 +111,7 @@ private:
 
     QString literal(const RepairField& field) const;
     // A typed date that is no date, or "" when every one reads.
-    QString badDate() const;
+    bool typedValuesRead();
     bool codeTaken(const QString& code);
     bool write();
 };

@@ -5,6 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
+#include "platform/Numbers.h"
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -98,6 +99,8 @@ bool ServiceRegistry::saveCard()
 
 void ServiceRegistry::BtnSalva_Click()
 {
+    if (!plat::checkNumbers(this, {{"Prezzo", "Costo orario €"}}))
+        return;
     // A refused or failed save keeps the edit open with what was typed.
     if (!saveCard())
         return;

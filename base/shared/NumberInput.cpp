@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/Numbers.h"
 
 namespace BRT2Base {
 
@@ -17,16 +18,12 @@ void selectAllOnEntry(FText* box)
     });
 }
 
-// The number of a box formatted with pattern; false when it is no number.
-bool formatBox(FText* box, const QString& pattern)
+// The number of a box formatted with pattern; a text in another form stays.
+void formatBox(FText* box, const QString& pattern)
 {
-    const auto n = plat::parseNumber(box->text());
-    if (!n)
-        return false;
-    const QString shown = plat::formatNumber(*n, pattern);
+    const QString shown = plat::numberOnLeaving(box->text(), pattern, false);
     if (shown != box->text())
         box->setText(shown);
-    return true;
 }
 
 } // namespace
@@ -44,10 +41,9 @@ void numberBox(FText* box, const QString& pattern)
             key = 0;
     });
     QObject::connect(box, &FText::Validate, box, [box, pattern](bool&) {
-        if (!formatBox(box, pattern)) {
-            box->setText(QStringLiteral("0"));
-            formatBox(box, pattern);
-        }
+        const QString shown = plat::numberOnLeaving(box->text(), pattern);
+        if (shown != box->text())
+            box->setText(shown);
     });
 }
 

@@ -2,7 +2,8 @@
 // Boxes that take a number in the Italian format (costs, stock levels):
 // entering selects the whole text; a typed character is kept only while
 // the text with it appended still reads as a number (Backspace always);
-// leaving turns a text that is no number into "0" and formats the rest.
+// leaving turns an empty box into "0" and formats a number; a text in
+// another form ("22.5") stays for the save to refuse.
 #include <QString>
 
 class FText;

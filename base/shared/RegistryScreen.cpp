@@ -255,6 +255,7 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     m_db->Execute(sql, true);
     list->setVisible(false);
     m_db->RetriveData(list, Start, Length);
+    const qint64 rows = m_db->ResultRows();
     if (sizeColumns)
         sizeColumns();
     list->setVisible(true);
@@ -262,9 +263,9 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     // As the list control does, a filled list has its first row selected.
     if (list->itemCount() > 0 && list->selectedIndex() == 0)
         list->selectIndex(1);
-    const qint64 rows = m_db->ResultRows();
     updatePaging(rows);
-    if (rows == 0) {
+    // "Modifica" and "Elimina" need a row on the page shown.
+    if (list->itemCount() == 0) {
         setEnabled(QStringLiteral("BtnModifica"), false);
         setEnabled(QStringLiteral("BtnElimina"), false);
         ClearForm(this);
@@ -287,10 +288,10 @@ void RegistryScreen::deleteShown(const QString& table, const std::function<void(
     if (!confirmDelete())
         return;
     const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    ignoreErrors([&] {
-        m_db->Execute(
-            QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)), false);
-    });
+    if (code.isEmpty())
+        return; // no row shown
+    m_db->ExecuteRecord(
+        QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)), kMsgTitle);
     reloadAfterDelete(getList, getRecord);
 }
 

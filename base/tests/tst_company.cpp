@@ -9,6 +9,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -88,6 +89,23 @@ private slots:
         click(s, "Command1");
         settle();
         QCOMPARE(boxes->last().title, QString("Datovia"));
+        QCOMPARE(companyScreen(false), s);
+        QCOMPARE(text(s, "RagioneSociale"), QString("Nuova"));
+    }
+
+    // Without its database the screen says so and stays with what was
+    // typed; nothing ends the program.
+    void okWithoutTheDatabase()
+    {
+        QFile::remove(folder->mainDatabase());
+        QWidget* s = open();
+        boxes->clear();
+        type(s, "RagioneSociale", "Nuova");
+        click(s, "Command1");
+        settle();
+        QCOMPARE(boxes->count(), 1);
+        QCOMPARE(boxes->last().icon(), int(plat::vbCritical));
+        QVERIFY2(boxes->last().prompt.contains("database"), qPrintable(boxes->last().prompt));
         QCOMPARE(companyScreen(false), s);
         QCOMPARE(text(s, "RagioneSociale"), QString("Nuova"));
     }

@@ -16,6 +16,7 @@
 #include "platform/Handles.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
@@ -24,6 +25,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -801,6 +803,114 @@ private slots:
         QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida."));
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
         QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
+    }
+
+    // Quantities of any sign and size change the stock of their own
+    // article only, by their value.
+    void stockUpdateNumbers_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("stock");
+        QTest::newRow("negative") << -3.0 << "13.0";
+        QTest::newRow("huge") << 1e20 << "-1.0e+20";
+        QTest::newRow("tiny negative exponent") << -2.5e-7 << "10.00000025";
+    }
+    void stockUpdateNumbers()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, stock);
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza) values ('AR1','Cavo',10)"));
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione) values ('AR2','Spina')"));
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-06-30"), {{"AR1", "Cavo", quantity, 9, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("FCommand12");
+        QCOMPARE(sql(QStringLiteral("select quote(giacenza) from articoli where codice='AR1'")), stock);
+        QCOMPARE(sql(QStringLiteral("select quote(giacenza) from articoli where codice='AR2'")), QStringLiteral("NULL"));
+        QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("1"));
+        QCOMPARE(count(QStringLiteral("MagazzinoC")), 1);
+    }
+
+    // Another workstation holds the database: each write is told in
+    // Italian, nothing is half written, the screen stays as it was and the
+    // same action works once the database is free.
+    void busyDatabase_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("save a change") << "save";
+        QTest::newRow("stock update") << "stock";
+    }
+    void busyDatabase()
+    {
+        QFETCH(QString, action);
+        Datovia::DataAccess::setBusyTimeout(50);
+        sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza) values ('AR1','Cavo',10)"));
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-06-30"), {{"AR1", "Cavo", 2, 9, 22}});
+        open(QStringLiteral("Fattura"));
+        const char* button = action == QLatin1String("delete") ? "BtnElimina"
+                             : action == QLatin1String("save") ? "BtnSalva"
+                                                               : "FCommand12";
+        if (action == QLatin1String("save")) {
+            clickOn("BtnModifica");
+            typeIn("TxtDestinatario", QStringLiteral("Bianchi"));
+        }
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase());
+        m_boxes->clear();
+        clickOn(button);
+        QVERIFY(m_boxes->prompts().contains(
+            QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.")));
+        QCOMPARE(count(QStringLiteral("fatture")), 1);
+        QCOMPARE(count(QStringLiteral("dettaglifatture")), 1);
+        QCOMPARE(sql(QStringLiteral("select giacenza from articoli")), QStringLiteral("10.0"));
+        QCOMPARE(sql(QStringLiteral("select Destinatario from fatture")), QStringLiteral("Rossi Elettronica"));
+        QVERIFY(on(button));
+        if (action == QLatin1String("save"))
+            QCOMPARE(t("TxtDestinatario"), QStringLiteral("Bianchi"));
+        other.reset();
+        clickOn(button);
+        if (action == QLatin1String("delete"))
+            QCOMPARE(count(QStringLiteral("fatture")), 0);
+        else if (action == QLatin1String("save"))
+            QCOMPARE(sql(QStringLiteral("select Destinatario from fatture")), QStringLiteral("Bianchi"));
+        else
+            QCOMPARE(sql(QStringLiteral("select giacenza from articoli")), QStringLiteral("8.0"));
+        Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
+    // Another workstation deleted the document being changed.
+    void savingADocumentDeletedElsewhere()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-06-30"), {{"AR1", "Cavo", 2, 9, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        typeIn("TxtDestinatario", QStringLiteral("Bianchi"));
+        sql(QStringLiteral("delete from fatture; delete from dettaglifatture;"));
+        clickOn("BtnSalva");
+        QCOMPARE(lastPrompt(), QStringLiteral("Il record non esiste più: è stato eliminato da un'altra postazione."));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(count(QStringLiteral("fatture")), 0);
+        QCOMPARE(count(QStringLiteral("dettaglifatture")), 0);
+        QVERIFY(on("BtnSalva"));
+        QCOMPARE(t("TxtDestinatario"), QStringLiteral("Bianchi"));
+    }
+
+    // Without its database the screen tells so and goes on living.
+    void annullaWithoutTheDatabase()
+    {
+        QFile::remove(m_folder->mainDatabase());
+        open(QStringLiteral("Fattura"));
+        QPointer<FFatture> alive = m_screen;
+        clickOn("BtnNuovo");
+        m_boxes->clear();
+        clickOn("BtnAnnulla");
+        QVERIFY(m_boxes->count() >= 1);
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+        QVERIFY(alive);
+        QVERIFY(!on("BtnSalva"));
+        m_boxes->clear();
+        clickOn("BtnElimina");
+        clickOn("FCommand12");
+        QVERIFY(alive);
     }
 
     void stockAppliedOnceFromTwoWorkstations()

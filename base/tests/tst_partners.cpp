@@ -413,6 +413,9 @@ private slots:
         QCOMPARE(s()->pageOffset(), 500);
         QVERIFY(!isEnabled(s(), "Command2"));
         QVERIFY(isEnabled(s(), "Command1"));
+        // Nothing shown, nothing to modify or delete.
+        QVERIFY(!isEnabled(s(), "BtnModifica"));
+        QVERIFY(!isEnabled(s(), "BtnElimina"));
         click(s(), "Command1");
         QCOMPARE(f->list()->itemCount(), 500);
         QVERIFY(!isEnabled(s(), "Command1"));

@@ -433,8 +433,11 @@ void TstPriceLists::percentBoxesOnLeaving_data()
     QTest::newRow("not a number") << "abc" << "0" << "0.0";
     QTest::newRow("empty") << "" << "0" << "0.0";
     QTest::newRow("decimal comma") << "12,5" << "12,5" << "12.5";
-    QTest::newRow("negative") << "-5" << "-5" << "-5.0";
-    QTest::newRow("above 100") << "150" << "150" << "150.0";
+    // A discount beyond 0-100 is refused on "Salva": nothing is stored.
+    QTest::newRow("negative") << "-5" << "-5" << "";
+    QTest::newRow("above 100") << "150" << "150" << "";
+    // A number in another form stays as typed and is refused too.
+    QTest::newRow("dot decimal") << "22.5" << "22.5" << "";
 }
 
 void TstPriceLists::percentBoxesOnLeaving()
@@ -444,16 +447,26 @@ void TstPriceLists::percentBoxesOnLeaving()
     open();
     click(m_screen, "BtnNuovo");
     type(m_screen, "Ricarico", typed);
+    QFETCH(QString, stored);
     QTEST(text(m_screen, "Ricarico"), "shown");
-    QTEST(m_screen->ricarichi().value(0), "shown");
+    if (!stored.isEmpty())
+        QTEST(m_screen->ricarichi().value(0), "shown");
     type(m_screen, "Sconto", typed);
     QTEST(text(m_screen, "Sconto"), "shown");
     // The cost box keeps its amount when left.
     type(m_screen, "Costo", text(m_screen, "Costo"));
     QCOMPARE(text(m_screen, "Costo"), QStringLiteral("10,00"));
+    plat::testing::MsgBoxRecorder boxes;
     click(m_screen, "BtnSalva");
     QTEST(sql("select ricarico from ListiniArticoli"), "stored");
     QTEST(sql("select sconto from ListiniArticoli"), "stored");
+    QCOMPARE(boxes.count(), stored.isEmpty() ? 1 : 0);
+    if (stored.isEmpty()) {
+        QVERIFY2(boxes.last().prompt.contains(QStringLiteral("\"% Sconto\"")) || typed == QLatin1String("22.5"),
+                 qPrintable(boxes.last().prompt));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(sql("select count(*) from Listini"), QStringLiteral("0"));
+    }
 }
 
 void TstPriceLists::cardShowsStoredPrices()

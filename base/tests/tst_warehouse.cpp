@@ -568,6 +568,42 @@ private slots:
         QCOMPARE(first.mid(104, 5), QStringLiteral("21,00"));
     }
 
+    // 7,000 articles (35,000 values, past what an in-memory table holds):
+    // the total covers every article, the list shows them a page at a time
+    // as the user scrolls, and the printout lists them all.
+    void inventoryOfALargeWarehouse()
+    {
+        const int articles = 7000;
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into articoli (Codice, Descrizione, giacenza, [Costo base]) "
+                           "select printf('A%05d', i), 'Articolo ' || i, i % 10, 1.25 + (i % 7) from k;")
+                .arg(articles));
+        double expected = 0;
+        for (int i = 1; i <= articles; ++i)
+            expected += (i % 10) * (1.25 + (i % 7));
+        const QString totalLine =
+            QStringLiteral("Totale valore magazzino €: ") + plat::formatNumber(expected, QStringLiteral("#,0.00"));
+        PrinterRecorder printer;
+        Inventory* screen = FInventario();
+        screen->show();
+        QTest::qWait(0);
+        QCOMPARE(text(screen, "Label5"), totalLine);
+        auto* view = control<plat::ListView>(screen, "ListView1");
+        QCOMPARE(view->itemCount(), 500);
+        view->scrollToBottom();
+        QTest::qWait(0);
+        QCOMPARE(view->itemCount(), 1000);
+        // Row 777 (second page): 7 in stock at 1.25 + 0.
+        QCOMPARE(view->rowTexts(777), (QStringList{"A00777", "Articolo 777", "7", "1,25", "8,75"}));
+        pickRow(view, 777);
+        QCOMPARE(screen->currentId(), sql("select ID from articoli where Codice='A00777'").toLongLong());
+        click(screen, "Command1");
+        QCOMPARE(m_boxes->count(), 0);
+        const QStringList lines = printer.texts();
+        QCOMPARE(lines.filter(QRegularExpression("^A\\d{5} ")).size(), articles);
+        QCOMPARE(lines.last(), totalLine);
+    }
+
     // Both stock lists: the pictures painted tiled or stretched after a
     // resize, and the controls scaled with the screen.
     void stockListAppearance_data()

@@ -20,6 +20,15 @@ using K = ControlSpec;
 
 const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
 
+// A row's stock value: stock times base cost; a figure that is no number
+// counts 0.
+QString valueText(const QStringList& row)
+{
+    const double value =
+        plat::parseNumber(row.value(2)).value_or(0) * plat::parseNumber(row.value(3)).value_or(0);
+    return plat::formatNumber(value, QStringLiteral("#,0.00"));
+}
+
 QList<ControlSpec> screenLayout()
 {
     QList<ControlSpec> l;
@@ -59,6 +68,14 @@ void Inventory::Form_Load()
     startAppearance();
 }
 
+QString Inventory::listSql() const
+{
+    // The code settles the order, the ID its ties, so rows and IDs agree.
+    const QString tail = m_tail.isEmpty() ? QStringLiteral(" order by codice") : m_tail;
+    return QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base], ID from articoli") + tail +
+           QStringLiteral(", ID");
+}
+
 void Inventory::GetList()
 {
     ClearForm(this);
@@ -67,20 +84,20 @@ void Inventory::GetList()
     view->clearColumnHeaders();
     for (const char* header : {"Codice", "Descrizione", "Giacenza", "Costo base", "Valore"})
         view->addColumnHeader(QString::fromUtf8(header));
-    // The code settles the order, the ID its ties, so rows and IDs agree.
-    const QString tail = m_tail.isEmpty() ? QStringLiteral(" order by codice") : m_tail;
-    QList<QStringList> rows;
-    const bool ok = ignoreErrors(
-        [&] { rows = fillList(QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base], ID from articoli") + tail + QStringLiteral(", ID")); });
+    const QString sql = listSql();
     double total = 0;
-    if (ok) {
-        for (int r = 0; r < rows.size(); ++r) {
-            const double value = plat::parseNumber(rows.at(r).at(2)).value_or(0)
-                * plat::parseNumber(rows.at(r).at(3)).value_or(0);
-            total += value;
-            view->addSubItem(r + 1, plat::formatNumber(value, QStringLiteral("#,0.00")));
-        }
-    }
+    const bool ok = ignoreErrors([&] {
+        fillList(sql, [view](int first, int last) {
+            for (int i = first; i <= last; ++i)
+                view->topLevelItem(i - 1)->setText(4, valueText(view->rowTexts(i)));
+        });
+        // The total of every listed row, whatever part of the list is shown.
+        total = m_db->ReadValue(QStringLiteral("select total(Giacenza * [Costo base]) from (") +
+                                Datovia::DataAccess::WithoutOrder(sql) + QStringLiteral(")"))
+                    .toDouble();
+    });
+    if (!ok)
+        total = 0;
     setCaption(findChild<QWidget*>(QStringLiteral("Label5")), kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
     view->setVisible(true);
 }
@@ -105,13 +122,18 @@ void Inventory::Command1_Click()
                              {80, QStringLiteral("Giacenza")},
                              {92, QStringLiteral("Costo base")},
                              {105, QStringLiteral("Valore")}});
+    // Every listed article, not only the pages scrolled through.
     QList<QStringList> rows;
-    for (int r = 1; r <= list()->itemCount(); ++r)
-        rows << list()->rowTexts(r);
+    const bool queried = ignoreErrors([&] {
+        rows = allRows(listSql());
+        for (QStringList& row : rows)
+            row[4] = valueText(row);
+    });
     body << columnLines(200, {1, 10, 80, 92, 105}, rows);
     const auto* total = findChild<Label*>(QStringLiteral("Label5"));
     body << QString() << QString() << (total ? total->text() : QString());
-    if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body))
+    if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body) ||
+        !queried)
         warnPrintFailed();
 }
 

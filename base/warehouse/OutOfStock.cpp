@@ -114,21 +114,9 @@ void OutOfStock::Command1_Click()
                              {95, QStringLiteral("Giacenza")},
                              {110, QStringLiteral("Fornitore")}});
     const bool queried = ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select %1 from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab())),
-                      true);
-        Datovia::DbRecordset rows;
-        m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-        QList<QStringList> cells;
-        for (int r = 0; r < rows.RecordsCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < 7; ++c) {
-                QString v;
-                ignoreErrors([&] { v = rows.GetFieldValue(r, c); });
-                row << v;
-            }
-            cells << row;
-        }
-        body << columnLines(200, {1, 10, 40, 60, 75, 95, 110}, cells);
+        body << columnLines(
+            200, {1, 10, 40, 60, 75, 95, 110},
+            allRows(QStringLiteral("select %1 from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab()))));
     });
     const bool printed = printColumnList(QStringLiteral("Courier new"), 10,
                                          {QLatin1String(kTitles[tab() - 1]), QString()}, 6, body);

@@ -82,28 +82,27 @@ void StockListScreen::LockText()
         setLocked(findChild<QWidget*>(QLatin1String(name)), true);
 }
 
-QList<QStringList> StockListScreen::fillList(const QString& sql)
+void StockListScreen::fillList(const QString& sql, const std::function<void(int, int)>& shaped)
 {
     plat::ListView* view = list();
     view->clearItems();
     m_ids.clear();
-    m_db->Execute(sql, true);
-    Datovia::DbRecordset rows;
-    m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-    const int columns = rows.FieldsCount() - 1;
-    QList<QStringList> cells;
-    for (int r = 0; r < rows.RecordsCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c) {
-            QString v;
-            ignoreErrors([&] { v = rows.GetFieldValue(r, c); });
-            row << v;
+    m_db->ListByPages(view, sql, [this, view, shaped](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            QTreeWidgetItem* item = view->topLevelItem(i - 1);
+            const int idCell = item->columnCount() - 1;
+            m_ids << item->text(idCell).toLongLong();
+            item->setText(idCell, QString());
         }
-        cells << row;
-        m_ids << rows.GetFieldValue(r, columns).toLongLong();
-    }
-    view->addRows(cells);
-    return cells;
+        if (shaped)
+            shaped(first, last);
+    });
+}
+
+QList<QStringList> StockListScreen::allRows(const QString& sql)
+{
+    m_db->Execute(sql, true);
+    return m_db->ReadRows(1, m_db->ResultRows());
 }
 
 void StockListScreen::showFirstRow()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Datovia {
@@ -41,9 +42,12 @@ protected:
     StockListScreen(const QString& name, const QString& title, QList<ControlSpec> extra, int detailsTop);
 
     plat::ListView* list() const;
-    // Lists the rows of sql, whose last column is the article's ID; the
-    // other columns fill the list. Returns the rows shown.
-    QList<QStringList> fillList(const QString& sql);
+    // Lists the rows of sql, whose last column is the article's ID (kept
+    // apart), a page at a time as the user scrolls; shaped(first, last)
+    // completes the rows just added (from 1).
+    void fillList(const QString& sql, const std::function<void(int, int)>& shaped = {});
+    // Every row of sql as texts, for a print (not bound by the list).
+    QList<QStringList> allRows(const QString& sql);
     // The first row made current and shown, or the details cleared.
     void showFirstRow();
     // The statement that reads the current article (ID appended).

@@ -215,6 +215,115 @@ private slots:
         QCOMPARE(column(rs, 0), QStringList{"32768"});
     }
 
+    // A long result is read by pages and counted by the database; the
+    // count follows the changes made since, and a list's query run again
+    // after another query still gives its pages.
+    void longResultPagesAndCounts()
+    {
+        TestFolder folder;
+        numbers(folder, 40000);
+        DataAccess da, other;
+        da.Connect();
+        other.Connect();
+        const QString list = QStringLiteral("select x from n where x > 5 order by x desc");
+        da.Execute(list, true);
+        QCOMPARE(da.ResultRows(), qint64(39995));
+        QCOMPARE(errorOf([&] { da.RecordsCount(); }), int(plat::ErrOverflow));
+        QCOMPARE(da.ReadRows(39990, 500), (QList<QStringList>{{"11"}, {"10"}, {"9"}, {"8"}, {"7"}, {"6"}}));
+        da.Execute(QStringLiteral("select x from n where x = 7"), true); // a card
+        DbRecordset card;
+        da.GetData(card, 1, 1);
+        QCOMPARE(column(card, 0), QStringList{"7"});
+        da.Execute(list, true);
+        DbRecordset page;
+        da.GetData(page, 501, 500);
+        QCOMPARE(page.RecordsCount(), qint16(500));
+        QCOMPARE(page.GetFieldValue(0, 0), QStringLiteral("39500"));
+        QVERIFY(other.Execute(QStringLiteral("insert into n values (50000)"), false));
+        da.Execute(list, true);
+        QCOMPARE(da.ResultRows(), qint64(39996));
+        QCOMPARE(da.ReadRows(1, 2), (QList<QStringList>{{"50000"}, {"40000"}}));
+        QCOMPARE(da.ResultColumns(), QStringList{"x"});
+    }
+
+    void withoutOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "select a from t order by a, ID" << "select a from t ";
+        QTest::newRow("none") << "select a from t where b = 1" << "select a from t where b = 1";
+        QTest::newRow("upper case, new line") << "SELECT a FROM t ORDER\nBY a" << "SELECT a FROM t ";
+        QTest::newRow("limit keeps it") << "select a from t order by a limit 5" << "select a from t order by a limit 5";
+        QTest::newRow("inside a subquery") << "select * from (select a from t order by a) where a > 1"
+                                           << "select * from (select a from t order by a) where a > 1";
+        QTest::newRow("in a text") << "select a from t where b = ' order by x'"
+                                   << "select a from t where b = ' order by x'";
+        QTest::newRow("bracketed name") << "select [order by] from t order by 1" << "select [order by] from t ";
+        QTest::newRow("a column named border") << "select border by from t" << "select border by from t";
+    }
+    void withoutOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(DataAccess::WithoutOrder(sql), expected);
+    }
+
+    void schemaAndValueReads()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (ID COUNTER, [Costo base] DOUBLE, Nome TEXT(10));"
+                                  "INSERT INTO t VALUES (1, 2.5, 'a'), (2, 4, NULL);"));
+        DataAccess da;
+        da.Connect();
+        QVERIFY(da.HasColumn(QStringLiteral("t"), QStringLiteral("costo BASE")));
+        QVERIFY(!da.HasColumn(QStringLiteral("t"), QStringLiteral("Upg")));
+        QVERIFY(!da.HasColumn(QStringLiteral("nessuna"), QStringLiteral("ID")));
+        da.Execute(QStringLiteral("select Nome from t order by ID"), true);
+        QCOMPARE(da.ReadValue(QStringLiteral("select total([Costo base]) from t")), QVariant(6.5));
+        QCOMPARE(da.ReadValue(QStringLiteral("select count(*) from t")), QVariant(qint64(2)));
+        QVERIFY(!da.ReadValue(QStringLiteral("select Nome from t where ID = 2")).isValid());
+        QVERIFY(!da.ReadValue(QStringLiteral("select Nome from t where ID = 3")).isValid());
+        QVERIFY(errorOf([&] { da.ReadValue(QStringLiteral("select * from nessuna")); }) > plat::ErrDatabase);
+        // The open result is the list's still.
+        QCOMPARE(da.ReadRows(1, 5), (QList<QStringList>{{"a"}, {""}}));
+    }
+
+    // Every row of a long list, a page at a time as the user scrolls down.
+    void listByPagesFetchesAsTheUserScrolls()
+    {
+        TestFolder folder;
+        numbers(folder, 1200);
+        DataAccess da;
+        da.Connect();
+        plat::ListView lv;
+        lv.resize(300, 200);
+        lv.addColumnHeader(QStringLiteral("x"));
+        lv.addColumnHeader(QStringLiteral("doppio"));
+        lv.show();
+        QList<std::pair<int, int>> added;
+        da.ListByPages(&lv, QStringLiteral("select x, x * 2 from n order by x"),
+                       [&](int first, int last) { added.append({first, last}); });
+        QCOMPARE(lv.itemCount(), 500);
+        QCOMPARE(lv.columnHeaderCount(), 2); // the caller's columns stay
+        da.Execute(QStringLiteral("select 1"), true); // another query between pages
+        auto scrollToEnd = [&] {
+            QCoreApplication::processEvents();
+            lv.scrollToBottom();
+            QCoreApplication::processEvents();
+        };
+        scrollToEnd();
+        QCOMPARE(lv.itemCount(), 1000);
+        QCOMPARE(lv.rowTexts(1000), (QStringList{"1000", "2000"}));
+        scrollToEnd();
+        QCOMPARE(lv.itemCount(), 1200);
+        QVERIFY(!lv.hasMoreRows());
+        QCOMPARE(added, (QList<std::pair<int, int>>{{1, 500}, {501, 1000}, {1001, 1200}}));
+        // A refill starts again from the first page.
+        da.ListByPages(&lv, QStringLiteral("select x, x from n where x <= 3"));
+        QCOMPARE(column(lv, 0), range(1, 3));
+        QVERIFY(!lv.hasMoreRows());
+    }
+
     void missingObjects()
     {
         TestFolder folder;
@@ -259,6 +368,16 @@ private slots:
         QTest::newRow("all rows") << 7 << 1.0 << 7.0 << 1 << 7;
         QTest::newRow("empty result") << 0 << 1.0 << 500.0 << 0 << 0;
         QTest::newRow("start below 1 stays on row 1") << 10 << 0.0 << 3.0 << 1 << 3;
+        // Longer than what a query reads at once: the other rows by pages.
+        QTest::newRow("long: first page") << 5000 << 1.0 << 500.0 << 1 << 500;
+        QTest::newRow("long: across the rows read first") << 5000 << 900.0 << 500.0 << 900 << 1399;
+        QTest::newRow("long: last page") << 5000 << 4501.0 << 500.0 << 4501 << 5000;
+        QTest::newRow("long: to the end") << 5000 << 4800.0 << 500.0 << 4800 << 5000;
+        QTest::newRow("long: start at the count") << 5000 << 5000.0 << 1.0 << 5000 << 5000;
+        QTest::newRow("long: past the last row") << 5000 << 5001.0 << 500.0 << 0 << 0;
+        QTest::newRow("long: start below 1") << 5000 << 0.0 << 3.0 << 1 << 3;
+        QTest::newRow("long: fractional start") << 5000 << 2000.5 << 2.0 << 2000 << 2001;
+        QTest::newRow("long: all rows") << 5000 << 1.0 << 5000.0 << 1 << 5000;
     }
     void pageBounds()
     {

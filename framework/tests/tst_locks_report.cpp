@@ -154,6 +154,29 @@ private slots:
         QCOMPARE(rows(folder.scratchDatabase(), "select * from Tmp"), QStringList{"y"});
     }
 
+    // A print of a long query fills Tmp with every row, past what an
+    // in-memory table holds (12,000 rows of three fields: 36,000 values).
+    void reportTableFromQueryHoldsEveryRow()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE n (x LONG, d DATETIME, t TEXT(20));"
+                                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 12000) "
+                                  "INSERT INTO n SELECT i, '2026-12-14', 'L''ora ' || i FROM c;"));
+        DataAccess da;
+        da.Connect();
+        da.ClearReportTable();
+        da.CreateReportTableFrom(QStringLiteral("select x, d as Data, t from n order by x desc"));
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from Tmp"), QStringList{"12000"});
+        QCOMPARE(rows(folder.scratchDatabase(), "select * from Tmp limit 1"),
+                 QStringList{"12000|14/12/2026|L'ora 12000"});
+        QCOMPARE(rows(folder.scratchDatabase(), "select * from Tmp where rowid = 12000"),
+                 QStringList{"1|14/12/2026|L'ora 1"});
+        QCOMPARE(rows(folder.scratchDatabase(), "select name from pragma_table_info('Tmp')"),
+                 (QStringList{"x", "Data", "t"}));
+        // As with a table handed over, a second fill needs a clear first.
+        QVERIFY(errorOf([&] { da.CreateReportTableFrom(QStringLiteral("select x from n")); }) > plat::ErrDatabase);
+    }
+
     void reportTableWithoutRecordsOrFields()
     {
         TestFolder folder;

@@ -138,43 +138,39 @@ void BudgetStatement::Form_Load()
     ignoreErrors([&] { Libro(); });
 }
 
-// Dates compare in their stored form, the whole last day included.
-void BudgetStatement::fillSide(const char* name, const QString& operation)
+// Dates compare in their stored form, the whole last day included. A
+// refused query leaves the side as it was.
+double BudgetStatement::fillSide(const char* name, const QString& operation)
 {
     const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
     auto* view = findChild<plat::ListView*>(QLatin1String(name));
-    if (!m_db->Execute(QStringLiteral("Select [Data], bilancio,Importo from operazionicassa where data >='%1' and "
-                                      "data <'%2' and operazione='%3' and bilancio <>'' order by bilancio, ID;")
-                           .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), operation),
-                       true))
-        return;
-    Datovia::DbRecordset rows;
-    m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
+    const QString where = QStringLiteral(" from operazionicassa where data >='%1' and data <'%2' and operazione='%3' "
+                                         "and bilancio <>''")
+                              .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), operation);
+    const QString sql = QStringLiteral("Select [Data], bilancio,Importo") + where + QStringLiteral(" order by bilancio, ID;");
+    m_db->Execute(sql, true);
+    m_sideSql[operation == QLatin1String("Entrata") ? 0 : 1] = sql;
     view->clearItems();
     view->clearColumnHeaders();
     for (const char* header : {"Data", "Voce di bilancio", "Importo"})
         view->addColumnHeader(QLatin1String(header));
-    QList<QStringList> shown;
-    for (int r = 0; r < rows.RecordsCount(); ++r)
-        shown << QStringList{plat::displayDate(rows.GetFieldValue(r, 0)), rows.GetFieldValue(r, 1),
-                             plat::amountText(rows.GetFieldValue(r, 2))};
-    if (!shown.isEmpty())
-        view->addRows(shown);
+    // Amounts are stored as numbers; the lists show them as "1.234,50".
+    m_db->ListByPages(view, sql, [view](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            view->topLevelItem(i - 1)->setText(2, plat::amountText(view->itemText(i, 2)));
+    });
+    return m_db->ReadValue(QStringLiteral("select total(Importo)") + where).toDouble();
 }
 
 void BudgetStatement::Libro()
 {
-    const std::pair<const char*, const char*> sides[] = {{"ListView1", "TxtEntrate"}, {"ListView2", "TxtUscite"}};
-    ignoreErrors([&] { fillSide("ListView1", QStringLiteral("Entrata")); });
-    ignoreErrors([&] { fillSide("ListView2", QStringLiteral("Uscita")); });
-    for (const auto& [name, box] : sides) {
-        const auto* view = findChild<plat::ListView*>(QLatin1String(name));
+    const std::tuple<const char*, const char*, const char*> sides[] = {{"ListView1", "TxtEntrate", "Entrata"},
+                                                                       {"ListView2", "TxtUscite", "Uscita"}};
+    for (const auto& [name, box, operation] : sides) {
         double total = 0;
-        for (int i = 1; i <= view->itemCount(); ++i)
-            if (const auto amount = plat::parseNumber(view->itemText(i, 2)))
-                total += *amount;
-        BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), plat::formatNumber(total));
+        if (ignoreErrors([&] { total = fillSide(name, QLatin1String(operation)); }))
+            BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), plat::formatNumber(total));
     }
     sizeColumns();
 }
@@ -193,17 +189,23 @@ void BudgetStatement::sizeColumns()
 
 QString BudgetStatement::statementText() const
 {
-    const auto rowsOf = [this](const char* name) {
-        const auto* view = findChild<plat::ListView*>(QLatin1String(name));
+    // Every row of the period computed last, beyond what the lists have
+    // fetched so far.
+    const auto rowsOf = [this](int side) {
         QList<QStringList> rows;
-        for (int i = 1; i <= view->itemCount(); ++i)
-            rows << QStringList{view->itemText(i, 0), view->itemText(i, 1), view->itemText(i, 2)};
+        if (!m_sideSql[side].isEmpty())
+            ignoreErrors([&] {
+                m_db->Execute(m_sideSql[side], true);
+                rows = m_db->ReadRows(1, m_db->ResultRows());
+            });
+        for (QStringList& row : rows)
+            row[2] = plat::amountText(row[2]);
         return rows;
     };
     const auto dateOf = [this](const char* name) {
         return plat::dateText(findChild<DTPicker*>(QLatin1String(name))->date());
     };
-    return budgetStatementText(dateOf("Dal"), dateOf("Al"), rowsOf("ListView1"), rowsOf("ListView2"),
+    return budgetStatementText(dateOf("Dal"), dateOf("Al"), rowsOf(0), rowsOf(1),
                                BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtEntrate"))),
                                BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtUscite"))));
 }

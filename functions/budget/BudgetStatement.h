@@ -39,12 +39,15 @@ signals:
 private:
     void FCommand1_Click();
     void FCommand2_Click();
-    void fillSide(const char* list, const QString& operation);
+    // Lists one side (a page at a time as the user scrolls) and returns
+    // its total, computed by the database over every row of the side.
+    double fillSide(const char* list, const QString& operation);
     void sizeColumns();
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     std::unique_ptr<Datovia::DataAccess> m_db;
+    QString m_sideSql[2]; // the queries of the period computed last
     // Background in Image1, toolbar picture in Image2.
     BRT2Base::Appearance m_look;
 };

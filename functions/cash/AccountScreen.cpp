@@ -86,7 +86,6 @@ QString AccountScreen::comboText(const char* name) const
 void AccountScreen::Form_Load()
 {
     m_db = std::make_unique<Datovia::DataAccess>();
-    m_rows = std::make_unique<Datovia::DbRecordset>();
     m_look.start(this, ctl("Image1"), ctl("Image2"));
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
     m_db->Connect();
@@ -126,45 +125,37 @@ void AccountScreen::Conto_Click()
     combo->setCurrentIndex(0);
 }
 
-// One query fills both the list and the row table a print copies. Dates
-// are compared in their stored form, the whole last day included; a
-// refused query leaves both as they were.
+// The book's query fills the list a page at a time as the user scrolls,
+// and a print copies every row of it. Dates are compared in their stored
+// form, the whole last day included; a refused query leaves the list as
+// it was.
 void AccountScreen::Libro()
 {
     const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
     const QString quote = QStringLiteral("'%1'");
-    const QString sql =
-        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa") +
+    const QString filter =
         movementFilter(quote.arg(from.toString(Qt::ISODate)), quote.arg(to.addDays(1).toString(Qt::ISODate)),
                        quote.arg(Datovia::DataAccess::quote(comboText("Tipo"))),
                        quote.arg(Datovia::DataAccess::quote(comboText("Conto"))));
+    const QString sql =
+        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa") +
+        filter;
+    m_db->Execute(sql, true);
+    m_bookSql = sql;
+    m_bookFilter = filter;
     plat::ListView* view = list();
-    if (m_db->Execute(sql, true)) {
-        Datovia::DbRecordset& book = *m_rows;
-        m_db->GetData(book, QVariant(1), QVariant(double(m_db->ResultRows())));
-        // Amounts are stored as numbers; the book shows and prints them as
-        // "1.234,50".
-        for (int r = 0; r < book.RecordsCount(); ++r) {
-            book.SetFieldValue(r, 0, plat::displayDate(book.GetFieldValue(r, 0)));
-            book.SetFieldValue(r, 5, plat::amountText(book.GetFieldValue(r, 5)));
-        }
-        view->clearItems();
-        view->clearColumnHeaders();
-        for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
-            view->addColumnHeader(QLatin1String(header));
-        QList<QStringList> shown;
-        for (int r = 0; r < book.RecordsCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < book.FieldsCount(); ++c)
-                cells << book.GetFieldValue(r, c);
-            shown << cells;
-        }
-        if (!shown.isEmpty()) {
-            view->addRows(shown);
-            view->selectIndex(1);
-        }
-    }
+    view->clearItems();
+    view->clearColumnHeaders();
+    for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
+        view->addColumnHeader(QLatin1String(header));
+    // Amounts are stored as numbers; the book shows them as "1.234,50".
+    m_db->ListByPages(view, sql, [view](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            view->topLevelItem(i - 1)->setText(5, plat::amountText(view->itemText(i, 5)));
+    });
+    if (view->itemCount() > 0)
+        view->selectIndex(1);
     afterBook();
     sizeColumns();
 }
@@ -182,7 +173,10 @@ void AccountScreen::sizeColumns()
 void AccountScreen::prepareReport(plat::DataReport& report)
 {
     ignoreErrors([&] { m_db->ClearReportTable(); });
-    ignoreErrors([&] { m_db->CreateReportTable(*m_rows); });
+    ignoreErrors([&] {
+        if (!m_bookSql.isEmpty())
+            m_db->CreateReportTableFrom(m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
+    });
     ignoreErrors([&] {
         Datovia::DbRecordset company;
         m_db->Execute(QStringLiteral("select * from azienda;"), true);

@@ -1,8 +1,8 @@
 #pragma once
 // What the cash book and the deposit receipt share: the button column,
 // the movements list of one account over a period, the kind ("Banca",
-// "Cassa") and account pickers below it, and the row table a print copies
-// into Tmp. Each screen adds its filter, its boxes and its print.
+// "Cassa") and account pickers below it, and the book's query a print
+// copies into Tmp. Each screen adds its filter, its boxes and its print.
 #include <QWidget>
 #include <memory>
 
@@ -31,8 +31,8 @@ public:
     void Form_Load();
     // Rebuilds the list from the kind, the account and the two dates.
     void Libro();
-    // The rows as the last rebuild left them (what a print copies).
-    const Datovia::DbRecordset& rows() const { return *m_rows; }
+    // The book's query as the last rebuild ran it (what a print copies).
+    QString bookSql() const { return m_bookSql; }
 
 signals:
     void unloaded();
@@ -56,11 +56,13 @@ protected:
     plat::ListView* list() const;
     QString comboText(const char* name) const;
     QWidget* ctl(const char* name) const;
-    // Tmp rebuilt from the rows, and the report's heading from the company.
+    // Tmp rebuilt from every row of the book, and the report's heading
+    // from the company.
     void prepareReport(plat::DataReport& report);
 
     std::unique_ptr<Datovia::DataAccess> m_db;
-    std::unique_ptr<Datovia::DbRecordset> m_rows;
+    QString m_bookSql;    // the book's query
+    QString m_bookFilter; // its WHERE clause
 
 private:
     void Conto_Click();

@@ -67,17 +67,20 @@ QString CashBook::movementFilter(const QString& from, const QString& to, const Q
 }
 
 // Only "Entrata" as written is money in; an amount that is no number
-// counts nowhere.
+// counts nowhere. The totals cover the whole book, however much of it
+// the list has fetched.
 void CashBook::afterBook()
 {
-    plat::ListView* view = list();
     double in = 0, out = 0;
-    for (int i = 1; i <= view->itemCount(); ++i) {
-        const auto amount = plat::parseNumber(view->itemText(i, 5));
-        if (!amount)
-            continue;
-        (view->itemText(i, 2) == QLatin1String("Entrata") ? in : out) += *amount;
-    }
+    ignoreErrors([&] {
+        const QVariantList totals = m_db->ReadValues(
+            QStringLiteral("select total(case when Operazione = 'Entrata' collate binary then Importo end), "
+                           "total(case when Operazione = 'Entrata' collate binary then null else Importo end) "
+                           "from operazionicassa") +
+            m_bookFilter);
+        in = totals.value(0).toDouble();
+        out = totals.value(1).toDouble();
+    });
     BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(in));
     BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(out));
 }

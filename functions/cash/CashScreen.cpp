@@ -13,6 +13,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -350,8 +351,7 @@ void CashScreen::TxtImporto_KeyPress(int& KeyAscii)
 
 void CashScreen::TxtImporto_Validate()
 {
-    const auto n = plat::parseNumber(text(QStringLiteral("TxtImporto")));
-    setText(QStringLiteral("TxtImporto"), plat::formatNumber(n ? *n : 0.0));
+    setText(QStringLiteral("TxtImporto"), plat::numberOnLeaving(text(QStringLiteral("TxtImporto"))));
 }
 
 void CashScreen::setEditState(bool edit)
@@ -429,14 +429,14 @@ bool CashScreen::saveCard()
         if (ok && operation == kGiroconto)
             ok = insert(kEntrata, account2, account, kind2, kind);
     } else {
-        ok = m_db->Execute(
+        ok = m_db->ExecuteRecord(
             QStringLiteral("UPDATE OperazioniCassa SET [Data]=%1, [descrizione]=%2, [Operazione]=%3, [importo]=%4, "
                            "[primoconto]=%5, [secondoconto]=%6, [contropartita]=%7, [bilancio]=%8, [selconto]=%9, "
                            "[selconto2]=%10, [selcontropartita]=%11, [note]=%12 WHERE ID=%13;")
                 .arg(dateValue, common[0], quoted(operation), amount, quoted(account), quoted(account2), common[1],
                      common[2], quoted(kind))
                 .arg(quoted(kind2), common[3], common[4], QString::number(m_editId)),
-            false);
+            BRT2Base::kMsgTitle);
     }
     if (!ok || !tx.commit())
         return false;
@@ -447,6 +447,8 @@ bool CashScreen::saveCard()
 
 void CashScreen::BtnSalva_Click()
 {
+    if (!plat::checkNumber(ctl(QStringLiteral("TxtImporto")), QStringLiteral("Importo"), plat::NumberRule::amount()))
+        return;
     // A failed write has been reported; the edit stays open with what was typed.
     if (!saveCard())
         return;
@@ -473,9 +475,7 @@ void CashScreen::BtnElimina_Click()
         return;
     if (!confirmDelete())
         return;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(rowId(row)), false);
-    });
+    m_db->ExecuteRecord(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(rowId(row)), BRT2Base::kMsgTitle);
     if (selectedTab() == 1) {
         setPageOffset(0);
         showFirstPage();

@@ -145,9 +145,10 @@ std::unique_ptr<plat::DataReport> receiptReport()
 void ReceiptScreen::BtnStampa_Click()
 {
     const int row = list()->selectedIndex();
-    if (row < 1 || row > rows().RecordsCount())
+    if (row < 1 || row > list()->itemCount())
         return;
-    const auto amount = plat::parseNumber(rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
+    const QString amountText = list()->itemText(row, 5);
+    const auto amount = plat::parseNumber(amountText);
     if (amount && !Datovia::Nat::writable(*amount)) {
         plat::MsgBox(QStringLiteral("L'importo è troppo grande per essere scritto in lettere: "
                                     "si possono stampare importi fino a 999.999.999.999,99."),
@@ -162,7 +163,7 @@ void ReceiptScreen::BtnStampa_Click()
     report->control(QStringLiteral("Versamento"))->setCaption(BRT2Base::controlText(ctl("TxtVersamento")));
     report->control(QStringLiteral("Importo"))
         ->setCaption(amount ? receiptAmount(*amount)
-                            : QString::fromUtf8("€ ") + rows().GetFieldValue(row - 1, QStringLiteral("Importo")));
+                            : QString::fromUtf8("€ ") + amountText);
     report->control(QStringLiteral("Descrizione"))->setCaption(BRT2Base::controlText(ctl("TxtDescrizione")));
     // The preview stays open beside the screen.
     ignoreErrors([&] { report->show(false); });

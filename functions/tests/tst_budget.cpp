@@ -6,6 +6,7 @@
 
 #include "platform/CommonControls.h"
 #include "platform/Handles.h"
+#include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -155,6 +156,37 @@ private slots:
         QCOMPARE(list("ListView1")->columnHeaderText(1), QStringLiteral("Voce di bilancio"));
         QCOMPARE(text(m_screen, QStringLiteral("TxtEntrate")), totalIn);
         QCOMPARE(text(m_screen, QStringLiteral("TxtUscite")), totalOut);
+    }
+
+    // 12,000 movements a side (36,000 values each, past what an in-memory
+    // table holds): both totals cover every movement, the lists fetch
+    // their rows as the user scrolls, and the statement lists them all.
+    void largeYear()
+    {
+        const int perSide = 12000;
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) "
+                           "select date('2025-01-01', '+' || (i % 365) || ' days'), 'm' || i, "
+                           "case when i % 2 = 0 then 'Entrata' else 'Uscita' end, (i % 100) + 0.25, "
+                           "'Voce ' || (i % 40) from k;")
+                .arg(2 * perSide));
+        double in = 0, out = 0;
+        for (int i = 1; i <= 2 * perSide; ++i)
+            (i % 2 == 0 ? in : out) += (i % 100) + 0.25;
+        open();
+        period(QDate(2025, 1, 1), QDate(2025, 12, 31));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtEntrate")), plat::formatNumber(in));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtUscite")), plat::formatNumber(out));
+        QCOMPARE(list("ListView1")->itemCount(), 500);
+        list("ListView1")->scrollToBottom();
+        settle();
+        QCOMPARE(list("ListView1")->itemCount(), 1000);
+        const QStringList lines = m_screen->statementText().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 9 + perSide);
+        QVERIFY(lines.last().contains(QStringLiteral("Totale entrate: ") + plat::formatNumber(in)));
+        // The last movement line holds both sides' last rows.
+        QVERIFY(lines.at(7 + perSide - 1).mid(52, 10).contains(QStringLiteral("/2025")));
+        QVERIFY(lines.at(7 + perSide - 1).left(10).contains(QStringLiteral("/2025")));
     }
 
     void printAndSaveTakeTheTotalsAsTyped()

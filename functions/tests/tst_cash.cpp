@@ -4,6 +4,7 @@
 // by name, confirmed or cancelled), paging and the close refusal.
 #include "functions/cash/CashModule.h"
 #include "functions/cash/CashScreen.h"
+#include "framework/DataAccess.h"
 
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -11,6 +12,7 @@
 #include "platform/Handles.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -198,6 +200,72 @@ private slots:
         click(m_screen, QStringLiteral("BtnElimina"));
         QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
         QCOMPARE(sql("select group_concat(Operazione, ',') from OperazioniCassa"), QStringLiteral("Uscita"));
+    }
+
+    // Another workstation holds the database, or has deleted the row:
+    // told in Italian, the edit stays open, nothing is written.
+    void saveRefusedByTheDatabase_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("busy") << true
+                              << "Il database è in uso da un'altra postazione: riprovare tra qualche istante.";
+        QTest::newRow("deleted elsewhere") << false
+                                           << "Il record non esiste più: è stato eliminato da un'altra postazione.";
+    }
+    void saveRefusedByTheDatabase()
+    {
+        QFETCH(bool, busy);
+        QFETCH(QString, message);
+        Datovia::DataAccess::setBusyTimeout(50);
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10);");
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("spesa nuova"));
+        std::unique_ptr<DatabaseHolder> other;
+        if (busy)
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase());
+        else
+            sql("delete from OperazioniCassa");
+        m_boxes->clear();
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->prompts(), QStringList{message});
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("spesa nuova"));
+        other.reset();
+        QCOMPARE(sql("select count(*) from OperazioniCassa where Descrizione='spesa nuova'"), QStringLiteral("0"));
+        if (busy) {
+            click(m_screen, QStringLiteral("BtnSalva"));
+            QCOMPARE(sql("select Descrizione from OperazioniCassa"), QStringLiteral("spesa nuova"));
+        }
+        Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
+    // Amounts of any sign and size are stored as typed.
+    void amountNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("negative") << "-3,5" << "-3.5";
+        QTest::newRow("huge") << "1.000.000.000.000" << "1000000000000.0";
+    }
+    void amountNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10), ('2026-02-02', 'altra', 'Uscita', 20);");
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        control<QPlainTextEdit>(m_screen, QStringLiteral("TxtImporto"))->setPlainText(typed);
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select group_concat(quote(Importo)) from (select Importo from OperazioniCassa order by "
+                     "Importo = 20)"),
+                 stored + QStringLiteral(",20.0"));
     }
 
     void amountBox_data()

@@ -8,6 +8,7 @@
 #include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
 #include "platform/Handles.h"
+#include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/PrintPage.h"
 #include "platform/ReportPreview.h"
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(column(list(), 1), descriptions);
         QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), in);
         QCOMPARE(text(m_book, QStringLiteral("TxtUscite")), out);
-        QCOMPARE(m_book->rows().RecordsCount(), descriptions.size());
+        QCOMPARE(list()->itemCount(), descriptions.size());
         QCOMPARE(list()->columnHeaderText(3), QStringLiteral("Partita"));
     }
 
@@ -149,6 +150,36 @@ private slots:
         choose("Conto", QStringLiteral("Cassa"));
         QCOMPARE(list()->itemCount(), 0);
         QCOMPARE(control<QComboBox>(m_book, QStringLiteral("Tipo"))->currentText(), QString());
+    }
+
+    // A ten-year book of 12,000 movements (72,000 values, past what an
+    // in-memory table holds): the totals cover every movement and the list
+    // fetches its rows as the user scrolls.
+    void tenYearBook()
+    {
+        const int movements = 12000;
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) "
+                           "select date('2015-01-01', '+' || (i % 3650) || ' days'), 'm' || i, "
+                           "case i % 3 when 0 then 'Entrata' when 1 then 'Uscita' else 'Giroconto' end, "
+                           "(i % 50) + 0.5, '(Cod. B2) Seconda', 'Banca' from k;")
+                .arg(movements));
+        double in = 0, out = 0;
+        for (int i = 1; i <= movements; ++i)
+            (i % 3 == 0 ? in : out) += (i % 50) + 0.5;
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B2) Seconda"));
+        period(QDate(2015, 1, 1), QDate(2024, 12, 31));
+        QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), plat::numberText(in));
+        QCOMPARE(text(m_book, QStringLiteral("TxtUscite")), plat::numberText(out));
+        QCOMPARE(list()->itemCount(), 500);
+        for (int page = 2; page <= 3; ++page) {
+            list()->scrollToBottom();
+            settle();
+            QCOMPARE(list()->itemCount(), 500 * page);
+        }
+        QCOMPARE(list()->itemText(1500, 4), QString());
+        QVERIFY(list()->itemText(1500, 1).startsWith(QLatin1Char('m')));
     }
 
     void printShowsTheBookUnderTheCompany()

@@ -46,6 +46,7 @@ private slots:
     void listIgnoresClicksDuringAnEdit();
     void apostrophesAndDuplicates();
     void vatRates();
+    void refusedSaveKeepsTheEdit_data();
     void refusedSaveKeepsTheEdit();
     void firstFiveHundredRows();
     void warehouseCauseKinds();
@@ -362,20 +363,36 @@ void Editors::vatRates()
     click(s, QStringLiteral("BtnAnnulla"));
 }
 
+void Editors::refusedSaveKeepsTheEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("words") << "ventidue" << "non contiene un numero valido";
+    QTest::newRow("dot decimal") << "22.5" << "non contiene un numero valido";
+    QTest::newRow("percent sign") << "10%" << "non contiene un numero valido";
+    QTest::newRow("above 100") << "225" << "deve essere compreso tra 0 e 100";
+    QTest::newRow("negative") << "-1" << "deve essere compreso tra 0 e 100";
+}
+
 void Editors::refusedSaveKeepsTheEdit()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
     Fixture f;
     tabletest::seedRow(f.folder, *editorConfig(QStringLiteral("AliquoteIva")), QStringLiteral("A1"));
     LookupEditor* s = tabletest::openEditor(QStringLiteral("AliquoteIva"));
     click(s, QStringLiteral("BtnModifica"));
-    type(s, QStringLiteral("TxtIva"), QStringLiteral("ventidue"));
+    type(s, QStringLiteral("TxtIva"), typed);
     click(s, QStringLiteral("BtnSalva"));
-    // The database refuses a rate that is no number: its box, then the
-    // edit stays with what was typed.
+    // A rate that does not read as a percentage is refused in Italian,
+    // naming the field, before anything is written; the edit stays with
+    // what was typed.
     QCOMPARE(f.boxes.count(), 1);
-    QCOMPARE(f.boxes.last().title, QStringLiteral("Datovia"));
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
+    QVERIFY2(f.boxes.last().prompt.startsWith(QStringLiteral("Il campo \"Iva %\" ") + refusal),
+             qPrintable(f.boxes.last().prompt));
     QVERIFY(s->isEditing());
-    QCOMPARE(text(s, QStringLiteral("TxtIva")), QStringLiteral("ventidue"));
+    QCOMPARE(text(s, QStringLiteral("TxtIva")), typed);
     QCOMPARE(f.folder.sql(QStringLiteral("select Iva from AliquoteIva")), QStringLiteral("22.0"));
 }
 
