@@ -13,6 +13,7 @@
 #include "platform/Controls.h"
 #include "platform/CommonControls.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
@@ -433,11 +434,11 @@ qint64 StockMovements::saveMovement()
 {
     const QString cause = text(QStringLiteral("TxtCausale"));
     const QString code = text(QStringLiteral("CodiceArticolo"));
-    const auto date = plat::storedDate(text(QStringLiteral("Data")));
-    if (!date) {
-        plat::MsgBox(QStringLiteral("Data non valida."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    // An empty or impossible date, or a quantity that does not read, would
+    // move the stock on a movement that cannot be stored as typed.
+    const auto date = plat::checkDateText(text(QStringLiteral("Data")), ctl(QStringLiteral("Data")));
+    if (!date || !plat::checkNumbers(this, {{"Quantita", "Quantità"}}))
         return 0;
-    }
     plat::ListView* prices = listView(QStringLiteral("ListView2"));
     const int chosen = std::max(1, prices->selectedIndex());
     const QString net = prices->itemText(chosen, 1);
@@ -456,11 +457,10 @@ qint64 StockMovements::saveMovement()
             current = QStringLiteral("0");
         quantity = cappedQuantity(cause, quantity, current);
         stock = stockAfter(cause, quantity, current).value_or(current);
-        const QString date = plat::storedDate(text(QStringLiteral("Data")))->toString();
         const QString insert =
             QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione,quantità,[costo di acquisto],"
                            "imponibile,iva,[codice listino])VALUES ('%1','%2','%3','%4',%5,%6,%7,%8,%9);")
-                .arg(DataAccess::quote(date), DataAccess::quote(cause), DataAccess::quote(code),
+                .arg(DataAccess::quote(*date), DataAccess::quote(cause), DataAccess::quote(code),
                      DataAccess::quote(text(QStringLiteral("Descrizione"))), DataAccess::numberLiteral(quantity),
                      DataAccess::numberLiteral(text(QStringLiteral("CostoDiAcquisto"))),
                      DataAccess::numberLiteral(text(QStringLiteral("FText1"))),
@@ -636,7 +636,9 @@ void StockMovements::Quantita_KeyPress(int& KeyAscii)
     } else {
         next += QChar(KeyAscii);
     }
-    if (!plat::parseNumber(next))
+    // The runtime's lenient test, as before: "1." is kept while "1.234" is
+    // typed; "Salva" reads the whole text.
+    if (!plat::IsNumeric(next))
         KeyAscii = 0;
 }
 

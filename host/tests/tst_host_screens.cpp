@@ -48,20 +48,6 @@ void offerModules()
     offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
 }
 
-// Presses the mouse where `control` is drawn in the host's window: on
-// whatever widget lies there, as a user's click would.
-void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside = {-1, -1})
-{
-    if (inside.x() < 0)
-        inside = control->rect().center();
-    const QPoint at = control->mapTo(window, inside);
-    QWidget* hit = window->childAt(at);
-    QVERIFY2(hit == control || control->isAncestorOf(hit),
-             qPrintable(QStringLiteral("%1 lies under %2").arg(control->objectName(),
-                                                              hit ? hit->objectName() : QStringLiteral("nothing"))));
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
-}
-
 } // namespace
 
 class TstHostScreens : public QObject {

@@ -43,6 +43,18 @@ void click(QWidget* root, const QString& name)
     settle();
 }
 
+void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside)
+{
+    if (inside.x() < 0)
+        inside = control->rect().center();
+    const QPoint at = control->mapTo(window, inside);
+    QWidget* hit = window->childAt(at);
+    QVERIFY2(hit == control || control->isAncestorOf(hit),
+             qPrintable(QStringLiteral("%1 lies under %2").arg(control->objectName(),
+                                                              hit ? hit->objectName() : QStringLiteral("nothing"))));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+}
+
 void type(QWidget* root, const QString& name, const QString& value)
 {
     QWidget* w = control(root, name);

@@ -35,6 +35,12 @@ void doubleClickRow(ListView* list, int index);
 QList<QStringList> rows(const ListView* list);
 QStringList column(const ListView* list, int column);
 
+// Presses the mouse where control is drawn in window (at inside, in the
+// control's coordinates; its centre by default) on whatever widget lies
+// there, as a user's click would; fails the test when another widget
+// covers that point.
+void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside = {-1, -1});
+
 // Processes pending events (deferred deletes included).
 void settle();
 

@@ -60,7 +60,7 @@ FEventi::FEventi(QWidget* parent)
     chart()->raise(); // lies over the report box while shown
     findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(false);
     const auto click = [this](const char* name, void (FEventi::*handler)()) {
-        BRT2Base::onClick(this, name, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        BRT2Base::onClick(this, name, [this, handler] { (this->*handler)(); });
     };
     click("FCommand3", &FEventi::FCommand3_Click);
     click("Command1", &FEventi::Command1_Click);

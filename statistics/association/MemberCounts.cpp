@@ -22,7 +22,7 @@ FTei::FTei(QWidget* parent)
                        parent)
 {
     addControls({pixels(K::Button, "Command1", "Cont1", 40, 8, 585, 17, QStringLiteral("Esegui..."))});
-    BRT2Base::onClick(this, "Command1", [this] { guarded([this] { Command1_Click(); }); });
+    BRT2Base::onClick(this, "Command1", [this] { Command1_Click(); });
 }
 
 void FTei::Form_Load()

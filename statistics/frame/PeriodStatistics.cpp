@@ -24,7 +24,7 @@ PeriodStatistics::PeriodStatistics(FrameSpec spec, const std::array<int, 5>& lef
                  pixels(K::Label, "Label3", "Cont1", lefts[2], 8, 65, 17, QStringLiteral("Data finale:")),
                  pixels(K::Date, "DTPicker2", "Cont1", lefts[3], 5, 129, 21),
                  pixels(K::Button, "Command1", "Cont1", lefts[4], 8, 105, 17, QStringLiteral("&Esegui..."))});
-    BRT2Base::onClick(this, "Command1", [this] { guarded([this] { Command1_Click(); }); });
+    BRT2Base::onClick(this, "Command1", [this] { Command1_Click(); });
 }
 
 void PeriodStatistics::Form_Load()

@@ -96,7 +96,7 @@ StatisticsScreen::StatisticsScreen(FrameSpec spec, QWidget* parent) : QWidget(pa
     }
 
     const auto click = [this](const char* name, void (StatisticsScreen::*handler)()) {
-        BRT2Base::onClick(this, name, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        BRT2Base::onClick(this, name, [this, handler] { (this->*handler)(); });
     };
     click("Command2", &StatisticsScreen::saveReport);
     if (m_spec.printButtons) {
@@ -113,7 +113,7 @@ void StatisticsScreen::addControls(const QList<ControlSpec>& controls)
     BRT2Base::buildScreen(this, controls, kDesignWidth * BRT2Base::kTwipsPerPixel,
                           kDesignHeight * BRT2Base::kTwipsPerPixel);
     // Here the title is Label2: the screen's own labels are captions,
-    // on one line, in the palette's text colour.
+    // on one line, in the palette's text colour, as wide as their text.
     for (const ControlSpec& c : controls) {
         auto* label = c.kind == ControlSpec::Label ? findChild<Label*>(c.name) : nullptr;
         if (!label)
@@ -122,7 +122,7 @@ void StatisticsScreen::addControls(const QList<ControlSpec>& controls)
         label->setWordWrap(false);
         label->setFont(plat::controlFont(8.25));
         label->setPalette(QPalette());
-        // A caption drawn for a narrower face keeps its whole text.
+        // Sized to its text, never narrower than drawn.
         label->resize(std::max(label->width(), label->sizeHint().width() + 2), label->height());
     }
 }
@@ -190,12 +190,6 @@ QList<QStringList> StatisticsScreen::resultRows()
         }
     }
     return rows;
-}
-
-void StatisticsScreen::guarded(const std::function<void()>& handler)
-{
-    if (!ignoreErrors(handler))
-        plat::MsgBox(plat::lastErrorText(), plat::vbCritical, kTitle);
 }
 
 // The new file takes the old one's place only once it is whole; the user

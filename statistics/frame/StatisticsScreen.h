@@ -73,8 +73,6 @@ protected:
     Datovia::DataAccess& db();
     // Every row of the open result as text, however many there are.
     QList<QStringList> resultRows();
-    // Runs a handler as a click does: an error is shown, never passed on.
-    void guarded(const std::function<void()>& handler);
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 

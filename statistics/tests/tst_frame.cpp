@@ -6,12 +6,14 @@
 #include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "statistics/frame/ReportText.h"
 
 #include <QChart>
+#include <QDir>
 #include <QFile>
 #include <QLineSeries>
 #include <QTemporaryDir>
@@ -301,15 +303,51 @@ private slots:
         }
     }
 
-    // The chart as a PDF file (its preview's pages are the same drawing).
-    void chartPdf()
+    // The chart previewed (one page with its picture) and as a PDF file.
+    void chartPreviewAndPdf()
     {
         TChart chart;
         chart.resize(633, 261);
         chart.Add(5, QStringLiteral("CL00001"), Qt::red);
+        ModalDriver modal;
+        int pages = 0, pictures = 0;
+        modal.onNext([&](QWidget* window) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(window);
+            QVERIFY(preview);
+            pages = preview->pageCount();
+            pictures = int(preview->document().pages.value(0).itemsOf(plat::PrintItem::Picture).size());
+        });
+        chart.PrintPreview();
+        QCOMPARE(modal.count(), 1);
+        QCOMPARE(pages, 1);
+        QCOMPARE(pictures, 1);
         const QString path = m_out.filePath(QStringLiteral("grafico.pdf"));
         QVERIFY(chart.ExportPdf(path));
         QVERIFY(contents(path).startsWith("%PDF"));
+    }
+
+    // Both printouts of a run written as PDF files through the printer
+    // object (kept in BRONTESA_KEEP_PRINTS when set, to look at).
+    void printsAsPdf()
+    {
+        m_folder->sql("insert into fatture (data, totale) values ('2024-01-10', 1200), ('2024-02-10', 800.5), "
+                      "('2024-07-01', 2500)");
+        StatisticsScreen* s = stattest::open<Fatturato>();
+        auto* years = control<FCombo>(s, QStringLiteral("Combo1"));
+        years->setListIndex(years->findText(QStringLiteral("2024")));
+        press(s, QStringLiteral("Command1"));
+        const QString keep = qEnvironmentVariable("BRONTESA_KEEP_PRINTS");
+        const QDir folder(keep.isEmpty() ? m_out.path() : keep);
+        for (const char* name : {"testo", "grafico"}) {
+            const QString path = folder.filePath(QStringLiteral("fatturato-%1.pdf").arg(QLatin1String(name)));
+            const auto previous = plat::setPrinterBackend(std::make_shared<plat::PdfPrinterBackend>(path));
+            MsgBoxRecorder boxes;
+            press(s, QLatin1String(name) == QLatin1String("testo") ? QStringLiteral("FCommand2")
+                                                                   : QStringLiteral("FCommand1"));
+            plat::setPrinterBackend(previous);
+            QCOMPARE(boxes.count(), 0);
+            QVERIFY(contents(path).startsWith("%PDF"));
+        }
     }
 
     void reportPieces_data()

@@ -23,7 +23,7 @@ FFatturato::FFatturato(QWidget* parent)
     findChild<QWidget*>(QStringLiteral("Combo2"))->hide();
     // The year is picked from the list, never typed.
     findChild<FCombo*>(QStringLiteral("Combo1"))->setComboStyle(2);
-    BRT2Base::onClick(this, "Command1", [this] { guarded([this] { Command1_Click(); }); });
+    BRT2Base::onClick(this, "Command1", [this] { Command1_Click(); });
 }
 
 void FFatturato::Form_Load()

@@ -5,6 +5,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Numbers.h"
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -463,10 +464,12 @@ void FScadenzario::salva()
     const int tab = selectedTab();
     Side& s = side(tab);
     const QString id = selectedId(tab);
+    if (!plat::checkNumber(s.importo, QStringLiteral("Importo")))
+        return;
     auto q = [](const QString& t) { return QLatin1Char('\'') + Datovia::DataAccess::quote(t) + QLatin1Char('\''); };
     const QString date = q(s.scadenza->date().toString(Qt::ISODate));
-    // The amount is kept as a number: typed in the Italian form, stored
-    // as its value; a text that is no number is refused by the column.
+    // The amount is kept as a number: typed in the Italian form and read
+    // above, stored as its value.
     const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());
     QString statement;
     if (m_new) {
