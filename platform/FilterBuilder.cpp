@@ -1,4 +1,5 @@
 #include "platform/FilterBuilder.h"
+#include "platform/Numbers.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
@@ -172,10 +173,13 @@ FilterBuilder::Tail FilterBuilder::buildTail(const QList<Field>& fields, const Q
                                                                   : compare(f.column, c.op, sqlLiteral(value));
             break;
         case Number: {
-            const auto n = parseNumber(value);
-            if (!n)
-                return fail(QStringLiteral("Il valore inserito non è un numero valido."));
-            expression = compare(f.column, c.op, QString::number(*n, 'g', QLocale::FloatingPointShortest));
+            QString field = f.caption.trimmed();
+            if (field.endsWith(QLatin1Char(':')))
+                field.chop(1);
+            const NumberReading n = readNumber(value, field);
+            if (!n.ok || n.empty)
+                return fail(n.ok ? QStringLiteral("Il valore inserito non è un numero valido.") : n.message);
+            expression = compare(f.column, c.op, QString::number(n.value, 'g', QLocale::FloatingPointShortest));
             break;
         }
         case Date: {

@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/Controls.h"
+#include "platform/FilterBuilder.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
@@ -207,7 +208,7 @@ void ServiceRegistry::BtnCerca_Click()
 {
     toggleFilter(m_tail, {{QStringLiteral("Codice"), QStringLiteral("Codice")},
                           {QStringLiteral("Descrizione:"), QStringLiteral("Descrizione")},
-                          {QStringLiteral("Costo orario:"), QStringLiteral("Prezzo")},
+                          {QStringLiteral("Costo orario:"), QStringLiteral("Prezzo"), {}, plat::FilterBuilder::Number},
                           {QStringLiteral("Note:"), QStringLiteral("Note")}});
 }
 

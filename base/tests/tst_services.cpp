@@ -692,6 +692,10 @@ void TstServices::filterOnAndOff_data()
     QTest::newRow("apostrophe") << "Descrizione:" << "uguale a" << "Pulizia d'urgenza" << QStringList{"PR00002"};
     QTest::newRow("starts with") << "Codice" << "inizia con" << "PR0000" << QStringList{"PR00001", "PR00002"};
     QTest::newRow("hourly cost") << "Costo orario:" << "uguale a" << "30" << QStringList{"PR00010"};
+    // The cost compares as a number, as the card shows it.
+    QTest::newRow("hourly cost with cents") << "Costo orario:" << "uguale a" << "15,00" << QStringList{"PR00002"};
+    QTest::newRow("hourly cost above") << "Costo orario:" << "maggiore di" << "12,5"
+                                       << QStringList{"PR00002", "PR00010"};
     QTest::newRow("statement stays a literal") << "Note:" << "contiene" << "'; DELETE FROM prestazioni; --"
                                                << QStringList{"PR00010"};
 }

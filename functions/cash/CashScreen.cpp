@@ -490,15 +490,23 @@ void CashScreen::BtnCerca_Click()
         plat::FilterBuilder filter;
         filter.setKeyField(QStringLiteral("Data"));
         filter.Clear();
-        const std::pair<const char*, const char*> fields[] = {
-            {"Data:", "Data"},         {"Descrizione:", "Descrizione"}, {"Operazione:", "Operazione"},
-            {"Importo:", "Importo"},   {"Conto:", "PrimoConto"},        {"Contropartita:", "Contropartita"},
-            {"Bilancio:", "Bilancio"}};
-        for (const auto& [caption, column] : fields)
-            filter.AddField(QLatin1String(caption), QLatin1String(column), 0,
-                            QLatin1String(column) == QLatin1String("Data")        ? plat::FilterBuilder::Date
-                            : QLatin1String(column) == QLatin1String("Importo") ? plat::FilterBuilder::Number
-                                                                                  : plat::FilterBuilder::Text);
+        struct Field {
+            const char* caption;
+            const char* column;
+            const char* choices;
+            plat::FilterBuilder::FieldType type;
+        };
+        const Field fields[] = {
+            {"Data registrazione:", "Data", nullptr, plat::FilterBuilder::Date},
+            {"Descrizione:", "Descrizione", nullptr, plat::FilterBuilder::Text},
+            {"Operazione:", "Operazione", "Entrata,Uscita,Giroconto", plat::FilterBuilder::Text},
+            {"Conto movimentato:", "primoconto", nullptr, plat::FilterBuilder::Text},
+            {"Conto movimentato 2:", "secondoconto", nullptr, plat::FilterBuilder::Text},
+            {"Contropartita:", "Contropartita", nullptr, plat::FilterBuilder::Text},
+            {"Note:", "Note", nullptr, plat::FilterBuilder::Text}};
+        for (const Field& f : fields)
+            filter.AddField(QString::fromUtf8(f.caption), QLatin1String(f.column),
+                            f.choices ? QVariant(QLatin1String(f.choices)) : QVariant(0), f.type);
         filter.Show();
         m_tail = filter.Result();
     } else {

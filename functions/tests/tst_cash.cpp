@@ -400,9 +400,16 @@ private slots:
             "('2026-01-01','Affitto box','Uscita',90);");
         open();
         ModalDriver modals;
+        QStringList offered, operations;
         modals.onNext([&](QWidget* d) {
             QWidget* row = d->findChild<QWidget*>("Condizione1");
             auto* fieldBox = row->findChild<QComboBox*>("CmbCampo");
+            for (int i = 0; i < fieldBox->count(); ++i)
+                offered << fieldBox->itemText(i);
+            fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Operazione:")));
+            auto* choices = row->findChild<QComboBox*>("CmbValore");
+            for (int i = 0; i < choices->count(); ++i)
+                operations << choices->itemText(i);
             fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Descrizione:")));
             auto* opBox = row->findChild<QComboBox*>("CmbOperatore");
             opBox->setCurrentIndex(opBox->findText(QStringLiteral("contiene")));
@@ -412,6 +419,12 @@ private slots:
         click(m_screen, QStringLiteral("BtnCerca"));
         QCOMPARE(text(m_screen, QStringLiteral("BtnCerca")), QStringLiteral("Filtro attivo"));
         QCOMPARE(column(list(), 1), QStringList{QStringLiteral("Affitto d'ufficio")});
+        // The filterable fields of a movement, the operation among its three kinds.
+        offered.removeAll(QString());
+        QCOMPARE(offered, (QStringList{"Data registrazione:", "Descrizione:", "Operazione:", "Conto movimentato:",
+                                       "Conto movimentato 2:", "Contropartita:", "Note:"}));
+        operations.removeAll(QString());
+        QCOMPARE(operations, (QStringList{"Entrata", "Uscita", "Giroconto"}));
         click(m_screen, QStringLiteral("BtnCerca"));
         QCOMPARE(text(m_screen, QStringLiteral("BtnCerca")), QStringLiteral("Filtro non attivo"));
         QCOMPARE(m_screen->listTail(), QString());

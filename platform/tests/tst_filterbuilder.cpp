@@ -212,10 +212,11 @@ private slots:
         QTest::addColumn<int>("bad");
         QTest::addColumn<QString>("error");
         using FB = FilterBuilder;
+        const QString notANumber = QString::fromUtf8("Il campo \"Importo\" non contiene un numero valido.\nScrivere il numero nella forma 1.234,56 (la virgola per i decimali, il punto solo per separare le migliaia).");
         QTest::newRow("not a number") << Conds{cond(FCodice, FB::Equal, "a"), cond(FImporto, FB::Equal, "12,3,4")}
-                                      << 1 << "Il valore inserito non è un numero valido.";
-        QTest::newRow("sql as a number") << Conds{cond(FImporto, FB::Equal, "1 or 1=1")} << 0
-                                         << "Il valore inserito non è un numero valido.";
+                                      << 1 << notANumber;
+        QTest::newRow("sql as a number") << Conds{cond(FImporto, FB::Equal, "1 or 1=1")} << 0 << notANumber;
+        QTest::newRow("dot as decimal") << Conds{cond(FImporto, FB::Equal, "22.5")} << 0 << notANumber;
         QTest::newRow("not a date") << Conds{cond(FData, FB::Greater, "31/02/2020")} << 0
                                     << "La data inserita non è valida.";
         QTest::newRow("text as a date") << Conds{cond(FData, FB::Equal, "ieri")} << 0
@@ -506,7 +507,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("good");
         QTest::addColumn<QString>("result");
-        QTest::newRow("number") << "Importo:" << "12a" << "Il valore inserito non è un numero valido." << "1.500"
+        QTest::newRow("number") << "Importo:" << "12a" << QString::fromUtf8("Il campo \"Importo\" non contiene un numero valido.\nScrivere il numero nella forma 1.234,56 (la virgola per i decimali, il punto solo per separare le migliaia).") << "1.500"
                                 << " where Importo = 1500 order by Codice";
         QTest::newRow("date") << "Data registrazione:" << "32/01/2026" << "La data inserita non è valida."
                               << "31/01/2026" << " where substr(Data,1,10) = '2026-01-31' order by Codice";
