@@ -1,6 +1,7 @@
 // The classes other libraries and the host create by name
 // ("BRT2Funzioni.X"), and the screens the host offers in its menu. One
 // entry a line, grouped by folder.
+#include "functions/association/AssociationModule.h"
 #include "functions/budget/BudgetModule.h"
 #include "functions/cash/CashModule.h"
 #include "functions/conformity/ConformityModule.h"
@@ -18,6 +19,12 @@ BRONTESA_EXPORT_CLASSES(
 
     // conformity
     plat::exportClass<BRT2Funzioni::Dichiarazione>("Dichiarazione"),
+
+    // association
+    plat::exportClass<BRT2Funzioni::Cariche>("Cariche"),
+    plat::exportClass<BRT2Funzioni::CEventi>("CEventi"),
+    plat::exportClass<BRT2Funzioni::Beni>("Beni"),
+    plat::exportClass<BRT2Funzioni::Buste>("Buste"),
 )
 
 BRONTESA_EXPORT_MODULES(
@@ -32,4 +39,10 @@ BRONTESA_EXPORT_MODULES(
 
     // conformity
     {"Dichiarazione", "Strumenti/Dichiarazioni di conformità"},
+
+    // association
+    {"Cariche", "Associazione/Cariche"},
+    {"CEventi", "Associazione/Calendario eventi"},
+    {"Beni", "Associazione/Anagrafica beni"},
+    {"Buste", "Associazione/Rubrica indirizzi"},
 )

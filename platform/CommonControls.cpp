@@ -110,6 +110,39 @@ void DTPicker::setValue(const QVariant& value)
     setDate(d);
 }
 
+DTTimePicker::DTTimePicker(QWidget* parent)
+    : QTimeEdit(parent)
+{
+    setFont(plat::controlFont());
+    setDisplayFormat(QStringLiteral("HH:mm"));
+    setTime(QTime(0, 0));
+    connect(this, &QTimeEdit::timeChanged, this, &DTTimePicker::Change);
+}
+
+void DTTimePicker::setValue(const QVariant& value)
+{
+    QTime t;
+    switch (value.typeId()) {
+    case QMetaType::QTime: t = value.toTime(); break;
+    case QMetaType::QDateTime: t = value.toDateTime().time(); break;
+    default: {
+        const QString text = value.toString().trimmed();
+        if (const auto iso = plat::parseIsoDate(text))
+            t = iso->time();
+        else if (const auto dt = plat::parseDate(text))
+            t = dt->time();
+        else
+            for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH.mm", "H.mm"})
+                if ((t = QTime::fromString(text, QLatin1String(format))).isValid())
+                    break;
+        break;
+    }
+    }
+    if (!t.isValid())
+        invalidValue();
+    setTime(t);
+}
+
 // ---- Masked edit -------------------------------------------------------------------
 
 namespace {

@@ -51,6 +51,22 @@ signals:
     void Change();
 };
 
+// The same picker showing the time of day (HH:mm). Value reads as a time
+// and takes a time, a date-time or its text ("21:00", "05/03/2026 21:00",
+// an ISO date-time).
+class DTTimePicker : public QTimeEdit {
+    Q_OBJECT
+    Q_PROPERTY(QVariant Value READ value WRITE setValue)
+public:
+    explicit DTTimePicker(QWidget* parent = nullptr);
+    QVariant value() const { return time(); }
+    // Error 380 when the value is not a time.
+    void setValue(const QVariant& value);
+
+signals:
+    void Change();
+};
+
 // A masked edit box. Mask in the original's characters: # and 9 digits,
 // ? a letter, A and a a letter or digit, & and C any character, > and <
 // case, \ takes the next literally; everything else is a literal.

@@ -17,7 +17,7 @@ namespace BRT2Base {
 // that holds a picture.
 struct ControlSpec {
     enum Kind {
-        Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date,
+        Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date, Time,
         Column, Band, Title, Holder
     };
     Kind kind;

@@ -1,6 +1,7 @@
 #include "base/shared/RegistryScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
@@ -201,7 +202,7 @@ void RegistryScreen::reloadAfterDelete(const std::function<void(QVariant&, QVari
 bool RegistryScreen::confirmDelete()
 {
     return plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                        plat::vbQuestion | plat::vbYesNo, kMsgTitle)
+                        plat::vbQuestion | plat::vbYesNo, m_msgTitle)
         == plat::vbYes;
 }
 
@@ -272,6 +273,26 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     }
 }
 
+qint64 RegistryScreen::showIdPage(const QString& sql, QVariant& Start, QVariant& Length)
+{
+    plat::ListView* list = listView();
+    list->setVisible(false);
+    const qint64 rows = fillPageWithIds(*m_db, list, sql, Start.toInt(), Length.toInt());
+    setPageOffset(std::max(0, Start.toInt() - 1));
+    ignoreErrors([&] { afterResize(); });
+    list->setVisible(true);
+    updatePaging(rows);
+    setEnabled(QStringLiteral("Command1"), Start.toInt() > 1);
+    if (list->itemCount() > 0)
+        list->selectIndex(1);
+    return rows;
+}
+
+qint64 RegistryScreen::selectedId() const
+{
+    return rowId(listView(), listView()->selectedIndex());
+}
+
 void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
                                          const std::function<void(const QString&)>& setTail)
 {
@@ -299,7 +320,7 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
                                  const std::function<bool()>& write, bool requireCode)
 {
     if (requireCode && code.isEmpty()) {
-        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, m_msgTitle);
         return false;
     }
     enum { Failed, Taken, Saved } outcome = Failed;
@@ -314,10 +335,10 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
         error = e.description(); // a check that cannot run stops the save
     }
     if (!error.isEmpty())
-        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
     if (outcome == Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
+                     m_msgTitle);
     return outcome == Saved;
 }
 
@@ -345,7 +366,7 @@ void RegistryScreen::closeEvent(QCloseEvent* event)
 {
     if (editing()) {
         plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly,
-                     kMsgTitle);
+                     m_msgTitle);
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 // its handlers.
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
+#include "base/shared/BaseLibrary.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -89,6 +90,13 @@ protected:
     // cleared. A failing query raises.
     void fillPage(const QString& sql, QVariant& Start, QVariant& Length, const std::function<void()>& sizeColumns);
 
+    // A page of sql whose last column is the row's ID (kept with the row,
+    // not shown): Length rows from row Start, columns fitted (afterResize),
+    // paging set, first row selected. Returns the query's row count.
+    qint64 showIdPage(const QString& sql, QVariant& Start, QVariant& Length);
+    // The ID of the list's selected row; -1 with none.
+    qint64 selectedId() const;
+
     // The filter button after its click: the list's tail (the filter
     // dialog's while pressed, " order by codice" otherwise) goes to
     // setTail, the list shows its first page and the caption follows.
@@ -166,6 +174,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<Datovia::DataAccess> m_db;
+    // The title of the screen's message boxes.
+    QString m_msgTitle = kMsgTitle;
     Appearance m_look;
     bool m_tile = false;
     // Some screens paint their pictures before the scaling of a resize,

@@ -101,6 +101,8 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent, ControlSpec::Kind pa
         return new QWidget(parent);
     case K::Date:
         return new DTPicker(parent);
+    case K::Time:
+        return new DTTimePicker(parent);
     }
     return new QWidget(parent);
 }

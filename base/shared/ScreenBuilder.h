@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QWidget;
 
@@ -20,6 +22,14 @@ void buildScreen(QWidget* form, const QList<ControlSpec>& layout, int designWidt
 
 // Runs handler when the named control is clicked (buttons, link labels).
 void onClick(QWidget* form, const char* control, std::function<void()> handler);
+
+// Runs each member handler when its control is clicked.
+template <class Form>
+void onClicks(Form* form, std::initializer_list<std::pair<const char*, void (Form::*)()>> clicks)
+{
+    for (const auto& [name, handler] : clicks)
+        onClick(form, name, [form, h = handler] { (form->*h)(); });
+}
 
 // Text of a box or combo (its edit text).
 QString controlText(const QWidget* control);

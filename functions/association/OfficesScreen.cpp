@@ -1,0 +1,296 @@
+#include "functions/association/OfficesScreen.h"
+
+#include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
+#include "base/shared/NumberInput.h"
+#include "base/shared/ScreenBuilder.h"
+#include "base/shared/SharedModule.h"
+#include "base/warehouse/ColumnPrint.h"
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
+#include "framework/DbRecordset.h"
+#include "functions/association/AssociationCommon.h"
+#include "platform/Controls.h"
+#include "platform/FilterBuilder.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextPrint.h"
+
+
+namespace BRT2Funzioni {
+
+using BRT2Base::ControlSpec;
+using plat::ignoreErrors;
+
+namespace {
+
+using K = ControlSpec;
+
+constexpr int kPrintWidth = 95;
+const QString kOfficesTail = QStringLiteral(" where importanza > 0 order by importanza");
+const QString kShowAll = QStringLiteral("Visualizza tutti i soci");
+
+QList<ControlSpec> officesLayout()
+{
+    QList<ControlSpec> l = buttonColumn("Cariche", QStringLiteral("Cariche"),
+                                        {K{K::Button, "BtnModifica", "ToolBar", 240, 720, 1695, 495, QStringLiteral("Modifica")},
+                                         K{K::Button, "BtnSalva", "ToolBar", 240, 1320, 1695, 495, QStringLiteral("Salva")},
+                                         K{K::Button, "BtnAnnulla", "ToolBar", 240, 1920, 1695, 495, QStringLiteral("Annulla")},
+                                         K{K::Toggle, "BtnCerca", "ToolBar", 240, 2640, 1695, 495, QStringLiteral("Filtro non attivo")},
+                                         K{K::Button, "FCommand1", "ToolBar", 240, 3600, 1695, 495, kShowAll},
+                                         K{K::Button, "FCommand2", "ToolBar", 240, 4320, 1695, 495, QStringLiteral("Stampa...")},
+                                         K{K::Button, "BtnChiudi", "ToolBar", 240, 5160, 1695, 495, QStringLiteral("Chiudi")}});
+    l << K{K::Frame, "FFrame1", {}, 2280, 120, 9495, 6975, QStringLiteral("Elenco soci con incarichi")}
+      << K{K::List, "ListView1", "FFrame1", 120, 240, 9225, 6255, {}}
+      << K{K::Button, "Command1", "FFrame1", 120, 6600, 1935, 255, QStringLiteral("< Precedenti 500 record")}
+      << K{K::Button, "Command2", "FFrame1", 2160, 6600, 1935, 255, QStringLiteral("Successivi 500 record >")}
+      << K{K::Label, "Label2", {}, 2280, 7230, 1600, 255, QStringLiteral("Carica:")}
+      << K{K::Box, "TxtCarica", {}, 3960, 7200, 4695, 285, {}, 255}
+      << K{K::Label, "Label3", {}, 2280, 7590, 1650, 255, QStringLiteral("Indice di importanza:")}
+      << K{K::Box, "TxtImportanza", {}, 3960, 7560, 975, 285, {}, 10}
+      << K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}
+      << K{K::Holder, "Image2", {}, 0, 0, 0, 0, {}};
+    return l;
+}
+
+} // namespace
+
+void checkMembersImportance(Datovia::DataAccess& db)
+{
+    Datovia::DbRecordset texts;
+    if (!db.Execute(QStringLiteral("select ID, Importanza from Soci where typeof(Importanza) = 'text'"), true))
+        return;
+    db.GetData(texts, QVariant(1), QVariant(double(db.ResultRows())));
+    Datovia::Transaction tx(db);
+    for (int r = 0; r < texts.RecordsCount(); ++r) {
+        const QString value = texts.GetFieldValue(r, 1).trimmed();
+        const auto n = plat::parseNumber(value);
+        db.Execute(QStringLiteral("UPDATE Soci SET Importanza = %1 WHERE ID = %2")
+                       .arg(n ? QString::number(*n, 'g', 15) : QStringLiteral("NULL"), texts.GetFieldValue(r, 0)),
+                   false);
+    }
+    const std::pair<const char*, const char*> triggers[] = {{"insert", "INSERT"}, {"update", "UPDATE OF Importanza"}};
+    for (const auto& [name, when] : triggers)
+        db.Execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS [soci importanza %1] BEFORE %2 ON Soci "
+                                  "WHEN typeof(NEW.Importanza) NOT IN ('integer', 'real', 'null') BEGIN "
+                                  "SELECT RAISE(ABORT, 'L''indice di importanza deve essere un numero.'); END")
+                       .arg(QLatin1String(name), QLatin1String(when)),
+                   false);
+    tx.commit();
+}
+
+QStringList officesPrintLines(const QList<QStringList>& rows, bool withImportance)
+{
+    QStringList lines{BRT2Base::columnLine(kPrintWidth, {{1, QStringLiteral("Codice")},
+                                                         {25, QStringLiteral("Carica")},
+                                                         {50, QStringLiteral("Importanza")},
+                                                         {75, QStringLiteral("Nominativo")}}),
+                      QString()};
+    for (const QStringList& row : rows) {
+        const auto cell = [&](int i) { return i < row.size() ? row.at(i) : QString(); };
+        QList<std::pair<int, QString>> cells{{1, cell(0)}, {25, cell(3)}};
+        if (withImportance)
+            cells.append({55, cell(4)});
+        cells.append({75, cell(1) + QLatin1Char(' ') + cell(2)});
+        lines << BRT2Base::columnLine(kPrintWidth, cells);
+    }
+    return lines;
+}
+
+OfficesScreen::OfficesScreen(QWidget* parent)
+    : PagedScreen(QStringLiteral("FCariche"), QStringLiteral("Cariche"), officesLayout(), parent)
+{
+    for (const char* off : {"BtnSalva", "BtnAnnulla"})
+        setOn(off, false);
+    BRT2Base::onClicks<OfficesScreen>(this, {
+        {"BtnModifica", &OfficesScreen::BtnModifica_Click}, {"BtnSalva", &OfficesScreen::BtnSalva_Click},
+        {"BtnAnnulla", &OfficesScreen::BtnAnnulla_Click},   {"BtnCerca", &OfficesScreen::BtnCerca_Click},
+        {"FCommand1", &OfficesScreen::FCommand1_Click},     {"FCommand2", &OfficesScreen::FCommand2_Click},
+    });
+    BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
+    connect(list(), &plat::ListView::itemClick, this, [this](int) { loadSelected(); });
+    // Typed keys keep the importance a number; it is not reformatted.
+    auto* importance = findChild<FText*>(QStringLiteral("TxtImportanza"));
+    connect(importance, &FText::KeyPress, this, [importance](int& key) {
+        if (!BRT2Base::keepsNumber(importance->text(), key))
+            key = 0;
+    });
+}
+
+OfficesScreen::~OfficesScreen() = default;
+
+bool OfficesScreen::editing() const
+{
+    const QWidget* save = ctl("BtnSalva");
+    return save && save->isEnabled();
+}
+
+bool OfficesScreen::membersList() const
+{
+    return ctl("FCommand1")->property("Caption").toString() != kShowAll;
+}
+
+void OfficesScreen::Form_Load()
+{
+    ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
+    startLook(ctl("ToolBar"));
+    m_tail = QStringLiteral(" where importanza >0 order by importanza");
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    m_db = std::make_unique<Datovia::DataAccess>();
+    m_db->Connect();
+    ignoreErrors([&] { checkMembersImportance(*m_db); });
+    showPage(1);
+    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("Cariche"))); });
+}
+
+// The page's rows carry their member's ID, from the same query and in one
+// total order, so the row clicked is always the member loaded and saved.
+void OfficesScreen::GetList(QVariant& Start, QVariant& Length)
+{
+    const bool members = membersList();
+    plat::ListView* lv = list();
+    ctl("Label3")->setVisible(members);
+    ctl("TxtImportanza")->setVisible(members);
+    m_firstRow = Start.toInt();
+    lv->setVisible(false);
+    const qint64 rows = BRT2Base::fillPageWithIds(
+        *m_db, lv,
+        QStringLiteral("select Codice,Nome,Cognome,Carica%1,ID from soci%2")
+            .arg(members ? QStringLiteral(",[Importanza]") : QString(), orderedById(m_tail)),
+        m_firstRow, Length.toInt());
+    sizeColumns();
+    lv->setVisible(true);
+    updatePaging(rows);
+    setOn("BtnModifica", !editing() && lv->itemCount() > 0);
+    if (lv->itemCount() > 0) {
+        lv->selectIndex(1);
+        loadSelected();
+    }
+}
+
+void OfficesScreen::loadSelected()
+{
+    const qint64 id = BRT2Base::rowId(list(), list()->selectedIndex());
+    if (id >= 0)
+        ignoreErrors([&] { GetRecord(id); });
+}
+
+void OfficesScreen::GetRecord(qint64 ID)
+{
+    if (!m_db->Execute(QStringLiteral("select carica,importanza from soci where id=%1").arg(ID), true))
+        return;
+    Datovia::DbRecordset card;
+    m_db->GetData(card, QVariant(1), QVariant(1));
+    if (card.RecordsCount() == 0)
+        return;
+    m_cardId = ID;
+    setText("TxtCarica", card.GetFieldValue(0, 0));
+    setText("TxtImportanza", card.GetFieldValue(0, 1));
+}
+
+void OfficesScreen::sizeColumns()
+{
+    plat::ListView* lv = list();
+    const double w = lv->width();
+    const double widths[] = {w / 13, w / 3.3, w / 3.3, w / 4.77, w / 10.5};
+    for (int c = 0; c < lv->columnHeaderCount() && c < 5; ++c)
+        lv->setColumnHeaderWidth(c, int(widths[c]));
+}
+
+void OfficesScreen::setEditState(bool edit)
+{
+    setOn("BtnSalva", edit);
+    setOn("BtnAnnulla", edit);
+    setOn("BtnModifica", !edit && list()->itemCount() > 0);
+    setOn("BtnCerca", !edit);
+    setOn("FCommand1", !edit);
+}
+
+void OfficesScreen::BtnModifica_Click()
+{
+    loadSelected();
+    setEditState(true);
+}
+
+// An empty importance is stored as none (not an office holder); one that
+// is not a number is refused before anything is written. A refused write
+// keeps the edit open with what was typed.
+void OfficesScreen::BtnSalva_Click()
+{
+    if (m_cardId <= 0)
+        return;
+    const QString importance = text("TxtImportanza").trimmed();
+    const auto number = plat::storedNumber(importance);
+    if (!number) {
+        plat::MsgBox(QStringLiteral("L'indice di importanza deve essere un numero."),
+                     plat::vbCritical | plat::vbOKOnly, kMarvessa);
+        return;
+    }
+    const QString value = number->isNull() ? QStringLiteral("NULL") : QString::number(number->toDouble(), 'g', 15);
+    if (!m_db->Execute(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
+                           .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
+                           .arg(m_cardId),
+                       false))
+        return;
+    ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Cariche"), m_cardId); });
+    setEditState(false);
+    showPage(1);
+}
+
+// Drops the edit: the card is loaded again from the list's first page.
+void OfficesScreen::BtnAnnulla_Click()
+{
+    setEditState(false);
+    showPage(1);
+}
+
+void OfficesScreen::BtnCerca_Click()
+{
+    const bool pressed = BRT2Base::isPressed(ctl("BtnCerca"));
+    if (pressed) {
+        plat::FilterBuilder filter;
+        filter.setKeyField(QStringLiteral("Importanza"));
+        filter.Clear();
+        const std::pair<const char*, const char*> fields[] = {
+            {"Codice", "Codice"}, {"Nome:", "Nome"}, {"Cognome:", "Cognome"}, {"Carica:", "Carica"}};
+        for (const auto& [caption, column] : fields)
+            filter.AddField(QLatin1String(caption), QLatin1String(column), 0);
+        filter.AddField(QStringLiteral("Importanza:"), QStringLiteral("Importanza"), 0, plat::FilterBuilder::Number);
+        filter.Show();
+        m_tail = filter.Result();
+    } else {
+        m_tail.clear();
+    }
+    showPage(1);
+    BRT2Base::setCaption(ctl("BtnCerca"), pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void OfficesScreen::FCommand1_Click()
+{
+    const bool toMembers = !membersList();
+    BRT2Base::setCaption(ctl("FCommand1"), toMembers ? QStringLiteral("Soci con incarichi") : kShowAll);
+    BRT2Base::setCaption(ctl("FFrame1"),
+                         toMembers ? QStringLiteral("Elenco soci") : QStringLiteral("Elenco soci con incarichi"));
+    m_tail = toMembers ? QStringLiteral(" order by cognome") : kOfficesTail;
+    showPage(1);
+    if (!toMembers)
+        setOn("BtnModifica", false);
+}
+
+// The page shown, as 95-column text on the printer.
+void OfficesScreen::FCommand2_Click()
+{
+    QList<QStringList> rows;
+    plat::ListView* lv = list();
+    for (int i = 1; i <= lv->itemCount(); ++i)
+        rows << lv->rowTexts(i);
+    const QStringList lines = officesPrintLines(rows, membersList());
+    setText("Text1", lines.join(QStringLiteral("\r\n")));
+    plat::TextPrintFont font;
+    font.name = QStringLiteral("Lucida Console");
+    plat::printTextLines(lines, font);
+}
+
+} // namespace BRT2Funzioni

@@ -1,0 +1,89 @@
+#include "functions/association/PagedScreen.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "framework/DataAccess.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+#include <QCloseEvent>
+
+namespace BRT2Funzioni {
+
+PagedScreen::PagedScreen(const QString& name, const QString& title, const QList<BRT2Base::ControlSpec>& layout,
+                         QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setWindowFlags(Qt::FramelessWindowHint);
+    BRT2Base::buildScreen(this, layout, 11940, 7950);
+    setOn("Command1", false);
+    BRT2Base::onClick(this, "Command1", [this] { showPage(std::max(1, m_firstRow - kPage)); });
+    BRT2Base::onClick(this, "Command2", [this] { showPage(m_firstRow + kPage); });
+}
+
+PagedScreen::~PagedScreen() = default;
+
+QWidget* PagedScreen::ctl(const char* name) const
+{
+    return findChild<QWidget*>(QLatin1String(name));
+}
+
+plat::ListView* PagedScreen::list() const
+{
+    return findChild<plat::ListView*>(QStringLiteral("ListView1"));
+}
+
+QString PagedScreen::text(const char* name) const
+{
+    return BRT2Base::controlText(ctl(name));
+}
+
+void PagedScreen::setText(const char* name, const QString& value)
+{
+    BRT2Base::setControlText(ctl(name), value);
+}
+
+void PagedScreen::setOn(const char* name, bool on)
+{
+    if (QWidget* w = ctl(name))
+        w->setEnabled(on);
+}
+
+void PagedScreen::showPage(int start)
+{
+    m_firstRow = start;
+    QVariant from = start, length = kPage;
+    plat::ignoreErrors([&] { GetList(from, length); });
+}
+
+void PagedScreen::updatePaging(qint64 rows)
+{
+    setOn("Command2", m_firstRow + kPage - 1 < rows);
+    setOn("Command1", m_firstRow > 1);
+}
+
+void PagedScreen::startLook(QWidget* column)
+{
+    m_column = column;
+    m_look.readSettings(ctl("Image1"), column ? ctl("Image2") : nullptr);
+    m_look.startScaling(this);
+}
+
+void PagedScreen::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    plat::ignoreErrors([&] {
+        if (m_db)
+            m_db->Disconnect();
+    });
+    emit unloaded();
+}
+
+void PagedScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_look.resize({this}, m_column, [this] { sizeColumns(); });
+}
+
+} // namespace BRT2Funzioni

@@ -1,0 +1,67 @@
+#pragma once
+// The association's screens without tabs (offices, address book): one
+// list paged 500 rows at a time with "< Precedenti 500 record" (Command1)
+// and "Successivi 500 record >" (Command2), the background and toolbar
+// pictures painted on each resize, the connection closed on unload.
+#include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/Appearance.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+namespace Datovia {
+class DataAccess;
+}
+namespace plat {
+class ListView;
+}
+
+namespace BRT2Funzioni {
+
+class PagedScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPage = 500;
+
+    ~PagedScreen() override;
+
+    // Fills the page of Length rows from row Start (from 1).
+    virtual void GetList(QVariant& Start, QVariant& Length) = 0;
+
+signals:
+    // The screen has unloaded ("Chiudi" or the host).
+    void unloaded();
+
+protected:
+    PagedScreen(const QString& name, const QString& title, const QList<BRT2Base::ControlSpec>& layout,
+                QWidget* parent);
+
+    QWidget* ctl(const char* name) const;
+    plat::ListView* list() const;
+    QString text(const char* name) const;
+    void setText(const char* name, const QString& value);
+    void setOn(const char* name, bool on);
+
+    // The page from row start, errors ignored (the first page: 1).
+    void showPage(int start);
+    // The paging buttons for a page from m_firstRow of a query of rows rows.
+    void updatePaging(qint64 rows);
+    // Reads the pictures ("Image1" background, "Image2" over column when
+    // given) and the mode, and starts the scaling.
+    void startLook(QWidget* column);
+    // The list's column widths, after each fill and resize.
+    virtual void sizeColumns() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    std::unique_ptr<Datovia::DataAccess> m_db;
+    int m_firstRow = 1;
+
+private:
+    BRT2Base::Appearance m_look;
+    QWidget* m_column = nullptr;
+};
+
+} // namespace BRT2Funzioni

@@ -1,0 +1,87 @@
+#include "functions/association/TextPreview.h"
+
+#include "base/shared/ScreenBuilder.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/MsgBox.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextPrint.h"
+
+namespace BRT2Funzioni {
+
+namespace {
+
+using K = BRT2Base::ControlSpec;
+
+const QString kPrintFont = QStringLiteral("Lucida Console");
+
+QList<K> previewLayout()
+{
+    return {K{K::Memo, "Text1", {}, 0, 0, 7695, 5295, {}},
+            K{K::Button, "FCommand1", {}, 120, 5400, 3735, 255, QStringLiteral("Stampa...")},
+            K{K::Button, "FCommand2", {}, 3960, 5400, 3615, 255, QStringLiteral("Annulla")},
+            K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}};
+}
+
+} // namespace
+
+TextPreview::TextPreview(QWidget* parent)
+    : ModalForm(QStringLiteral("Stampiro"), QStringLiteral("Anteprima di stampa"), previewLayout(), 7710, 5730,
+                parent)
+{
+    auto* box = findChild<TextBox*>(QStringLiteral("Text1"));
+    QFont mono(kPrintFont, 8);
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setFixedPitch(true);
+    box->setFont(mono);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setText(QStringLiteral("Text1"));
+    BRT2Base::onClick(this, "FCommand1", [this] { FCommand1_Click(); });
+    BRT2Base::onClick(this, "FCommand2", [this] { FCommand2_Click(); });
+}
+
+void TextPreview::Form_Load()
+{
+    startLook();
+}
+
+QString TextPreview::boxText() const
+{
+    return text(QStringLiteral("Text1"));
+}
+
+void TextPreview::setBoxText(const QString& value)
+{
+    setText(QStringLiteral("Text1"), value);
+}
+
+void TextPreview::showText(const QString& text, QWidget* parent)
+{
+    TextPreview preview(parent);
+    preview.Form_Load();
+    preview.setBoxText(text);
+    plat::showModal(&preview);
+}
+
+// The text as it stands in the box, edits included; every step is tried
+// and the last failure is shown.
+void TextPreview::FCommand1_Click()
+{
+    plat::clearLastError();
+    plat::TextPrintFont font;
+    font.name = kPrintFont;
+    if (!plat::printPlainText(boxText() + QStringLiteral("\r\n"), font)) {
+        QString error = plat::lastErrorText();
+        if (error.isEmpty())
+            error = plat::RuntimeError::standardText(plat::ErrPrinter);
+        plat::MsgBox(error, plat::vbExclamation | plat::vbOKOnly, QStringLiteral("Quillon 2"));
+    }
+}
+
+void TextPreview::FCommand2_Click()
+{
+    m_closing = true;
+    reject();
+}
+
+} // namespace BRT2Funzioni

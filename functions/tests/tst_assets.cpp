@@ -1,0 +1,226 @@
+// The assets register driven through its real controls over a private
+// database: the proposed code, the code kept unique, the member picker
+// (stood in by name, confirmed or cancelled), the value, a refused save
+// that keeps the edit, paging with the row clicked being the row deleted,
+// and the printed register.
+#include "functions/association/AssetsScreen.h"
+#include "functions/association/AssociationModule.h"
+#include "functions/tests/AssociationTesting.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Factory.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Funzioni;
+using namespace plat::testing;
+
+// The member picker as the base library publishes it.
+class MemberPickerStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Codice MEMBER codice)
+    Q_PROPERTY(QString Nome MEMBER nome)
+    Q_PROPERTY(QString Cognome MEMBER cognome)
+public:
+    static inline bool confirm = true;
+    QString codice, nome, cognome;
+    Q_INVOKABLE bool ShowSelectDialog()
+    {
+        codice = QStringLiteral("S07");
+        nome = QStringLiteral("Mario");
+        cognome = QStringLiteral("D'Amico");
+        return confirm;
+    }
+};
+
+class TstAssets : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ModalDriver> m_modals;
+    AssetsScreen* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    void open()
+    {
+        m_screen = assoc_testing::openScreen<AssetsScreen, Beni>();
+        QVERIFY(m_screen);
+    }
+    plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
+    void clickTab(int index) { assoc_testing::clickTab(m_screen, index); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        m_modals = std::make_unique<ModalDriver>();
+        plat::registerClass(QStringLiteral("BRT2Base.SelezionaSoci"), [] { return new MemberPickerStandIn; });
+        MemberPickerStandIn::confirm = true;
+    }
+    void cleanup()
+    {
+        if (m_screen) {
+            if (m_screen->editing())
+                click(m_screen, QStringLiteral("BtnAnnulla"));
+            m_screen->close();
+            settle();
+        }
+        m_screen = nullptr;
+        m_modals.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void proposedCode_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("proposal");
+        QTest::newRow("none") << QStringList{} << "BE00000";
+        QTest::newRow("BE00007 and BE00012") << QStringList{"BE00012", "BE00007"} << "BE00013";
+        QTest::newRow("BE12 passed over") << QStringList{"BE00012", "BE12"} << "BE00013";
+        QTest::newRow("BE0001X passed over") << QStringList{"BE00010", "BE0001X"} << "BE00011";
+        QTest::newRow("BE99999 passed over") << QStringList{"BE99998", "BE99999"} << "BE99999";
+        QTest::newRow("other prefixes ignored") << QStringList{"AR00050", "BE00001"} << "BE00002";
+    }
+    void proposedCode()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, proposal);
+        for (const QString& c : codes)
+            sql(QStringLiteral("insert into Beni (Codice) values ('%1');").arg(c));
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), proposal);
+        // A proposal already taken is refused when saved.
+        click(m_screen, QStringLiteral("BtnSalva"));
+        const bool taken = codes.contains(proposal);
+        QCOMPARE(m_screen->editing(), taken);
+        if (taken)
+            QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il codice inserito è già presente."));
+    }
+
+    void newAssetHeldByAMember()
+    {
+        sql("insert into [Categorie beni] (Codice, Descrizione) values ('CB00000', 'Strumenti'), ('CB00001', 'Arredi');");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Pianoforte verticale"));
+        click(m_screen, QStringLiteral("SelSoci"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtLocazione")), QStringLiteral("(S07) Mario D'Amico"));
+        type(m_screen, QStringLiteral("TxtPrezzo"), QStringLiteral("1234,5"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtPrezzo")), QStringLiteral("1.234,50"));
+        auto* category = control<QComboBox>(m_screen, QStringLiteral("TxtCategoria"));
+        QCOMPARE(category->count(), 2);
+        category->setCurrentIndex(0);
+        type(m_screen, QStringLiteral("TxtNote"), QStringLiteral("In sala prove"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select Codice||'|'||Descrizione||'|'||Locazione||'|'||Prezzo||'|'||typeof(Prezzo)||'|'||"
+                     "Categoria||'|'||Note from Beni"),
+                 QStringLiteral("BE00000|Pianoforte verticale|(S07) Mario D'Amico|1234.5|real|Strumenti|In sala prove"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtPrezzo")), QStringLiteral("1.234,50"));
+    }
+
+    // A cancelled pick writes nothing; a refused save keeps every typed value.
+    void cancelledPickAndRefusedSave()
+    {
+        sql("insert into Beni (Codice, Descrizione, Locazione) values ('BE00000', 'Leggio', '(S01) Anna Verdi'), "
+            "('BE00001', 'Mixer', '');");
+        open();
+        clickTab(1);
+        pickRow(list(), 2);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00001"));
+        MemberPickerStandIn::confirm = false;
+        type(m_screen, QStringLiteral("TxtLocazione"), QStringLiteral("Magazzino"));
+        click(m_screen, QStringLiteral("SelSoci"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtLocazione")), QStringLiteral("Magazzino"));
+        type(m_screen, QStringLiteral("TxtCodice"), QStringLiteral("BE00000"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Mixer 8 canali"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il codice inserito è già presente."));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Mixer 8 canali"));
+        QCOMPARE(sql("select Descrizione from Beni where Codice='BE00001'"), QStringLiteral("Mixer"));
+        // Its own code again: saved.
+        type(m_screen, QStringLiteral("TxtCodice"), QStringLiteral("BE00001"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select Descrizione||'|'||Locazione from Beni where Codice='BE00001'"),
+                 QStringLiteral("Mixer 8 canali|Magazzino"));
+    }
+
+    // A value the column refuses: the edit stays open.
+    void refusedWriteKeepsEdit()
+    {
+        sql("create trigger refuse before insert on Beni begin select raise(abort, 'bene rifiutato'); end;");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Leggio"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(m_boxes->prompts().join(QLatin1Char('|')).contains(QStringLiteral("bene rifiutato")));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Leggio"));
+    }
+
+    void pagingAndDelete()
+    {
+        sql("with recursive n(i) as (select 1 union all select i+1 from n where i<501) "
+            "insert into Beni (Codice, Descrizione) select printf('BE%05d', i), 'bene ' || i from n;");
+        open();
+        clickTab(1);
+        QCOMPARE(list()->itemCount(), 500);
+        QVERIFY(isEnabled(m_screen, QStringLiteral("Command2")));
+        click(m_screen, QStringLiteral("Command2"));
+        QCOMPARE(column(list(), 0), QStringList({"BE00501"}));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("Command2")));
+        QVERIFY(isEnabled(m_screen, QStringLiteral("Command1")));
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(sql("select count(*) from Beni where Codice='BE00501'"), QStringLiteral("0"));
+        QCOMPARE(sql("select count(*) from Beni"), QStringLiteral("500"));
+    }
+
+    // The whole register through Tmp into the report, five lines an asset.
+    void printedRegister()
+    {
+        sql("insert into Beni (Codice, Descrizione, Locazione, Prezzo, Categoria) values "
+            "('BE00000', 'Leggio', '(S01) Anna Verdi', 12.5, 'Arredi'), ('BE00001', 'Mixer', '', 1234.5, 'Strumenti');");
+        open();
+        plat::PrintDocument shown;
+        QString caption;
+        m_modals->onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(preview);
+            shown = preview->document();
+            caption = w->windowTitle();
+        });
+        click(m_screen, QStringLiteral("FCommand2"));
+        QCOMPARE(caption, QStringLiteral("Stampa"));
+        QStringList texts;
+        for (const plat::PrintPage& page : shown.pages)
+            texts << page.texts();
+        for (const char* expected : {"Codice:", "BE00000", "Leggio", "(S01) Anna Verdi", "12,50", "Arredi", "BE00001",
+                                     "1.234,50", "Strumenti"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QString cut;
+        QVERIFY2(assoc_testing::fitsPage(shown, &cut), qPrintable(cut));
+    }
+};
+
+QTEST_MAIN(TstAssets)
+#include "tst_assets.moc"

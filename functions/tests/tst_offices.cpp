@@ -1,0 +1,224 @@
+// The members' offices screen driven through its real controls over a
+// private database: the two lists, saving an office and its importance
+// (a number, or none), the check of a database whose importance holds
+// text, paging and the 95-column printout.
+#include "functions/association/AssociationModule.h"
+#include "functions/association/OfficesScreen.h"
+#include "functions/tests/AssociationTesting.h"
+
+#include "platform/Controls.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace BRT2Funzioni;
+using namespace plat::testing;
+
+class TstOffices : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    OfficesScreen* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    void open()
+    {
+        m_screen = assoc_testing::openScreen<OfficesScreen, Cariche>();
+        QVERIFY(m_screen);
+    }
+    plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
+    void members()
+    {
+        sql("insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values "
+            "('S01','Anna','Verdi','Tesoriere',2), ('S02','Bruno','Bianchi','Presidente',1), "
+            "('S03','Carla','Neri',NULL,0), ('S04','Dario','Rossi',NULL,NULL);");
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbOK);
+    }
+    void cleanup()
+    {
+        if (m_screen)
+            m_screen->close();
+        settle();
+        m_screen = nullptr;
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void officesThenAllMembers()
+    {
+        members();
+        open();
+        QCOMPARE(column(list(), 0), QStringList({"S02", "S01"}));
+        QVERIFY(!control(m_screen, QStringLiteral("TxtImportanza"))->isVisible());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCarica")), QStringLiteral("Presidente"));
+        click(m_screen, QStringLiteral("FCommand1"));
+        QCOMPARE(control<FFrame>(m_screen, QStringLiteral("FFrame1"))->title(), QStringLiteral("Elenco soci"));
+        QCOMPARE(column(list(), 1), QStringList({"Bruno", "Carla", "Dario", "Anna"}));
+        QVERIFY(control(m_screen, QStringLiteral("TxtImportanza"))->isVisible());
+        pickRow(list(), 4);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCarica")), QStringLiteral("Tesoriere"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImportanza")), QStringLiteral("2"));
+    }
+
+    // The row clicked is the member saved; an apostrophe is stored once.
+    void saveOfficeAndImportance()
+    {
+        members();
+        open();
+        pickRow(list(), 2);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        QVERIFY(m_screen->editing());
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("FCommand1")));
+        type(m_screen, QStringLiteral("TxtCarica"), QStringLiteral("Tesoriere dell'anno"));
+        control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QStringLiteral("5"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select Carica || '|' || Importanza || '|' || typeof(Importanza) from Soci where Codice='S01'"),
+                 QStringLiteral("Tesoriere dell'anno|5|integer"));
+        QCOMPARE(column(list(), 0), QStringList({"S02", "S01"}));
+    }
+
+    // Empty: no longer an office holder; not a number: refused, the edit
+    // and what was typed stay.
+    void importanceNumberOrNone()
+    {
+        members();
+        open();
+        click(m_screen, QStringLiteral("BtnModifica"));
+        control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QStringLiteral("-"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("L'indice di importanza deve essere un numero."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(sql("select Importanza from Soci where Codice='S02'"), QStringLiteral("1"));
+
+        control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QString());
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select typeof(Importanza) from Soci where Codice='S02'"), QStringLiteral("null"));
+        QCOMPARE(column(list(), 0), QStringList({"S01"}));
+    }
+
+    void typedKeysKeepANumber_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters dropped") << "1a2" << "12";
+        QTest::newRow("decimal comma") << "2,5" << "2,5";
+        QTest::newRow("eleventh character") << "12345678901" << "1234567890";
+    }
+    void typedKeysKeepANumber()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        members();
+        open();
+        click(m_screen, QStringLiteral("FCommand1"));
+        auto* box = control<FText>(m_screen, QStringLiteral("TxtImportanza"));
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, keys);
+        QCOMPARE(box->text(), shown);
+    }
+
+    // A database made before importance had to be a number: its texts
+    // become numbers or none when the screen opens, and text is refused
+    // from then on.
+    void olderDatabaseChecked()
+    {
+        sql("drop table Soci;");
+        sql("create table Soci (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(15), Nome TEXT(45), "
+            "Cognome TEXT(45), Carica TEXT(255), Importanza LONG);");
+        sql("insert into Soci (Codice, Cognome, Importanza) values ('S01','A',''), ('S02','B','abc'), "
+            "('S03','C','2,5'), ('S04','D',3);");
+        open();
+        QCOMPARE(sql("select group_concat(coalesce(Importanza, 'null'), '|') from (select Importanza from Soci order by ID)"),
+                 QStringLiteral("null|null|2.5|3"));
+        QCOMPARE(column(list(), 0), QStringList({"S03", "S04"}));
+        QCOMPARE(sql("select count(*) from sqlite_master where type='trigger' and tbl_name='Soci'"), QStringLiteral("2"));
+    }
+
+    void paging()
+    {
+        sql("with recursive n(i) as (select 1 union all select i+1 from n where i<501) "
+            "insert into Soci (Codice, Cognome, Importanza) select printf('S%04d', i), printf('C%04d', i), i from n;");
+        open();
+        QCOMPARE(list()->itemCount(), 500);
+        QVERIFY(isEnabled(m_screen, QStringLiteral("Command2")));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("Command1")));
+        click(m_screen, QStringLiteral("Command2"));
+        QCOMPARE(column(list(), 0), QStringList({"S0501"}));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("Command2")));
+        QCOMPARE(m_screen->cardId(), sql("select ID from Soci where Codice='S0501'").toLongLong());
+        click(m_screen, QStringLiteral("Command1"));
+        QCOMPARE(list()->itemCount(), 500);
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("Command1")));
+    }
+
+    void printLines_data()
+    {
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<bool>("withImportance");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("members list") << QStringList{"S01", "Anna", "Verdi", "Tesoriere", "2"} << true
+                                      << QStringLiteral("S01").leftJustified(24) + QStringLiteral("Tesoriere").leftJustified(30)
+                                             + QStringLiteral("2").leftJustified(20) + QStringLiteral("Anna Verdi").leftJustified(21);
+        QTest::newRow("offices list has no importance")
+            << QStringList{"S01", "Anna", "Verdi", "Tesoriere"} << false
+            << QStringLiteral("S01").leftJustified(24) + QStringLiteral("Tesoriere").leftJustified(50)
+                   + QStringLiteral("Anna Verdi").leftJustified(21);
+        QTest::newRow("long code under the office")
+            << QStringList{QString(30, QLatin1Char('X')), "Anna", "Verdi", "Consigliere"} << false
+            << QString(24, QLatin1Char('X')) + QStringLiteral("Consigliere").leftJustified(50)
+                   + QStringLiteral("Anna Verdi").leftJustified(21);
+        QTest::newRow("name cut at column 95")
+            << QStringList{"S01", "Massimiliano", "Bartolomucci", "Socio"} << false
+            << QStringLiteral("S01").leftJustified(24) + QStringLiteral("Socio").leftJustified(50)
+                   + QStringLiteral("Massimiliano Bartolom");
+    }
+    void printLines()
+    {
+        QFETCH(QStringList, row);
+        QFETCH(bool, withImportance);
+        QFETCH(QString, line);
+        const QStringList lines = officesPrintLines({row}, withImportance);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0).indexOf(QStringLiteral("Importanza")), 49);
+        QCOMPARE(lines.at(1), QString());
+        QCOMPARE(lines.at(2), line);
+    }
+
+    // The page shown goes to the printer whole, each line inside the
+    // printable width.
+    void printPage()
+    {
+        members();
+        sql("update Soci set Carica = 'Responsabile delle attività culturali e ricreative' where Codice='S01';");
+        PrinterRecorder printer;
+        open();
+        click(m_screen, QStringLiteral("FCommand1"));
+        click(m_screen, QStringLiteral("FCommand2"));
+        QCOMPARE(printer.count(), 1);
+        const QStringList texts = printer.texts();
+        QVERIFY(texts.first().startsWith(QStringLiteral("Codice")));
+        QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Anna Verdi")));
+        QString cut;
+        QVERIFY2(assoc_testing::fitsPage(printer.last(), &cut), qPrintable(cut));
+    }
+};
+
+QTEST_MAIN(TstOffices)
+#include "tst_offices.moc"
