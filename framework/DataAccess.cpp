@@ -4,6 +4,7 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/JetSql.h"
+#include "framework/SchemaIndexes.h"
 #include "framework/TextColumns.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
@@ -166,8 +167,8 @@ struct Result {
     }
 };
 
-// Rows a query reads at once: a list page and the next one.
-constexpr qint64 kWindowRows = 1000;
+// Rows a query reads at once: a list page.
+constexpr qint64 kWindowRows = 500;
 // Results kept per connection, so that the list's query run again after
 // a card's query (or a page turn) finds its rows without reading them anew.
 constexpr size_t kKeptResults = 4;
@@ -753,6 +754,9 @@ void DataAccess::Connect()
     // Older files declared notes with the bare MEMO type; a failed
     // upgrade leaves them usable as they were.
     schema::upgradeTextColumns(d->db);
+    // Indexes added since the file was made; one that cannot be made
+    // leaves the file as it was.
+    schema::addIndexes(d->db);
 }
 
 void DataAccess::Disconnect()

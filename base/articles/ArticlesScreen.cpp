@@ -116,10 +116,7 @@ void AArticoli::Form_Load()
         m_work = std::make_unique<Datovia::DbRecordset>();
     m_db->Connect();
     bool upgraded = false;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select Upg from articoli;"), true);
-        upgraded = true;
-    });
+    ignoreErrors([&] { upgraded = m_db->HasColumn(QStringLiteral("articoli"), QStringLiteral("Upg")); });
     if (!upgraded)
         ignoreErrors([&] { upgradeTable(*m_db); });
 

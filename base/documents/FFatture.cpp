@@ -127,12 +127,10 @@ void FFatture::Form_Load()
     ignoreErrors([&] { m_db->Connect(); });
     // The delivered lines table is already widened; an older one only
     // lacks the marker.
+    // The schema tells: reading the lines to find out would read them all.
     ignoreErrors([&] {
-        try {
-            m_db->Execute(QStringLiteral("select Upg from DettagliFatture;"), true);
-        } catch (const plat::RuntimeError&) {
+        if (!m_db->HasColumn(QStringLiteral("DettagliFatture"), QStringLiteral("Upg")))
             m_db->Execute(QStringLiteral("ALTER TABLE DettagliFatture Add column Upg Text (50)"), false);
-        }
     });
     m_listStart = 1;
     m_listOrder = QStringLiteral(" order by data,destinatario,id");

@@ -66,7 +66,7 @@ void ServiceRegistry::Form_Load()
 void ServiceRegistry::upgradeTable()
 {
     bool current = false;
-    ignoreErrors([&] { current = m_db->Execute(QStringLiteral("select Upg from Prestazioni;"), true); });
+    ignoreErrors([&] { current = m_db->HasColumn(QStringLiteral("Prestazioni"), QStringLiteral("Upg")); });
     if (current)
         return;
     const char* const steps[] = {

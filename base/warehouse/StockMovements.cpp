@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/Controls.h"
 #include "platform/CommonControls.h"
 #include "platform/MsgBox.h"
@@ -198,15 +199,17 @@ void StockMovements::loadCauses()
 void StockMovements::GetList(qint64 Start)
 {
     plat::ListView* list = listView();
-    m_total = count(*m_db, QStringLiteral("select count(*) from MagazzinoC;"));
+    // The page alone is read; the count is the database's, kept while
+    // nothing changes, so turning a page does not count the rows again.
     const qint64 offset = std::max<qint64>(0, Start - 1);
     if (!m_db->Execute(QStringLiteral("select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),"
                                       "ifnull([quantità],''),ifnull([codice listino],''),ID from MagazzinoC")
-                           + kOrder + QStringLiteral(" limit %1 offset %2;").arg(kPage).arg(offset),
+                           + kOrder,
                        true))
         plat::raise(plat::ErrInvalidNull);
+    m_total = m_db->ResultRows();
     Datovia::DbRecordset rows;
-    m_db->GetData(rows, QVariant(1), QVariant(kPage));
+    m_db->GetData(rows, QVariant(double(offset + 1)), QVariant(kPage));
     QList<QStringList> cells;
     m_ids.clear();
     for (int r = 0; r < rows.RecordsCount(); ++r) {
@@ -446,7 +449,8 @@ qint64 StockMovements::saveMovement()
     qint64 id = 0;
     QString quantity = text(QStringLiteral("Quantita"));
     QString stock;
-    ignoreErrors([&] {
+    // A failure is shown; the card stays as typed.
+    plat::reported([&] {
         Datovia::Transaction tx(*m_db);
         // The stock as it stands now, not as it stood at the pick: a change
         // made meanwhile elsewhere is kept.
@@ -489,11 +493,7 @@ void StockMovements::BtnElimina_Click()
     if (!confirmDelete())
         return;
     const qint64 gone = m_current;
-    ignoreErrors([&] {
-        Datovia::Transaction tx(*m_db);
-        if (m_db->Execute(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), false))
-            tx.commit();
-    });
+    m_db->ExecuteRecord(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), kMsgTitle);
     // The page where the list stood, its first row current; a page left
     // empty gives way to the one before it.
     ignoreErrors([&] {

@@ -15,3 +15,5 @@ CREATE TABLE MagazzinoC (
 );
 CREATE INDEX magazzinoc_data ON MagazzinoC (data, ID);
 CREATE INDEX magazzinoc_codice ON MagazzinoC (codice, ID);
+-- An article's movements by date (statistics, stock history).
+CREATE INDEX magazzinoc_articolo_data ON MagazzinoC (codice, data);

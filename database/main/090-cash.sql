@@ -17,3 +17,7 @@ CREATE TABLE OperazioniCassa (
   SelContropartita TEXT(15) COLLATE NOCASE,
   Note MEMO TEXT COLLATE NOCASE
 );
+-- An account's book over a period; the budget statement and the
+-- statistics by date and operation.
+CREATE INDEX operazionicassa_conto ON OperazioniCassa (PrimoConto, SelConto, Data);
+CREATE INDEX operazionicassa_data ON OperazioniCassa (Data, Operazione);

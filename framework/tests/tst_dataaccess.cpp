@@ -324,6 +324,37 @@ private slots:
         QVERIFY(!lv.hasMoreRows());
     }
 
+    // A database made before the list indexes gets them when a screen
+    // connects, and the lists' statements read by them.
+    void schemaStepAddsMissingIndexes()
+    {
+        TestFolder folder;
+        const QString names = QStringLiteral("('operazionicassa_conto', 'operazionicassa_data', "
+                                             "'magazzinoc_articolo_data', 'clienti_codice', 'fatture_tipo')");
+        folder.sql(QStringLiteral("DROP INDEX operazionicassa_conto; DROP INDEX operazionicassa_data; "
+                                  "DROP INDEX magazzinoc_articolo_data; DROP INDEX clienti_codice; "
+                                  "DROP INDEX fatture_tipo;"));
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from sqlite_schema where name in ") + names),
+                 QStringLiteral("0"));
+        DataAccess da;
+        da.Connect();
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from sqlite_schema where name in ") + names),
+                 QStringLiteral("5"));
+        const auto plan = [&](const char* sql) {
+            return da.ReadValues(QStringLiteral("explain query plan ") + QLatin1String(sql)).value(3).toString();
+        };
+        QVERIFY(plan("select * from OperazioniCassa where data >= '2025-01-01' and data < '2026-01-01' and "
+                     "primoconto = 'x' and SelConto = 'Banca'")
+                    .contains(QStringLiteral("operazionicassa_conto")));
+        QVERIFY(plan("select Codice from clienti order by codice").contains(QStringLiteral("clienti_codice")));
+        QVERIFY(plan("select data from MagazzinoC where codice = 'A' and data >= '2025-01-01'")
+                    .contains(QStringLiteral("magazzinoc_articolo_data")));
+        QVERIFY(plan("select Data from Fatture where [tipo di documento]='Fattura' order by data,destinatario,id")
+                    .contains(QStringLiteral("fatture_tipo")));
+        da.Disconnect();
+        da.Connect(); // nothing left to add
+    }
+
     void missingObjects()
     {
         TestFolder folder;
@@ -656,21 +687,25 @@ private slots:
         QCOMPARE(other.LastInsertId(), 4);
     }
 
+    // A result of one page is a snapshot; a longer one is read page by
+    // page as the database stands. Neither holds a read lock.
     void openResultHoldsNoReadLock()
     {
-        TestFolder folder;
-        numbers(folder, 600);
-        MsgBoxRecorder boxes;
-        DataAccess reader, writer;
-        reader.Connect();
-        writer.Connect();
-        reader.Execute(QStringLiteral("select * from n"), true);
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(writer.Execute(QStringLiteral("delete from n where x > 500"), false));
-        QVERIFY(t.elapsed() < 2000); // did not wait on the reader
-        QCOMPARE(boxes.count(), 0);
-        QCOMPARE(reader.RecordsCount(), 600);
+        for (const auto& [rows, after] : {std::pair{450, 450}, std::pair{600, 498}}) {
+            TestFolder folder;
+            numbers(folder, rows);
+            MsgBoxRecorder boxes;
+            DataAccess reader, writer;
+            reader.Connect();
+            writer.Connect();
+            reader.Execute(QStringLiteral("select * from n"), true);
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(writer.Execute(QStringLiteral("delete from n where x > 500 or x in (1, 2)"), false));
+            QVERIFY(t.elapsed() < 2000); // did not wait on the reader
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(int(reader.RecordsCount()), after);
+        }
     }
 
     void refreshSeesNewRows()

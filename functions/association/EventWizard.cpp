@@ -14,6 +14,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace BRT2Funzioni {
@@ -79,17 +80,6 @@ QDate seriesDate(const QDate& first, Recurrence recurrence, int pass)
     case Recurrence::Monthly: return first.addMonths(pass); // from the first date: the day never drifts
     default: return first;
     }
-}
-
-std::optional<int> repeatCount(const QString& typed)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty() || t.size() > 3)
-        return std::nullopt;
-    for (QChar c : t)
-        if (!c.isDigit())
-            return std::nullopt;
-    return t.toInt();
 }
 
 EventWizard::EventWizard(QWidget* parent)
@@ -218,12 +208,11 @@ void EventWizard::TxtRpt_Validate()
 // refused statement leaves none of them written.
 bool EventWizard::createEvents()
 {
-    const auto count = repeatCount(text(QStringLiteral("TxtRpt")));
-    if (!count) {
-        plat::MsgBox(QStringLiteral("Inserire il numero di ripetizioni dell'evento (un numero intero)."),
-                     plat::vbCritical | plat::vbOKOnly, kMarvessa);
+    const auto count = plat::checkNumber(ctl(QStringLiteral("TxtRpt")), QStringLiteral("Ripetizioni"),
+                                         plat::NumberRule::whole(0, 999), kMarvessa, true);
+    if (!count || !plat::checkNumber(ctl(QStringLiteral("TxtImporto")), QStringLiteral("Importo partecipazione"), {},
+                                     kMarvessa))
         return false;
-    }
     if (!m_db)
         return false;
     const auto recurrence = Recurrence(findChild<FCombo*>(QStringLiteral("CmbRicorrenza"))->currentIndex());
@@ -242,7 +231,7 @@ bool EventWizard::createEvents()
         people << list->rowTexts(i);
 
     Datovia::Transaction tx(*m_db);
-    for (int pass = 0; pass < *count; ++pass) {
+    for (int pass = 0; pass < int(count->value); ++pass) {
         e.startDate = seriesDate(start, recurrence, pass);
         e.endDate = seriesDate(end, recurrence, pass);
         if (insertEvent(*m_db, e, people) < 0)

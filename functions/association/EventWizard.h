@@ -24,9 +24,6 @@ enum class Recurrence { None = -1, Never = 0, Daily = 1, Weekly = 2, Monthly = 3
 // the month's last day (31 Jan, 28 Feb, 31 Mar).
 QDate seriesDate(const QDate& first, Recurrence recurrence, int pass);
 
-// The repeat count typed: a whole number from 0; nullopt otherwise.
-std::optional<int> repeatCount(const QString& typed);
-
 class EventWizard : public ModalForm {
     Q_OBJECT
 public:

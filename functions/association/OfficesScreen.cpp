@@ -15,6 +15,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -221,18 +222,17 @@ void OfficesScreen::BtnSalva_Click()
 {
     if (m_cardId <= 0)
         return;
-    const QString importance = text("TxtImportanza").trimmed();
-    const auto number = plat::storedNumber(importance);
-    if (!number) {
-        plat::MsgBox(QStringLiteral("L'indice di importanza deve essere un numero."),
-                     plat::vbCritical | plat::vbOKOnly, kMarvessa);
+    const auto importance =
+        plat::checkNumber(ctl("TxtImportanza"), QStringLiteral("Indice di importanza"), {}, kMarvessa);
+    if (!importance)
         return;
-    }
-    const QString value = number->isNull() ? QStringLiteral("NULL") : QString::number(number->toDouble(), 'g', 15);
-    if (!m_db->Execute(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
-                           .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
-                           .arg(m_cardId),
-                       false))
+    const QString value =
+        importance->empty ? QStringLiteral("NULL") : QString::number(importance->value, 'g', 15);
+    // A member deleted meanwhile is told; the edit stays.
+    if (!m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
+                                 .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
+                                 .arg(m_cardId),
+                             kMarvessa))
         return;
     ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Cariche"), m_cardId); });
     setEditState(false);
@@ -287,7 +287,6 @@ void OfficesScreen::FCommand2_Click()
     for (int i = 1; i <= lv->itemCount(); ++i)
         rows << lv->rowTexts(i);
     const QStringList lines = officesPrintLines(rows, membersList());
-    setText("Text1", lines.join(QStringLiteral("\r\n")));
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
     plat::printTextLines(lines, font);

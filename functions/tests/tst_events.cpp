@@ -237,6 +237,22 @@ private slots:
                  QStringLiteral("Primo|Secondo, spostato"));
     }
 
+    // Deleted by another workstation while edited here: told, and the
+    // edit stays; nothing is written.
+    void editOfEventDeletedElsewhere()
+    {
+        members();
+        addEvent("Palestra", "2026-05-01", "'S01'");
+        open();
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtLuogo"), QStringLiteral("Teatro"));
+        sql("delete from EventiSoci; delete from CalendarioEventi;");
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(sql("select count(*) from EventiSoci"), QStringLiteral("0"));
+    }
+
     void deleteRemovesParticipants()
     {
         members();
@@ -287,24 +303,6 @@ private slots:
             QCOMPARE(seriesDate(first, recurrence, pass), dates.at(pass));
     }
 
-    void repeatCounts_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("count"); // -1: refused
-        QTest::newRow("three") << "3" << 3;
-        QTest::newRow("zero") << "0" << 0;
-        QTest::newRow("empty") << "" << -1;
-        QTest::newRow("fraction") << "2,5" << -1;
-        QTest::newRow("sign") << "-1" << -1;
-    }
-    void repeatCounts()
-    {
-        QFETCH(QString, typed);
-        QFETCH(int, count);
-        const auto n = repeatCount(typed);
-        QCOMPARE(n.value_or(-1), count);
-    }
-
     // Four monthly events from the 31st, each with the same participants.
     void wizardMonthlySeries()
     {
@@ -352,6 +350,7 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::newRow("fraction") << "2,5" << true;
         QTest::newRow("empty") << "" << true;
+        QTest::newRow("sign") << "-1" << true;
         QTest::newRow("zero") << "0" << false;
     }
     void wizardCounts()
@@ -371,6 +370,8 @@ private slots:
         click(m_screen, QStringLiteral("FCommand3"));
         QCOMPARE(stillOpen, refused);
         QCOMPARE(m_boxes->count() > before, refused);
+        if (refused)
+            QVERIFY(m_boxes->last().prompt.contains(QStringLiteral("\"Ripetizioni\"")));
         QCOMPARE(sql("select count(*) from CalendarioEventi"), QStringLiteral("0"));
     }
 

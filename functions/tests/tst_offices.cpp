@@ -101,7 +101,8 @@ private slots:
         click(m_screen, QStringLiteral("BtnModifica"));
         control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QStringLiteral("-"));
         click(m_screen, QStringLiteral("BtnSalva"));
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("L'indice di importanza deve essere un numero."));
+        QVERIFY(m_boxes->last().prompt.contains(QStringLiteral("\"Indice di importanza\"")));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
         QVERIFY(m_screen->editing());
         QCOMPARE(sql("select Importanza from Soci where Codice='S02'"), QStringLiteral("1"));
 

@@ -1,0 +1,178 @@
+// The association's screens as a user reaches them in the host's frame,
+// driven by clicks where their controls are drawn: offices kept, an event
+// with three participants, a monthly series of four with the same
+// participants, an asset held by a member, and the envelope of a customer
+// found by the first letters of the surname.
+#include "host/HostWindow.h"
+
+#include "base/shared/SharedModule.h"
+#include "functions/association/AssociationModule.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/Factory.h"
+#include "platform/ListView.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
+
+using namespace plat::testing;
+
+// The member picker of the base library, answering with one member.
+class MemberPicker : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Codice MEMBER codice)
+    Q_PROPERTY(QString Nome MEMBER nome)
+    Q_PROPERTY(QString Cognome MEMBER cognome)
+public:
+    QString codice = QStringLiteral("S02"), nome = QStringLiteral("Bruno"), cognome = QStringLiteral("Bianchi");
+    Q_INVOKABLE bool ShowSelectDialog() { return true; }
+};
+
+class TstHostAssociation : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ModalDriver> m_modals;
+    std::unique_ptr<host::HostWindow> m_host;
+
+    QString sql(const QString& s) { return m_folder->sql(s); }
+    QWidget* open(const char* module)
+    {
+        QPointer<QWidget> screen = m_host->openModule(QLatin1String(module));
+        settle();
+        return screen;
+    }
+    void press(QWidget* screen, const char* name)
+    {
+        clickWhereDrawn(m_host.get(), control(screen, QLatin1String(name)));
+        settle();
+    }
+    void typeIn(QWidget* root, const char* name, const QString& value)
+    {
+        QWidget* box = control(root, QLatin1String(name));
+        clickWhereDrawn(box->window(), box);
+        type(root, QLatin1String(name), value);
+    }
+    static void everyMember(QWidget* dialog)
+    {
+        clickWhereDrawn(dialog, control(dialog, QStringLiteral("FCommand3")));
+        clickWhereDrawn(dialog, control(dialog, QStringLiteral("FCommand1")));
+    }
+
+private slots:
+    void init()
+    {
+        plat::registerClass(QStringLiteral("BRT2Funzioni.Cariche"), [] { return new BRT2Funzioni::Cariche; });
+        plat::registerClass(QStringLiteral("BRT2Funzioni.CEventi"), [] { return new BRT2Funzioni::CEventi; });
+        plat::registerClass(QStringLiteral("BRT2Funzioni.Beni"), [] { return new BRT2Funzioni::Beni; });
+        plat::registerClass(QStringLiteral("BRT2Funzioni.Buste"), [] { return new BRT2Funzioni::Buste; });
+        plat::registerClass(QStringLiteral("BRT2Base.SelezionaSoci"), [] { return new MemberPicker; });
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbOK);
+        m_modals = std::make_unique<ModalDriver>();
+        sql("insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values ('S01','Anna','Verdi','Presidente',1), "
+            "('S02','Bruno','Bianchi',NULL,NULL), ('S03','Carla','Neri',NULL,NULL);");
+        m_host = std::make_unique<host::HostWindow>();
+        m_host->resize(1024, 768);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+    void cleanup()
+    {
+        m_host.reset();
+        settle();
+        BRT2Base::resetSharedModule();
+        m_modals.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void keepOffices()
+    {
+        QWidget* s = open("BRT2Funzioni.Cariche");
+        QVERIFY(s);
+        press(s, "FCommand1");
+        auto* list = control<plat::ListView>(s, QStringLiteral("ListView1"));
+        QCOMPARE(list->itemCount(), 3);
+        pickRow(list, 1); // Bianchi
+        press(s, "BtnModifica");
+        typeIn(s, "TxtCarica", QStringLiteral("Segretario"));
+        typeIn(s, "TxtImportanza", QStringLiteral("2"));
+        press(s, "BtnSalva");
+        QCOMPARE(sql("select Carica || '/' || Importanza from Soci where Codice='S02'"), QStringLiteral("Segretario/2"));
+        press(s, "BtnChiudi");
+        QVERIFY(m_host->frame()->subWindowList().isEmpty());
+        QCOMPARE(m_boxes->count(), 0);
+    }
+
+    void eventThenMonthlySeries()
+    {
+        QWidget* s = open("BRT2Funzioni.CEventi");
+        QVERIFY(s);
+        press(s, "BtnNuovo");
+        typeIn(s, "TxtLuogo", QStringLiteral("Sede"));
+        control<DTPicker>(s, QStringLiteral("TxtDataInizio"))->setDate(QDate(2026, 9, 1));
+        control<DTPicker>(s, QStringLiteral("TxtDataFine"))->setDate(QDate(2026, 9, 1));
+        typeIn(s, "TxtDescrizione", QStringLiteral("Riunione"));
+        m_modals->onNext(everyMember);
+        press(s, "FCommand2");
+        QApplication::setActiveWindow(m_host.get());
+        press(s, "BtnSalva");
+        QCOMPARE(sql("select count(*) from EventiSoci"), QStringLiteral("3"));
+
+        m_modals->onNext([](QWidget* w) {
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            type(w, QStringLiteral("TxtRpt"), QStringLiteral("4"));
+            control<FCombo>(w, QStringLiteral("CmbRicorrenza"))->setCurrentIndex(3);
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            type(w, QStringLiteral("TxtLuogo"), QStringLiteral("Sede"));
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand4")));
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+        });
+        m_modals->onNext(everyMember);
+        press(s, "FCommand3");
+        QCOMPARE(sql("select count(*) from CalendarioEventi"), QStringLiteral("5"));
+        QCOMPARE(sql("select count(*) from EventiSoci"), QStringLiteral("15"));
+        QCOMPARE(m_boxes->count(), 0);
+    }
+
+    void assetHeldByAMember()
+    {
+        QWidget* s = open("BRT2Funzioni.Beni");
+        QVERIFY(s);
+        press(s, "BtnNuovo");
+        typeIn(s, "TxtDescrizione", QStringLiteral("Proiettore"));
+        press(s, "SelSoci");
+        typeIn(s, "TxtPrezzo", QStringLiteral("350"));
+        press(s, "BtnSalva");
+        QCOMPARE(sql("select Codice || '|' || Locazione || '|' || Prezzo from Beni"),
+                 QStringLiteral("BE00000|(S02) Bruno Bianchi|350.0"));
+    }
+
+    void envelopeForACustomer()
+    {
+        sql("insert into clienti (Codice, Nome, Cognome, Indirizzo, cap, località, [Numero civico]) values "
+            "('CL00000','Luca','Rossi','Corso Italia 3','20100','Milano','mi'), "
+            "('CL00001','Paolo','Bruni','Via Po 1','10100','Torino','to');");
+        QWidget* s = open("BRT2Funzioni.Buste");
+        QVERIFY(s);
+        control<FCombo>(s, QStringLiteral("DBCombo"))->setListIndex(1);
+        typeIn(s, "TxtCognome", QStringLiteral("Ro"));
+        QCOMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
+        QStringList texts;
+        m_modals->onNext([&](QWidget* w) { texts = qobject_cast<plat::ReportPreview*>(w)->document().pages.first().texts(); });
+        press(s, "FCommand3");
+        QCOMPARE(texts, QStringList({"Luca Rossi", "Corso Italia 3", "20100 Milano MI"}));
+    }
+};
+
+QTEST_MAIN(TstHostAssociation)
+#include "tst_host_association.moc"
