@@ -438,12 +438,6 @@ const QList<CheckException>& checkExceptions()
             {QStringLiteral("BRT2Base.Inventario"), QStringLiteral("Cont2"), rule::Outside,
              QStringLiteral("the layout draws the list panel 7950 twips high from the top of a screen drawn 7920 high; "
                             "what passes the bottom is empty")},
-            {QStringLiteral("BRT2Funzioni.Cariche"), QStringLiteral("Picture4"), rule::Outside,
-             QStringLiteral("the layout places the title strip at -30, -30: 30 twips of it lie beyond the column's top "
-                            "left corner")},
-            {QStringLiteral("BRT2Funzioni.Cariche"), QStringLiteral("Cariche"), rule::Outside,
-             QStringLiteral("the title fills its strip, whose top and left 30 twips the column cuts off (strip at "
-                            "-30, -30); the text is whole")},
             // Until the deadline schedule's second resize after a load stops
             // leaving it at its first, empty size (being mended apart).
             {QStringLiteral("BRT2Strumenti.Scadenzario"), QStringLiteral("*"), rule::Empty,
