@@ -20,6 +20,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -484,18 +485,27 @@ private slots:
         QVERIFY2(assoc_testing::fitsPage(printer.last(), &cut), qPrintable(cut));
     }
 
+    // Without a printer "Stampa..." tells why and the window stays;
+    // "Salva PDF..." still keeps the printout.
     void previewWithoutPrinter()
     {
         PrinterRecorder printer;
         printer.setNoPrinter(true);
+        DialogRecorder dialogs;
+        const QString pdf = m_folder->file(QStringLiteral("calendario.pdf"));
+        dialogs.answerText(pdf);
         m_modals->onNext([](QWidget* w) {
             click(w, QStringLiteral("FCommand1"));
             QVERIFY(w->isVisible());
+            click(w, QStringLiteral("FCommand3"));
         });
         TextPreview::showText(QStringLiteral("riga\r\n"));
         QCOMPARE(m_boxes->last().title, QStringLiteral("Quillon 2"));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
         QVERIFY(!m_boxes->last().prompt.isEmpty());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
     }
 };
 
