@@ -458,6 +458,7 @@ private slots:
     void participantsPrintedFromPreview()
     {
         members();
+        sql("update Soci set Nome = 'Zeno' where Codice = 'S01';");
         addEvent("Palestra", "2026-05-01", "'S01','S02','S03'");
         PrinterRecorder printer;
         open();
@@ -476,8 +477,8 @@ private slots:
         click(m_screen, QStringLiteral("FCommand5"));
         QVERIFY(shown.startsWith(QStringLiteral("\r\ndesc Palestra a Palestra dal 01/05/2026 al 01/05/2026\r\n")));
         const QStringList lines = shown.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.at(5).trimmed().left(4), QStringLiteral("Anna"));
-        QCOMPARE(lines.at(6).trimmed().left(5), QStringLiteral("Bruno"));
+        QCOMPARE(lines.at(5).trimmed().left(5), QStringLiteral("Bruno"));
+        QCOMPARE(lines.at(7).trimmed().left(4), QStringLiteral("Zeno"));
         QCOMPARE(column(people(), 0), QStringList({"S01", "S02", "S03"}));
         QCOMPARE(printer.count(), 2);
         QVERIFY(printer.texts().join(QString()).contains(QStringLiteral("WWWZ")));
