@@ -9,6 +9,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/PictureBox.h"
@@ -510,19 +511,29 @@ void LookupEditor::BtnSalva_Click()
             return;
     }
     try {
+        // The check and the write in one transaction: no other workstation
+        // can store the same value in between.
+        Datovia::Transaction tx(*m_db);
         if (isDuplicate()) {
+            tx.rollback();
             plat::MsgBox(m_config.duplicateMessage, plat::vbInformation, kTitle);
             return;
         }
+        QString newId;
         if (m_newRecord) {
             if (!m_db->Execute(sql::insert(m_config, quotedValues()), false))
                 return;  // refused: the card stays as typed
-            m_currentId = QString::number(m_db->LastInsertId());
-        } else {
-            if (!isId(m_currentId) || !m_db->Execute(sql::update(m_config, quotedValues(), m_currentId), false))
-                return;  // refused: the edit and its lock stay
-            releaseLock();
+            newId = QString::number(m_db->LastInsertId());
+        } else if (!isId(m_currentId) ||
+                   !m_db->ExecuteRecord(sql::update(m_config, quotedValues(), m_currentId), kTitle2)) {
+            return;  // refused or gone: the edit and its lock stay
         }
+        if (!tx.commit())
+            return;
+        if (m_newRecord)
+            m_currentId = newId;
+        else
+            releaseLock();
     } catch (const plat::RuntimeError& e) {
         plat::MsgBox(e.description(), plat::vbCritical, kTitle2);
         return;
@@ -555,14 +566,14 @@ void LookupEditor::BtnElimina_Click()
     if (m_list->selectedIndex() < 1 || !isId(m_currentId))
         return;
     bool deleted = false;
-    plat::ignoreErrors([&] {
+    plat::reported([&] {
         // A row that another edit holds is not taken from under it.
         QString refusal;
         if (!takeLock(refusal)) {
             plat::MsgBox(refusal, plat::vbInformation, kTitle);
             return;
         }
-        deleted = m_db->Execute(sql::remove(m_config, m_currentId), false);
+        deleted = m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2);
         if (m_config.hasLock())
             m_db->UnLockRecord(m_config.lockTable, m_currentId);
     });

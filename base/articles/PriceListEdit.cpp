@@ -5,7 +5,9 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/Numbers.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -72,7 +74,8 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
     const plat::ListView* grid = listView(QStringLiteral("ListView2"));
     Datovia::Transaction tx(*m_db);
     if (!m_newRecord) {
-        if (!m_db->Execute(QStringLiteral("Delete from %1 where codice ='%2';").arg(m_cfg.listTable, code), false)
+        if (!m_db->ExecuteRecord(QStringLiteral("Delete from %1 where codice ='%2';").arg(m_cfg.listTable, code),
+                                 kMsgTitle)
             || !m_db->Execute(QStringLiteral("delete from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
             return SaveOutcome::Failed;
     }
@@ -157,15 +160,17 @@ void PriceListScreen::BtnElimina_Click()
     const QString id = listIdLiteral();
     if (id.isEmpty())
         return;
-    ignoreErrors([&] {
+    plat::reported([&] {
         Datovia::Transaction tx(*m_db);
         Datovia::DbRecordset header;
         m_db->Execute(QStringLiteral("select Codice from %1 where ID=%2;").arg(m_cfg.listTable, id), true);
         m_db->GetData(header, QVariant(1), QVariant(1));
-        if (header.RecordsCount() == 0)
+        if (header.RecordsCount() == 0) {
+            plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical, kMsgTitle);
             return;
+        }
         const QString code = Datovia::DataAccess::quote(header.GetFieldValue(0, 0));
-        if (m_db->Execute(QStringLiteral("DELETE from %1 where ID=%2;").arg(m_cfg.listTable, id), false)
+        if (m_db->ExecuteRecord(QStringLiteral("DELETE from %1 where ID=%2;").arg(m_cfg.listTable, id), kMsgTitle)
             && m_db->Execute(QStringLiteral("DELETE from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
             tx.commit();
     });

@@ -6,6 +6,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Guard.h"
 #include "platform/Barcode.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -168,9 +169,9 @@ void LabelDialog::build()
     // A new item by keys or mouse, and a click on the item already chosen.
     connect(list, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)
-            List1_Click();
+            plat::guard([&] { List1_Click(); });
     });
-    connect(list, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(list, &QListWidget::itemClicked, this, [this] { plat::guard([&] { List1_Click(); }); });
     connect(button(formats, "Command13", QStringLiteral("&Aggiungi..."), 8, 240, 100, 25), &FCommand::Click, this,
             &LabelDialog::Command13_Click);
     connect(button(formats, "Command15", QStringLiteral("Elimina"), 116, 240, 100, 25), &FCommand::Click, this,
@@ -327,7 +328,7 @@ void LabelDialog::Command27_Click()
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
         sql += QLatin1Char(',') + Datovia::DataAccess::numberLiteral(text(QLatin1String(box)));
     sql += QStringLiteral(");");
-    plat::ignoreErrors([&] { db().Execute(sql, false); });
+    plat::reported([&] { db().Execute(sql, false); });
     plat::ignoreErrors([&] { reloadFormats(); });
 }
 
@@ -348,7 +349,7 @@ void LabelDialog::Command15_Click()
         bool numeric = false;
         const qint64 id = m_formats->GetFieldValue(QVariant(row), QStringLiteral("ID")).toLongLong(&numeric);
         if (numeric)
-            db().Execute(QStringLiteral("DELETE from etichette where ID=%1;").arg(id), false);
+            db().ExecuteRecord(QStringLiteral("DELETE from etichette where ID=%1;").arg(id), kMsgTitle);
     });
     plat::ignoreErrors([&] { reloadFormats(); });
 }

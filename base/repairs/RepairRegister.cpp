@@ -215,11 +215,9 @@ void RepairRegister::BtnElimina_Click()
     // code would otherwise delete every row without a code.
     if (listView()->selectedIndex() > 0) {
         const QString code = selectedTab() == 1 ? selectedCode() : text(m_cfg.codeControl);
-        ignoreErrors([&] {
-            m_db->Execute(QStringLiteral("DELETE from %1 where Codice='%2';")
-                              .arg(m_cfg.table, Datovia::DataAccess::quote(code)),
-                          false);
-        });
+        m_db->ExecuteRecord(
+            QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, Datovia::DataAccess::quote(code)),
+            kMsgTitle);
     }
     reloadAfterDelete();
 }
@@ -282,12 +280,14 @@ bool RepairRegister::write()
     }
     for (int i = 0; i < columns.size(); ++i)
         sets << QStringLiteral("%1=%2").arg(columns.at(i), values.at(i));
-    return m_db->Execute(m_newRecord ? QStringLiteral("INSERT into %1 (%2) VALUES (%3);")
-                                           .arg(m_cfg.table, columns.join(u','), values.join(u','))
-                                     : QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
-                                           .arg(m_cfg.table, sets.join(QStringLiteral(", ")),
-                                                Datovia::DataAccess::quote(m_oldCode)),
-                         false);
+    if (m_newRecord)
+        return m_db->Execute(
+            QStringLiteral("INSERT into %1 (%2) VALUES (%3);").arg(m_cfg.table, columns.join(u','), values.join(u',')),
+            false);
+    return m_db->ExecuteRecord(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
+                                   .arg(m_cfg.table, sets.join(QStringLiteral(", ")),
+                                        Datovia::DataAccess::quote(m_oldCode)),
+                               kMsgTitle);
 }
 
 void RepairRegister::BtnSalva_Click()

@@ -92,7 +92,7 @@ bool ServiceRegistry::saveCard()
                         : QStringLiteral("UPDATE prestazioni SET [Codice] =%1, [Descrizione]=%2, prezzo=%3, "
                                          "iva=%4, [note]=%5 WHERE codice=%6;")
                               .arg(quoted(code), description, price, rate, notes, quoted(m_keyCode));
-        return m_db->Execute(statement, false);
+        return m_newRecord ? m_db->Execute(statement, false) : m_db->ExecuteRecord(statement, kMsgTitle);
     };
     return saveChecked(code, m_newRecord || code != m_keyCode, taken, write);
 }
@@ -127,9 +127,7 @@ void ServiceRegistry::BtnElimina_Click()
     // With no row chosen there is nothing to delete.
     if (selectedTab() == 1 && listView()->selectedIndex() == 0)
         return;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("DELETE from prestazioni where Codice=%1;").arg(quoted(code)), false);
-    });
+    m_db->ExecuteRecord(QStringLiteral("DELETE from prestazioni where Codice=%1;").arg(quoted(code)), kMsgTitle);
     reloadAfterDelete();
 }
 

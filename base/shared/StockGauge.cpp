@@ -108,9 +108,13 @@ void StockGauge::ScortaMassima_Change()
 
 void StockGauge::ScortaMinima_Change()
 {
+    // A minimum that is no number, or above the maximum, becomes the
+    // maximum; one in another form ("1.5", or "1." while typing) stays for
+    // "Salva" to refuse.
     const auto max = plat::parseNumber(m_max->text());
     const auto min = plat::parseNumber(m_min->text());
-    if (!max || !min || *max < *min)
+    const bool pending = (!max && plat::IsNumeric(m_max->text())) || (!min && plat::IsNumeric(m_min->text()));
+    if (!pending && (!max || !min || *max < *min))
         setText(m_min, m_max->text());
     QWidget* label = element("LSCMinima");
     QWidget* maxLabel = element("LSCMassima");

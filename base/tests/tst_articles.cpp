@@ -501,6 +501,22 @@ private slots:
         QCOMPARE(stored("Iva", "AR'X2"), QString("20.0"));
     }
 
+    // Another workstation deleted the article being changed.
+    void articleDeletedElsewhere()
+    {
+        addInOrder(1);
+        open();
+        click(s(), "BtnModifica");
+        type(s(), "Modello", "M2");
+        f->sql("delete from articoli");
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.last().prompt, QString("Il record non esiste più: è stato eliminato da un'altra postazione."));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
+        QVERIFY(s()->editing());
+        QCOMPARE(text(s(), "Modello"), QString("M2"));
+        QCOMPARE(articles(), 0);
+    }
+
     void refusedWriteKeepsTheEdit_data()
     {
         QTest::addColumn<QString>("button");

@@ -323,6 +323,36 @@ private slots:
         QCOMPARE(count("Codice='CL00001'"), QString("1"));
     }
 
+    // Another workstation deleted the customer being changed or deleted:
+    // told, and a change stays open with what was typed.
+    void customerDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "BtnSalva";
+        QTest::newRow("delete") << "BtnElimina";
+    }
+    void customerDeletedElsewhere()
+    {
+        QFETCH(QString, button);
+        f->addPeople("clienti", "CL", 1, 2);
+        openCustomers();
+        if (button == "BtnSalva") {
+            click(s(), "BtnModifica");
+            type(s(), "Cognome", "Verdi");
+        }
+        f->sql("delete from clienti where Codice='CL00001'");
+        f->boxes.clear();
+        click(s(), button);
+        QCOMPARE(f->boxes.last().prompt, QString("Il record non esiste più: è stato eliminato da un'altra postazione."));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
+        QCOMPARE(count(), QString("1"));
+        QCOMPARE(count("Cognome='Verdi'"), QString("0"));
+        if (button == "BtnSalva") {
+            QVERIFY(s()->editing());
+            QCOMPARE(text(s(), "Cognome"), QString("Verdi"));
+        }
+    }
+
     void refusedStatementKeepsTheEdit()
     {
         f->sql("CREATE TRIGGER no_x BEFORE INSERT ON clienti WHEN NEW.Nome = 'X' "

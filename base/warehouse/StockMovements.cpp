@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/Controls.h"
 #include "platform/CommonControls.h"
 #include "platform/MsgBox.h"
@@ -448,7 +449,8 @@ qint64 StockMovements::saveMovement()
     qint64 id = 0;
     QString quantity = text(QStringLiteral("Quantita"));
     QString stock;
-    ignoreErrors([&] {
+    // A failure is shown; the card stays as typed.
+    plat::reported([&] {
         Datovia::Transaction tx(*m_db);
         // The stock as it stands now, not as it stood at the pick: a change
         // made meanwhile elsewhere is kept.
@@ -491,11 +493,7 @@ void StockMovements::BtnElimina_Click()
     if (!confirmDelete())
         return;
     const qint64 gone = m_current;
-    ignoreErrors([&] {
-        Datovia::Transaction tx(*m_db);
-        if (m_db->Execute(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), false))
-            tx.commit();
-    });
+    m_db->ExecuteRecord(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), kMsgTitle);
     // The page where the list stood, its first row current; a page left
     // empty gives way to the one before it.
     ignoreErrors([&] {

@@ -278,17 +278,11 @@ bool AssetsScreen::saveAsset()
                                                 "VALUES (%1,%2,%3,%4,%5,%6);")
                                      .arg(values[0], values[1], values[2], values[3], values[4], values[5]),
                                  false);
-        m_db->Execute(QStringLiteral("select id from beni where id=%1;").arg(m_editId), true);
-        if (m_db->ResultRows() == 0) {
-            plat::MsgBox(QStringLiteral("Il bene non esiste più: è stato eliminato."), plat::vbCritical | plat::vbOKOnly,
-                         kMarvessa);
-            return false;
-        }
-        return m_db->Execute(QStringLiteral("UPDATE Beni SET [Codice] =%1, [descrizione]=%2, [Locazione]=%3, "
-                                            "[prezzo]=%4, [categoria]=%5, [note]=%6 WHERE ID=%7;")
-                                 .arg(values[0], values[1], values[2], values[3], values[4], values[5])
-                                 .arg(m_editId),
-                             false);
+        return m_db->ExecuteRecord(QStringLiteral("UPDATE Beni SET [Codice] =%1, [descrizione]=%2, [Locazione]=%3, "
+                                                  "[prezzo]=%4, [categoria]=%5, [note]=%6 WHERE ID=%7;")
+                                       .arg(values[0], values[1], values[2], values[3], values[4], values[5])
+                                       .arg(m_editId),
+                                   kMarvessa);
     };
     return saveChecked(code, true, taken, write);
 }
@@ -330,7 +324,7 @@ void AssetsScreen::BtnElimina_Click()
         return;
     if (!confirmDelete())
         return;
-    if (!m_db->Execute(QStringLiteral("DELETE from beni where ID=%1;").arg(id), false))
+    if (!m_db->ExecuteRecord(QStringLiteral("DELETE from beni where ID=%1;").arg(id), kMarvessa))
         return;
     setPageOffset(0);
     QVariant start = 1, length = kPage;

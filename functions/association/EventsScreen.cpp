@@ -380,20 +380,14 @@ bool EventsScreen::saveEvent()
     }
     if (m_cardId <= 0)
         return false;
-    m_db->Execute(QStringLiteral("select ID from CalendarioEventi where ID=%1").arg(m_cardId), true);
-    if (m_db->ResultRows() == 0) {
-        plat::MsgBox(QStringLiteral("L'evento non esiste più: è stato eliminato."), plat::vbCritical | plat::vbOKOnly,
-                     kMarvessa);
-        return false;
-    }
     const bool ok =
-        m_db->Execute(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
-                                     "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")
-                          .arg(quoted(e.place), isoDate(e.startDate), isoDate(e.endDate),
-                               isoTime(e.startDate, e.startTime), isoTime(e.endDate, e.endTime), quoted(e.description),
-                               Datovia::DataAccess::numberLiteral(e.amount))
-                          .arg(m_cardId),
-                      false)
+        m_db->ExecuteRecord(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
+                                           "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")
+                                .arg(quoted(e.place), isoDate(e.startDate), isoDate(e.endDate),
+                                     isoTime(e.startDate, e.startTime), isoTime(e.endDate, e.endTime),
+                                     quoted(e.description), Datovia::DataAccess::numberLiteral(e.amount))
+                                .arg(m_cardId),
+                            kMarvessa)
         && m_db->Execute(QStringLiteral("delete from eventisoci where [ide]=%1;").arg(m_cardId), false)
         && writeParticipants(*m_db, m_cardId, participants());
     return ok && tx.commit();
@@ -451,7 +445,7 @@ void EventsScreen::BtnElimina_Click()
     {
         Datovia::Transaction tx(*m_db);
         if (!m_db->Execute(QStringLiteral("DELETE from [eventisoci] where IDE=%1;").arg(id), false)
-            || !m_db->Execute(QStringLiteral("DELETE from [calendarioeventi] where ID=%1;").arg(id), false)
+            || !m_db->ExecuteRecord(QStringLiteral("DELETE from [calendarioeventi] where ID=%1;").arg(id), kMarvessa)
             || !tx.commit())
             return;
     }
@@ -523,6 +517,7 @@ void EventsScreen::FCommand5_Click()
     const QString title = e.description + QStringLiteral(" a ") + e.place + QStringLiteral(" dal ")
                           + plat::dateText(e.startDate) + QStringLiteral(" al ") + plat::dateText(e.endDate);
     people->setSortKey(0);
+    people->setSorted(true);
     people->setSorted(false);
     TextPreview::showText(participantsText(title, rows), this);
 }

@@ -228,10 +228,11 @@ void OfficesScreen::BtnSalva_Click()
         return;
     const QString value =
         importance->empty ? QStringLiteral("NULL") : QString::number(importance->value, 'g', 15);
-    if (!m_db->Execute(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
-                           .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
-                           .arg(m_cardId),
-                       false))
+    // A member deleted meanwhile is told; the edit stays.
+    if (!m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
+                                 .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
+                                 .arg(m_cardId),
+                             kMarvessa))
         return;
     ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Cariche"), m_cardId); });
     setEditState(false);
@@ -286,7 +287,6 @@ void OfficesScreen::FCommand2_Click()
     for (int i = 1; i <= lv->itemCount(); ++i)
         rows << lv->rowTexts(i);
     const QStringList lines = officesPrintLines(rows, membersList());
-    setText("Text1", lines.join(QStringLiteral("\r\n")));
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
     plat::printTextLines(lines, font);

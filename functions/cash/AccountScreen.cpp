@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
@@ -58,10 +59,10 @@ AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layo
     BRT2Base::onClick(this, "BtnStampa", [this] { BtnStampa_Click(); });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
     connect(findChild<QComboBox*>(QStringLiteral("Conto")), &QComboBox::currentIndexChanged, this,
-            [this] { ignoreErrors([&] { Conto_Click(); }); });
+            [this] { plat::guard([&] { Conto_Click(); }); });
     connect(findChild<QComboBox*>(QStringLiteral("Tipo")), &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            ignoreErrors([&] { Libro(); });
+            plat::guard([&] { Libro(); });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
@@ -134,7 +135,8 @@ void CashScreen::build()
 
     const auto onSelect = [this](const char* name, void (CashScreen::*handler)()) {
         auto* combo = findChild<QComboBox*>(QLatin1String(name));
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, handler] { (this->*handler)(); });
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [this, handler] { plat::guard([&] { (this->*handler)(); }); });
     };
     onSelect("TxtSelOperazione", &CashScreen::FCombo_Click);
     onSelect("TxtSelConto2", &CashScreen::TxtSelConto2_Click);

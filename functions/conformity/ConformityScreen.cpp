@@ -5,6 +5,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
@@ -388,10 +389,12 @@ bool ConformityScreen::saveCard()
                                  .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
                              false);
     const QString id = selectedCode();
-    if (!isKey(id))
+    if (!isKey(id)) {
+        plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical, kTitle);
         return false;
-    return m_db->Execute(
-        QStringLiteral("UPDATE DConformita SET %1 WHERE ID=%2;").arg(pairs.join(QStringLiteral(", ")), id), false);
+    }
+    return m_db->ExecuteRecord(
+        QStringLiteral("UPDATE DConformita SET %1 WHERE ID=%2;").arg(pairs.join(QStringLiteral(", ")), id), kTitle);
 }
 
 void ConformityScreen::BtnSalva_Click()
@@ -425,7 +428,7 @@ void ConformityScreen::BtnElimina_Click()
         return;
     const QString id = selectedCode();
     if (isKey(id))
-        ignoreErrors([&] { m_db->Execute(QStringLiteral("DELETE from DConformita where ID=%1;").arg(id), false); });
+        m_db->ExecuteRecord(QStringLiteral("DELETE from DConformita where ID=%1;").arg(id), kTitle);
     reloadAfterDelete();
 }
 

@@ -401,6 +401,23 @@ private slots:
         click(s(), "BtnAnnulla");
     }
 
+    // Another workstation deleted the declaration being changed.
+    void declarationDeletedElsewhere()
+    {
+        sql("insert into DConformita (Commissionato, Sottoscritto, CCopia) values ('Primo', 'Io', '1')");
+        open();
+        click(s(), "BtnModifica");
+        type(s(), "TxtCommissionato", "Cambiato");
+        sql("delete from DConformita");
+        m_boxes->clear();
+        click(s(), "BtnSalva");
+        QCOMPARE(m_boxes->prompts(), QStringList{"Il record non esiste più: è stato eliminato da un'altra postazione."});
+        QCOMPARE(m_boxes->last().title, QString("Quillon 2"));
+        QVERIFY(isEnabled(s(), "BtnSalva"));
+        QCOMPARE(text(s(), "TxtCommissionato"), QString("Cambiato"));
+        click(s(), "BtnAnnulla");
+    }
+
     // From the list tab the card prints as it was last loaded.
     void printFromList()
     {

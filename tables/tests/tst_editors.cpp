@@ -6,6 +6,7 @@
 #include "framework/DataAccess.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 #include "tables/Modules.h"
@@ -48,6 +49,8 @@ private slots:
     void vatRates();
     void refusedSaveKeepsTheEdit_data();
     void refusedSaveKeepsTheEdit();
+    void rowGoneOrDatabaseBusy_data();
+    void rowGoneOrDatabaseBusy();
     void firstFiveHundredRows();
     void warehouseCauseKinds();
     void budgetItems();
@@ -621,3 +624,51 @@ void Editors::deleteLeavesNoLock()
 
 QTEST_MAIN(Editors)
 #include "tst_editors.moc"
+
+// Every editor: a row deleted by another workstation, or a database held
+// by one, is told; the edit stays open with what was typed.
+void Editors::rowGoneOrDatabaseBusy_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("busy");
+    for (const EditorConfig& c : editorConfigs()) {
+        QTest::newRow(qPrintable(c.className + QStringLiteral(" gone"))) << c.className << false;
+        QTest::newRow(qPrintable(c.className + QStringLiteral(" busy"))) << c.className << true;
+    }
+}
+
+void Editors::rowGoneOrDatabaseBusy()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, busy);
+    Fixture f;
+    Datovia::DataAccess::setBusyTimeout(50);
+    const EditorConfig& config = *editorConfig(className);
+    tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("B2"));
+    LookupEditor* s = tabletest::openEditor(className);
+    click(s, QStringLiteral("BtnModifica"));
+    QVERIFY(s->isEditing());
+    const CardBox* typed = nullptr;
+    for (const CardBox& b : config.card)
+        if (b.kind == BoxKind::Flat && b.visible && !b.column.isEmpty() && !b.name.contains(QLatin1String("Iva")))
+            typed = &b;
+    QVERIFY(typed);
+    type(s, typed->name, QStringLiteral("Z9"));
+    std::unique_ptr<DatabaseHolder> other;
+    if (busy)
+        other = std::make_unique<DatabaseHolder>(f.folder.mainDatabase());
+    else
+        f.folder.sql(QStringLiteral("delete from %1").arg(config.table));
+    f.boxes.clear();
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.prompts(),
+             QStringList{busy ? QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche "
+                                               "istante.")
+                              : QStringLiteral("Il record non esiste più: è stato eliminato da un'altra postazione.")});
+    QVERIFY(s->isEditing());
+    QCOMPARE(text(s, typed->name), QStringLiteral("Z9"));
+    other.reset();
+    click(s, QStringLiteral("BtnAnnulla"));
+    Datovia::DataAccess::setBusyTimeout(5000);
+}

@@ -12,6 +12,7 @@
 #include "platform/Handles.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -168,18 +169,18 @@ void FScadenzario::build()
         // typed into the box waits for the next requery.
         for (DTPicker* p : {s.inizio, s.fine})
             for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
-                connect(p->calendarWidget(), signal, this, [this] { selectTab(); });
+                connect(p->calendarWidget(), signal, this, [this] { plat::guard([&] { selectTab(); }); });
         connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
-        connect(s.scegli, &QPushButton::clicked, this, [this, tab] { seleziona(tab); });
+        connect(s.scegli, &QPushButton::clicked, this, [this, tab] { plat::guard([&] { seleziona(tab); }); });
     }
     // A click in the collect list outside its rows reloads the selected row.
     m_ric->list->viewport()->installEventFilter(this);
-    connect(m_nuovo, &QPushButton::clicked, this, [this] { nuovo(); });
-    connect(m_modifica, &QPushButton::clicked, this, [this] { modifica(); });
-    connect(m_salva, &QPushButton::clicked, this, [this] { salva(); });
-    connect(m_annulla, &QPushButton::clicked, this, [this] { annulla(); });
-    connect(m_elimina, &QPushButton::clicked, this, [this] { elimina(); });
-    connect(m_chiudi, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_nuovo, &QPushButton::clicked, this, [this] { plat::guard([&] { nuovo(); }); });
+    connect(m_modifica, &QPushButton::clicked, this, [this] { plat::guard([&] { modifica(); }); });
+    connect(m_salva, &QPushButton::clicked, this, [this] { plat::guard([&] { salva(); }); });
+    connect(m_annulla, &QPushButton::clicked, this, [this] { plat::guard([&] { annulla(); }); });
+    connect(m_elimina, &QPushButton::clicked, this, [this] { plat::guard([&] { elimina(); }); });
+    connect(m_chiudi, &QPushButton::clicked, this, [this] { plat::guard([&] { close(); }); });
 }
 
 bool FScadenzario::eventFilter(QObject* watched, QEvent* event)
@@ -481,11 +482,18 @@ void FScadenzario::salva()
                         .arg(q(s.cliente->text()), date, q(s.tdoc->text()), q(s.ndoc->text()), amount, q(s.kind),
                              Datovia::DataAccess::numberLiteral(id));
     }
-    bool saved = true;
-    if (!statement.isEmpty()) {
-        plat::ignoreErrors([&] {
+    bool saved = false;
+    if (statement.isEmpty()) {
+        // The entry being changed was deleted here while editing: nothing
+        // left to write.
+        saved = true;
+    } else {
+        plat::reported([&] {
             Datovia::Transaction t(*m_db);
-            m_db->Execute(statement, false);
+            if (m_new)
+                m_db->Execute(statement, false);
+            else
+                m_db->ExecuteRecord(statement, kTitle);
             saved = t.commit();
         });
     }
@@ -512,12 +520,10 @@ void FScadenzario::elimina()
                      plat::vbYesNo | plat::vbQuestion, kTitle)
         != plat::vbYes)
         return;
-    plat::ignoreErrors([&] {
-        Datovia::Transaction t(*m_db);
-        m_db->Execute(QStringLiteral("DELETE from scadenzario where ID=") + Datovia::DataAccess::numberLiteral(id)
-                          + QLatin1Char(';'),
-                      false);
-        t.commit();
+    plat::reported([&] {
+        m_db->ExecuteRecord(QStringLiteral("DELETE from scadenzario where ID=") + Datovia::DataAccess::numberLiteral(id)
+                                + QLatin1Char(';'),
+                            kTitle);
     });
     selectTab();
     // A new entry being typed keeps "Modifica" off whatever the refill says.

@@ -5,10 +5,12 @@
 #include "tools/deadlines/Scadenzario.h"
 
 #include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -341,6 +343,47 @@ private slots:
         QCOMPARE(sql("select count(*) from Scadenzario"), QString("0"));
         QVERIFY(s->editing());
         QCOMPARE(text(s, "RicCliente"), QString("Rossi"));
+    }
+
+    // A save that cannot begin (another workstation holds the database)
+    // or whose row was deleted elsewhere is told and keeps the card.
+    void saveRefusedByTheDatabase_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("new entry, busy") << "BtnNuovo" << true;
+        QTest::newRow("change, busy") << "BtnModifica" << true;
+        QTest::newRow("change, deleted elsewhere") << "BtnModifica" << false;
+    }
+    void saveRefusedByTheDatabase()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, busy);
+        Datovia::DataAccess::setBusyTimeout(50);
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        click(s, button);
+        type(s, "RicCliente", "Rossi");
+        std::unique_ptr<DatabaseHolder> other;
+        if (busy)
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase());
+        else
+            sql("delete from Scadenzario");
+        m_boxes->clear();
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->prompts(),
+                 QStringList{busy ? QString("Il database è in uso da un'altra postazione: riprovare tra qualche istante.")
+                                  : QString("Il record non esiste più: è stato eliminato da un'altra postazione.")});
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "RicCliente"), QString("Rossi"));
+        other.reset();
+        QCOMPARE(sql("select count(*) from Scadenzario where Cliente='Rossi'"), QString("0"));
+        if (busy) {
+            click(s, "BtnSalva");
+            QVERIFY(!s->editing());
+            QCOMPARE(sql("select count(*) from Scadenzario where Cliente='Rossi'"), QString("1"));
+        }
+        Datovia::DataAccess::setBusyTimeout(5000);
     }
 
     void changeUpdatesTheSelectedRow()

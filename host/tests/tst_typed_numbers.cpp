@@ -1,0 +1,183 @@
+// Every number box of the suite, as a user meets it in the host's frame:
+// "22.5" (a dot where the Italian form has a comma) typed into the box of
+// a stored record and "Salva" pressed gives the refusal naming the field,
+// and the stored row stays as it was.
+#include "host/HostWindow.h"
+
+#include "base/articles/ArticlesModule.h"
+#include "base/repairs/RepairModules.h"
+#include "base/services/ServiceModules.h"
+#include "base/shared/SharedModule.h"
+#include "functions/cash/CashModule.h"
+#include "platform/Factory.h"
+#include "platform/ListView.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+#include "tables/Modules.h"
+#include "tools/deadlines/Scadenzario.h"
+
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace plat::testing;
+
+namespace {
+
+template <class T>
+void offer(const char* progId)
+{
+    plat::registerClass(QString::fromLatin1(progId), [] { return new T; });
+}
+
+// Types text into a box where it is drawn: a click into it, every
+// character selected, then the keys one by one.
+void typeWhereDrawn(QWidget* window, QWidget* box, const QString& text)
+{
+    clickWhereDrawn(window, box);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
+        edit->selectAll();
+    QTest::keyClicks(box, text);
+    settle();
+}
+
+} // namespace
+
+class TstTypedNumbers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        offer<TabelleBRT2::AliquoteIva>("TabelleBRT2.AliquoteIva");
+        offer<BRT2Base::Articoli>("BRT2Base.Articoli");
+        offer<BRT2Base::Prestazioni>("BRT2Base.Prestazioni");
+        offer<BRT2Base::MagazzinoS>("BRT2Base.MagazzinoS");
+        offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
+        offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
+    }
+
+    void cleanup()
+    {
+        settle();
+        BRT2Base::resetArticlesScreen();
+        BRT2Base::resetServiceScreens();
+        BRT2Base::resetRepairScreens();
+        BRT2Base::resetSharedModule();
+        TabelleBRT2::resetLibrary();
+        settle();
+    }
+
+    void dotIsRefused_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored"); // the stored row, read before and after
+
+        const QString rate = QStringLiteral("insert into AliquoteIva (Codice, Descrizione, Iva) values ('A1','Ordinaria',22)");
+        QTest::newRow("VAT rate") << "TabelleBRT2.AliquoteIva" << rate << "TxtIva" << "Iva %"
+                                  << "select group_concat(quote(Codice)||quote(Iva)) from AliquoteIva";
+
+        const QString article = QStringLiteral(
+            "insert into articoli (Codice, Descrizione, [Scorta minima], [Scorta massima], giacenza, riordino, "
+            "[Costo base], [costo altri elementi], Iva) values ('AR00001','Vite',1,100,5,2,3.5,0.5,22)");
+        const QString articleRow = QStringLiteral(
+            "select quote([Scorta minima])||quote([Scorta massima])||quote(giacenza)||quote(riordino)||"
+            "quote([Costo base])||quote([costo altri elementi]) from articoli");
+        for (const auto& [box, field] : {std::pair{"ScortaMassima", "Scorta massima"},
+                                         std::pair{"ScortaMinima", "Scorta minima"}, std::pair{"Giacenza", "Giacenza"},
+                                         std::pair{"Riordino", "Riordino"}, std::pair{"CostoBase", "Costo base €"},
+                                         std::pair{"CostoAltriElementi", "Costo altri elementi €"}})
+            QTest::newRow(qPrintable(QStringLiteral("article ") + QLatin1String(box)))
+                << "BRT2Base.Articoli" << article << QString::fromLatin1(box) << QString::fromUtf8(field)
+                << articleRow;
+
+        QTest::newRow("service hourly cost")
+            << "BRT2Base.Prestazioni"
+            << "insert into prestazioni (Codice, Descrizione, Prezzo, Iva) values ('PR00001','Pulizia',10,22)"
+            << "Prezzo" << QString::fromUtf8("Costo orario €") << "select quote(Prezzo) from prestazioni";
+
+        const QString job = QStringLiteral(
+            "insert into Lavori (codice, data, Descrizione, preventivo, acconto, [importo intervento], ricarico, "
+            "[totale intervento], spese, [netto da pagare], Stato) values ('LA00001','2026-03-01','Riparazione',"
+            "100,10,80,25,100,5,95,'Da iniziare')");
+        const QString jobRow = QStringLiteral(
+            "select quote(preventivo)||quote(acconto)||quote([importo intervento])||quote(ricarico)||"
+            "quote([totale intervento])||quote(spese)||quote([netto da pagare]) from Lavori");
+        for (const auto& [box, field] :
+             {std::pair{"TxtPreventivo", "Preventivo"}, std::pair{"TxtAcconto", "Acconto"},
+              std::pair{"TxtImporto", "Importo intervento"}, std::pair{"TxtRicarico", "Ricarico %"},
+              std::pair{"TxtSpese", "Spese"}})
+            QTest::newRow(qPrintable(QStringLiteral("job ") + QLatin1String(box)))
+                << "BRT2Base.MagazzinoS" << job << QString::fromLatin1(box) << QString::fromUtf8(field) << jobRow;
+
+        QTest::newRow("cash amount")
+            << "BRT2Funzioni.Cassa"
+            << "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+               "('2026-03-01','Affitto','Uscita',500)"
+            << "TxtImporto" << "Importo" << "select group_concat(quote(Importo)) from OperazioniCassa";
+
+        QTest::newRow("amount to collect")
+            << "BRT2Strumenti.Scadenzario"
+            << "insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values ('Rossi',date('now','localtime'),'Fattura',120,'Ric')"
+            << "RicImporto" << "Importo" << "select group_concat(quote(Importo)) from Scadenzario";
+    }
+    void dotIsRefused()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, seed);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        TestFolder folder;
+        folder.sql(seed);
+        const QString before = folder.sql(stored);
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        w.resize(1280, 1024);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPointer<QWidget> screen = w.openModule(module);
+        QVERIFY(screen);
+        settle();
+
+        // The stored record, then "Modifica".
+        auto* list = screen->findChild<plat::ListView*>();
+        QVERIFY(list);
+        QVERIFY2(list->itemCount() > 0, qPrintable(list->objectName()));
+        pickRow(list, 1);
+        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnModifica")));
+        settle();
+        QWidget* target = control(screen, box);
+        QVERIFY2(target->isEnabled() && target->isVisible(), qPrintable(box));
+        typeWhereDrawn(&w, target, QStringLiteral("22.5"));
+        QCOMPARE(text(screen, box), QStringLiteral("22.5"));
+        boxes.clear();
+        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
+        settle();
+
+        QVERIFY2(boxes.count() >= 1, qPrintable(box));
+        const QString prompt = boxes.calls().first().prompt;
+        QVERIFY2(prompt.startsWith(QStringLiteral("Il campo \"%1\" non contiene un numero valido.").arg(field)),
+                 qPrintable(prompt));
+        QVERIFY(prompt.contains(QStringLiteral("1.234,56")));
+        QCOMPARE(boxes.calls().first().icon(), int(plat::vbCritical));
+        // Nothing written; the edit stays with what was typed.
+        QCOMPARE(folder.sql(stored), before);
+        QCOMPARE(text(screen, box), QStringLiteral("22.5"));
+        QVERIFY(isEnabled(screen, QStringLiteral("BtnSalva")));
+        if (screen)
+            clickWhereDrawn(&w, control(screen, QStringLiteral("BtnAnnulla")));
+        settle();
+        if (screen)
+            screen->close();
+        settle();
+    }
+};
+
+QTEST_MAIN(TstTypedNumbers)
+#include "tst_typed_numbers.moc"
