@@ -21,7 +21,7 @@ QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>
 {
     using K = ControlSpec;
     QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
+    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7860, {}}
       << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
       << K{K::Label, "Label1", "Picture2", 120, 0, 1935, 600, title};
     for (const ColumnButton& b : buttons)
