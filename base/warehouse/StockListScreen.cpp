@@ -82,20 +82,16 @@ void StockListScreen::LockText()
         setLocked(findChild<QWidget*>(QLatin1String(name)), true);
 }
 
-void StockListScreen::fillList(const QString& sql, const std::function<void(int, int)>& shaped)
+void StockListScreen::fillList(const QString& sql, const std::function<void(QStringList&)>& shape)
 {
     plat::ListView* view = list();
     view->clearItems();
     m_ids.clear();
-    m_db->ListByPages(view, sql, [this, view, shaped](int first, int last) {
-        for (int i = first; i <= last; ++i) {
-            QTreeWidgetItem* item = view->topLevelItem(i - 1);
-            const int idCell = item->columnCount() - 1;
-            m_ids << item->text(idCell).toLongLong();
-            item->setText(idCell, QString());
-        }
-        if (shaped)
-            shaped(first, last);
+    m_db->ListByPages(view, sql, [this, shape](QStringList& row) {
+        m_ids << row.last().toLongLong();
+        row.last().clear();
+        if (shape)
+            shape(row);
     });
 }
 

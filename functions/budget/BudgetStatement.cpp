@@ -156,10 +156,7 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
     for (const char* header : {"Data", "Voce di bilancio", "Importo"})
         view->addColumnHeader(QLatin1String(header));
     // Amounts are stored as numbers; the lists show them as "1.234,50".
-    m_db->ListByPages(view, sql, [view](int first, int last) {
-        for (int i = first; i <= last; ++i)
-            view->topLevelItem(i - 1)->setText(2, plat::amountText(view->itemText(i, 2)));
-    });
+    m_db->ListByPages(view, sql, [](QStringList& row) { row[2] = plat::amountText(row[2]); });
     return m_db->ReadValue(QStringLiteral("select total(Importo)") + where).toDouble();
 }
 

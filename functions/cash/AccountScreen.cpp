@@ -151,10 +151,7 @@ void AccountScreen::Libro()
     for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
         view->addColumnHeader(QLatin1String(header));
     // Amounts are stored as numbers; the book shows them as "1.234,50".
-    m_db->ListByPages(view, sql, [view](int first, int last) {
-        for (int i = first; i <= last; ++i)
-            view->topLevelItem(i - 1)->setText(5, plat::amountText(view->itemText(i, 5)));
-    });
+    m_db->ListByPages(view, sql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
     if (view->itemCount() > 0)
         view->selectIndex(1);
     afterBook();
