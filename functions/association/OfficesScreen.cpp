@@ -60,6 +60,16 @@ QList<ControlSpec> officesLayout()
 
 void checkMembersImportance(Datovia::DataAccess& db)
 {
+    // A table made with the check, or already checked: nothing to do.
+    if (db.Execute(QStringLiteral("select count(*) from sqlite_master where (type='table' and name='Soci' and "
+                                  "sql like '%typeof(Importanza)%') or (type='trigger' and tbl_name='Soci' and "
+                                  "name like 'soci importanza %')"),
+                   true)) {
+        Datovia::DbRecordset found;
+        db.GetData(found, QVariant(1), QVariant(1));
+        if (found.RecordsCount() > 0 && found.GetFieldValue(0, 0).toInt() > 0)
+            return;
+    }
     Datovia::DbRecordset texts;
     if (!db.Execute(QStringLiteral("select ID, Importanza from Soci where typeof(Importanza) = 'text'"), true))
         return;
