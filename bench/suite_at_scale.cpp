@@ -12,6 +12,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/RuntimeError.h"
 #include "platform/Settings.h"
 
 #include <QAbstractButton>
@@ -102,11 +103,17 @@ double aggregate(const QString& sql)
 
 QWidget* openModule(const QString& progId, const QString& tipoDoc = {})
 {
-    QObject* module = plat::createObject(progId);
-    if (!tipoDoc.isEmpty())
-        plat::trySetProperty(module, "TipoDoc", tipoDoc);
+    QObject* module = nullptr;
     QVariantList args{QVariant(qint64(0))};
-    plat::callByName(module, "Main", args);
+    try {
+        module = plat::createObject(progId);
+        if (!tipoDoc.isEmpty())
+            plat::trySetProperty(module, "TipoDoc", tipoDoc);
+        plat::callByName(module, "Main", args);
+    } catch (const plat::RuntimeError& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(progId), qPrintable(e.description()));
+        std::exit(2);
+    }
     QWidget* screen = plat::widgetFor(args.value(0).toLongLong());
     if (screen) {
         screen->resize(1024, 768);
