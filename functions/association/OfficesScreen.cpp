@@ -289,7 +289,7 @@ void OfficesScreen::FCommand1_Click()
         setOn("BtnModifica", false);
 }
 
-// The page shown, as 95-column text on the printer.
+// The page shown, as 95-column text on the printer, fitted to its width.
 void OfficesScreen::FCommand2_Click()
 {
     QList<QStringList> rows;
@@ -299,7 +299,9 @@ void OfficesScreen::FCommand2_Click()
     const QStringList lines = officesPrintLines(rows, membersList());
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
-    plat::printTextLines(lines, font);
+    // Without a printer the user is told, rather than left waiting.
+    if (!plat::printTextLines(lines, font))
+        BRT2Base::warnPrintFailed();
 }
 
 } // namespace BRT2Funzioni
