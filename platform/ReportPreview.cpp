@@ -168,20 +168,24 @@ bool ReportPreview::printReport()
     return true;
 }
 
-bool ReportPreview::savePdf()
+bool savePdfAs(const PrintDocument& document, const QString& name)
 {
-    const QString suggested = (m_document.name.isEmpty() ? QStringLiteral("Stampa") : m_document.name) + ".pdf";
     QString path = GetSaveFileName(QStringLiteral("Salva come PDF"), QStringLiteral("Documenti PDF|*.pdf"), {},
-                                   suggested);
+                                   (name.isEmpty() ? QStringLiteral("Stampa") : name) + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    if (QString error; !writePdf(path, m_document, &error)) {
+    if (QString error; !writePdf(path, document, &error)) {
         MsgBox(saveFailedMessage(path, error), vbCritical);
         return false;
     }
     return true;
+}
+
+bool ReportPreview::savePdf()
+{
+    return savePdfAs(m_document, m_document.name);
 }
 
 void ReportPreview::present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,

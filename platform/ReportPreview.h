@@ -13,6 +13,10 @@ class QSpinBox;
 
 namespace plat {
 
+// "Salva PDF...": asks where (suggesting name + ".pdf"), writes the
+// document there; a failure is reported. False when nothing was saved.
+bool savePdfAs(const PrintDocument& document, const QString& name);
+
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:

@@ -517,6 +517,7 @@ void EventsScreen::FCommand5_Click()
     const QString title = e.description + QStringLiteral(" a ") + e.place + QStringLiteral(" dal ")
                           + plat::dateText(e.startDate) + QStringLiteral(" al ") + plat::dateText(e.endDate);
     people->setSortKey(0);
+    people->setSorted(true);
     people->setSorted(false);
     TextPreview::showText(participantsText(title, rows), this);
 }

@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
+#include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -18,9 +19,10 @@ const QString kPrintFont = QStringLiteral("Lucida Console");
 QList<K> previewLayout()
 {
     return {K{K::Memo, "Text1", {}, 0, 0, 7695, 5295, {}},
-            K{K::Button, "FCommand1", {}, 120, 5400, 3735, 255, QStringLiteral("Stampa...")},
-            K{K::Button, "FCommand2", {}, 3960, 5400, 3615, 255, QStringLiteral("Annulla")},
-            K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}};
+            K{K::Button, "FCommand1", {}, 120, 5400, 2415, 255, QStringLiteral("Stampa...")},
+            K{K::Button, "FCommand3", {}, 2640, 5400, 2415, 255, QStringLiteral("Salva PDF...")},
+            K{K::Button, "FCommand2", {}, 5160, 5400, 2415, 255, QStringLiteral("Annulla")},
+            K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}};
 }
 
 } // namespace
@@ -38,6 +40,7 @@ TextPreview::TextPreview(QWidget* parent)
     box->setText(QStringLiteral("Text1"));
     BRT2Base::onClick(this, "FCommand1", [this] { FCommand1_Click(); });
     BRT2Base::onClick(this, "FCommand2", [this] { FCommand2_Click(); });
+    BRT2Base::onClick(this, "FCommand3", [this] { FCommand3_Click(); });
 }
 
 void TextPreview::Form_Load()
@@ -76,6 +79,18 @@ void TextPreview::FCommand1_Click()
             error = plat::RuntimeError::standardText(plat::ErrPrinter);
         plat::MsgBox(error, plat::vbExclamation | plat::vbOKOnly, QStringLiteral("Quillon 2"));
     }
+}
+
+// The text laid out as the printer would (fitted to an A4 page), saved as
+// a PDF file: a machine without a printer still keeps the printout.
+void TextPreview::FCommand3_Click()
+{
+    auto memory = std::make_shared<plat::MemoryPrinterBackend>();
+    plat::Printer device(memory);
+    plat::TextPrintFont font;
+    font.name = kPrintFont;
+    if (plat::printPlainText(boxText() + QStringLiteral("\r\n"), font, device) && !memory->documents().isEmpty())
+        plat::savePdfAs(memory->documents().last(), QStringLiteral("Stampa"));
 }
 
 void TextPreview::FCommand2_Click()

@@ -1,7 +1,8 @@
 #pragma once
 // "Anteprima di stampa" (Stampiro): a plain fixed-width text shown in an
 // editable monospace box, printed as it stands with "Stampa..." (the
-// window stays open) and dropped with "Annulla". Unrelated to the report
+// window stays open), saved as a PDF file with "Salva PDF..." and dropped
+// with "Annulla". Unrelated to the report
 // previewer program of the same old name.
 #include "functions/association/ModalForm.h"
 
@@ -23,6 +24,7 @@ public:
 private:
     void FCommand1_Click();
     void FCommand2_Click();
+    void FCommand3_Click();
 };
 
 } // namespace BRT2Funzioni

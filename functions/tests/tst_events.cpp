@@ -20,6 +20,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -457,6 +458,7 @@ private slots:
     void participantsPrintedFromPreview()
     {
         members();
+        sql("update Soci set Nome = 'Zeno' where Codice = 'S01';");
         addEvent("Palestra", "2026-05-01", "'S01','S02','S03'");
         PrinterRecorder printer;
         open();
@@ -475,8 +477,8 @@ private slots:
         click(m_screen, QStringLiteral("FCommand5"));
         QVERIFY(shown.startsWith(QStringLiteral("\r\ndesc Palestra a Palestra dal 01/05/2026 al 01/05/2026\r\n")));
         const QStringList lines = shown.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.at(5).trimmed().left(4), QStringLiteral("Anna"));
-        QCOMPARE(lines.at(6).trimmed().left(5), QStringLiteral("Bruno"));
+        QCOMPARE(lines.at(5).trimmed().left(5), QStringLiteral("Bruno"));
+        QCOMPARE(lines.at(7).trimmed().left(4), QStringLiteral("Zeno"));
         QCOMPARE(column(people(), 0), QStringList({"S01", "S02", "S03"}));
         QCOMPARE(printer.count(), 2);
         QVERIFY(printer.texts().join(QString()).contains(QStringLiteral("WWWZ")));
@@ -484,18 +486,27 @@ private slots:
         QVERIFY2(assoc_testing::fitsPage(printer.last(), &cut), qPrintable(cut));
     }
 
+    // Without a printer "Stampa..." tells why and the window stays;
+    // "Salva PDF..." still keeps the printout.
     void previewWithoutPrinter()
     {
         PrinterRecorder printer;
         printer.setNoPrinter(true);
+        DialogRecorder dialogs;
+        const QString pdf = m_folder->file(QStringLiteral("calendario.pdf"));
+        dialogs.answerText(pdf);
         m_modals->onNext([](QWidget* w) {
             click(w, QStringLiteral("FCommand1"));
             QVERIFY(w->isVisible());
+            click(w, QStringLiteral("FCommand3"));
         });
         TextPreview::showText(QStringLiteral("riga\r\n"));
         QCOMPARE(m_boxes->last().title, QStringLiteral("Quillon 2"));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
         QVERIFY(!m_boxes->last().prompt.isEmpty());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
     }
 };
 
