@@ -51,8 +51,8 @@ QList<ControlSpec> officesLayout()
       << K{K::Box, "TxtCarica", {}, 3960, 7200, 4695, 285, {}, 255}
       << K{K::Label, "Label3", {}, 2280, 7590, 1650, 255, QStringLiteral("Indice di importanza:")}
       << K{K::Box, "TxtImportanza", {}, 3960, 7560, 975, 285, {}, 10}
-      << K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}
-      << K{K::Image, "Image2", {}, 0, 0, 0, 0, {}};
+      << K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}
+      << K{K::Holder, "Image2", {}, 0, 0, 0, 0, {}};
     return l;
 }
 
@@ -289,7 +289,7 @@ void OfficesScreen::FCommand1_Click()
         setOn("BtnModifica", false);
 }
 
-// The page shown, as 95-column text on the printer.
+// The page shown, as 95-column text on the printer, fitted to its width.
 void OfficesScreen::FCommand2_Click()
 {
     QList<QStringList> rows;
@@ -299,7 +299,9 @@ void OfficesScreen::FCommand2_Click()
     const QStringList lines = officesPrintLines(rows, membersList());
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
-    plat::printTextLines(lines, font);
+    // Without a printer the user is told, rather than left waiting.
+    if (!plat::printTextLines(lines, font))
+        BRT2Base::warnPrintFailed();
 }
 
 } // namespace BRT2Funzioni
