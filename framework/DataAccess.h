@@ -13,6 +13,13 @@ struct sqlite3;
 
 namespace Datovia {
 
+// A running program that may hold locks.
+struct ProgramId {
+    QString workstation;
+    QString program;
+    qint64 process = 0;
+};
+
 class DbRecordset;
 class Transaction;
 
@@ -74,6 +81,9 @@ public:
     // How long connections made from now on wait for another
     // workstation's write (5 s; tests shorten it).
     static void setBusyTimeout(int milliseconds);
+    // After how long without a heartbeat a program counts as ended and its
+    // locks are cleared (90 s; tests shorten it).
+    static void setLockTimeout(int seconds);
     // Before any screen opens: whether the connection-string file and the
     // database it names can be read, written and are whole. The empty
     // text when they are, otherwise what is wrong and what to do.

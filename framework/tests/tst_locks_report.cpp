@@ -4,6 +4,9 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -87,6 +90,62 @@ private slots:
         QCOMPARE(second.LockRecord(QStringLiteral("Altro"), QStringLiteral("Nazioni"), 12, QString()),
                  QStringLiteral("0"));
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A lock outlives no program: one killed while holding it, or one on
+    // another workstation whose heartbeat stopped, is cleared; a program
+    // that runs keeps its lock and the refusal names its holder.
+    void lockOfAKilledProgramIsCleared()
+    {
+        TestFolder folder;
+        QProcess other;
+        other.start(QStringLiteral(LOCK_HOLDER), {QStringLiteral("Nazioni"), QStringLiteral("12")});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("0"));
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select * from ID"), true);
+        QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
+                               QStringLiteral("x")),
+                 kRefusal + QStringLiteral("Altro"));
+        other.kill();
+        QVERIFY(other.waitForFinished());
+        QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
+                               QStringLiteral("x")),
+                 QStringLiteral("0"));
+        QCOMPARE(rows(folder.mainDatabase(), "select Lock, UserName from ID"), QStringList{"Nazioni12|Prova"});
+    }
+
+    void lockOfAnotherWorkstation_data()
+    {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("heartbeat fresh") << 5 << false;
+        QTest::newRow("heartbeat stopped") << 600 << true;
+        QTest::newRow("no heartbeat") << -1 << true;
+    }
+    void lockOfAnotherWorkstation()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, cleared);
+        TestFolder folder;
+        folder.sql(QStringLiteral("insert into ID (Lock, UserName, [Date], Postazione, Programma) values "
+                                  "('Banche3', 'Altro', 'x', 'altra-postazione', 'altra-postazione/77/1')"));
+        if (secondsAgo >= 0)
+            folder.sql(QStringLiteral("insert into Programmi values ('altra-postazione/77/1', 'altra-postazione', 77, "
+                                      "'%1')")
+                           .arg(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate)));
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select * from ID"), true);
+        QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Banche"), QStringLiteral("3"),
+                               QStringLiteral("x")),
+                 cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro"));
+        // This program's own heartbeat is kept.
+        QCOMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi where Processo = " +
+                                                 QByteArray::number(QCoreApplication::applicationPid())),
+                 QStringList{"1"});
     }
 
     void lockValuesAreQuoted()

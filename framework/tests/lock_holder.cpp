@@ -1,0 +1,22 @@
+// Another program on the same database: takes the lock named on its
+// command line, says so, and waits to be ended.
+#include "framework/DataAccess.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    Datovia::DataAccess da;
+    da.Connect();
+    da.Execute(QStringLiteral("select * from ID"), true);
+    const QString answer = da.LockRecord(QStringLiteral("Altro"), QString::fromLocal8Bit(argv[1]),
+                                         QString::fromLocal8Bit(argv[2]), QStringLiteral("14/12/2026 10:00:00"));
+    std::printf("%s\n", qPrintable(answer));
+    std::fflush(stdout);
+    return app.exec();
+}
