@@ -52,17 +52,8 @@ QString centimetres(double pixels, double drawingSize, double pageCm)
     const double v = std::nearbyint(pixels * pageCm / drawingSize * 100) / 100;
     if (v == 0)
         return QStringLiteral("0");
-    // Italian whatever the machine's language, like the rest of the suite.
-    const QLocale& locale = plat::italian();
-    QString s = locale.toString(v, 'f', 2);
-    const QString point = locale.decimalPoint();
-    if (s.contains(point)) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(point))
-            s.chop(point.size());
-    }
-    return s;
+    // Italian whatever the machine's language: "3,25", "3,2", "3".
+    return plat::formatNumber(v, QStringLiteral("0.##"));
 }
 
 bool pixelsFromCentimetres(const QString& text, double drawingSize, double pageCm, double& pixels, bool& computed)

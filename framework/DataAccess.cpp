@@ -171,7 +171,7 @@ struct Result {
 constexpr qint64 kWindowRows = 500;
 // Results kept per connection, so that the list's query run again after
 // a card's query (or a page turn) finds its rows without reading them anew.
-constexpr size_t kKeptResults = 4;
+constexpr size_t kKeptResults = 8;
 
 [[noreturn]] void raiseDb(sqlite3* db)
 {
@@ -1134,7 +1134,7 @@ QString DataAccess::WithoutOrder(const QString& SQL)
     return SQL.left(orderAt);
 }
 
-void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::function<void(int, int)>& added,
+void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::function<void(QStringList&)>& shape,
                              int PageRows)
 {
     auto* lv = qobject_cast<plat::ListView*>(ListView);
@@ -1144,7 +1144,7 @@ void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::f
     QPointer<DataAccess> self(this);
     QPointer<plat::ListView> view(lv);
     auto next = std::make_shared<std::function<bool()>>();
-    *next = [self, view, SQL, added, PageRows]() -> bool {
+    *next = [self, view, SQL, shape, PageRows]() -> bool {
         if (!self || !view)
             return false;
         const int before = view->itemCount();
@@ -1157,18 +1157,20 @@ void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::f
             return false;
         if (rows.isEmpty())
             return false;
+        if (shape)
+            for (QStringList& row : rows)
+                shape(row);
         view->addRows(rows);
-        if (added)
-            added(before + 1, view->itemCount());
         return rows.size() == PageRows;
     };
     // The first page's errors reach the caller, as a query's do.
     const int pageRows = PageRows;
     Execute(SQL, true);
-    const QList<QStringList> rows = ReadRows(1, pageRows);
+    QList<QStringList> rows = ReadRows(1, pageRows);
+    if (shape)
+        for (QStringList& row : rows)
+            shape(row);
     lv->addRows(rows);
-    if (added && !rows.isEmpty())
-        added(1, lv->itemCount());
     if (rows.size() == pageRows)
         lv->setMoreRows([next] { return (*next)(); });
 }

@@ -111,9 +111,10 @@ public:
     static QString WithoutOrder(const QString& SQL);
     // Lists every row of SQL in ListView (columns as the caller set them):
     // the first page now, each next page as the user scrolls to the end.
-    // added(first, last) runs after each page with the rows added (from 1).
+    // shape, when given, completes each row's texts before it is added, in
+    // list order.
     void ListByPages(QObject* ListView, const QString& SQL,
-                     const std::function<void(int, int)>& added = {}, int PageRows = 500);
+                     const std::function<void(QStringList&)>& shape = {}, int PageRows = 500);
     // Rebuilds the scratch table Tmp from every row of a query (texts as
     // GetData gives them, each row passed through shape when given),
     // streamed rather than held in a DbRecordset.

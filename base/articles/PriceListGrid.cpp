@@ -27,13 +27,23 @@ void PriceListScreen::RefreshArticoli(bool Refresh)
                     QStringLiteral("select Codice, Descrizione, ID from %1 order by codice, ID;").arg(m_cfg.itemTable));
     });
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView2")); });
-    Datovia::DbRecordset stored;
+    // Every stored row of the list, past what an in-memory table holds.
+    QList<QStringList> stored;
+    QStringList columns;
     ignoreErrors([&] {
         m_db->Execute(QStringLiteral("select * from %1 where codice='%2';")
                           .arg(m_cfg.rowTable, Datovia::DataAccess::quote(text(QStringLiteral("Codice")))),
                       true);
-        m_db->GetData(stored, QVariant(1), QVariant(double(m_db->ResultRows())));
+        columns = m_db->ResultColumns();
+        stored = m_db->ReadRows(1, m_db->ResultRows());
     });
+    const auto field = [&](int row, const char* name) {
+        // Names as the database gives them, compared without regard to case.
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return stored.at(row).value(c);
+        return stored.at(row).value(0);
+    };
     const int rows = grid->itemCount();
     m_ricarichi = m_sconti = m_imponibili = m_prezziFinali = QStringList(rows, QStringLiteral("0"));
     if (!Refresh)
@@ -41,16 +51,16 @@ void PriceListScreen::RefreshArticoli(bool Refresh)
     // The first stored row of each item code, compared exactly (case
     // included).
     QHash<QString, int> firstRow;
-    for (int r = stored.RecordsCount() - 1; r >= 0; --r)
-        firstRow.insert(stored.GetFieldValue(r, QStringLiteral("codicearticolo")), r);
+    for (int r = int(stored.size()) - 1; r >= 0; --r)
+        firstRow.insert(field(r, "codicearticolo"), r);
     for (int n = 1; n <= rows; ++n) {
         const auto found = firstRow.constFind(grid->itemText(n));
         if (found == firstRow.cend())
             continue;
-        m_ricarichi[n - 1] = stored.GetFieldValue(*found, QStringLiteral("ricarico"));
-        m_sconti[n - 1] = stored.GetFieldValue(*found, QStringLiteral("sconto"));
-        m_imponibili[n - 1] = stored.GetFieldValue(*found, QStringLiteral("imponibile"));
-        m_prezziFinali[n - 1] = stored.GetFieldValue(*found, QStringLiteral("prezzofinale"));
+        m_ricarichi[n - 1] = field(*found, "ricarico");
+        m_sconti[n - 1] = field(*found, "sconto");
+        m_imponibili[n - 1] = field(*found, "imponibile");
+        m_prezziFinali[n - 1] = field(*found, "prezzofinale");
     }
 }
 

@@ -58,10 +58,10 @@ QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString
                             .arg(table, Datovia::DataAccess::quote(prefix)),
                         true))
             return;
-        Datovia::DbRecordset rows;
-        db.GetData(rows, QVariant(1), QVariant(double(db.ResultRows())));
-        for (int r = 0; r < rows.RecordsCount(); ++r)
-            codes << rows.GetFieldValue(r, 0);
+        // Every code, past what an in-memory table holds: the last one
+        // decides the proposal.
+        for (const QStringList& row : db.ReadRows(1, db.ResultRows()))
+            codes << row.value(0);
     });
     if (!ok)
         codes.clear();

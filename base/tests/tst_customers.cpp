@@ -203,6 +203,17 @@ private slots:
         QVERIFY(!isLocked(s()->findChild<QWidget*>("Codice")));
     }
 
+    // 40,000 customers: the proposal follows the last code, past what an
+    // in-memory table holds.
+    void codeProposalPastTheTableCapacity()
+    {
+        f->sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < 40000) "
+                              "insert into clienti (Codice) select printf('CL%05d', i) from k;"));
+        openCustomers();
+        click(s(), "BtnNuovo");
+        QCOMPARE(text(s(), "Codice"), QStringLiteral("CL40001"));
+    }
+
     void pagingOver1001Rows()
     {
         f->addPeople("clienti", "CL", 1, 1001);

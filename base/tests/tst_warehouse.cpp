@@ -359,6 +359,43 @@ private slots:
         QVERIFY(!FMagazzinoC(false));
     }
 
+    // A quantity in another form or a date that is no date is refused
+    // before the movement is written or the stock moves.
+    void typedValuesRefused_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("dot as decimal") << "1.5" << "14/12/2026"
+                                        << "Il campo \"Quantità\" non contiene un numero valido.";
+        QTest::newRow("sixteen digits") << "1234567890123456" << "14/12/2026"
+                                        << "Il campo \"Quantità\" ammette al massimo 15 cifre significative.";
+        QTest::newRow("empty date") << "3" << "" << "La data inserita non è valida.";
+        QTest::newRow("impossible date") << "3" << "31/02/2026" << "La data inserita non è valida.";
+    }
+    void typedValuesRefused()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, date);
+        QFETCH(QString, refusal);
+        addCauses();
+        addArticle(QStringLiteral("Q1"), QStringLiteral("Q"), 10, 10, 22);
+        open();
+        click(m_screen, "BtnNuovo");
+        chooseCause(0);
+        pick(QStringLiteral("Q1"));
+        typeQuantity(quantity);
+        QCOMPARE(t("Quantita"), quantity);
+        type(m_screen, "Data", date);
+        const int before = m_boxes->count();
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), before + 1);
+        QVERIFY2(m_boxes->last().prompt.startsWith(refusal), qPrintable(m_boxes->last().prompt));
+        QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("0"));
+        QCOMPARE(sql("select giacenza from articoli where Codice='Q1'"), QStringLiteral("10.0"));
+        QVERIFY(isEnabled(m_screen, "BtnSalva"));
+    }
+
     void quantityTyping_data()
     {
         QTest::addColumn<double>("stock");

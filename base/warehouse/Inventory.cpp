@@ -87,10 +87,7 @@ void Inventory::GetList()
     const QString sql = listSql();
     double total = 0;
     const bool ok = ignoreErrors([&] {
-        fillList(sql, [view](int first, int last) {
-            for (int i = first; i <= last; ++i)
-                view->topLevelItem(i - 1)->setText(4, valueText(view->rowTexts(i)));
-        });
+        fillList(sql, [](QStringList& row) { row[4] = valueText(row); });
         // The total of every listed row, whatever part of the list is shown.
         total = m_db->ReadValue(QStringLiteral("select total(Giacenza * [Costo base]) from (") +
                                 Datovia::DataAccess::WithoutOrder(sql) + QStringLiteral(")"))

@@ -23,9 +23,9 @@ using K = ControlSpec;
 QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
 {
     QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
-      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 0, 120, 2100, 240, title}
+    l << K{K::Column, "Picture1", "", 0, 0, 2175, 7860, {}} // docked: as high as the screen
+      << K{K::Band, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
+      << K{K::Title, "Label1", "Picture2", 0, 120, 2100, 240, title}
       << K{K::Frame, "Frame2", "Cont2", 120, detailsTop, 4575, 1815, QStringLiteral("Dettagli scorte")}
       << K{K::Frame, "Frame1", "Cont2", 4800, detailsTop, 4575, 1815, QStringLiteral("Grafico")}
       << K{K::Label, "Label2", "Frame2", 120, 240, 1600, 285, QStringLiteral("Codice:")}
@@ -42,8 +42,8 @@ QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
       << K{K::Box, "Riordino", "Frame2", 3720, 1440, 735, 285, {}, 10}
       << K{K::Label, "Label9", "Frame1", 120, 1440, 3200, 285, QStringLiteral("Giacenza % su scorta massima:")}
       << K{K::Box, "PGiacenza", "Frame1", 3360, 1440, 1095, 285, {}, 10}
-      << K{K::Image, "Image2", "", 1200, 1920, 2220, 1830, {}}
-      << K{K::Image, "Image1", "", 360, 0, 1515, 1515, {}};
+      << K{K::Holder, "Image2", "", 1200, 1920, 2220, 1830, {}}
+      << K{K::Holder, "Image1", "", 360, 0, 1515, 1515, {}};
     return l;
 }
 
@@ -82,20 +82,16 @@ void StockListScreen::LockText()
         setLocked(findChild<QWidget*>(QLatin1String(name)), true);
 }
 
-void StockListScreen::fillList(const QString& sql, const std::function<void(int, int)>& shaped)
+void StockListScreen::fillList(const QString& sql, const std::function<void(QStringList&)>& shape)
 {
     plat::ListView* view = list();
     view->clearItems();
     m_ids.clear();
-    m_db->ListByPages(view, sql, [this, view, shaped](int first, int last) {
-        for (int i = first; i <= last; ++i) {
-            QTreeWidgetItem* item = view->topLevelItem(i - 1);
-            const int idCell = item->columnCount() - 1;
-            m_ids << item->text(idCell).toLongLong();
-            item->setText(idCell, QString());
-        }
-        if (shaped)
-            shaped(first, last);
+    m_db->ListByPages(view, sql, [this, shape](QStringList& row) {
+        m_ids << row.last().toLongLong();
+        row.last().clear();
+        if (shape)
+            shape(row);
     });
 }
 

@@ -43,9 +43,9 @@ protected:
 
     plat::ListView* list() const;
     // Lists the rows of sql, whose last column is the article's ID (kept
-    // apart), a page at a time as the user scrolls; shaped(first, last)
-    // completes the rows just added (from 1).
-    void fillList(const QString& sql, const std::function<void(int, int)>& shaped = {});
+    // apart), a page at a time as the user scrolls; shape completes each
+    // row's texts (the ID's cell emptied) before it is added.
+    void fillList(const QString& sql, const std::function<void(QStringList&)>& shape = {});
     // Every row of sql as texts, for a print (not bound by the list).
     QList<QStringList> allRows(const QString& sql);
     // The first row made current and shown, or the details cleared.

@@ -300,9 +300,11 @@ private slots:
         lv.addColumnHeader(QStringLiteral("x"));
         lv.addColumnHeader(QStringLiteral("doppio"));
         lv.show();
-        QList<std::pair<int, int>> added;
-        da.ListByPages(&lv, QStringLiteral("select x, x * 2 from n order by x"),
-                       [&](int first, int last) { added.append({first, last}); });
+        int shaped = 0;
+        da.ListByPages(&lv, QStringLiteral("select x, x * 2 from n order by x"), [&](QStringList& row) {
+            ++shaped;
+            row[1] += QStringLiteral("!");
+        });
         QCOMPARE(lv.itemCount(), 500);
         QCOMPARE(lv.columnHeaderCount(), 2); // the caller's columns stay
         da.Execute(QStringLiteral("select 1"), true); // another query between pages
@@ -313,11 +315,11 @@ private slots:
         };
         scrollToEnd();
         QCOMPARE(lv.itemCount(), 1000);
-        QCOMPARE(lv.rowTexts(1000), (QStringList{"1000", "2000"}));
+        QCOMPARE(lv.rowTexts(1000), (QStringList{"1000", "2000!"}));
         scrollToEnd();
         QCOMPARE(lv.itemCount(), 1200);
         QVERIFY(!lv.hasMoreRows());
-        QCOMPARE(added, (QList<std::pair<int, int>>{{1, 500}, {501, 1000}, {1001, 1200}}));
+        QCOMPARE(shaped, 1200);
         // A refill starts again from the first page.
         da.ListByPages(&lv, QStringLiteral("select x, x from n where x <= 3"));
         QCOMPARE(column(lv, 0), range(1, 3));

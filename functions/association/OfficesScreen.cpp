@@ -51,8 +51,8 @@ QList<ControlSpec> officesLayout()
       << K{K::Box, "TxtCarica", {}, 3960, 7200, 4695, 285, {}, 255}
       << K{K::Label, "Label3", {}, 2280, 7590, 1650, 255, QStringLiteral("Indice di importanza:")}
       << K{K::Box, "TxtImportanza", {}, 3960, 7560, 975, 285, {}, 10}
-      << K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}
-      << K{K::Image, "Image2", {}, 0, 0, 0, 0, {}};
+      << K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}
+      << K{K::Holder, "Image2", {}, 0, 0, 0, 0, {}};
     return l;
 }
 
@@ -60,6 +60,16 @@ QList<ControlSpec> officesLayout()
 
 void checkMembersImportance(Datovia::DataAccess& db)
 {
+    // A table made with the check, or already checked: nothing to do.
+    if (db.Execute(QStringLiteral("select count(*) from sqlite_master where (type='table' and name='Soci' and "
+                                  "sql like '%typeof(Importanza)%') or (type='trigger' and tbl_name='Soci' and "
+                                  "name like 'soci importanza %')"),
+                   true)) {
+        Datovia::DbRecordset found;
+        db.GetData(found, QVariant(1), QVariant(1));
+        if (found.RecordsCount() > 0 && found.GetFieldValue(0, 0).toInt() > 0)
+            return;
+    }
     Datovia::DbRecordset texts;
     if (!db.Execute(QStringLiteral("select ID, Importanza from Soci where typeof(Importanza) = 'text'"), true))
         return;
@@ -279,7 +289,7 @@ void OfficesScreen::FCommand1_Click()
         setOn("BtnModifica", false);
 }
 
-// The page shown, as 95-column text on the printer.
+// The page shown, as 95-column text on the printer, fitted to its width.
 void OfficesScreen::FCommand2_Click()
 {
     QList<QStringList> rows;
@@ -289,7 +299,9 @@ void OfficesScreen::FCommand2_Click()
     const QStringList lines = officesPrintLines(rows, membersList());
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
-    plat::printTextLines(lines, font);
+    // Without a printer the user is told, rather than left waiting.
+    if (!plat::printTextLines(lines, font))
+        BRT2Base::warnPrintFailed();
 }
 
 } // namespace BRT2Funzioni

@@ -202,6 +202,36 @@ private slots:
         QCOMPARE(sql("select group_concat(Operazione, ',') from OperazioniCassa"), QStringLiteral("Uscita"));
     }
 
+    // A large amount shows with its exact cents and saving the card again
+    // leaves it as it was, however often.
+    void largeAmountKeepsItsCents_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fifteen digits") << "1234567890123.45" << "1.234.567.890.123,45";
+        QTest::newRow("a trillion and a cent") << "1000000000000.01" << "1.000.000.000.000,01";
+        QTest::newRow("fifteen nines") << "999999999999999" << "999.999.999.999.999,00";
+    }
+    void largeAmountKeepsItsCents()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        sql(QStringLiteral("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+                           "('2026-02-01', 'grande', 'Entrata', %1);")
+                .arg(stored));
+        const QString before = sql("select quote(Importo) from OperazioniCassa");
+        open();
+        for (int i = 0; i < 3; ++i) {
+            pickRow(list(), 1);
+            click(m_screen, QStringLiteral("BtnModifica"));
+            QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), shown);
+            type(m_screen, QStringLiteral("TxtImporto"), text(m_screen, QStringLiteral("TxtImporto")));
+            click(m_screen, QStringLiteral("BtnSalva"));
+            QVERIFY(!m_screen->editing());
+            QCOMPARE(sql("select quote(Importo) from OperazioniCassa"), before);
+        }
+    }
+
     // Another workstation holds the database, or has deleted the row:
     // told in Italian, the edit stays open, nothing is written.
     void saveRefusedByTheDatabase_data()

@@ -218,6 +218,12 @@ private slots:
         QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("Anna Verdi")));
         QString cut;
         QVERIFY2(assoc_testing::fitsPage(printer.last(), &cut), qPrintable(cut));
+        QCOMPARE(m_boxes->count(), 0);
+
+        printer.setNoPrinter(true);
+        click(m_screen, QStringLiteral("FCommand2"));
+        QCOMPARE(printer.count(), 1);
+        QVERIFY(m_boxes->last().prompt.startsWith(QStringLiteral("Impossibile stampare")));
     }
 };
 

@@ -5,6 +5,9 @@
 // found by the first letters of the surname.
 #include "host/HostWindow.h"
 
+#include "framework/Application.h"
+#include "platform/Settings.h"
+
 #include "base/shared/SharedModule.h"
 #include "functions/association/AssociationModule.h"
 #include "platform/CommonControls.h"
@@ -17,6 +20,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QFile>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
@@ -92,6 +96,27 @@ private slots:
         m_modals.reset();
         m_boxes.reset();
         m_folder.reset();
+    }
+
+    // Each screen registers its help page, and the page is delivered.
+    void helpPages_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("offices") << "BRT2Funzioni.Cariche" << "Cariche.htm";
+        QTest::newRow("calendar") << "BRT2Funzioni.CEventi" << "CEventi.htm";
+        QTest::newRow("assets") << "BRT2Funzioni.Beni" << "ABeni.htm";
+    }
+    void helpPages()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, page);
+        QVERIFY(open(module.toLatin1().constData()));
+        QString file, shown;
+        QVERIFY(Datovia::Application::SplitHelpAddress(
+            plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile")), file, shown));
+        QCOMPARE(shown, page);
+        QVERIFY(QFile::exists(deliveredFolder() + QStringLiteral("/Guida/") + page));
     }
 
     void keepOffices()

@@ -5,6 +5,7 @@
 #include "host/HostWindow.h"
 
 #include "base/articles/ArticlesModule.h"
+#include "base/articles/PriceListModule.h"
 #include "base/repairs/RepairModules.h"
 #include "base/services/ServiceModules.h"
 #include "base/shared/SharedModule.h"
@@ -53,6 +54,7 @@ private slots:
     {
         offer<TabelleBRT2::AliquoteIva>("TabelleBRT2.AliquoteIva");
         offer<BRT2Base::Articoli>("BRT2Base.Articoli");
+        offer<BRT2Base::Listini>("BRT2Base.Listini");
         offer<BRT2Base::Prestazioni>("BRT2Base.Prestazioni");
         offer<BRT2Base::MagazzinoS>("BRT2Base.MagazzinoS");
         offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
@@ -63,6 +65,7 @@ private slots:
     {
         settle();
         BRT2Base::resetArticlesScreen();
+        BRT2Base::resetPriceListScreens();
         BRT2Base::resetServiceScreens();
         BRT2Base::resetRepairScreens();
         BRT2Base::resetSharedModule();
@@ -77,10 +80,11 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("stored"); // the stored row, read before and after
+        QTest::addColumn<QString>("grid");   // a list of the card whose first row the box edits
 
         const QString rate = QStringLiteral("insert into AliquoteIva (Codice, Descrizione, Iva) values ('A1','Ordinaria',22)");
         QTest::newRow("VAT rate") << "TabelleBRT2.AliquoteIva" << rate << "TxtIva" << "Iva %"
-                                  << "select group_concat(quote(Codice)||quote(Iva)) from AliquoteIva";
+                                  << "select group_concat(quote(Codice)||quote(Iva)) from AliquoteIva" << QString();
 
         const QString article = QStringLiteral(
             "insert into articoli (Codice, Descrizione, [Scorta minima], [Scorta massima], giacenza, riordino, "
@@ -94,12 +98,12 @@ private slots:
                                          std::pair{"CostoAltriElementi", "Costo altri elementi €"}})
             QTest::newRow(qPrintable(QStringLiteral("article ") + QLatin1String(box)))
                 << "BRT2Base.Articoli" << article << QString::fromLatin1(box) << QString::fromUtf8(field)
-                << articleRow;
+                << articleRow << QString();
 
         QTest::newRow("service hourly cost")
             << "BRT2Base.Prestazioni"
             << "insert into prestazioni (Codice, Descrizione, Prezzo, Iva) values ('PR00001','Pulizia',10,22)"
-            << "Prezzo" << QString::fromUtf8("Costo orario €") << "select quote(Prezzo) from prestazioni";
+            << "Prezzo" << QString::fromUtf8("Costo orario €") << "select quote(Prezzo) from prestazioni" << QString();
 
         const QString job = QStringLiteral(
             "insert into Lavori (codice, data, Descrizione, preventivo, acconto, [importo intervento], ricarico, "
@@ -113,18 +117,30 @@ private slots:
               std::pair{"TxtImporto", "Importo intervento"}, std::pair{"TxtRicarico", "Ricarico %"},
               std::pair{"TxtSpese", "Spese"}})
             QTest::newRow(qPrintable(QStringLiteral("job ") + QLatin1String(box)))
-                << "BRT2Base.MagazzinoS" << job << QString::fromLatin1(box) << QString::fromUtf8(field) << jobRow;
+                << "BRT2Base.MagazzinoS" << job << QString::fromLatin1(box) << QString::fromUtf8(field) << jobRow << QString();
 
         QTest::newRow("cash amount")
             << "BRT2Funzioni.Cassa"
             << "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
                "('2026-03-01','Affitto','Uscita',500)"
-            << "TxtImporto" << "Importo" << "select group_concat(quote(Importo)) from OperazioniCassa";
+            << "TxtImporto" << "Importo" << "select group_concat(quote(Importo)) from OperazioniCassa" << QString();
 
         QTest::newRow("amount to collect")
             << "BRT2Strumenti.Scadenzario"
             << "insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values ('Rossi',date('now','localtime'),'Fattura',120,'Ric')"
-            << "RicImporto" << "Importo" << "select group_concat(quote(Importo)) from Scadenzario";
+            << "RicImporto" << "Importo" << "select group_concat(quote(Importo)) from Scadenzario" << QString();
+
+        const QString priceList = QStringLiteral(
+            "insert into articoli (Codice, Descrizione, [Costo base], Iva) values ('AR00001','Vite',10,22);"
+            "insert into Listini (Codice, Descrizione) values ('LI00001','Listino');"
+            "insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
+            "values ('LI00001','AR00001',10,5,10.5,12.81)");
+        const QString priceRow =
+            QStringLiteral("select quote(ricarico)||quote(sconto)||quote(imponibile) from ListiniArticoli");
+        QTest::newRow("price list markup") << "BRT2Base.Listini" << priceList << "Ricarico" << "% Ricarico"
+                                           << priceRow << "ListView2";
+        QTest::newRow("price list discount") << "BRT2Base.Listini" << priceList << "Sconto" << "% Sconto"
+                                             << priceRow << "ListView2";
     }
     void dotIsRefused()
     {
@@ -133,6 +149,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, field);
         QFETCH(QString, stored);
+        QFETCH(QString, grid);
         TestFolder folder;
         folder.sql(seed);
         const QString before = folder.sql(stored);
@@ -152,6 +169,8 @@ private slots:
         pickRow(list, 1);
         clickWhereDrawn(&w, control(screen, QStringLiteral("BtnModifica")));
         settle();
+        if (!grid.isEmpty())
+            pickRow(control<plat::ListView>(screen, grid), 1);
         QWidget* target = control(screen, box);
         QVERIFY2(target->isEnabled() && target->isVisible(), qPrintable(box));
         typeWhereDrawn(&w, target, QStringLiteral("22.5"));

@@ -77,7 +77,6 @@ FScadenzario::FScadenzario(QWidget* parent)
     , m_ric(std::make_unique<Side>())
     , m_ver(std::make_unique<Side>())
     , m_db(std::make_unique<Datovia::DataAccess>())
-    , m_ids(std::make_unique<Datovia::DbRecordset>())
 {
     setObjectName(QStringLiteral("FScadenzario"));
     build();
@@ -88,6 +87,7 @@ FScadenzario::~FScadenzario() = default;
 void FScadenzario::build()
 {
     resize(11940 / 15, 7950 / 15);
+    setWindowTitle(QStringLiteral("Scadenzario"));
     auto* bar = place<QWidget>(this, QStringLiteral("ToolBar"), tw(0, 0, 2175, 7935));
     auto* band = caption(bar, QStringLiteral("Scadenzario"), tw(0, 0, 2175, 615));
     band->setAlignment(Qt::AlignCenter);
@@ -299,7 +299,10 @@ void FScadenzario::fillList(int tab)
         const qint64 rows = m_db->ResultRows();
         m_db->RetriveData(s.list, QVariant(1), QVariant(qMax<qint64>(rows, 1)));
         m_db->Execute(QStringLiteral("select id from scadenzario") + s.condition + order, true);
-        m_db->GetData(*m_ids, QVariant(1), QVariant(qMax<qint64>(m_db->ResultRows(), 1)));
+        // Every ID, past what an in-memory table holds.
+        m_ids.clear();
+        for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
+            m_ids << row.value(0);
     });
     s.list->hide();
     setColumnWidths(s.list);
@@ -313,7 +316,7 @@ void FScadenzario::fillList(int tab)
     m_quiet = true;
     s.totale->setText(plat::numberText(total));
     m_quiet = false;
-    m_modifica->setEnabled(m_ids->RecordsCount() > 0);
+    m_modifica->setEnabled(!m_ids.isEmpty());
     if (s.list->itemCount() > 0)
         s.list->selectIndex(1);
 }
@@ -322,10 +325,9 @@ QString FScadenzario::selectedId(int tab) const
 {
     const Side& s = tab == Versare ? *m_ver : *m_ric;
     const int row = s.list->selectedIndex();
-    if (row < 1 || row > m_ids->RecordsCount())
+    if (row < 1 || row > m_ids.size())
         return {};
-    QVariant record(row - 1);
-    return m_ids->GetFieldValue(record, QVariant(0));
+    return m_ids.at(row - 1);
 }
 
 void FScadenzario::GetRecordRicevere(const QString& id)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -84,7 +85,7 @@ private:
     FCommand *m_nuovo = nullptr, *m_modifica = nullptr, *m_salva = nullptr, *m_annulla = nullptr,
              *m_elimina = nullptr, *m_chiudi = nullptr;
     std::unique_ptr<Datovia::DataAccess> m_db;
-    std::unique_ptr<Datovia::DbRecordset> m_ids;
+    QStringList m_ids; // the listed rows' IDs, row i at i - 1
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     QWidget *m_background = nullptr, *m_toolbarPicture = nullptr, *m_bar = nullptr;
     bool m_tile = false;

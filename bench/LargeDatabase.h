@@ -1,0 +1,25 @@
+#pragma once
+// A busy laboratory's database, made the same way on every run: 100,000
+// customers, 20,000 articles, 50,000 documents with 500,000 lines,
+// 1,000,000 stock movements and 200,000 cash rows (four accounts of
+// 50,000 over ten years), written into a copy of the delivered database.
+#include <QString>
+
+namespace bench {
+
+struct LargeSizes {
+    int customers = 100000;
+    int articles = 20000;
+    int documents = 50000; // 30,001 invoices, the rest other types
+    int linesPerDocument = 10;
+    int movements = 1000000;
+    int cashRows = 200000;
+};
+
+// Fills the database at path (the delivered empty one); false on error.
+bool makeLargeDatabase(const QString& path, const LargeSizes& sizes = {});
+
+// The first account's entry as the cash book lists it.
+inline const char* kBookAccount = "(Cod. B1) Banca Uno";
+
+} // namespace bench

@@ -1,0 +1,395 @@
+// The suite's lists and totals on a busy laboratory's database: for each
+// screen the time to open and show its first page, to turn a page and to
+// come back from the card, and each total, beside the bare SQLite
+// statements for the same rows in the same run (a LIMIT 500 page, the
+// aggregate of a total). Every total is checked against its aggregate:
+// a difference fails the run. Medians of 7 runs.
+#include "bench/LargeDatabase.h"
+
+#include "platform/CommonControls.h"
+#include "platform/Factory.h"
+#include "platform/Handles.h"
+#include "platform/Italian.h"
+#include "platform/LateBinding.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+#include "platform/Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 7;
+QString g_db;
+int g_failures = 0;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double timed(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double medianOf(const std::function<void()>& f, const std::function<void()>& between = {})
+{
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(timed(f));
+        if (between)
+            between();
+    }
+    return median(runs);
+}
+
+// Bare SQLite: the statement stepped on its own connection, each value
+// turned into text as a list needs it.
+double bare(const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray text = sql.toUtf8();
+    const double ms = medianOf([&] {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n  %s\n", sqlite3_errmsg(db), text.constData());
+            ++g_failures;
+            return;
+        }
+        QList<QStringList> rows;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            rows << cells;
+        }
+        sqlite3_finalize(st);
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
+double aggregate(const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    double v = 0;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+QWidget* openModule(const QString& progId, const QString& tipoDoc = {})
+{
+    QObject* module = nullptr;
+    QVariantList args{QVariant(qint64(0))};
+    try {
+        module = plat::createObject(progId);
+        if (!tipoDoc.isEmpty())
+            plat::trySetProperty(module, "TipoDoc", tipoDoc);
+        plat::callByName(module, "Main", args);
+    } catch (const plat::RuntimeError& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(progId), qPrintable(e.description()));
+        std::exit(2);
+    }
+    QWidget* screen = plat::widgetFor(args.value(0).toLongLong());
+    if (screen) {
+        screen->resize(1024, 768);
+        screen->show();
+    }
+    delete module;
+    return screen;
+}
+
+void closeScreen(QWidget* screen)
+{
+    if (!screen)
+        return;
+    screen->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+template <class T>
+T* child(QWidget* screen, const char* name)
+{
+    return screen ? screen->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+void click(QWidget* screen, const char* name)
+{
+    if (auto* b = child<QAbstractButton>(screen, name))
+        b->click();
+}
+
+void selectTab(QWidget* screen, int index)
+{
+    if (auto* tabs = child<TabStrip>(screen, "TabStrip1"))
+        tabs->selectTab(index);
+}
+
+// Scrolls a list to its end: a list that fetches as the user scrolls
+// reads its next page.
+void scrollToEnd(plat::ListView* list)
+{
+    QCoreApplication::processEvents();
+    list->scrollToBottom();
+    QCoreApplication::processEvents();
+}
+
+struct Line {
+    const char* what;
+    double ms;
+    double bareMs;
+    double limitFactor; // the goal: within limitFactor × bare, or 100 ms for an open
+    bool open = false;
+};
+
+bool printLines(const char* screen, const std::vector<Line>& lines, const QString& note = {})
+{
+    std::printf("%s%s\n", screen, note.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + note + QLatin1Char(')')));
+    bool met = true;
+    for (const Line& l : lines) {
+        const double ratio = l.bareMs > 0 ? l.ms / l.bareMs : 0;
+        const bool ok = l.open ? (l.ms <= 100 || ratio <= l.limitFactor) : ratio <= l.limitFactor;
+        met = met && ok;
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   %s\n", l.what, l.ms, l.bareMs, ratio,
+                    ok ? "goal met" : "GOAL NOT MET");
+    }
+    return met;
+}
+
+void checkTotal(const char* what, const QString& shown, const QString& expected)
+{
+    const bool same = shown == expected;
+    if (!same)
+        ++g_failures;
+    std::printf("  total %-22s %s   aggregate %s   %s\n", what, qPrintable(shown), qPrintable(expected),
+                same ? "equal" : "DIFFERENT");
+}
+
+QString textOf(QWidget* screen, const char* name)
+{
+    QWidget* w = child<QWidget>(screen, name);
+    if (!w)
+        return {};
+    const QVariant t = w->property("Text");
+    if (t.isValid())
+        return t.toString();
+    const QVariant c = w->property("text");
+    return c.toString();
+}
+
+// A register with a list tab, a card tab and "next page" (Command2).
+void registerScreen(const char* title, const QString& progId, const QString& tipoDoc, const QString& firstPage,
+                    const QString& secondPage)
+{
+    QWidget* screen = nullptr;
+    std::vector<double> opens;
+    for (int i = 0; i < kRuns; ++i) {
+        opens.push_back(timed([&] { screen = openModule(progId, tipoDoc); }));
+        if (i + 1 < kRuns)
+            closeScreen(screen);
+    }
+    const double open = median(opens);
+    selectTab(screen, 1);
+    std::vector<double> turns;
+    for (int i = 0; i < kRuns; ++i) {
+        turns.push_back(timed([&] { click(screen, "Command2"); }));
+    }
+    selectTab(screen, 1); // back to the first page
+    const double back = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
+    selectTab(screen, 2);
+    const double ret = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
+    (void)back;
+    const auto* list = child<plat::ListView>(screen, "ListView1");
+    const double bareFirst = bare(firstPage);
+    const double barePage = bare(secondPage);
+    printLines(title,
+               {{"open, first page", open, bareFirst, 2, true},
+                {"turn a page", median(turns), barePage, 2},
+                {"return from the card", ret, bareFirst, 2}},
+               QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
+    closeScreen(screen);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
+    g_db = dir.filePath(QStringLiteral("tessaro.db"));
+    if (!QFile::copy(delivered, g_db)) {
+        std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));
+        return 1;
+    }
+    for (const char* scratch : {"tmp.db"})
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/") + QLatin1String(scratch),
+                    dir.filePath(QLatin1String(scratch)));
+    qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
+    plat::setSettingsFolder(dir.path());
+    QElapsedTimer made;
+    made.start();
+    const bench::LargeSizes sizes;
+    if (!bench::makeLargeDatabase(g_db, sizes))
+        return 1;
+    std::printf("database: %d customers, %d articles, %d documents with %d lines, %d stock movements, %d cash rows "
+                "(made in %.1f s); medians of %d runs\n\n",
+                sizes.customers, sizes.articles, sizes.documents, sizes.documents * sizes.linesPerDocument,
+                sizes.movements, sizes.cashRows, made.elapsed() / 1000.0, kRuns);
+
+    registerScreen("Customers (BRT2Base.Clienti)", QStringLiteral("BRT2Base.Clienti"), {},
+                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice limit 500",
+                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice limit 500 offset 500");
+    registerScreen("Articles (BRT2Base.Articoli)", QStringLiteral("BRT2Base.Articoli"), {},
+                   "select Codice,Descrizione from articoli limit 500",
+                   "select Codice,Descrizione from articoli limit 500 offset 500");
+    const QString docs = QStringLiteral(
+        "select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, Format(Totale,'#,0.00') as "
+        "Totale, ID from Fatture where [tipo di documento]='Fattura' order by data,destinatario,id limit 500");
+    registerScreen("Documents, invoices (BRT2Base.Fatture)", QStringLiteral("BRT2Base.Fatture"),
+                   QStringLiteral("Fattura"),
+                   QString(docs).replace(QStringLiteral("Format(Percentuale,'#,0.00')"), QStringLiteral("Percentuale"))
+                       .replace(QStringLiteral("Format(Totale,'#,0.00')"), QStringLiteral("Totale")),
+                   QString(docs).replace(QStringLiteral("Format(Percentuale,'#,0.00')"), QStringLiteral("Percentuale"))
+                           .replace(QStringLiteral("Format(Totale,'#,0.00')"), QStringLiteral("Totale")) +
+                       QStringLiteral(" offset 500"));
+    const QString moves = QStringLiteral(
+        "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),ifnull([codice listino],''),"
+        "ID from MagazzinoC order by codice, ID limit 500");
+    registerScreen("Stock movements (BRT2Base.MagazzinoC)", QStringLiteral("BRT2Base.MagazzinoC"), {}, moves,
+                   moves + QStringLiteral(" offset 500"));
+    registerScreen("Cash operations (BRT2Funzioni.Cassa)", QStringLiteral("BRT2Funzioni.Cassa"), {},
+                   "select ID,Data,Descrizione from OperazioniCassa limit 500",
+                   "select ID,Data,Descrizione from OperazioniCassa limit 500 offset 500");
+
+    // Inventory: every article listed a page at a time, the total by its aggregate.
+    {
+        const QString listSql =
+            QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base], ID from articoli order by codice, ID");
+        const QString totalSql = QStringLiteral("select total(Giacenza * [Costo base]) from articoli");
+        QWidget* screen = nullptr;
+        std::vector<double> opens;
+        for (int i = 0; i < kRuns; ++i) {
+            opens.push_back(timed([&] { screen = openModule(QStringLiteral("BRT2Base.Inventario")); }));
+            if (i + 1 < kRuns)
+                closeScreen(screen);
+        }
+        auto* list = child<plat::ListView>(screen, "ListView1");
+        std::vector<double> turns;
+        for (int i = 0; i < kRuns; ++i)
+            turns.push_back(timed([&] { scrollToEnd(list); }));
+        const double card = medianOf([&] {
+            list->setCurrentItem(list->topLevelItem(3));
+            emit list->itemClicked(list->topLevelItem(3), 0);
+        });
+        const double bareOpen = bare(listSql + QStringLiteral(" limit 500")) + bare(totalSql);
+        printLines("Inventory (BRT2Base.Inventario)",
+                   {{"open, first page and total", median(opens), bareOpen, 2, true},
+                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 2},
+                    {"article's card (row click)", card, bare(QStringLiteral("select * from articoli where ID=4")), 2}},
+                   QStringLiteral("%1 rows fetched").arg(list->itemCount()));
+        checkTotal("value", textOf(screen, "Label5"),
+                   QStringLiteral("Totale valore magazzino €: ") +
+                       plat::formatNumber(aggregate(totalSql), QStringLiteral("#,0.00")));
+        closeScreen(screen);
+    }
+
+    // Cash book: one account over ten years.
+    {
+        const QString filter = QStringLiteral(" where data >='2015-01-01' and data <'2025-01-01' and "
+                                              "primoconto='(Cod. B1) Banca Uno' and SelConto='Banca'");
+        const QString listSql =
+            QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa") +
+            filter;
+        const QString inSql = QStringLiteral("select total(Importo) from operazionicassa") + filter +
+                              QStringLiteral(" and Operazione = 'Entrata' collate binary");
+        const QString outSql = QStringLiteral("select total(Importo) from operazionicassa") + filter +
+                               QStringLiteral(" and not (Operazione = 'Entrata' collate binary)");
+        QWidget* screen = openModule(QStringLiteral("BRT2Funzioni.LibroCassa"));
+        child<DTPicker>(screen, "Dal")->setDate(QDate(2015, 1, 1));
+        child<DTPicker>(screen, "Al")->setDate(QDate(2024, 12, 31));
+        auto* account = child<QComboBox>(screen, "Tipo");
+        const int entry = account->findText(QLatin1String(bench::kBookAccount));
+        const double book = medianOf([&] { account->setCurrentIndex(entry); }, [&] { account->setCurrentIndex(0); });
+        account->setCurrentIndex(entry);
+        auto* list = child<plat::ListView>(screen, "ListView1");
+        std::vector<double> turns;
+        for (int i = 0; i < kRuns; ++i)
+            turns.push_back(timed([&] { scrollToEnd(list); }));
+        const double bareBook = bare(listSql + QStringLiteral(" limit 500")) + bare(inSql) + bare(outSql);
+        printLines("Cash book (BRT2Funzioni.LibroCassa), ten years of one account",
+                   {{"book: first page and totals", book, bareBook, 2, true},
+                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 2}},
+                   QStringLiteral("%1 rows fetched").arg(list->itemCount()));
+        std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
+        checkTotal("in", textOf(screen, "TxtEntrate"), plat::numberText(aggregate(inSql)));
+        checkTotal("out", textOf(screen, "TxtUscite"), plat::numberText(aggregate(outSql)));
+        closeScreen(screen);
+    }
+
+    // Budget statement: ten years.
+    {
+        const QString where = QStringLiteral(" from operazionicassa where data >='2015-01-01' and data <'2025-01-01' "
+                                             "and operazione='%1' and bilancio <>''");
+        QWidget* screen = openModule(QStringLiteral("BRT2Funzioni.Bilancio"));
+        child<DTPicker>(screen, "Dal")->setDate(QDate(2015, 1, 1));
+        auto* to = child<DTPicker>(screen, "Al");
+        const double period = medianOf([&] { to->setDate(QDate(2024, 12, 31)); },
+                                       [&] { to->setDate(QDate(2015, 1, 1)); });
+        to->setDate(QDate(2024, 12, 31));
+        double bareSides = 0;
+        for (const char* side : {"Entrata", "Uscita"})
+            bareSides += bare(QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QLatin1String(side)) +
+                              QStringLiteral(" order by bilancio, ID limit 500")) +
+                         bare(QStringLiteral("select total(Importo)") + where.arg(QLatin1String(side)));
+        auto* income = child<plat::ListView>(screen, "ListView1");
+        std::vector<double> turns;
+        for (int i = 0; i < kRuns; ++i)
+            turns.push_back(timed([&] { scrollToEnd(income); }));
+        printLines("Budget statement (BRT2Funzioni.Bilancio), ten years",
+                   {{"period: both sides, totals", period, bareSides, 2, true},
+                    {"next income page (scrolled)", median(turns),
+                     bare(QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QStringLiteral("Entrata")) +
+                          QStringLiteral(" order by bilancio, ID limit 500 offset 500")),
+                     2}},
+                   QStringLiteral("%1 income rows fetched").arg(income->itemCount()));
+        checkTotal("in", textOf(screen, "TxtEntrate"),
+                   plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Entrata")))));
+        checkTotal("out", textOf(screen, "TxtUscite"),
+                   plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Uscita")))));
+        closeScreen(screen);
+    }
+
+    if (g_failures) {
+        std::printf("\nFAILED: %d total(s) or statement(s) differ\n", g_failures);
+        return 1;
+    }
+    std::printf("\nevery total equals its aggregate\n");
+    return 0;
+}
