@@ -43,8 +43,8 @@ void fill(const QString& path)
     sqlite3_close(db);
 }
 
-// Bare SQLite: the list query stepped through to its end, keeping the
-// page's 500 rows as text (what the screen's list needs).
+// Bare SQLite: the page's 500 rows of the list query (LIMIT and OFFSET),
+// kept as text (what the screen's list needs).
 double bare(const QString& path, int page)
 {
     sqlite3* db = nullptr;
@@ -52,17 +52,14 @@ double bare(const QString& path, int page)
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kList, -1, &st, nullptr);
+    const QByteArray sql = QByteArray(kList) + " limit 500 offset " + QByteArray::number(page * 500);
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     QList<QStringList> rows;
-    int row = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        if (row >= page * 500 && row < page * 500 + 500) {
-            QStringList cells;
-            for (int c = 0; c < 4; ++c)
-                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            rows << cells;
-        }
-        ++row;
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        rows << cells;
     }
     sqlite3_finalize(st);
     const double ms = t.nsecsElapsed() / 1e6;
@@ -121,8 +118,7 @@ int main(int argc, char** argv)
     std::printf("  page forward (mean of %d):        %8.1f ms\n", kPages, forward / kPages);
     std::printf("  page back (mean of %d):           %8.1f ms\n", kPages, back / kPages);
     std::printf("  bare SQLite, same query and page: %8.1f ms\n", barePage);
-    std::printf("  ratio page turn / bare:           %8.2f  (an unchanged database reopens the list's snapshot)\n",
-                page / barePage);
+    std::printf("  ratio page turn / bare:           %8.2f\n", page / barePage);
     std::printf("  ratio open / bare:                %8.2f  (the first read of the list, the card and the screen)\n",
                 open / barePage);
     std::printf("  last page shown starts at %s\n", qPrintable(list->itemText(1)));

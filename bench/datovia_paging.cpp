@@ -1,6 +1,7 @@
 // Paging 500 rows out of 100,000 customers: the list query opened through
 // DataAccess and paged with RetriveData (list view) and GetData
-// (DbRecordset), against bare SQLite stepping the same query to its end.
+// (DbRecordset), against bare SQLite reading the same page (LIMIT 500) and,
+// for reference, stepping the whole query.
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/ListView.h"
@@ -143,12 +144,22 @@ int main(int argc, char** argv)
     const QString query = QString::fromUtf8(kListQuery);
     std::printf("\nList query over %d rows, pages of 500, median of %d runs\n", kRows, kRuns);
     std::printf("  bare SQLite, step only:              %8.1f ms\n", bareStepMs);
-    std::printf("  bare SQLite, step and read values:   %8.1f ms  (reference)\n\n", bareMs);
+    std::printf("  bare SQLite, step and read values:   %8.1f ms  (the whole query)\n\n", bareMs);
     bool ok = true;
     // A fresh connection each run, so every Execute reads the rows anew.
     const auto fresh = [&] { da.Connect(); };
     for (const double start : {1.0, 50001.0}) {
         const char* page = start == 1.0 ? "first page " : "middle page";
+        // Bare SQLite for the same rows: the page by LIMIT and OFFSET.
+        const QByteArray pageSql = QByteArray(kListQuery) + " limit 500 offset " + QByteArray::number(qint64(start) - 1);
+        const double barePageMs = timeMs([&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(bare, pageSql.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    sqlite3_column_text(st, c);
+            sqlite3_finalize(st);
+        });
         const double listMs = timeMs(
             [&] {
                 da.Execute(query, true);
@@ -165,8 +176,11 @@ int main(int argc, char** argv)
             fresh);
         if (rs.RecordsCount() != 500)
             ok = false;
-        std::printf("  %s Execute + RetriveData: %8.1f ms  ratio %.2f\n", page, listMs, listMs / bareMs);
-        std::printf("  %s Execute + GetData:     %8.1f ms  ratio %.2f\n", page, tableMs, tableMs / bareMs);
+        std::printf("  %s bare LIMIT 500 page:   %8.2f ms\n", page, barePageMs);
+        std::printf("  %s Execute + RetriveData: %8.2f ms  ratio to the bare page %.2f\n", page, listMs,
+                    listMs / barePageMs);
+        std::printf("  %s Execute + GetData:     %8.2f ms  ratio to the bare page %.2f\n", page, tableMs,
+                    tableMs / barePageMs);
     }
     const double pageOnlyMs = timeMs([&] { da.RetriveData(&lv, 50001, 500); });
     std::printf("\n  a further page of the open result (RetriveData only): %.1f ms\n", pageOnlyMs);

@@ -87,6 +87,36 @@ double bare(const QString& sql)
     return ms;
 }
 
+// What no bare statement pays: putting a page of rows into a list on
+// screen (the list control's own cost).
+double listFill(const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QList<QStringList> rows;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            rows << cells;
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    plat::ListView list;
+    list.resize(800, 500);
+    for (int c = 0; c < (rows.isEmpty() ? 1 : int(rows.first().size())); ++c)
+        list.addColumnHeader(QStringLiteral("c%1").arg(c));
+    list.show();
+    return medianOf(
+        [&] {
+            list.clearItems();
+            list.addRows(rows);
+            QCoreApplication::processEvents();
+        });
+}
+
 double aggregate(const QString& sql)
 {
     sqlite3* db = nullptr;
@@ -225,6 +255,7 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     const double ret = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
     (void)back;
     const auto* list = child<plat::ListView>(screen, "ListView1");
+    const double fill = listFill(secondPage);
     const double bareFirst = bare(firstPage);
     const double barePage = bare(secondPage);
     printLines(title,
@@ -232,6 +263,8 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
                 {"turn a page", median(turns), barePage, 2},
                 {"return from the card", ret, bareFirst, 2}},
                QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
+    std::printf("  the list control alone, 500 rows:   %6.2f ms (paid by every page shown, by no bare statement)\n",
+                fill);
     closeScreen(screen);
 }
 

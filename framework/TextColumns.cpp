@@ -66,8 +66,13 @@ bool rebuild(sqlite3* db, const QString& table)
     // rebuilt it meanwhile.
     const QStringList def = texts(db, "SELECT sql FROM sqlite_schema WHERE type='table' AND name=?1", table);
     if (def.size() == 1 && upgraded(def[0]) != def[0]) {
-        const QStringList indexes =
-            texts(db, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL", table);
+        // Indexes and triggers go with the old table; views keep naming the
+        // table, which the rename must not rewrite.
+        const QStringList indexes = texts(db,
+                                          "SELECT sql FROM sqlite_schema WHERE type IN ('index','trigger') "
+                                          "AND tbl_name=?1 AND sql IS NOT NULL",
+                                          table);
+        run(db, QStringLiteral("PRAGMA legacy_alter_table=ON"));
         const QString old = table + QStringLiteral("__memo");
         const bool sequence =
             !texts(db, "SELECT name FROM sqlite_schema WHERE name='sqlite_sequence'").isEmpty();
@@ -83,6 +88,7 @@ bool rebuild(sqlite3* db, const QString& table)
         ok = ok && run(db, QStringLiteral("DROP TABLE %1").arg(quoted(old)));
         for (const QString& index : indexes)
             ok = ok && run(db, index);
+        run(db, QStringLiteral("PRAGMA legacy_alter_table=OFF"));
     }
     if (ok && run(db, QStringLiteral("COMMIT")))
         return true;

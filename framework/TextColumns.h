@@ -8,7 +8,8 @@ struct sqlite3;
 namespace Datovia::schema {
 
 // Rebuilds every table that still has a bare MEMO column, in one
-// transaction per table, keeping its rows, indexes and ID sequence.
+// transaction per table, keeping its rows, indexes, triggers, the views
+// over it and its ID sequence.
 // Returns false (and leaves the file as it was) when a rebuild fails.
 bool upgradeTextColumns(sqlite3* db);
 

@@ -92,6 +92,14 @@ void HostWindow::registerInstalledModules()
     }
 }
 
+QStringList HostWindow::listedModules()
+{
+    QStringList names;
+    for (const ListedModule& m : moduleList())
+        names << m.name;
+    return names;
+}
+
 void HostWindow::buildMenus()
 {
     menuBar()->clear();
@@ -163,7 +171,10 @@ QWidget* HostWindow::openModule(const QString& name)
     auto* sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWidget(screen);
+    // The frame carries the screen's caption, and follows it (the documents
+    // screen takes the caption of each document type).
     sub->setWindowTitle(screen->windowTitle().isEmpty() ? progId : screen->windowTitle());
+    connect(screen, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     m_frame->addSubWindow(sub);
     // A screen that unloads itself takes its frame window with it; a
     // screen that only hides gives its place back.

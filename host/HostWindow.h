@@ -3,6 +3,7 @@
 // a chosen module's screen is embedded in the frame, sized to it.
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,6 +18,9 @@ public:
     // Adds to the module list the installed modules it does not hold yet
     // (all of them on first start).
     static void registerInstalledModules();
+
+    // The names in the module list, in its order.
+    static QStringList listedModules();
 
     // Rebuilds the menus from the module list.
     void buildMenus();

@@ -1,10 +1,14 @@
 #include "host/HostWindow.h"
+#include "host/ScreenCheck.h"
+#include "host/ScreenTour.h"
 #include "platform/Guard.h"
 
 #include "platform/ItalianApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -29,6 +33,35 @@ int main(int argc, char** argv)
         for (const QString& name : qEnvironmentVariable("BRONTESA_CLICK").split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (auto* button = opened.last()->findChild<QAbstractButton*>(name.trimmed()))
                 button->click();
+    // A picture of every screen and dialog, at the size of the display,
+    // into the named folder; what the screen check finds goes to the
+    // error output, and the exit code says whether it found anything.
+    const QString shots = qEnvironmentVariable("BRONTESA_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        window.setGeometry(window.screen()->availableGeometry());
+        QTimer::singleShot(0, &app, [&] {
+            const QDir folder(shots);
+            folder.mkpath(QStringLiteral("."));
+            int faults = 0;
+            host::tourScreens(window, [&](const host::TourStop& stop) {
+                QString file = stop.name;
+                file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("_"));
+                (stop.dialog ? stop.screen->window() : static_cast<QWidget*>(&window))
+                    ->grab()
+                    .save(folder.filePath(file + QStringLiteral(".png")));
+                QList<host::ScreenFault> found = host::checkControls(stop.screen);
+                if (!stop.dialog)
+                    found << host::checkFrameTitle(stop.screen, stop.frameTitle, stop.progId);
+                for (const host::ScreenFault& f : found)
+                    if (!host::isException(stop.name, f)) {
+                        ++faults;
+                        fprintf(stderr, "%s\n", qPrintable(f.text(stop.name)));
+                    }
+            });
+            app.exit(faults ? 1 : 0);
+        });
+        return app.exec();
+    }
     const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
     if (!shot.isEmpty())
         QTimer::singleShot(1500, &app, [&] {

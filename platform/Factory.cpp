@@ -141,6 +141,23 @@ QList<ModuleEntry> installedModules()
     return out;
 }
 
+QStringList installedClasses()
+{
+    using Lister = const ExportedClass* (*)(int*);
+    QStringList out;
+    for (const QString& lib : typeLibraries()) {
+        void* handle = libraryHandle(libraryFileFor(lib));
+        auto list = handle ? reinterpret_cast<Lister>(dlsym(handle, "brontesa_classes")) : nullptr;
+        if (!list)
+            continue;
+        int count = 0;
+        const ExportedClass* classes = list(&count);
+        for (int i = 0; i < count; ++i)
+            out << lib + QLatin1Char('.') + QString::fromUtf8(classes[i].name);
+    }
+    return out;
+}
+
 QObject* createFromTable(const ExportedClass* table, int count, const char* className)
 {
     if (!className)

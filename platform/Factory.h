@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QString>
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 namespace plat {
@@ -73,6 +74,9 @@ struct ModuleEntry {
 // by library in the suite's order, each in its own table's order.
 QList<ModuleEntry> installedModules();
 
+// The programmatic names of every class those libraries create.
+QStringList installedClasses();
+
 // Looks className up in a table (exact name first, then without case).
 QObject* createFromTable(const ExportedClass* table, int count, const char* className);
 
@@ -89,8 +93,19 @@ QObject* createFromTable(const ExportedClass* table, int count, const char* clas
     }
 
 #define BRONTESA_EXPORT_CLASSES(...)                                                       \
-    extern "C" Q_DECL_EXPORT QObject* brontesa_create(const char* className)               \
+    static const plat::ExportedClass* brontesa_class_table(int* count)                     \
     {                                                                                      \
         static const plat::ExportedClass table[] = {__VA_ARGS__};                          \
-        return plat::createFromTable(table, int(sizeof table / sizeof table[0]), className); \
+        *count = int(sizeof table / sizeof table[0]);                                      \
+        return table;                                                                      \
+    }                                                                                      \
+    extern "C" Q_DECL_EXPORT QObject* brontesa_create(const char* className)               \
+    {                                                                                      \
+        int count = 0;                                                                     \
+        const plat::ExportedClass* table = brontesa_class_table(&count);                   \
+        return plat::createFromTable(table, count, className);                             \
+    }                                                                                      \
+    extern "C" Q_DECL_EXPORT const plat::ExportedClass* brontesa_classes(int* count)       \
+    {                                                                                      \
+        return brontesa_class_table(count);                                                \
     }

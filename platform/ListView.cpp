@@ -192,8 +192,12 @@ void ListView::applySort()
 void ListView::setGridLines(bool on)
 {
     m_gridLines = on;
+    // Styling the items' borders drops the selection's own colours: the
+    // selected row is given them again, or it reads white on white.
     setStyleSheet(on ? QStringLiteral("plat--ListView::item { border-right: 1px solid palette(midlight);"
-                                      " border-bottom: 1px solid palette(midlight); }")
+                                      " border-bottom: 1px solid palette(midlight); }"
+                                      " plat--ListView::item:selected { background: palette(highlight);"
+                                      " color: palette(highlighted-text); }")
                      : QString());
 }
 

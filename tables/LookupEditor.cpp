@@ -97,6 +97,7 @@ QWidget* LookupEditor::addButton(const QString& name, const QString& caption, in
 void LookupEditor::buildLayout()
 {
     const EditorConfig& c = m_config;
+    setWindowTitle(c.title);
 
     auto* column = new PictureBox(this);
     column->setObjectName(QStringLiteral("Picture1"));

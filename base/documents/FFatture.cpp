@@ -156,6 +156,7 @@ void FFatture::Form_Load()
 void FFatture::relabel(const QString& type)
 {
     setCaption(ctl(QStringLiteral("Label1")), type);
+    setWindowTitle(type);
     setCaption(ctl(QStringLiteral("TxtTipo")), type);
 }
 

@@ -30,8 +30,8 @@ QList<ControlSpec> columnAndTabs()
 {
     QList<ControlSpec> l;
     l << K{K::Picture, "ToolBar", "", 0, 0, 2175, 7920, {}}
-      << K{K::Picture, "Picture2", "ToolBar", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 120, 0, 1935, 600, {}};
+      << K{K::Band, "Picture2", "ToolBar", 0, 0, 2175, 615, {}}
+      << K{K::Title, "Label1", "Picture2", 120, 0, 1935, 600, {}};
     const struct {
         const char* name;
         const char* caption;
@@ -160,13 +160,10 @@ void FFatture::buildLayout()
     cardPage(l);
     notesPage(l);
     numberingPanel(l);
-    l << K{K::Image, "Image1", "", 0, 0, 0, 0, {}} << K{K::Image, "Image2", "", 0, 0, 0, 0, {}};
+    l << K{K::Holder, "Image1", "", 0, 0, 0, 0, {}} << K{K::Holder, "Image2", "", 0, 0, 0, 0, {}};
     buildScreen(this, l, 11940, 7920);
 
-    // The builder marks buttons of "Picture1" as toolbar buttons: here that
-    // is the numbering panel, and the column is "ToolBar".
-    for (auto* b : ctl(QStringLiteral("Picture1"))->findChildren<FCommand*>())
-        b->setToolBar(false);
+    // The column is "ToolBar"; two of its buttons are plain buttons.
     for (auto* b : ctl(QStringLiteral("ToolBar"))->findChildren<FCommand*>()) {
         const bool plain = b->objectName() == QLatin1String("BtnModifica")
                            || b->objectName() == QLatin1String("FCommand13");

@@ -38,7 +38,7 @@ QList<ControlSpec> lineLayout()
         K{K::Frame, "FFrame1", "", 120, 1860, 4320, 60, {}},
         K{K::Button, "FCommand1", "", 2040, 2100, 1140, 375, "OK"},
         K{K::Button, "FCommand2", "", 3300, 2100, 1140, 375, "Annulla"},
-        K{K::Image, "Image2", "", 0, 0, 0, 0, {}},
+        K{K::Holder, "Image2", "", 0, 0, 0, 0, {}},
     };
 }
 

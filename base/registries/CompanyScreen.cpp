@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -47,9 +48,9 @@ namespace {
 QList<ControlSpec> companyLayout()
 {
     QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
-      << K{K::Picture, "Title", "Picture1", -30, -30, 2175, 615, {}}
-      << K{K::Label, "Label1", "Title", 120, 0, 1935, 600, "Anagrafica azienda"}
+    l << K{K::Column, "Picture1", "", 0, 0, 2175, 7935, {}}
+      << K{K::Band, "Title", "Picture1", -30, -30, 2175, 615, {}}
+      << K{K::Title, "Label1", "Title", 120, 0, 1935, 600, "Anagrafica azienda"}
       << K{K::Button, "Command1", "Picture1", 120, 960, 1815, 495, "OK"}
       << K{K::Button, "Command2", "Picture1", 120, 1560, 1815, 495, "Chiudi"};
     auto frame = [&](const QString& name, int left, int top, int width, int height) {
@@ -89,8 +90,8 @@ QList<ControlSpec> companyLayout()
       << K{K::Picture, "LogoPic", "Frame5", 120, 720, 4575, 3375, {}}
       << K{K::Label, "LblImmagine", "LogoPic", 1800, 1560, 975, 255, "Immagine"}
       << K{K::Image, "LogoImg", "LogoPic", 0, 0, 4575, 3375, {}}
-      << K{K::Image, "Image1", "", 0, 0, 0, 0, {}}
-      << K{K::Image, "Image2", "", 0, 0, 0, 0, {}};
+      << K{K::Holder, "Image1", "", 0, 0, 0, 0, {}}
+      << K{K::Holder, "Image2", "", 0, 0, 0, 0, {}};
     return l;
 }
 
@@ -102,6 +103,12 @@ CompanyScreen::CompanyScreen(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Azienda"));
     setWindowFlags(Qt::FramelessWindowHint);
     buildScreen(this, companyLayout(), 11850, 7860);
+    // The longest caption is wider than the room before its box: it takes
+    // two lines, between the rows above and below.
+    if (auto* longest = findChild<Label*>(QStringLiteral("LblNCCIAA"))) {
+        longest->setWordWrap(true);
+        longest->setGeometry(120 / kTwipsPerPixel, 2100 / kTwipsPerPixel, 2100 / kTwipsPerPixel, 420 / kTwipsPerPixel);
+    }
     onClick(this, "Command1", [this] { Command1_Click(); });
     onClick(this, "Command2", [this] { Command2_Click(); });
     onClick(this, "Command3", [this] { Command3_Click(); });

@@ -68,7 +68,7 @@ QList<ControlSpec> personLayout(const PersonLayoutOptions& o)
     const int tops[] = {840, 1440, 2040, 2640, 3360, 4200, 4920, 5760, 6600};
     for (int i = 0; i < column.size(); ++i)
         column[i].top = tops[i];
-    QList<ControlSpec> l = registryFrame(o.title, column);
+    QList<ControlSpec> l = registryFrame(o.title, column, 7935);
 
     // Card: names, then the address, other data and tax frames.
     auto row = [&](const QString& parent, int labelLeft, int boxLeft, int top, const QString& caption,

@@ -10,9 +10,16 @@
 namespace BRT2Base {
 
 // One control of the screen, placed in twips as drawn (pixels = twips / 15)
-// inside its parent ("" = the screen).
+// inside its parent ("" = the screen). The kind says the role a control
+// plays, which decides its look: Column is the left button column (its
+// buttons are toolbar buttons), Band the title band in the active title
+// bar's colour and Title the screen's title on it; Holder a hidden image
+// that holds a picture.
 struct ControlSpec {
-    enum Kind { Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date, Time };
+    enum Kind {
+        Box, Combo, Memo, Button, Toggle, Frame, Label, Link, Picture, Image, List, Tabs, Container, Date, Time,
+        Column, Band, Title, Holder
+    };
     Kind kind;
     QString name;
     QString parent;

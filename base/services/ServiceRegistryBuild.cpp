@@ -44,7 +44,7 @@ void ServiceRegistry::build()
                                                {"BtnAnnulla", "Annulla", 2640},
                                                {"BtnElimina", "Elimina", 3360},
                                                {"BtnCerca", "Filtro non attivo", 4080, true},
-                                               {"BtnChiudi", "Chiudi", 4800}});
+                                               {"BtnChiudi", "Chiudi", 4800}}, 7875);
     layout << cardLayout();
     buildFrame(layout);
 

@@ -17,13 +17,13 @@ namespace BRT2Base {
 
 using plat::ignoreErrors;
 
-QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons)
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons, int columnHeight)
 {
     using K = ControlSpec;
     QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7860, {}}
-      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 120, 0, 1935, 600, title};
+    l << K{K::Column, "Picture1", "", 0, 0, 2175, columnHeight, {}}
+      << K{K::Band, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
+      << K{K::Title, "Label1", "Picture2", 120, 0, 1935, 600, title};
     for (const ColumnButton& b : buttons)
         l << K{b.toggle ? K::Toggle : K::Button, b.name, "Picture1", 240, b.top, 1695, 495, b.caption};
     l << K{K::Tabs, "TabStrip1", "", 2160, 15, 9690, 7845, {}}
@@ -47,8 +47,8 @@ RegistryScreen::~RegistryScreen() = default;
 
 void RegistryScreen::buildFrame(QList<ControlSpec> layout)
 {
-    layout << ControlSpec{ControlSpec::Image, "Image1", "", 0, 0, 0, 0, {}}
-           << ControlSpec{ControlSpec::Image, "Image2", "", 0, 0, 0, 0, {}};
+    layout << ControlSpec{ControlSpec::Holder, "Image1", "", 0, 0, 0, 0, {}}
+           << ControlSpec{ControlSpec::Holder, "Image2", "", 0, 0, 0, 0, {}};
     buildScreen(this, layout, 11850, 7860);
     ctl(QStringLiteral("Cont1"))->raise();
     ctl(QStringLiteral("Cont2"))->raise();

@@ -36,7 +36,11 @@ struct ColumnButton {
 
 // The button column with its title, the tab strip with its two pages and
 // the list page ("Cont2": ListView1, Command1, Command2), in twips.
-QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons);
+// The button column is as high as the screen unless a layout draws it
+// otherwise.
+constexpr int kRegistryHeight = 7860;
+QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons,
+                                 int columnHeight = kRegistryHeight);
 
 class RegistryScreen : public QWidget {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 
+#include <QHash>
+
 namespace BRT2Base {
 
 namespace {
@@ -15,13 +17,7 @@ int px(int twips)
     return twips / kTwipsPerPixel;
 }
 
-// The bands in the active-caption colour that head a button column.
-bool isTitleBand(const QString& name)
-{
-    return name == QLatin1String("Picture2") || name == QLatin1String("Picture4") || name == QLatin1String("Title");
-}
-
-QWidget* makeControl(const ControlSpec& s, QWidget* parent)
+QWidget* makeControl(const ControlSpec& s, QWidget* parent, ControlSpec::Kind parentKind)
 {
     using K = ControlSpec;
     switch (s.kind) {
@@ -45,7 +41,7 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
         auto* b = new FCommand(s.caption, parent);
         b->setCheckable(s.kind == K::Toggle);
         // The button column's buttons are toolbar buttons.
-        if (s.parent == QLatin1String("Picture1")) {
+        if (parentKind == K::Column) {
             b->setToolBar(true);
             b->setLight(-30);
         }
@@ -60,32 +56,37 @@ QWidget* makeControl(const ControlSpec& s, QWidget* parent)
     case K::Link: {
         auto* l = new Label(s.caption, parent);
         if (s.kind == K::Link) {
-            l->setForegroundRole(QPalette::Highlight);
-            l->setCursor(Qt::PointingHandCursor);
-        }
-        // A caption on a title band is the screen's title, whatever its name.
-        if (isTitleBand(s.parent)) {
-            l->setAlignment(Qt::AlignCenter);
-            // A long title takes the band's second line.
-            l->setWordWrap(true);
-            l->setFont(plat::controlFont(9.75));
+            // A link reads on the grey of a card as on white.
             QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+            p.setColor(QPalette::WindowText, p.color(QPalette::Link).darker(200));
             l->setPalette(p);
+            l->setCursor(Qt::PointingHandCursor);
         }
         return l;
     }
-    case K::Picture: {
+    case K::Title: {
+        auto* l = new Label(s.caption, parent);
+        l->setAlignment(Qt::AlignCenter);
+        // A long title takes the band's second line.
+        l->setWordWrap(true);
+        l->setFont(plat::controlFont(9.75));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::Active, QPalette::HighlightedText));
+        l->setPalette(p);
+        return l;
+    }
+    case K::Picture:
+    case K::Column:
+    case K::Band: {
         auto* p = new PictureBox(parent);
-        p->setBackColor(p->palette().color(QPalette::Window));
-        if (isTitleBand(s.name))
-            p->setBackColor(p->palette().color(QPalette::Highlight));
+        p->setBackColor(p->palette().color(s.kind == K::Band ? QPalette::Highlight : QPalette::Window));
         return p;
     }
-    case K::Image: {
+    case K::Image:
+        return new Image(parent);
+    case K::Holder: {
         auto* i = new Image(parent);
-        if (s.width == 0)
-            i->hide(); // a hidden holder of a picture
+        i->hide();
         return i;
     }
     case K::List:
@@ -117,14 +118,33 @@ void buildScreen(QWidget* form, const QList<ControlSpec>& layout, int designWidt
 {
     form->resize(px(designWidth), px(designHeight));
     form->setFont(plat::controlFont(8.25));
-    for (const ControlSpec& s : layout) {
-        QWidget* parent = s.parent.isEmpty() ? form : form->findChild<QWidget*>(s.parent);
-        if (!parent)
-            parent = form;
-        QWidget* w = makeControl(s, parent);
-        w->setObjectName(s.name);
-        if (s.width > 0)
-            w->setGeometry(px(s.left), px(s.top), px(s.width), px(s.height));
+    // A control always lands in its container, whatever the order of the
+    // layout: one whose container comes later waits for it.
+    QHash<QString, ControlSpec::Kind> kinds;
+    QList<ControlSpec> pending = layout;
+    while (!pending.isEmpty()) {
+        QList<ControlSpec> waiting;
+        for (const ControlSpec& s : pending) {
+            QWidget* parent = s.parent.isEmpty() ? form : form->findChild<QWidget*>(s.parent);
+            if (!parent) {
+                waiting << s;
+                continue;
+            }
+            QWidget* w = makeControl(s, parent, kinds.value(s.parent, ControlSpec::Container));
+            w->setObjectName(s.name);
+            kinds.insert(s.name, s.kind);
+            if (s.width > 0)
+                w->setGeometry(px(s.left), px(s.top), px(s.width), px(s.height));
+            if (s.kind == ControlSpec::Title && form->windowTitle().isEmpty())
+                form->setWindowTitle(s.caption);
+        }
+        if (waiting.size() == pending.size()) {
+            for (const ControlSpec& s : waiting)
+                qWarning("%s: no container %s for %s", qPrintable(form->objectName()), qPrintable(s.parent),
+                         qPrintable(s.name));
+            break;
+        }
+        pending = waiting;
     }
 }
 

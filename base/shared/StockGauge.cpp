@@ -16,6 +16,11 @@ QRect px(int left, int top, int width, int height)
     return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
 }
 
+QRect px(const QRect& twips)
+{
+    return px(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 // A caption over the page's background.
 Label* caption(QWidget* parent, const char* name, const QString& text, QRect at)
 {
@@ -40,26 +45,38 @@ Label* block(QWidget* parent, const char* name, QPalette::ColorRole role, QRect 
 
 } // namespace
 
-StockGauge::StockGauge(QWidget* parent, int left, int top, FText* maximum, FText* minimum, FText* stock,
+GaugePlaces GaugePlaces::row(int left, int top)
+{
+    return {QRect(left, top, 1845, 330), QRect(left + 3120, top, 1275, 330), QRect(left, top + 240, 4335, 375),
+            QRect(2040, 75, 900, 240), QRect(left + 120, top + 600, 1305, 330), 4200};
+}
+
+GaugePlaces GaugePlaces::movementCard()
+{
+    return {QRect(240, 2640, 1845, 330), QRect(5040, 2640, 1275, 330), QRect(120, 2880, 6135, 255),
+            QRect(2880, 15, 900, 240), QRect(240, 3120, 1305, 330), 6000};
+}
+
+StockGauge::StockGauge(QWidget* parent, const GaugePlaces& at, FText* maximum, FText* minimum, FText* stock,
                        FText* reorder)
     : QObject(parent), m_parent(parent), m_max(maximum), m_min(minimum), m_stock(stock), m_reorder(reorder)
 {
     setObjectName(QStringLiteral("StockGauge"));
-    caption(parent, "LSCMinima", QStringLiteral("Scorta minima"), px(left, top, 1845, 330));
-    caption(parent, "LSCMassima", QStringLiteral("Scorta massima"), px(left + 3120, top, 1275, 330));
+    caption(parent, "LSCMinima", QStringLiteral("Scorta minima"), px(at.minimum));
+    caption(parent, "LSCMassima", QStringLiteral("Scorta massima"), px(at.maximum));
     auto* box = new PictureBox(parent);
     box->setObjectName(QStringLiteral("Picture3"));
-    box->setGeometry(px(left, top + 240, 4335, 375));
+    box->setGeometry(px(at.box));
     box->setBackColor(box->palette().color(QPalette::Button)); // the marks are in the caption text's colour
-    block(box, "Label17", QPalette::Highlight, px(0, 0, 0, 375));
+    const int high = at.box.height();
+    block(box, "Label17", QPalette::Highlight, px(0, 0, 0, high))->hide();
     block(box, "LSCMinimaP", QPalette::HighlightedText, px(0, 0, 30, 100));
-    block(box, "LSCMassimaP", QPalette::HighlightedText, px(4200, 0, 30, 350));
-    block(box, "LRiordinoP", QPalette::HighlightedText, px(0, 240, 30, 105));
-    Label* stockText = caption(box, "LGiacenza", QStringLiteral("50"), px(2040, 75, 900, 240));
-    QPalette p = stockText->palette();
-    p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
-    stockText->setPalette(p);
-    caption(parent, "LRiordino", QStringLiteral("Riordino"), px(left + 120, top + 600, 1305, 330));
+    block(box, "LSCMassimaP", QPalette::HighlightedText, px(at.maximumMark, 0, 30, high - 25));
+    block(box, "LRiordinoP", QPalette::HighlightedText, px(0, high - 135, 30, 105));
+    // The stock reads in the window's text colour, on the bar as on the
+    // empty box (the caption-text colour vanished on the light box).
+    caption(box, "LGiacenza", QStringLiteral("50"), px(at.stock));
+    caption(parent, "LRiordino", QStringLiteral("Riordino"), px(at.reorder));
 
     connect(m_max, &FText::Change, this, &StockGauge::ScortaMassima_Change);
     connect(m_min, &FText::Change, this, &StockGauge::ScortaMinima_Change);
@@ -140,8 +157,11 @@ void StockGauge::Giacenza_Change()
     setCaption(element("LGiacenza"), m_stock->text());
     const int at = position(gaugeWidth(), m_max->text(), m_stock->text());
     QWidget* bar = element("Label17");
-    if (at >= 0) // a negative width cannot be set: the bar stays
+    if (at >= 0) { // a negative width cannot be set: the bar stays
         bar->resize(at, bar->height());
+        // No stock, no bar.
+        bar->setVisible(at > 0);
+    }
     if (m_percent)
         setText(m_percent, percent(m_max->text(), m_stock->text()));
 }

@@ -5,6 +5,7 @@
 // one redraws it, the minimum never stays above the maximum, and a stock
 // or reorder level that is no number becomes "0" at once.
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class FText;
@@ -12,12 +13,28 @@ class QWidget;
 
 namespace BRT2Base {
 
+// Where a screen draws the gauge's parts, in twips: the captions in the
+// gauge's container, the stock text and the maximum's mark in the box.
+struct GaugePlaces {
+    QRect minimum, maximum, box, stock, reorder;
+    int maximumMark = 4200;
+
+    // The captions' row at (left, top), the box under it, as most
+    // screens draw it.
+    static GaugePlaces row(int left, int top);
+    // The stock-movement card's wider, lower gauge.
+    static GaugePlaces movementCard();
+};
+
 class StockGauge : public QObject {
     Q_OBJECT
 public:
-    // Builds the gauge on parent with the captions' row at (left, top)
-    // in twips, and follows the boxes.
-    StockGauge(QWidget* parent, int left, int top, FText* maximum, FText* minimum, FText* stock, FText* reorder);
+    // Builds the gauge on parent at its places, and follows the boxes.
+    StockGauge(QWidget* parent, const GaugePlaces& at, FText* maximum, FText* minimum, FText* stock, FText* reorder);
+    StockGauge(QWidget* parent, int left, int top, FText* maximum, FText* minimum, FText* stock, FText* reorder)
+        : StockGauge(parent, GaugePlaces::row(left, top), maximum, minimum, stock, reorder)
+    {
+    }
 
     // Where a value sits on a gauge of width pixels for a maximum: width *
     // value / maximum; 0 when either is 0 or no number.

@@ -23,9 +23,9 @@ using K = ControlSpec;
 QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
 {
     QList<ControlSpec> l;
-    l << K{K::Picture, "Picture1", "", 0, 0, 2175, 7935, {}}
-      << K{K::Picture, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
-      << K{K::Label, "Label1", "Picture2", 0, 120, 2100, 240, title}
+    l << K{K::Column, "Picture1", "", 0, 0, 2175, 7860, {}} // docked: as high as the screen
+      << K{K::Band, "Picture2", "Picture1", 0, 0, 2175, 615, {}}
+      << K{K::Title, "Label1", "Picture2", 0, 120, 2100, 240, title}
       << K{K::Frame, "Frame2", "Cont2", 120, detailsTop, 4575, 1815, QStringLiteral("Dettagli scorte")}
       << K{K::Frame, "Frame1", "Cont2", 4800, detailsTop, 4575, 1815, QStringLiteral("Grafico")}
       << K{K::Label, "Label2", "Frame2", 120, 240, 1600, 285, QStringLiteral("Codice:")}
@@ -42,8 +42,8 @@ QList<ControlSpec> frameLayout(const QString& title, int detailsTop)
       << K{K::Box, "Riordino", "Frame2", 3720, 1440, 735, 285, {}, 10}
       << K{K::Label, "Label9", "Frame1", 120, 1440, 3200, 285, QStringLiteral("Giacenza % su scorta massima:")}
       << K{K::Box, "PGiacenza", "Frame1", 3360, 1440, 1095, 285, {}, 10}
-      << K{K::Image, "Image2", "", 1200, 1920, 2220, 1830, {}}
-      << K{K::Image, "Image1", "", 360, 0, 1515, 1515, {}};
+      << K{K::Holder, "Image2", "", 1200, 1920, 2220, 1830, {}}
+      << K{K::Holder, "Image1", "", 360, 0, 1515, 1515, {}};
     return l;
 }
 

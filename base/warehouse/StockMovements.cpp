@@ -123,7 +123,7 @@ void StockMovements::build()
                                                {"BtnAnnulla", "Annulla", 2040},
                                                {"BtnElimina", "Elimina", 2760},
                                                {"FCommand1", "Stampa elenco...", 3480},
-                                               {"BtnChiudi", "Chiudi", 4200}});
+                                               {"BtnChiudi", "Chiudi", 4200}}, 8820);
     layout << cardLayout();
     buildFrame(layout);
 
@@ -135,7 +135,7 @@ void StockMovements::build()
         list->addColumnHeader(QString::fromUtf8(header));
 
     auto box = [this](const char* name) { return qobject_cast<FText*>(ctl(QLatin1String(name))); };
-    m_gauge = new StockGauge(ctl(QStringLiteral("Frame1")), 120, 2640, box("ScortaMassima"), box("ScortaMinima"),
+    m_gauge = new StockGauge(ctl(QStringLiteral("Frame1")), GaugePlaces::movementCard(), box("ScortaMassima"), box("ScortaMinima"),
                              box("Giacenza"), box("Riordino"));
     // Causes are chosen from the list only; the edit part still shows a
     // stored cause that the list lacks.

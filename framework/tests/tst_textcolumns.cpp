@@ -90,6 +90,10 @@ private slots:
             "CREATE TABLE clienti (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(15) COLLATE NOCASE, "
             "note MEMO COLLATE NOCASE);"
             "CREATE INDEX clienti_codice ON clienti (Codice, ID);"
+            "CREATE TABLE registro (voce TEXT);"
+            "CREATE TRIGGER clienti_nuovo AFTER INSERT ON clienti BEGIN "
+            "INSERT INTO registro (voce) VALUES (NEW.Codice); END;"
+            "CREATE VIEW clienti_note AS SELECT Codice, note FROM clienti;"
             "INSERT INTO clienti (Codice, note) VALUES ('CL00001', 'scritto');"
             "INSERT INTO clienti (Codice, note) VALUES ('CL00002', '007');"
             "INSERT INTO clienti (Codice, note) VALUES ('CL00003', 'via');"
@@ -109,11 +113,15 @@ private slots:
                  QStringLiteral("clienti_codice"));
         QCOMPARE(folder.sql(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE '%__memo'")),
                  QStringLiteral("0"));
+        QCOMPARE(folder.sql(QStringLiteral("SELECT count(*) FROM clienti_note")), QStringLiteral("2"));
         // The next ID follows the deleted row, as before.
         QVERIFY(da.Execute(QStringLiteral("INSERT INTO clienti (Codice, note) VALUES ('CL00004', '007')"), false));
         QCOMPARE(da.LastInsertId(), 4);
         QCOMPARE(folder.sql(QStringLiteral("SELECT typeof(note) || ':' || note FROM clienti WHERE ID = 4")),
                  QStringLiteral("text:007"));
+        // The trigger still runs on the rebuilt table.
+        QCOMPARE(folder.sql(QStringLiteral("SELECT group_concat(voce) FROM registro")),
+                 QStringLiteral("CL00001,CL00002,CL00003,CL00004"));
         da.Disconnect();
         // A second connection finds nothing left to do.
         const QString schema = folder.sql(QStringLiteral("PRAGMA schema_version"));

@@ -48,7 +48,7 @@ QList<ControlSpec> bookLayout()
             K{K::Box, "TxtCognome", "FFrame1", 9600, 6840, 1935, 285, {}, 45},
             K{K::Button, "FCommand3", {}, 120, 7440, 2895, 405, QStringLiteral("Stampa...")},
             K{K::Button, "FCommand4", {}, 3120, 7440, 2895, 405, QStringLiteral("Chiudi")},
-            K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}};
+            K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}};
 }
 
 } // namespace

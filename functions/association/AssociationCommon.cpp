@@ -22,8 +22,8 @@ QList<BRT2Base::ControlSpec> buttonColumn(const char* titleName, const QString& 
 {
     using K = BRT2Base::ControlSpec;
     QList<K> l{K{K::Picture, "ToolBar", {}, 0, 0, 2175, 7935, {}},
-               K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, 495, {}},
-               K{K::Label, titleName, "Picture4", 0, 60, 2130, 405, title}};
+               K{K::Band, "Picture4", "ToolBar", 0, 0, 2175, 495, {}},
+               K{K::Title, titleName, "Picture4", 0, 60, 2130, 405, title}};
     return l << buttons;
 }
 

@@ -66,7 +66,7 @@ QList<K> wizardLayout()
         K{K::Button, "FCommand1", {}, 120, 3960, 1455, 375, QStringLiteral("< Indietro")},
         K{K::Button, "FCommand2", {}, 1680, 3960, 1455, 375, QStringLiteral("Avanti >")},
         K{K::Button, "FCommand3", {}, 4800, 3960, 1455, 375, QStringLiteral("Annulla")},
-        K{K::Image, "Image1", {}, 0, 0, 0, 0, {}},
+        K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}},
     };
 }
 

@@ -20,7 +20,7 @@ QList<K> membersLayout()
             K{K::Button, "FCommand3", {}, 120, 4800, 8055, 255, QStringLiteral("Seleziona tutto")},
             K{K::Button, "FCommand1", {}, 120, 5160, 3975, 255, QStringLiteral("OK")},
             K{K::Button, "FCommand2", {}, 4200, 5160, 3975, 255, QStringLiteral("Annulla")},
-            K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}};
+            K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}};
 }
 
 } // namespace

@@ -51,8 +51,8 @@ QList<ControlSpec> officesLayout()
       << K{K::Box, "TxtCarica", {}, 3960, 7200, 4695, 285, {}, 255}
       << K{K::Label, "Label3", {}, 2280, 7590, 1650, 255, QStringLiteral("Indice di importanza:")}
       << K{K::Box, "TxtImportanza", {}, 3960, 7560, 975, 285, {}, 10}
-      << K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}
-      << K{K::Image, "Image2", {}, 0, 0, 0, 0, {}};
+      << K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}
+      << K{K::Holder, "Image2", {}, 0, 0, 0, 0, {}};
     return l;
 }
 

@@ -22,7 +22,7 @@ QList<K> previewLayout()
             K{K::Button, "FCommand1", {}, 120, 5400, 2415, 255, QStringLiteral("Stampa...")},
             K{K::Button, "FCommand3", {}, 2640, 5400, 2415, 255, QStringLiteral("Salva PDF...")},
             K{K::Button, "FCommand2", {}, 5160, 5400, 2415, 255, QStringLiteral("Annulla")},
-            K{K::Image, "Image1", {}, 0, 0, 0, 0, {}}};
+            K{K::Holder, "Image1", {}, 0, 0, 0, 0, {}}};
 }
 
 } // namespace

@@ -36,8 +36,8 @@ constexpr int kWidth = 100;
 QList<ControlSpec> statementLayout()
 {
     return {K{K::Picture, "ToolBar", {}, 0, 0, 2175, 7935, {}},
-            K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, 495, {}},
-            K{K::Label, "Label7", "Picture4", 0, 60, 2130, 405, QStringLiteral("Bilancio")},
+            K{K::Band, "Picture4", "ToolBar", 0, 0, 2175, 495, {}},
+            K{K::Title, "Label7", "Picture4", 0, 60, 2130, 405, QStringLiteral("Bilancio")},
             K{K::Button, "FCommand2", "ToolBar", 240, 720, 1695, 495, QStringLiteral("Salva con nome...")},
             K{K::Button, "FCommand1", "ToolBar", 240, 1440, 1695, 495, QStringLiteral("Stampa")},
             K{K::Button, "BtnChiudi", "ToolBar", 240, 2400, 1695, 495, QStringLiteral("Chiudi")},
@@ -50,10 +50,10 @@ QList<ControlSpec> statementLayout()
             K{K::Label, "Label4", {}, 7080, 6720, 1500, 255, QStringLiteral("Totale uscite:")},
             K{K::Box, "TxtUscite", {}, 9600, 6720, 2175, 285, {}},
             K{K::Frame, "FFrame1", {}, 2280, 7080, 7935, 735, QStringLiteral("Filtro")},
-            K{K::Label, "Label5", "FFrame1", 120, 240, 1000, 255, QStringLiteral("Movimenti dal:")},
+            K{K::Label, "Label5", "FFrame1", 120, 240, 1075, 255, QStringLiteral("Movimenti dal:")},
             K{K::Label, "Label6", "FFrame1", 3720, 240, 300, 255, QStringLiteral("al:")},
-            K{K::Image, "Image1", {}, 8880, 3000, 1215, 495, {}},
-            K{K::Image, "Image2", {}, 6960, 3120, 1215, 495, {}}};
+            K{K::Holder, "Image1", {}, 8880, 3000, 1215, 495, {}},
+            K{K::Holder, "Image2", {}, 6960, 3120, 1215, 495, {}}};
 }
 
 // A line of 100 blanks with each field written from its column (1-based),

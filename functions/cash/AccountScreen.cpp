@@ -28,12 +28,12 @@ QList<ControlSpec> accountToolbar(const QString& title, int titleHeight, int pri
 {
     using K = ControlSpec;
     return {K{K::Picture, "ToolBar", {}, 0, 0, 2175, 7935, {}},
-            K{K::Picture, "Picture4", "ToolBar", 0, 0, 2175, titleHeight, {}},
-            K{K::Label, "Label7", "Picture4", 0, 60, 2130, titleHeight - 90, title},
+            K{K::Band, "Picture4", "ToolBar", 0, 0, 2175, titleHeight, {}},
+            K{K::Title, "Label7", "Picture4", 0, 60, 2130, titleHeight - 90, title},
             K{K::Button, "BtnStampa", "ToolBar", 240, printTop, 1695, 495, QStringLiteral("Stampa...")},
             K{K::Button, "BtnChiudi", "ToolBar", 240, closeTop, 1695, 495, QStringLiteral("Chiudi")},
-            K{K::Image, "Image1", {}, 8880, 3000, 1215, 495, {}},
-            K{K::Image, "Image2", {}, 6960, 3120, 1215, 495, {}}};
+            K{K::Holder, "Image1", {}, 8880, 3000, 1215, 495, {}},
+            K{K::Holder, "Image2", {}, 6960, 3120, 1215, 495, {}}};
 }
 
 AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layout, const PeriodPlace& place,

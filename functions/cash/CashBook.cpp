@@ -32,12 +32,12 @@ QList<ControlSpec> bookLayout()
 {
     QList<ControlSpec> l = accountToolbar(QStringLiteral("Libro cassa"), 495, 720, 1440);
     l << K{K::List, "ListView1", {}, 2280, 120, 9585, 6015, {}}
-      << K{K::Label, "Label4", {}, 2400, 6360, 1000, 255, QStringLiteral("Movimenti dal:")}
+      << K{K::Label, "Label4", {}, 2400, 6360, 1075, 255, QStringLiteral("Movimenti dal:")}
       << K{K::Label, "Label5", {}, 6000, 6360, 240, 255, QStringLiteral("al:")}
       << K{K::Label, "Label1", {}, 2400, 6840, 1000, 255, QStringLiteral("Conto:")}
       << K{K::Combo, "Conto", {}, 3480, 6840, 2175, 375, {}}
       << K{K::Combo, "Tipo", {}, 6240, 6840, 3495, 375, {}}
-      << K{K::Label, "Label2", {}, 2400, 7560, 1000, 255, QStringLiteral("Totale entrate:")}
+      << K{K::Label, "Label2", {}, 2400, 7560, 1075, 255, QStringLiteral("Totale entrate:")}
       << K{K::Box, "TxtEntrate", {}, 3480, 7560, 1695, 285, {}, 45}
       << K{K::Label, "Label3", {}, 6240, 7560, 1000, 255, QStringLiteral("Totale uscite:")}
       << K{K::Box, "TxtUscite", {}, 7200, 7560, 1695, 285, {}, 45};

@@ -24,7 +24,7 @@ QList<ControlSpec> receiptLayout(const ReceiptKind& kind)
     QList<ControlSpec> l = accountToolbar(QString::fromUtf8(kind.title), 615, 840, 1560);
     l << K{K::List, "ListView1", {}, 2280, 120, 9585, 5535, {}}
       << K{K::Frame, "FFrame1", {}, 2280, 5760, 7935, 1215, QStringLiteral("Filtro")}
-      << K{K::Label, "Label4", "FFrame1", 120, 240, 1000, 255, QStringLiteral("Movimenti dal:")}
+      << K{K::Label, "Label4", "FFrame1", 120, 240, 1075, 255, QStringLiteral("Movimenti dal:")}
       << K{K::Label, "Label5", "FFrame1", 3720, 240, 240, 255, QStringLiteral("al:")}
       << K{K::Label, "Label1", "FFrame1", 120, 720, 1000, 255, QStringLiteral("Conto:")}
       << K{K::Combo, "Conto", "FFrame1", 1200, 720, 2175, 375, {}}

@@ -42,51 +42,54 @@ struct CardItem {
     int width;
 };
 
+// The card's room from its left margin to its right one, in twips.
+constexpr int kWholeLine = 9345;
+
 const QList<QList<CardItem>>& cardLines()
 {
     static const QList<QList<CardItem>> lines = {
-        {{0, "Il sottoscritto", 1300}, {-1, "TxtSottoscritto", 4000}},
-        {{1, "titolare e legale rappresentante dell'impresa (ragione sociale)", 4600}, {-1, "TxtRagioneSociale", 4000}},
-        {{2, "operante nel settore", 1500}, {-1, "TxtSettore", 1300}, {3, "con sede in Via", 1200},
-         {-1, "TxtViaSede", 1300}, {4, "n", 200}, {-1, "TxtNCivico", 400}, {5, "Comune", 600},
-         {-1, "TxtComune", 1100}, {6, "Prov", 400}, {-1, "TxtProv", 400}, {7, "Tel", 300}, {-1, "TxtTel", 900}},
-        {{8, "P.Iva", 450}, {-1, "TxtPIva", 1300},
-         {9, "iscritta nel registro delle ditte (R.D. 20/9/1934, n. 2001) Camera C.I.A.A. di", 5300},
-         {-1, "TxtCCIAA", 1200}, {10, "n", 200}, {-1, "TxtNIscr", 900}},
-        {{11, "Iscritta all'albo provinciale delle imprese artigiane (legge 8/8/1985, n 443 di", 5400},
-         {-1, "TxtAlbo", 2200}, {12, "n", 200}, {-1, "TxtNAlbo", 1300}},
-        {{13, "esecutrice dell'impianto (descrizione schematica)", 3500}, {-1, "TxtDImpianto", 5500}},
-        {{14, "inteso come:", 1000}, {-1, "CImpianto", 1600}, {-1, "CTrasformazione", 1600},
+        {{0, "Il sottoscritto", 1000}, {-1, "TxtSottoscritto", 4000}},
+        {{1, "titolare e legale rappresentante dell'impresa (ragione sociale)", 4800}, {-1, "TxtRagioneSociale", 4000}},
+        {{2, "operante nel settore", 1560}, {-1, "TxtSettore", 1000}, {3, "con sede in Via", 1200},
+         {-1, "TxtViaSede", 1100}, {4, "n", 150}, {-1, "TxtNCivico", 400}, {5, "Comune", 690},
+         {-1, "TxtComune", 960}, {6, "Prov", 390}, {-1, "TxtProv", 365}, {7, "Tel", 270}, {-1, "TxtTel", 600}},
+        {{8, "P.Iva", 420}, {-1, "TxtPIva", 1100},
+         {9, "iscritta nel registro delle ditte (R.D. 20/9/1934, n. 2001) Camera C.I.A.A. di", 5700},
+         {-1, "TxtCCIAA", 1000}, {10, "n", 150}, {-1, "TxtNIscr", 675}},
+        {{11, "Iscritta all'albo provinciale delle imprese artigiane (legge 8/8/1985, n 443 di", 5700},
+         {-1, "TxtAlbo", 2000}, {12, "n", 150}, {-1, "TxtNAlbo", 1200}},
+        {{13, "esecutrice dell'impianto (descrizione schematica)", 3800}, {-1, "TxtDImpianto", 5485}},
+        {{14, "inteso come:", 1020}, {-1, "CImpianto", 1600}, {-1, "CTrasformazione", 1600},
          {-1, "CAmpliamento", 1600}, {-1, "CManutenzione", 2600}},
-        {{15, "Commissionato da:", 1350}, {-1, "TxtCommissionato", 2000},
-         {16, "installato nei locali siti nel Comune di", 2800}, {-1, "TxtDComune", 1200}, {17, "prov", 350},
-         {-1, "TxtDProv", 400}, {18, "via", 250}, {-1, "TxtDVia", 1200}},
-        {{19, "n", 200}, {-1, "TxtDNCivico", 400}, {20, "scala", 400}, {-1, "TxtScala", 400}, {21, "piano", 400},
-         {-1, "TxtPiano", 400}, {22, "interno", 550}, {-1, "TxtInterno", 400}, {23, "di proprietà", 900},
-         {-1, "TxtProp", 2200}, {24, "in edificio adibito ad uso:", 2000}},
+        {{15, "Commissionato da:", 1520}, {-1, "TxtCommissionato", 1550},
+         {16, "installato nei locali siti nel Comune di", 2880}, {-1, "TxtDComune", 1010}, {17, "prov", 350},
+         {-1, "TxtDProv", 400}, {18, "via", 260}, {-1, "TxtDVia", 955}},
+        {{19, "n", 150}, {-1, "TxtDNCivico", 400}, {20, "scala", 430}, {-1, "TxtScala", 400}, {21, "piano", 440},
+         {-1, "TxtPiano", 400}, {22, "interno", 560}, {-1, "TxtInterno", 400}, {23, "di proprietà", 900},
+         {-1, "TxtProp", 2000}, {24, "in edificio adibito ad uso:", 1950}},
         {{-1, "CIndustriale", 1600}, {-1, "CCivile", 1600}, {-1, "CCommercio", 1600}, {-1, "CAltro", 1600}},
         {{25, "Dichiara", 1000}},
         {{26,
           "sotto la propria personale responsabilità, che l'impianto è stato realizzato in modo conforme alla "
           "regola dell'arte, secondo quanto previsto",
-          9600}},
+          kWholeLine}},
         {{27,
           "dall'art. 7 della legge n. 46/1990, tenuto conto delle condizioni di esercizio e degli usi a cui è "
           "destinato l'edificio, avendo in particolare:",
-          9600}},
-        {{-1, "CRispettato", 9400}},
-        {{-1, "CSeguito", 9400}},
-        {{-1, "CInstallato", 9400}},
-        {{-1, "CControllato", 9400}},
+          kWholeLine}},
+        {{-1, "CRispettato", kWholeLine}},
+        {{-1, "CSeguito", kWholeLine}},
+        {{-1, "CInstallato", kWholeLine}},
+        {{-1, "CControllato", kWholeLine}},
         {{28, "Allegati obbligatori:", 2000}},
         {{-1, "CProgetto", 4600}, {-1, "CRelazione", 4600}},
-        {{-1, "CSchema", 3000}, {-1, "CRiferimento", 6400}},
-        {{-1, "CCopia", 9400}},
+        {{-1, "CSchema", 3000}, {-1, "CRiferimento", 6285}},
+        {{-1, "CCopia", kWholeLine}},
         {{29, "Allegati facoltativi (8):", 2000}},
         {{30,
           "declina ogni responsabilità per sinistri a persone o a cose derivanti da manomissione dell'impianto da "
           "parte di terzi ovvero da carenze di manutenzione o riparazione.",
-          9600}},
+          kWholeLine}},
         {{31, "Il dichiarante", 3000}, {32, "Data", 3000}, {33, "(timbro e firma)", 3000}},
     };
     return lines;
@@ -108,7 +111,8 @@ const QHash<QString, QString>& checkCaptions()
         {"CSeguito", "seguito la normativa tecnica applicabile all'impiego (3)"},
         {"CInstallato", "installato componenti e materiali costruiti a regola d'arte adatti al luogo di "
                         "installazione, art 7 della legge n. 46/1990"},
-        {"CControllato", "controllato l'impianto ai fini della sicurezza e della funzionalità con esito positivo, "
+        // Two lines high: a check box breaks its caption only where told.
+        {"CControllato", "controllato l'impianto ai fini della sicurezza e della funzionalità con esito positivo,\n"
                          "avendo eseguito le verifiche richieste dalle norme e dalle disposizioni di legge."},
         {"CProgetto", "progetto (solo per impianto con obbligo progetto) (4)"},
         {"CRelazione", "relazione con tipologie dei materiali usati (5)"},
@@ -117,6 +121,28 @@ const QHash<QString, QString>& checkCaptions()
         {"CCopia", "copia del certificato di riconoscimento dei requisiti tecnico-professionali."},
     };
     return captions;
+}
+
+// The captions longer than the card is wide take two lines.
+bool twoLines(const CardItem& item)
+{
+    return item.caption == 26 || item.caption == 27 || item.caption == 30;
+}
+
+// The card's lines one under the other, each as high as what it holds, so
+// the last line still lies on the card.
+int lineHeight(const QList<CardItem>& line)
+{
+    int height = 255;
+    for (const CardItem& item : line) {
+        if (QLatin1String(item.text) == QLatin1String("CControllato"))
+            return 465;
+        if (twoLines(item))
+            return 450;
+        if (item.caption < 0)
+            height = QLatin1String(item.text).startsWith(QLatin1String("Txt")) ? 285 : std::max(height, 270);
+    }
+    return height;
 }
 
 int maxLengthOf(const QString& control)
@@ -183,19 +209,19 @@ void ConformityScreen::build()
                                                          {"Command3", "Stampa...", 4200},
                                                          {"BtnCerca", "Filtro non attivo", 5160, true},
                                                          {"BtnChiudi", "Chiudi", 5880},
-                                                         {"FCommand1", "Visualizza legenda...", 6960}});
+                                                         {"FCommand1", "Visualizza legenda...", 6960}}, 7935);
     int top = 120;
     for (const QList<CardItem>& line : cardLines()) {
         int left = 120;
         for (const CardItem& item : line) {
             if (item.caption >= 0)
                 layout << K{K::Label, QStringLiteral("Conform%1").arg(item.caption), "Cont1", left, top + 30,
-                            item.width, 255, QString::fromUtf8(item.text)};
+                            item.width, twoLines(item) ? 420 : 255, QString::fromUtf8(item.text)};
             else if (QLatin1String(item.text).startsWith(QLatin1String("Txt")))
                 layout << K{K::Box, item.text, "Cont1", left, top, item.width, 285, {}, maxLengthOf(item.text)};
             left += item.width + 60;
         }
-        top += 300;
+        top += lineHeight(line);
     }
     layout << K{K::Memo, "Text1", "Cont1", 0, 0, 9585, 7440, {}};
     buildFrame(layout);
@@ -212,12 +238,15 @@ void ConformityScreen::build()
                 box->setText(checkCaptions().value(QLatin1String(item.text)));
                 const bool tall = QLatin1String(item.text) == QLatin1String("CControllato");
                 box->setGeometry(left / BRT2Base::kTwipsPerPixel, top / BRT2Base::kTwipsPerPixel,
-                                 item.width / BRT2Base::kTwipsPerPixel, (tall ? 480 : 255) / BRT2Base::kTwipsPerPixel);
+                                 item.width / BRT2Base::kTwipsPerPixel, (tall ? 450 : 255) / BRT2Base::kTwipsPerPixel);
             }
             left += item.width + 60;
         }
-        top += 300;
+        top += lineHeight(line);
     }
+    for (const char* wrapped : {"Conform26", "Conform27", "Conform30"})
+        if (auto* label = findChild<Label*>(QLatin1String(wrapped)))
+            label->setWordWrap(true);
     if (auto* bold = ctl(QStringLiteral("Conform25"))) {
         QFont f = bold->font();
         f.setBold(true);

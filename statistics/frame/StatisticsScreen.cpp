@@ -45,14 +45,14 @@ StatisticsScreen::StatisticsScreen(FrameSpec spec, QWidget* parent) : QWidget(pa
     setWindowTitle(QStringLiteral("Statistiche fatturato"));
     using K = ControlSpec;
     const QString area = m_spec.container ? QStringLiteral("Cont1") : QString();
-    QList<ControlSpec> frame{pixels(K::Picture, "ToolBar", {}, 0, 0, 145, kDesignHeight),
-                             pixels(K::Picture, "Picture2", "ToolBar", 0, 0, 145, 41)};
+    QList<ControlSpec> frame{pixels(K::Column, "ToolBar", {}, 0, 0, 145, kDesignHeight),
+                             pixels(K::Band, "Picture2", "ToolBar", 0, 0, 145, 41)};
     if (m_spec.wideTitle)
-        frame << pixels(K::Label, "Label2", "Picture2", 0, 0, 141, 40, m_spec.title);
+        frame << pixels(K::Title, "Label2", "Picture2", 0, 0, 141, 40, m_spec.title);
     else if (!m_spec.container)
-        frame << pixels(K::Label, "Label2", "Picture2", -1, 8, 143, 16, m_spec.title);
+        frame << pixels(K::Title, "Label2", "Picture2", -1, 8, 143, 16, m_spec.title);
     else
-        frame << pixels(K::Label, "Label2", "Picture2", 0, 8, 145, 16, m_spec.title);
+        frame << pixels(K::Title, "Label2", "Picture2", 0, 8, 145, 16, m_spec.title);
     frame << pixels(K::Button, "Command2", "ToolBar", 16, 56, 113, 33, QStringLiteral("&Salva con nome..."));
     if (m_spec.printButtons)
         frame << pixels(K::Button, "FCommand1", "ToolBar", 16, 96, 113, 33, QStringLiteral("Stampa grafico..."))
@@ -62,7 +62,7 @@ StatisticsScreen::StatisticsScreen(FrameSpec spec, QWidget* parent) : QWidget(pa
         frame << pixels(K::Container, "Cont1", {}, 144, 0, 653, kDesignHeight);
     frame << pixels(K::Memo, "Text1", area, m_spec.text.x(), m_spec.text.y(), m_spec.text.width(),
                     m_spec.text.height())
-          << ControlSpec{K::Image, "Image2", {}, 0, 0, 0, 0, {}} << ControlSpec{K::Image, "Image1", {}, 0, 0, 0, 0, {}};
+          << ControlSpec{K::Holder, "Image2", {}, 0, 0, 0, 0, {}} << ControlSpec{K::Holder, "Image1", {}, 0, 0, 0, 0, {}};
     BRT2Base::buildScreen(this, frame, kDesignWidth * BRT2Base::kTwipsPerPixel,
                           kDesignHeight * BRT2Base::kTwipsPerPixel);
 
@@ -122,7 +122,8 @@ void StatisticsScreen::addControls(const QList<ControlSpec>& controls)
         label->setWordWrap(false);
         label->setFont(plat::controlFont(8.25));
         label->setPalette(QPalette());
-        label->adjustSize(); // sized to its text
+        // Sized to its text, never narrower than drawn.
+        label->resize(std::max(label->width(), label->sizeHint().width() + 2), label->height());
     }
 }
 

@@ -87,6 +87,7 @@ FScadenzario::~FScadenzario() = default;
 void FScadenzario::build()
 {
     resize(11940 / 15, 7950 / 15);
+    setWindowTitle(QStringLiteral("Scadenzario"));
     auto* bar = place<QWidget>(this, QStringLiteral("ToolBar"), tw(0, 0, 2175, 7935));
     auto* band = caption(bar, QStringLiteral("Scadenzario"), tw(0, 0, 2175, 615));
     band->setAlignment(Qt::AlignCenter);

@@ -1,0 +1,232 @@
+// The screen check: every screen and dialog the host offers, as drawn on
+// this display, and what the check finds on screens made to break each rule.
+#include "host/HostWindow.h"
+#include "host/ScreenCheck.h"
+#include "host/ScreenTour.h"
+
+#include "platform/Controls.h"
+#include "platform/ListView.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+using namespace host;
+
+namespace {
+
+QStringList faultTexts(const QString& screen, const QList<ScreenFault>& faults, bool skipExceptions = true)
+{
+    QStringList out;
+    for (const ScreenFault& f : faults)
+        if (!skipExceptions || !isException(screen, f))
+            out << f.text(screen);
+    return out;
+}
+
+// A screen laid out by hand, one control per rule it may break.
+class Demo : public QWidget {
+public:
+    Demo()
+    {
+        setObjectName(QStringLiteral("Demo"));
+        setWindowTitle(QStringLiteral("Prova"));
+        setFont(plat::controlFont(8.25));
+        panel = new PictureBox(this);
+        panel->setObjectName(QStringLiteral("Picture1"));
+        panel->setGeometry(0, 0, 150, 300);
+        button = new FCommand(QStringLiteral("Chiudi"), panel);
+        button->setObjectName(QStringLiteral("BtnChiudi"));
+        button->setGeometry(10, 10, 120, 30);
+        caption = new Label(QStringLiteral("Codice:"), this);
+        caption->setObjectName(QStringLiteral("Label2"));
+        caption->setGeometry(170, 10, 100, 20);
+        box = new FText(this);
+        box->setObjectName(QStringLiteral("TxtCodice"));
+        box->setGeometry(170, 40, 150, 24);
+        list = new plat::ListView(this);
+        list->setObjectName(QStringLiteral("ListView1"));
+        list->setGeometry(170, 80, 300, 150);
+        list->setHeaderLabels({QStringLiteral("Codice")});
+    }
+    PictureBox* panel;
+    FCommand* button;
+    Label* caption;
+    FText* box;
+    plat::ListView* list;
+};
+
+} // namespace
+
+class TstScreenCheck : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<plat::testing::TestFolder> m_folder;
+    std::unique_ptr<HostWindow> m_host;
+
+    QWidget* openDemo(Demo* demo)
+    {
+        auto* sub = m_host->frame()->addSubWindow(demo);
+        sub->setWindowTitle(demo->windowTitle());
+        demo->show();
+        sub->showMaximized();
+        settleEvents();
+        return demo;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<plat::testing::TestFolder>();
+        HostWindow::registerInstalledModules();
+        m_host = std::make_unique<HostWindow>();
+        m_host->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        m_host->buildMenus();
+    }
+    void cleanupTestCase()
+    {
+        m_host.reset();
+        m_folder.reset();
+    }
+    void cleanup()
+    {
+        m_host->frame()->closeAllSubWindows();
+        settleEvents();
+    }
+
+    // Every module of the module list and every dialog met on the way.
+    void everyScreenPasses()
+    {
+        plat::testing::MsgBoxRecorder boxes;
+        QElapsedTimer clock;
+        clock.start();
+        QStringList faults, visited;
+        tourScreens(*m_host, [&](const TourStop& stop) {
+            visited << stop.name;
+            QList<ScreenFault> found = checkControls(stop.screen);
+            if (!stop.dialog)
+                found << checkFrameTitle(stop.screen, stop.frameTitle, stop.progId);
+            faults << faultTexts(stop.name, found);
+        });
+        const QSize size = m_host->size();
+        qInfo("%d screens and dialogs at %dx%d in %lld ms", int(visited.size()), size.width(), size.height(),
+              clock.elapsed());
+        for (const QString& module : HostWindow::listedModules())
+            QVERIFY2(std::any_of(visited.begin(), visited.end(),
+                                 [&](const QString& v) { return v == module || v.startsWith(module + QLatin1String(" > ")); }),
+                     qPrintable(module + QStringLiteral(" was not shown")));
+        // One line a fault: a long message would be cut.
+        for (const QString& f : faults)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    // Every exception names a screen the host has and a reason.
+    void exceptionsAreNamed()
+    {
+        for (const CheckException& e : checkExceptions()) {
+            QVERIFY2(!e.reason.trimmed().isEmpty(), qPrintable(e.screen + QLatin1Char(' ') + e.control));
+            QVERIFY(!e.control.isEmpty());
+        }
+    }
+
+    // A button moved under the panel beside it can no longer be clicked.
+    void buttonUnderItsPanelFails()
+    {
+        QWidget* screen = m_host->openModule(QStringLiteral("BRT2Base.Inventario"));
+        QVERIFY(screen);
+        settleEvents();
+        QVERIFY2(faultTexts(QStringLiteral("BRT2Base.Inventario"), checkControls(screen)).isEmpty(),
+                 qPrintable(faultTexts(QStringLiteral("BRT2Base.Inventario"), checkControls(screen)).join('\n')));
+        auto* button = screen->findChild<QWidget*>(QStringLiteral("Command1"));
+        QWidget* column = button->parentWidget();
+        const QPoint at = button->mapTo(screen, QPoint(0, 0));
+        button->setParent(screen);
+        button->move(at);
+        button->show();
+        button->stackUnder(column);
+        const QStringList found = faultTexts(QStringLiteral("BRT2Base.Inventario"), checkControls(screen));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().contains(QStringLiteral("Command1 [covered]")), qPrintable(found.first()));
+        QVERIFY2(found.first().contains(column->objectName()), qPrintable(found.first()));
+    }
+
+    // Each rule on a screen made to break it, named by screen and control.
+    void eachRuleFails_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("past its panel") << 1 << "Demo: BtnChiudi [outside]";
+        QTest::newRow("under another control") << 2 << "Demo: Label2 [covered] a click at its centre reaches TxtCodice";
+        QTest::newRow("no height") << 3 << "Demo: TxtCodice [empty]";
+        QTest::newRow("caption too long") << 4 << "Demo: Label2 [clipped]";
+        QTest::newRow("white on light grey") << 5 << "Demo: Label2 [contrast]";
+        QTest::newRow("selected row unreadable") << 6 << "Demo: ListView1 [selection]";
+        QTest::newRow("box lower than its text") << 7 << "Demo: TxtCodice [clipped]";
+    }
+    void eachRuleFails()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, expected);
+        auto* demo = new Demo;
+        switch (fault) {
+        case 1: demo->button->move(100, 10); break;
+        case 2: demo->box->move(170, 8); break;
+        case 3: demo->box->resize(150, 0); break;
+        case 4: demo->caption->setText(QStringLiteral("N° di iscrizione alla C.C.I.A.A.:")); break;
+        case 5: {
+            QPalette p = demo->caption->palette();
+            p.setColor(QPalette::WindowText, Qt::white);
+            demo->caption->setPalette(p);
+            break;
+        }
+        case 6: {
+            QPalette p = demo->list->palette();
+            p.setColor(QPalette::Highlight, QColor(0xf0, 0xf0, 0xf0));
+            p.setColor(QPalette::HighlightedText, Qt::white);
+            demo->list->setPalette(p);
+            break;
+        }
+        case 7: demo->box->resize(150, 8); break;
+        }
+        openDemo(demo);
+        const QStringList found = faultTexts(QStringLiteral("Demo"), checkControls(demo), false);
+        if (expected.isEmpty()) {
+            QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+            return;
+        }
+        QVERIFY2(!found.isEmpty() && found.first().startsWith(expected), qPrintable(found.join('\n')));
+    }
+
+    // The host's frame carries the screen's caption, never a programmatic name.
+    void frameTitle_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("caption") << "Libro cassa" << "Libro cassa" << false;
+        QTest::newRow("programmatic name") << "" << "BRT2Funzioni.LibroCassa" << true;
+        QTest::newRow("another caption") << "Libro cassa" << "Cassa" << true;
+    }
+    void frameTitle()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, frame);
+        QFETCH(bool, fails);
+        QWidget screen;
+        screen.setWindowTitle(caption);
+        QCOMPARE(!checkFrameTitle(&screen, frame, QStringLiteral("BRT2Funzioni.LibroCassa")).isEmpty(), fails);
+    }
+};
+
+QTEST_MAIN(TstScreenCheck)
+#include "tst_screen_check.moc"

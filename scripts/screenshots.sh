@@ -1,0 +1,22 @@
+#!/bin/sh
+# A picture of every screen and dialog of the suite, at 1024x768 and at
+# 1280x1024, into <folder>/<size>/ (default: build/screens); what the
+# screen check finds is listed on the way. Needs a build (scripts/test.sh
+# or cmake --build build).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+out=${1:-$build/screens}
+status=0
+for size in 1024x768 1280x1024; do
+    work=$(mktemp -d)
+    cp "$build/program/tessaro.db" "$build/program/tmp.db" "$work/"
+    mkdir -p "$work/ComponenteStampa" "$work/settings" "$out/$size"
+    cp "$build/program/ComponenteStampa/RPTDATA.db" "$work/ComponenteStampa/" 2>/dev/null || true
+    echo "== $size -> $out/$size"
+    QT_QPA_PLATFORM="offscreen:configfile=$root/host/screens/$size.json" \
+    BRONTESA_PROGRAM_DIR="$work" BRONTESA_SETTINGS_DIR="$work/settings" \
+    BRONTESA_SCREENSHOTS="$out/$size" "$build/program/Brontesa2" || status=1
+    rm -rf "$work"
+done
+exit $status
