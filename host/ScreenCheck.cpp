@@ -357,8 +357,12 @@ QList<ScreenFault> checkControls(QWidget* screen)
         else if (const QString box = clippedBox(w); !box.isEmpty())
             faults << ScreenFault{name, rule::Clipped, box};
         // Readable against what is drawn behind it.
-        if (w->isEnabled() && showsText(w)) {
-            const QColor ink = w->palette().color(QPalette::Active, textRole(w));
+        // A locked field (a disabled check, option or combo) shows a value:
+        // it must read too; a disabled button may be dim.
+        const bool locked = !w->isEnabled()
+                            && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w));
+        if ((w->isEnabled() || locked) && showsText(w)) {
+            const QColor ink = w->palette().color(locked ? QPalette::Disabled : QPalette::Active, textRole(w));
             const QColor behind = dominantColour(picture, inPicture(own));
             if (behind.isValid() && contrastRatio(ink, behind) < kLeastContrast)
                 faults << ScreenFault{name, rule::Contrast,

@@ -217,10 +217,22 @@ void TextBoxBase::focusOutEvent(QFocusEvent* e)
 
 // ---- Combo boxes --------------------------------------------------------------------
 
+// A locked field (a disabled check, option or combo) still shows its
+// value: its text stays dark enough to read on the cards' grey.
+void keepReadableWhenLocked(QWidget* w)
+{
+    QPalette p = w->palette();
+    const QColor ink(0x1e, 0x1e, 0x1e);
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, ink);
+    w->setPalette(p);
+}
+
 ComboBase::ComboBase(QWidget* parent)
     : QComboBox(parent)
 {
     setFont(controlFont());
+    keepReadableWhenLocked(this);
     setComboStyle(0);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { plat::guard([&] { emit Click(); }); });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
@@ -411,6 +423,7 @@ FCheck::FCheck(QWidget* parent)
 {
     setLight(0);
     setFont(plat::controlFont());
+    plat::keepReadableWhenLocked(this);
     connect(this, &QCheckBox::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
 }
 
@@ -448,6 +461,7 @@ FOption::FOption(QWidget* parent)
 {
     setLight(0);
     setFont(plat::controlFont());
+    plat::keepReadableWhenLocked(this);
     connect(this, &QRadioButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
 }
 

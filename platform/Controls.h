@@ -30,6 +30,9 @@ namespace plat {
 // mapping is installFontSubstitutes of platform/PrintPage.h).
 QFont controlFont(double pointSize = 8.25);
 
+// Gives a field's disabled (locked) state text that still reads.
+void keepReadableWhenLocked(QWidget* w);
+
 // What the flat-look controls share: light, a brightness offset (-30 ..
 // 30) laid over what lies behind the control; Stretch; and the repaint
 // over the background.
