@@ -442,11 +442,6 @@ const QList<CheckException>& checkExceptions()
             {QStringLiteral("BRT2Base.Inventario"), QStringLiteral("Cont2"), rule::Outside,
              QStringLiteral("the layout draws the list panel 7950 twips high from the top of a screen drawn 7920 high; "
                             "what passes the bottom is empty")},
-            // Until the deadline schedule's second resize after a load stops
-            // leaving it at its first, empty size (being mended apart).
-            {QStringLiteral("BRT2Strumenti.Scadenzario"), QStringLiteral("*"), rule::Empty,
-             QStringLiteral("temporary: the host's first resize is 112 x 0 and the second, to full size, is skipped by "
-                            "the screen's second-resize rule")},
         };
         // The statistics draw their content area at 144, 653 wide, on a
         // screen 796 wide.
@@ -476,7 +471,7 @@ bool isException(const QString& screen, const ScreenFault& fault)
     // A documents screen is one screen whatever its type.
     const QString name = screen.section(QLatin1Char('|'), 0, 0);
     for (const CheckException& e : checkExceptions())
-        if (e.screen == name && (e.control == fault.control || e.control == QLatin1String("*")) && e.rule == fault.rule)
+        if (e.screen == name && e.control == fault.control && e.rule == fault.rule)
             return true;
     return false;
 }

@@ -283,6 +283,17 @@ QString DataReport::expandCodes(const QString& caption, int page, int pages) con
     return out;
 }
 
+QFont fittedCaptionFont(const QFont& font, const QString& text, double width)
+{
+    QFont fitted = font;
+    double size = font.pointSizeF();
+    while (size > 6 && twipsTextWidth(fitted, text) > width) {
+        size = std::max(6.0, size - 0.25);
+        fitted.setPointSizeF(size);
+    }
+    return fitted;
+}
+
 void DataReport::drawSection(Printer& printer, const ReportSection& section, int row, double top, int page,
                              int pages) const
 {
@@ -302,11 +313,16 @@ void DataReport::drawSection(Printer& printer, const ReportSection& section, int
                 printer.box(box.left(), box.top(), box.right(), box.bottom(), c.backColor, true);
             if (text.isEmpty())
                 break;
-            printer.setFont(c.font);
+            // Wrap only where a second line fits: half a line cut off reads as garbage.
+            const bool wraps = c.wordWrap && box.height() >= 2 * twipsLineHeight(c.font);
+            QFont font = c.font;
+            // A caption on one line is never cut at its box's edge: it prints smaller.
+            if (c.kind == ReportControl::Label && !wraps)
+                font = fittedCaptionFont(font, text, box.width());
+            printer.setFont(font);
             printer.setForeColor(c.foreColor);
             int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-            // Wrap only where a second line fits: half a line cut off reads as garbage.
-            if (c.wordWrap && box.height() >= 2 * twipsLineHeight(c.font))
+            if (wraps)
                 flags |= Qt::TextWordWrap;
             printer.drawText(box, flags, text, true);
             break;

@@ -140,4 +140,8 @@ private:
     QList<QStringList> m_rows;
 };
 
+// The caption's font, made smaller (down to 6 points) until the text fits
+// width twips.
+QFont fittedCaptionFont(const QFont& font, const QString& text, double width);
+
 } // namespace plat

@@ -170,6 +170,9 @@ void LookupEditor::buildLayout()
             if (!c.kinds->font.isEmpty())
                 b->setFont(QFont(c.kinds->font, b->font().pointSize()));
             plat::trySetProperty(b, "stretchimg", true);
+            // The chosen kind is the disabled button: its caption is the
+            // card's value and must read.
+            plat::keepReadableWhenLocked(b);
             b->setEnabled(i != 0);
             connect(b, &FCommand::Click, this, [this, i] { Kind_Click(i); });
         }

@@ -368,18 +368,16 @@ void AssetsScreen::SelSoci_Click()
 // The whole register, whatever the filter and page shown.
 void AssetsScreen::FCommand2_Click()
 {
-    Datovia::DbRecordset rows;
-    m_db->Execute(QStringLiteral("select Codice,Descrizione,Locazione,Prezzo,Categoria from beni order by ID;"), true);
-    m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-    const QStringList fields{QStringLiteral("Data"), QStringLiteral("Descrizione"), QStringLiteral("Operazione"),
-                             QStringLiteral("SelConto"), QStringLiteral("Contropartita")};
-    for (int f = 0; f < fields.size(); ++f)
-        rows.SetFieldName(f, fields.at(f));
-    for (int r = 0; r < rows.RecordsCount(); ++r)
-        if (const auto price = plat::parseNumber(rows.GetFieldValue(r, 3)))
-            rows.SetFieldValue(r, 3, plat::formatNumber(*price));
+    // Every asset, past what an in-memory table holds, under the report's
+    // field names.
     m_db->ClearReportTable();
-    m_db->CreateReportTable(rows);
+    m_db->CreateReportTableFrom(
+        QStringLiteral("select Codice as Data,Descrizione as Descrizione,Locazione as Operazione,Prezzo as SelConto,"
+                       "Categoria as Contropartita from beni order by ID;"),
+        [](QStringList& row) {
+            if (const auto price = plat::parseNumber(row[3]))
+                row[3] = plat::formatNumber(*price);
+        });
     auto report = assetsReport();
     ignoreErrors([&] {
         report->loadTmp();

@@ -222,6 +222,35 @@ private slots:
         QCOMPARE(r.document().pages.first().texts(), QStringList{printed});
     }
 
+    // A caption wider than its box prints smaller rather than lose its end
+    // ("Pagina Web:" read "Pagina Wel"); one that fits keeps its size.
+    void captionsFitTheirBox_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("fits") << "Fax:" << 870 << false;
+        QTest::newRow("too wide") << "Pagina Web:" << 870 << true;
+        QTest::newRow("much too wide") << "Partita Iva e codice fiscale:" << 870 << true;
+    }
+    void captionsFitTheirBox()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        QFETCH(bool, smaller);
+        DataReport r;
+        ReportControl& label = r.addSection(ReportSection::ReportHeader, QStringLiteral("H"), 500)
+                                   .addLabel("L", 0, 0, width, 240, caption);
+        label.font.setBold(true);
+        label.font.setPointSizeF(10);
+        const PrintItem item = r.document().pages.first().items.first();
+        QCOMPARE(item.text, caption);
+        QCOMPARE(item.font.pointSizeF() < 10, smaller);
+        QVERIFY(item.font.pointSizeF() >= 6);
+        if (item.font.pointSizeF() > 6)
+            QVERIFY(twipsTextWidth(item.font, item.text) <= width);
+    }
+
     void badSources()
     {
         TestFolder folder;

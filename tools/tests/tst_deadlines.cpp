@@ -386,6 +386,21 @@ private slots:
         Datovia::DataAccess::setBusyTimeout(5000);
     }
 
+    // 33,000 amounts to collect: a row past what an in-memory table holds
+    // still shows its own entry on the card.
+    void rowPastTheTableCapacity()
+    {
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < 33000) "
+                           "insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], [N° documento], Importo, "
+                           "Tipo) select 'C' || i, '%1', 'Fattura', i, 1, 'Ric' from k;")
+                .arg(kToday.toString(Qt::ISODate)));
+        FScadenzario* s = open();
+        QCOMPARE(list(s, 1)->itemCount(), 33000);
+        pickRow(list(s, 1), 33000);
+        QCOMPARE(text(s, "RicNDoc"), QString("33000"));
+        QCOMPARE(text(s, "RicCliente"), QString("C33000"));
+    }
+
     void changeUpdatesTheSelectedRow()
     {
         add("Ric", "A", kToday, "Fattura", "1", "10");
