@@ -153,6 +153,7 @@ private slots:
     void percentBoxesOnLeaving_data();
     void percentBoxesOnLeaving();
     void cardShowsStoredPrices();
+    void storedPricesPastTheTableCapacity();
     void bulkMarkupAndDiscount();
     void deleteRemovesOneList();
     void paging_data();
@@ -467,6 +468,27 @@ void TstPriceLists::percentBoxesOnLeaving()
         QVERIFY(m_screen->editing());
         QCOMPARE(sql("select count(*) from Listini"), QStringLiteral("0"));
     }
+}
+
+// A list over 6,000 articles (36,000 stored values, past what an
+// in-memory table holds): the last article shows its own stored markup.
+void TstPriceLists::storedPricesPastTheTableCapacity()
+{
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) "
+        "SELECT printf('AR%05d', i), 'Art ' || i, 100, 0, 0 FROM n;");
+    sql("INSERT INTO Listini (Codice, Descrizione) VALUES ('LI00001', 'Listino');");
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO ListiniArticoli (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
+        "SELECT 'LI00001', printf('AR%05d', i), i % 50 + 1, 0, 1, 2 FROM n;");
+    open();
+    QCOMPARE(tab(), 2);
+    QCOMPARE(list("ListView2")->itemCount(), 6000);
+    pickRow(list("ListView2"), 6000);
+    QCOMPARE(list("ListView2")->itemText(6000), QStringLiteral("AR06000"));
+    QCOMPARE(text(m_screen, "Ricarico"), QStringLiteral("1")); // 6000 % 50 + 1
+    pickRow(list("ListView2"), 5999);
+    QCOMPARE(text(m_screen, "Ricarico"), QStringLiteral("50"));
 }
 
 void TstPriceLists::cardShowsStoredPrices()
