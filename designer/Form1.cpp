@@ -1,4 +1,5 @@
 #include "designer/Form1.h"
+#include "platform/SafeFile.h"
 
 #include "designer/FieldBox.h"
 #include "designer/Form2.h"
@@ -297,8 +298,8 @@ void Form1::SalvaConNome()
     m_tpl.Header = report::TemplateHeader{};
     m_tpl.Header.ModelName = m_currentModel;
     // A failed write keeps the old file; say so instead of looking saved.
-    if (!report::writeTemplateFile(path, m_tpl)) {
-        plat::MsgBox(QStringLiteral("Impossibile scrivere il file: ") + path, plat::vbCritical, kProgramTitle);
+    if (const QString error = report::writeTemplateFile(path, m_tpl); !error.isEmpty()) {
+        plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical, kProgramTitle);
         return;
     }
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + GetFileName(path));

@@ -25,6 +25,8 @@ public:
     void CriptPwD(QString& Password);
     // 4-5: the connection-string file.
     void SaveConnStr(const QVariant& FileName, const QVariant& ConnString);
+    // An absent file gives the default (the file is not created); a
+    // damaged or unreadable one is an error (error 75), never the default.
     void LoadConnStr(const QVariant& FileName, QVariant& ConnString);
     // 6-7: help page (settings "Tessaro"/"Generale"/"HelpFile").
     void ShowHelp(const QVariant& HelpFile);
@@ -43,6 +45,9 @@ public:
     // The built-in default connection string for the program folder.
     static QString defaultConnectionString();
     // The path of ConnStr.INI in the program folder.
+    // Writes the file as SaveConnStr does (readable by every user); the
+    // empty text, or why it could not be written (the old file stays).
+    static QString writeConnStr(const QString& path, const QString& scrambled);
     static QString connStrFile();
 
     // A screen's help address in the stored form: "mk:@MSITStore:" +

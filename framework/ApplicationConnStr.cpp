@@ -4,10 +4,11 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFile.h"
 #include "platform/Settings.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QDir>
 
 namespace Datovia {
 
@@ -88,50 +89,52 @@ void Application::CriptPwD(QString& Password)
 
 void Application::SaveConnStr(const QVariant& FileName, const QVariant& ConnString)
 {
-    plat::ignoreErrors([&] {
-        const QByteArray text = toAnsi(ConnString.toString());
-        if (text.size() > 0xFFFF)
-            return; // the length field cannot describe it
-        // Written beside the old file and renamed over it: a failed write
-        // leaves the previous file as it was. Readable by its owner only,
-        // since it carries the database's connection string.
-        QSaveFile file(FileName.toString());
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const quint16 length = quint16(text.size());
-        const char header[4] = {char(kTextTag & 0xff), char(kTextTag >> 8), char(length & 0xff),
-                                char(length >> 8)};
-        // A short write (a full disk) must not replace the old file.
-        if (file.write(header, 4) != 4 || file.write(text) != text.size() || !file.flush() ||
-            file.size() != 4 + text.size()) {
-            file.cancelWriting();
-            return;
-        }
-        file.commit();
-    });
+    // Reports nothing, as the interface says; writeConnStr says why.
+    plat::ignoreErrors([&] { writeConnStr(FileName.toString(), ConnString.toString()); });
+}
+
+QString Application::writeConnStr(const QString& path, const QString& scrambled)
+{
+    const QByteArray text = toAnsi(scrambled);
+    if (text.size() > 0xFFFF)
+        return QStringLiteral("la stringa di connessione è troppo lunga");
+    const quint16 length = quint16(text.size());
+    QByteArray data;
+    data.append(char(kTextTag & 0xff)).append(char(kTextTag >> 8)).append(char(length & 0xff)).append(char(length >> 8));
+    data.append(text);
+    // Readable by every user of the installation: each one connects
+    // through it.
+    return plat::writeFile(path, data,
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther);
 }
 
 void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
 {
+    // Reading never creates the file: an absent one means the default.
     QFile file(FileName.toString());
-    if (!file.exists() &&
-        !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        plat::raise(plat::ErrFileIo, file.errorString());
-    file.close();
-    if (!file.open(QIODevice::ReadOnly))
-        plat::raise(plat::ErrFileIo, file.errorString());
-    const QByteArray data = file.readAll();
-    file.close();
+    QByteArray data;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            plat::raise(plat::ErrFileIo,
+                        QStringLiteral("Impossibile leggere il file %1: chiedere il permesso di lettura sul file.")
+                            .arg(QDir::toNativeSeparators(file.fileName())));
+        data = file.readAll();
+        file.close();
+    }
 
     QString text;
-    if (data.size() >= 4) {
+    if (!data.isEmpty()) {
         const auto byte = [&](int i) { return quint16(static_cast<unsigned char>(data[i])); };
-        const quint16 tag = quint16(byte(0) | byte(1) << 8);
-        const quint16 length = quint16(byte(2) | byte(3) << 8);
-        // Anything but a whole text record reads as no connection string.
-        if (tag == kTextTag && data.size() >= 4 + length)
-            text = fromAnsi(data.mid(4, length));
+        const quint16 tag = data.size() >= 2 ? quint16(byte(0) | byte(1) << 8) : 0;
+        const quint16 length = data.size() >= 4 ? quint16(byte(2) | byte(3) << 8) : 0;
+        // A damaged file never falls back to another database.
+        if (data.size() < 4 || tag != kTextTag || data.size() < 4 + length)
+            plat::raise(plat::ErrFileIo,
+                        QStringLiteral("Il file %1 è danneggiato: ripristinarlo da una copia o farlo scrivere di nuovo "
+                                       "dall'amministratore.")
+                            .arg(QDir::toNativeSeparators(file.fileName())));
+        text = fromAnsi(data.mid(4, length));
     }
     if (text.isEmpty()) {
         text = defaultConnectionString();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QPointer>
 #include <bit>
@@ -942,6 +943,53 @@ QString DataAccess::numberLiteral(double value)
     // would turn the rest of the statement into a comment.
     const QString digits = QString::number(value, 'g', 17);
     return value < 0 ? QLatin1Char('(') + digits + QLatin1Char(')') : digits;
+}
+
+QString DataAccess::startupCheck()
+{
+    QString connection;
+    try {
+        Application app;
+        QVariant stored;
+        app.LoadConnStr(Application::connStrFile(), stored);
+        connection = stored.toString();
+        app.CriptPwD(connection);
+    } catch (const plat::RuntimeError& e) {
+        return e.description();
+    }
+    const QString path = dataSource(connection);
+    if (path.isEmpty())
+        return QStringLiteral("Il file ConnStr.INI non indica il file del database: farlo scrivere di nuovo "
+                              "dall'amministratore.");
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!file.exists() || !file.isFile())
+        return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "
+                              "sia raggiungibile.")
+            .arg(shown);
+    if (!file.isReadable())
+        return QStringLiteral("Il database %1 non si può leggere: chiedere il permesso di lettura sul file.").arg(shown);
+    // The engine writes its journal beside the file: both must be writable.
+    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
+        return QStringLiteral("Il database %1 è di sola lettura: chiedere i permessi di scrittura sul file e sulla "
+                              "sua cartella.")
+            .arg(shown);
+    try {
+        Handle db(openFile(path, true));
+        sqlite3_stmt* st = nullptr;
+        QString verdict;
+        if (sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK ||
+            sqlite3_step(st) != SQLITE_ROW)
+            verdict = lastErrorText(db.get());
+        else if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != QLatin1String("ok"))
+            verdict = errorText(SQLITE_CORRUPT, {});
+        sqlite3_finalize(st);
+        if (!verdict.isEmpty())
+            return verdict + QStringLiteral(" (") + shown + QLatin1Char(')');
+    } catch (const plat::RuntimeError& e) {
+        return e.description();
+    }
+    return {};
 }
 
 QString DataAccess::errorText(int code, const QString& engineText)

@@ -74,6 +74,10 @@ public:
     // How long connections made from now on wait for another
     // workstation's write (5 s; tests shorten it).
     static void setBusyTimeout(int milliseconds);
+    // Before any screen opens: whether the connection-string file and the
+    // database it names can be read, written and are whole. The empty
+    // text when they are, otherwise what is wrong and what to do.
+    static QString startupCheck();
     // What a user reads for an engine error: what happened and what to do.
     static QString errorText(int code, const QString& engineText);
     // The same doubling without an instance.

@@ -3,6 +3,7 @@
 #include "platform/Guard.h"
 
 #include "framework/Application.h"
+#include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/Desktop.h"
 #include "platform/Factory.h"
@@ -118,6 +119,7 @@ void HostWindow::buildMenus()
             menu = menuBar()->addMenu(group);
         QAction* a = menu->addAction(entry);
         a->setObjectName(m.name);
+        a->setEnabled(m_databaseReady);
         const QString name = m.name;
         connect(a, &QAction::triggered, this, [this, name, entry] {
             plat::guard([&] {
@@ -134,8 +136,23 @@ void HostWindow::buildMenus()
     help->addAction(QStringLiteral("Guida\tF1"), this, [this] { plat::guard([&] { showHelp(); }); });
 }
 
+bool HostWindow::checkDatabase()
+{
+    const QString problem = Datovia::DataAccess::startupCheck();
+    m_databaseReady = problem.isEmpty();
+    if (!m_databaseReady)
+        plat::MsgBox(problem, plat::vbCritical, kTitle);
+    // Every module works on the database: without one their entries stay off.
+    for (QAction* a : findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            a->setEnabled(m_databaseReady);
+    return m_databaseReady;
+}
+
 QWidget* HostWindow::openModule(const QString& name)
 {
+    if (!m_databaseReady)
+        return nullptr;
     const qsizetype bar = name.indexOf(QLatin1Char('|'));
     const QString progId = bar < 0 ? name : name.left(bar);
     const QString tipoDoc = bar < 0 ? QString() : name.mid(bar + 1);

@@ -30,6 +30,10 @@ public:
     // the returned screen. Returns the embedded screen, or nullptr.
     QWidget* openModule(const QString& name);
 
+    // Checks the database before any screen opens: on a problem tells it
+    // once and keeps every module closed. Returns whether it is usable.
+    bool checkDatabase();
+
     // Opens the help page stored by the screen loaded last, when it exists.
     bool showHelp();
 
@@ -43,6 +47,7 @@ protected:
 private:
     QMdiSubWindow* subWindowOf(QWidget* screen) const;
     QMdiArea* m_frame;
+    bool m_databaseReady = true;
 };
 
 } // namespace host

@@ -18,9 +18,10 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
     plat::runInItalian(app);
-    host::HostWindow::registerInstalledModules();
+    plat::reported([] { host::HostWindow::registerInstalledModules(); });
     host::HostWindow window;
     window.show();
+    window.checkDatabase();
 
     // For looking at the suite from a script: open the named modules
     // (comma separated), save a picture of the screen and quit.

@@ -1,4 +1,5 @@
 #include "platform/Printer.h"
+#include "platform/SafeFile.h"
 
 #include "platform/RuntimeError.h"
 
@@ -6,7 +7,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace plat {
 
@@ -116,21 +116,17 @@ bool printDocument(QPrinter& printer, const PrintDocument& document)
     return paintDocument(printer, document);
 }
 
-bool writePdf(const QString& path, const PrintDocument& document)
+bool writePdf(const QString& path, const PrintDocument& document, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
+    const QString failed = writeFile(path, [&](QIODevice& device) {
+        QPdfWriter writer(&device);
         writer.setTitle(document.name);
         writer.setCreator(QStringLiteral("Brontesa 2"));
-        if (!paintDocument(writer, document)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+        return paintDocument(writer, document);
+    });
+    if (error)
+        *error = failed;
+    return failed.isEmpty();
 }
 
 // ---- the printer object ---------------------------------------------------

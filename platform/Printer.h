@@ -88,7 +88,7 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document);
 // document's sheet and the printer's copies.
 bool printDocument(QPrinter& printer, const PrintDocument& document);
 // Writes a document as a PDF file, replacing the file only when complete.
-bool writePdf(const QString& path, const PrintDocument& document);
+bool writePdf(const QString& path, const PrintDocument& document, QString* error = nullptr);
 
 class Printer : public Surface {
 public:

@@ -1,4 +1,5 @@
 #include "platform/ReportPreview.h"
+#include "platform/SafeFile.h"
 
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
@@ -153,8 +154,12 @@ bool ReportPreview::printReport()
         device.setPrinterName(choice->printerName);
     device.setCopyCount(qMax(1, choice->copies));
     if (!choice->outputFileName.isEmpty()) {
-        device.setOutputFormat(QPrinter::PdfFormat);
-        device.setOutputFileName(choice->outputFileName);
+        // Printing to a file writes it as every file is written.
+        if (!writePdf(choice->outputFileName, m_document)) {
+            MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
+            return false;
+        }
+        return true;
     }
     if (!printDocument(device, m_document)) {
         MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
@@ -171,9 +176,8 @@ bool savePdfAs(const PrintDocument& document, const QString& name)
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    if (!writePdf(path, document)) {
-        MsgBox(QStringLiteral("Impossibile salvare il file ") + QFileInfo(path).fileName() + QStringLiteral("."),
-               vbCritical);
+    if (QString error; !writePdf(path, document, &error)) {
+        MsgBox(saveFailedMessage(path, error), vbCritical);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/RuntimeError.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,6 +40,19 @@ QString settingsFolder()
         + QStringLiteral("/Brontesa2");
 }
 
+namespace {
+// The settings file is replaced whole through a temporary file by Qt
+// itself; a write that failed is told, the old file stays.
+void syncOrRaise(QSettings& s)
+{
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        raise(ErrFileIo, QStringLiteral("Impossibile salvare le impostazioni nel file %1: verificare lo spazio su disco "
+                                        "e i permessi della cartella.")
+                             .arg(QDir::toNativeSeparators(s.fileName())));
+}
+} // namespace
+
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
     QSettings s(fileFor(app), QSettings::IniFormat);
@@ -49,14 +64,14 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 {
     QSettings s(fileFor(app), QSettings::IniFormat);
     s.setValue(keyPath(section, key), value);
-    s.sync();
+    syncOrRaise(s);
 }
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
     QSettings s(fileFor(app), QSettings::IniFormat);
     s.remove(key.isEmpty() ? section : keyPath(section, key));
-    s.sync();
+    syncOrRaise(s);
 }
 
 bool HasSetting(const QString& app, const QString& section, const QString& key)

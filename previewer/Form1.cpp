@@ -1,4 +1,5 @@
 #include "previewer/Form1.h"
+#include "platform/SafeFile.h"
 
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QToolBar>
 #include <cmath>
@@ -419,11 +419,11 @@ void Form1::ExportCommand()
         const QString remembered = m_zoom->currentText();
         m_sheet->hide();
         selectZoom(QStringLiteral("150%"));
-        QSaveFile file(path);
-        const bool saved = file.open(QIODevice::WriteOnly) && m_sheet->image().save(&file, "BMP") && file.commit();
+        const QString error =
+            plat::writeFile(path, [&](QIODevice& device) { return m_sheet->image().save(&device, "BMP"); });
         selectZoom(remembered);
-        if (!saved)
-            plat::MsgBox(QStringLiteral("Impossibile scrivere il file: ") + path, plat::vbCritical, kProgramTitle);
+        if (!error.isEmpty())
+            plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical, kProgramTitle);
         return;
     }
 

@@ -1,8 +1,8 @@
 #include "shared/TemplateFile.h"
+#include "platform/SafeFile.h"
 
 #include "platform/MsgBox.h"
 
-#include <QSaveFile>
 #include <QFile>
 #include <QtEndian>
 
@@ -202,17 +202,9 @@ QByteArray encodeTemplate(const Template& tpl)
     return w.data();
 }
 
-bool writeTemplateFile(const QString& path, const Template& tpl)
+QString writeTemplateFile(const QString& path, const Template& tpl)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = encodeTemplate(tpl);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return plat::writeFile(path, encodeTemplate(tpl));
 }
 
 int ReadTemplate(const QString& path, Template& tpl, const QString& expectedModel, const QString& fileTitle,

@@ -60,7 +60,9 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel);
 QByteArray encodeTemplate(const Template& tpl);
 // Written to a temporary file and renamed over the old one, so a failed
 // write keeps the previous file; false when it failed.
-bool writeTemplateFile(const QString& path, const Template& tpl);
+// Empty on success, otherwise why the file could not be written (the old
+// file stays).
+QString writeTemplateFile(const QString& path, const Template& tpl);
 
 // The reader as the report programs run it: its messages in error boxes
 // ("File non valido." and "File danneggiato." titled fileTitle, the model

@@ -206,8 +206,8 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(QFileInfo(out).absolutePath());
-    if (!report::writeTemplateFile(out, b.tpl)) {
-        std::fprintf(stderr, "mkmodel: cannot write %s\n", argv[2]);
+    if (const QString error = report::writeTemplateFile(out, b.tpl); !error.isEmpty()) {
+        std::fprintf(stderr, "mkmodel: cannot write %s: %s\n", argv[2], qPrintable(error));
         return 1;
     }
     return 0;

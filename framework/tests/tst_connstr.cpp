@@ -108,13 +108,16 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QVariant conn;
         app.LoadConnStr(path, conn);
-        QCOMPARE(readFile(path), QByteArray()); // created, empty
-        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QVERIFY(!QFile::exists(path)); // reading never creates it
         QString text = conn.toString();
         app.CriptPwD(text);
         QCOMPARE(text, QStringLiteral("Provider=SQLite;Data Source=") + folder.path() +
                            QStringLiteral("/tessaro.db;Persist Security Info=False;Jet OLEDB:Database Password=qzk"));
-        app.LoadConnStr(path, conn); // again: the file is still not written
+        // An empty file reads the same and stays empty.
+        const QVariant first = conn;
+        writeFile(path, {});
+        app.LoadConnStr(path, conn);
+        QCOMPARE(conn, first);
         QCOMPARE(readFile(path), QByteArray());
     }
 
@@ -133,25 +136,35 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("Database Password=altra")));
     }
 
-    void defaultForEmptyOrBrokenRecords_data()
+    // An empty record means the default; a damaged file is an error and
+    // never the default database.
+    void emptyOrDamagedRecords_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty record") << record({});
-        QTest::newRow("not a text record") << QByteArray("\x03\x00\x02\x00zz", 6);
-        QTest::newRow("shorter than its length") << QByteArray("\x08\x00\x09\x00zz", 6);
-        QTest::newRow("short header") << QByteArray("\x08\x00", 2);
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("empty record") << record({}) << false;
+        QTest::newRow("not a text record") << QByteArray("\x03\x00\x02\x00zz", 6) << true;
+        QTest::newRow("shorter than its length") << QByteArray("\x08\x00\x09\x00zz", 6) << true;
+        QTest::newRow("short header") << QByteArray("\x08\x00", 2) << true;
     }
-    void defaultForEmptyOrBrokenRecords()
+    void emptyOrDamagedRecords()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, damaged);
         TestFolder folder;
         writeFile(Application::connStrFile(), content);
         Application app;
         QVariant conn;
-        app.LoadConnStr(Application::connStrFile(), conn);
-        QString text = conn.toString();
-        app.CriptPwD(text);
-        QCOMPARE(text, Application::defaultConnectionString());
+        if (damaged) {
+            QCOMPARE(errorOf([&] { app.LoadConnStr(Application::connStrFile(), conn); }), int(plat::ErrFileIo));
+            DataAccess da;
+            QCOMPARE(errorOf([&] { da.Connect(); }), int(plat::ErrFileIo));
+        } else {
+            app.LoadConnStr(Application::connStrFile(), conn);
+            QString text = conn.toString();
+            app.CriptPwD(text);
+            QCOMPARE(text, Application::defaultConnectionString());
+        }
         QCOMPARE(readFile(Application::connStrFile()), content);
     }
 
@@ -169,7 +182,7 @@ private slots:
         QCOMPARE(bytes.left(4), QByteArray("\x08\x00", 2) + char(conn.size()) + char(0));
         QCOMPARE(bytes.mid(4), Application::toAnsi(conn)); // stored as given
         QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QVariant loaded;
         app.LoadConnStr(path, loaded);
         QCOMPARE(loaded.toString(), conn);
@@ -221,13 +234,29 @@ private slots:
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("nessuna/ConnStr.INI"))));
     }
 
-    void loadFailsWhenTheFileCannotBeMade()
+    void loadFailsWhenTheFileCannotBeRead()
     {
         TestFolder folder;
         Application app;
+        writeFile(Application::connStrFile(), record("x"));
+        QFile::setPermissions(Application::connStrFile(), QFile::Permissions());
         QVariant conn;
-        QCOMPARE(errorOf([&] { app.LoadConnStr(folder.file(QStringLiteral("nessuna/ConnStr.INI")), conn); }),
-                 int(plat::ErrFileIo));
+        const int error = errorOf([&] { app.LoadConnStr(Application::connStrFile(), conn); });
+        QFile::setPermissions(Application::connStrFile(), QFile::ReadOwner | QFile::WriteOwner);
+        if (error == 0)
+            QSKIP("this user reads files without read permission");
+        QCOMPARE(error, int(plat::ErrFileIo));
+    }
+
+    void savedFileIsReadableByEveryUser()
+    {
+        TestFolder folder;
+        Application app;
+        app.SaveConnStr(Application::connStrFile(), QStringLiteral("abc"));
+        const QFile::Permissions p = QFileInfo(Application::connStrFile()).permissions();
+        QVERIFY(p & QFile::ReadOther);
+        QVERIFY(p & QFile::ReadGroup);
+        QVERIFY(!(p & QFile::WriteOther));
     }
 
     void connectReadsTheSavedFile()

@@ -1,4 +1,6 @@
 #include "functions/budget/BudgetStatement.h"
+#include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
@@ -18,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QTextDocument>
 #include <QTextOption>
@@ -224,9 +225,8 @@ void BudgetStatement::FCommand2_Click()
     QStringEncoder encoder("windows-1252");
     const QString text = statementText();
     const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    if (const QString error = plat::writeFile(path, bytes); !error.isEmpty())
+        plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical, BRT2Base::kMsgTitle);
 }
 
 void BudgetStatement::resizeEvent(QResizeEvent* event)

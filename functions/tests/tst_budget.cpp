@@ -4,10 +4,12 @@
 #include "functions/budget/BudgetModule.h"
 #include "functions/budget/BudgetStatement.h"
 
+#include "platform/SafeFile.h"
 #include "platform/CommonControls.h"
 #include "platform/Handles.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -223,6 +225,19 @@ private slots:
         type(m_screen, QStringLiteral("TxtUscite"), QStringLiteral("5,00"));
         click(m_screen, QStringLiteral("FCommand2"));
         QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), bytes);
+        again.close();
+
+        // A full disk: told, and the old file stays whole.
+        const auto previous = plat::setWriteFault([](const QString&) { return qint64(0); });
+        MsgBoxRecorder boxes;
+        dialogs.answerText(path);
+        click(m_screen, QStringLiteral("FCommand2"));
+        plat::setWriteFault(previous);
+        QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("Impossibile salvare il file bilancio.txt: spazio su "
+                                                             "disco esaurito: liberare spazio e riprovare.")});
+        QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), bytes);
     }

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -140,6 +141,68 @@ private slots:
         plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
         plat::registerClass(QStringLiteral("BRT2Base.Editing"), {});
         delete editing;
+        delete DemoModule::screen;
+    }
+
+    // A database that cannot be used is told once, before any screen
+    // opens, and the modules stay closed.
+    void databaseCheckedAtStart_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("usable") << "" << "";
+        QTest::newRow("missing") << "missing" << "Il database ";
+        QTest::newRow("damaged") << "damaged" << "Il database è danneggiato";
+        QTest::newRow("read-only") << "read-only" << "Il database ";
+        QTest::newRow("damaged ConnStr.INI") << "connstr" << "Il file ";
+    }
+    void databaseCheckedAtStart()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, start);
+        plat::testing::TestFolder folder;
+        plat::testing::MsgBoxRecorder boxes;
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), [] { return new DemoModule; });
+        const QString db = folder.mainDatabase();
+        if (fault == "missing") {
+            QFile::remove(db);
+        } else if (fault == "damaged") {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'x'));
+        } else if (fault == "read-only") {
+            QFile::setPermissions(db, QFile::ReadOwner);
+            QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+            if (QFileInfo(db).isWritable()) {
+                QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes read-only files");
+            }
+        } else if (fault == "connstr") {
+            QFile f(folder.file("ConnStr.INI"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\x03\x00\x09", 3);
+        }
+        host::HostWindow w;
+        const bool ready = w.checkDatabase();
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(ready, fault.isEmpty());
+        if (fault.isEmpty()) {
+            QCOMPARE(boxes.count(), 0);
+            QVERIFY(w.openModule(QStringLiteral("BRT2Base.Demo")));
+        } else {
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY2(boxes.last().prompt.startsWith(start), qPrintable(boxes.last().prompt));
+            QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+            QVERIFY(!w.openModule(QStringLiteral("BRT2Base.Demo")));
+            QVERIFY(w.screens().isEmpty());
+            QCOMPARE(boxes.count(), 1);
+            // Never another database, never a new file.
+            if (fault == "missing")
+                QVERIFY(!QFile::exists(db));
+        }
+        QVERIFY(!QFile::exists(folder.file("ConnStr.INI")) || fault == "connstr");
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
         delete DemoModule::screen;
     }
 

@@ -36,10 +36,28 @@ void click(QWidget* root, const QString& name)
     QWidget* w = control(root, name);
     if (!w)
         return;
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
+    // A shown control is clicked where it is drawn: a control that lies
+    // under another one cannot be pressed, and the test says so.
+    if (w->isVisible() && w->width() > 0 && w->height() > 0) {
+        QWidget* window = w->window();
+        const QPoint centre = w->mapTo(window, w->rect().center());
+        QWidget* target = window->childAt(centre);
+        if (!target)
+            target = window;
+        bool reaches = false;
+        for (QWidget* p = target; p; p = p->parentWidget())
+            reaches = reaches || p == w;
+        if (!reaches) {
+            QTest::qFail(qPrintable(QStringLiteral("%1 lies under %2").arg(name, target->objectName())), __FILE__,
+                         __LINE__);
+            return;
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, centre));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->click();
-    else
+    } else {
         QTest::mouseClick(w, Qt::LeftButton);
+    }
     settle();
 }
 

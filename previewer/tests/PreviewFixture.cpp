@@ -142,7 +142,7 @@ report::Template PreviewFixture::standardTemplate(int rowsPerPage) const
 QString PreviewFixture::writeTemplate(const QString& fileName, const report::Template& tpl) const
 {
     const QString path = QDir(templateFolder()).filePath(fileName);
-    if (!report::writeTemplateFile(path, tpl))
+    if (!report::writeTemplateFile(path, tpl).isEmpty())
         qWarning("template not written: %s", qPrintable(path));
     return path;
 }

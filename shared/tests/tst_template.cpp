@@ -1,9 +1,11 @@
 // The template file: exact bytes, a round trip of every field kind, and
 // the reader's refusals with their messages.
+#include "platform/SafeFile.h"
 #include "shared/TemplateFile.h"
 
 #include "platform/testing/MsgBoxRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,7 +119,7 @@ void TemplateFileTest::roundTripKeepsEveryFieldKind()
     second.Font.Underline = true;
     t.Fields.append(second);
     const QString path = m_dir.filePath(QStringLiteral("a.tvr"));
-    QVERIFY(writeTemplateFile(path, t));
+    QVERIFY(writeTemplateFile(path, t).isEmpty());
 
     const ReadResult r = readTemplateFile(path, QStringLiteral("FATTURA PROFORMA"));
     QCOMPARE(int(r.status), int(ReadStatus::Ok));
@@ -212,18 +214,30 @@ void TemplateFileTest::failedWriteKeepsOldFile()
     Template t;
     t.Header.ModelName = QStringLiteral("DDT");
     t.Fields.append(field(QStringLiteral("Colli"), 0, 0, 0, 0));
-    QVERIFY(writeTemplateFile(path, t));
+    QVERIFY(writeTemplateFile(path, t).isEmpty());
     const QByteArray before = [&] {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
     // A folder that does not exist cannot take the file; the old one stays.
-    QVERIFY(!writeTemplateFile(m_dir.filePath(QStringLiteral("no/such/x.tvr")), t));
+    QVERIFY(!writeTemplateFile(m_dir.filePath(QStringLiteral("no/such/x.tvr")), t).isEmpty());
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     Template other = t;
     other.Fields.append(field(QStringLiteral("Porto"), 0, 0, 0, 0));
-    const bool written = writeTemplateFile(path, other);
+    // A full disk: the old file stays and the reason is told.
+    const auto previous = plat::setWriteFault([](const QString&) { return qint64(10); });
+    QCOMPARE(writeTemplateFile(path, other),
+             QStringLiteral("spazio su disco esaurito: liberare spazio e riprovare"));
+    plat::setWriteFault(previous);
+    {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+    }
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.tvr*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("keep.tvr")});
+    const bool written = writeTemplateFile(path, other).isEmpty();
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (written)
         QSKIP("the folder stays writable (running as root)");

@@ -1,4 +1,5 @@
 #include "statistics/frame/StatisticsScreen.h"
+#include "platform/SafeFile.h"
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
@@ -13,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace BRT2Statistiche {
@@ -207,12 +207,8 @@ void StatisticsScreen::saveReport()
     const QString text = reportText();
     QStringEncoder encoder("windows-1252");
     const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return;
-    plat::MsgBox(QStringLiteral("Impossibile salvare il file ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
-                     file.errorString(),
-                 plat::vbCritical, kTitle);
+    if (const QString error = plat::writeFile(path, bytes); !error.isEmpty())
+        plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical, kTitle);
 }
 
 void StatisticsScreen::printChart()

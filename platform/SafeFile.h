@@ -1,0 +1,33 @@
+#pragma once
+// The one way the suite writes a file: the new content goes to a temporary
+// file beside the old one, every write is checked, the data is flushed and
+// synced to the disk, and only then does it replace the old file. A
+// failure leaves the old file as it was and says why, in Italian.
+#include <QFileDevice>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace plat {
+
+// Writes data as the whole file at path. Returns the empty text on
+// success, otherwise the reason ("spazio su disco esaurito", ...).
+// permissions: those of a new file (an existing file keeps its own unless
+// given).
+QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions = {});
+
+// The same for content that a writer produces into a device (a PDF, a
+// picture): produce returns false when it could not make the content.
+QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
+                  QFileDevice::Permissions permissions = {});
+
+// "Impossibile salvare il file <name>: <reason>."
+QString saveFailedMessage(const QString& path, const QString& reason);
+
+// For tests: the bytes the disk takes before it is full, per path (-1:
+// no limit). Returns the previous fault.
+using WriteFault = std::function<qint64(const QString& path)>;
+WriteFault setWriteFault(WriteFault fault);
+
+} // namespace plat
