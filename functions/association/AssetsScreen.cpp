@@ -109,6 +109,7 @@ AssetsScreen::AssetsScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("FBeni"), QStringLiteral("Anagrafica beni"), parent)
 {
     m_msgTitle = kMarvessa;
+    m_skipSecondResize = true;
     build();
 }
 
