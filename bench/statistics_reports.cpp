@@ -169,32 +169,56 @@ bool fill(const QString& path)
     return events;
 }
 
-// The median of kRuns timings, in milliseconds.
-double median(const std::function<void()>& step)
+// One statistic against its bare query, run in turns so that a load on
+// the machine weighs on both alike; the medians of kRuns, in milliseconds.
+struct Timing {
+    double screen = 0, query = 0;
+};
+
+// A step's time; a step of a few milliseconds is repeated for 50 ms at
+// least and its mean taken, so that the clock's grain does not weigh.
+double elapsed(const std::function<void()>& step)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
+    QElapsedTimer t;
+    t.start();
+    int times = 0;
+    do {
         step();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+        ++times;
+    } while (t.nsecsElapsed() < 50'000'000);
+    return t.nsecsElapsed() / 1e6 / times;
 }
 
-double bare(const QString& path, const char* sql)
+// The bare query on a connection of its own, as each run of a screen
+// opens one (with the memory map and cache the suite's connections have),
+// stepped to its end.
+void bare(const QString& path, const char* sql)
 {
     sqlite3* db = open(path);
-    const double ms = median([&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    });
+    exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-65536");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
     sqlite3_close(db);
-    return ms;
+}
+
+// A run as the user sees it: the report written and the chart laid out.
+Timing measure(StatisticsScreen* s, const std::function<void()>& run, const QString& path, const char* sql)
+{
+    std::vector<double> screen, query;
+    for (int i = 0; i < kRuns; ++i) {
+        screen.push_back(elapsed([&] {
+            run();
+            if (s->chart())
+                s->chart()->axisLabels();
+        }));
+        query.push_back(elapsed([&] { bare(path, sql); }));
+    }
+    std::sort(screen.begin(), screen.end());
+    std::sort(query.begin(), query.end());
+    return {screen[screen.size() / 2], query[query.size() / 2]};
 }
 
 void setPeriod(StatisticsScreen* s)
@@ -203,20 +227,10 @@ void setPeriod(StatisticsScreen* s)
     s->findChild<DTPicker*>(QStringLiteral("DTPicker2"))->setDate(QDate(2024, 12, 31));
 }
 
-// A run as the user sees it: the report written and the chart laid out.
-template <class Run>
-double statistic(StatisticsScreen* s, Run run)
+void row(const char* name, const Timing& t)
 {
-    return median([&] {
-        run();
-        if (s->chart())
-            s->chart()->axisLabels();
-    });
-}
-
-void row(const char* name, double screen, double query)
-{
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", name, screen, query, screen / query);
+    std::printf("%-28s %10.1f %10.1f %8.2f\n", name, t.screen, t.query, t.screen / t.query);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -247,9 +261,9 @@ int main(int argc, char** argv)
         auto* s = static_cast<FFatturato*>(screen(QStringLiteral("FFatturato")));
         auto* years = s->findChild<FCombo*>(QStringLiteral("Combo1"));
         years->setListIndex(2024 - 1980);
-        row("turnover (year)", statistic(s, [&] { s->Command1_Click(); }),
-            bare(db, "select substr(data, 6, 2), sum(totale) from fatture where data >= '2024-01-01' and "
-                     "data < '2025-01-01' group by 1"));
+        row("turnover (year)", measure(s, [&] { s->Command1_Click(); }, db,
+                                       "select substr(data, 6, 2), sum(totale) from fatture where data >= "
+                                       "'2024-01-01' and data < '2025-01-01' group by 1"));
     }
     for (const auto& [name, label, cause, price] :
          {std::tuple{"FAcquisti", "purchases per article", "(Carico)%", "imponibile"},
@@ -261,19 +275,18 @@ int main(int argc, char** argv)
                                               "data < '2025-01-01' group by codice")
                                    .arg(QLatin1String(price), QLatin1String(cause))
                                    .toUtf8();
-        row(label, statistic(s, [&] { s->Command1_Click(); }), bare(db, sql.constData()));
+        row(label, measure(s, [&] { s->Command1_Click(); }, db, sql.constData()));
     }
     {
         auto* s = static_cast<PeriodStatistics*>(screen(QStringLiteral("FClienti")));
         setPeriod(s);
-        row("sales per customer", statistic(s, [&] { s->Command1_Click(); }),
-            bare(db, "select codcliente, count(*), sum(totale) from fatture where data >= '2024-01-01' and "
-                     "data < '2025-01-01' group by codcliente"));
+        row("sales per customer", measure(s, [&] { s->Command1_Click(); }, db,
+                                          "select codcliente, count(*), sum(totale) from fatture where data >= "
+                                          "'2024-01-01' and data < '2025-01-01' group by codcliente"));
     }
     {
         auto* s = static_cast<FTei*>(screen(QStringLiteral("FTei")));
-        row("members", statistic(s, [&] { s->Command1_Click(); }),
-            bare(db, "select count(case when [fino al] >= '2024-12-14' then 1 end), "
+        row("members", measure(s, [&] { s->Command1_Click(); }, db, "select count(case when [fino al] >= '2024-12-14' then 1 end), "
                      "count(case when [fino al] < '2024-12-14' then 1 end), "
                      "count(case when tesserato = '1' then 1 end), count(case when tesserato <> '1' then 1 end) "
                      "from soci"));
@@ -281,8 +294,9 @@ int main(int argc, char** argv)
     if (events) {
         auto* s = static_cast<FEventi*>(screen(QStringLiteral("FEventi")));
         s->FCommand3_Click();
-        row("event attendance (all)", statistic(s, [&] { s->FCommand1_Click(); }),
-            bare(db, "select IDE, count(*), count(case when Presente <> 0 then 1 end) from eventisoci group by IDE"));
+        row("event attendance (all)",
+            measure(s, [&] { s->FCommand1_Click(); }, db,
+                    "select IDE, count(*), count(case when Presente <> 0 then 1 end) from eventisoci group by IDE"));
     }
     resetScreens();
     return 0;

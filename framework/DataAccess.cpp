@@ -1240,6 +1240,17 @@ QList<QStringList> DataAccess::ReadRows(qint64 Start, qint64 Length)
     return rows;
 }
 
+QList<QStringList> DataAccess::ReadAll(const QString& SQL)
+{
+    Result r;
+    materialise(d->connection(), r, jet::translate(SQL).toUtf8(), {});
+    QList<QStringList> rows;
+    rows.reserve(r.held);
+    for (qint64 row = 0; row < r.held; ++row)
+        rows.append(r.rowTexts(row));
+    return rows;
+}
+
 QVariant DataAccess::ReadValue(const QString& SQL)
 {
     return ReadValues(SQL).value(0);

@@ -110,6 +110,10 @@ public:
     // without the in-memory table's capacity.
     QStringList ResultColumns() const;
     QList<QStringList> ReadRows(qint64 Start, qint64 Length);
+    // Every row of a query as texts (by the rules of GetData), read in one
+    // pass however many there are: reports over grouped results. The open
+    // result stays as it is.
+    QList<QStringList> ReadAll(const QString& SQL);
     // The first value of a query's first row as stored (invalid when it
     // has no row or the value is Null); the open result stays as it is.
     // Totals come from here, as aggregates.

@@ -55,6 +55,8 @@ QRect visibleArea(const QWidget* w)
 {
     const QWidget* window = w->window();
     QRect area(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (w == window)
+        return area;
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
         // A scroll area shows its contents through its viewport.
         area &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());

@@ -16,6 +16,10 @@ namespace BRT2Base {
 // Runs sql (its last column the ID) and shows every row of it.
 void fillWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql);
 
+// Runs sql (its last column the ID) and shows its first page, each next
+// page as the user scrolls to the end of the list.
+void fillWithIdsByPages(Datovia::DataAccess& db, plat::ListView* list, const QString& sql);
+
 // Runs sql (its last column the ID) and shows length rows of it from row
 // start (from 1); returns the query's row count.
 qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql, int start, int length);

@@ -627,6 +627,10 @@ void TstCustomers::printedList()
         for (const plat::PrintItem& item : page.items)
             blocks += item.kind == plat::PrintItem::Text && item.text == QLatin1String("Codice:");
     QCOMPARE(blocks, 500);
+    // Every caption prints whole inside its box ("Pagina Web:" lost its end).
+    for (const plat::PrintItem& item : first.items)
+        if (item.kind == plat::PrintItem::Text && item.text.endsWith(QLatin1Char(':')))
+            QVERIFY2(plat::twipsTextWidth(item.font, item.text) <= item.rect.width() + 1e-6, qPrintable(item.text));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");

@@ -1023,6 +1023,9 @@ private slots:
         QVERIFY(row);
         for (int c = 0; c < 8; ++c)
             QCOMPARE(bool(Qt::Alignment(row->textAlignment(c)) & Qt::AlignRight), c >= 3);
+        QTreeWidgetItem* document = docs()->topLevelItem(0);
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(bool(Qt::Alignment(document->textAlignment(c)) & Qt::AlignRight), c >= 2);
         auto* total = m_screen->findChild<QPlainTextEdit*>(QStringLiteral("TxtTotale"));
         QVERIFY(total->document()->defaultTextOption().alignment() & Qt::AlignRight);
     }

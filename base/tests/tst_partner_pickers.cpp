@@ -321,6 +321,7 @@ private slots:
         int shown = 0;
         QString last;
         const bool confirmed = showPicker(picker.get(), [&](QWidget* w) {
+            scrollToLastRow(listOf(w)); // the list reads a page at a time
             shown = listOf(w)->itemCount();
             pickRow(listOf(w), shown);
             last = listOf(w)->itemText(shown);

@@ -385,6 +385,8 @@ void TestPickers::supplierRowBeyondFiveHundred()
         "select printf('FO%05d', 801 - i), 'Ditta ' || (801 - i), 'tel ' || (801 - i) from n;"));
     auto picker = create("BRT2Base.SelezionaFornitori");
     QVERIFY(showPicker(picker.get(), [&](QWidget* w) {
+        QCOMPARE(listOf(w)->itemCount(), 500); // a page, the rest as the user scrolls
+        scrollToLastRow(listOf(w));
         QCOMPARE(listOf(w)->itemCount(), 800);
         pickRow(listOf(w), 750);
         QCOMPARE(text(w, "TxtCodice"), QStringLiteral("FO00750"));

@@ -150,6 +150,8 @@ private slots:
     void layout_data();
     void layout();
     void fieldPanelScroll();
+    void deliveredModelsFitTheList_data();
+    void deliveredModelsFitTheList();
     void boxPainting();
     void itemChanges();
     void defaultPlacement();
@@ -675,6 +677,35 @@ void TestDesigner::fieldPanelScroll()
     QCOMPARE(form->fieldList()->y(), 2 + 33 - 20);
     form->resize(1000, 900);
     QVERIFY(form->fieldScroll()->isHidden());
+}
+
+void TestDesigner::deliveredModelsFitTheList_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const char* m : {"DDT", "Fattura", "Fattura proforma", "Ordine a fornitore", "Preventivo", "Ricevuta fiscale"})
+        QTest::newRow(m) << QString::fromUtf8(m);
+}
+
+// Every row of every delivered model shows its whole caption in the list
+// (a level-one "Condizioni di pagamento" needs about 240 pixels).
+void TestDesigner::deliveredModelsFitTheList()
+{
+    QFETCH(QString, model);
+    Fixture fx;
+    const QString folder = plat::testing::deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + model;
+    Form1* form = fx.start({QStringLiteral("-") + folder, QStringLiteral("-") + model});
+    form->show();
+    QWidget* list = form->fieldList();
+    int rows = 0;
+    for (QWidget* row : list->findChildren<QWidget*>()) {
+        if (!row->isVisibleTo(list) || row->objectName() == QLatin1String("FolderPic"))
+            continue;
+        ++rows;
+        const int right = row->x() + row->sizeHint().width();
+        QVERIFY2(right <= list->width(), qPrintable(QStringLiteral("%1 ends at %2").arg(
+                                              row->property("text").toString()).arg(right)));
+    }
+    QVERIFY(rows > 5);
 }
 
 void TestDesigner::boxPainting()

@@ -109,6 +109,7 @@ AssetsScreen::AssetsScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("FBeni"), QStringLiteral("Anagrafica beni"), parent)
 {
     m_msgTitle = kMarvessa;
+    m_skipSecondResize = true;
     build();
 }
 
@@ -151,11 +152,9 @@ void AssetsScreen::Form_Load()
         QWidget* combo = ctl(QStringLiteral("TxtCategoria"));
         setText(QStringLiteral("TxtCategoria"), QString());
         BRT2Base::clearItems(combo);
-        Datovia::DbRecordset rows;
-        m_db->Execute(QStringLiteral("select * from [Categorie beni] order by ID;"), true);
-        m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-        for (int r = 0; r < rows.RecordsCount(); ++r)
-            BRT2Base::addItem(combo, rows.GetFieldValue(r, QStringLiteral("Descrizione")));
+        m_db->Execute(QStringLiteral("select Descrizione from [Categorie beni] order by ID;"), true);
+        for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
+            BRT2Base::addItem(combo, row.value(0));
         setText(QStringLiteral("TxtCategoria"), QString());
     });
     setPageOffset(0);

@@ -155,6 +155,7 @@ EventsScreen::EventsScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("FEventi"), QStringLiteral("Calendario eventi"), parent)
 {
     m_msgTitle = kMarvessa;
+    m_skipSecondResize = true;
     build();
 }
 

@@ -70,16 +70,15 @@ void checkMembersImportance(Datovia::DataAccess& db)
         if (found.RecordsCount() > 0 && found.GetFieldValue(0, 0).toInt() > 0)
             return;
     }
-    Datovia::DbRecordset texts;
     if (!db.Execute(QStringLiteral("select ID, Importanza from Soci where typeof(Importanza) = 'text'"), true))
         return;
-    db.GetData(texts, QVariant(1), QVariant(double(db.ResultRows())));
+    // Every such member, however many: an in-memory table would stop short.
+    const QList<QStringList> texts = db.ReadRows(1, db.ResultRows());
     Datovia::Transaction tx(db);
-    for (int r = 0; r < texts.RecordsCount(); ++r) {
-        const QString value = texts.GetFieldValue(r, 1).trimmed();
-        const auto n = plat::parseNumber(value);
+    for (const QStringList& row : texts) {
+        const auto n = plat::parseNumber(row.value(1).trimmed());
         db.Execute(QStringLiteral("UPDATE Soci SET Importanza = %1 WHERE ID = %2")
-                       .arg(n ? QString::number(*n, 'g', 15) : QStringLiteral("NULL"), texts.GetFieldValue(r, 0)),
+                       .arg(n ? QString::number(*n, 'g', 15) : QStringLiteral("NULL"), row.value(0)),
                    false);
     }
     const std::pair<const char*, const char*> triggers[] = {{"insert", "INSERT"}, {"update", "UPDATE OF Importanza"}};

@@ -83,6 +83,8 @@ void PagedScreen::closeEvent(QCloseEvent* event)
 void PagedScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_look.started() && !m_look.admitResize(size()))
+        return;
     m_look.resize({this}, m_column, [this] { sizeColumns(); });
 }
 

@@ -2,7 +2,8 @@
 // The association's screens without tabs (offices, address book): one
 // list paged 500 rows at a time with "< Precedenti 500 record" (Command1)
 // and "Successivi 500 record >" (Command2), the background and toolbar
-// pictures painted on each resize, the connection closed on unload.
+// pictures painted on each resize (a repeated second one after the load
+// passed over), the connection closed on unload.
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 

@@ -2,7 +2,7 @@
 // database: the proposed code, the code kept unique, the member picker
 // (stood in by name, confirmed or cancelled), the value, a refused save
 // that keeps the edit, paging with the row clicked being the row deleted,
-// and the printed register.
+// and the printed register (also past what an in-memory table holds).
 #include "functions/association/AssetsScreen.h"
 #include "functions/association/AssociationModule.h"
 #include "functions/tests/AssociationTesting.h"
@@ -19,8 +19,10 @@
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace BRT2Funzioni;
 using namespace plat::testing;
@@ -219,6 +221,52 @@ private slots:
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         QString cut;
         QVERIFY2(assoc_testing::fitsPage(shown, &cut), qPrintable(cut));
+    }
+
+    // More assets than an in-memory table holds (7 000 x 5 fields > 32 767
+    // values): every one reaches Tmp and the printed register.
+    void printedRegisterPastTableCapacity()
+    {
+        constexpr int kAssets = 7000;
+        sql(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                           "insert into Beni (Codice, Descrizione, Locazione, Prezzo, Categoria) "
+                           "select printf('BE%05d', i), 'Bene ' || i, '', i + 0.5, 'Arredi' from n;")
+                .arg(kAssets - 1));
+        open();
+        plat::PrintDocument shown;
+        m_modals->onNext([&](QWidget* w) {
+            if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
+                shown = preview->document();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        click(m_screen, QStringLiteral("FCommand2"));
+        qInfo("register of %d assets printed in %lld ms", kAssets, clock.elapsed());
+
+        sqlite3* tmp = nullptr;
+        QCOMPARE(sqlite3_open_v2(m_folder->scratchDatabase().toUtf8().constData(), &tmp, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(tmp, "select count(*), count(distinct Data), max(Data) from Tmp", -1, &st, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        const int rows = sqlite3_column_int(st, 0), distinct = sqlite3_column_int(st, 1);
+        const QString last = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        sqlite3_finalize(st);
+        sqlite3_close(tmp);
+        QCOMPARE(rows, kAssets);
+        QCOMPARE(distinct, kAssets);
+        QCOMPARE(last, QStringLiteral("BE06999"));
+
+        int printed = 0;
+        bool lastPrinted = false;
+        for (const plat::PrintPage& page : shown.pages)
+            for (const QString& t : page.texts()) {
+                printed += t.startsWith(QLatin1String("BE")) ? 1 : 0;
+                lastPrinted = lastPrinted || t == QLatin1String("BE06999");
+            }
+        QCOMPARE(printed, kAssets);
+        QVERIFY(lastPrinted);
     }
 };
 

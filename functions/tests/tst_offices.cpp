@@ -152,6 +152,20 @@ private slots:
         QCOMPARE(sql("select count(*) from sqlite_master where type='trigger' and tbl_name='Soci'"), QStringLiteral("2"));
     }
 
+    // More members with a text importance than an in-memory table holds
+    // (2 values each, past 32 767): every one is converted.
+    void olderDatabaseCheckedPastTableCapacity()
+    {
+        sql("drop table Soci;");
+        sql("create table Soci (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(15), Nome TEXT(45), "
+            "Cognome TEXT(45), Carica TEXT(255), Importanza LONG);");
+        sql("with recursive n(i) as (select 1 union all select i+1 from n where i<17000) "
+            "insert into Soci (Codice, Cognome, Importanza) select printf('S%05d', i), 'C', cast(i as text) from n;");
+        open();
+        QCOMPARE(sql("select count(*) from Soci where typeof(Importanza) = 'text'"), QStringLiteral("0"));
+        QCOMPARE(sql("select Importanza from Soci where Codice = 'S17000'"), QStringLiteral("17000"));
+    }
+
     void paging()
     {
         sql("with recursive n(i) as (select 1 union all select i+1 from n where i<501) "

@@ -8,6 +8,7 @@
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
 #include "base/shared/SharedModule.h"
+#include "functions/association/AssociationModule.h"
 #include "functions/budget/BudgetModule.h"
 #include "functions/budget/BudgetStatement.h"
 #include "functions/cash/CashBook.h"
@@ -46,6 +47,10 @@ void offerModules()
     offer<BRT2Funzioni::AttPrev>("BRT2Funzioni.AttPrev");
     offer<BRT2Funzioni::Bilancio>("BRT2Funzioni.Bilancio");
     offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
+    offer<BRT2Funzioni::Cariche>("BRT2Funzioni.Cariche");
+    offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
+    offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
+    offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
 }
 
 } // namespace
@@ -72,18 +77,25 @@ private slots:
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("closer");
         for (const QSize window : {QSize(1024, 768), QSize(1280, 1024)}) {
             const QString at = QStringLiteral(" %1x%2").arg(window.width()).arg(window.height());
             for (const char* m : {"BRT2Base.Articoli", "BRT2Base.Fatture|Fattura", "BRT2Funzioni.Cassa",
                                   "BRT2Funzioni.LibroCassa", "BRT2Funzioni.RicevutaV", "BRT2Funzioni.AttPrev",
-                                  "BRT2Funzioni.Bilancio", "BRT2Strumenti.Scadenzario"})
-                QTest::newRow(qPrintable(QLatin1String(m) + at)) << QString::fromLatin1(m) << window;
+                                  "BRT2Funzioni.Bilancio", "BRT2Strumenti.Scadenzario", "BRT2Funzioni.Cariche",
+                                  "BRT2Funzioni.CEventi", "BRT2Funzioni.Beni"})
+                QTest::newRow(qPrintable(QLatin1String(m) + at))
+                    << QString::fromLatin1(m) << window << QStringLiteral("BtnChiudi");
+            // The address book's "Chiudi" stands under its list.
+            QTest::newRow(qPrintable(QLatin1String("BRT2Funzioni.Buste") + at))
+                << QStringLiteral("BRT2Funzioni.Buste") << window << QStringLiteral("FCommand4");
         }
     }
     void opensFullSizeAndAnswersClicks()
     {
         QFETCH(QString, module);
         QFETCH(QSize, window);
+        QFETCH(QString, closer);
         TestFolder folder;
         MsgBoxRecorder boxes;
         host::HostWindow w;
@@ -97,7 +109,7 @@ private slots:
         const QSize frame = w.frame()->viewport()->size();
         QVERIFY2(qAbs(screen->width() - frame.width()) < 20 && qAbs(screen->height() - frame.height()) < 60,
                  qPrintable(QStringLiteral("%1x%2").arg(screen->width()).arg(screen->height())));
-        QWidget* chiudi = control(screen, QStringLiteral("BtnChiudi"));
+        QWidget* chiudi = control(screen, closer);
         QVERIFY(chiudi->height() >= 20 && chiudi->width() >= 60);
         // Nothing collapsed: every control on show has a height (a width
         // may be 0 where it draws a quantity, as the stock bar does).

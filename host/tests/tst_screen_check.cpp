@@ -5,11 +5,13 @@
 #include "host/ScreenTour.h"
 
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -124,6 +126,45 @@ private slots:
                                  [&](const QString& v) { return v == module || v.startsWith(module + QLatin1String(" > ")); }),
                      qPrintable(module + QStringLiteral(" was not shown")));
         // One line a fault: a long message would be cut.
+        for (const QString& f : faults)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    // Dialogs that open only from inside a screen, reached by its buttons.
+    void dialogsOfScreensPass_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("document line") << "BRT2Base.Fatture|Fattura" << QStringList{"BtnNuovo", "FCommand3"};
+        QTest::newRow("labels") << "BRT2Base.Clienti" << QStringList{"Command4"};
+    }
+    void dialogsOfScreensPass()
+    {
+        QFETCH(QString, module);
+        QFETCH(QStringList, buttons);
+        plat::testing::MsgBoxRecorder boxes;
+        QStringList faults, shown;
+        const plat::ModalHandler previous = plat::setModalHandler([&](QWidget* dialog) {
+            dialog->show();
+            settleEvents();
+            const QString name = module + QStringLiteral(" > ") + dialog->objectName();
+            shown << name;
+            faults << faultTexts(name, checkControls(dialog));
+            dialog->hide();
+            return 0;
+        });
+        QWidget* screen = m_host->openModule(module);
+        QVERIFY(screen);
+        settleEvents();
+        for (const QString& button : buttons) {
+            auto* b = screen->findChild<QAbstractButton*>(button);
+            QVERIFY2(b, qPrintable(button));
+            b->click();
+            settleEvents();
+        }
+        plat::setModalHandler(previous);
+        QCOMPARE(shown.size(), 1);
         for (const QString& f : faults)
             qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));

@@ -131,6 +131,15 @@ bool isEnabled(QWidget* root, const QString& name)
     return w && w->isEnabled();
 }
 
+void scrollToLastRow(ListView* list)
+{
+    for (int tries = 0; list->hasMoreRows() && tries < 10000; ++tries) {
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    list->scrollToBottom();
+}
+
 void pickRow(ListView* list, int index)
 {
     QTreeWidgetItem* it = list->topLevelItem(index - 1);

@@ -34,6 +34,9 @@ void pickRow(ListView* list, int index);
 void doubleClickRow(ListView* list, int index);
 QList<QStringList> rows(const ListView* list);
 QStringList column(const ListView* list, int column);
+// Scrolls a list to its end until it has fetched every row, as a user
+// scrolling down a list that reads its rows a page at a time.
+void scrollToLastRow(ListView* list);
 
 // Presses the mouse where control is drawn in window (at inside, in the
 // control's coordinates; its centre by default) on whatever widget lies

@@ -87,8 +87,7 @@ void FEventi::Form_Load()
         db().RetriveData(list(), QVariant(1.0), QVariant(double(db().ResultRows())));
     });
     ignoreErrors([&] {
-        db().Execute(QStringLiteral("select ID from calendarioeventi order by [Data inizio], ID;"), true);
-        for (const QStringList& row : resultRows())
+        for (const QStringList& row : db().ReadAll(QStringLiteral("select ID from calendarioeventi order by [Data inizio], ID;")))
             m_ids << row.value(0);
     });
     loadFrame();
@@ -125,11 +124,11 @@ void FEventi::Command1_Click()
     QHash<QString, QList<Participant>> byEvent;
     if (!ids.isEmpty())
         ignoreErrors([&] {
-            db().Execute(QStringLiteral("select IDE, Cognome, Nome, Presente from eventisoci where ide in (%1) "
-                                        "order by cognome, rowid;")
-                             .arg(idList(ids)),
-                         true);
-            for (const QStringList& row : resultRows())
+            const QList<QStringList> rows = db().ReadAll(
+                QStringLiteral("select IDE, Cognome, Nome, Presente from eventisoci where ide in (%1) "
+                               "order by cognome, rowid;")
+                    .arg(idList(ids)));
+            for (const QStringList& row : rows)
                 byEvent[row.value(0)].append({row.value(1), row.value(2), row.value(3)});
         });
     QString text;
@@ -165,11 +164,11 @@ void FEventi::FCommand1_Click()
     QHash<QString, std::pair<qint64, qint64>> counts;
     if (!ids.isEmpty())
         ignoreErrors([&] {
-            db().Execute(QStringLiteral("select IDE, count(*), count(case when Presente <> 0 then 1 end) "
-                                        "from eventisoci where ide in (%1) group by IDE;")
-                             .arg(idList(ids)),
-                         true);
-            for (const QStringList& row : resultRows())
+            const QList<QStringList> rows =
+                db().ReadAll(QStringLiteral("select IDE, count(*), count(case when Presente <> 0 then 1 end) "
+                                            "from eventisoci where ide in (%1) group by IDE;")
+                                 .arg(idList(ids)));
+            for (const QStringList& row : rows)
                 counts[row.value(0)] = {qint64(cellNumber(row.value(1))), qint64(cellNumber(row.value(2)))};
         });
     QString text;

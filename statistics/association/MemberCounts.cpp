@@ -39,13 +39,11 @@ void FTei::Command1_Click()
         return;
     const QString today = plat::today().toString(Qt::ISODate);
     plat::ignoreErrors([&] {
-        db().Execute(QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
+        const QStringList counts = db().ReadAll(QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
                                     "count(case when [fino al] < '%1' then 1 end), "
                                     "count(case when tesserato = '1' then 1 end), "
                                     "count(case when tesserato <> '1' then 1 end) from soci")
-                         .arg(today),
-                     true);
-        const QStringList counts = resultRows().value(0);
+                         .arg(today)).value(0);
         const char* labels[] = {"Soci iscritti: ", "Soci non iscritti: ", "Soci tesserati: ", "Soci non tesserati: "};
         QString text;
         for (int i = 0; i < 4; ++i)

@@ -43,8 +43,7 @@ void PeriodStatistics::Command1_Click()
     QList<QStringList> rows;
     chart()->Clear();
     plat::ignoreErrors([&] {
-        db().Execute(statement(from, to), true);
-        rows = resultRows();
+        rows = db().ReadAll(statement(from, to));
     });
     setReportText(report(rows));
     const int n = int(rows.size());

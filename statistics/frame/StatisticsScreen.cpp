@@ -3,7 +3,6 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
 #include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -162,34 +161,6 @@ bool StatisticsScreen::connectDatabase()
         return true;
     plat::MsgBox(QStringLiteral("Impossibile aprire il database: ") + plat::lastErrorText(), plat::vbCritical, kTitle);
     return false;
-}
-
-QList<QStringList> StatisticsScreen::resultRows()
-{
-    QList<QStringList> rows;
-    Datovia::DataAccess& data = db();
-    const qint64 total = data.ResultRows();
-    Datovia::DbRecordset page;
-    if (total == 0)
-        return rows;
-    // Pages small enough for the in-memory table, whatever the row count.
-    data.GetData(page, QVariant(1.0), QVariant(1.0));
-    const int fields = std::max<int>(1, page.FieldsCount());
-    const qint64 length = std::max(1, (Datovia::DbRecordset::kMaxCells - 1) / fields - 1);
-    rows.reserve(total);
-    for (qint64 start = 1; start <= total; start += length) {
-        data.GetData(page, QVariant(double(start)), QVariant(double(length)));
-        if (page.RecordsCount() == 0)
-            break;
-        for (int r = 0; r < page.RecordsCount(); ++r) {
-            QStringList row;
-            row.reserve(fields);
-            for (int f = 0; f < page.FieldsCount(); ++f)
-                row << page.GetFieldValue(r, f);
-            rows << row;
-        }
-    }
-    return rows;
 }
 
 // The new file takes the old one's place only once it is whole; the user

@@ -71,8 +71,6 @@ protected:
     // when the database cannot be opened.
     bool connectDatabase();
     Datovia::DataAccess& db();
-    // Every row of the open result as text, however many there are.
-    QList<QStringList> resultRows();
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 

@@ -71,12 +71,12 @@ void FFatturato::Command1_Click()
     const int y = year.toInt(&number);
     if (number) {
         plat::ignoreErrors([&] {
-            db().Execute(QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
-                                        "where data >= '%1-01-01' and data < '%2-01-01' group by 1")
-                             .arg(y, 4, 10, QLatin1Char('0'))
-                             .arg(y + 1, 4, 10, QLatin1Char('0')),
-                         true);
-            for (const QStringList& row : resultRows()) {
+            const QList<QStringList> rows =
+                db().ReadAll(QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
+                                            "where data >= '%1-01-01' and data < '%2-01-01' group by 1")
+                                 .arg(y, 4, 10, QLatin1Char('0'))
+                                 .arg(y + 1, 4, 10, QLatin1Char('0')));
+            for (const QStringList& row : rows) {
                 const int m = int(cellNumber(row.value(0)));
                 if (m >= 1 && m <= 12)
                     sums[m - 1] = cellNumber(row.value(1));

@@ -39,7 +39,7 @@ QString pdfText(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
+    p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -222,7 +222,7 @@ void TstModels::eachTemplatePreviewsASample()
         const QString text = pdfText(pdf);
         QProcess images;
         images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        images.waitForFinished(20000);
+        images.waitForFinished(60000);
         // A header line, a rule and one line for the logo.
         QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size(), 3);
         for (const char* shown : {"Officine Galli S.r.l.", "Laboratorio Elettronico Bruni", "14/12/2026",
