@@ -155,10 +155,19 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
     const qint16 count = r.number<qint16>();
     if (count < 0)
         return result;
+    // A template lays out one sheet: more fields, or boxes larger than
+    // any sheet, mean a damaged file (and would make the designer draw
+    // without end).
+    if (count > kMaxFields) {
+        result.status = ReadStatus::Damaged;
+        return result;
+    }
     t.Fields.reserve(count + 1);
     for (int i = 1; i <= count; ++i) {
         TemplateField f = readField(r);
-        if (f.Name.isEmpty()) {
+        const auto outside = [](int v) { return v < -kMaxBoxPixels || v > kMaxBoxPixels; };
+        if (f.Name.isEmpty() || f.W < 0 || f.H < 0 || f.W > kMaxBoxPixels || f.H > kMaxBoxPixels || outside(f.X) ||
+            outside(f.Y)) {
             result.status = ReadStatus::Damaged;
             return result;
         }

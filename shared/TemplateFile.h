@@ -48,6 +48,11 @@ struct Template {
 
 enum class ReadStatus { Ok, Invalid, WrongModel, Damaged };
 
+// Bounds of what a template may hold: fields, and a box's place and size
+// in design pixels (an A4 sheet is about 800 x 1130).
+inline constexpr int kMaxFields = 2000;
+inline constexpr int kMaxBoxPixels = 4000;
+
 struct ReadResult {
     ReadStatus status = ReadStatus::Invalid;
     // Records read before a damaged one stay here (the designer shows them).

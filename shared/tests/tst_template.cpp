@@ -68,6 +68,8 @@ private slots:
     void readerRefuses();
     void refusedReadKeepsCallersTemplate();
     void failedWriteKeepsOldFile();
+    void boundsRefuseHugeTemplates_data();
+    void boundsRefuseHugeTemplates();
 
 private:
     QTemporaryDir m_dir;
@@ -244,6 +246,38 @@ void TemplateFileTest::failedWriteKeepsOldFile()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TemplateFileTest::boundsRefuseHugeTemplates_data()
+{
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("at the bounds") << kMaxFields << kMaxBoxPixels << false;
+    QTest::newRow("too many fields") << 32767 << 10 << true;
+    QTest::newRow("one huge box") << 1 << 32767 << true;
+    QTest::newRow("negative size") << 1 << -5 << true;
+}
+
+void TemplateFileTest::boundsRefuseHugeTemplates()
+{
+    QFETCH(int, fields);
+    QFETCH(int, width);
+    QFETCH(bool, damaged);
+    const QString path = m_dir.filePath(QStringLiteral("huge.tvr"));
+    Template t;
+    t.Header.ModelName = QStringLiteral("DDT");
+    for (int i = 0; i < fields; ++i)
+        t.Fields.append(field(QStringLiteral("F%1").arg(i), 0, 0, 0, 0));
+    t.Fields[1].W = qint16(width);
+    t.Fields[1].H = qint16(width);
+    QVERIFY(writeTemplateFile(path, t).isEmpty());
+    const ReadResult r = readTemplateFile(path, QStringLiteral("DDT"));
+    QCOMPARE(r.status, damaged ? ReadStatus::Damaged : ReadStatus::Ok);
+    plat::testing::MsgBoxRecorder boxes;
+    Template read;
+    QCOMPARE(ReadTemplate(path, read, QStringLiteral("DDT"), QStringLiteral("F"), QStringLiteral("M")), damaged ? 1 : 0);
+    QCOMPARE(boxes.count(), damaged ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TemplateFileTest)
