@@ -1,0 +1,110 @@
+// Another workstation saving documents through the document card.
+//   document_writer number <count>  saves <count> new invoices, taking the
+//       proposed number each time and trying again when another
+//       workstation got there first; prints "done".
+//   document_writer stop  saves one invoice with two lines and halts just
+//       before its transaction commits, after printing "ready", so a test
+//       can kill it at a known point.
+//   document_writer pricelist  changes the first price list and halts in
+//       the same way inside its save.
+#include "base/articles/PriceListModule.h"
+#include "base/articles/PriceListScreen.h"
+#include "base/documents/FFatture.h"
+#include "base/documents/Fatture.h"
+#include "platform/Handles.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/Ui.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace plat::testing;
+
+namespace {
+
+bool g_stopAtCommit = false;
+
+int haltBeforeCommit(void*)
+{
+    if (g_stopAtCommit) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (;;)
+            pause();
+    }
+    return 0;
+}
+
+int hookConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_commit_hook(db, haltBeforeCommit, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QByteArray mode = argv[1];
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hookConnection));
+    MsgBoxRecorder boxes(plat::vbYes);
+    ModalDriver modals;
+
+    if (mode == "pricelist") {
+        BRT2Base::PriceListScreen* lists = BRT2Base::FListini();
+        lists->show();
+        click(lists, QStringLiteral("BtnModifica"));
+        g_stopAtCommit = true;
+        click(lists, QStringLiteral("BtnSalva"));
+        return 4;
+    }
+
+    BRT2Base::Fatture module;
+    module.TipoDoc = QStringLiteral("Fattura");
+    QVariant handle;
+    module.Main(handle);
+    auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
+    if (!screen)
+        return 3;
+    screen->show();
+
+    if (mode == "number") {
+        const int wanted = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
+        int saved = 0;
+        for (int attempt = 0; saved < wanted && attempt < wanted * 50; ++attempt) {
+            click(screen, QStringLiteral("BtnNuovo"));
+            click(screen, QStringLiteral("BtnSalva"));
+            if (!isEnabled(screen, QStringLiteral("BtnSalva")))
+                ++saved;
+            else
+                click(screen, QStringLiteral("BtnAnnulla")); // number taken elsewhere or database busy
+        }
+        std::printf(saved == wanted ? "done\n" : "gave up\n");
+        std::fflush(stdout);
+        return saved == wanted ? 0 : 1;
+    }
+    if (mode == "stop") {
+        click(screen, QStringLiteral("BtnNuovo"));
+        for (const char* code : {"R1", "R2"}) {
+            modals.onNext([code](QWidget* dialog) {
+                type(dialog, QStringLiteral("Codice"), QLatin1String(code));
+                type(dialog, QStringLiteral("Descrizione"), QStringLiteral("Riparazione"));
+                type(dialog, QStringLiteral("Prezzo"), QStringLiteral("10"));
+                type(dialog, QStringLiteral("Quantita"), QStringLiteral("2"));
+                type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
+                click(dialog, QStringLiteral("FCommand1"));
+            });
+            click(screen, QStringLiteral("FCommand3"));
+        }
+        g_stopAtCommit = true;
+        click(screen, QStringLiteral("BtnSalva"));
+        return 4; // the save never reached its commit
+    }
+    return 2;
+}
