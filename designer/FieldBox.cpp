@@ -36,7 +36,9 @@ FieldBox::FieldBox(Form1* form, int index, QWidget* sheet) : QWidget(sheet), m_f
 
 void FieldBox::paintBox()
 {
-    const int w = width(), h = height();
+    // Never more pixels than the largest box a template may hold.
+    const int cap = report::kMaxBoxPixels * std::max(100, m_form->ZoomPercent) / 100;
+    const int w = std::min(width(), cap), h = std::min(height(), cap);
     m_image = QPixmap(std::max(1, w), std::max(1, h));
     m_image.fill(Background);
     QPainter p(&m_image);

@@ -2,6 +2,7 @@
 
 #include "designer/FieldBox.h"
 #include "designer/Form1.h"
+#include "platform/MsgBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -115,10 +116,21 @@ void Form2::geometryChange(int i, const QString& item)
     bool computed = false;
     if (!pixelsFromCentimetres(s.Value, drawing, pageCm, pixels, computed))
         return;
-    if (size && pixels < drawing / pageCm) {
+    if (size && computed && pixels >= 0 && pixels < drawing / pageCm) {
         pixels = drawing / pageCm;  // at least 1 cm
     }
-    const int value = computed ? even(pixels) : (size ? 40 : 0);
+    // Bounded as a template file is read: a box larger than any sheet
+    // would make every repaint allocate gigabytes.
+    const double design = pixels * 100.0 / m_owner->ZoomPercent;
+    const double limit = report::kMaxBoxPixels;
+    if (!computed || design > limit || design < (size ? 0 : -limit)) {
+        plat::MsgBox(QStringLiteral("Il valore è fuori dai limiti del foglio."), plat::vbExclamation, kProgramTitle);
+        const QRect g = b->geometry();
+        const int current = item == kX ? g.x() : item == kY ? g.y() : item == kW ? g.width() : g.height();
+        m_grid->EditStringItemValue({item, s.ParentGroup, centimetres(current, drawing, pageCm)});
+        return;
+    }
+    const int value = even(pixels);
     report::TemplateField& rec = m_owner->tpl().Fields[i];
     if (item == kX) {
         b->move(value, b->y());

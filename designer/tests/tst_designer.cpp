@@ -489,16 +489,24 @@ void TestDesigner::sizeEntered_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QRect>("box");
+    QTest::addColumn<bool>("refused");
     const int cm = 31;  // 644 / 21 rounded
-    QTest::newRow("width 0") << "Larghezza (cm)" << "0" << QRect(100, 50, cm, 21);
-    QTest::newRow("width -2") << "Larghezza (cm)" << "-2" << QRect(100, 50, cm, 21);
-    QTest::newRow("width 0,5") << "Larghezza (cm)" << "0,5" << QRect(100, 50, cm, 21);
-    QTest::newRow("X 3,25") << "X (cm)" << "3,25" << QRect(100, 50, 81, 21);
-    QTest::newRow("width 05") << "Larghezza (cm)" << "05" << QRect(100, 50, 153, 21);
-    QTest::newRow("width not a number") << "Larghezza (cm)" << "abc" << QRect(100, 50, 81, 21);
-    QTest::newRow("negative X") << "X (cm)" << "-1" << QRect(-31, 50, 81, 21);
-    QTest::newRow("absurd X") << "X (cm)" << "1e300" << QRect(0, 50, 81, 21);
-    QTest::newRow("absurd height") << "Altezza (cm)" << "1e300" << QRect(100, 50, 81, 40);
+    QTest::newRow("width 0") << "Larghezza (cm)" << "0" << QRect(100, 50, cm, 21) << false;
+    QTest::newRow("width 0,5") << "Larghezza (cm)" << "0,5" << QRect(100, 50, cm, 21) << false;
+    QTest::newRow("X 3,25") << "X (cm)" << "3,25" << QRect(100, 50, 81, 21) << false;
+    QTest::newRow("width 05") << "Larghezza (cm)" << "05" << QRect(100, 50, 153, 21) << false;
+    QTest::newRow("width not a number") << "Larghezza (cm)" << "abc" << QRect(100, 50, 81, 21) << false;
+    QTest::newRow("negative X") << "X (cm)" << "-1" << QRect(-31, 50, 81, 21) << false;
+    // 4000 design pixels are about 130 cm across.
+    QTest::newRow("width 130, the largest") << "Larghezza (cm)" << "130" << QRect(100, 50, 3987, 21) << false;
+    QTest::newRow("width 131") << "Larghezza (cm)" << "131" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("huge width") << "Larghezza (cm)" << "1000" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("width -2") << "Larghezza (cm)" << "-2" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("negative height") << "Altezza (cm)" << "-0,5" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("X beyond the sheet") << "X (cm)" << "200" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("Y far above") << "Y (cm)" << "-500" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("absurd X") << "X (cm)" << "1e300" << QRect(100, 50, 81, 21) << true;
+    QTest::newRow("absurd height") << "Altezza (cm)" << "1e300" << QRect(100, 50, 81, 21) << true;
 }
 
 void TestDesigner::sizeEntered()
@@ -506,16 +514,31 @@ void TestDesigner::sizeEntered()
     QFETCH(QString, item);
     QFETCH(QString, entry);
     QFETCH(QRect, box);
+    QFETCH(bool, refused);
     Fixture fx;
     Form1* form = fx.startWithModel();
+    const QString before = gridValue(form, "Numero", item);
     quadrel::Quadrel* grid = form->propertyWindow()->grid();
     grid->EditStringItemValue({item, QStringLiteral("Numero"), entry});
     emit grid->Change(QStringLiteral("Numero"), item, quadrel::StringValue);
     QCOMPARE(form->box(2)->geometry(), box);
     const TemplateField& rec = form->tpl().Fields[2];
     QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), box);
-    // The entry stays as typed.
-    QCOMPARE(gridValue(form, "Numero", item), entry);
+    if (refused) {
+        QCOMPARE(fx.boxes.prompts(), QStringList{QStringLiteral("Il valore è fuori dai limiti del foglio.")});
+        QCOMPARE(fx.boxes.last().title, QStringLiteral("Formaro"));
+        // The grid shows the value kept.
+        QCOMPARE(gridValue(form, "Numero", item), before);
+    } else {
+        QCOMPARE(fx.boxes.count(), 0);
+        QCOMPARE(gridValue(form, "Numero", item), entry);
+    }
+    // Still responsive at the largest zoom: the box repaints within bounds.
+    trigger(form, "zoom200");
+    FieldBox* b = form->box(2);
+    b->paintBox();
+    QVERIFY(b->width() <= 2 * report::kMaxBoxPixels + 2);
+    QVERIFY(!b->grab().isNull());
 }
 
 void TestDesigner::boxClickFillsPosition()
