@@ -232,6 +232,12 @@ void FFatture::sizeColumns()
 void FFatture::GetList(int start, int length)
 {
     auto* docs = list("ListView1");
+    // "Modifica" and "Elimina" need a document on the page shown; an empty
+    // or unreadable page leaves them off.
+    const bool browsing = !editing();
+    if (browsing)
+        for (const char* c : {"BtnModifica", "BtnElimina"})
+            setOn(QLatin1String(c), false);
     // One query gives the rows and their IDs: one order for both.
     QString type = documentType();
     const qint64 count = fillPageWithIds(
@@ -253,6 +259,9 @@ void FFatture::GetList(int start, int length)
     const bool any = docs->itemCount() > 0;
     for (const char* c : {"FCommand6", "FCommand7", "FCommand8", "QPagata"})
         setOn(QLatin1String(c), count > 0);
+    if (browsing)
+        for (const char* c : {"BtnModifica", "BtnElimina"})
+            setOn(QLatin1String(c), any);
     if (any) {
         ClearList();
         docs->selectIndex(1);
@@ -357,7 +366,6 @@ void FFatture::enterEdit(bool newDocument)
 void FFatture::BtnAnnulla_Click()
 {
     setOn(QStringLiteral("BtnNuovo"), true);
-    setOn(QStringLiteral("BtnElimina"), true);
     setOn(QStringLiteral("BtnSalva"), false);
     setOn(QStringLiteral("BtnAnnulla"), false);
     setOn(QStringLiteral("TabStrip1"), true);
@@ -374,8 +382,9 @@ void FFatture::BtnAnnulla_Click()
         else
             GetRecord(-1);
     });
-    for (const char* on : {"BtnCerca", "BtnElimina", "FCommand13"})
+    for (const char* on : {"BtnCerca", "FCommand13"})
         setOn(QLatin1String(on), true);
+    setOn(QStringLiteral("BtnElimina"), !m_ids.isEmpty());
     LockText();
 }
 

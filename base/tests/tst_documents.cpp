@@ -701,6 +701,31 @@ private slots:
         QCOMPARE(docs()->itemCount(), 1);
     }
 
+    void emptyPageHasNothingToModify()
+    {
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(docs()->itemCount(), 0);
+        QVERIFY(!on("BtnModifica"));
+        QVERIFY(!on("BtnElimina"));
+        clickOn("BtnNuovo");
+        clickOn("BtnAnnulla");
+        QVERIFY(!on("BtnModifica"));
+        QVERIFY(!on("BtnElimina"));
+    }
+
+    void deletingTheLastDocumentLeavesNothingToModify()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-05-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        QVERIFY(on("BtnModifica"));
+        QVERIFY(on("BtnElimina"));
+        clickOn("BtnElimina");
+        QCOMPARE(count(QStringLiteral("fatture")), 0);
+        QCOMPARE(docs()->itemCount(), 0);
+        QVERIFY(!on("BtnModifica"));
+        QVERIFY(!on("BtnElimina"));
+    }
+
     void paging()
     {
         QVERIFY(true);
