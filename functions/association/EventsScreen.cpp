@@ -236,7 +236,14 @@ void EventsScreen::GetList(QVariant& Start, QVariant& Length)
     const qint64 rows = showIdPage(
         QStringLiteral("select [Data inizio],Luogo,Descrizione,ID from CalendarioEventi") + orderedById(m_tail), Start,
         Length);
-    setEnabled(QStringLiteral("BtnModifica"), rows > 0);
+    followPage(rows > 0);
+}
+
+// "Modifica" and "Elimina" need an event on the page shown.
+void EventsScreen::followPage(bool any)
+{
+    setEnabled(QStringLiteral("BtnModifica"), any);
+    setEnabled(QStringLiteral("BtnElimina"), any);
 }
 
 void EventsScreen::GetRecord(qint64 ID)
@@ -409,7 +416,7 @@ void EventsScreen::BtnSalva_Click()
     }
     if (!saved)
         return; // reported; the edit stays open with what was typed
-    for (const char* on : {"BtnNuovo", "BtnElimina", "TabStrip1", "BtnCerca"})
+    for (const char* on : {"BtnNuovo", "TabStrip1", "BtnCerca"})
         setEnabled(QLatin1String(on), true);
     setEnabled(QStringLiteral("BtnSalva"), false);
     setEnabled(QStringLiteral("BtnAnnulla"), false);
@@ -426,8 +433,9 @@ void EventsScreen::refill()
 
 void EventsScreen::BtnAnnulla_Click()
 {
-    for (const char* on : {"BtnNuovo", "BtnModifica", "BtnElimina", "TabStrip1", "BtnCerca"})
+    for (const char* on : {"BtnNuovo", "TabStrip1", "BtnCerca"})
         setEnabled(QLatin1String(on), true);
+    followPage(listView()->itemCount() > 0);
     setEnabled(QStringLiteral("BtnSalva"), false);
     setEnabled(QStringLiteral("BtnAnnulla"), false);
     LockText(true);

@@ -39,6 +39,7 @@ public:
 
     void Form_Load();
     void GetList(QVariant& Start, QVariant& Length);
+    void followPage(bool any);
     void GetRecord(qint64 ID);
     void LockText(bool Mode);
 

@@ -268,6 +268,17 @@ private slots:
         QCOMPARE(sql("select group_concat(Codice) from EventiSoci"), QStringLiteral("S01"));
     }
 
+    void emptyCalendarHasNothingToModify()
+    {
+        open();
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnModifica")));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnElimina")));
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        click(m_screen, QStringLiteral("BtnAnnulla"));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnModifica")));
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnElimina")));
+    }
+
     void closeRefusedWhileEditing()
     {
         open();
