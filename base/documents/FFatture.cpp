@@ -232,11 +232,12 @@ void FFatture::sizeColumns()
 void FFatture::GetList(int start, int length)
 {
     auto* docs = list("ListView1");
-    // "Modifica" and "Elimina" need a document on the page shown; an empty
-    // or unreadable page leaves them off.
+    // "Modifica", "Elimina" and the stock update need a document on the
+    // page shown; an empty or unreadable page leaves them off (a loaded
+    // document sets the stock update by its applied flag).
     const bool browsing = !editing();
     if (browsing)
-        for (const char* c : {"BtnModifica", "BtnElimina"})
+        for (const char* c : {"BtnModifica", "BtnElimina", "FCommand12"})
             setOn(QLatin1String(c), false);
     // One query gives the rows and their IDs: one order for both.
     QString type = documentType();

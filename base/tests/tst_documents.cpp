@@ -707,6 +707,7 @@ private slots:
         QCOMPARE(docs()->itemCount(), 0);
         QVERIFY(!on("BtnModifica"));
         QVERIFY(!on("BtnElimina"));
+        QVERIFY(!on("FCommand12"));
         clickOn("BtnNuovo");
         clickOn("BtnAnnulla");
         QVERIFY(!on("BtnModifica"));
