@@ -481,6 +481,46 @@ private slots:
         QCOMPARE((QStringList{stored("LA00001"), stored("LA00002"), stored("LA00003")}), before);
     }
 
+    // Another workstation changes or deletes the job while it is being
+    // modified here: the save writes nothing, says so, and keeps what was
+    // typed on the card.
+    void saveNeverUndoesAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("changed") << "update Lavori set cliente='Bianchi', preventivo=77 where codice='LA00001'"
+                                 << "Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica.";
+        QTest::newRow("deleted") << "delete from Lavori where codice='LA00001'" << "Il record non esiste più: è stato eliminato da un'altra postazione.";
+    }
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, message);
+        insertJob("LA00001");
+        open();
+        click(s, "BtnModifica");
+        type(s, "TxtDescrizione", "mia descrizione");
+        f->sql(elsewhere);
+        const QString after = f->folder.storedRow("Lavori", "codice='LA00001'");
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.prompts(), QStringList{message});
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "TxtDescrizione"), QString("mia descrizione"));
+        QCOMPARE(f->folder.storedRow("Lavori", "codice='LA00001'"), after);
+        QCOMPARE(f->sql("select count(*) from Lavori"), QString(after.isEmpty() ? "0" : "1"));
+        // Cancelled and begun again, the change is made on the row as it now is.
+        if (!after.isEmpty()) {
+            click(s, "BtnAnnulla");
+            click(s, "BtnModifica");
+            QCOMPARE(text(s, "TxtCliente"), QString("Bianchi"));
+            type(s, "TxtDescrizione", "mia descrizione");
+            click(s, "BtnSalva");
+            QVERIFY(!s->editing());
+            QCOMPARE(f->sql("select cliente || '|' || Descrizione || '|' || preventivo from Lavori"),
+                     QString("Bianchi|mia descrizione|77.0"));
+        }
+    }
+
     // A code is stored without the blanks around it, and a blank more
     // makes no second job with the same code.
     void codesAreTrimmed_data()

@@ -167,6 +167,25 @@ private slots:
         QCOMPARE((QStringList{stored(1), stored(2), stored(3)}), before);
     }
 
+    // Another workstation changes the asset while it is being modified
+    // here: the save writes nothing, says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        sql("insert into Beni (Codice, Descrizione, Prezzo) values ('BE00001', 'Leggio', 12);");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Leggio grande"));
+        sql("update Beni set Prezzo=15, Locazione='(S02) Bruno Bianchi'");
+        const QString after = m_folder->storedRow(QStringLiteral("Beni"), QStringLiteral("ID=1"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Leggio grande"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("Beni"), QStringLiteral("ID=1")), after);
+    }
+
     void newAssetHeldByAMember()
     {
         sql("insert into [Categorie beni] (Codice, Descrizione) values ('CB00000', 'Strumenti'), ('CB00001', 'Arredi');");

@@ -253,6 +253,25 @@ private slots:
         QCOMPARE(m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1")), other);
     }
 
+    // Another workstation changes the movement while it is being modified
+    // here: the save writes nothing, says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10);");
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("spesa mia"));
+        sql("update OperazioniCassa set Importo=12.5, Note='altra postazione'");
+        const QString after = m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("spesa mia"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1")), after);
+    }
+
     // A large amount shows with its exact cents and saving the card again
     // leaves it as it was, however often.
     void largeAmountKeepsItsCents_data()

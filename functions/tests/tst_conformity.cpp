@@ -132,6 +132,26 @@ private slots:
         QCOMPARE(stored(), before);
     }
 
+    // Another workstation changes the declaration while it is being
+    // modified here: the save writes nothing, says so, and keeps what was
+    // typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        addRows(1);
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, "BtnModifica");
+        type(m_screen, "TxtCommissionato", "Cliente nuovo");
+        sql("update DConformita set DVia='Via Roma', CCivile='1'");
+        const QString after = m_folder->storedRow(QStringLiteral("DConformita"), QStringLiteral("ID=1"));
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(isEnabled(m_screen, "BtnSalva"));
+        QCOMPARE(text(m_screen, "TxtCommissionato"), QStringLiteral("Cliente nuovo"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("DConformita"), QStringLiteral("ID=1")), after);
+    }
+
     // On a display exactly 1024 pixels wide every resize gives the card's
     // own controls 10-point fonts; elsewhere they follow the scaling.
     void cardFontsOnA1024Display_data()

@@ -160,6 +160,34 @@ private slots:
         QCOMPARE(stored(), before);
     }
 
+    // Another workstation changes the event or its participants while it
+    // is being modified here: the save writes nothing, says so, and keeps
+    // what was typed.
+    void saveNeverUndoesAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("event") << "update CalendarioEventi set importo=9";
+        QTest::newRow("a participant's presence") << "update EventiSoci set Presente=1 where Codice='S02'";
+    }
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        QFETCH(QString, elsewhere);
+        members();
+        addEvent("Sala", "2026-03-05", "'S01','S02'");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Assemblea"));
+        sql(elsewhere);
+        const QString after = events() + QLatin1Char('#') + participantsOf(QStringLiteral("1"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Assemblea"));
+        QCOMPARE(events() + QLatin1Char('#') + participantsOf(QStringLiteral("1")), after);
+    }
+
     void newEventWithThreeParticipants()
     {
         members();

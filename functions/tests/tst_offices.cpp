@@ -114,6 +114,25 @@ private slots:
         QCOMPARE(stored(), before);
     }
 
+    // Another workstation changes the member while the office is being
+    // modified here: the save writes nothing, says so, and keeps what was
+    // typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        members();
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtCarica"), QStringLiteral("Presidente onorario"));
+        sql("update Soci set Carica='Segretario' where Codice='S02'");
+        const QString after = m_folder->storedRow(QStringLiteral("Soci"), QStringLiteral("Codice='S02'"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCarica")), QStringLiteral("Presidente onorario"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("Soci"), QStringLiteral("Codice='S02'")), after);
+    }
+
     // The row clicked is the member saved; an apostrophe is stored once.
     void saveOfficeAndImportance()
     {

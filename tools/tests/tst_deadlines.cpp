@@ -439,6 +439,23 @@ private slots:
         QCOMPARE(stored(), before);
     }
 
+    // Another workstation changes the deadline while it is being modified
+    // here: the save writes nothing, says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        click(s, "BtnModifica");
+        type(s, "RicNDoc", "1/bis");
+        sql("update Scadenzario set Importo=15, Cliente='A srl'");
+        const QString after = m_folder->storedRow(QStringLiteral("Scadenzario"), QStringLiteral("ID=1"));
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->last().prompt, QString("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "RicNDoc"), QString("1/bis"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("Scadenzario"), QStringLiteral("ID=1")), after);
+    }
+
     void changeUpdatesTheSelectedRow()
     {
         add("Ric", "A", kToday, "Fattura", "1", "10");
