@@ -200,13 +200,20 @@ class TstDay : public QObject {
         QTRY_VERIFY2(view->isVisible(), qPrintable(name));
         const int i = combo->findText(entry);
         QVERIFY2(i >= 0, qPrintable(name + QLatin1String(": ") + entry));
-        const QModelIndex index = view->model()->index(i, 0);
-        view->scrollTo(index);
-        // A list just opened ignores a release as quick as a double click.
-        QTest::qWait(QApplication::doubleClickInterval() + 20);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        // In the open list, the arrow keys to the entry, then Enter.
+        int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+        if (at < 0) {
+            QTest::keyClick(view, Qt::Key_Down);
+            at = view->currentIndex().row();
+        }
+        for (; at < i; ++at)
+            QTest::keyClick(view, Qt::Key_Down);
+        for (; at > i; --at)
+            QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
         settle();
-        QCOMPARE(combo->currentText(), entry);
+        QVERIFY2(combo->currentText() == entry,
+                 qPrintable(QStringLiteral("%1: %2 chosen").arg(name, combo->currentText())));
     }
 
     // The next modal picker: its row whose first column reads code, then
