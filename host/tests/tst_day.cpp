@@ -470,14 +470,15 @@ private slots:
             QVERIFY2(page.contains(value), qPrintable(value + QLatin1String(" not in:\n") + page));
     }
 
-    // A quantity the save refuses is no quantity to print either: "1e5"
-    // typed in the edit, "Stampa documento" prints nothing and says why.
+    // A quantity the save refuses is no quantity to print either: "1.5"
+    // (a dot where the comma goes) typed in the edit, "Stampa documento"
+    // prints nothing and says why.
     void refusedQuantityPrintsNothing()
     {
         QCOMPARE(m_screen->objectName(), QStringLiteral("FFatture"));
         press(QStringLiteral("BtnModifica"));
         row(list(QStringLiteral("ListView2")), 1);
-        number(QStringLiteral("TxtQT"), QStringLiteral("1e5"));
+        number(QStringLiteral("TxtQT"), QStringLiteral("1.5"));
         const int started = m_processes->count();
         press(QStringLiteral("Command4"));
         const bool told = !m_boxes->prompts().isEmpty();
