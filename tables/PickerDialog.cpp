@@ -1,5 +1,7 @@
 #include "tables/PickerDialog.h"
 
+#include <algorithm>
+
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
@@ -240,7 +242,17 @@ void PickerDialog::ListView1_DblClick()
 void PickerDialog::BtnSeleziona_Click()
 {
     SelectResult& result = selectResult();
-    const bool found = readRecord(m_list->selectedIndex());
+    const int row = m_list->selectedIndex();
+    // No row and nothing shown in the boxes (an empty table): there is
+    // nothing to hand back, and the caller keeps what its card holds.
+    const bool nothingShown = std::all_of(m_config.writes.begin(), m_config.writes.end(), [&](const SlotWrite& w) {
+        return w.from != SlotWrite::From::Box || boxText(w.source).trimmed().isEmpty();
+    });
+    if (row <= 0 && nothingShown) {
+        accept();
+        return;
+    }
+    const bool found = readRecord(row);
     for (const SlotWrite& w : m_config.writes) {
         QString* slot = result.slot(w.slot);
         if (!slot)
