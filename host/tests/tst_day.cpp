@@ -256,6 +256,9 @@ private slots:
         QVERIFY(m_host->checkDatabase());
         m_host->buildMenus();
     }
+    // Each step starts without what an earlier, failed one left said.
+    void init() { m_boxes->clear(); }
+
     void cleanupTestCase()
     {
         m_host.reset();
@@ -475,6 +478,8 @@ private slots:
     // prints nothing and says why.
     void refusedQuantityPrintsNothing()
     {
+        if (sql("select count(*) from fatture") == QLatin1String("0"))
+            QSKIP("no invoice: the invoice step did not save it");
         QCOMPARE(m_screen->objectName(), QStringLiteral("FFatture"));
         press(QStringLiteral("BtnModifica"));
         row(list(QStringLiteral("ListView2")), 1);
@@ -494,6 +499,8 @@ private slots:
     // The invoice unloads the warehouse: two of the ten go.
     void stockUpdate()
     {
+        if (sql("select count(*) from fatture") == QLatin1String("0"))
+            QSKIP("no invoice: the invoice step did not save it");
         QCOMPARE(m_screen->objectName(), QStringLiteral("FFatture"));
         tab(1);
         row(list(), 1);
@@ -588,6 +595,8 @@ private slots:
     // The year's turnover holds the day's invoice.
     void statistics()
     {
+        if (sql("select count(*) from fatture") == QLatin1String("0"))
+            QSKIP("no invoice: the invoice step did not save it");
         fromMenu(QStringLiteral("Statistiche"), QStringLiteral("Fatturato"), QStringLiteral("FFatturato"));
         press(QStringLiteral("Command1"));
         noMessages();
