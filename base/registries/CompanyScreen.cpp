@@ -2,6 +2,7 @@
 
 #include "base/registries/LogoFit.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
@@ -135,6 +136,7 @@ void CompanyScreen::Form_Load()
         m_db->Execute(QStringLiteral("select * from [azienda];"), true);
         QVariant from = 1, length = 1;
         m_db->GetData(work, from, length);
+        m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
     });
     if (work.RecordsCount() == 0) {
         ClearForm(this);
@@ -198,10 +200,19 @@ void CompanyScreen::Command1_Click()
                                      [&](const CompanyField& c) { return qstrcmp(c.box, box) == 0; });
         sets << QStringLiteral("[%1]='%2'").arg(QString::fromUtf8(f->column), value);
     }
-    // One row: the statement has no condition. A refused update keeps
+    // One row: the statement has no condition. A refused update, or a
+    // row another workstation changed since the card was filled, keeps
     // the screen open with what was typed.
-    if (m_db && m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false))
+    if (!m_db)
+        return;
+    const bool saved = saveLoaded(
+        *m_db, m_stored,
+        [&] { return m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false); },
+        kMsgTitle);
+    if (saved) {
+        m_stored.retake(*m_db);
         unload();
+    }
 }
 
 void CompanyScreen::Command2_Click()
