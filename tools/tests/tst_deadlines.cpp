@@ -317,18 +317,20 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("length");
-        QTest::newRow("pay counterpart") << "VerCliente" << 45;
-        QTest::newRow("pay amount") << "VerImporto" << 45;
-        QTest::newRow("collect counterpart") << "RicCliente" << 60;
+        QTest::addColumn<char>("key");
+        QTest::newRow("pay counterpart") << "VerCliente" << 45 << 'x';
+        QTest::newRow("pay amount") << "VerImporto" << 45 << '1';
+        QTest::newRow("collect counterpart") << "RicCliente" << 60 << 'x';
     }
     void typedLimit()
     {
         QFETCH(QString, box);
         QFETCH(int, length);
+        QFETCH(char, key);
         FScadenzario* s = open();
         tab(s, box.startsWith("Ver") ? 2 : 1);
         click(s, "BtnNuovo");
-        type(s, box, QString(60, QLatin1Char('x')));
+        type(s, box, QString(60, QLatin1Char(key)));
         QCOMPARE(text(s, box).size(), length);
     }
 
@@ -337,7 +339,7 @@ private slots:
         FScadenzario* s = open();
         click(s, "BtnNuovo");
         type(s, "RicCliente", "Rossi");
-        type(s, "RicImporto", "abc");
+        type(s, "RicImporto", "12.50");
         click(s, "BtnSalva");
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(sql("select count(*) from Scadenzario"), QString("0"));
