@@ -1485,9 +1485,11 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         const QString line1 = QStringLiteral("Riga 1 del documento. ");
-        QTest::newRow("line quantity 1e5") << "TxtQT" << "1e5" << line1 + notANumber(QStringLiteral("Quantità"));
-        QTest::newRow("line quantity 22.5") << "TxtQT" << "22.5" << line1 + notANumber(QStringLiteral("Quantità"));
-        QTest::newRow("line discount") << "TxtSC" << "1e1" << line1 + notANumber(QStringLiteral("Sconto %"));
+        // Typed key by key: each start of the number ("1", "0") is the value
+        // the line already has.
+        QTest::newRow("line quantity 1.5") << "TxtQT" << "1.5" << line1 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("line quantity 1.25") << "TxtQT" << "1.25" << line1 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("line discount") << "TxtSC" << "0.5" << line1 + notANumber(QStringLiteral("Sconto %"));
         QTest::newRow("date") << "TxtData" << "31/02/2026" << "La data inserita non è valida.";
         QTest::newRow("number") << "NDoc" << "7a" << "Il numero di documento inserito non è valido.";
     }
