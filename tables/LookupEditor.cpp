@@ -1,6 +1,7 @@
 #include "tables/LookupEditor.h"
 
 #include "framework/Application.h"
+#include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
@@ -169,6 +170,8 @@ void LookupEditor::buildLayout()
         box->setMaxLength(b.maxLength);
         if (isRate(b))
             box->setNumberInput(fieldName(b), kTitle2);
+        if (!b.column.isEmpty())
+            Datovia::boundByColumn(box, c.table, b.column);
         if (b.geometry.isValid())
             box->setGeometry(b.geometry);
         box->setVisible(b.visible);
@@ -524,9 +527,10 @@ void LookupEditor::BtnSalva_Click()
     }
     // A rate is a percentage: read before anything is written.
     for (const CardBox* b : sql::writtenBoxes(m_config)) {
+        // Blanks alone are no rate: refused here, not by the database.
         if (isRate(*b)
             && !plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), fieldName(*b), plat::NumberRule::percent(),
-                                  kTitle2))
+                                  kTitle2, m_config.requireAllFields))
             return;
     }
     try {

@@ -160,26 +160,14 @@ private slots:
     }
     void dotIsRefused()
     {
-        QFETCH(QString, module);
-        QFETCH(QString, seed);
-        QFETCH(QString, box);
-        QFETCH(QString, field);
-        QFETCH(QString, stored);
-        QFETCH(QString, grid);
+        const auto [module, seed, box, field, stored, grid] = fetchRow();
         TestFolder folder;
         folder.sql(seed);
         const QString before = folder.sql(stored);
         MsgBoxRecorder boxes;
         host::HostWindow w;
-        QPointer<QWidget> screen = editStoredRecord(w, module, grid);
+        QPointer<QWidget> screen = typeAndSave(w, boxes, module, grid, box, QStringLiteral("22.5"));
         QVERIFY(screen);
-        QWidget* target = control(screen, box);
-        QVERIFY2(target->isEnabled() && target->isVisible(), qPrintable(box));
-        typeStaying(target, QStringLiteral("22.5"));
-        QCOMPARE(text(screen, box), QStringLiteral("22.5"));
-        boxes.clear();
-        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
-        settle();
 
         QVERIFY2(boxes.count() >= 1, qPrintable(box));
         const QString prompt = boxes.calls().first().prompt;
@@ -191,12 +179,29 @@ private slots:
         QCOMPARE(folder.sql(stored), before);
         QCOMPARE(text(screen, box), QStringLiteral("22.5"));
         QVERIFY(isEnabled(screen, QStringLiteral("BtnSalva")));
-        if (screen)
-            clickWhereDrawn(&w, control(screen, QStringLiteral("BtnAnnulla")));
-        settle();
-        if (screen)
-            screen->close();
-        settle();
+        close(w, screen);
+    }
+
+    // Blanks alone in a number box: stored as no number, or refused
+    // naming the field; never the database's own refusal.
+    void blanksAreNoEngineText_data() { dotIsRefused_data(); }
+    void blanksAreNoEngineText()
+    {
+        const auto [module, seed, box, field, stored, grid] = fetchRow();
+        TestFolder folder;
+        folder.sql(seed);
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        QPointer<QWidget> screen = typeAndSave(w, boxes, module, grid, box, QStringLiteral(" "));
+        QVERIFY(screen);
+        for (const auto& call : boxes.calls()) {
+            QVERIFY2(!call.prompt.contains(QLatin1String("rifiutato")) && !call.prompt.contains(QLatin1String("constraint")),
+                     qPrintable(call.prompt));
+            QVERIFY2(call.prompt.contains(QStringLiteral("\"%1\"").arg(field)), qPrintable(call.prompt));
+        }
+        const QString after = folder.sql(stored);
+        QVERIFY2(!after.contains(QLatin1String("' '")), qPrintable(after));
+        close(w, screen);
     }
 
     // The same boxes take a pasted amount through the number reader: one
@@ -205,12 +210,7 @@ private slots:
     void pastedAmountIsRead_data() { dotIsRefused_data(); }
     void pastedAmountIsRead()
     {
-        QFETCH(QString, module);
-        QFETCH(QString, seed);
-        QFETCH(QString, box);
-        QFETCH(QString, field);
-        QFETCH(QString, stored);
-        QFETCH(QString, grid);
+        const auto [module, seed, box, field, stored, grid] = fetchRow();
         TestFolder folder;
         folder.sql(seed);
         MsgBoxRecorder boxes;
@@ -244,6 +244,49 @@ private slots:
         QCOMPARE(boxes.prompts(), QStringList());
         const QString written = left == QLatin1String("12") ? QStringLiteral("12.0") : QStringLiteral("12.5");
         QVERIFY2(folder.sql(stored).contains(written), qPrintable(folder.sql(stored)));
+        close(w, screen);
+    }
+
+private:
+    struct Row {
+        QString module, seed, box, field, stored, grid;
+    };
+    // The current row of dotIsRefused_data.
+    static Row fetchRow()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, seed);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, grid);
+        return {module, seed, box, field, stored, grid};
+    }
+
+    // Opens module in the host, "Modifica" on its first stored record,
+    // typed into box, "Salva"; returns the screen.
+    QPointer<QWidget> typeAndSave(host::HostWindow& w, MsgBoxRecorder& boxes, const QString& module,
+                                  const QString& grid, const QString& box, const QString& typed)
+    {
+        QPointer<QWidget> screen = editStoredRecord(w, module, grid);
+        if (!screen)
+            return {};
+        QWidget* target = control(screen, box);
+        if (!target->isEnabled() || !target->isVisible())
+            return {};
+        typeStaying(target, typed);
+        boxes.clear();
+        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
+        settle();
+        return screen;
+    }
+
+    void close(host::HostWindow& w, QPointer<QWidget> screen)
+    {
+        if (screen && screen->findChild<QWidget*>(QStringLiteral("BtnAnnulla")) &&
+            isEnabled(screen, QStringLiteral("BtnAnnulla")))
+            clickWhereDrawn(&w, control(screen, QStringLiteral("BtnAnnulla")));
+        settle();
         if (screen)
             screen->close();
         settle();
