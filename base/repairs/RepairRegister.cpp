@@ -88,7 +88,7 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
     m_db->RetriveData(list, Start, Length);
     sizeColumns();
     list->setVisible(true);
-    const qint64 rows = m_db->ResultRows();
+    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
     updatePaging(rows);
     // A fill never disables them.
     if (rows > 0) {
@@ -115,8 +115,10 @@ void RepairRegister::setPickerDate(const QString& control, const QDate& date)
 
 QDate RepairRegister::pickerDate(const QString& control) const
 {
+    // A picker loaded from an empty date and left alone holds no date,
+    // whatever it shows: printed and saved empty.
     const auto* picker = findChild<DTPicker*>(control);
-    return picker ? picker->date() : QDate();
+    return picker && !m_unsetDates.unset(picker) ? picker->date() : QDate();
 }
 
 void RepairRegister::GetRecord(const QString& Code)
@@ -255,9 +257,9 @@ QString RepairRegister::literal(const RepairField& f) const
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
     case RepairField::Picker:
-        if (m_unsetDates.unset(findChild<DTPicker*>(f.control)))
-            return QStringLiteral("NULL");
-        return QLatin1Char('\'') + pickerDate(f.control).toString(Qt::ISODate) + QLatin1Char('\'');
+        if (const QDate date = pickerDate(f.control); date.isValid())
+            return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+        return QStringLiteral("NULL");
     case RepairField::Text:
         break;
     }
