@@ -519,7 +519,7 @@ void StockMovements::BtnChiudi_Click()
 void StockMovements::FCommand1_Click()
 {
     QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
-    lines << columnLine(100, {{1, QStringLiteral("Data")},
+    lines << columnRow(100, {{1, QStringLiteral("Data")},
                               {15, QStringLiteral("Causale")},
                               {50, QStringLiteral("Cod. articolo")},
                               {70, QStringLiteral("Quantità")},
