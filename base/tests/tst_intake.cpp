@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "platform/Settings.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
@@ -405,7 +406,21 @@ private slots:
         QVERIFY(printer.texts().contains("Codice: AP00002"));
         QVERIFY(printer.texts().contains("Data ricezione: 14/12/2026"));
 
+        // No printer: the card in the preview, kept as a PDF.
         printer.setNoPrinter(true);
+        {
+            PreviewRecorder preview(f->modals, f->folder.file("ricezione.pdf"));
+            click(s, "Command3");
+            QCOMPARE(preview.title(), QString("Ricezione apparecchiatura AP00002"));
+            QVERIFY(preview.texts().contains("Codice: AP00002"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Lab d'Elia", "Codice: AP00002", "Data ricezione: 14/12/2026"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        // A printer that refuses the job: the message.
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s, "Command3");
         QCOMPARE(f->boxes.prompts(),
                  QStringList{"Impossibile stampare, controllare le impostazioni della stampante."});
@@ -436,6 +451,18 @@ private slots:
         QCOMPARE(printer.texts(), QStringList{"Ricezione apparecchiature"});
 
         printer.setNoPrinter(true);
+        click(s, "BtnCerca"); // the filter off: both rows again
+        {
+            PreviewRecorder preview(f->modals, f->folder.file("elenco.pdf"));
+            click(s, "Command4");
+            QCOMPARE(preview.title(), QString("Ricezione apparecchiature"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Codice: AP00002", "Apparecchio: Tv", "Cliente: Cliente AP00002"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s, "Command4");
         QCOMPARE(f->boxes.prompts(),
                  QStringList{"Impossibile stampare, controllare le impostazioni della stampante..."});

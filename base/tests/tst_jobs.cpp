@@ -11,6 +11,7 @@
 #include "platform/Handles.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
@@ -656,7 +657,8 @@ private slots:
     }
 
     // The job card: fourteen lines in Arial 10 as the card shows them,
-    // notes left out; no printer: one message and nothing printed.
+    // notes left out; no printer: the card in the preview, kept as a PDF;
+    // a printer that refuses the job: one message.
     void printCard()
     {
         insertJob("LA00001", "In lavorazione");
@@ -683,6 +685,22 @@ private slots:
         QCOMPARE(printer.texts().at(3), QString("Descrizione: in corso"));
 
         printer.setNoPrinter(true);
+        {
+            PreviewRecorder preview(f->modals, f->folder.file("scheda.pdf"));
+            click(s, "FCommand6");
+            QVERIFY(preview.shown());
+            QCOMPARE(preview.title(), QString("Scheda lavoro LA00001"));
+            QCOMPARE(preview.texts().at(3), QString("Descrizione: in corso"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Codice: LA00001", "Descrizione: in corso", "Cliente: Cliente LA00001",
+                                      "Netto da pagare: 12,50"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(printer.count(), 2);
+
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s, "FCommand6");
         QCOMPARE(f->boxes.prompts(), QStringList{"Nessuna stampante installata."});
         QCOMPARE(f->boxes.last().style, int(plat::vbCritical | plat::vbOKOnly));

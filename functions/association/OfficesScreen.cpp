@@ -16,6 +16,7 @@
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
+#include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -291,6 +292,9 @@ void OfficesScreen::FCommand1_Click()
 // The page shown, as 95-column text on the printer, fitted to its width.
 void OfficesScreen::FCommand2_Click()
 {
+    if (plat::previewInstead(membersList() ? QStringLiteral("Elenco soci") : QStringLiteral("Incarichi"),
+                             [this] { FCommand2_Click(); }))
+        return;
     QList<QStringList> rows;
     plat::ListView* lv = list();
     for (int i = 1; i <= lv->itemCount(); ++i)

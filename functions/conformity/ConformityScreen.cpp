@@ -13,6 +13,7 @@
 #include "platform/FilterBuilder.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 
@@ -539,6 +540,8 @@ void ConformityScreen::FCommand1_Click()
 
 void ConformityScreen::Command3_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Dichiarazione di conformità"), [this] { Command3_Click(); }))
+        return;
     plat::Printer& p = plat::printer();
     try {
         if (ctl(QStringLiteral("Command3"))->property("Caption").toString() == kPrintLegend)

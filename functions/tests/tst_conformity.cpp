@@ -13,6 +13,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -508,19 +509,35 @@ private slots:
         QVERIFY(all.contains("in edificio adibito ad uso:"));
     }
 
-    // No printer: a message, and the card as it was.
+    // No printer: the declaration in the preview, kept as a PDF; a job
+    // the printer refuses: a message. The card stays as it was.
     void printWithoutPrinter()
     {
         PrinterRecorder printer;
         printer.setNoPrinter(true);
         open();
         click(s(), "BtnNuovo");
-        type(s(), "TxtSottoscritto", "Mario");
+        type(s(), "TxtSottoscritto", "Mario Rossi");
+        type(s(), "TxtComune", "Pavia");
         m_boxes->clear();
+        {
+            PreviewRecorder preview(*m_modals, m_folder->file("dichiarazione.pdf"));
+            click(s(), "Command3");
+            QCOMPARE(preview.title(), QString::fromUtf8("Dichiarazione di conformità"));
+            QVERIFY(preview.texts().contains("Il sottoscritto Mario Rossi"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Il sottoscritto Mario Rossi", "Comune Pavia"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(printer.count(), 0);
+
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s(), "Command3");
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(printer.count(), 0);
-        QCOMPARE(text(s(), "TxtSottoscritto"), QString("Mario"));
+        QCOMPARE(text(s(), "TxtSottoscritto"), QString("Mario Rossi"));
         QVERIFY(isEnabled(s(), "BtnSalva"));
     }
 

@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -237,7 +238,20 @@ private slots:
         QVERIFY2(assoc_testing::fitsPage(printer.last(), &cut), qPrintable(cut));
         QCOMPARE(m_boxes->count(), 0);
 
+        // No printer: the list in the preview, kept as a PDF.
         printer.setNoPrinter(true);
+        {
+            ModalDriver modals;
+            PreviewRecorder preview(modals, m_folder->file("incarichi.pdf"));
+            click(m_screen, QStringLiteral("FCommand2"));
+            QVERIFY(preview.shown());
+            QVERIFY(preview.pdfText().contains(QStringLiteral("Anna Verdi")));
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(printer.count(), 1);
+
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(m_screen, QStringLiteral("FCommand2"));
         QCOMPARE(printer.count(), 1);
         QVERIFY(m_boxes->last().prompt.startsWith(QStringLiteral("Impossibile stampare")));

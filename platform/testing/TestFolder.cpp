@@ -15,7 +15,7 @@ QString deliveredFolder()
     return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
 }
 
-TestFolder::TestFolder()
+TestFolder::TestFolder(Start start)
 {
     m_oldProgramDir = qgetenv("BRONTESA_PROGRAM_DIR");
     QDir root(m_dir.path());
@@ -23,7 +23,9 @@ TestFolder::TestFolder()
     root.mkpath(QStringLiteral("ComponenteStampa"));
     const QString from = deliveredFolder();
     for (const char* name : {"tessaro.db", "tmp.db", "ComponenteStampa/RPTDATA.db"}) {
-        const QString src = QDir(from).filePath(QString::fromLatin1(name));
+        QString src = QDir(from).filePath(QString::fromLatin1(name));
+        if (start == Start::Empty && qstrcmp(name, "tessaro.db") == 0)
+            src = QStringLiteral(BRONTESA_EMPTY_DATABASE);
         if (QFile::exists(src))
             QFile::copy(src, root.filePath(QString::fromLatin1(name)));
     }
