@@ -569,7 +569,7 @@ private slots:
         if (preview) {
             QCOMPARE(preview->title(), QStringLiteral("Articoli sotto scorta minima"));
             const QString pdf = preview->pdfText();
-            for (const char* shown : {"Articoli sotto scorta minima", "CODICELUN", "Rossi"})
+            for (const char* shown : {"Articoli sotto scorta minima", "CODICELU", "NGO", "caratteri!", "Rossi"})
                 QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
         }
         const QStringList lines = preview ? preview->texts() : printer.texts();

@@ -4,6 +4,7 @@
 // written over the next column or cut at its box loses words.
 #include "base/printing/LabelSheet.h"
 #include "base/printing/LabelSources.h"
+#include "base/printing/PersonListReport.h"
 #include "base/warehouse/Inventory.h"
 #include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
@@ -273,6 +274,21 @@ class TstPrintCheck : public QObject {
         return {report->document(), row};
     }
 
+    Printed personList()
+    {
+        auto report = BRT2Base::personListReport();
+        const QStringList fields{"Codice", "Ragione sociale", "Cognome", "Nome", "Indirizzo", "Numero civico", "CAP",
+                                 "Località", "Nazione", "Telefono", "Fax", "Cellulare", "E-mail", "Pagina Web",
+                                 "Codice fiscale", "Partita Iva", "Note"};
+        QStringList row;
+        for (const QString& f : fields)
+            row << m_long->of(QStringLiteral("clienti"), f == QLatin1String("E-mail") ? QStringLiteral("e-mail") : f);
+        report->setData(fields, {row, row});
+        const QString title = longest("clienti", "Ragione sociale");
+        report->section(1)->control(QStringLiteral("Label39"))->setCaption(title);
+        return {report->document(), row << title};
+    }
+
     Printed budget()
     {
         const QStringList in{QStringLiteral("31/12/2027"), longest("OperazioniCassa", "Descrizione"), QStringLiteral("1.234.567,89")};
@@ -321,6 +337,7 @@ class TstPrintCheck : public QObject {
             {"ricevuta", [this] { return receipt(); }},
             {"beni", [this] { return assets(); }},
             {"bilancio", [this] { return budget(); }},
+            {"elenco clienti", [this] { return personList(); }},
             {"movimenti di magazzino", [this] { return warehouse(QStringLiteral("movements")); }},
             {"inventario", [this] { return warehouse(QStringLiteral("inventory")); }},
             {"articoli sotto scorta", [this] { return warehouse(QStringLiteral("out of stock")); }},
@@ -350,7 +367,7 @@ private slots:
         QTest::addColumn<QString>("printout");
         for (const char* name :
              {"dichiarazione di conformità", "busta", "calendario eventi", "partecipanti", "cariche", "cariche dei soci",
-              "etichette clienti", "libro cassa", "ricevuta", "beni", "bilancio", "movimenti di magazzino", "inventario",
+              "etichette clienti", "libro cassa", "ricevuta", "beni", "bilancio", "elenco clienti", "movimenti di magazzino", "inventario",
               "articoli sotto scorta"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
