@@ -1,6 +1,7 @@
 #include "functions/association/OfficesScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/SaveLoaded.h"
 #include "base/shared/IdList.h"
 #include "base/shared/NumberInput.h"
 #include "base/shared/ScreenBuilder.h"
@@ -197,6 +198,7 @@ void OfficesScreen::GetRecord(qint64 ID)
     if (card.RecordsCount() == 0)
         return;
     m_cardId = ID;
+    m_loaded.take(*m_db, QStringLiteral("Soci"), QStringLiteral("ID"), ID);
     setText("TxtCarica", card.GetFieldValue(0, 0));
     setText("TxtImportanza", card.GetFieldValue(0, 1));
 }
@@ -238,11 +240,14 @@ void OfficesScreen::BtnSalva_Click()
         return;
     const QString value =
         importance->empty ? QStringLiteral("NULL") : QString::number(importance->value, 'g', 15);
-    // A member deleted meanwhile is told; the edit stays.
-    if (!m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
-                                 .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
-                                 .arg(m_cardId),
-                             kMarvessa))
+    // A member changed or deleted meanwhile is told; the edit stays.
+    const auto write = [&] {
+        return m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
+                                       .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
+                                       .arg(m_cardId),
+                                   kMarvessa);
+    };
+    if (!BRT2Base::saveLoaded(*m_db, m_loaded, write, kMarvessa))
         return;
     ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Cariche"), m_cardId); });
     setEditState(false);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -78,6 +79,18 @@ QString TestFolder::sql(const QString& statement) const
     }
     sqlite3_close(db);
     return result;
+}
+
+QString TestFolder::storedRow(const QString& table, const QString& where) const
+{
+    const QStringList columns =
+        sql(QStringLiteral("select group_concat(name, char(1)) from pragma_table_info('%1')").arg(table))
+            .split(QChar(1), Qt::SkipEmptyParts);
+    QStringList cells;
+    for (const QString& c : columns)
+        cells << QStringLiteral("'%1:' || typeof([%2]) || ':' || quote([%2])").arg(c, c);
+    return sql(QStringLiteral("select %1 from [%2] where %3 limit 1")
+                   .arg(cells.join(QStringLiteral(" || ' | ' || ")), table, where));
 }
 
 } // namespace plat::testing

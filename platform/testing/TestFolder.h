@@ -26,6 +26,10 @@ public:
     // Runs SQL straight on the main database (fixtures), failing the test
     // on error. Returns the first column of the first row, if any.
     QString sql(const QString& statement) const;
+    // Every column of the first row of table matching where, each as
+    // stored (typeof and SQL quote: "real:1234.5", "text:'2026-02-01'"),
+    // joined by " | ": compares a row before and after an action.
+    QString storedRow(const QString& table, const QString& where) const;
 
 private:
     QTemporaryDir m_dir;
