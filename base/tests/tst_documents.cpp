@@ -628,6 +628,68 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("0"));
     }
 
+    // The row clicked is the document modified; "Modifica" then "Salva"
+    // with nothing changed writes back exactly what was stored: header,
+    // flags and lines.
+    void unchangedSaveKeepsTheRow()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        const qint64 id = addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-03-05"),
+                                      {{"R1", "Riparazione dell'unità", 2.5, 12.4, 22}, {"B", "b", 1, 1234.5, 4}},
+                                      QStringLiteral("D'Amico Srl\r\nVia Po 1"));
+        sql(QStringLiteral("update fatture set importo=0, sconti=2.5, [spese bancarie]=1.5, trasporto=10, "
+                           "[Condizioni di pagamento]='Bonifico 30 gg', Abi='03069', CAB='01234', IBAN='IT60X', "
+                           "Banca='Banca d''Italia', CC='000123', Annotazione='Fragile', AnnotazioneEstesa='a' || "
+                           "char(13,10) || 'b', Colli='2', Porto='Franco', DataInizio='05/03/2026', OraInizio='10:30', "
+                           "Emesso='1', Pagato='1', Percentuale=50 where ID=%1")
+                .arg(id));
+        sql(QStringLiteral("insert into dettaglifatture (Descrizione, ndoc, [Tipo documento]) "
+                           "values ('Nota: consegna in sede', '22026', 'Fattura');"));
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 2);
+        clickOn("BtnModifica");
+        QCOMPARE(m_screen->documentId(), id);
+        // The total as the card computes it is what a save stores.
+        clickOn("BtnSalva");
+        const QString total = sql(QStringLiteral("select totale from fatture where ID=%1").arg(id));
+        const auto state = [&] {
+            QStringList out;
+            for (qint64 doc : {qint64(1), id})
+                out << m_folder->storedRow(QStringLiteral("fatture"), QStringLiteral("ID=%1").arg(doc));
+            out << sql("select group_concat(r, '#') from (select quote(Codice) || quote(Descrizione) || quote(UM) || "
+                       "quote(quantita) || quote(prezzo) || quote(sconto) || quote(importo) || quote(iva) || "
+                       "quote(ndoc) || quote([Tipo documento]) || quote(Upg) as r from dettaglifatture order by ID)");
+            return out;
+        };
+        const QStringList before = state();
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!total.isEmpty());
+
+        pickRow(docs(), 2);
+        clickOn("BtnModifica");
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(state(), before);
+    }
+
+    // A flag set on the card during its own edit is no change made
+    // elsewhere: the save goes through and keeps it.
+    void flagDuringTheEditIsNoConflict()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        clickOn("BtnModifica");
+        QVERIFY(on("FCommand8"));
+        clickOn("FCommand8");
+        QCOMPARE(sql(QStringLiteral("select Pagato from fatture")), QStringLiteral("1"));
+        typeIn("TxtDestinazione", QStringLiteral("Magazzino"));
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select Pagato || '|' || [Luogo di destinazione] from fatture")),
+                 QStringLiteral("1|Magazzino"));
+    }
+
     void legacyLineKey()
     {
         const qint64 id = addDocument(QStringLiteral("DDT"), 6, QStringLiteral("2026-05-01"));
@@ -1478,6 +1540,19 @@ private slots:
         QCOMPARE(listEntries("List1"), QStringList{rate});
         QCOMPARE(t("TxtTotImposta"), tax);
         QCOMPARE(t("TxtTotale"), total);
+    }
+
+    // A line's code is kept without the blanks around it, so the stock
+    // update finds its article.
+    void lineCodeIsTrimmed()
+    {
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        addFreeLine(QStringLiteral(" AR00001  "), QStringLiteral("a"), QStringLiteral("1,00"), QStringLiteral("1"),
+                    QStringLiteral("22"));
+        QCOMPARE(lines()->itemText(1, 0), QStringLiteral("AR00001"));
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select quote(Codice) from dettaglifatture")), QStringLiteral("'AR00001'"));
     }
 
     // A note line is no taxable line: no summary row on the card or in

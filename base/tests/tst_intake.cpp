@@ -151,6 +151,7 @@ private slots:
         insert("AP00001");
         insert("AP00002", "2025-06-30", "Radio d'epoca", "Gracchia\r\ne si spegne");
         insert("AP00003");
+        f->sql("update apparecchiature set [data consegna]=NULL where codice='AP00002'");
         const auto stored = [&](const char* code) {
             return f->folder.storedRow("apparecchiature", QStringLiteral("codice='%1'").arg(QLatin1String(code)));
         };
