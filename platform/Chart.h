@@ -82,7 +82,7 @@ public:
     // Shows the printout in the preview window (print and PDF from there).
     void PrintPreview();
     // Writes the printout as a PDF file, replacing it only when complete.
-    bool ExportPdf(const QString& path);
+    bool ExportPdf(const QString& path, QString* error = nullptr);
 
     // The marks as drawn: each value's text (the Italian format, two
     // decimals unless every value is whole) and its place in the chart.

@@ -123,9 +123,11 @@ QString TextBoxBase::text() const { return toCrLf(toPlainText()); }
 
 void TextBoxBase::setText(const QString& text)
 {
+    detail::FromCode raised;
     m_fromCode = true;
     setPlainText(fromCrLf(text)); // raises Change, as the runtime did
     m_fromCode = false;
+    raised.done();
 }
 
 void TextBoxBase::limitTyped(int position, int added)
@@ -167,9 +169,11 @@ QString TextBoxBase::selText() const { return toCrLf(textCursor().selectedText()
 
 void TextBoxBase::setSelText(const QString& text)
 {
+    detail::FromCode raised;
     m_fromCode = true;
     textCursor().insertText(fromCrLf(text));
     m_fromCode = false;
+    raised.done();
 }
 
 void TextBoxBase::keyPressEvent(QKeyEvent* e)
