@@ -1,6 +1,7 @@
 // Creating, editing, saving and deleting articles; the filter, the pages,
 // the picture, the supplier and the labels.
 #include "base/articles/ArticlesScreen.h"
+#include "framework/ColumnBounds.h"
 
 #include "base/registries/CodeProposal.h"
 #include "base/registries/PersonPickers.h"
@@ -133,6 +134,14 @@ void AArticoli::BtnModifica_Click()
     ignoreErrors([&] { selectTab(2); });
     m_oldCode = text(QStringLiteral("Codice"));
     UnLockText();
+}
+
+void AArticoli::boundTextBoxes()
+{
+    for (const Column& c : kInsert)
+        if (c.control && c.value == textValue)
+            Datovia::boundByColumn(ctl(QString::fromLatin1(c.control)), QStringLiteral("articoli"),
+                                   QString::fromLatin1(c.column));
 }
 
 bool AArticoli::insertRecord()
