@@ -335,6 +335,44 @@ private slots:
         QCOMPARE(f->sql(rows), QStringLiteral("IT1:40.0 IT2:35.0"));
     }
 
+    // The card shows the first list; the user clicks the second on
+    // "Elenco" and presses "Modifica": "Salva" changes the second. A new
+    // list's code typed with blanks is the code without them.
+    void priceListChosenAndTrimmed_data() { priceLists_data(); }
+    void priceListChosenAndTrimmed()
+    {
+        QFETCH(int, screen);
+        const PriceLists& p = addPriceList(screen);
+        f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione) values ('LI00002', 'Secondo')")
+                   .arg(QLatin1String(p.lists)));
+        QWidget* s = p.open();
+        s->show();
+        settle();
+        m_screen = s;
+        QCOMPARE(text(s, QStringLiteral("Codice")), QStringLiteral("LI00001"));
+        clickTab(1);
+        pickCode(QStringLiteral("LI00002"));
+        click(s, QStringLiteral("BtnModifica"));
+        QCOMPARE(text(s, QStringLiteral("Codice")), QStringLiteral("LI00002"));
+        type(s, QStringLiteral("Descrizione"), QStringLiteral("cambiato"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList());
+        const QString lists = QStringLiteral("select group_concat(Codice || ':' || Descrizione, ' ') from "
+                                             "(select * from [%1] order by Codice)")
+                                  .arg(QLatin1String(p.lists));
+        QCOMPARE(f->sql(lists), QStringLiteral("LI00001:Listino LI00002:cambiato"));
+
+        click(s, QStringLiteral("BtnNuovo"));
+        type(s, QStringLiteral("Codice"), QStringLiteral("LI00001 "));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
+        type(s, QStringLiteral("Codice"), QStringLiteral(" LI00003 "));
+        type(s, QStringLiteral("Descrizione"), QStringLiteral("Terzo"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->sql(lists), QStringLiteral("LI00001:Listino LI00002:cambiato LI00003:Terzo"));
+    }
+
     // The company's one row: saved with nothing changed it is as it was;
     // changed elsewhere meanwhile it is not written over.
     void companyData()
