@@ -30,6 +30,8 @@ namespace host {
 
 namespace {
 const QString kTitle = QStringLiteral("Brontesa 2");
+// Marks a menu entry whose module cannot be created.
+constexpr const char* kMissing = "moduleMissing";
 
 QString listName(const plat::ModuleEntry& m)
 {
@@ -119,7 +121,16 @@ void HostWindow::buildMenus()
             menu = menuBar()->addMenu(group);
         QAction* a = menu->addAction(entry);
         a->setObjectName(m.name);
-        a->setEnabled(m_databaseReady);
+        // A module whose library has left the program folder stays listed
+        // (the list is never renumbered) but cannot be chosen.
+        const qsizetype bar = m.name.indexOf(QLatin1Char('|'));
+        if (!plat::canCreate(bar < 0 ? m.name : m.name.left(bar))) {
+            a->setProperty(kMissing, true);
+            a->setToolTip(QStringLiteral("Modulo non disponibile: la libreria %1 non è nella cartella del programma.")
+                              .arg(m.dll));
+            menu->setToolTipsVisible(true);
+        }
+        a->setEnabled(m_databaseReady && !a->property(kMissing).toBool());
         const QString name = m.name;
         connect(a, &QAction::triggered, this, [this, name, entry] {
             plat::guard([&] {
@@ -145,7 +156,7 @@ bool HostWindow::checkDatabase()
     // Every module works on the database: without one their entries stay off.
     for (QAction* a : findChildren<QAction*>())
         if (!a->objectName().isEmpty())
-            a->setEnabled(m_databaseReady);
+            a->setEnabled(m_databaseReady && !a->property(kMissing).toBool());
     return m_databaseReady;
 }
 

@@ -71,6 +71,16 @@ const QStringList& typeLibraries()
     return names;
 }
 
+// The class table a type library's file offers (none when absent).
+const ExportedClass* classTable(const QString& typeLibrary, int* count)
+{
+    using Lister = const ExportedClass* (*)(int*);
+    *count = 0;
+    void* handle = libraryHandle(libraryFileFor(typeLibrary));
+    auto list = handle ? reinterpret_cast<Lister>(dlsym(handle, "brontesa_classes")) : nullptr;
+    return list ? list(count) : nullptr;
+}
+
 [[noreturn]] void cannotCreate(const QString& progId)
 {
     raise(ErrCannotCreateObject, QStringLiteral("Impossibile creare l'oggetto: %1").arg(progId));
@@ -141,17 +151,28 @@ QList<ModuleEntry> installedModules()
     return out;
 }
 
+bool canCreate(const QString& progId)
+{
+    if (registry().contains(key(progId)))
+        return true;
+    const qsizetype dot = progId.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return false;
+    int count = 0;
+    const ExportedClass* classes = classTable(progId.left(dot), &count);
+    const QString wanted = progId.mid(dot + 1).trimmed();
+    for (int i = 0; i < count; ++i)
+        if (wanted.compare(QString::fromUtf8(classes[i].name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QStringList installedClasses()
 {
-    using Lister = const ExportedClass* (*)(int*);
     QStringList out;
     for (const QString& lib : typeLibraries()) {
-        void* handle = libraryHandle(libraryFileFor(lib));
-        auto list = handle ? reinterpret_cast<Lister>(dlsym(handle, "brontesa_classes")) : nullptr;
-        if (!list)
-            continue;
         int count = 0;
-        const ExportedClass* classes = list(&count);
+        const ExportedClass* classes = classTable(lib, &count);
         for (int i = 0; i < count; ++i)
             out << lib + QLatin1Char('.') + QString::fromUtf8(classes[i].name);
     }

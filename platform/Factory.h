@@ -35,6 +35,10 @@ enum { ErrCannotCreateObject = 429 };
 // Creates the class; error 429 when the library or the class is unknown.
 QObject* createObject(const QString& progId);
 
+// Whether createObject would find the class: registered in this process,
+// or offered by its library in the program folder. Nothing is created.
+bool canCreate(const QString& progId);
+
 // Registers a creator for a programmatic name in this process (an empty
 // creator removes the registration).
 void registerClass(const QString& progId, std::function<QObject*()> create);

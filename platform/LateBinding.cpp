@@ -113,10 +113,20 @@ QVariant invoke(QObject* obj, const QMetaMethod& m, QVariantList& args)
         result = QVariant(rt);
         argv[0] = rt.id() == QMetaType::QVariant ? static_cast<void*>(&result) : result.data();
     }
+    // By-reference arguments come back also when the member raises: what
+    // it wrote before failing is the caller's, as with a COM call.
+    struct CopyBack {
+        const QMetaMethod& m;
+        std::vector<QVariant>& storage;
+        QVariantList& args;
+        ~CopyBack()
+        {
+            for (int i = 0; i < m.parameterCount(); ++i)
+                if (isReference(m, i))
+                    args[i] = storage[size_t(i)];
+        }
+    } copyBack{m, storage, args};
     obj->qt_metacall(QMetaObject::InvokeMetaMethod, m.methodIndex(), argv.data());
-    for (int i = 0; i < argc; ++i)
-        if (isReference(m, i))
-            args[i] = storage[size_t(i)];
     return result;
 }
 } // namespace

@@ -27,7 +27,9 @@ int showReal(const MsgBoxCall& call)
 
 int MsgBox(const QString& prompt, int style, const QString& title)
 {
-    const MsgBoxCall call{prompt, style, title};
+    // A box is never untitled: without a title of its own it carries the
+    // program's, as the runtime did.
+    const MsgBoxCall call{prompt, style, title.isEmpty() ? QApplication::applicationName() : title};
     if (handler())
         return handler()(call);
     return showReal(call);
@@ -44,7 +46,7 @@ namespace detail {
 
 QList<int> prepareMessageBox(QMessageBox& box, const MsgBoxCall& call)
 {
-    box.setWindowTitle(call.title.isEmpty() ? QApplication::applicationName() : call.title);
+    box.setWindowTitle(call.title);
     box.setText(call.prompt);
     switch (call.icon()) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;

@@ -1,4 +1,5 @@
 #include "platform/Printer.h"
+#include "platform/PrintJob.h"
 #include "platform/SafeFile.h"
 
 #include "platform/RuntimeError.h"
@@ -235,7 +236,7 @@ double Printer::fromTwipsY(double v) const { return v / twipsPerUnit(m_scaleMode
 void Printer::checkDevice() const
 {
     if (!m_backend->isAvailable())
-        raise(ErrPrinter, QStringLiteral("Errore della stampante: nessuna stampante installata."));
+        raise(ErrPrinter, kNoPrinter);
 }
 
 void Printer::openDocument()

@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/Printer.h"
 
 #include <QApplication>
@@ -149,6 +150,10 @@ bool ReportPreview::printReport()
     const std::optional<PrinterChoice> choice = ShowPrinterDialog(initial);
     if (!choice)
         return false;
+    if (choice->outputFileName.isEmpty() && !printerInstalled()) {
+        MsgBox(kNoPrinter, vbCritical);
+        return false;
+    }
     QPrinter device(QPrinter::HighResolution);
     if (!choice->printerName.isEmpty())
         device.setPrinterName(choice->printerName);

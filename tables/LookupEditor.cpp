@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/PictureBox.h"
+#include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
 #include "platform/TextPrint.h"
@@ -599,6 +600,8 @@ void LookupEditor::BtnChiudi_Click()
 
 void LookupEditor::Stampa_Click()
 {
+    if (plat::previewInstead(m_config.title, [this] { Stampa_Click(); }))
+        return;
     const auto read = [this](int record, const QString& field) {
         QString value;
         plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(record, field); });

@@ -1,5 +1,7 @@
 #include "tables/PickerDialog.h"
 
+#include <algorithm>
+
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
@@ -227,6 +229,15 @@ void PickerDialog::BtnSeleziona_Click()
 {
     SelectResult& result = selectResult();
     const int row = m_list->selectedIndex();
+    // No row and nothing shown in the boxes (an empty table): there is
+    // nothing to hand back, and the caller keeps what its card holds.
+    const bool nothingShown = std::all_of(m_config.writes.begin(), m_config.writes.end(), [&](const SlotWrite& w) {
+        return w.from != SlotWrite::From::Box || boxText(w.source).trimmed().isEmpty();
+    });
+    if (row <= 0 && nothingShown) {
+        accept();
+        return;
+    }
     for (const SlotWrite& w : m_config.writes) {
         QString* slot = result.slot(w.slot);
         if (!slot)

@@ -4,12 +4,16 @@
 // annotations, numbering, status flags, printing, stock update and
 // conversion. The type in force is the caption of TxtTipo.
 #include "base/shared/ResizeCount.h"
+#include "framework/RowSnapshot.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace Datovia {
 class DataAccess;
@@ -102,6 +106,10 @@ private:
     void BtnNuovo_Click();
     void BtnSalva_Click();
     bool saveDocument(int year, const QString& isoDate);
+    // The checks "Salva" runs on the card before anything is written (the
+    // date, the number, every typed number); the first refusal is shown
+    // and gives nullopt, otherwise the document's date.
+    std::optional<QDate> cardReads();
     // The first typed number on the card that is not one, as the message
     // that names its field (and line); "" when every one reads.
     QString numberRefusal() const;
@@ -150,6 +158,10 @@ private:
     int m_loadedYear = 0;
     bool m_loadedLegacy = false; // lines found under the number alone
     QString m_loadedRecipient;
+    // The document and its lines as stored when the card loaded them.
+    Datovia::RowSnapshot m_loaded;
+    // A write of the card's own (a flag) keeps the snapshot current.
+    void ownWrite(const std::function<void()>& write);
     QStringList m_rateBases;
     bool m_lineLoading = false;
     bool m_statusLoading = false;

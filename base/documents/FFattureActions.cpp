@@ -72,6 +72,15 @@ void FFatture::FCommand1_Click()
         ignoreErrors([&] { setText(QLatin1String(box), prop(picker, member)); });
 }
 
+void FFatture::ownWrite(const std::function<void()>& write)
+{
+    // A snapshot that was current stays current; a stale one stays stale.
+    const bool current = m_loaded.isTaken() && m_loaded.unchanged(*m_db);
+    write();
+    if (current)
+        m_loaded.retake(*m_db);
+}
+
 void FFatture::setFlag(const char* column, const QString& toggle)
 {
     if (m_statusLoading)
@@ -79,10 +88,12 @@ void FFatture::setFlag(const char* column, const QString& toggle)
     const bool pressed = isPressed(ctl(toggle));
     const qint64 id = selectedId();
     if (id >= 0)
-        m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [%1] ='%2' WHERE ID=%3;")
-                                .arg(QLatin1String(column), QLatin1String(pressed ? "1" : "0"))
-                                .arg(id),
-                            kMsgTitle);
+        ownWrite([&] {
+            m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [%1] ='%2' WHERE ID=%3;")
+                                    .arg(QLatin1String(column), QLatin1String(pressed ? "1" : "0"))
+                                    .arg(id),
+                                kMsgTitle);
+        });
     if (toggle == QLatin1String("FCommand8")) {
         setOn(QStringLiteral("QPagata"), !pressed);
         setOn(QStringLiteral("Qpagatal"), !pressed);
@@ -96,10 +107,15 @@ void FFatture::FCommand9_Click()
                            kMsgTitle))
         return;
     const qint64 id = selectedId();
-    if (id >= 0 && !m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
-                                            .arg(Datovia::DataAccess::numberLiteral(text(QStringLiteral("QPagata"))))
-                                            .arg(id),
-                                        kMsgTitle))
+    bool written = true;
+    if (id >= 0)
+        ownWrite([&] {
+            written = m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
+                                              .arg(Datovia::DataAccess::numberLiteral(text(QStringLiteral("QPagata"))))
+                                              .arg(id),
+                                          kMsgTitle);
+        });
+    if (!written)
         return;
     setOn(QStringLiteral("FCommand9"), false);
     GetList(m_listStart, kPage);

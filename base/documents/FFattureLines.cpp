@@ -12,6 +12,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 #include <QListWidget>
@@ -28,9 +29,10 @@ enum LineColumn { Code, Description, Unit, Quantity, Price, Discount, Amount, Ra
 
 const QString kLibraryTitle = QStringLiteral("BRT2Base");
 
+// Read as "Salva" reads it: what it would refuse ("1e5") counts for nothing.
 std::optional<double> number(const QString& text)
 {
-    return plat::parseNumber(text);
+    return plat::isTypedNumber(text) ? plat::parseNumber(text) : std::nullopt;
 }
 
 QString money(double value)
@@ -80,8 +82,10 @@ void FFatture::CalcIva()
     auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
     rates->clear();
     for (int i = 1; i <= lines->itemCount(); ++i) {
-        // Rates are told apart by their text: "4" and "04" are two.
-        const QString rate = lines->itemText(i, Rate);
+        // One row per rate as a number, as the rate reads once stored.
+        if (isNoteLine(lines->itemText(i, Rate), lines->itemText(i, Amount)))
+            continue;
+        const QString rate = vatRateKey(lines->itemText(i, Rate));
         if (rates->findItems(rate, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
             rates->addItem(rate);
     }
@@ -113,7 +117,7 @@ void FFatture::CalcImposta()
         VatEntry entry;
         entry.rate = number(rate);
         for (int i = 1; i <= lines->itemCount(); ++i)
-            if (lines->itemText(i, Rate) == rate)
+            if (vatRateKey(lines->itemText(i, Rate)) == rate)
                 if (const auto amount = number(lines->itemText(i, Amount)))
                     entry.amount += *amount;
         entries << entry;
@@ -185,7 +189,7 @@ void FFatture::appendPickedLine(QObject* picker, const QString& unit, bool unitF
     const QString code = plat::getProperty(picker, "Codice").toString();
     if (code.isEmpty())
         return;
-    const auto price = number(plat::getProperty(picker, "Imponibile").toString());
+    const auto price = plat::parseNumber(plat::getProperty(picker, "Imponibile").toString());
     const QString priceText = price ? money(*price) : plat::getProperty(picker, "Imponibile").toString();
     const QString discount = unitFromPicker ? plat::getProperty(picker, "Sconto").toString() : QStringLiteral("0");
     auto* lines = list("ListView2");

@@ -78,6 +78,9 @@ void FFatture::Command4_Click()
     const QString type = documentType();
     if (!isDocumentType(type))
         return;
+    // A card being edited prints only what "Salva" would store.
+    if (editing() && !cardReads())
+        return;
     // No printer test here: the previewer shows and exports the document
     // on A4 without one, and only its "Stampa..." needs a printer.
     if (!writeReportData()) {

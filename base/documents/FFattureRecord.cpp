@@ -98,6 +98,7 @@ void FFatture::GetRecord(qint64 id)
         m_db->GetData(row, QVariant(1), QVariant(1));
         found = row.RecordsCount() > 0;
     });
+    m_loaded.clear();
     if (!found) {
         m_docId = -1;
         m_loadedNumber.clear();
@@ -164,6 +165,13 @@ void FFatture::GetRecord(qint64 id)
             query(m_loadedNumber);
             m_loadedLegacy = rows.RecordsCount() > 0;
         }
+    });
+    ignoreErrors([&] {
+        QString key = m_loadedLegacy ? m_loadedNumber : lineKey(m_loadedNumber, m_loadedYear);
+        QString type = documentType();
+        m_loaded.take(*m_db, QStringLiteral("fatture"), QStringLiteral("ID"), id);
+        m_loaded.takeChildren(*m_db, QStringLiteral("dettaglifatture"),
+                              QStringLiteral("ndoc='%1' and [Tipo documento]='%2'").arg(m_db->ToSql(key), m_db->ToSql(type)));
     });
     if (rows.RecordsCount() == 0)
         return;
@@ -273,28 +281,36 @@ QString FFatture::numberRefusal() const
     return {};
 }
 
-void FFatture::BtnSalva_Click()
+std::optional<QDate> FFatture::cardReads()
 {
     const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
     if (!date) {
         plat::MsgBox(QStringLiteral("La data inserita non è valida."), plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("TxtData"))->setFocus();
-        return;
+        return std::nullopt;
     }
     // The number is written bare into the statements: only digits pass.
     if (!wholeNumber(text(QStringLiteral("NDoc")))) {
         plat::MsgBox(QStringLiteral("Il numero di documento inserito non è valido."), plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("NDoc"))->setFocus();
-        return;
+        return std::nullopt;
     }
     // Told in words before anything is written, never by the engine's check.
     if (const QString refusal = numberRefusal(); !refusal.isEmpty()) {
         plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
-        return;
+        return std::nullopt;
     }
+    return date->date();
+}
+
+void FFatture::BtnSalva_Click()
+{
+    const auto date = cardReads();
+    if (!date)
+        return;
     bool saved = false;
     // A failure has been shown; the edit stays open with what was typed.
-    plat::reported([&] { saved = saveDocument(date->date().year(), date->date().toString(Qt::ISODate)); });
+    plat::reported([&] { saved = saveDocument(date->year(), date->toString(Qt::ISODate)); });
     if (!saved)
         return;
     backToBrowse();
@@ -324,6 +340,13 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
         plat::MsgBox(QStringLiteral("Il numero di documento inserito è già presente."), plat::vbInformation,
                      kMsgTitle);
         return false;
+    }
+    if (!m_newDocument) {
+        if (const QString refusal = m_loaded.conflict(*m_db); !refusal.isEmpty()) {
+            t.rollback();
+            plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
+            return false;
+        }
     }
     auto deleteLines = [&](const QString& key) {
         QString k = key;

@@ -142,8 +142,8 @@ void FattLinee::FCommand1_Click()
     QStringList line;
     if (note)
         line = QStringList{QString(), field("Descrizione"), {}, {}, {}, {}, {}, {}};
-    else
-        line = QStringList{field("Codice"),   field("Descrizione"), field("UM"),     Edit ? field("Quantita") : "1",
+    else // a code with blanks around it would find no article at the stock update
+        line = QStringList{field("Codice").trimmed(), field("Descrizione"), field("UM"),     Edit ? field("Quantita") : "1",
                            field("Prezzo"),   field("Sconto"),      field("Prezzo"), field("Iva")};
     int row = lines->selectedIndex();
     if (Edit == 0) {

@@ -1,5 +1,7 @@
 #include "base/documents/VatTable.h"
 
+#include "platform/Italian.h"
+
 #include <cmath>
 
 namespace BRT2Base {
@@ -56,6 +58,19 @@ VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges
     }
     out.totalTax = double(taxTotal) / 100;
     return out;
+}
+
+QString vatRateKey(const QString& rate)
+{
+    const QString typed = rate.trimmed();
+    if (const auto n = plat::parseNumber(typed))
+        return plat::numberText(*n);
+    return typed;
+}
+
+bool isNoteLine(const QString& rate, const QString& amount)
+{
+    return rate.trimmed().isEmpty() && amount.trimmed().isEmpty();
 }
 
 } // namespace BRT2Base

@@ -25,4 +25,12 @@ struct VatSummary {
 // proportional shares leave over (the last entry when none is).
 VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges);
 
+// A line's rate as the summary tells rates apart: the rate as a number
+// ("4", "04" and "4,0" are one rate, shown "4"); a text that is no number
+// stays as written; a blank rate is "".
+QString vatRateKey(const QString& rate);
+
+// A note line (no rate and no amount) has no place in the summary.
+bool isNoteLine(const QString& rate, const QString& amount);
+
 } // namespace BRT2Base

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
+#include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 
@@ -224,6 +225,10 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
 void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
                              double& StepH, double& StepV, double& TopMargin, double& LeftMargin)
 {
+    if (plat::previewInstead(QStringLiteral("Etichette"), [&] {
+            PrintLabels(Codice, Start, Lines, LWidth, LHeight, StepH, StepV, TopMargin, LeftMargin);
+        }))
+        return;
     // A code that gives no barcode prints nothing and says why, rather
     // than blaming the printer.
     if (m_kind == Articles)

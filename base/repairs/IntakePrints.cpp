@@ -8,6 +8,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 
@@ -78,6 +79,9 @@ private:
 
 void AApparecchiature::Command3_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Ricezione apparecchiatura ") + text(QStringLiteral("Codice")),
+                             [this] { Command3_Click(); }))
+        return;
     PrintSteps s;
     Datovia::DbRecordset company;
     s.run([&] {
@@ -141,6 +145,8 @@ void AApparecchiature::Command3_Click()
 
 void AApparecchiature::Command4_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Ricezione apparecchiature"), [this] { Command4_Click(); }))
+        return;
     PrintSteps s;
     s.heading(QStringLiteral("Ricezione apparecchiature"), QStringLiteral("Arial"));
     const plat::ListView* list = listView();

@@ -11,6 +11,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -281,6 +282,9 @@ void FMagazzinoS::FCommand2_Click()
 // The card as it stands, saved or not, on the default printer.
 void FMagazzinoS::FCommand6_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Scheda lavoro ") + text(QStringLiteral("TxtCodice")),
+                             [this] { FCommand6_Click(); }))
+        return;
     const auto t = [&](const char* box) { return text(QLatin1String(box)); };
     const QStringList lines = {
         QStringLiteral("Codice: ") + t("TxtCodice"),

@@ -122,8 +122,10 @@ void RepairRegister::GetRecord(const QString& Code)
     QVariant from = 1, length = kPage;
     m_db->GetData(row, from, length);
     ClearForm(this);
+    m_loaded.clear();
     if (row.RecordsCount() == 0)
         return;
+    m_loaded.take(*m_db, m_cfg.table, QStringLiteral("Codice"), Code);
     for (const RepairField& f : m_cfg.fields) {
         QString column = f.column;
         column.remove(u'[').remove(u']');
@@ -173,6 +175,7 @@ void RepairRegister::BtnChiudi_Click()
 void RepairRegister::BtnNuovo_Click()
 {
     m_newRecord = true;
+    m_loaded.clear();
     if (selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
     setEditState(true);
@@ -189,6 +192,8 @@ void RepairRegister::BtnModifica_Click()
     // The job screen reloads its card even when it shows already.
     if (!m_cfg.intake || selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
+    else // the edit starts from the selected row as stored now
+        ignoreErrors([&] { showCard(); });
     m_oldCode = text(m_cfg.codeControl);
     m_newRecord = false;
     ignoreErrors([&] { setEditState(true); });
@@ -284,6 +289,9 @@ bool RepairRegister::write()
         return m_db->Execute(
             QStringLiteral("INSERT into %1 (%2) VALUES (%3);").arg(m_cfg.table, columns.join(u','), values.join(u',')),
             false);
+    m_refusal = m_loaded.conflict(*m_db);
+    if (!m_refusal.isEmpty())
+        return false;
     return m_db->ExecuteRecord(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
                                    .arg(m_cfg.table, sets.join(QStringLiteral(", ")),
                                         Datovia::DataAccess::quote(m_oldCode)),
@@ -292,14 +300,20 @@ bool RepairRegister::write()
 
 void RepairRegister::BtnSalva_Click()
 {
-    const QString code = text(m_cfg.codeControl);
+    // Blanks around a code would make a second record that looks the same.
+    const QString code = text(m_cfg.codeControl).trimmed();
+    setText(m_cfg.codeControl, code);
     // A date or number that does not read would not be stored: the edit stays.
     if (!typedValuesRead())
         return;
     // A refused save has been reported; the edit stays open with what was typed.
+    m_refusal.clear();
     if (!saveChecked(code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code); }, [&] { return write(); },
-                     m_cfg.intake))
+                     m_cfg.intake)) {
+        if (!m_refusal.isEmpty())
+            plat::MsgBox(m_refusal, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
         return;
+    }
     setEditState(false);
     setEnabled(QStringLiteral("BtnModifica"), true);
     setEnabled(QStringLiteral("BtnElimina"), true);

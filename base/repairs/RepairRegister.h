@@ -6,6 +6,7 @@
 // check; the card's boxes map to the table's columns by kind (text,
 // amount, per cent, typed date, date picker).
 #include "base/shared/RegistryScreen.h"
+#include "framework/RowSnapshot.h"
 
 #include <QDate>
 #include <QStringList>
@@ -99,6 +100,9 @@ protected:
     QString m_tail;
     bool m_newRecord = false;
     QString m_oldCode;
+    // The row the card shows, as stored when it was loaded.
+    Datovia::RowSnapshot m_loaded;
+    QString m_refusal;
 
 private:
     void BtnNuovo_Click();

@@ -93,6 +93,13 @@ void RepairFixture::selectTab(QWidget* screen, int index)
     plat::testing::control<TabStrip>(screen, QStringLiteral("TabStrip1"))->selectTab(index);
 }
 
+void RepairFixture::clickTab(QWidget* screen, int index)
+{
+    auto* tabs = plat::testing::control<TabStrip>(screen, QStringLiteral("TabStrip1"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+    plat::testing::settle();
+}
+
 QString RepairFixture::quoted(QString text)
 {
     return text.replace(QLatin1Char('\''), QLatin1String("''"));

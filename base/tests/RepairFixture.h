@@ -82,6 +82,8 @@ struct RepairFixture {
     // The tab shown, and selecting one from code.
     static int tab(QWidget* screen);
     static void selectTab(QWidget* screen, int index);
+    // Clicks the tab (from 1) where it is drawn.
+    static void clickTab(QWidget* screen, int index);
     // A text as a quoted SQL value's inside.
     static QString quoted(QString text);
 

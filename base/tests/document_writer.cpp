@@ -5,6 +5,11 @@
 //   document_writer stop  saves one invoice with two lines and halts just
 //       before its transaction commits, after printing "ready", so a test
 //       can kill it at a known point.
+//   document_writer hold  opens the first document for a change, prints
+//       "editing", waits for a line on its input, then saves it unchanged
+//       and prints whether the edit is still open and the last message.
+//   document_writer change  changes the first document's recipient,
+//       payment terms and first line's quantity (5) and saves it.
 //   document_writer pricelist  changes the first price list and halts in
 //       the same way inside its save.
 #include "base/articles/PriceListModule.h"
@@ -12,6 +17,7 @@
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
 #include "platform/Handles.h"
+#include "platform/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/Ui.h"
@@ -105,6 +111,30 @@ int main(int argc, char** argv)
         g_stopAtCommit = true;
         click(screen, QStringLiteral("BtnSalva"));
         return 4; // the save never reached its commit
+    }
+    if (mode == "hold" || mode == "change") {
+        // The first document of the list, as a user clicks it.
+        pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
+        click(screen, QStringLiteral("BtnModifica"));
+        if (mode == "change") {
+            type(screen, QStringLiteral("TxtDestinatario"), QStringLiteral("Bianchi Srl"));
+            type(screen, QStringLiteral("TxtMPagamento"), QStringLiteral("Bonifico 30 giorni"));
+            pickRow(control<plat::ListView>(screen, QStringLiteral("ListView2")), 1);
+            type(screen, QStringLiteral("TxtQT"), QStringLiteral("5"));
+        } else {
+            // Waits, the edit open, until told to save.
+            std::printf("editing\n");
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 5;
+        }
+        boxes.clear();
+        click(screen, QStringLiteral("BtnSalva"));
+        std::printf("%s\n%s\n", isEnabled(screen, QStringLiteral("BtnSalva")) ? "editing" : "saved",
+                    boxes.count() ? qPrintable(boxes.last().prompt) : "");
+        std::fflush(stdout);
+        return 0;
     }
     return 2;
 }

@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
+#include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -625,6 +626,68 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select group_concat(ndoc) from dettaglifatture order by ndoc")),
                  QStringLiteral("42025,92026"));
         QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("0"));
+    }
+
+    // The row clicked is the document modified; "Modifica" then "Salva"
+    // with nothing changed writes back exactly what was stored: header,
+    // flags and lines.
+    void unchangedSaveKeepsTheRow()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        const qint64 id = addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-03-05"),
+                                      {{"R1", "Riparazione dell'unità", 2.5, 12.4, 22}, {"B", "b", 1, 1234.5, 4}},
+                                      QStringLiteral("D'Amico Srl\r\nVia Po 1"));
+        sql(QStringLiteral("update fatture set importo=0, sconti=2.5, [spese bancarie]=1.5, trasporto=10, "
+                           "[Condizioni di pagamento]='Bonifico 30 gg', Abi='03069', CAB='01234', IBAN='IT60X', "
+                           "Banca='Banca d''Italia', CC='000123', Annotazione='Fragile', AnnotazioneEstesa='a' || "
+                           "char(13,10) || 'b', Colli='2', Porto='Franco', DataInizio='05/03/2026', OraInizio='10:30', "
+                           "Emesso='1', Pagato='1', Percentuale=50 where ID=%1")
+                .arg(id));
+        sql(QStringLiteral("insert into dettaglifatture (Descrizione, ndoc, [Tipo documento]) "
+                           "values ('Nota: consegna in sede', '22026', 'Fattura');"));
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 2);
+        clickOn("BtnModifica");
+        QCOMPARE(m_screen->documentId(), id);
+        // The total as the card computes it is what a save stores.
+        clickOn("BtnSalva");
+        const QString total = sql(QStringLiteral("select totale from fatture where ID=%1").arg(id));
+        const auto state = [&] {
+            QStringList out;
+            for (qint64 doc : {qint64(1), id})
+                out << m_folder->storedRow(QStringLiteral("fatture"), QStringLiteral("ID=%1").arg(doc));
+            out << sql("select group_concat(r, '#') from (select quote(Codice) || quote(Descrizione) || quote(UM) || "
+                       "quote(quantita) || quote(prezzo) || quote(sconto) || quote(importo) || quote(iva) || "
+                       "quote(ndoc) || quote([Tipo documento]) || quote(Upg) as r from dettaglifatture order by ID)");
+            return out;
+        };
+        const QStringList before = state();
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!total.isEmpty());
+
+        pickRow(docs(), 2);
+        clickOn("BtnModifica");
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(state(), before);
+    }
+
+    // A flag set on the card during its own edit is no change made
+    // elsewhere: the save goes through and keeps it.
+    void flagDuringTheEditIsNoConflict()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        clickOn("BtnModifica");
+        QVERIFY(on("FCommand8"));
+        clickOn("FCommand8");
+        QCOMPARE(sql(QStringLiteral("select Pagato from fatture")), QStringLiteral("1"));
+        typeIn("TxtDestinazione", QStringLiteral("Magazzino"));
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select Pagato || '|' || [Luogo di destinazione] from fatture")),
+                 QStringLiteral("1|Magazzino"));
     }
 
     void legacyLineKey()
@@ -1382,6 +1445,131 @@ private slots:
         QCOMPARE(processes.count(), started + 1);
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 1);
         processes.finish();
+    }
+
+    // "Stampa documento" during an edit reads the card as "Salva" does:
+    // what the save refuses is refused with the same message, and nothing
+    // reaches the report data or the previewer.
+    void printDuringEditReadsAsSave_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString line1 = QStringLiteral("Riga 1 del documento. ");
+        QTest::newRow("line quantity 1e5") << "TxtQT" << "1e5" << line1 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("line quantity 22.5") << "TxtQT" << "22.5" << line1 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("line discount") << "TxtSC" << "1e1" << line1 + notANumber(QStringLiteral("Sconto %"));
+        QTest::newRow("date") << "TxtData" << "31/02/2026" << "La data inserita non è valida.";
+        QTest::newRow("number") << "NDoc" << "7a" << "Il numero di documento inserito non è valido.";
+    }
+    void printDuringEditReadsAsSave()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 25, 22}});
+        ProcessRecorder processes;
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        clickOn("BtnModifica");
+        pickRow(lines(), 1);
+        type(m_screen, box, value);
+        // The card computes nothing from a number the save refuses.
+        QCOMPARE(lines()->itemText(1, 6), QStringLiteral("25,00"));
+        QCOMPARE(t("TxtTotale"), QStringLiteral("30,50"));
+
+        clickOn("Command4");
+        QCOMPARE(lastPrompt(), message);
+        QCOMPARE(processes.count(), 0);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura-Intestazione]")), 0);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura-Dettagli]")), 0);
+        QVERIFY(m_screen->isEnabled());
+        QVERIFY(on("BtnSalva"));
+
+        const int boxes = m_boxes->count();
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), boxes + 1);
+        QCOMPARE(lastPrompt(), message);
+        QCOMPARE(sql(QStringLiteral("select NDOC || '|' || data || '|' || sconti from fatture")),
+                 QStringLiteral("1|2026-02-01|0.0"));
+        QCOMPARE(sql(QStringLiteral("select quantita || '|' || sconto || '|' || importo from dettaglifatture")),
+                 QStringLiteral("1.0|0.0|25.0"));
+
+        // Mended, the card prints.
+        type(m_screen, box, box == QLatin1String("TxtData") ? QStringLiteral("01/02/2026")
+                            : box == QLatin1String("NDoc")  ? QStringLiteral("1")
+                            : box == QLatin1String("TxtSC") ? QStringLiteral("0")
+                                                            : QStringLiteral("2"));
+        clickOn("Command4");
+        QCOMPARE(m_boxes->count(), boxes + 1);
+        QCOMPARE(processes.count(), 1);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura-Intestazione]")), 1);
+        processes.finish();
+    }
+
+    // A rate is one rate whatever way it was typed: "4" and "04" make one
+    // summary row, before the save and after the reload, with one total.
+    void vatRateIsItsNumber_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("4 and 04") << "4" << "04";
+        QTest::newRow("04 and 4") << "04" << "4";
+    }
+    void vatRateIsItsNumber()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        addFreeLine(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("3,33"), QStringLiteral("1"), first);
+        addFreeLine(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("3,33"), QStringLiteral("1"), second);
+        const QString rate = plat::numberText(plat::parseNumber(first).value());
+        QCOMPARE(listEntries("List1"), QStringList{rate});
+        QCOMPARE(listEntries("List2").size(), 1);
+        const QString tax = t("TxtTotImposta");
+        const QString total = t("TxtTotale");
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select replace(printf('%.2f', totale), '.', ',') from fatture")),
+                 QString(total).remove(QLatin1Char('.')));
+
+        pickRow(docs(), 1);
+        clickOn("BtnModifica");
+        QCOMPARE(listEntries("List1"), QStringList{rate});
+        QCOMPARE(t("TxtTotImposta"), tax);
+        QCOMPARE(t("TxtTotale"), total);
+    }
+
+    // A note line is no taxable line: no summary row on the card or in
+    // the printed document.
+    void noteLineHasNoSummaryRow()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        sql(QStringLiteral("insert into dettaglifatture (Descrizione, ndoc, [Tipo documento]) "
+                           "values ('Nota: consegna in sede', '12026', 'Fattura');"));
+        ProcessRecorder processes;
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        QCOMPARE(lines()->itemCount(), 2);
+        QCOMPARE(listEntries("List1"), QStringList{QStringLiteral("22")});
+        QCOMPARE(listEntries("List2"), QStringList{QStringLiteral("2,20")});
+        clickOn("Command4");
+        const QStringList header = reportRow(QStringLiteral("[Fattura-Intestazione]"));
+        QCOMPARE(header.at(33), QStringLiteral("22\r\n"));
+        QCOMPARE(header.at(34), QStringLiteral("2,20\r\n"));
+        QCOMPARE(header.at(37), QStringLiteral("10,00\r\n"));
+        processes.finish();
+
+        // Typed on a new document through the line dialog, likewise.
+        clickOn("BtnNuovo");
+        addFreeLine({}, QStringLiteral("Nota"), {}, {}, {}, true);
+        QVERIFY(listEntries("List1").isEmpty());
+        addFreeLine(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("10,00"), QStringLiteral("1"),
+                    QStringLiteral("10"));
+        QCOMPARE(listEntries("List1"), QStringList{QStringLiteral("10")});
+        QCOMPARE(t("TxtTotale"), QStringLiteral("11,00"));
+        clickOn("BtnAnnulla");
     }
 
 private:

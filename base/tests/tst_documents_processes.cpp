@@ -89,6 +89,46 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select count(*) from articoli where giacenza<>7")), QStringLiteral("0"));
     }
 
+    // Workstation A opens a document for a change; B changes its
+    // recipient, payment terms and a line's quantity 2 -> 5 and saves; A
+    // saves with nothing changed: refused with the message, B's work kept,
+    // A's edit still open.
+    void aSaveNeverUndoesAnotherWorkstationsChange()
+    {
+        sql(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, Destinatario, [Condizioni di "
+                           "pagamento], sconti, [spese bancarie], trasporto, CodCliente, Emesso, Annullato, Pagato, "
+                           "Scaricato) values ('2026-02-01', 'Fattura', 1, 'Rossi Elettronica', '', 0, 0, 0, 'C1', "
+                           "'0', '0', '0', '0');"));
+        sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, "
+                           "iva, ndoc, [Tipo documento]) values ('R1', 'Riparazione', 'pz', 2, 10, 0, 20, 22, "
+                           "'12026', 'Fattura');"));
+        QProcess a;
+        start(a, {QStringLiteral("hold")});
+        QVERIFY(a.waitForReadyRead(120000));
+        QCOMPARE(a.readLine().trimmed(), QByteArray("editing"));
+
+        QProcess b;
+        start(b, {QStringLiteral("change")});
+        QVERIFY(b.waitForFinished(120000));
+        QCOMPARE(b.readAllStandardOutput(), QByteArray("saved\n\n"));
+        const QString changed = sql(QStringLiteral(
+            "select Destinatario || '|' || [Condizioni di pagamento] || '|' || (select group_concat(quantita || '/' "
+            "|| importo) from dettaglifatture) from fatture"));
+        QCOMPARE(changed, QStringLiteral("Bianchi Srl|Bonifico 30 giorni|5.0/50.0"));
+
+        a.write("go\n");
+        a.closeWriteChannel();
+        QVERIFY(a.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(a.readAllStandardOutput()),
+                 QStringLiteral("editing\nIl record è stato modificato da un'altra postazione: annullare e ripetere "
+                                "la modifica.\n"));
+        QCOMPARE(sql(QStringLiteral(
+                     "select Destinatario || '|' || [Condizioni di pagamento] || '|' || (select group_concat(quantita "
+                     "|| '/' || importo) from dettaglifatture) from fatture")),
+                 changed);
+        QCOMPARE(sql(QStringLiteral("select count(*) from dettaglifatture")), QStringLiteral("1"));
+    }
+
     void killedInsideTheSaveLeavesNothingHalfWritten()
     {
         sql(QStringLiteral("delete from fatture"));

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "platform/Settings.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
@@ -143,6 +144,48 @@ private slots:
         QCOMPARE(f->row("apparecchiature", "Modello", "AP'8"), QStringList{"text:nuovo"});
     }
 
+    // The row clicked in the list is the device modified; "Modifica" then
+    // "Salva" with nothing changed writes back exactly what was stored.
+    void unchangedSaveKeepsTheRow()
+    {
+        insert("AP00001");
+        insert("AP00002", "2025-06-30", "Radio d'epoca", "Gracchia\r\ne si spegne");
+        insert("AP00003");
+        const auto stored = [&](const char* code) {
+            return f->folder.storedRow("apparecchiature", QStringLiteral("codice='%1'").arg(QLatin1String(code)));
+        };
+        const QStringList before{stored("AP00001"), stored("AP00002"), stored("AP00003")};
+        open();
+        RepairFixture::clickTab(s, 1);
+        pickRow(list(), 2);
+        click(s, "BtnModifica");
+        QCOMPARE(text(s, "Codice"), QString("AP00002"));
+        QCOMPARE(control<DTPicker>(s, "DRicezione")->date(), QDate(2025, 6, 30));
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.count(), 0);
+        QVERIFY(!s->editing());
+        QCOMPARE((QStringList{stored("AP00001"), stored("AP00002"), stored("AP00003")}), before);
+    }
+
+    // A code is stored without the blanks around it, and a blank more
+    // makes no second device with the same code.
+    void codesAreTrimmed()
+    {
+        insert("AP00001");
+        open();
+        click(s, "BtnNuovo");
+        type(s, "Codice", "AP00001 ");
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.prompts(), QStringList{"Il codice inserito è già presente."});
+        QVERIFY(s->editing());
+        type(s, "Codice", "  AP00002 ");
+        click(s, "BtnSalva");
+        QVERIFY(!s->editing());
+        QCOMPARE(f->sql("select group_concat(quote(codice), ',') from (select codice from apparecchiature "
+                        "order by codice)"),
+                 QString("'AP00001','AP00002'"));
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<bool>("edit");
@@ -175,11 +218,12 @@ private slots:
         QVERIFY(s->editing());
         QCOMPARE(f->sql("select count(*) from apparecchiature"), QString("2"));
         QCOMPARE(f->sql("select count(*) from apparecchiature where Modello='cambiato'"), QString("0"));
-        // A code of blanks is a code.
+        // A code of blanks is no code once trimmed.
         type(s, "Codice", " ");
         click(s, "BtnSalva");
-        QCOMPARE(f->boxes.count(), 1);
-        QVERIFY(!s->editing());
+        QCOMPARE(f->boxes.prompts(), (QStringList{message, "Inserire un codice."}));
+        QVERIFY(s->editing());
+        QCOMPARE(f->sql("select count(*) from apparecchiature where Modello='cambiato'"), QString("0"));
     }
 
     // The picks compose their texts; a cancelled pick leaves them.
@@ -405,7 +449,21 @@ private slots:
         QVERIFY(printer.texts().contains("Codice: AP00002"));
         QVERIFY(printer.texts().contains("Data ricezione: 14/12/2026"));
 
+        // No printer: the card in the preview, kept as a PDF.
         printer.setNoPrinter(true);
+        {
+            PreviewRecorder preview(f->modals, f->folder.file("ricezione.pdf"));
+            click(s, "Command3");
+            QCOMPARE(preview.title(), QString("Ricezione apparecchiatura AP00002"));
+            QVERIFY(preview.texts().contains("Codice: AP00002"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Lab d'Elia", "Codice: AP00002", "Data ricezione: 14/12/2026"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        // A printer that refuses the job: the message.
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s, "Command3");
         QCOMPARE(f->boxes.prompts(),
                  QStringList{"Impossibile stampare, controllare le impostazioni della stampante."});
@@ -436,6 +494,18 @@ private slots:
         QCOMPARE(printer.texts(), QStringList{"Ricezione apparecchiature"});
 
         printer.setNoPrinter(true);
+        click(s, "BtnCerca"); // the filter off: both rows again
+        {
+            PreviewRecorder preview(f->modals, f->folder.file("elenco.pdf"));
+            click(s, "Command4");
+            QCOMPARE(preview.title(), QString("Ricezione apparecchiature"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Codice: AP00002", "Apparecchio: Tv", "Cliente: Cliente AP00002"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s, "Command4");
         QCOMPARE(f->boxes.prompts(),
                  QStringList{"Impossibile stampare, controllare le impostazioni della stampante..."});

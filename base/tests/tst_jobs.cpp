@@ -11,6 +11,7 @@
 #include "platform/Handles.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
@@ -443,6 +444,114 @@ private slots:
         QCOMPARE(f->sql("select count(*) from Lavori where Descrizione='incollata' and ricarico=10"), QString("2"));
     }
 
+    // The row clicked in the list is the job modified; "Modifica" then
+    // "Salva" with nothing changed writes back exactly what was stored.
+    void unchangedSaveKeepsTheRow_data()
+    {
+        QTest::addColumn<int>("tabBeforeModifica");
+        QTest::newRow("from the list") << 1;
+        QTest::newRow("from the card") << 2;
+    }
+    void unchangedSaveKeepsTheRow()
+    {
+        QFETCH(int, tabBeforeModifica);
+        for (const char* code : {"LA00001", "LA00002", "LA00003"})
+            f->sql(QStringLiteral("insert into Lavori (codice, data, [data intervento], Descrizione, cliente, "
+                                  "collaboratore, preventivo, acconto, [importo intervento], ricarico, "
+                                  "[totale intervento], spese, [netto da pagare], note, Stato) values ('%1', "
+                                  "'2026-02-01', '2024-12-25', 'Schermo dell''apparecchio %1', '(Cod.CL1) Rossi', "
+                                  "'(Cod.CO1) Bianchi', 1500, 50, 1234.5, 20, 1496.4, 15, 1446.4, "
+                                  "'riga uno' || char(13,10) || 'due', 'In lavorazione')")
+                       .arg(QLatin1String(code)));
+        const auto stored = [&](const char* code) {
+            return f->folder.storedRow("Lavori", QStringLiteral("codice='%1'").arg(QLatin1String(code)));
+        };
+        const QStringList before{stored("LA00001"), stored("LA00002"), stored("LA00003")};
+        open();
+        RepairFixture::clickTab(s, 1);
+        pickRow(list(), 2);
+        if (tabBeforeModifica == 2)
+            RepairFixture::clickTab(s, 2);
+        click(s, "BtnModifica");
+        QCOMPARE(text(s, "TxtCodice"), QString("LA00002"));
+        QCOMPARE(text(s, "Data"), QString("01/02/2026"));
+        QCOMPARE(control<DTPicker>(s, "TxtDIntervento")->date(), QDate(2024, 12, 25));
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.count(), 0);
+        QVERIFY(!s->editing());
+        QCOMPARE((QStringList{stored("LA00001"), stored("LA00002"), stored("LA00003")}), before);
+    }
+
+    // Another workstation changes or deletes the job while it is being
+    // modified here: the save writes nothing, says so, and keeps what was
+    // typed on the card.
+    void saveNeverUndoesAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("changed") << "update Lavori set cliente='Bianchi', preventivo=77 where codice='LA00001'"
+                                 << "Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica.";
+        QTest::newRow("deleted") << "delete from Lavori where codice='LA00001'" << "Il record non esiste più: è stato eliminato da un'altra postazione.";
+    }
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, message);
+        insertJob("LA00001");
+        open();
+        click(s, "BtnModifica");
+        type(s, "TxtDescrizione", "mia descrizione");
+        f->sql(elsewhere);
+        const QString after = f->folder.storedRow("Lavori", "codice='LA00001'");
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.prompts(), QStringList{message});
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "TxtDescrizione"), QString("mia descrizione"));
+        QCOMPARE(f->folder.storedRow("Lavori", "codice='LA00001'"), after);
+        QCOMPARE(f->sql("select count(*) from Lavori"), QString(after.isEmpty() ? "0" : "1"));
+        // Cancelled and begun again, the change is made on the row as it now is.
+        if (!after.isEmpty()) {
+            click(s, "BtnAnnulla");
+            click(s, "BtnModifica");
+            QCOMPARE(text(s, "TxtCliente"), QString("Bianchi"));
+            type(s, "TxtDescrizione", "mia descrizione");
+            click(s, "BtnSalva");
+            QVERIFY(!s->editing());
+            QCOMPARE(f->sql("select cliente || '|' || Descrizione || '|' || preventivo from Lavori"),
+                     QString("Bianchi|mia descrizione|77.0"));
+        }
+    }
+
+    // A code is stored without the blanks around it, and a blank more
+    // makes no second job with the same code.
+    void codesAreTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" when refused as taken
+        QTest::newRow("trailing blank on a taken code") << "LA00001 " << "";
+        QTest::newRow("leading blank on a taken code") << " LA00001" << "";
+        QTest::newRow("new code with blanks") << " LA00007  " << "LA00007";
+    }
+    void codesAreTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        insertJob("LA00001");
+        open();
+        click(s, "BtnNuovo");
+        type(s, "TxtCodice", typed);
+        click(s, "BtnSalva");
+        if (stored.isEmpty()) {
+            QCOMPARE(f->boxes.prompts(), QStringList{"Il codice inserito è già presente."});
+            QVERIFY(s->editing());
+            QCOMPARE(f->sql("select count(*) from Lavori"), QString("1"));
+        } else {
+            QCOMPARE(f->boxes.count(), 0);
+            QCOMPARE(f->sql("select group_concat(quote(codice), ',') from (select codice from Lavori order by codice)"),
+                     QString("'LA00001','%1'").arg(stored));
+        }
+    }
+
     // An edit that keeps its code is saved; one that only changes the case
     // of the code meets the database's comparison, which ignores case.
     void saveSameCode()
@@ -656,7 +765,8 @@ private slots:
     }
 
     // The job card: fourteen lines in Arial 10 as the card shows them,
-    // notes left out; no printer: one message and nothing printed.
+    // notes left out; no printer: the card in the preview, kept as a PDF;
+    // a printer that refuses the job: one message.
     void printCard()
     {
         insertJob("LA00001", "In lavorazione");
@@ -683,6 +793,22 @@ private slots:
         QCOMPARE(printer.texts().at(3), QString("Descrizione: in corso"));
 
         printer.setNoPrinter(true);
+        {
+            PreviewRecorder preview(f->modals, f->folder.file("scheda.pdf"));
+            click(s, "FCommand6");
+            QVERIFY(preview.shown());
+            QCOMPARE(preview.title(), QString("Scheda lavoro LA00001"));
+            QCOMPARE(preview.texts().at(3), QString("Descrizione: in corso"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Codice: LA00001", "Descrizione: in corso", "Cliente: Cliente LA00001",
+                                      "Netto da pagare: 12,50"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(printer.count(), 2);
+
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s, "FCommand6");
         QCOMPARE(f->boxes.prompts(), QStringList{"Nessuna stampante installata."});
         QCOMPARE(f->boxes.last().style, int(plat::vbCritical | plat::vbOKOnly));

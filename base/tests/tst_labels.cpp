@@ -15,6 +15,7 @@
 #include "platform/Controls.h"
 #include "platform/LateBinding.h"
 #include "platform/PictureBox.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
@@ -449,6 +450,26 @@ private slots:
         QCOMPARE(texts.count("Spett. le"), 5 * 4); // five rows of four 4 cm labels (4 + 1 cm pitch)
     }
 
+    // No printer: the sheet of labels opens in the preview and is kept as
+    // a PDF to print elsewhere.
+    void labelsWithoutPrinter()
+    {
+        printer->setNoPrinter(true);
+        f->sql("insert into clienti (Codice, [Ragione sociale], Cognome, Nome, Indirizzo, cap, località, "
+               "[Numero civico]) values ('CL00000', 'Ditta', 'Bianchi', 'Luca', 'Via Roma 3', '20100', 'Milano', 'MI')");
+        PersonRegistry* customers = f->open(customersConfig());
+        customers->GetRecord(QStringLiteral("CL00000"));
+        f->modals.onNext([&](QWidget* w) { click(w, "Command26"); });
+        PreviewRecorder preview(f->modals, f->folder.file("etichette.pdf"));
+        click(customers, "Command4");
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(preview.title(), QString("Etichette"));
+        QCOMPARE(preview.texts().mid(0, 5), QStringList({"Spett. le", "Luca", "Bianchi", "Via Roma 3", "20100 Milano MI"}));
+        const QString pdf = preview.pdfText();
+        for (const char* shown : {"Bianchi", "Via Roma 3", "20100 Milano MI"})
+            QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+    }
+
     void suppliersButtonOpensBarcodeLabels()
     {
         PersonRegistry* suppliers = f->open(suppliersConfig());
@@ -577,15 +598,15 @@ private slots:
 
     void printFailureIsReportedOnce_data()
     {
-        QTest::addColumn<bool>("noPrinter");
+        QTest::addColumn<bool>("noPrinter"); // the job refused
         QTest::addColumn<QString>("code");
-        QTest::newRow("no printer") << true << "A1";
+        QTest::newRow("job refused") << true << "A1";
     }
     void printFailureIsReportedOnce()
     {
         QFETCH(bool, noPrinter);
         QFETCH(QString, code);
-        printer->setNoPrinter(noPrinter);
+        printer->setRefuseJobs(noPrinter);
         LabelSheet* sheet = FInv();
         sheet->barcode()->setSymbology(8);
         QVariant codice = code;

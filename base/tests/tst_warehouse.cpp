@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/AppearanceSettings.h"
 #include "platform/testing/TestFolder.h"
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 using namespace BRT2Base;
 using namespace plat::testing;
@@ -536,28 +538,41 @@ private slots:
         }
     }
 
-    void outOfStockPrintout_data()
+    // A printer, none (the preview, kept as a PDF), one refusing the job.
+    static void printerRows()
     {
-        QTest::addColumn<bool>("noPrinter");
-        QTest::newRow("printed") << false;
-        QTest::newRow("no printer") << true;
+        QTest::addColumn<QString>("device");
+        QTest::newRow("printed") << "printer";
+        QTest::newRow("no printer") << "none";
+        QTest::newRow("job refused") << "refusing";
     }
+    void outOfStockPrintout_data() { printerRows(); }
     void outOfStockPrintout()
     {
-        QFETCH(bool, noPrinter);
+        QFETCH(QString, device);
         PrinterRecorder printer;
-        printer.setNoPrinter(noPrinter);
+        printer.setNoPrinter(device == "none");
+        printer.setRefuseJobs(device == "refusing");
+        std::optional<PreviewRecorder> preview;
+        if (device == "none")
+            preview.emplace(*m_modals, m_folder->file("sottoscorta.pdf"));
         sql("insert into articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], giacenza, "
             "fornitore) values ('CODICELUNGO', 'Descrizione di trentasei caratteri!', 12, 15, 30, 0, 'Rossi');");
         OutOfStock* screen = AFScorta();
         click(screen, "Command1");
-        if (noPrinter) {
+        if (device == "refusing") {
             QCOMPARE(m_boxes->last().prompt,
                      QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
             return;
         }
         QCOMPARE(m_boxes->count(), 0);
-        const QStringList lines = printer.texts();
+        if (preview) {
+            QCOMPARE(preview->title(), QStringLiteral("Articoli sotto scorta minima"));
+            const QString pdf = preview->pdfText();
+            for (const char* shown : {"Articoli sotto scorta minima", "CODICELUN", "Rossi"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        const QStringList lines = preview ? preview->texts() : printer.texts();
         QCOMPARE(lines.at(0), QStringLiteral("Articoli sotto scorta minima"));
         const QString header = lines.at(lines.size() - 2);
         QCOMPARE(header.size(), 200);
@@ -696,34 +711,42 @@ private slots:
         QCOMPARE(control<plat::ListView>(screen, "ListView1")->columnHeaderCount(), 5);
         QCOMPARE(text(screen, "Label5"), QStringLiteral("Totale valore magazzino €: 0,00"));
         QCOMPARE(text(screen, "Codice"), QString());
+        // No printer: the heading alone, in the preview and its PDF.
         printer.setNoPrinter(true);
+        PreviewRecorder preview(*m_modals, m_folder->file("inventario.pdf"));
         click(screen, "Command1");
-        QCOMPARE(m_boxes->last().prompt,
-                 QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(preview.title(), QStringLiteral("Inventario"));
+        QVERIFY(preview.pdfText().contains(QStringLiteral("Inventario")));
     }
 
-    void movementListPrintout_data()
-    {
-        QTest::addColumn<bool>("noPrinter");
-        QTest::newRow("printed") << false;
-        QTest::newRow("no printer") << true;
-    }
+    void movementListPrintout_data() { printerRows(); }
     void movementListPrintout()
     {
-        QFETCH(bool, noPrinter);
+        QFETCH(QString, device);
         PrinterRecorder printer;
-        printer.setNoPrinter(noPrinter);
+        printer.setNoPrinter(device == "none");
+        printer.setRefuseJobs(device == "refusing");
+        std::optional<PreviewRecorder> preview;
+        if (device == "none")
+            preview.emplace(*m_modals, m_folder->file("movimenti.pdf"));
         sql("insert into MagazzinoC (data, causale, codice, [quantità], [codice listino]) values "
             "('2026-05-04', '(Scarico) Una causale lunga cinquanta caratteri ......', 'COD1234', 2, 12.5);");
         open();
         click(m_screen, "FCommand1");
-        if (noPrinter) {
+        if (device == "refusing") {
             QCOMPARE(m_boxes->last().prompt,
                      QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
             return;
         }
         QCOMPARE(m_boxes->count(), 0);
-        const QStringList lines = printer.texts();
+        if (preview) {
+            QCOMPARE(preview->title(), QStringLiteral("Elenco registrazioni"));
+            const QString pdf = preview->pdfText();
+            for (const char* shown : {"Elenco registrazioni", "04/05/2026", "COD1234", "12,50"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        const QStringList lines = preview ? preview->texts() : printer.texts();
         QVERIFY(lines.contains(QStringLiteral("Elenco registrazioni")));
         const QString row = lines.last();
         QCOMPARE(row.size(), 150);

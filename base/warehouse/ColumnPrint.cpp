@@ -2,6 +2,7 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/TextPrint.h"
 
 namespace BRT2Base {
@@ -34,7 +35,15 @@ QStringList columnLines(int width, const QList<int>& columns, const QList<QStrin
 bool printColumnList(const QString& font, double titleSize, const QStringList& title, double bodySize,
                      const QStringList& body)
 {
-    return plat::printTextBlocks({{{font, titleSize}, title}, {{font, bodySize}, body}});
+    QString name = QStringLiteral("Elenco");
+    for (const QString& line : title)
+        if (!line.trimmed().isEmpty()) {
+            name = line.trimmed();
+            break;
+        }
+    return plat::printOrPreview(name, [&] {
+        return plat::printTextBlocks({{{font, titleSize}, title}, {{font, bodySize}, body}});
+    });
 }
 
 void warnPrintFailed()

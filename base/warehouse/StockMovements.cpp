@@ -17,6 +17,7 @@
 #include "platform/Numbers.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -522,6 +523,8 @@ void StockMovements::BtnChiudi_Click()
 // The list page as shown, in fixed columns, at the printer's own size.
 void StockMovements::FCommand1_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Elenco registrazioni"), [this] { FCommand1_Click(); }))
+        return;
     QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
     lines << columnLine(100, {{1, QStringLiteral("Data")},
                               {15, QStringLiteral("Causale")},

@@ -181,9 +181,11 @@ void AssetsScreen::GetRecord(qint64 ID)
     if (row.RecordsCount() == 0) {
         BRT2Base::ClearForm(this);
         m_cardId = 0;
+        m_loaded.clear();
         return;
     }
     m_cardId = ID;
+    m_loaded.take(*m_db, QStringLiteral("beni"), QStringLiteral("ID"), ID);
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtCodice"), value("Codice"));
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
@@ -238,6 +240,7 @@ void AssetsScreen::BtnNuovo_Click()
     setEditState(true);
     m_newRecord = true;
     m_editId = 0;
+    m_loaded.clear();
     const QString code = BRT2Base::proposeCode(*m_db, QStringLiteral("beni"), QStringLiteral("BE"));
     setText(QStringLiteral("TxtCategoria"), QString());
     setText(QStringLiteral("TxtCodice"), code);
@@ -258,7 +261,9 @@ void AssetsScreen::BtnModifica_Click()
 // the edit open with what was typed.
 bool AssetsScreen::saveAsset()
 {
-    const QString code = text(QStringLiteral("TxtCodice"));
+    // Blanks around a code would make a second asset that looks the same.
+    const QString code = text(QStringLiteral("TxtCodice")).trimmed();
+    setText(QStringLiteral("TxtCodice"), code);
     const QString values[] = {quoted(code),
                               quoted(text(QStringLiteral("TxtDescrizione"))),
                               quoted(text(QStringLiteral("TxtLocazione"))),
@@ -271,7 +276,10 @@ bool AssetsScreen::saveAsset()
                       true);
         return m_db->ResultRows() > 0;
     };
+    QString refusal;
     const auto write = [&] {
+        if (!m_newRecord && !(refusal = m_loaded.conflict(*m_db)).isEmpty())
+            return false;
         if (m_newRecord)
             return m_db->Execute(QStringLiteral("INSERT into Beni (Codice, [Descrizione],Locazione,Prezzo,Categoria,[Note]) "
                                                 "VALUES (%1,%2,%3,%4,%5,%6);")
@@ -283,7 +291,11 @@ bool AssetsScreen::saveAsset()
                                        .arg(m_editId),
                                    kMarvessa);
     };
-    return saveChecked(code, true, taken, write);
+    if (saveChecked(code, true, taken, write))
+        return true;
+    if (!refusal.isEmpty())
+        plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kMarvessa);
+    return false;
 }
 
 void AssetsScreen::BtnSalva_Click()

@@ -5,6 +5,7 @@
 // the members), its value, category and notes. Prints the whole register
 // as a report. One screen per process.
 #include "base/shared/RegistryScreen.h"
+#include "framework/RowSnapshot.h"
 
 #include <QVariant>
 
@@ -53,6 +54,8 @@ private:
     bool m_newRecord = false;
     qint64 m_cardId = 0;
     qint64 m_editId = 0;
+    // The asset the card shows, as stored when it was loaded.
+    Datovia::RowSnapshot m_loaded;
 };
 
 } // namespace BRT2Funzioni

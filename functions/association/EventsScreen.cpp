@@ -256,9 +256,12 @@ void EventsScreen::GetRecord(qint64 ID)
     if (!m_db->Execute(QStringLiteral("select * from CalendarioEventi where id=%1").arg(ID), true))
         return;
     m_db->GetData(row, QVariant(1), QVariant(1));
+    m_loaded.clear();
     if (row.RecordsCount() == 0)
         return;
     m_cardId = ID;
+    m_loaded.take(*m_db, QStringLiteral("CalendarioEventi"), QStringLiteral("ID"), ID);
+    m_loaded.takeChildren(*m_db, QStringLiteral("EventiSoci"), QStringLiteral("IDE=%1").arg(ID));
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
     // A stored text that is no date leaves the picker as it was.
@@ -329,6 +332,7 @@ void EventsScreen::BtnNuovo_Click()
     setEnabled(QStringLiteral("BtnAnnulla"), true);
     m_newRecord = true;
     m_cardId = 0;
+    m_loaded.clear();
     listView(QStringLiteral("ListView2"))->clearItems();
     setEnabled(QStringLiteral("FCommand1"), true);
     setEnabled(QStringLiteral("FCommand2"), true);
@@ -390,6 +394,11 @@ bool EventsScreen::saveEvent()
     }
     if (m_cardId <= 0)
         return false;
+    if (const QString refusal = m_loaded.conflict(*m_db); !refusal.isEmpty()) {
+        tx.rollback();
+        plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kMarvessa);
+        return false;
+    }
     const bool ok =
         m_db->ExecuteRecord(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
                                            "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")

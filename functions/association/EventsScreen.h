@@ -7,6 +7,7 @@
 // an event's participants through the text print preview. "Wizard..."
 // creates a series of events. One screen per process.
 #include "base/shared/RegistryScreen.h"
+#include "framework/RowSnapshot.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -80,6 +81,8 @@ private:
     QString m_tail;
     bool m_newRecord = false;
     qint64 m_cardId = 0;
+    // The event and its participants as stored when the card loaded them.
+    Datovia::RowSnapshot m_loaded;
 };
 
 } // namespace BRT2Funzioni

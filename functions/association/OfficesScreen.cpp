@@ -1,6 +1,7 @@
 #include "functions/association/OfficesScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/SaveLoaded.h"
 #include "base/shared/IdList.h"
 #include "base/shared/NumberInput.h"
 #include "base/shared/ScreenBuilder.h"
@@ -16,6 +17,7 @@
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
+#include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
@@ -196,6 +198,7 @@ void OfficesScreen::GetRecord(qint64 ID)
     if (card.RecordsCount() == 0)
         return;
     m_cardId = ID;
+    m_loaded.take(*m_db, QStringLiteral("Soci"), QStringLiteral("ID"), ID);
     setText("TxtCarica", card.GetFieldValue(0, 0));
     setText("TxtImportanza", card.GetFieldValue(0, 1));
 }
@@ -237,11 +240,14 @@ void OfficesScreen::BtnSalva_Click()
         return;
     const QString value =
         importance->empty ? QStringLiteral("NULL") : QString::number(importance->value, 'g', 15);
-    // A member deleted meanwhile is told; the edit stays.
-    if (!m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
-                                 .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
-                                 .arg(m_cardId),
-                             kMarvessa))
+    // A member changed or deleted meanwhile is told; the edit stays.
+    const auto write = [&] {
+        return m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
+                                       .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
+                                       .arg(m_cardId),
+                                   kMarvessa);
+    };
+    if (!BRT2Base::saveLoaded(*m_db, m_loaded, write, kMarvessa))
         return;
     ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Cariche"), m_cardId); });
     setEditState(false);
@@ -291,6 +297,9 @@ void OfficesScreen::FCommand1_Click()
 // The page shown, as 95-column text on the printer, fitted to its width.
 void OfficesScreen::FCommand2_Click()
 {
+    if (plat::previewInstead(membersList() ? QStringLiteral("Elenco soci") : QStringLiteral("Incarichi"),
+                             [this] { FCommand2_Click(); }))
+        return;
     QList<QStringList> rows;
     plat::ListView* lv = list();
     for (int i = 1; i <= lv->itemCount(); ++i)

@@ -5,6 +5,7 @@
 // selected member on a small card below; saves both to the member's row,
 // filters, prints the page as 95-column text. Members are never added or
 // removed here. One screen per process.
+#include "framework/RowSnapshot.h"
 #include "functions/association/PagedScreen.h"
 
 namespace Datovia {
@@ -51,6 +52,8 @@ private:
 
     QString m_tail;
     qint64 m_cardId = 0;
+    // The member the card shows, as stored when it was loaded.
+    Datovia::RowSnapshot m_loaded;
 };
 
 } // namespace BRT2Funzioni

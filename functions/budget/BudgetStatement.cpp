@@ -1,5 +1,6 @@
 #include "functions/budget/BudgetStatement.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/SafeFile.h"
 
 #include "base/shared/BaseLibrary.h"
@@ -210,6 +211,8 @@ QString BudgetStatement::statementText() const
 
 void BudgetStatement::FCommand1_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Bilancio"), [this] { FCommand1_Click(); }))
+        return;
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
     ignoreErrors([&] { plat::printPlainText(statementText(), font); });

@@ -241,8 +241,11 @@ void CashScreen::GetRecord(const QVariant& ID)
     m_db->GetData(row, QVariant(1), QVariant(1));
     if (row.RecordsCount() == 0)
         return;
+    m_loaded.take(*m_db, QStringLiteral("OperazioniCassa"), QStringLiteral("ID"), id);
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
-    if (const auto date = plat::parseIsoDate(value("Data")))
+    // The date as stored (ISO), not as the row's text shows it.
+    const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
+    if (const auto date = plat::parseIsoDate(stored.toString()))
         findChild<DTPicker*>(QStringLiteral("TxtData"))->setDate(date->date());
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
@@ -375,6 +378,7 @@ void CashScreen::BtnNuovo_Click()
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
     m_newRecord = true;
     m_editId = 0;
+    m_loaded.clear();
     setEditState(true);
     selectEntry("TxtSelOperazione", kEntrata);
     ignoreErrors([&] { FCombo_Click(); });
@@ -424,13 +428,14 @@ bool CashScreen::saveCard()
                 .arg(quoted(k2), common[3], common[4]),
             false);
     };
+    QString refusal;
     Datovia::Transaction tx(*m_db);
     bool ok = false;
     if (m_newRecord) {
         ok = insert(operation, account, account2, kind, kind2);
         if (ok && operation == kGiroconto)
             ok = insert(kEntrata, account2, account, kind2, kind);
-    } else {
+    } else if (refusal = m_loaded.conflict(*m_db); refusal.isEmpty()) {
         ok = m_db->ExecuteRecord(
             QStringLiteral("UPDATE OperazioniCassa SET [Data]=%1, [descrizione]=%2, [Operazione]=%3, [importo]=%4, "
                            "[primoconto]=%5, [secondoconto]=%6, [contropartita]=%7, [bilancio]=%8, [selconto]=%9, "
@@ -439,6 +444,11 @@ bool CashScreen::saveCard()
                      common[2], quoted(kind))
                 .arg(quoted(kind2), common[3], common[4], QString::number(m_editId)),
             BRT2Base::kMsgTitle);
+    }
+    if (!refusal.isEmpty()) {
+        tx.rollback();
+        plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, BRT2Base::kMsgTitle);
+        return false;
     }
     if (!ok || !tx.commit())
         return false;

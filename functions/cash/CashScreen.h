@@ -5,6 +5,7 @@
 // the first account and one entering the second, in one transaction.
 // Every Main opens a screen of its own.
 #include "base/shared/RegistryScreen.h"
+#include "framework/RowSnapshot.h"
 
 #include <QVariant>
 #include <memory>
@@ -62,6 +63,8 @@ private:
     QString m_tail;
     bool m_newRecord = false;
     qint64 m_editId = 0;
+    // The movement the card shows, as stored when it was loaded.
+    Datovia::RowSnapshot m_loaded;
 };
 
 } // namespace BRT2Funzioni

@@ -1,6 +1,7 @@
 #include "functions/conformity/ConformityScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
@@ -13,6 +14,7 @@
 #include "platform/FilterBuilder.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 
@@ -317,10 +319,12 @@ void ConformityScreen::GetRecord(const QString& IDCodice)
     Datovia::DbRecordset row;
     if (isKey(IDCodice) && m_db->Execute(QStringLiteral("select * from dconformita where id=%1;").arg(IDCodice), true))
         m_db->GetData(row, QVariant(1), QVariant(kPage));
+    m_loaded.clear();
     if (row.RecordsCount() == 0) {
         BRT2Base::ClearForm(this);
         return;
     }
+    m_loaded.take(*m_db, QStringLiteral("DConformita"), QStringLiteral("ID"), IDCodice.toLongLong());
     for (const DeclarationField& f : declarationFields()) {
         const QString value = row.GetFieldValue(0, QLatin1String(f.column));
         if (f.maxLength > 0) {
@@ -378,6 +382,7 @@ void ConformityScreen::BtnNuovo_Click()
     if (selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
     m_newRecord = true;
+    m_loaded.clear();
     setEditState(true);
     BRT2Base::ClearForm(this);
     UnLockText();
@@ -388,6 +393,8 @@ void ConformityScreen::BtnModifica_Click()
 {
     if (selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
+    else // the edit starts from the selected row as stored now
+        ignoreErrors([&] { showCard(); });
     if (!isKey(selectedCode()))
         return;
     m_newRecord = false;
@@ -422,8 +429,13 @@ bool ConformityScreen::saveCard()
         plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical, kTitle);
         return false;
     }
-    return m_db->ExecuteRecord(
-        QStringLiteral("UPDATE DConformita SET %1 WHERE ID=%2;").arg(pairs.join(QStringLiteral(", ")), id), kTitle);
+    return BRT2Base::saveLoaded(
+        *m_db, m_loaded,
+        [&] {
+            return m_db->ExecuteRecord(
+                QStringLiteral("UPDATE DConformita SET %1 WHERE ID=%2;").arg(pairs.join(QStringLiteral(", ")), id), kTitle);
+        },
+        kTitle);
 }
 
 void ConformityScreen::BtnSalva_Click()
@@ -539,6 +551,8 @@ void ConformityScreen::FCommand1_Click()
 
 void ConformityScreen::Command3_Click()
 {
+    if (plat::previewInstead(QStringLiteral("Dichiarazione di conformità"), [this] { Command3_Click(); }))
+        return;
     plat::Printer& p = plat::printer();
     try {
         if (ctl(QStringLiteral("Command3"))->property("Caption").toString() == kPrintLegend)

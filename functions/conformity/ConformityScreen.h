@@ -6,6 +6,7 @@
 // The card prints as the paper declaration; the legend of its notes can
 // be shown over the card and printed instead.
 #include "base/shared/RegistryScreen.h"
+#include "framework/RowSnapshot.h"
 
 #include <QVariant>
 
@@ -69,6 +70,8 @@ private:
     QString m_listSql;
     QString m_legendCopy;
     bool m_newRecord = false;
+    // The declaration the card shows, as stored when it was loaded.
+    Datovia::RowSnapshot m_loaded;
 };
 
 } // namespace BRT2Funzioni

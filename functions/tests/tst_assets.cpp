@@ -113,6 +113,79 @@ private slots:
             QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il codice inserito è già presente."));
     }
 
+    // A code is stored without the blanks around it: "BE00001 " beside
+    // "BE00001" is the same code, refused as taken.
+    void codesAreTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" when refused as taken
+        QTest::newRow("trailing blank on a taken code") << "BE00001 " << "";
+        QTest::newRow("leading blank on a taken code") << " BE00001" << "";
+        QTest::newRow("new code with blanks") << " BE00005 " << "BE00005";
+    }
+    void codesAreTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        sql("insert into Beni (Codice, Descrizione) values ('BE00001', 'Leggio');");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        type(m_screen, QStringLiteral("TxtCodice"), typed);
+        click(m_screen, QStringLiteral("BtnSalva"));
+        if (stored.isEmpty()) {
+            QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il codice inserito è già presente."));
+            QVERIFY(m_screen->editing());
+            QCOMPARE(sql("select count(*) from Beni"), QStringLiteral("1"));
+        } else {
+            QVERIFY(!m_screen->editing());
+            QCOMPARE(sql("select group_concat(quote(Codice), ',') from (select Codice from Beni order by Codice)"),
+                     QStringLiteral("'BE00001','%1'").arg(stored));
+        }
+    }
+
+    // The row clicked is the asset modified; "Modifica" then "Salva" with
+    // nothing changed writes back exactly what was stored.
+    void unchangedSaveKeepsTheRow()
+    {
+        sql("insert into [Categorie beni] (Codice, Descrizione) values ('CB00000', 'Strumenti');");
+        sql("insert into Beni (Codice, Descrizione, Locazione, Prezzo, Categoria, Note) values "
+            "('BE00001', 'Leggio', '(S01) Anna Neri', 12, 'Strumenti', ''), "
+            "('BE00002', 'Pianoforte d''epoca', '(S07) Mario D''Amico', 1234.5, 'Strumenti', "
+            "'accordato' || char(13,10) || 'a marzo'), "
+            "('BE00003', 'Sedia', '', 0.5, 'Strumenti', 'n');");
+        const auto stored = [&](int id) { return m_folder->storedRow(QStringLiteral("Beni"), QStringLiteral("ID=%1").arg(id)); };
+        const QStringList before{stored(1), stored(2), stored(3)};
+        open();
+        clickTab(1);
+        pickRow(list(), 2);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00002"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtPrezzo")), QStringLiteral("1.234,50"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!m_screen->editing());
+        QCOMPARE((QStringList{stored(1), stored(2), stored(3)}), before);
+    }
+
+    // Another workstation changes the asset while it is being modified
+    // here: the save writes nothing, says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        sql("insert into Beni (Codice, Descrizione, Prezzo) values ('BE00001', 'Leggio', 12);");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Leggio grande"));
+        sql("update Beni set Prezzo=15, Locazione='(S02) Bruno Bianchi'");
+        const QString after = m_folder->storedRow(QStringLiteral("Beni"), QStringLiteral("ID=1"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Leggio grande"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("Beni"), QStringLiteral("ID=1")), after);
+    }
+
     void newAssetHeldByAMember()
     {
         sql("insert into [Categorie beni] (Codice, Descrizione) values ('CB00000', 'Strumenti'), ('CB00001', 'Arredi');");

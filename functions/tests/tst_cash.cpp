@@ -202,6 +202,76 @@ private slots:
         QCOMPARE(sql("select group_concat(Operazione, ',') from OperazioniCassa"), QStringLiteral("Uscita"));
     }
 
+    // The card shows the movement the user clicked as stored, and
+    // "Modifica" then "Salva" with nothing changed writes back exactly
+    // what was stored, date included.
+    void unchangedSaveKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("values"); // Data, Descrizione, Operazione, Importo, ... as SQL
+        QTest::addColumn<QString>("shownDate");
+        QTest::newRow("income on a budget item")
+            << "'2026-02-01', 'incasso d''oggi', 'Entrata', 1234.5, '(Cod. B1) Banca Uno', '', "
+               "'(cod. C1)   Mario Rossi', 'Vendite', 'Banca', 'Banca', 'Cliente', 'nota\r\ndue'"
+            << "01/02/2026";
+        QTest::newRow("transfer") << "'2025-11-30', 'giro', 'Giroconto', 10, '(Cod. B1) Banca Uno', "
+                                     "'(cod. C2) Cassa', 'Banco', '', 'Banca', 'Cassa', 'Altro', ''"
+                                  << "30/11/2025";
+        QTest::newRow("expense, cents") << "'2024-02-29', 'spesa', 'Uscita', 0.5, '(cod. C2) Cassa', '', "
+                                           "'(cod. F1)   Forniture', '', 'Cassa', 'Banca', 'Fornitore', ''"
+                                        << "29/02/2024";
+    }
+    void unchangedSaveKeepsTheRow()
+    {
+        QFETCH(QString, values);
+        QFETCH(QString, shownDate);
+        sql("insert into [Voci di bilancio] (Denominazione, [Entrata/Uscita]) values ('Vendite', 'Entrata');");
+        // Another movement first: the one clicked is the second row.
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-12-14', 'altro', 'Uscita', 99);");
+        sql(QStringLiteral("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, "
+                           "SecondoConto, Contropartita, Bilancio, SelConto, SelConto2, SelContropartita, Note) "
+                           "values (%1);")
+                .arg(values));
+        const QString where = QStringLiteral("ID=2");
+        const QString before = m_folder->storedRow(QStringLiteral("OperazioniCassa"), where);
+        const QString other = m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1"));
+        open();
+        pickRow(list(), 2);
+        QCOMPARE(list()->itemText(2, 0), shownDate);
+        clickTab(2);
+        QCOMPARE(control<DTPicker>(m_screen, QStringLiteral("TxtData"))->date(),
+                 QDate::fromString(shownDate, QStringLiteral("dd/MM/yyyy")));
+        clickTab(1);
+        pickRow(list(), 2);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        QCOMPARE(control<DTPicker>(m_screen, QStringLiteral("TxtData"))->date(),
+                 QDate::fromString(shownDate, QStringLiteral("dd/MM/yyyy")));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(m_folder->storedRow(QStringLiteral("OperazioniCassa"), where), before);
+        QCOMPARE(m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1")), other);
+    }
+
+    // Another workstation changes the movement while it is being modified
+    // here: the save writes nothing, says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10);");
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("spesa mia"));
+        sql("update OperazioniCassa set Importo=12.5, Note='altra postazione'");
+        const QString after = m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("spesa mia"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("OperazioniCassa"), QStringLiteral("ID=1")), after);
+    }
+
     // A large amount shows with its exact cents and saving the card again
     // leaves it as it was, however often.
     void largeAmountKeepsItsCents_data()

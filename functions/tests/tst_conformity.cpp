@@ -13,6 +13,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -96,6 +97,60 @@ private slots:
         m_modals.reset();
         m_boxes.reset();
         m_folder.reset();
+    }
+
+    // The row clicked is the declaration modified; "Modifica" then "Salva"
+    // with nothing changed writes back exactly what was stored, every
+    // text and every check box.
+    void unchangedSaveKeepsTheRow()
+    {
+        addRows(3);
+        QStringList sets;
+        int n = 0;
+        for (const DeclarationField& f : declarationFields()) {
+            const QString value = f.maxLength > 0
+                                      ? QStringLiteral("d'%1").arg(QLatin1String(f.column)).left(f.maxLength)
+                                      : QString::number(n++ % 2);
+            sets << QStringLiteral("[%1]='%2'").arg(QLatin1String(f.column), QString(value).replace("'", "''"));
+        }
+        sql(QStringLiteral("update DConformita set %1 where ID=2").arg(sets.join(u',')));
+        const auto stored = [&] {
+            QStringList out;
+            for (int id = 1; id <= 3; ++id)
+                out << m_folder->storedRow(QStringLiteral("DConformita"), QStringLiteral("ID=%1").arg(id));
+            return out;
+        };
+        const QStringList before = stored();
+        open();
+        clickTab(1);
+        pickRow(list(), 2);
+        click(m_screen, "BtnModifica");
+        QCOMPARE(tab(), 2);
+        QCOMPARE(text(m_screen, "TxtCommissionato"), QStringLiteral("d'Commissionato"));
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!isEnabled(m_screen, "BtnSalva"));
+        QCOMPARE(stored(), before);
+    }
+
+    // Another workstation changes the declaration while it is being
+    // modified here: the save writes nothing, says so, and keeps what was
+    // typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        addRows(1);
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, "BtnModifica");
+        type(m_screen, "TxtCommissionato", "Cliente nuovo");
+        sql("update DConformita set DVia='Via Roma', CCivile='1'");
+        const QString after = m_folder->storedRow(QStringLiteral("DConformita"), QStringLiteral("ID=1"));
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(isEnabled(m_screen, "BtnSalva"));
+        QCOMPARE(text(m_screen, "TxtCommissionato"), QStringLiteral("Cliente nuovo"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("DConformita"), QStringLiteral("ID=1")), after);
     }
 
     // On a display exactly 1024 pixels wide every resize gives the card's
@@ -469,19 +524,35 @@ private slots:
         QCOMPARE(printer.count(), 2);
     }
 
-    // No printer: a message, and the card as it was.
+    // No printer: the declaration in the preview, kept as a PDF; a job
+    // the printer refuses: a message. The card stays as it was.
     void printWithoutPrinter()
     {
         PrinterRecorder printer;
         printer.setNoPrinter(true);
         open();
         click(s(), "BtnNuovo");
-        type(s(), "TxtSottoscritto", "Mario");
+        type(s(), "TxtSottoscritto", "Mario Rossi");
+        type(s(), "TxtComune", "Pavia");
         m_boxes->clear();
+        {
+            PreviewRecorder preview(*m_modals, m_folder->file("dichiarazione.pdf"));
+            click(s(), "Command3");
+            QCOMPARE(preview.title(), QString::fromUtf8("Dichiarazione di conformità"));
+            QVERIFY(preview.texts().contains("Il sottoscritto Mario Rossi"));
+            const QString pdf = preview.pdfText();
+            for (const char* shown : {"Il sottoscritto Mario Rossi", "Comune Pavia"})
+                QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(printer.count(), 0);
+
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(s(), "Command3");
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(printer.count(), 0);
-        QCOMPARE(text(s(), "TxtSottoscritto"), QString("Mario"));
+        QCOMPARE(text(s(), "TxtSottoscritto"), QString("Mario Rossi"));
         QVERIFY(isEnabled(s(), "BtnSalva"));
     }
 

@@ -124,6 +124,70 @@ private slots:
         m_folder.reset();
     }
 
+    // The row clicked is the event modified; "Modifica" then "Salva" with
+    // nothing changed writes back exactly what was stored, its
+    // participants with their amounts and presence included.
+    void unchangedSaveKeepsTheRow()
+    {
+        members();
+        sql("insert into CalendarioEventi (luogo, [data inizio], [data fine], [ora inizio], [ora fine], descrizione, "
+            "categoria, importo) values "
+            "('Sala', '2026-03-01', '2026-03-01', '2026-03-01 21:00:00', '2026-03-01 23:00:00', 'uno', 'Riunione', 5), "
+            "('Sala dell''Oratorio', '2026-03-05', '2026-03-06', '2026-03-05 21:30:00', '2026-03-06 01:15:00', "
+            "'Assemblea dei soci', 'Assemblea', 1234.5), "
+            "('Piazza', '2026-03-09', '2026-03-09', '2026-03-09', '2026-03-09', 'tre', '', NULL);");
+        sql("insert into EventiSoci (Codice, Nome, Cognome, Importo, Presente, IDE) values "
+            "('S01', 'Anna', 'Verdi', 12.5, 1, 2), ('S02', 'Bruno', 'Bianchi', NULL, 0, 2), "
+            "('S03', 'Carla', 'Neri', 0, 1, 2), ('S01', 'Anna', 'Verdi', 3, 0, 1);");
+        const auto stored = [&] {
+            QStringList out;
+            for (int id = 1; id <= 3; ++id)
+                out << m_folder->storedRow(QStringLiteral("CalendarioEventi"), QStringLiteral("ID=%1").arg(id));
+            out << sql("select group_concat(p, '#') from (select quote(Codice) || quote(Nome) || quote(Cognome) || "
+                       "typeof(Importo) || quote(Importo) || quote(Presente) || quote(IDE) as p from EventiSoci "
+                       "order by IDE, Codice)");
+            return out;
+        };
+        const QStringList before = stored();
+        open();
+        clickTab(1);
+        pickRow(list(), 2);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtLuogo")), QStringLiteral("Sala dell'Oratorio"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(stored(), before);
+    }
+
+    // Another workstation changes the event or its participants while it
+    // is being modified here: the save writes nothing, says so, and keeps
+    // what was typed.
+    void saveNeverUndoesAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("event") << "update CalendarioEventi set importo=9";
+        QTest::newRow("a participant's presence") << "update EventiSoci set Presente=1 where Codice='S02'";
+    }
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        QFETCH(QString, elsewhere);
+        members();
+        addEvent("Sala", "2026-03-05", "'S01','S02'");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Assemblea"));
+        sql(elsewhere);
+        const QString after = events() + QLatin1Char('#') + participantsOf(QStringLiteral("1"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Assemblea"));
+        QCOMPARE(events() + QLatin1Char('#') + participantsOf(QStringLiteral("1")), after);
+    }
+
     void newEventWithThreeParticipants()
     {
         members();

@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -72,6 +73,65 @@ private slots:
         pickRow(list(), 4);
         QCOMPARE(text(m_screen, QStringLiteral("TxtCarica")), QStringLiteral("Tesoriere"));
         QCOMPARE(text(m_screen, QStringLiteral("TxtImportanza")), QStringLiteral("2"));
+    }
+
+    // The row clicked is the member modified; "Modifica" then "Salva" with
+    // nothing changed writes back exactly what was stored, in both lists.
+    void unchangedSaveKeepsTheRow_data()
+    {
+        QTest::addColumn<bool>("allMembers");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("offices list") << false << 2 << "S01";
+        QTest::newRow("all members, a fraction") << true << 2 << "S05";
+        QTest::newRow("all members, importance 0") << true << 3 << "S03";
+        QTest::newRow("all members, no importance") << true << 4 << "S04";
+    }
+    void unchangedSaveKeepsTheRow()
+    {
+        QFETCH(bool, allMembers);
+        QFETCH(int, row);
+        QFETCH(QString, code);
+        members();
+        sql("insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values "
+            "('S05','Elio','D''Amico','Vice presidente',2.5);");
+        sql("update Soci set Carica='' where Codice in ('S03', 'S04')");
+        const auto stored = [&] {
+            QStringList out;
+            for (int id = 1; id <= 5; ++id)
+                out << m_folder->storedRow(QStringLiteral("Soci"), QStringLiteral("ID=%1").arg(id));
+            return out;
+        };
+        const QStringList before = stored();
+        open();
+        if (allMembers)
+            click(m_screen, QStringLiteral("FCommand1"));
+        pickRow(list(), row);
+        QCOMPARE(list()->itemText(row, 0), code);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(stored(), before);
+    }
+
+    // Another workstation changes the member while the office is being
+    // modified here: the save writes nothing, says so, and keeps what was
+    // typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        members();
+        open();
+        pickRow(list(), 1);
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QStringLiteral("TxtCarica"), QStringLiteral("Presidente onorario"));
+        sql("update Soci set Carica='Segretario' where Codice='S02'");
+        const QString after = m_folder->storedRow(QStringLiteral("Soci"), QStringLiteral("Codice='S02'"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCarica")), QStringLiteral("Presidente onorario"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("Soci"), QStringLiteral("Codice='S02'")), after);
     }
 
     // The row clicked is the member saved; an apostrophe is stored once.
@@ -234,7 +294,20 @@ private slots:
         QVERIFY2(assoc_testing::fitsPage(printer.last(), &cut), qPrintable(cut));
         QCOMPARE(m_boxes->count(), 0);
 
+        // No printer: the list in the preview, kept as a PDF.
         printer.setNoPrinter(true);
+        {
+            ModalDriver modals;
+            PreviewRecorder preview(modals, m_folder->file("incarichi.pdf"));
+            click(m_screen, QStringLiteral("FCommand2"));
+            QVERIFY(preview.shown());
+            QVERIFY(preview.pdfText().contains(QStringLiteral("Anna Verdi")));
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(printer.count(), 1);
+
+        printer.setNoPrinter(false);
+        printer.setRefuseJobs(true);
         click(m_screen, QStringLiteral("FCommand2"));
         QCOMPARE(printer.count(), 1);
         QVERIFY(m_boxes->last().prompt.startsWith(QStringLiteral("Impossibile stampare")));

@@ -259,6 +259,40 @@ private slots:
         QCOMPARE(w.screens().first()->objectName(), QStringLiteral("ScreenDDT"));
     }
 
+    void menusOfMissingModulesCannotBeChosen()
+    {
+        plat::testing::TestFolder folder;
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::Application app;
+        // A module listed by an earlier installation whose library is gone,
+        // and a class its library no longer offers.
+        app.AddComponent(QStringLiteral("BRT2Vecchio.Modulo"), QStringLiteral("libBRT2Vecchio.so"),
+                         QStringLiteral("Prove/Vecchio"));
+        app.AddComponent(QStringLiteral("BRT2Base.NonEsiste"), QStringLiteral("libBRT2Base.so"),
+                         QStringLiteral("Prove/Non esiste"));
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), [] { return new DemoModule; });
+        app.AddComponent(QStringLiteral("BRT2Base.Demo"), QStringLiteral("libBRT2Base.so"),
+                         QStringLiteral("Prove/Demo"));
+        host::HostWindow w;
+        w.checkDatabase();
+        QMenu* prove = nullptr;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->text() == QLatin1String("Prove"))
+                prove = a->menu();
+        QVERIFY(prove);
+        QCOMPARE(prove->actions().size(), 3);
+        for (int i : {0, 1}) {
+            QAction* a = prove->actions().at(i);
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+            QVERIFY(a->toolTip().startsWith(QStringLiteral("Modulo non disponibile: la libreria ")));
+        }
+        QVERIFY(prove->actions().at(0)->toolTip().contains(QStringLiteral("libBRT2Vecchio.so")));
+        QVERIFY(prove->actions().at(2)->isEnabled());
+        QCOMPARE(boxes.count(), 0);
+        plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
+        delete DemoModule::screen;
+    }
+
     void f1OpensTheStoredPageWhenItExists()
     {
         plat::testing::TestFolder folder;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -15,7 +16,7 @@ QString deliveredFolder()
     return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
 }
 
-TestFolder::TestFolder()
+TestFolder::TestFolder(Start start)
 {
     m_oldProgramDir = qgetenv("BRONTESA_PROGRAM_DIR");
     QDir root(m_dir.path());
@@ -23,7 +24,9 @@ TestFolder::TestFolder()
     root.mkpath(QStringLiteral("ComponenteStampa"));
     const QString from = deliveredFolder();
     for (const char* name : {"tessaro.db", "tmp.db", "ComponenteStampa/RPTDATA.db"}) {
-        const QString src = QDir(from).filePath(QString::fromLatin1(name));
+        QString src = QDir(from).filePath(QString::fromLatin1(name));
+        if (start == Start::Empty && qstrcmp(name, "tessaro.db") == 0)
+            src = QStringLiteral(BRONTESA_EMPTY_DATABASE);
         if (QFile::exists(src))
             QFile::copy(src, root.filePath(QString::fromLatin1(name)));
     }
@@ -76,6 +79,18 @@ QString TestFolder::sql(const QString& statement) const
     }
     sqlite3_close(db);
     return result;
+}
+
+QString TestFolder::storedRow(const QString& table, const QString& where) const
+{
+    const QStringList columns =
+        sql(QStringLiteral("select group_concat(name, char(1)) from pragma_table_info('%1')").arg(table))
+            .split(QChar(1), Qt::SkipEmptyParts);
+    QStringList cells;
+    for (const QString& c : columns)
+        cells << QStringLiteral("'%1:' || typeof([%2]) || ':' || quote([%2])").arg(c, c);
+    return sql(QStringLiteral("select %1 from [%2] where %3 limit 1")
+                   .arg(cells.join(QStringLiteral(" || ' | ' || ")), table, where));
 }
 
 } // namespace plat::testing

@@ -1,7 +1,9 @@
 #pragma once
 // A private program folder for one test: fresh copies of the delivered
 // databases, its own settings folder, and the program-folder variable
-// pointing at it for as long as the object lives.
+// pointing at it for as long as the object lives. The main database has the
+// schema alone unless the test asks for the delivered one with its
+// starting rows.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -9,7 +11,8 @@ namespace plat::testing {
 
 class TestFolder {
 public:
-    TestFolder();
+    enum class Start { Empty, Delivered };
+    explicit TestFolder(Start start = Start::Empty);
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
@@ -23,6 +26,10 @@ public:
     // Runs SQL straight on the main database (fixtures), failing the test
     // on error. Returns the first column of the first row, if any.
     QString sql(const QString& statement) const;
+    // Every column of the first row of table matching where, each as
+    // stored (typeof and SQL quote: "real:1234.5", "text:'2026-02-01'"),
+    // joined by " | ": compares a row before and after an action.
+    QString storedRow(const QString& table, const QString& where) const;
 
 private:
     QTemporaryDir m_dir;

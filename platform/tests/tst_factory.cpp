@@ -85,6 +85,12 @@ private slots:
         QCOMPARE(testing::errorNumberOf([&] { callByName(nullptr, "Add"); }), 91);
         // An error raised inside the method reaches the caller.
         QCOMPARE(testing::errorNumberOf([&] { callByName(&p, "Fail"); }), 9);
+        // What the member wrote into by-reference arguments before raising
+        // reaches the caller.
+        QVariantList written{QVariant(qint64(0)), 1};
+        QCOMPARE(testing::errorNumberOf([&] { callByName(&p, "FailAfterWriting", written); }), 9);
+        QCOMPARE(written[0].toLongLong(), qint64(7));
+        QCOMPARE(written[1].toInt(), 3);
         QVERIFY(!tryCallByName(&p, "Nessuno").has_value());
         QVERIFY(tryCallByName(&p, "Greet", {QStringLiteral("x")}).has_value());
     }

@@ -90,6 +90,22 @@ private slots:
         QCOMPARE(answers, results);
     }
 
+    // A box called without a title carries the program's.
+    void untitledBoxTakesTheProgramTitle()
+    {
+        const QString old = QApplication::applicationName();
+        QApplication::setApplicationName(QStringLiteral("Brontesa 2"));
+        QList<plat::MsgBoxCall> calls;
+        auto previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& c) { calls << c; return int(plat::vbOK); });
+        plat::MsgBox(QStringLiteral("Impossibile stampare."), plat::vbCritical);
+        plat::MsgBox(QStringLiteral("Testo"), plat::vbOKOnly, QStringLiteral("Marvessa"));
+        plat::setMsgBoxHandler(std::move(previous));
+        QApplication::setApplicationName(old);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(calls[1].title, QStringLiteral("Marvessa"));
+    }
+
     void modalDriverDrivesTheWindow()
     {
         testing::ModalDriver driver;

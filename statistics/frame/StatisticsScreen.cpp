@@ -1,4 +1,5 @@
 #include "statistics/frame/StatisticsScreen.h"
+#include "platform/PrintJob.h"
 #include "platform/SafeFile.h"
 
 #include "base/shared/ScreenBuilder.h"
@@ -184,12 +185,16 @@ void StatisticsScreen::saveReport()
 
 void StatisticsScreen::printChart()
 {
+    if (plat::previewInstead(windowTitle(), [this] { printChart(); }))
+        return;
     if (m_chart && !m_chart->PrintChart())
         plat::MsgBox(kPrintError, plat::vbCritical, kTitle);
 }
 
 void StatisticsScreen::printText()
 {
+    if (plat::previewInstead(windowTitle(), [this] { printText(); }))
+        return;
     plat::TextPrintFont font;
     font.name = m_text->font().family();
     font.size = 8;

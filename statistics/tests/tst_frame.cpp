@@ -9,6 +9,7 @@
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "statistics/frame/ReportText.h"
 
@@ -183,13 +184,41 @@ private slots:
         QCOMPARE(boxes.count(), 0);
     }
 
+    // No printer: the report or the chart in the preview, kept as a PDF.
+    void printWithoutPrinter_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shown"); // a text of the page; none for the chart's picture
+        QTest::newRow("text") << "FCommand2" << "Fatturato di prova 1.234,50";
+        QTest::newRow("chart") << "FCommand1" << QString();
+    }
+    void printWithoutPrinter()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shown);
+        StatisticsScreen* s = stattest::open<Fatturato>();
+        s->setReportText(QStringLiteral("Fatturato di prova 1.234,50"));
+        s->chart()->Add(1, QStringLiteral("a"), Qt::red);
+        PrinterRecorder printer;
+        printer.setNoPrinter(true);
+        MsgBoxRecorder boxes;
+        ModalDriver modals;
+        QTemporaryDir dir;
+        PreviewRecorder preview(modals, dir.filePath(QStringLiteral("statistica.pdf")));
+        press(s, button);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(preview.shown());
+        QVERIFY(QFile::exists(preview.pdfPath()));
+        if (!shown.isEmpty())
+            QVERIFY(preview.pdfText().contains(shown));
+        QVERIFY(s->isVisible());
+    }
+
     void printFailures_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("refuse"); // no printer / a refused job
-        QTest::newRow("text, no printer") << "FCommand2" << false;
         QTest::newRow("text, refused") << "FCommand2" << true;
-        QTest::newRow("chart, no printer") << "FCommand1" << false;
         QTest::newRow("chart, refused") << "FCommand1" << true;
     }
     // A failing print shows the printing message; the screen goes on.
@@ -201,10 +230,7 @@ private slots:
         s->setReportText(QStringLiteral("x"));
         s->chart()->Add(1, QStringLiteral("a"), Qt::red);
         PrinterRecorder printer;
-        if (refuse)
-            printer.setRefuseJobs(true);
-        else
-            printer.setNoPrinter(true);
+        printer.setRefuseJobs(refuse);
         MsgBoxRecorder boxes;
         press(s, button);
         QCOMPARE(boxes.count(), 1);

@@ -7,6 +7,7 @@
 #include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 #include "tables/Modules.h"
@@ -563,6 +564,17 @@ void Editors::printedLists()
         click(s, button);
         QCOMPARE(printer.count(), 1);
         QCOMPARE(printer.texts().mid(0, lines.size()), lines);
+        QCOMPARE(f.boxes.count(), 0);
+    }
+    {
+        // No printer: the list in the preview, kept as a PDF.
+        PrinterRecorder printer;
+        printer.setNoPrinter(true);
+        ModalDriver modals;
+        PreviewRecorder preview(modals, f.folder.file(QStringLiteral("elenco.pdf")));
+        click(s, button);
+        QCOMPARE(preview.texts().mid(0, lines.size()), lines);
+        QVERIFY(preview.pdfText().contains(lines.last().section(QLatin1Char(' '), -1)));
         QCOMPARE(f.boxes.count(), 0);
     }
     {

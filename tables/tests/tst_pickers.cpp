@@ -63,6 +63,7 @@ private slots:
     void pickThenCancel();
     void slotsAreShared();
     void typedCodeIsReturned();
+    void noRowHandsBackNothing();
     void readOnlyBoxes_data();
     void readOnlyBoxes();
     void doubleClick_data();
@@ -151,6 +152,19 @@ void Pickers::typedCodeIsReturned()
     QCOMPARE(prop(QStringLiteral("TNazioni"), "Nome"), QStringLiteral("Nessuna"));
 }
 
+void Pickers::noRowHandsBackNothing()
+{
+    Fixture f;
+    seed(f.folder);
+    QVERIFY(show(QStringLiteral("TBanche"), pickShown));
+    f.folder.sql(QStringLiteral("delete from banche"));
+    // An empty table: "Seleziona" confirms nothing and the last pick stays.
+    QVERIFY(!show(QStringLiteral("TBanche"), pickShown));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Nome"), QStringLiteral("Banca Uno"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "IBAN"), QStringLiteral("IT60X0542811101000000123456"));
+    QCOMPARE(prop(QStringLiteral("TBanche"), "Abi"), QStringLiteral("01005"));
+}
+
 void Pickers::readOnlyBoxes_data()
 {
     QTest::addColumn<QString>("className");
@@ -217,7 +231,8 @@ void Pickers::doubleClick()
 void Pickers::emptyTable()
 {
     Fixture f;
-    QVERIFY(show(QStringLiteral("TBanche"), [](QWidget* d) {
+    // Nothing to choose: "Seleziona" closes the dialog without a pick.
+    QVERIFY(!show(QStringLiteral("TBanche"), [](QWidget* d) {
         QCOMPARE(list(d)->itemCount(), 0);
         QCOMPARE(text(d, QStringLiteral("TxtCodice")), QString());
         click(d, QStringLiteral("BtnSeleziona"));

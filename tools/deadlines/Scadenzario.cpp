@@ -352,6 +352,7 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         m_db->GetData(card, QVariant(1), QVariant(1));
         if (card.RecordsCount() < 1)
             return;
+        m_loaded.take(*m_db, QStringLiteral("scadenzario"), QStringLiteral("ID"), id.toLongLong());
         QVariant r(0);
         auto field = [&](const char* name) { return card.GetFieldValue(r, QString::fromUtf8(name)); };
         m_quiet = true;
@@ -448,6 +449,7 @@ void FScadenzario::browse()
 
 void FScadenzario::nuovo()
 {
+    m_loaded.clear();
     m_quiet = true;
     m_ric->scadenza->setValue(plat::today());
     m_ver->scadenza->setValue(plat::today());
@@ -490,14 +492,19 @@ void FScadenzario::salva()
         // left to write.
         saved = true;
     } else {
+        QString refusal;
         plat::reported([&] {
             Datovia::Transaction t(*m_db);
             if (m_new)
                 m_db->Execute(statement, false);
-            else
+            else if (refusal = m_loaded.conflict(*m_db); refusal.isEmpty())
                 m_db->ExecuteRecord(statement, kTitle);
+            else
+                return;
             saved = t.commit();
         });
+        if (!refusal.isEmpty())
+            plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kTitle);
     }
     // A refused entry stays on the card for the user to mend.
     if (!saved)

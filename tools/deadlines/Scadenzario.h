@@ -4,6 +4,7 @@
 // window and a document-type prefix, with their total and a card to
 // create, change and delete entries. BRT2Strumenti.Scadenzario opens it.
 #include "base/shared/ResizeCount.h"
+#include "framework/RowSnapshot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -92,6 +93,8 @@ private:
     BRT2Base::ResizeCount m_resizes;
     bool m_connected = false;
     bool m_new = false;
+    // The deadline the card shows, as stored when it was loaded.
+    Datovia::RowSnapshot m_loaded;
     bool m_quiet = false; // texts set from code: no requery
 };
 

@@ -401,6 +401,61 @@ private slots:
         QCOMPARE(text(s, "RicCliente"), QString("C33000"));
     }
 
+    // The row clicked is the deadline modified; "Modifica" then "Salva"
+    // with nothing changed writes back exactly what was stored.
+    void unchangedSaveKeepsTheRow_data()
+    {
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("to collect") << 1 << "Ric";
+        QTest::newRow("to pay") << 2 << "Ver";
+    }
+    void unchangedSaveKeepsTheRow()
+    {
+        QFETCH(int, tabIndex);
+        QFETCH(QString, kind);
+        add(kind, "C01 Alfa", kToday, "Fattura", "1", "10");
+        add(kind, "C02 Rossi d''Arte", kToday.addDays(3), "Ricevuta fiscale", "12/A", "1234.5");
+        add(kind, "C03 Gamma", kToday.addDays(5), "Fattura", "3", "0.25");
+        const auto stored = [&] {
+            QStringList out;
+            for (int id = 1; id <= 3; ++id)
+                out << m_folder->storedRow(QStringLiteral("Scadenzario"), QStringLiteral("ID=%1").arg(id));
+            return out;
+        };
+        const QStringList before = stored();
+        FScadenzario* s = open();
+        s->show();
+        auto* tabs = control<TabStrip>(s, "TabStrip1");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabIndex - 1).center());
+        settle();
+        pickRow(list(s, tabIndex), 2);
+        click(s, "BtnModifica");
+        const QString prefix = tabIndex == 1 ? QStringLiteral("Ric") : QStringLiteral("Ver");
+        QCOMPARE(text(s, prefix + "Cliente"), QString("C02 Rossi d'Arte"));
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!s->editing());
+        QCOMPARE(stored(), before);
+    }
+
+    // Another workstation changes the deadline while it is being modified
+    // here: the save writes nothing, says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        add("Ric", "A", kToday, "Fattura", "1", "10");
+        FScadenzario* s = open();
+        click(s, "BtnModifica");
+        type(s, "RicNDoc", "1/bis");
+        sql("update Scadenzario set Importo=15, Cliente='A srl'");
+        const QString after = m_folder->storedRow(QStringLiteral("Scadenzario"), QStringLiteral("ID=1"));
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->last().prompt, QString("Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."));
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "RicNDoc"), QString("1/bis"));
+        QCOMPARE(m_folder->storedRow(QStringLiteral("Scadenzario"), QStringLiteral("ID=1")), after);
+    }
+
     void changeUpdatesTheSelectedRow()
     {
         add("Ric", "A", kToday, "Fattura", "1", "10");

@@ -18,5 +18,12 @@ QVariant Probe::Main(QVariant& FormHandle)
 
 void Probe::Fail() { plat::raise(plat::ErrSubscript); }
 
+void Probe::FailAfterWriting(QVariant& handle, int& n)
+{
+    handle = qint64(7);
+    n = 3;
+    plat::raise(plat::ErrSubscript);
+}
+
 BRONTESA_EXPORT_CLASSES(plat::exportClass<Probe>("Probe"))
 BRONTESA_EXPORT_MODULES({"Probe", "Prove/Sonda"}, {"Probe", "Prove/Sonda DDT", "DDT"})

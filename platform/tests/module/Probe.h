@@ -28,6 +28,8 @@ public:
         n *= 2;
     }
     Q_INVOKABLE void Fail();
+    // Writes its by-reference arguments, then raises.
+    Q_INVOKABLE void FailAfterWriting(QVariant& handle, int& n);
 
     QPointer<QWidget> screen;
 

@@ -1,0 +1,22 @@
+#pragma once
+// The save of a row a card loaded: inside one write transaction the row
+// is checked to be still what the card loaded, then written; a refusal
+// is shown once the transaction has ended, so no other workstation waits
+// on a message box.
+#include <QString>
+#include <functional>
+
+namespace Datovia {
+class DataAccess;
+class RowSnapshot;
+} // namespace Datovia
+
+namespace BRT2Base {
+
+// True when written and committed. write returns false on a failed
+// statement (reported by the data access); nothing is written then, nor
+// when the row changed or went elsewhere (told under title).
+bool saveLoaded(Datovia::DataAccess& db, const Datovia::RowSnapshot& loaded, const std::function<bool()>& write,
+                const QString& title);
+
+} // namespace BRT2Base

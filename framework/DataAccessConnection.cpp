@@ -1,0 +1,196 @@
+#include "framework/DataAccessPrivate.h"
+
+#include "framework/Application.h"
+#include "framework/JetSql.h"
+#include "framework/SchemaIndexes.h"
+#include "framework/TextColumns.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Datovia {
+
+using namespace detail;
+
+namespace detail {
+
+int g_busyTimeoutMs = 5000;
+
+sqlite3* openFile(const QString& path, bool jet)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close(db);
+        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg) + QStringLiteral(" (") +
+                                                  QDir::toNativeSeparators(path) + QLatin1Char(')'));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, g_busyTimeoutMs);
+    // Reading the header now refuses a file that is not a database.
+    if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(db);
+        const QString msg = lastErrorText(db);
+        sqlite3_close(db);
+        plat::raise(plat::ErrDatabase + code, msg + QStringLiteral(" (") + QDir::toNativeSeparators(path) +
+                                                  QLatin1Char(')'));
+    }
+    if (jet) {
+        jet::registerFunctions(db);
+        // Large registers: reads through the memory map, and a cache that
+        // holds a list's pages and indexes (64 MiB).
+        sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    }
+    return db;
+}
+
+} // namespace detail
+
+sqlite3* DataAccess::Private::connection() const
+{
+    if (!db)
+        plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
+                                                      "esista e sia accessibile, poi riaprire la finestra."));
+    return db;
+}
+
+DataAccess::DataAccess(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+}
+
+DataAccess::~DataAccess()
+{
+    d->release();
+}
+
+// ---------------------------------------------------------------------------
+
+void DataAccess::Connection()
+{
+    d->release();
+    d->hasResult = true;
+    const QString path = plat::GetOpenFileName(QStringLiteral("Seleziona il database"),
+                                               QStringLiteral("Database|*.db|Tutti i file|*.*"),
+                                               plat::programFolder());
+    if (path.isEmpty())
+        plat::raise(plat::ErrDatabase + SQLITE_ABORT, QStringLiteral("Operazione annullata dall'utente."));
+    // Opening proves the file is a database; the connection is not kept.
+    Handle probe(openFile(path, false));
+    d->connectionText = QStringLiteral("Provider=SQLite;Data Source=") + path +
+                        QStringLiteral(";Persist Security Info=False");
+    d->hasResult = false;
+}
+
+void DataAccess::setBusyTimeout(int milliseconds)
+{
+    g_busyTimeoutMs = milliseconds;
+}
+
+QString DataAccess::ConnectionString() const
+{
+    return d->connectionText;
+}
+
+void DataAccess::Connect()
+{
+    d->release();
+    d->hasResult = true;
+    Application app;
+    QVariant stored;
+    app.LoadConnStr(Application::connStrFile(), stored);
+    QString text = stored.toString();
+    app.CriptPwD(text);
+    d->connectionText = text;
+    const QString path = dataSource(text);
+    if (path.isEmpty())
+        plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
+                    QStringLiteral("La stringa di connessione non indica il file del database."));
+    d->db = openFile(path, true);
+    locks::startHeart(path);
+    // Older files declared notes with the bare MEMO type; a failed
+    // upgrade leaves them usable as they were.
+    schema::upgradeTextColumns(d->db);
+    // Indexes added since the file was made; one that cannot be made
+    // leaves the file as it was.
+    schema::addIndexes(d->db);
+}
+
+void DataAccess::Disconnect()
+{
+    d->connection();
+    d->release();
+    d->hasResult = false;
+}
+
+QString DataAccess::startupCheck()
+{
+    QString connection;
+    try {
+        Application app;
+        QVariant stored;
+        app.LoadConnStr(Application::connStrFile(), stored);
+        connection = stored.toString();
+        app.CriptPwD(connection);
+    } catch (const plat::RuntimeError& e) {
+        return e.description();
+    }
+    const QString path = dataSource(connection);
+    if (path.isEmpty())
+        return QStringLiteral("Il file ConnStr.INI non indica il file del database: farlo scrivere di nuovo "
+                              "dall'amministratore.");
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!file.exists() || !file.isFile())
+        return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "
+                              "sia raggiungibile.")
+            .arg(shown);
+    if (!file.isReadable())
+        return QStringLiteral("Il database %1 non si può leggere: chiedere il permesso di lettura sul file.").arg(shown);
+    // The engine writes its journal beside the file: both must be writable.
+    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
+        return QStringLiteral("Il database %1 è di sola lettura: chiedere i permessi di scrittura sul file e sulla "
+                              "sua cartella.")
+            .arg(shown);
+    try {
+        Handle db(openFile(path, true));
+        sqlite3_stmt* st = nullptr;
+        QString verdict;
+        if (sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK ||
+            sqlite3_step(st) != SQLITE_ROW)
+            verdict = lastErrorText(db.get());
+        else if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != QLatin1String("ok"))
+            verdict = errorText(SQLITE_CORRUPT, {});
+        sqlite3_finalize(st);
+        if (!verdict.isEmpty())
+            return verdict + QStringLiteral(" (") + shown + QLatin1Char(')');
+    } catch (const plat::RuntimeError& e) {
+        return e.description();
+    }
+    return {};
+}
+
+QString DataAccess::dataSource(const QString& connectionString)
+{
+    const QStringList parts = connectionString.split(QLatin1Char(';'));
+    for (const QString& part : parts) {
+        const int eq = int(part.indexOf(QLatin1Char('=')));
+        if (eq < 0 || part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+} // namespace Datovia

@@ -1,0 +1,226 @@
+#include "framework/DataAccessPrivate.h"
+
+#include "framework/DbRecordset.h"
+#include "platform/RuntimeError.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QSysInfo>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+
+namespace Datovia {
+
+using namespace detail;
+
+namespace detail {
+
+// Who runs where: a lock names its program, and each running program
+// keeps a heartbeat row fresh; a lock whose program has ended (no fresh
+// heartbeat, or a dead process on this workstation) is cleared.
+namespace locks {
+
+constexpr int kBeatSeconds = 20;
+int g_staleSeconds = 90;
+
+ProgramId thisProgram()
+{
+    static ProgramId id;
+    if (id.program.isEmpty()) {
+        id.workstation = QSysInfo::machineHostName();
+        id.process = QCoreApplication::applicationPid();
+        // The process number alone can come back for another program.
+        id.program = QStringLiteral("%1/%2/%3")
+                         .arg(id.workstation)
+                         .arg(id.process)
+                         .arg(QDateTime::currentMSecsSinceEpoch());
+    }
+    return id;
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+// Databases delivered before locks named their program get the columns.
+void ensureColumns(sqlite3* db)
+{
+    sqlite3_exec(db, "ALTER TABLE ID ADD COLUMN Postazione TEXT(255) COLLATE NOCASE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "ALTER TABLE ID ADD COLUMN Programma TEXT(255) COLLATE NOCASE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS Programmi (Programma TEXT(255) COLLATE NOCASE NOT NULL UNIQUE, "
+                 "Postazione TEXT(255) COLLATE NOCASE, Processo LONG, Battito TEXT(30))",
+                 nullptr, nullptr, nullptr);
+}
+
+void beat(sqlite3* db)
+{
+    const ProgramId self = thisProgram();
+    runAll(db,
+           QByteArrayLiteral("INSERT OR REPLACE INTO Programmi (Programma,Postazione,Processo,Battito) "
+                             "VALUES (?,?,?,?);"),
+           {self.program, self.workstation, QString::number(self.process), nowText()});
+}
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes the lock of key when the program that took it has ended.
+bool clearIfOrphaned(sqlite3* db, const QString& key)
+{
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT ID.Programma, ID.Postazione, P.Processo, P.Battito FROM ID LEFT JOIN Programmi P "
+                      "ON P.Programma = ID.Programma WHERE ID.Lock = ?";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+    bool orphaned = false;
+    QString program;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto text = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        };
+        program = text(0);
+        const QString workstation = text(1);
+        const bool known = sqlite3_column_type(st, 2) != SQLITE_NULL;
+        const QDateTime last = QDateTime::fromString(text(3), Qt::ISODate);
+        // A lock without a program (taken before locks named one) and this
+        // program's own locks are never cleared here.
+        if (program.isEmpty() || program == thisProgram().program)
+            orphaned = false;
+        else if (!known || !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) > g_staleSeconds)
+            orphaned = true;
+        else if (workstation == thisProgram().workstation && !processAlive(sqlite3_column_int64(st, 2)))
+            orphaned = true;
+    }
+    sqlite3_finalize(st);
+    if (!orphaned)
+        return false;
+    return runAll(db, QByteArrayLiteral("DELETE FROM ID WHERE Lock=? AND Programma=?;"), {key, program}) ==
+               SQLITE_OK &&
+           sqlite3_changes(db) > 0;
+}
+
+// Keeps this program's heartbeat fresh while it runs, on a connection of
+// its own; the row goes when the program ends normally.
+class Heart : public QObject {
+public:
+    Heart(const QString& path, QObject* parent)
+        : QObject(parent)
+        , m_path(path)
+    {
+        m_timer.setInterval(kBeatSeconds * 1000);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { beatNow(); });
+        m_timer.start();
+    }
+    ~Heart() override
+    {
+        plat::ignoreErrors([&] {
+            if (!QFile::exists(m_path))
+                return;
+            Handle db(openFile(m_path, false));
+            sqlite3_busy_timeout(db.get(), 500);
+            runAll(db.get(), QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
+        });
+    }
+    void beatNow()
+    {
+        plat::ignoreErrors([&] {
+            Handle db(openFile(m_path, false));
+            sqlite3_busy_timeout(db.get(), 500);
+            beat(db.get());
+        });
+    }
+
+private:
+    QString m_path;
+    QTimer m_timer;
+};
+
+// One heart per program, living as long as its application object.
+void startHeart(const QString& path)
+{
+    static QPointer<Heart> heart;
+    if (heart || !QCoreApplication::instance())
+        return;
+    heart = new Heart(path, QCoreApplication::instance());
+}
+
+} // namespace locks
+
+} // namespace detail
+
+void DataAccess::setLockTimeout(int seconds)
+{
+    locks::g_staleSeconds = seconds;
+}
+
+QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime)
+{
+    const QString user = DbRecordset::valueText(UserName);
+    UserName = user;
+    const QString table = DbRecordset::valueText(TableName);
+    TableName = table;
+    const QString id = DbRecordset::valueText(ID);
+    ID = id;
+    const QString when = DbRecordset::valueText(DateTime);
+    DateTime = when;
+
+    sqlite3* db = d->connection();
+    const QString key = table + id;
+    const QByteArray query = QByteArrayLiteral("select * from ID where Lock=?;");
+    d->closeResult();
+    d->result = std::make_shared<Result>();
+    materialise(db, *d->result, query, {key});
+    locks::ensureColumns(db);
+    locks::beat(db);
+    const ProgramId self = locks::thisProgram();
+    const auto insert = [&] {
+        return runAll(db,
+                      QByteArrayLiteral(
+                          "INSERT INTO ID (Lock,UserName,[Date],Postazione,Programma) VALUES (?,?,?,?,?);"),
+                      {key, user, when, self.workstation, self.program});
+    };
+    // The unique key decides: of two workstations inserting the same key
+    // at once, exactly one succeeds. A lock left by a program that has
+    // ended is cleared first.
+    int rc = insert();
+    int code = sqlite3_extended_errcode(db);
+    if (rc != SQLITE_OK && (code & 0xff) == SQLITE_CONSTRAINT && locks::clearIfOrphaned(db, key)) {
+        rc = insert();
+        code = sqlite3_extended_errcode(db);
+    }
+    if (rc == SQLITE_OK)
+        return QStringLiteral("0");
+    if ((code & 0xff) != SQLITE_CONSTRAINT)
+        raiseDb(db);
+    materialise(db, *d->result, query, {key});
+    const Result& r = *d->result;
+    QString holder;
+    for (int c = 0; c < int(r.columns.size()); ++c)
+        if (r.held > 0 && r.columns[size_t(c)].name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
+            holder = r.rawText(r.cell(0, c));
+    return QStringLiteral("Il record selezionato è bloccato dall'utente ") + holder;
+}
+
+QString DataAccess::LockRecord(const QVariant& UserName, const QVariant& TableName, const QVariant& ID,
+                               const QVariant& DateTime)
+{
+    QVariant u = UserName, t = TableName, i = ID, w = DateTime;
+    return LockRecord(u, t, i, w);
+}
+
+void DataAccess::UnLockRecord(const QVariant& TableName, const QVariant& ID)
+{
+    const QString key = DbRecordset::valueText(TableName) + DbRecordset::valueText(ID);
+    runOrRaise(d->connection(), QByteArrayLiteral("DELETE FROM ID WHERE Lock=?;"), {key});
+}
+
+} // namespace Datovia

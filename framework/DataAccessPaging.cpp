@@ -1,0 +1,396 @@
+#include "framework/DataAccessPrivate.h"
+
+#include "framework/DbRecordset.h"
+#include "platform/Italian.h"
+#include "platform/ListView.h"
+#include "platform/RuntimeError.h"
+
+#include <QPointer>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace Datovia {
+
+using namespace detail;
+
+namespace detail {
+
+// Appends the rows of a stepped statement to r, at most limit of them;
+// returns the engine's code after the last row taken (SQLITE_ROW: more
+// rows follow).
+int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, std::string& pool, qint64& got)
+{
+    const int n = sqlite3_column_count(st);
+    for (; rc == SQLITE_ROW && got < limit; rc = sqlite3_step(st)) {
+        for (int c = 0; c < n; ++c) {
+            Cell cell{0, 0, quint8(sqlite3_column_type(st, c))};
+            switch (cell.type) {
+            case SQLITE_INTEGER: cell.value = sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: cell.value = std::bit_cast<qint64>(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: break;
+            default: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                cell.length = quint32(sqlite3_column_bytes(st, c));
+                cell.type = SQLITE_TEXT;
+                cell.value = qint64(pool.size());
+                pool.append(p, cell.length);
+            }
+            }
+            cells.push_back(cell);
+        }
+        ++got;
+    }
+    return rc;
+}
+
+// Nothing but blanks and semicolons after the statement.
+bool onlyStatement(const char* tail, const char* end)
+{
+    for (; tail < end; ++tail)
+        if (*tail != ';' && !std::isspace(static_cast<unsigned char>(*tail)))
+            return false;
+    return true;
+}
+
+void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds, qint64 limit)
+{
+    r.discard();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
+        raiseDb(db);
+    if (!st)
+        plat::raise(plat::ErrDatabase + SQLITE_MISUSE, QStringLiteral("Nessuna istruzione da eseguire."));
+    const bool pageable = binds.isEmpty() && onlyStatement(tail, sql.constData() + sql.size());
+    for (int i = 0; i < binds.size(); ++i) {
+        const QByteArray b = binds[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    // The columns are read after the first step: a schema changed by
+    // another connection re-prepares the statement there.
+    int rc = sqlite3_step(st);
+    const int n = sqlite3_column_count(st);
+    r.columns.reserve(size_t(n));
+    for (int c = 0; c < n; ++c)
+        r.columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), kindOf(sqlite3_column_decltype(st, c))});
+    qint64 got = 0;
+    const qint64 all = std::numeric_limits<qint64>::max();
+    rc = stepInto(st, rc, limit < 0 || !pageable ? all : limit, r.cells, r.pool, got);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        r.discard();
+        raiseDb(db);
+    }
+    sqlite3_finalize(st);
+    r.stamp = stampOf(db);
+    r.first = 0;
+    r.held = got;
+    r.rows = rc == SQLITE_DONE ? got : -1;
+    r.sql = sql;
+    r.binds = binds;
+    r.open = true;
+}
+
+QByteArray bareStatement(const QByteArray& sql)
+{
+    qsizetype end = sql.size();
+    while (end > 0 && (sql[end - 1] == ';' || std::isspace(static_cast<unsigned char>(sql[end - 1]))))
+        --end;
+    return sql.left(end);
+}
+
+void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
+{
+    noteChanges(db, r);
+    const QByteArray page = "SELECT * FROM (" + bareStatement(r.sql) + ") LIMIT " + QByteArray::number(count) +
+                            " OFFSET " + QByteArray::number(from);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_column_count(st) != int(r.columns.size())) {
+        sqlite3_finalize(st);
+        const QByteArray sql = r.sql;
+        materialise(db, r, sql, {}); // not a plain query: read whole
+        return;
+    }
+    std::vector<Cell> cells;
+    std::string pool;
+    qint64 got = 0;
+    const int rc = stepInto(st, sqlite3_step(st), count, cells, pool, got);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        raiseDb(db);
+    r.cells = std::move(cells);
+    r.pool = std::move(pool);
+    r.first = from;
+    r.held = got;
+    if (got < count && (got > 0 || from == 0))
+        r.rows = from + got;
+}
+
+qint64 countRows(sqlite3* db, Result& r)
+{
+    if (r.complete())
+        return r.rows;
+    noteChanges(db, r);
+    if (r.rows >= 0)
+        return r.rows;
+    const QByteArray count =
+        "SELECT count(*) FROM (" + DataAccess::WithoutOrder(QString::fromUtf8(bareStatement(r.sql))).toUtf8() + ")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, count.constData(), int(count.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        const QByteArray sql = r.sql;
+        materialise(db, r, sql, {});
+        return r.rows;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        raiseDb(db);
+    }
+    r.rows = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r.rows;
+}
+
+bool pageArguments(QVariant& Start, QVariant& Length, double& start, double& length)
+{
+    return plat::ignoreErrors([&] {
+        start = plat::CDbl(Start);
+        Start = start;
+        length = plat::CDbl(Length);
+        Length = length;
+    });
+}
+
+Page pageOf(qint64 total, double start, double length)
+{
+    const double n = (double(total) - start > length - 1) ? length - 1 : double(total) - start;
+    if (!(n >= 0))
+        return {};
+    // A start below the first row stays on the first row.
+    qint64 position = qint64(plat::roundHalfEven(start));
+    if (position < 1 || position > total)
+        position = 1;
+    Page p;
+    p.first = position - 1;
+    p.count = std::min<qint64>(qint64(std::floor(n)) + 1, total - p.first);
+    return p;
+}
+
+} // namespace detail
+
+// The rows of a page of the current result, read from the database
+// when not held.
+Page DataAccess::Private::page(double start, double length)
+{
+    Result& r = openResult();
+    const bool plain = start >= 1 && length >= 0 && start == std::floor(start) && length == std::floor(length);
+    if (r.complete() || !plain) {
+        const Page p = pageOf(countRows(db, r), start, length);
+        if (p.count > 0 && !r.holds(p.first, p.count))
+            readPage(db, r, p.first, p.count);
+        return p;
+    }
+    const qint64 from = qint64(start) - 1;
+    qint64 want = qint64(std::min(length, 1e15));
+    if (r.rows >= 0)
+        want = std::min(want, r.rows - from);
+    if (want <= 0)
+        return {};
+    if (!r.holds(from, want))
+        readPage(db, r, from, want);
+    const qint64 end = std::min(r.first + r.held, from + want);
+    return {from, std::max<qint64>(0, end - from)};
+}
+
+void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Length)
+{
+    auto* lv = qobject_cast<plat::ListView*>(ListView);
+    double start = 0, length = 0;
+    const bool bounds = pageArguments(Start, Length, start, length);
+    if (!lv)
+        return;
+    lv->setVisible(false);
+    lv->clearColumnHeaders();
+    lv->clearItems();
+    if (d->isOpen()) {
+        const Result& r = *d->result;
+        for (const Column& c : r.columns)
+            lv->addColumnHeader(c.name);
+        Page page;
+        if (bounds)
+            plat::ignoreErrors([&] { page = d->page(start, length); });
+        QList<QStringList> rows;
+        rows.reserve(page.count);
+        for (qint64 row = page.first; row < page.first + page.count; ++row)
+            rows.append(r.rowTexts(row));
+        lv->addRows(rows);
+    }
+    lv->setVisible(true);
+}
+
+void DataAccess::RetriveData(QObject* ListView, const QVariant& Start, const QVariant& Length)
+{
+    QVariant s = Start, l = Length;
+    RetriveData(ListView, s, l);
+}
+
+void DataAccess::Refresh()
+{
+    Result& r = d->openResult();
+    const QByteArray sql = r.sql;
+    const QStringList binds = r.binds;
+    materialise(d->connection(), r, sql, binds, binds.isEmpty() ? kWindowRows : -1);
+}
+
+void DataAccess::GetData(DbRecordset& db, QVariant& Start, QVariant& Length)
+{
+    double start = 0, length = 0;
+    const bool bounds = pageArguments(Start, Length, start, length);
+    db.ClearRecords();
+    db.ClearFields();
+    if (!d->isOpen())
+        return;
+    const Result& r = *d->result;
+    for (const Column& c : r.columns)
+        db.AddFieldName(c.name);
+    Page page;
+    if (bounds)
+        plat::ignoreErrors([&] { page = d->page(start, length); });
+    for (qint64 row = page.first; row < page.first + page.count; ++row) {
+        // Rows past the table's capacity are not stored.
+        if (!plat::ignoreErrors([&] { db.appendRecord(r.rowTexts(row)); }))
+            break;
+    }
+}
+
+void DataAccess::GetData(DbRecordset& db, const QVariant& Start, const QVariant& Length)
+{
+    QVariant s = Start, l = Length;
+    GetData(db, s, l);
+}
+
+qint16 DataAccess::RecordsCount() const
+{
+    const qint64 rows = countRows(d->db, d->openResult());
+    if (rows > 32767)
+        plat::raise(plat::ErrOverflow);
+    return qint16(rows);
+}
+
+qint64 DataAccess::ResultRows() const
+{
+    return countRows(d->db, d->openResult());
+}
+
+QStringList DataAccess::ResultColumns() const
+{
+    QStringList names;
+    for (const Column& c : d->openResult().columns)
+        names << c.name;
+    return names;
+}
+
+QList<QStringList> DataAccess::ReadRows(qint64 Start, qint64 Length)
+{
+    Result& r = d->openResult();
+    const Page page = d->page(double(Start), double(Length));
+    QList<QStringList> rows;
+    rows.reserve(page.count);
+    for (qint64 row = page.first; row < page.first + page.count; ++row)
+        rows.append(r.rowTexts(row));
+    return rows;
+}
+
+QString DataAccess::WithoutOrder(const QString& SQL)
+{
+    // The last ORDER BY outside brackets, quotes and subqueries, unless a
+    // LIMIT follows it (then the order chooses the rows).
+    const QString lower = SQL.toLower();
+    qsizetype orderAt = -1;
+    bool limitAfter = false;
+    int depth = 0;
+    QChar quote;
+    const auto wordAt = [&](qsizetype i, QLatin1String word) {
+        if (!lower.mid(i).startsWith(word))
+            return false;
+        const bool before = i == 0 || !(lower[i - 1].isLetterOrNumber() || lower[i - 1] == QLatin1Char('_'));
+        const qsizetype e = i + word.size();
+        const bool after = e >= lower.size() || !(lower[e].isLetterOrNumber() || lower[e] == QLatin1Char('_'));
+        return before && after;
+    };
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const QChar c = lower[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            quote = c;
+        else if (c == QLatin1Char('['))
+            quote = QLatin1Char(']');
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && wordAt(i, QLatin1String("order"))) {
+            qsizetype j = i + 5;
+            while (j < lower.size() && lower[j].isSpace())
+                ++j;
+            if (wordAt(j, QLatin1String("by"))) {
+                orderAt = i;
+                limitAfter = false;
+            }
+        } else if (depth == 0 && orderAt >= 0 && wordAt(i, QLatin1String("limit")))
+            limitAfter = true;
+    }
+    if (orderAt < 0 || limitAfter)
+        return SQL;
+    return SQL.left(orderAt);
+}
+
+void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::function<void(QStringList&)>& shape,
+                             int PageRows)
+{
+    auto* lv = qobject_cast<plat::ListView*>(ListView);
+    if (!lv)
+        return;
+    lv->clearItems();
+    QPointer<DataAccess> self(this);
+    QPointer<plat::ListView> view(lv);
+    auto next = std::make_shared<std::function<bool()>>();
+    *next = [self, view, SQL, shape, PageRows]() -> bool {
+        if (!self || !view)
+            return false;
+        const int before = view->itemCount();
+        QList<QStringList> rows;
+        // Another query may have run since: the list's own is found again.
+        if (!plat::ignoreErrors([&] {
+                self->Execute(SQL, true);
+                rows = self->ReadRows(before + 1, PageRows);
+            }))
+            return false;
+        if (rows.isEmpty())
+            return false;
+        if (shape)
+            for (QStringList& row : rows)
+                shape(row);
+        view->addRows(rows);
+        return rows.size() == PageRows;
+    };
+    // The first page's errors reach the caller, as a query's do.
+    const int pageRows = PageRows;
+    Execute(SQL, true);
+    QList<QStringList> rows = ReadRows(1, pageRows);
+    if (shape)
+        for (QStringList& row : rows)
+            shape(row);
+    lv->addRows(rows);
+    if (rows.size() == pageRows)
+        lv->setMoreRows([next] { return (*next)(); });
+}
+
+} // namespace Datovia

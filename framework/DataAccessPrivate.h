@@ -1,0 +1,222 @@
+#pragma once
+// What the DataAccess sources share: the kept query results, the
+// connection's state and the engine helpers. Each concern lives in its own
+// file (DataAccessConnection, DataAccessStatements, DataAccessPaging,
+// DataAccessResult, DataAccessLocks, DataAccessScratch, DataAccessMessages).
+#include "framework/DataAccess.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace Datovia::detail {
+
+// How long a statement waits for another workstation's write to end.
+extern int g_busyTimeoutMs;
+
+// How a column's values read as text, from its declared (Jet) type.
+// Computed columns carry no declared type.
+enum class Kind : quint8 { Plain, Date, YesNo, Computed };
+
+Kind kindOf(const char* declared);
+
+// One value of the snapshot: numbers inline, text as a slice of the pool.
+struct Cell {
+    qint64 value;    // integer, double bits, or pool offset
+    quint32 length;  // text bytes
+    quint8 type;     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+};
+
+struct Column {
+    QString name;
+    Kind kind;
+};
+
+struct Stamp {
+    qint64 ownChanges = -1, dataVersion = -1, schemaVersion = -1;
+    bool operator==(const Stamp&) const = default;
+};
+
+// The reusable result: the rows of a query, stored compactly and turned
+// into text only for the rows a page reads. A query reads at most a window
+// of rows at once; a longer result keeps its statement and reads its other
+// rows page by page, and counts them only when asked.
+struct Result {
+    bool open = false;
+    QByteArray sql;
+    QStringList binds;
+    std::vector<Column> columns;
+    std::vector<Cell> cells;
+    std::string pool;
+    qint64 first = 0; // the row (from 0) of the first row held
+    qint64 held = 0;  // rows held
+    qint64 rows = -1; // rows of the whole result, -1 until counted
+    // The database's state when the rows were read (see reuse).
+    Stamp stamp;
+
+    // Every row held: a snapshot that later changes do not reach.
+    bool complete() const { return rows >= 0 && first == 0 && held == rows; }
+    bool holds(qint64 from, qint64 count) const { return from >= first && from + count <= first + held; }
+
+    void close() { open = false; }
+    void discard();
+
+    const Cell& cell(qint64 row, int column) const
+    {
+        return cells[size_t((row - first) * qint64(columns.size()) + column)];
+    }
+
+    QString rawText(const Cell& c) const;
+    // Text of a value as the screens show it (Italian regional format).
+    // The first field is taken without the yes/no mapping.
+    QString text(qint64 row, int column) const;
+    QStringList rowTexts(qint64 row) const;
+    // A computed column's value in the stored date form still reads as a
+    // date; a text column keeps what was typed into it.
+    bool looksIsoDate(const Cell& c) const;
+};
+
+// Rows a query reads at once: a list page.
+constexpr qint64 kWindowRows = 500;
+// Results kept per connection, so that the list's query run again after
+// a card's query (or a page turn) finds its rows without reading them anew.
+constexpr size_t kKeptResults = 8;
+
+// Messages.
+[[noreturn]] void raiseDb(sqlite3* db);
+QString lastErrorText(sqlite3* db);
+[[noreturn]] void raiseClosed();
+
+// Connection.
+// Opens an existing database file (never creates one).
+sqlite3* openFile(const QString& path, bool jet);
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Handle = std::unique_ptr<sqlite3, Closer>;
+
+// Statements.
+// Runs every statement of a text; returns the engine's code.
+int runAll(sqlite3* db, const QByteArray& sql, const QStringList& binds = {});
+void runOrRaise(sqlite3* db, const QByteArray& sql, const QStringList& binds = {});
+
+// Result cache.
+qint64 pragmaValue(sqlite3* db, const char* pragma);
+// What tells whether the database changed since a query read it: this
+// connection's own changes, other connections' commits, schema changes.
+Stamp stampOf(sqlite3* db);
+// Queries whose rows depend on the moment (the clock, random numbers)
+// are always read again.
+bool dependsOnTheMoment(const QByteArray& sql);
+// A later change (this connection's or another's) makes an unfinished
+// result's count stale; its rows are read as they are when a page needs
+// them.
+void noteChanges(sqlite3* db, Result& r);
+
+// Paging.
+// Reads a query's first limit rows (all rows when limit < 0). A single
+// statement with more rows stays readable by pages; anything else is read
+// whole.
+void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds, qint64 limit = -1);
+// The statement without its trailing semicolons.
+QByteArray bareStatement(const QByteArray& sql);
+// The rows from (from 0) of an unfinished result, count of them, become
+// the rows held.
+void readPage(sqlite3* db, Result& r, qint64 from, qint64 count);
+// Rows of the whole result, counted by the database when not all held.
+qint64 countRows(sqlite3* db, Result& r);
+
+// The rows a page reads: from Start (counted from 1), at most Length rows,
+// never past the last row.
+struct Page {
+    qint64 first = 0; // index from 0
+    qint64 count = 0;
+};
+
+// Start and Length as numbers, stored back into the caller's variables.
+bool pageArguments(QVariant& Start, QVariant& Length, double& start, double& length);
+Page pageOf(qint64 total, double start, double length);
+
+// Scratch table.
+Handle openScratch();
+
+// Locks.
+namespace locks {
+extern int g_staleSeconds;
+ProgramId thisProgram();
+// Databases delivered before locks named their program get the columns.
+void ensureColumns(sqlite3* db);
+void beat(sqlite3* db);
+// Removes the lock of key when the program that took it has ended.
+bool clearIfOrphaned(sqlite3* db, const QString& key);
+// One heart per program, living as long as its application object.
+void startHeart(const QString& path);
+} // namespace locks
+
+} // namespace Datovia::detail
+
+namespace Datovia {
+
+struct DataAccess::Private {
+    sqlite3* db = nullptr;
+    bool hasResult = false; // the result object exists (open or closed)
+    std::shared_ptr<detail::Result> result; // the current result
+    std::vector<std::shared_ptr<detail::Result>> kept; // latest first
+    QString connectionText;
+    bool txActive = false;
+    bool txFailed = false;
+    quint64 txSerial = 0;
+
+    void release()
+    {
+        if (db)
+            sqlite3_close_v2(db); // rolls back an open transaction
+        db = nullptr;
+        txActive = false;
+        result.reset();
+        kept.clear();
+    }
+    sqlite3* connection() const;
+    bool isOpen() const { return hasResult && result && result->open; }
+    detail::Result& openResult() const;
+    void closeResult()
+    {
+        hasResult = true;
+        if (result)
+            result->close();
+    }
+    void rollbackAll()
+    {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // The kept rows of the same query, when nothing changed since they
+    // were read.
+    std::shared_ptr<detail::Result> reuse(const QByteArray& sql);
+    void keep(const std::shared_ptr<detail::Result>& r);
+
+    // The rows of a page of the current result, read from the database
+    // when not held.
+    detail::Page page(double start, double length);
+
+    qint64 changed = 0; // rows the last statement changed
+
+    // What a statement that must change a record says when it changes none.
+    struct Missing {
+        QString title;
+        QString text;
+    };
+
+    // A statement in its own transaction, or joining the open one. Every
+    // failure (begin, statement, commit, or no row where one was due) is
+    // shown, rolls the action back and returns false.
+    bool statement(const QByteArray& sql, const Missing* missing);
+    void fail(bool own);
+};
+
+} // namespace Datovia

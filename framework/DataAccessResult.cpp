@@ -1,0 +1,167 @@
+#include "framework/DataAccessPrivate.h"
+
+#include "platform/Italian.h"
+#include "platform/RuntimeError.h"
+
+#include <QRegularExpression>
+#include <bit>
+
+namespace Datovia {
+
+using namespace detail;
+
+namespace detail {
+
+Kind kindOf(const char* declared)
+{
+    if (!declared)
+        return Kind::Computed;
+    QByteArray t = QByteArray(declared).trimmed().toUpper();
+    const int paren = int(t.indexOf('('));
+    if (paren >= 0)
+        t = t.left(paren).trimmed();
+    // "MEMO TEXT": the Jet type, then the word that gives text affinity.
+    if (t.endsWith(" TEXT"))
+        t.chop(5);
+    if (t == "YESNO" || t == "BIT" || t == "BOOLEAN" || t == "LOGICAL")
+        return Kind::YesNo;
+    if (t == "DATETIME" || t == "DATE" || t == "TIME" || t == "TIMESTAMP")
+        return Kind::Date;
+    return Kind::Plain;
+}
+
+void Result::discard()
+{
+    open = false;
+    columns.clear();
+    cells = {};
+    pool = {};
+    first = held = 0;
+    rows = -1;
+    sql.clear();
+    binds.clear();
+    stamp = {};
+}
+
+QString Result::rawText(const Cell& c) const
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return QString::number(c.value);
+    case SQLITE_FLOAT: return plat::numberText(std::bit_cast<double>(c.value));
+    case SQLITE_NULL: return {};
+    default: return QString::fromUtf8(pool.data() + c.value, c.length);
+    }
+}
+
+QString Result::text(qint64 row, int column) const
+{
+    const Cell& c = cell(row, column);
+    if (c.type == SQLITE_NULL)
+        return {};
+    const Kind kind = columns[size_t(column)].kind;
+    if (kind == Kind::YesNo && column > 0) {
+        bool on = false;
+        if (c.type == SQLITE_INTEGER)
+            on = c.value != 0;
+        else if (c.type == SQLITE_FLOAT)
+            on = std::bit_cast<double>(c.value) != 0.0;
+        else if (const auto n = plat::parseNumber(rawText(c)))
+            on = *n != 0.0;
+        else
+            return rawText(c);
+        return on ? QStringLiteral("Sì") : QStringLiteral("No");
+    }
+    if (c.type == SQLITE_TEXT && (kind == Kind::Date || (kind == Kind::Computed && looksIsoDate(c))))
+        return plat::displayDate(rawText(c));
+    return rawText(c);
+}
+
+QStringList Result::rowTexts(qint64 row) const
+{
+    QStringList cells;
+    cells.reserve(qsizetype(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c)
+        cells.append(text(row, c));
+    return cells;
+}
+
+bool Result::looksIsoDate(const Cell& c) const
+{
+    if (c.length != 10 && c.length != 19)
+        return false;
+    const char* p = pool.data() + c.value;
+    return p[4] == '-' && p[7] == '-' && (c.length == 10 || p[10] == ' ' || p[10] == 'T');
+}
+
+// Steps a query to its end into the snapshot; no statement stays open.
+qint64 pragmaValue(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+Stamp stampOf(sqlite3* db)
+{
+    return {sqlite3_total_changes64(db), pragmaValue(db, "PRAGMA data_version"),
+            pragmaValue(db, "PRAGMA schema_version")};
+}
+
+bool dependsOnTheMoment(const QByteArray& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(now|date|time|datetime|julianday|strftime|unixepoch|random|randomblob|changes|"
+                       "total_changes|last_insert_rowid)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(QString::fromUtf8(sql)).hasMatch();
+}
+
+void noteChanges(sqlite3* db, Result& r)
+{
+    const Stamp now = stampOf(db);
+    if (now != r.stamp) {
+        r.rows = -1;
+        r.stamp = now;
+    }
+}
+
+} // namespace detail
+
+Result& DataAccess::Private::openResult() const
+{
+    if (!hasResult)
+        plat::raise(plat::ErrNoObject);
+    if (!result || !result->open)
+        raiseClosed();
+    return *result;
+}
+
+std::shared_ptr<Result> DataAccess::Private::reuse(const QByteArray& sql)
+{
+    if (txActive || dependsOnTheMoment(sql))
+        return {};
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if ((*it)->sql != sql || !(*it)->binds.isEmpty())
+            continue;
+        std::shared_ptr<Result> r = *it;
+        kept.erase(it);
+        const Stamp now = stampOf(db);
+        if (now != r->stamp || now.dataVersion < 0 || now.schemaVersion < 0)
+            return {};
+        kept.insert(kept.begin(), r);
+        return r;
+    }
+    return {};
+}
+
+void DataAccess::Private::keep(const std::shared_ptr<Result>& r)
+{
+    kept.insert(kept.begin(), r);
+    if (kept.size() > kKeptResults)
+        kept.pop_back();
+}
+
+} // namespace Datovia

@@ -1,0 +1,168 @@
+#include "framework/RowSnapshot.h"
+
+#include "framework/DataAccess.h"
+#include "framework/Datovia.h"
+#include "platform/MsgBox.h"
+
+namespace Datovia {
+
+namespace {
+
+QString bracket(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('[')))
+        return name;
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString keyLiteral(const QVariant& key)
+{
+    switch (key.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(key.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return DataAccess::numberLiteral(key.toDouble());
+    default:
+        return QLatin1Char('\'') + DataAccess::quote(key.toString()) + QLatin1Char('\'');
+    }
+}
+
+// Same type and same value: 5, 5.0 and '5' are three different stored values.
+bool sameStored(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].isValid() != b[i].isValid())
+            return false;
+        if (a[i].isValid() && (a[i].typeId() != b[i].typeId() || a[i] != b[i]))
+            return false;
+    }
+    return true;
+}
+
+QStringList columnsOf(DataAccess& db, QString table)
+{
+    if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
+        table = table.mid(1, table.size() - 2);
+    const QString names = db.ReadValue(
+        QStringLiteral("SELECT group_concat(name, char(31)) FROM (SELECT name FROM pragma_table_info('%1') ORDER BY cid)")
+            .arg(DataAccess::quote(table)))
+                              .toString();
+    return names.isEmpty() ? QStringList() : names.split(QChar(31));
+}
+
+} // namespace
+
+QString RowSnapshot::rowSql() const
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(bracket(m_table), bracket(m_keyColumn), keyLiteral(m_key));
+}
+
+QString RowSnapshot::readChildren(DataAccess& db, const QString& Table, const QString& Where)
+{
+    // quote() keeps each value's type (5, 5.0, '5', NULL) and reals exactly.
+    QStringList parts;
+    for (const QString& c : columnsOf(db, Table))
+        parts << QStringLiteral("quote(%1)").arg(bracket(c));
+    if (parts.isEmpty())
+        return {};
+    const QString sql = QStringLiteral("SELECT count(*) || char(29) || ifnull(group_concat(r, char(30)), '') FROM "
+                                       "(SELECT %1 AS r FROM %2 WHERE %3 ORDER BY ROWID)")
+                            .arg(parts.join(QStringLiteral(" || char(31) || ")), bracket(Table), Where);
+    return db.ReadValue(sql).toString();
+}
+
+bool RowSnapshot::take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariant& Key)
+{
+    clear();
+    m_table = Table;
+    m_keyColumn = KeyColumn;
+    m_key = Key;
+    m_values = db.ReadValues(rowSql());
+    if (m_values.isEmpty()) {
+        clear();
+        return false;
+    }
+    m_columns = columnsOf(db, Table);
+    m_taken = true;
+    return true;
+}
+
+void RowSnapshot::takeChildren(DataAccess& db, const QString& Table, const QString& Where)
+{
+    m_children.append({Table, Where, readChildren(db, Table, Where)});
+}
+
+void RowSnapshot::retake(DataAccess& db)
+{
+    // Copies: take() starts by forgetting them.
+    const QList<Children> children = m_children;
+    const QString table = m_table, keyColumn = m_keyColumn;
+    const QVariant key = m_key;
+    if (m_taken && !take(db, table, keyColumn, key))
+        return;
+    m_children.clear();
+    for (const Children& c : children)
+        takeChildren(db, c.table, c.where);
+}
+
+void RowSnapshot::clear()
+{
+    m_taken = false;
+    m_table.clear();
+    m_keyColumn.clear();
+    m_key = QVariant();
+    m_columns.clear();
+    m_values.clear();
+    m_children.clear();
+}
+
+bool RowSnapshot::exists(DataAccess& db) const
+{
+    return !m_taken || !db.ReadValues(rowSql()).isEmpty();
+}
+
+bool RowSnapshot::unchanged(DataAccess& db) const
+{
+    if (m_taken && !sameStored(db.ReadValues(rowSql()), m_values))
+        return false;
+    for (const Children& c : m_children)
+        if (readChildren(db, c.table, c.where) != c.rows)
+            return false;
+    return true;
+}
+
+QString RowSnapshot::conflict(DataAccess& db, const QString& Changed) const
+{
+    if (unchanged(db))
+        return {};
+    if (!exists(db))
+        return QString::fromUtf8(kRecordGone);
+    return Changed.isEmpty() ? QString::fromUtf8(kRecordChanged) : Changed;
+}
+
+bool RowSnapshot::check(DataAccess& db, const QString& Title, const QString& Changed) const
+{
+    const QString text = conflict(db, Changed);
+    if (text.isEmpty())
+        return true;
+    plat::MsgBox(text, plat::vbOKOnly | plat::vbCritical, Title);
+    return false;
+}
+
+QVariant RowSnapshot::value(const QString& Column) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0)
+            return m_values.value(i);
+    return {};
+}
+
+} // namespace Datovia

@@ -1,0 +1,75 @@
+#pragma once
+// What a card loaded, as stored: one row of a table (every column, typed as
+// the database keeps it) and, when asked, a set of child rows (a document's
+// lines). A save checks it inside its write transaction, so it never
+// writes over another workstation's change that this card never showed.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace Datovia {
+
+class DataAccess;
+
+// Another workstation changed the row since the card loaded it.
+inline constexpr const char* kRecordChanged =
+    "Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica.";
+
+class RowSnapshot {
+public:
+    RowSnapshot() = default;
+
+    // Reads the row of Table whose KeyColumn is Key (a number goes as a
+    // number, anything else as quoted text) and keeps it; forgets any
+    // child rows taken before. False (and nothing kept) when there is no
+    // such row.
+    bool take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariant& Key);
+    // Also keeps the rows of Table that Where selects (the text after
+    // WHERE), every column, in ROWID order. Several sets may be kept; a
+    // set alone (no take) serves a table of one row without a key.
+    void takeChildren(DataAccess& db, const QString& Table, const QString& Where);
+    // Reads again what was taken (after a save of one's own).
+    void retake(DataAccess& db);
+    void clear();
+    bool isTaken() const { return m_taken || !m_children.isEmpty(); }
+
+    // Whether the database still holds what was taken. Nothing taken
+    // (a new record): true.
+    bool unchanged(DataAccess& db) const;
+    // Whether the row is still there at all.
+    bool exists(DataAccess& db) const;
+    // What the user reads when the database no longer holds what was
+    // taken (Changed, or the standard text, or that the record is gone);
+    // the empty text when it still does.
+    QString conflict(DataAccess& db, const QString& Changed = {}) const;
+    // As unchanged; when not, tells the user under Title (critical):
+    // Changed, or the standard text, or that the record is gone.
+    bool check(DataAccess& db, const QString& Title, const QString& Changed = {}) const;
+
+    // The row as read: its columns' names and stored values.
+    const QStringList& columns() const { return m_columns; }
+    const QVariantList& values() const { return m_values; }
+    // One stored value by column name (case ignored); invalid when Null
+    // or there is no such column.
+    QVariant value(const QString& Column) const;
+
+private:
+    struct Children {
+        QString table;
+        QString where;
+        QString rows;
+    };
+    QString rowSql() const;
+    static QString childrenSql(DataAccess& db, const QString& Table, const QString& Where);
+    static QString readChildren(DataAccess& db, const QString& Table, const QString& Where);
+
+    bool m_taken = false;
+    QString m_table;
+    QString m_keyColumn;
+    QVariant m_key;
+    QStringList m_columns;
+    QVariantList m_values;
+    QList<Children> m_children;
+};
+
+} // namespace Datovia

@@ -1,0 +1,171 @@
+// A card's save checks that the row it loaded is still what is stored.
+#include "framework/DataAccess.h"
+#include "framework/Datovia.h"
+#include "framework/RowSnapshot.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QTest>
+
+using namespace Datovia;
+using plat::testing::MsgBoxRecorder;
+using plat::testing::TestFolder;
+
+namespace {
+const char* kFixture = "CREATE TABLE R (ID INTEGER PRIMARY KEY, Codice TEXT COLLATE NOCASE, Data TEXT, Importo REAL, "
+                       "Qta INTEGER, Note TEXT, V);"
+                       "INSERT INTO R VALUES (1, 'CL00001', '2026-02-01', 12.5, 2, NULL, 2);"
+                       "INSERT INTO R VALUES (2, 'O''Brien', NULL, 0.1, 0, '', NULL);"
+                       "CREATE TABLE L (IDR INTEGER, Riga INTEGER, Qta REAL, Descrizione TEXT);"
+                       "INSERT INTO L VALUES (1, 1, 2, 'viti'), (1, 2, 1.5, 'dadi'), (2, 1, 9, 'altro');";
+const QString kScreen = QStringLiteral("Clienti");
+
+// A database with the fixture's tables and a connection to it.
+struct Db {
+    explicit Db(const QString& fixture = QString::fromUtf8(kFixture))
+    {
+        folder.sql(fixture);
+        da.Connect();
+    }
+    TestFolder folder;
+    MsgBoxRecorder boxes;
+    DataAccess da;
+};
+} // namespace
+
+class TstRowSnapshot : public QObject {
+    Q_OBJECT
+private slots:
+    void storedValues()
+    {
+        Db db;
+        auto& da = db.da;
+        RowSnapshot snap;
+        QVERIFY(snap.take(da, QStringLiteral("R"), QStringLiteral("ID"), 1));
+        QCOMPARE(snap.value(QStringLiteral("data")), QVariant(QStringLiteral("2026-02-01")));
+        QCOMPARE(snap.value(QStringLiteral("Importo")).typeId(), int(QMetaType::Double));
+        QCOMPARE(snap.value(QStringLiteral("Importo")).toDouble(), 12.5);
+        QCOMPARE(snap.value(QStringLiteral("Qta")).typeId(), int(QMetaType::LongLong));
+        QVERIFY(!snap.value(QStringLiteral("Note")).isValid());
+        QCOMPARE(snap.columns().size(), 7);
+        // A text key with an apostrophe.
+        QVERIFY(snap.take(da, QStringLiteral("R"), QStringLiteral("Codice"), QStringLiteral("O'Brien")));
+        QCOMPARE(snap.value(QStringLiteral("ID")).toLongLong(), 2);
+        QVERIFY(!snap.take(da, QStringLiteral("R"), QStringLiteral("ID"), 9));
+        QVERIFY(!snap.isTaken());
+    }
+
+    void changeFound_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("same values written back") << "UPDATE R SET Codice='CL00001', Importo=12.5 WHERE ID=1" << true;
+        QTest::newRow("another row") << "UPDATE R SET Importo=99 WHERE ID=2" << true;
+        QTest::newRow("a text") << "UPDATE R SET Codice='CL00002' WHERE ID=1" << false;
+        QTest::newRow("only the case") << "UPDATE R SET Codice='cl00001' WHERE ID=1" << false;
+        QTest::newRow("a date") << "UPDATE R SET Data='2026-02-02' WHERE ID=1" << false;
+        QTest::newRow("an amount") << "UPDATE R SET Importo=12.51 WHERE ID=1" << false;
+        QTest::newRow("integer as real") << "UPDATE R SET V=2.0 WHERE ID=1" << false;
+        QTest::newRow("number as text") << "UPDATE R SET V='2' WHERE ID=1" << false;
+        QTest::newRow("null to empty") << "UPDATE R SET Note='' WHERE ID=1" << false;
+        QTest::newRow("a line") << "UPDATE L SET Qta=5 WHERE IDR=1 AND Riga=1" << false;
+        QTest::newRow("a line added") << "INSERT INTO L VALUES (1, 3, 1, 'x')" << false;
+        QTest::newRow("a line removed") << "DELETE FROM L WHERE IDR=1 AND Riga=2" << false;
+        QTest::newRow("another record's line") << "UPDATE L SET Qta=1 WHERE IDR=2" << true;
+    }
+    void changeFound()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, unchanged);
+        Db db;
+        auto& folder = db.folder;
+        auto& boxes = db.boxes;
+        auto& da = db.da;
+        RowSnapshot snap;
+        QVERIFY(snap.take(da, QStringLiteral("R"), QStringLiteral("ID"), qint64(1)));
+        snap.takeChildren(da, QStringLiteral("L"), QStringLiteral("IDR = 1"));
+        if (!change.isEmpty())
+            folder.sql(change); // another workstation
+        // A save as a card does it: the check inside the write transaction.
+        {
+            Transaction tx(da);
+            const bool same = snap.check(da, kScreen);
+            QCOMPARE(same, unchanged);
+            if (same) {
+                QVERIFY(da.Execute(QStringLiteral("UPDATE R SET Note='mine' WHERE ID=1"), false));
+                QVERIFY(tx.commit());
+            } else {
+                tx.rollback();
+            }
+        }
+        QCOMPARE(folder.sql(QStringLiteral("SELECT ifnull(Note,'-') FROM R WHERE ID=1")),
+                 unchanged ? QStringLiteral("mine") : change.contains(QLatin1String("Note=''")) ? QString() : QStringLiteral("-"));
+        QCOMPARE(boxes.count(), unchanged ? 0 : 1);
+        if (!unchanged) {
+            QCOMPARE(boxes.last().prompt, QString::fromUtf8(kRecordChanged));
+            QCOMPARE(boxes.last().title, kScreen);
+            QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
+        }
+    }
+
+    void gone()
+    {
+        Db db;
+        auto& folder = db.folder;
+        auto& boxes = db.boxes;
+        auto& da = db.da;
+        RowSnapshot snap;
+        QVERIFY(snap.take(da, QStringLiteral("R"), QStringLiteral("ID"), 1));
+        folder.sql(QStringLiteral("DELETE FROM R WHERE ID=1"));
+        QVERIFY(!snap.exists(da));
+        QCOMPARE(snap.conflict(da), QString::fromUtf8(kRecordGone));
+        QVERIFY(!snap.check(da, kScreen, QStringLiteral("Testo del modulo.")));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().prompt, QString::fromUtf8(kRecordGone));
+    }
+
+    // A table of one row without a key, kept whole.
+    void wholeTable()
+    {
+        Db db(QStringLiteral("CREATE TABLE A (Nome TEXT, Capitale TEXT); INSERT INTO A VALUES ('Ditta', '10.000');"));
+        auto& folder = db.folder;
+        auto& boxes = db.boxes;
+        auto& da = db.da;
+        RowSnapshot snap;
+        snap.takeChildren(da, QStringLiteral("A"), QStringLiteral("1 = 1"));
+        QVERIFY(snap.isTaken());
+        QVERIFY(snap.unchanged(da));
+        folder.sql(QStringLiteral("UPDATE A SET Capitale = '20.000'"));
+        QVERIFY(!snap.check(da, kScreen));
+        QCOMPARE(boxes.last().prompt, QString::fromUtf8(kRecordChanged));
+        snap.retake(da);
+        QVERIFY(snap.unchanged(da));
+    }
+
+    void ownTextAndRetake()
+    {
+        Db db;
+        auto& folder = db.folder;
+        auto& boxes = db.boxes;
+        auto& da = db.da;
+        RowSnapshot snap;
+        QVERIFY(snap.check(da, kScreen)); // nothing taken: a new record
+        QVERIFY(snap.take(da, QStringLiteral("R"), QStringLiteral("ID"), 1));
+        snap.takeChildren(da, QStringLiteral("L"), QStringLiteral("IDR = 1"));
+        folder.sql(QStringLiteral("UPDATE L SET Descrizione='bulloni' WHERE IDR=1 AND Riga=1"));
+        QCOMPARE(snap.conflict(da), QString::fromUtf8(kRecordChanged));
+        QVERIFY(!snap.check(da, kScreen, QStringLiteral("Testo del modulo.")));
+        QCOMPARE(boxes.last().prompt, QStringLiteral("Testo del modulo."));
+        // After one's own save the card holds what is stored now.
+        QVERIFY(da.Execute(QStringLiteral("UPDATE R SET Importo=3 WHERE ID=1"), false));
+        snap.retake(da);
+        QVERIFY(snap.unchanged(da));
+        QCOMPARE(snap.value(QStringLiteral("Importo")).toDouble(), 3.0);
+        snap.clear();
+        QVERIFY(!snap.isTaken());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRowSnapshot)
+#include "tst_rowsnapshot.moc"

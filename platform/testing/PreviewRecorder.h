@@ -1,0 +1,34 @@
+#pragma once
+// Answers the print preview that a print opens on a machine with no
+// printer: "Salva PDF..." is clicked where it is drawn and the file saved
+// where the test says; the preview's title and page texts are kept.
+#include "platform/testing/DialogRecorder.h"
+
+#include <QStringList>
+
+namespace plat::testing {
+
+// The text of a PDF file as pdftotext reads it (layout kept).
+QString pdfText(const QString& path);
+
+class PreviewRecorder {
+public:
+    PreviewRecorder(ModalDriver& modals, QString pdfPath);
+
+    bool shown() const { return m_shown; }
+    QString title() const { return m_title; }
+    // Every text the preview's pages draw, page after page.
+    QStringList texts() const { return m_texts; }
+    QString pdfPath() const { return m_pdf; }
+    // The saved file's text; empty when nothing was saved.
+    QString pdfText() const;
+
+private:
+    DialogRecorder m_dialogs;
+    QString m_pdf;
+    bool m_shown = false;
+    QString m_title;
+    QStringList m_texts;
+};
+
+} // namespace plat::testing
