@@ -102,11 +102,9 @@ QString Application::writeConnStr(const QString& path, const QString& scrambled)
     QByteArray data;
     data.append(char(kTextTag & 0xff)).append(char(kTextTag >> 8)).append(char(length & 0xff)).append(char(length >> 8));
     data.append(text);
-    // Readable by every user of the installation: each one connects
-    // through it.
-    return plat::writeFile(path, data,
-                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                               QFileDevice::ReadOther);
+    // It names the database and carries its password: its owner alone
+    // reads it, whatever an older file allowed.
+    return plat::writeFile(path, data, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)

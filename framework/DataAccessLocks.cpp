@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QPointer>
 #include <QSysInfo>
@@ -19,8 +21,9 @@ using namespace detail;
 namespace detail {
 
 // Who runs where: a lock names its program, and each running program
-// keeps a heartbeat row fresh; a lock whose program has ended (no fresh
-// heartbeat, or a dead process on this workstation) is cleared.
+// keeps a heartbeat row beating; a lock whose program has ended (no
+// heartbeat, one that has stopped, or a dead process on this workstation)
+// is cleared.
 namespace locks {
 
 constexpr int kBeatSeconds = 20;
@@ -71,6 +74,29 @@ bool processAlive(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// Each workstation keeps its own clock, and another one's may be minutes
+// off: a heartbeat is never read as a time here. It counts as stopped once
+// this program has watched it stay the same for the lock timeout, by a
+// clock of its own that only moves forward.
+bool heartStopped(const QString& program, const QString& beat)
+{
+    struct Watched {
+        QString beat;
+        qint64 since;
+    };
+    static QHash<QString, Watched> watched;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    const auto it = watched.constFind(program);
+    if (it == watched.constEnd() || it->beat != beat) {
+        watched.insert(program, {beat, now});
+        return false;
+    }
+    return now - it->since > qint64(g_staleSeconds) * 1000;
+}
+
 // Removes the lock of key when the program that took it has ended.
 bool clearIfOrphaned(sqlite3* db, const QString& key)
 {
@@ -90,12 +116,11 @@ bool clearIfOrphaned(sqlite3* db, const QString& key)
         program = text(0);
         const QString workstation = text(1);
         const bool known = sqlite3_column_type(st, 2) != SQLITE_NULL;
-        const QDateTime last = QDateTime::fromString(text(3), Qt::ISODate);
         // A lock without a program (taken before locks named one) and this
         // program's own locks are never cleared here.
         if (program.isEmpty() || program == thisProgram().program)
             orphaned = false;
-        else if (!known || !last.isValid() || last.secsTo(QDateTime::currentDateTimeUtc()) > g_staleSeconds)
+        else if (!known || heartStopped(program, text(3)))
             orphaned = true;
         else if (workstation == thisProgram().workstation && !processAlive(sqlite3_column_int64(st, 2)))
             orphaned = true;

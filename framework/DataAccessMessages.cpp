@@ -29,6 +29,10 @@ QString lastErrorText(sqlite3* db)
 
 QString DataAccess::errorText(int code, const QString& engineText)
 {
+    // The open file is no longer the one under its name.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("Il file del database è stato sostituito o spostato mentre il programma lo usava: "
+                              "chiudere il programma e riaprirlo.");
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

@@ -6,6 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFile.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -259,9 +260,8 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
-        if (!ExportPdf(path))
-            plat::MsgBox(QStringLiteral("Impossibile salvare il file ") + QFileInfo(path).fileName() + QStringLiteral("."),
-                         plat::vbCritical);
+        if (QString error; !ExportPdf(path, &error))
+            plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical);
     });
     menu.exec(event->globalPos());
 }
@@ -334,9 +334,11 @@ void TChart::PrintPreview()
         plat::ReportPreview::present(document, QStringLiteral("Anteprima del grafico"), QSizeF(), true);
 }
 
-bool TChart::ExportPdf(const QString& path)
+bool TChart::ExportPdf(const QString& path, QString* error)
 {
     bool ok = false;
     const plat::PrintDocument document = printout(*this, ok);
-    return ok && plat::writePdf(path, document);
+    if (!ok && error)
+        *error = QStringLiteral("impossibile preparare il contenuto del file");
+    return ok && plat::writePdf(path, document, error);
 }

@@ -80,7 +80,7 @@ public:
     // Shows the printout in the preview window (print and PDF from there).
     void PrintPreview();
     // Writes the printout as a PDF file, replacing it only when complete.
-    bool ExportPdf(const QString& path);
+    bool ExportPdf(const QString& path, QString* error = nullptr);
 
     // Labels on the bottom axis: the ones drawn (every k-th when they do
     // not all fit), as the axis shows them.

@@ -107,7 +107,9 @@ void DTPicker::setValue(const QVariant& value)
     }
     if (!d.isValid())
         invalidValue();
-    setDate(d);
+    plat::detail::FromCode raised;
+    setDate(d); // raises Change through the toolkit
+    raised.done();
 }
 
 DTTimePicker::DTTimePicker(QWidget* parent)

@@ -184,9 +184,11 @@ QString TextBoxBase::text() const { return toCrLf(toPlainText()); }
 
 void TextBoxBase::setText(const QString& text)
 {
+    detail::FromCode raised;
     m_fromCode = true;
     setPlainText(fromCrLf(text)); // raises Change, as the runtime did
     m_fromCode = false;
+    raised.done();
 }
 
 void TextBoxBase::limitTyped(int position, int added)
@@ -228,9 +230,11 @@ QString TextBoxBase::selText() const { return toCrLf(textCursor().selectedText()
 
 void TextBoxBase::setSelText(const QString& text)
 {
+    detail::FromCode raised;
     m_fromCode = true;
     textCursor().insertText(fromCrLf(text));
     m_fromCode = false;
+    raised.done();
 }
 
 void TextBoxBase::keyPressEvent(QKeyEvent* e)

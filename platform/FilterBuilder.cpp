@@ -158,6 +158,9 @@ FilterBuilder::Tail FilterBuilder::buildTail(const QList<Field>& fields, const Q
         if (c.field < 0 || c.field >= fields.size())
             return fail(QStringLiteral("Scegliere un campo."));
         const Field& f = fields[c.field];
+        QString name = f.caption.trimmed(); // the field as a message names it
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
         const QString value = c.value.trimmed();
         if (value.isEmpty())
             continue;
@@ -173,10 +176,7 @@ FilterBuilder::Tail FilterBuilder::buildTail(const QList<Field>& fields, const Q
                                                                   : compare(f.column, c.op, sqlLiteral(value));
             break;
         case Number: {
-            QString field = f.caption.trimmed();
-            if (field.endsWith(QLatin1Char(':')))
-                field.chop(1);
-            const NumberReading n = readNumber(value, field);
+            const NumberReading n = readNumber(value, name);
             if (!n.ok || n.empty)
                 return fail(n.ok ? QStringLiteral("Il valore inserito non è un numero valido.") : n.message);
             expression = compare(f.column, c.op, QString::number(n.value, 'g', QLocale::FloatingPointShortest));
@@ -194,7 +194,9 @@ FilterBuilder::Tail FilterBuilder::buildTail(const QList<Field>& fields, const Q
             }
             const auto d = parseDate(value);
             if (!d)
-                return fail(QStringLiteral("La data inserita non è valida."));
+                return fail(QStringLiteral("Il campo \"%1\" non contiene una data valida: scrivere una data "
+                                           "del calendario nella forma gg/mm/aaaa.")
+                                .arg(name));
             expression = compare(day, c.op, sqlLiteral(d->date().toString(Qt::ISODate)));
             break;
         }

@@ -5,6 +5,7 @@
 
 #include <QThread>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -29,6 +30,32 @@ namespace detail {
 HandlerScope::HandlerScope() { t_scopes.push_back(loopLevel()); }
 HandlerScope::~HandlerScope() { t_scopes.pop_back(); }
 bool HandlerScope::handledAbove() { return !t_scopes.empty() && t_scopes.back() == loopLevel(); }
+
+namespace {
+struct Held {
+    int level;
+    std::exception_ptr error;
+};
+thread_local std::vector<Held> t_held;
+} // namespace
+
+FromCode::FromCode() { t_held.push_back({loopLevel(), nullptr}); }
+FromCode::~FromCode() { t_held.pop_back(); }
+
+void FromCode::done()
+{
+    if (std::exception_ptr error = std::exchange(t_held.back().error, nullptr))
+        std::rethrow_exception(error);
+}
+
+bool FromCode::hold(std::exception_ptr error)
+{
+    if (t_held.empty() || t_held.back().level != loopLevel())
+        return false;
+    if (!t_held.back().error)
+        t_held.back().error = std::move(error); // the first one is the one raised
+    return true;
+}
 } // namespace detail
 
 void setGuardTitle(const QString& title) { titleSlot() = title; }
@@ -69,7 +96,13 @@ bool reported(const std::function<void()>& step)
 bool guard(const std::function<void()>& action)
 {
     if (detail::HandlerScope::handledAbove()) {
-        action();
+        try {
+            action();
+        } catch (...) {
+            if (!detail::FromCode::hold(std::current_exception()))
+                throw;
+            return false;
+        }
         return true;
     }
     return reported(action);

@@ -42,6 +42,23 @@ public:
     // Whether an enclosing scope handles errors at this event-loop level.
     static bool handledAbove();
 };
+
+// A change made from code that the toolkit reports back through its own
+// code (a text set raising Change): an error of that handler is held while
+// the toolkit's frames unwind normally, which an exception must never cross
+// (they leak and leave the control half updated), and raised by done().
+class FromCode {
+public:
+    FromCode();
+    ~FromCode();
+    FromCode(const FromCode&) = delete;
+    FromCode& operator=(const FromCode&) = delete;
+    // Raises the error held since the scope began, if any.
+    void done();
+    // Holds error in the innermost scope of this event-loop level; false
+    // when there is none.
+    static bool hold(std::exception_ptr error);
+};
 } // namespace detail
 
 } // namespace plat

@@ -76,7 +76,7 @@ PdfPrinterBackend::PdfPrinterBackend(QString path, PageSetup setup)
 {
 }
 
-bool PdfPrinterBackend::deliver(const PrintDocument& document) { return writePdf(m_path, document); }
+bool PdfPrinterBackend::deliver(const PrintDocument& document) { return writePdf(m_path, document, &m_error); }
 
 MemoryPrinterBackend::MemoryPrinterBackend(PageSetup setup, QString name)
     : m_setup(std::move(setup))

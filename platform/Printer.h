@@ -52,10 +52,13 @@ public:
     QString deviceName() const override { return m_path; }
     PageSetup defaultSetup() const override { return m_setup; }
     bool deliver(const PrintDocument& document) override;
+    // Why the last document could not be written ("" when it was).
+    QString lastError() const { return m_error; }
 
 private:
     QString m_path;
     PageSetup m_setup;
+    QString m_error;
 };
 
 // Keeps the documents in memory; can play a missing printer or a printer

@@ -160,8 +160,8 @@ bool ReportPreview::printReport()
     device.setCopyCount(qMax(1, choice->copies));
     if (!choice->outputFileName.isEmpty()) {
         // Printing to a file writes it as every file is written.
-        if (!writePdf(choice->outputFileName, m_document)) {
-            MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
+        if (QString error; !writePdf(choice->outputFileName, m_document, &error)) {
+            MsgBox(saveFailedMessage(choice->outputFileName, error), vbCritical);
             return false;
         }
         return true;

@@ -15,7 +15,7 @@ struct FaultSlot {
     WriteFault fault;
 };
 
-QString reasonOf(int error, const QString& fallback)
+QString reasonText(int error, const QString& fallback)
 {
     switch (error) {
     case ENOSPC: return QStringLiteral("spazio su disco esaurito: liberare spazio e riprovare");
@@ -35,6 +35,11 @@ QString reasonOf(int error, const QString& fallback)
 
 } // namespace
 
+QString writeFailureReason(int error, const QString& fallback)
+{
+    return reasonText(error, fallback);
+}
+
 WriteFault setWriteFault(WriteFault fault)
 {
     FaultSlot old = detail::replaceSeam(FaultSlot{std::move(fault)});
@@ -46,7 +51,7 @@ QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Perm
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return reasonOf(errno, file.errorString());
+        return reasonText(errno, file.errorString());
     if (permissions)
         file.setPermissions(permissions);
     qint64 room = -1;
@@ -63,12 +68,12 @@ QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Perm
         const int error = errno;
         const QString text = file.errorString();
         file.cancelWriting();
-        return reasonOf(error, text);
+        return reasonText(error, text);
     }
     errno = 0;
     // Syncs to the disk, then renames over the old file.
     if (!file.commit())
-        return reasonOf(errno, file.errorString());
+        return reasonText(errno, file.errorString());
     return {};
 }
 

@@ -25,6 +25,10 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
 // "Impossibile salvare il file <name>: <reason>."
 QString saveFailedMessage(const QString& path, const QString& reason);
 
+// The reason of a failed write from the system's error number (errno);
+// fallback is the device's own text for an error without a reason of ours.
+QString writeFailureReason(int error, const QString& fallback = {});
+
 // For tests: the bytes the disk takes before it is full, per path (-1:
 // no limit). Returns the previous fault.
 using WriteFault = std::function<qint64(const QString& path)>;

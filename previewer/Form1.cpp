@@ -456,7 +456,7 @@ void Form1::ExportCommand()
     m_progressAction->setVisible(false);
     setEnabled(true);
     if (!written)
-        plat::MsgBox(QStringLiteral("Impossibile scrivere il file: ") + path, plat::vbCritical, m_start.ReportTitle);
+        plat::MsgBox(plat::saveFailedMessage(path, pdf.error()), plat::vbCritical, m_start.ReportTitle);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -3,10 +3,12 @@
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace stampiro {
 
@@ -29,15 +31,26 @@ bool PdfBox::BeginDoc()
     plat::PageSetup setup;
     setup.margins = {};
     setup.dpi = kPdfDpi;
-    m_canvas = std::make_unique<plat::Printer>(std::make_shared<plat::PdfPrinterBackend>(Filename, setup));
+    m_error.clear();
+    m_file = std::make_shared<plat::PdfPrinterBackend>(Filename, setup);
+    m_canvas = std::make_unique<plat::Printer>(m_file);
     m_canvas->setScaleMode(plat::vbPixels);
     const QFileInfo target(Filename);
-    if (Filename.isEmpty() || target.isDir() || (target.exists() && !target.isWritable()))
+    if (Filename.isEmpty() || target.isDir()) {
+        m_error = QStringLiteral("il nome indica una cartella, non un file: scegliere un nome di file");
         return false;
+    }
+    if (target.exists() && !target.isWritable()) {
+        m_error = plat::writeFailureReason(EACCES);
+        return false;
+    }
     // The folder must take the temporary file the document is written to.
     QSaveFile probe(Filename);
-    if (!probe.open(QIODevice::WriteOnly))
+    errno = 0;
+    if (!probe.open(QIODevice::WriteOnly)) {
+        m_error = plat::writeFailureReason(errno, probe.errorString());
         return false;
+    }
     probe.cancelWriting();
     return true;
 }
@@ -48,7 +61,8 @@ bool PdfBox::EndDoc()
         return false;
     try {
         m_canvas->endDoc();
-    } catch (const plat::RuntimeError&) {
+    } catch (const plat::RuntimeError& e) {
+        m_error = m_file && !m_file->lastError().isEmpty() ? m_file->lastError() : e.description();
         return false;
     }
     return true;
@@ -103,7 +117,7 @@ bool PrinterObject::SetDevice(PdfBox* pdf, const QString& errorTitle)
     m_surface = nullptr;
     const bool opened = pdf->BeginDoc();
     if (!opened)
-        plat::MsgBox(QStringLiteral("Impossibile aprire il file: ") + pdf->Filename, plat::vbCritical, errorTitle);
+        plat::MsgBox(plat::saveFailedMessage(pdf->Filename, pdf->error()), plat::vbCritical, errorTitle);
     m_width = roundEven(pdf->PageWidth());
     m_height = roundEven(pdf->PageHeight());
     return opened;

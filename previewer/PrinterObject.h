@@ -26,12 +26,16 @@ public:
     // Writes the file (to a temporary file renamed over the old one); false
     // when it could not be written.
     bool EndDoc();
+    // Why the file could not be opened or written ("" when it was).
+    QString error() const { return m_error; }
     plat::Printer& canvas() { return *m_canvas; }
     double PageWidth() const;
     double PageHeight() const;
 
 private:
     std::unique_ptr<plat::Printer> m_canvas;
+    std::shared_ptr<plat::PdfPrinterBackend> m_file;
+    QString m_error;
 };
 
 class PrinterObject {

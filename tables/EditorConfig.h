@@ -160,7 +160,7 @@ struct PickerConfig {
     QString orderBy;
 
     QString listQuery() const;
-    QString recordQuery() const;
+    QString recordQuery(qint64 id) const;
 };
 
 const QList<PickerConfig>& pickerConfigs();

@@ -1,6 +1,7 @@
 #include "tables/LookupEditor.h"
 
 #include "framework/Application.h"
+#include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
@@ -152,6 +153,8 @@ void LookupEditor::buildLayout()
                                                          : static_cast<plat::TextBoxBase*>(new TextBox(parent));
         box->setObjectName(b.name);
         box->setMaxLength(b.maxLength);
+        if (!b.column.isEmpty())
+            Datovia::boundByColumn(box, c.table, b.column);
         if (b.geometry.isValid())
             box->setGeometry(b.geometry);
         box->setVisible(b.visible);
@@ -512,7 +515,9 @@ void LookupEditor::BtnSalva_Click()
         QString field = b->label.trimmed();
         if (field.endsWith(QLatin1Char(':')))
             field.chop(1);
-        if (!plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), field, plat::NumberRule::percent(), kTitle2))
+        // Blanks alone are no rate: refused here, not by the database.
+        if (!plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), field, plat::NumberRule::percent(), kTitle2,
+                               m_config.requireAllFields))
             return;
     }
     try {

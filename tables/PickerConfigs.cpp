@@ -5,12 +5,13 @@ namespace TabelleBRT2 {
 
 QString PickerConfig::listQuery() const
 {
-    return listQueryText(listColumns, table, orderBy);
+    // The ID last, kept with each row and not shown.
+    return listQueryText(listColumns + QStringLiteral(",ID"), table, orderBy);
 }
 
-QString PickerConfig::recordQuery() const
+QString PickerConfig::recordQuery(qint64 id) const
 {
-    return listQueryText(QStringLiteral("*"), table, orderBy);
+    return QStringLiteral("Select * from %1 where ID=%2;").arg(table).arg(id);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "framework/IdPages.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -127,15 +128,12 @@ void PickerDialog::load()
             box->setLocked(true);
     }
     ignoreErrors([&] { m_db->Connect(); });
+    // A page now, the next ones as the user scrolls: a bank list has
+    // tens of thousands of branches.
     ignoreErrors([&] {
-        m_db->Execute(m_config.listQuery(), true);
-        m_db->RetriveData(m_list, 1, 500);
+        Datovia::fillWithIdsByPages(*m_db, m_list, m_config.listQuery());
         if (m_list->itemCount() > 0)
             m_list->selectIndex(1);
-    });
-    ignoreErrors([&] {
-        m_db->Execute(m_config.recordQuery(), true);
-        m_db->GetData(*m_buffer, 1, 500);
     });
     ignoreErrors([&] { setColumnWidths(); });
     LookupEditor::ClearText(this);
@@ -200,6 +198,20 @@ void PickerDialog::resizeEvent(QResizeEvent* event)
         layoutControls();
 }
 
+// Reads the row of a list entry again by its ID; false when it is gone.
+bool PickerDialog::readRecord(int index)
+{
+    m_buffer->ClearRecords();
+    const qint64 id = Datovia::rowId(m_list, index);
+    if (id < 0)
+        return false;
+    plat::ignoreErrors([&] {
+        m_db->Execute(m_config.recordQuery(id), true);
+        m_db->GetData(*m_buffer, 1, 1);
+    });
+    return m_buffer->RecordsCount() > 0;
+}
+
 void PickerDialog::ListView1_ItemClick()
 {
     if (m_list->itemCount() == 0) {
@@ -209,9 +221,11 @@ void PickerDialog::ListView1_ItemClick()
     const int i = m_list->selectedIndex();
     if (i < 1)
         return;
+    const bool found = readRecord(i);
     for (const CardBox& b : m_config.boxes) {
         QString value;
-        plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(i - 1, b.field); });
+        if (found)
+            plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(0, b.field); });
         if (auto* box = findChild<FText*>(b.name))
             box->setText(value);
     }
@@ -238,6 +252,7 @@ void PickerDialog::BtnSeleziona_Click()
         accept();
         return;
     }
+    const bool found = readRecord(row);
     for (const SlotWrite& w : m_config.writes) {
         QString* slot = result.slot(w.slot);
         if (!slot)
@@ -248,8 +263,8 @@ void PickerDialog::BtnSeleziona_Click()
             break;
         case SlotWrite::From::Field:
             // Without a selected row there is no record to read: left as it was.
-            if (row > 0)
-                plat::ignoreErrors([&] { *slot = m_buffer->GetFieldValue(row - 1, w.source); });
+            if (found)
+                plat::ignoreErrors([&] { *slot = m_buffer->GetFieldValue(0, w.source); });
             break;
         case SlotWrite::From::Empty:
             slot->clear();

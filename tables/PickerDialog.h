@@ -51,6 +51,7 @@ private:
     void layoutControls();
     void setColumnWidths();
     void sizeToScreen();
+    bool readRecord(int index);
 
     PickerConfig m_config;
     Datovia::DataAccess* m_db = nullptr;

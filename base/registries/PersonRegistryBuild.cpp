@@ -3,6 +3,7 @@
 #include "base/registries/PersonRegistry.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
+#include "framework/ColumnBounds.h"
 #include "platform/ListView.h"
 
 #include "platform/CommonControls.h"
@@ -12,6 +13,8 @@ namespace BRT2Base {
 void PersonRegistry::build()
 {
     buildFrame(m_cfg.layout);
+    for (const CardField& f : m_cfg.fields)
+        Datovia::boundByColumn(ctl(f.control), m_cfg.table, f.column);
     for (const char* off : {"BtnSeleziona1", "BtnImg"})
         setEnabled(QLatin1String(off), false);
 

@@ -44,6 +44,9 @@ void RepairRegister::buildRegister(const QList<ColumnButton>& buttons, const QLi
         onClick(this, name, [this, h = handler] { (this->*h)(); });
     onClick(this, "Command1", [this] { previousPage(); });
     onClick(this, "Command2", [this] { nextPage(); });
+    for (const RepairField& f : m_cfg.fields)
+        if (f.kind == RepairField::Picker)
+            m_unsetDates.watch(findChild<DTPicker*>(f.control));
 }
 
 void RepairRegister::Form_Load()
@@ -123,6 +126,7 @@ void RepairRegister::GetRecord(const QString& Code)
     m_db->GetData(row, from, length);
     ClearForm(this);
     m_loaded.clear();
+    m_unsetDates.clear();
     if (row.RecordsCount() == 0)
         return;
     m_loaded.take(*m_db, m_cfg.table, QStringLiteral("Codice"), Code);
@@ -132,10 +136,13 @@ void RepairRegister::GetRecord(const QString& Code)
         const QString value = row.GetFieldValue(0, column);
         switch (f.kind) {
         case RepairField::Picker: {
-            // A stored date the picker cannot take leaves it as it was.
+            // A stored date the picker cannot take leaves it as it was;
+            // an empty one is saved empty unless the user picks a date.
             const auto date = plat::parseDate(value);
             if (date)
                 setPickerDate(f.control, date->date());
+            else if (value.isEmpty())
+                m_unsetDates.markUnset(findChild<DTPicker*>(f.control));
             break;
         }
         case RepairField::Amount: {
@@ -176,6 +183,7 @@ void RepairRegister::BtnNuovo_Click()
 {
     m_newRecord = true;
     m_loaded.clear();
+    m_unsetDates.clear();
     if (selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
     setEditState(true);
@@ -242,6 +250,8 @@ QString RepairRegister::literal(const RepairField& f) const
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
     case RepairField::Picker:
+        if (m_unsetDates.unset(findChild<DTPicker*>(f.control)))
+            return QStringLiteral("NULL");
         return QLatin1Char('\'') + pickerDate(f.control).toString(Qt::ISODate) + QLatin1Char('\'');
     case RepairField::Text:
         break;

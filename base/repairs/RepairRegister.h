@@ -6,6 +6,7 @@
 // check; the card's boxes map to the table's columns by kind (text,
 // amount, per cent, typed date, date picker).
 #include "base/shared/RegistryScreen.h"
+#include "base/shared/UnsetDates.h"
 #include "framework/RowSnapshot.h"
 
 #include <QDate>
@@ -103,6 +104,7 @@ protected:
     // The row the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
     QString m_refusal;
+    UnsetDates m_unsetDates;
 
 private:
     void BtnNuovo_Click();

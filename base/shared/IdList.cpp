@@ -1,6 +1,7 @@
 #include "base/shared/IdList.h"
 
 #include "framework/DataAccess.h"
+#include "framework/IdPages.h"
 #include "platform/ListView.h"
 
 namespace BRT2Base {
@@ -31,29 +32,12 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
 
 void fillWithIdsByPages(Datovia::DataAccess& db, plat::ListView* list, const QString& sql)
 {
-    if (!list)
-        return;
-    list->clearItems();
-    list->clearColumnHeaders();
-    db.Execute(sql, true);
-    QStringList columns = db.ResultColumns();
-    if (!columns.isEmpty())
-        columns.removeLast(); // the ID is not shown
-    for (const QString& c : columns)
-        list->addColumnHeader(c);
-    // Each row keeps its ID in the cell after the shown ones.
-    db.ListByPages(list, sql);
+    Datovia::fillWithIdsByPages(db, list, sql);
 }
 
 qint64 rowId(const plat::ListView* list, int index)
 {
-    if (!list || index < 1 || index > list->itemCount())
-        return -1;
-    const QTreeWidgetItem* it = list->topLevelItem(index - 1);
-    const QVariant kept = it->data(0, Qt::UserRole);
-    bool ok = false;
-    const qint64 id = kept.isValid() ? kept.toLongLong(&ok) : it->text(list->columnCount()).toLongLong(&ok);
-    return ok ? id : -1;
+    return Datovia::rowId(list, index);
 }
 
 } // namespace BRT2Base

@@ -1541,6 +1541,19 @@ private slots:
         QCOMPARE(t("TxtTotale"), total);
     }
 
+    // A line's code is kept without the blanks around it, so the stock
+    // update finds its article.
+    void lineCodeIsTrimmed()
+    {
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        addFreeLine(QStringLiteral(" AR00001  "), QStringLiteral("a"), QStringLiteral("1,00"), QStringLiteral("1"),
+                    QStringLiteral("22"));
+        QCOMPARE(lines()->itemText(1, 0), QStringLiteral("AR00001"));
+        clickOn("BtnSalva");
+        QCOMPARE(sql(QStringLiteral("select quote(Codice) from dettaglifatture")), QStringLiteral("'AR00001'"));
+    }
+
     // A note line is no taxable line: no summary row on the card or in
     // the printed document.
     void noteLineHasNoSummaryRow()

@@ -151,6 +151,7 @@ private slots:
         insert("AP00001");
         insert("AP00002", "2025-06-30", "Radio d'epoca", "Gracchia\r\ne si spegne");
         insert("AP00003");
+        f->sql("update apparecchiature set [data consegna]=NULL where codice='AP00002'");
         const auto stored = [&](const char* code) {
             return f->folder.storedRow("apparecchiature", QStringLiteral("codice='%1'").arg(QLatin1String(code)));
         };
@@ -165,6 +166,28 @@ private slots:
         QCOMPARE(f->boxes.count(), 0);
         QVERIFY(!s->editing());
         QCOMPARE((QStringList{stored("AP00001"), stored("AP00002"), stored("AP00003")}), before);
+    }
+
+    // Another workstation changes the device while it is being modified
+    // here, also with the card already shown: the save writes nothing,
+    // says so, and keeps what was typed.
+    void saveNeverUndoesAnotherWorkstation()
+    {
+        insert("AP00001");
+        open();
+        RepairFixture::clickTab(s, 2);
+        f->sql("update apparecchiature set CTelefono='0999' where codice='AP00001'");
+        click(s, "BtnModifica");
+        QCOMPARE(text(s, "TxtCTelefono"), QString("0999"));
+        type(s, "TxtModello", "M2");
+        f->sql("update apparecchiature set Apparecchio='Televisore' where codice='AP00001'");
+        const QString after = f->folder.storedRow("apparecchiature", "codice='AP00001'");
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.prompts(),
+                 QStringList{"Il record è stato modificato da un'altra postazione: annullare e ripetere la modifica."});
+        QVERIFY(s->editing());
+        QCOMPARE(text(s, "TxtModello"), QString("M2"));
+        QCOMPARE(f->folder.storedRow("apparecchiature", "codice='AP00001'"), after);
     }
 
     // A code is stored without the blanks around it, and a blank more

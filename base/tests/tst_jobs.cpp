@@ -463,6 +463,8 @@ private slots:
                                   "'(Cod.CO1) Bianchi', 1500, 50, 1234.5, 20, 1496.4, 15, 1446.4, "
                                   "'riga uno' || char(13,10) || 'due', 'In lavorazione')")
                        .arg(QLatin1String(code)));
+        // One without a delivery date: the picker cannot show none.
+        f->sql("update Lavori set [data intervento]=NULL where codice='LA00002'");
         const auto stored = [&](const char* code) {
             return f->folder.storedRow("Lavori", QStringLiteral("codice='%1'").arg(QLatin1String(code)));
         };
@@ -475,7 +477,6 @@ private slots:
         click(s, "BtnModifica");
         QCOMPARE(text(s, "TxtCodice"), QString("LA00002"));
         QCOMPARE(text(s, "Data"), QString("01/02/2026"));
-        QCOMPARE(control<DTPicker>(s, "TxtDIntervento")->date(), QDate(2024, 12, 25));
         click(s, "BtnSalva");
         QCOMPARE(f->boxes.count(), 0);
         QVERIFY(!s->editing());

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(bytes.left(4), QByteArray("\x08\x00", 2) + char(conn.size()) + char(0));
         QCOMPARE(bytes.mid(4), Application::toAnsi(conn)); // stored as given
         QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+                 QFile::ReadOwner | QFile::WriteOwner);
         QVariant loaded;
         app.LoadConnStr(path, loaded);
         QCOMPARE(loaded.toString(), conn);
@@ -248,15 +248,31 @@ private slots:
         QCOMPARE(error, int(plat::ErrFileIo));
     }
 
-    void savedFileIsReadableByEveryUser()
+    // The string names the database and carries its password: only its
+    // owner reads it, a new file as an older one left open to all.
+    void savedFileIsReadableByItsOwnerAlone_data()
     {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file open to all") << true;
+    }
+
+    void savedFileIsReadableByItsOwnerAlone()
+    {
+        QFETCH(bool, existing);
         TestFolder folder;
         Application app;
+        if (existing) {
+            writeFile(Application::connStrFile(), record("old"));
+            QFile::setPermissions(Application::connStrFile(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                  QFile::ReadGroup | QFile::WriteGroup |
+                                                                  QFile::ReadOther | QFile::WriteOther);
+        }
         app.SaveConnStr(Application::connStrFile(), QStringLiteral("abc"));
-        const QFile::Permissions p = QFileInfo(Application::connStrFile()).permissions();
-        QVERIFY(p & QFile::ReadOther);
-        QVERIFY(p & QFile::ReadGroup);
-        QVERIFY(!(p & QFile::WriteOther));
+        QFileInfo info(Application::connStrFile());
+        QCOMPARE(info.size(), 4 + 3);
+        QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void connectReadsTheSavedFile()

@@ -117,31 +117,64 @@ private slots:
         QCOMPARE(rows(folder.mainDatabase(), "select Lock, UserName from ID"), QStringList{"Nazioni12|Prova"});
     }
 
+    // Another workstation's program is judged by whether its heartbeat
+    // goes on, watched by this program's own clock: the other clock may be
+    // set anywhere, a live program keeps its lock and a stopped one loses
+    // it once it has been watched for the lock timeout.
     void lockOfAnotherWorkstation_data()
     {
-        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<int>("clockBehind"); // seconds the other workstation's clock is behind; -1: no heartbeat
+        QTest::addColumn<bool>("beating");
         QTest::addColumn<bool>("cleared");
-        QTest::newRow("heartbeat fresh") << 5 << false;
-        QTest::newRow("heartbeat stopped") << 600 << true;
-        QTest::newRow("no heartbeat") << -1 << true;
+        QTest::newRow("heartbeat going on") << 0 << true << false;
+        QTest::newRow("clock 90 s behind, heartbeat going on") << 90 << true << false;
+        QTest::newRow("clock a day behind, heartbeat going on") << 86400 << true << false;
+        QTest::newRow("clock 90 s ahead, heartbeat going on") << -90 << true << false;
+        QTest::newRow("heartbeat stopped") << 0 << false << true;
+        QTest::newRow("clock 90 s behind, heartbeat stopped") << 90 << false << true;
+        QTest::newRow("no heartbeat") << -1 << false << true;
     }
     void lockOfAnotherWorkstation()
     {
-        QFETCH(int, secondsAgo);
+        QFETCH(int, clockBehind);
+        QFETCH(bool, beating);
         QFETCH(bool, cleared);
         TestFolder folder;
+        const bool noHeartbeat = clockBehind == -1 && !beating;
+        // The other program's clock: behind (or ahead) of this one.
+        const auto otherClock = [&] {
+            return QDateTime::currentDateTimeUtc().addSecs(noHeartbeat ? 0 : -clockBehind).toString(Qt::ISODateWithMs);
+        };
         folder.sql(QStringLiteral("insert into ID (Lock, UserName, [Date], Postazione, Programma) values "
                                   "('Banche3', 'Altro', 'x', 'altra-postazione', 'altra-postazione/77/1')"));
-        if (secondsAgo >= 0)
+        if (!noHeartbeat)
             folder.sql(QStringLiteral("insert into Programmi values ('altra-postazione/77/1', 'altra-postazione', 77, "
                                       "'%1')")
-                           .arg(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate)));
+                           .arg(otherClock()));
+        DataAccess::setLockTimeout(1);
         DataAccess da;
         da.Connect();
         da.Execute(QStringLiteral("select * from ID"), true);
-        QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Banche"), QStringLiteral("3"),
-                               QStringLiteral("x")),
-                 cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro"));
+        const auto tryLock = [&] {
+            return da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Banche"), QStringLiteral("3"),
+                                 QStringLiteral("x"));
+        };
+        if (noHeartbeat) {
+            QCOMPARE(tryLock(), QStringLiteral("0"));
+        } else {
+            // First seen now: a program is never judged on one look.
+            QCOMPARE(tryLock(), kRefusal + QStringLiteral("Altro"));
+            // Watched for longer than the timeout, beating or not.
+            for (int beat = 0; beat < 3; ++beat) {
+                QTest::qWait(550);
+                if (beating)
+                    folder.sql(QStringLiteral("update Programmi set Battito = '%1' where Programma = "
+                                              "'altra-postazione/77/1'")
+                                   .arg(otherClock()));
+            }
+            QCOMPARE(tryLock(), cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro"));
+        }
+        DataAccess::setLockTimeout(90);
         // This program's own heartbeat is kept.
         QCOMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi where Processo = " +
                                                  QByteArray::number(QCoreApplication::applicationPid())),

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <sqlite3.h>
+#include <cstdio>
 
 using namespace Datovia;
 using plat::testing::DatabaseHolder;
@@ -17,6 +18,8 @@ using plat::testing::TestFolder;
 
 namespace {
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
+const QString kMoved = QStringLiteral("Il file del database è stato sostituito o spostato mentre il programma lo "
+                                      "usava: chiudere il programma e riaprirlo.");
 }
 
 class TstOutcomes : public QObject {
@@ -148,6 +151,34 @@ private slots:
                  qPrintable(boxes.last().prompt));
     }
 
+    // The file under an open connection is replaced by another database,
+    // or moved away: said as such, not as a read-only file.
+    void replacedDatabase_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("moved") << false;
+    }
+    void replacedDatabase()
+    {
+        QFETCH(bool, replaced);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QVERIFY(da.Execute(QStringLiteral("select * from t"), true));
+        const QString other = folder.file(QStringLiteral("altro.db"));
+        QVERIFY(QFile::copy(folder.mainDatabase(), other));
+        if (replaced)
+            QVERIFY(::rename(other.toUtf8().constData(), folder.mainDatabase().toUtf8().constData()) == 0);
+        else
+            QVERIFY(::rename(folder.mainDatabase().toUtf8().constData(),
+                             folder.file(QStringLiteral("spostato.db")).toUtf8().constData()) == 0);
+        QVERIFY(!da.Execute(QStringLiteral("insert into t values (1)"), false));
+        QCOMPARE(boxes.prompts(), QStringList{kMoved});
+    }
+
     void errorTexts_data()
     {
         QTest::addColumn<int>("code");
@@ -156,6 +187,7 @@ private slots:
         QTest::newRow("busy snapshot") << int(SQLITE_BUSY_SNAPSHOT) << kBusy;
         QTest::newRow("full") << int(SQLITE_FULL) << "Il disco del database è pieno";
         QTest::newRow("read-only") << int(SQLITE_READONLY) << "Il database è di sola lettura";
+        QTest::newRow("moved") << int(SQLITE_READONLY_DBMOVED) << kMoved;
         QTest::newRow("damaged") << int(SQLITE_CORRUPT) << "Il database è danneggiato";
         QTest::newRow("not a database") << int(SQLITE_NOTADB) << "Il database è danneggiato";
         QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << "Impossibile aprire il database";

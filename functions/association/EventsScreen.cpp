@@ -195,6 +195,8 @@ void EventsScreen::build()
     ctl(QStringLiteral("Cont1"))->findChild<QWidget*>(QStringLiteral("Wizard"))->setVisible(false);
     ctl(QStringLiteral("Label5"))->setVisible(false);
     ctl(QStringLiteral("CmbCategoria"))->setVisible(false);
+    for (const char* picker : {"TxtDataInizio", "TxtDataFine", "TxtOraInizio", "TxtOraFine"})
+        m_unsetDates.watch(findChild<QDateTimeEdit*>(QLatin1String(picker)));
 }
 
 void EventsScreen::Form_Load()
@@ -265,10 +267,22 @@ void EventsScreen::GetRecord(qint64 ID)
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
     // A stored text that is no date leaves the picker as it was.
-    ignoreErrors([&] { findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->setValue(value("Data inizio")); });
-    ignoreErrors([&] { findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->setValue(value("Data fine")); });
-    ignoreErrors([&] { findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->setValue(value("ora inizio")); });
-    ignoreErrors([&] { findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->setValue(value("ora fine")); });
+    // An empty stored date or time is saved empty again unless one is picked.
+    m_unsetDates.clear();
+    const std::pair<const char*, const char*> pickers[] = {{"TxtDataInizio", "Data inizio"},
+                                                           {"TxtDataFine", "Data fine"},
+                                                           {"TxtOraInizio", "ora inizio"},
+                                                           {"TxtOraFine", "ora fine"}};
+    for (const auto& [name, column] : pickers) {
+        auto* picker = findChild<QDateTimeEdit*>(QLatin1String(name));
+        const QString stored = value(column);
+        if (stored.isEmpty())
+            m_unsetDates.markUnset(picker);
+        else if (auto* day = qobject_cast<DTPicker*>(picker))
+            ignoreErrors([&] { day->setValue(stored); });
+        else if (auto* time = qobject_cast<DTTimePicker*>(picker))
+            ignoreErrors([&] { time->setValue(stored); });
+    }
     setText(QStringLiteral("TxtDescrizione"), value("descrizione"));
     setText(QStringLiteral("CmbCategoria"), value("categoria"));
     setText(QStringLiteral("TxtImporto"), eventAmount(value("importo")));
@@ -333,6 +347,7 @@ void EventsScreen::BtnNuovo_Click()
     m_newRecord = true;
     m_cardId = 0;
     m_loaded.clear();
+    m_unsetDates.clear();
     listView(QStringLiteral("ListView2"))->clearItems();
     setEnabled(QStringLiteral("FCommand1"), true);
     setEnabled(QStringLiteral("FCommand2"), true);
@@ -399,12 +414,17 @@ bool EventsScreen::saveEvent()
         plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kMarvessa);
         return false;
     }
+    const auto orNull = [&](const char* picker, const QString& literal) {
+        return m_unsetDates.unset(findChild<QDateTimeEdit*>(QLatin1String(picker))) ? QStringLiteral("NULL") : literal;
+    };
     const bool ok =
         m_db->ExecuteRecord(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
                                            "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")
-                                .arg(quoted(e.place), isoDate(e.startDate), isoDate(e.endDate),
-                                     isoTime(e.startDate, e.startTime), isoTime(e.endDate, e.endTime),
-                                     quoted(e.description), Datovia::DataAccess::numberLiteral(e.amount))
+                                .arg(quoted(e.place), orNull("TxtDataInizio", isoDate(e.startDate)),
+                                     orNull("TxtDataFine", isoDate(e.endDate)),
+                                     orNull("TxtOraInizio", isoTime(e.startDate, e.startTime)),
+                                     orNull("TxtOraFine", isoTime(e.endDate, e.endTime)), quoted(e.description),
+                                     Datovia::DataAccess::numberLiteral(e.amount))
                                 .arg(m_cardId),
                             kMarvessa)
         && m_db->Execute(QStringLiteral("delete from eventisoci where [ide]=%1;").arg(m_cardId), false)

@@ -115,6 +115,7 @@ void CashScreen::build()
     date->setObjectName(QStringLiteral("TxtData"));
     date->setGeometry(120 / BRT2Base::kTwipsPerPixel, 360 / BRT2Base::kTwipsPerPixel, 2000 / BRT2Base::kTwipsPerPixel,
                       315 / BRT2Base::kTwipsPerPixel);
+    m_unsetDates.watch(date);
 
     const std::pair<const char*, void (CashScreen::*)()> clicks[] = {
         {"BtnNuovo", &CashScreen::BtnNuovo_Click},
@@ -245,8 +246,12 @@ void CashScreen::GetRecord(const QVariant& ID)
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     // The date as stored (ISO), not as the row's text shows it.
     const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
+    auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
+    m_unsetDates.clear();
     if (const auto date = plat::parseIsoDate(stored.toString()))
-        findChild<DTPicker*>(QStringLiteral("TxtData"))->setDate(date->date());
+        picker->setDate(date->date());
+    else if (!stored.isValid())
+        m_unsetDates.markUnset(picker); // saved empty again unless a date is picked
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
     const auto amount = plat::parseNumber(value("Importo"));
@@ -379,6 +384,7 @@ void CashScreen::BtnNuovo_Click()
     m_newRecord = true;
     m_editId = 0;
     m_loaded.clear();
+    m_unsetDates.clear();
     setEditState(true);
     selectEntry("TxtSelOperazione", kEntrata);
     ignoreErrors([&] { FCombo_Click(); });
@@ -408,8 +414,10 @@ void CashScreen::BtnModifica_Click()
 // rows of a transfer are written together or not at all.
 bool CashScreen::saveCard()
 {
-    const auto date = plat::storedDate(plat::dateText(findChild<DTPicker*>(QStringLiteral("TxtData"))->date()));
-    const QString dateValue = date && !date->isNull() ? quoted(date->toString()) : QStringLiteral("NULL");
+    auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
+    const auto date = plat::storedDate(plat::dateText(picker->date()));
+    const QString dateValue = date && !date->isNull() && !m_unsetDates.unset(picker) ? quoted(date->toString())
+                                                                                    : QStringLiteral("NULL");
     const QString amount = Datovia::DataAccess::numberLiteral(text(QStringLiteral("TxtImporto")));
     const QString operation = comboText("TxtSelOperazione");
     const QString account = text(QStringLiteral("TxtConto")), account2 = text(QStringLiteral("TxtConto2"));

@@ -5,6 +5,7 @@
 // the first account and one entering the second, in one transaction.
 // Every Main opens a screen of its own.
 #include "base/shared/RegistryScreen.h"
+#include "base/shared/UnsetDates.h"
 #include "framework/RowSnapshot.h"
 
 #include <QVariant>
@@ -65,6 +66,7 @@ private:
     qint64 m_editId = 0;
     // The movement the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
+    BRT2Base::UnsetDates m_unsetDates;
 };
 
 } // namespace BRT2Funzioni

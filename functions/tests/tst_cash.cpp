@@ -219,6 +219,9 @@ private slots:
         QTest::newRow("expense, cents") << "'2024-02-29', 'spesa', 'Uscita', 0.5, '(cod. C2) Cassa', '', "
                                            "'(cod. F1)   Forniture', '', 'Cassa', 'Banca', 'Fornitore', ''"
                                         << "29/02/2024";
+        // The picker cannot show "no date": none is stored back.
+        QTest::newRow("no date") << "NULL, 'senza data', 'Uscita', 3, '', '', '', '', 'Cassa', 'Banca', 'Altro', ''"
+                                 << "";
     }
     void unchangedSaveKeepsTheRow()
     {
@@ -238,14 +241,15 @@ private slots:
         open();
         pickRow(list(), 2);
         QCOMPARE(list()->itemText(2, 0), shownDate);
+        const QDate date = QDate::fromString(shownDate, QStringLiteral("dd/MM/yyyy"));
         clickTab(2);
-        QCOMPARE(control<DTPicker>(m_screen, QStringLiteral("TxtData"))->date(),
-                 QDate::fromString(shownDate, QStringLiteral("dd/MM/yyyy")));
+        if (date.isValid())
+            QCOMPARE(control<DTPicker>(m_screen, QStringLiteral("TxtData"))->date(), date);
         clickTab(1);
         pickRow(list(), 2);
         click(m_screen, QStringLiteral("BtnModifica"));
-        QCOMPARE(control<DTPicker>(m_screen, QStringLiteral("TxtData"))->date(),
-                 QDate::fromString(shownDate, QStringLiteral("dd/MM/yyyy")));
+        if (date.isValid())
+            QCOMPARE(control<DTPicker>(m_screen, QStringLiteral("TxtData"))->date(), date);
         click(m_screen, QStringLiteral("BtnSalva"));
         QCOMPARE(m_boxes->count(), 0);
         QVERIFY(!m_screen->editing());

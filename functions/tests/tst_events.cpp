@@ -136,6 +136,8 @@ private slots:
             "('Sala dell''Oratorio', '2026-03-05', '2026-03-06', '2026-03-05 21:30:00', '2026-03-06 01:15:00', "
             "'Assemblea dei soci', 'Assemblea', 1234.5), "
             "('Piazza', '2026-03-09', '2026-03-09', '2026-03-09', '2026-03-09', 'tre', '', NULL);");
+        // The pickers cannot show "no date": none is stored back.
+        sql("update CalendarioEventi set [ora fine]=NULL, [data fine]=NULL where ID=2");
         sql("insert into EventiSoci (Codice, Nome, Cognome, Importo, Presente, IDE) values "
             "('S01', 'Anna', 'Verdi', 12.5, 1, 2), ('S02', 'Bruno', 'Bianchi', NULL, 0, 2), "
             "('S03', 'Carla', 'Neri', 0, 1, 2), ('S01', 'Anna', 'Verdi', 3, 0, 1);");

@@ -144,40 +144,14 @@ private slots:
     }
     void dotIsRefused()
     {
-        QFETCH(QString, module);
-        QFETCH(QString, seed);
-        QFETCH(QString, box);
-        QFETCH(QString, field);
-        QFETCH(QString, stored);
-        QFETCH(QString, grid);
+        const auto [module, seed, box, field, stored, grid] = fetchRow();
         TestFolder folder;
         folder.sql(seed);
         const QString before = folder.sql(stored);
         MsgBoxRecorder boxes;
         host::HostWindow w;
-        w.resize(1280, 1024);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QPointer<QWidget> screen = w.openModule(module);
+        QPointer<QWidget> screen = typeAndSave(w, boxes, module, grid, box, QStringLiteral("22.5"));
         QVERIFY(screen);
-        settle();
-
-        // The stored record, then "Modifica".
-        auto* list = screen->findChild<plat::ListView*>();
-        QVERIFY(list);
-        QVERIFY2(list->itemCount() > 0, qPrintable(list->objectName()));
-        pickRow(list, 1);
-        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnModifica")));
-        settle();
-        if (!grid.isEmpty())
-            pickRow(control<plat::ListView>(screen, grid), 1);
-        QWidget* target = control(screen, box);
-        QVERIFY2(target->isEnabled() && target->isVisible(), qPrintable(box));
-        typeWhereDrawn(&w, target, QStringLiteral("22.5"));
-        QCOMPARE(text(screen, box), QStringLiteral("22.5"));
-        boxes.clear();
-        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
-        settle();
 
         QVERIFY2(boxes.count() >= 1, qPrintable(box));
         const QString prompt = boxes.calls().first().prompt;
@@ -189,7 +163,83 @@ private slots:
         QCOMPARE(folder.sql(stored), before);
         QCOMPARE(text(screen, box), QStringLiteral("22.5"));
         QVERIFY(isEnabled(screen, QStringLiteral("BtnSalva")));
-        if (screen)
+        close(w, screen);
+    }
+
+    // Blanks alone in a number box: stored as no number, or refused
+    // naming the field; never the database's own refusal.
+    void blanksAreNoEngineText_data() { dotIsRefused_data(); }
+    void blanksAreNoEngineText()
+    {
+        const auto [module, seed, box, field, stored, grid] = fetchRow();
+        TestFolder folder;
+        folder.sql(seed);
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        QPointer<QWidget> screen = typeAndSave(w, boxes, module, grid, box, QStringLiteral(" "));
+        QVERIFY(screen);
+        for (const auto& call : boxes.calls()) {
+            QVERIFY2(!call.prompt.contains(QLatin1String("rifiutato")) && !call.prompt.contains(QLatin1String("constraint")),
+                     qPrintable(call.prompt));
+            QVERIFY2(call.prompt.contains(QStringLiteral("\"%1\"").arg(field)), qPrintable(call.prompt));
+        }
+        const QString after = folder.sql(stored);
+        QVERIFY2(!after.contains(QLatin1String("' '")), qPrintable(after));
+        close(w, screen);
+    }
+
+private:
+    struct Row {
+        QString module, seed, box, field, stored, grid;
+    };
+    // The current row of dotIsRefused_data.
+    static Row fetchRow()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, seed);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, grid);
+        return {module, seed, box, field, stored, grid};
+    }
+
+    // Opens module in the host, "Modifica" on its first stored record,
+    // typed into box, "Salva"; returns the screen.
+    QPointer<QWidget> typeAndSave(host::HostWindow& w, MsgBoxRecorder& boxes, const QString& module,
+                                  const QString& grid, const QString& box, const QString& typed)
+    {
+        w.resize(1280, 1024);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return {};
+        QPointer<QWidget> screen = w.openModule(module);
+        if (!screen)
+            return {};
+        settle();
+        // The stored record, then "Modifica".
+        auto* list = screen->findChild<plat::ListView*>();
+        if (!list || list->itemCount() == 0)
+            return {};
+        pickRow(list, 1);
+        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnModifica")));
+        settle();
+        if (!grid.isEmpty())
+            pickRow(control<plat::ListView>(screen, grid), 1);
+        QWidget* target = control(screen, box);
+        if (!target->isEnabled() || !target->isVisible())
+            return {};
+        typeWhereDrawn(&w, target, typed);
+        boxes.clear();
+        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
+        settle();
+        return screen;
+    }
+
+    void close(host::HostWindow& w, QPointer<QWidget> screen)
+    {
+        if (screen && screen->findChild<QWidget*>(QStringLiteral("BtnAnnulla")) &&
+            isEnabled(screen, QStringLiteral("BtnAnnulla")))
             clickWhereDrawn(&w, control(screen, QStringLiteral("BtnAnnulla")));
         settle();
         if (screen)

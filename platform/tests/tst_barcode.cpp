@@ -73,8 +73,55 @@ private slots:
         QTest::newRow("EAN-13, wrong check digit") << 5 << "4006381333932"
                                                    << "Cifra di controllo errata (dovrebbe essere 1)";
         QTest::newRow("EAN, letters") << 5 << "ABC" << "Il codice contiene caratteri che la simbologia non ammette";
-        QTest::newRow("EAN, too long") << 5 << "12345678901234567" << "Lunghezza del codice non ammessa";
+        QTest::newRow("EAN, too long") << 5 << "12345678901234567"
+                                       << "Un codice EAN ha 7 o 8 cifre (EAN-8), 12 o 13 (EAN-13): il codice ne ha 17";
+        QTest::newRow("code 93, too long") << 9 << QString(200, QLatin1Char('A')) << "Lunghezza del codice non ammessa";
         QTest::newRow("empty") << 8 << "" << "Nessun codice";
+        // Codes the symbology would pad, prefix or renumber.
+        QTest::newRow("interleaved, odd length")
+            << 2 << "1234567" << "Interleaved 2 of 5 codifica le cifre a coppie, ne vuole un numero pari: il codice ne ha 7";
+        QTest::newRow("codabar, digits only")
+            << 7 << "1234567" << "Codabar vuole un carattere di inizio e uno di fine (A, B, C o D), per esempio A1234567B";
+        QTest::newRow("codabar, no stop") << 7 << "A1234567"
+                                          << "Codabar vuole un carattere di inizio e uno di fine (A, B, C o D)";
+        QTest::newRow("ISBN, no prefix") << 11 << "1234567890123" << "Un codice ISBN inizia con 978 o 979";
+        QTest::newRow("ISBN-10") << 11 << "0306406152" << "Un codice ISBN ha 13 cifre: il codice ne ha 10";
+        QTest::newRow("ISBN, 12 digits") << 11 << "978123456789" << "Un codice ISBN ha 13 cifre: il codice ne ha 12";
+        QTest::newRow("EAN, short") << 5 << "123" << "Un codice EAN ha 7 o 8 cifre (EAN-8), 12 o 13 (EAN-13): il codice ne ha 3";
+        QTest::newRow("EAN, 11 digits") << 5 << "12345678901"
+                                        << "Un codice EAN ha 7 o 8 cifre (EAN-8), 12 o 13 (EAN-13): il codice ne ha 11";
+        QTest::newRow("UPC-A, short") << 6 << "123" << "Un codice UPC-A ha 11 o 12 cifre: il codice ne ha 3";
+        QTest::newRow("UPC-E, six digits") << 10 << "123456" << "Un codice UPC-E ha 7 o 8 cifre: il codice ne ha 6";
+        QTest::newRow("code 39, small letters") << 3 << "abc" << "La simbologia stamperebbe ABC invece di abc";
+    }
+
+    // What a scanner reads is what was typed, a check character appended
+    // at most.
+    void printedAsTyped_data()
+    {
+        QTest::addColumn<int>("symbology");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("interleaved, even length") << 2 << "01234567";
+        QTest::newRow("codabar") << 7 << "A1234567B";
+        QTest::newRow("ISBN 978") << 11 << "9781234567897";
+        QTest::newRow("ISBN 979") << 11 << "9791234567896";
+        QTest::newRow("EAN-13 without its check digit") << 5 << "978020137962";
+        QTest::newRow("EAN-8 with add-on") << 5 << "1234567+12";
+        QTest::newRow("UPC-A") << 6 << "12345678901";
+        QTest::newRow("UPC-E") << 10 << "1234567";
+        QTest::newRow("code 11") << 0 << "12-3";
+        QTest::newRow("code 39") << 3 << "ART-42";
+        QTest::newRow("pharmacode") << 14 << "1234";
+    }
+    void printedAsTyped()
+    {
+        QFETCH(int, symbology);
+        QFETCH(QString, code);
+        Axbarcode b;
+        b.setSymbology(qint16(symbology));
+        b.setCode(code);
+        QCOMPARE(b.errorText(), QString());
+        QVERIFY(!b.picture().isNull());
     }
     void refusals()
     {

@@ -329,8 +329,9 @@ private slots:
         r.show();
         QCOMPARE(pages, 1);
         QCOMPARE(boxes.count(), 2);
+        // A print to a file that cannot be written says why, as a save does.
         QCOMPARE(boxes.calls()[1].prompt,
-                 QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."));
+                 QStringLiteral("Impossibile salvare il file y.pdf: la cartella non esiste: scegliere un'altra cartella."));
         QCOMPARE(boxes.calls()[1].icon(), int(vbCritical));
 
         // A cancelled printer dialog prints nothing and says nothing.

@@ -217,10 +217,10 @@ private slots:
                                       << 1 << notANumber;
         QTest::newRow("sql as a number") << Conds{cond(FImporto, FB::Equal, "1 or 1=1")} << 0 << notANumber;
         QTest::newRow("dot as decimal") << Conds{cond(FImporto, FB::Equal, "22.5")} << 0 << notANumber;
-        QTest::newRow("not a date") << Conds{cond(FData, FB::Greater, "31/02/2020")} << 0
-                                    << "La data inserita non è valida.";
-        QTest::newRow("text as a date") << Conds{cond(FData, FB::Equal, "ieri")} << 0
-                                        << "La data inserita non è valida.";
+        const QString notADate = QString::fromUtf8("Il campo \"Data registrazione\" non contiene una data valida: "
+                                                   "scrivere una data del calendario nella forma gg/mm/aaaa.");
+        QTest::newRow("not a date") << Conds{cond(FData, FB::Greater, "31/02/2020")} << 0 << notADate;
+        QTest::newRow("text as a date") << Conds{cond(FData, FB::Equal, "ieri")} << 0 << notADate;
         QTest::newRow("outside the choices") << Conds{cond(FOperazione, FB::Equal, "Rimborso")} << 0
                                              << "Il valore scelto non è tra quelli ammessi.";
         QTest::newRow("like on a number") << Conds{cond(FImporto, FB::Contains, "1")} << 0
@@ -509,7 +509,9 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("number") << "Importo:" << "12a" << QString::fromUtf8("Il campo \"Importo\" non contiene un numero valido.\nScrivere il numero nella forma 1.234,56 (la virgola per i decimali, il punto solo per separare le migliaia).") << "1.500"
                                 << " where Importo = 1500 order by Codice";
-        QTest::newRow("date") << "Data registrazione:" << "32/01/2026" << "La data inserita non è valida."
+        QTest::newRow("date") << "Data registrazione:" << "32/01/2026"
+                              << QString::fromUtf8("Il campo \"Data registrazione\" non contiene una data valida: "
+                                                   "scrivere una data del calendario nella forma gg/mm/aaaa.")
                               << "31/01/2026" << " where substr(Data,1,10) = '2026-01-31' order by Codice";
     }
     void badValueKeepsDialogOpen()

@@ -246,7 +246,8 @@ void FittingTest::pdfThatCannotOpenSaysSoOnce()
     pdf.Filename = QStringLiteral("/no/such/folder/x.pdf");
     PrinterObject d;
     QVERIFY(!d.SetDevice(&pdf, QStringLiteral("Fattura 12")));
-    QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("Impossibile aprire il file: /no/such/folder/x.pdf")});
+    QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("Impossibile salvare il file x.pdf: la cartella non esiste: "
+                                                         "scegliere un'altra cartella.")});
     QCOMPARE(boxes.last().title, QStringLiteral("Fattura 12"));
     QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
     QVERIFY(d.Width() > 0 && d.Height() > 0);

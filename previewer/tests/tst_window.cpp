@@ -8,6 +8,7 @@
 
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
+#include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/Ui.h"
@@ -121,6 +122,7 @@ private slots:
     void exportsPdfPageByPage();
     void exportsBitmapOfShownPageAt150_data();
     void exportsBitmapOfShownPageAt150();
+    void pdfThatCannotBeWrittenIsReported_data();
     void pdfThatCannotBeWrittenIsReported();
     void otherFolderWithoutTemplates();
 };
@@ -514,19 +516,47 @@ void WindowTest::exportsBitmapOfShownPageAt150()
     QVERIFY(ink);
 }
 
+void WindowTest::pdfThatCannotBeWrittenIsReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "manca/x.pdf" << false << "la cartella non esiste: scegliere un'altra cartella";
+    QTest::newRow("full disk") << "x.pdf" << true << "spazio su disco esaurito: liberare spazio e riprovare";
+}
+
+// The message says why, as every file the suite writes; an older file of
+// that name stays as it was.
 void WindowTest::pdfThatCannotBeWrittenIsReported()
 {
+    QFETCH(QString, file);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
     Document doc;
     Form1* f = doc.start(QStringLiteral("Fattura 12"));
     QVERIFY(f);
     plat::testing::DialogRecorder dialogs;
-    const QString path = doc.fx.folder.file(QStringLiteral("manca/x.pdf"));
+    const QString path = doc.fx.folder.file(file);
+    if (fullDisk) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+    }
     dialogs.answerSave(path, 1);
+    const auto previous = plat::setWriteFault([fullDisk](const QString&) { return fullDisk ? qint64(100) : -1; });
     f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
-    QCOMPARE(doc.fx.boxes.prompts(), QStringList{QStringLiteral("Impossibile aprire il file: ") + path});
+    plat::setWriteFault(previous);
+    QCOMPARE(doc.fx.boxes.prompts(),
+             QStringList{QStringLiteral("Impossibile salvare il file x.pdf: ") + reason + QLatin1Char('.')});
     QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Fattura 12"));
     QVERIFY(f->isEnabled());
-    QVERIFY(!QFile::exists(path));
+    if (fullDisk) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("vecchio"));
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 void WindowTest::otherFolderWithoutTemplates()

@@ -376,6 +376,8 @@ void Editors::refusedSaveKeepsTheEdit_data()
     QTest::newRow("percent sign") << "10%" << "non contiene un numero valido";
     QTest::newRow("above 100") << "225" << "deve essere compreso tra 0 e 100";
     QTest::newRow("negative") << "-1" << "deve essere compreso tra 0 e 100";
+    QTest::newRow("one blank") << " " << "Inserire un valore nel campo";
+    QTest::newRow("blanks") << "   " << "Inserire un valore nel campo";
 }
 
 void Editors::refusedSaveKeepsTheEdit()
@@ -393,7 +395,8 @@ void Editors::refusedSaveKeepsTheEdit()
     // what was typed.
     QCOMPARE(f.boxes.count(), 1);
     QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
-    QVERIFY2(f.boxes.last().prompt.startsWith(QStringLiteral("Il campo \"Iva %\" ") + refusal),
+    QVERIFY2(f.boxes.last().prompt.contains(QStringLiteral("campo \"Iva %\"")) &&
+                 f.boxes.last().prompt.contains(refusal),
              qPrintable(f.boxes.last().prompt));
     QVERIFY(s->isEditing());
     QCOMPARE(text(s, QStringLiteral("TxtIva")), typed);

@@ -76,6 +76,8 @@ private slots:
     void taskbarEntry();
     void memberOrder_data();
     void memberOrder();
+    void lastOfManyRows_data();
+    void lastOfManyRows();
 };
 
 void Pickers::firstCancelLeavesEmptySlots()
@@ -352,6 +354,54 @@ void Pickers::memberOrder()
     QCOMPARE(found, properties);
     QVERIFY(plat::hasMethod(object.get(), "Main"));
     QCOMPARE(plat::hasMethod(object.get(), "ShowSelectDialog"), pickerConfig(className) != nullptr);
+}
+
+void Pickers::lastOfManyRows_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameColumn");
+    QTest::addColumn<QString>("nameSlot");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("banks") << "TBanche" << "banche" << "[Ragione sociale]" << "Nome" << 50000;
+    QTest::newRow("nations") << "TNazioni" << "Nazioni" << "Nome" << "Nome" << 1200;
+    QTest::newRow("VAT rates") << "AliquoteIva" << "AliquoteIva" << "Descrizione" << "Nome" << 1200;
+    QTest::newRow("cash desks") << "TCasse" << "Casse" << "Descrizione" << "Descrizione" << 1200;
+}
+
+// A table far longer than a page: the list reads on as the user scrolls,
+// and the last row, chosen by a click, is the one returned.
+void Pickers::lastOfManyRows()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, table);
+    QFETCH(QString, nameColumn);
+    QFETCH(QString, nameSlot);
+    QFETCH(int, rows);
+    Fixture f;
+    f.folder.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                "insert into %2 (Codice, %3) select printf('K%06d', i), 'Riga ' || i from n")
+                     .arg(rows)
+                     .arg(table, nameColumn));
+    if (table == QLatin1String("banche"))
+        f.folder.sql(QStringLiteral("update banche set IBAN = 'IT' || ID, Abi = 'A' || ID"));
+    const QString last = QStringLiteral("K%1").arg(rows, 6, 10, QLatin1Char('0'));
+    QVERIFY(show(className, [&](QWidget* d) {
+        plat::ListView* lv = list(d);
+        QCOMPARE(lv->itemCount(), 500);
+        scrollToLastRow(lv);
+        QCOMPARE(lv->itemCount(), rows);
+        QCOMPARE(lv->itemText(rows), last);
+        pickRow(lv, rows);
+        QCOMPARE(text(d, QStringLiteral("TxtCodice")), last);
+        click(d, QStringLiteral("BtnSeleziona"));
+    }));
+    QCOMPARE(prop(className, "Codice"), last);
+    QCOMPARE(prop(className, nameSlot.toLatin1()), QStringLiteral("Riga %1").arg(rows));
+    if (table == QLatin1String("banche")) {
+        QCOMPARE(prop(className, "IBAN"), QStringLiteral("IT%1").arg(rows));
+        QCOMPARE(prop(className, "Abi"), QStringLiteral("A%1").arg(rows));
+    }
 }
 
 QTEST_MAIN(Pickers)

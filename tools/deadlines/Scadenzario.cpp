@@ -2,6 +2,7 @@
 
 #include "base/registries/PersonPickers.h"
 #include "base/shared/BaseLibrary.h"
+#include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
@@ -152,6 +153,13 @@ void FScadenzario::build()
     };
     makeSide(*m_ric, QStringLiteral("Ric"), 1, QStringLiteral("Cliente"));
     makeSide(*m_ver, QStringLiteral("Ver"), 2, QStringLiteral("Fornitore"));
+    for (const QString& kind : {QStringLiteral("Ric"), QStringLiteral("Ver")}) {
+        const QString table = QStringLiteral("Scadenzario");
+        Datovia::boundByColumn(findChild<QWidget*>(kind + QStringLiteral("Cliente")), table, QStringLiteral("Cliente"));
+        Datovia::boundByColumn(findChild<QWidget*>(kind + QStringLiteral("TDoc")), table,
+                               QStringLiteral("Tipo di documento"));
+        Datovia::boundByColumn(findChild<QWidget*>(kind + QStringLiteral("NDoc")), table, QStringLiteral("N° documento"));
+    }
     // Hidden holders of the background and toolbar pictures.
     m_background = place<QWidget>(this, QStringLiteral("Image2"), {});
     m_toolbarPicture = place<QWidget>(this, QStringLiteral("Image1"), {});

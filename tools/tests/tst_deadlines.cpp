@@ -312,24 +312,48 @@ private slots:
         QCOMPARE(text(s, "RicTotale"), command == "BtnNuovo" ? QString() : QString("10"));
     }
 
-    // The "Da versare" boxes take at most 45 typed characters.
+    // The "Da versare" boxes take at most 45 typed characters; every box
+    // at most what its column keeps.
     void typedLimit_data()
     {
         QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("typed");
         QTest::addColumn<int>("length");
-        QTest::newRow("pay counterpart") << "VerCliente" << 45;
-        QTest::newRow("pay amount") << "VerImporto" << 45;
-        QTest::newRow("collect counterpart") << "RicCliente" << 60;
+        QTest::newRow("pay counterpart") << "VerCliente" << 60 << 45;
+        QTest::newRow("pay amount") << "VerImporto" << 60 << 45;
+        QTest::newRow("collect counterpart, short") << "RicCliente" << 60 << 60;
+        QTest::newRow("collect counterpart") << "RicCliente" << 300 << 255;
+        QTest::newRow("collect document type") << "RicTDoc" << 300 << 255;
+        QTest::newRow("collect document number") << "RicNDoc" << 60 << 50;
     }
     void typedLimit()
     {
         QFETCH(QString, box);
+        QFETCH(int, typed);
         QFETCH(int, length);
         FScadenzario* s = open();
         tab(s, box.startsWith("Ver") ? 2 : 1);
         click(s, "BtnNuovo");
-        type(s, box, QString(60, QLatin1Char('x')));
+        type(s, box, QString(typed, QLatin1Char('x')));
         QCOMPARE(text(s, box).size(), length);
+    }
+
+    // What was typed is what the database keeps: nothing beyond a column.
+    void longTextsKeepToTheirColumns()
+    {
+        FScadenzario* s = open();
+        tab(s, 1);
+        click(s, "BtnNuovo");
+        type(s, "RicCliente", QString(300, QLatin1Char('c')));
+        type(s, "RicTDoc", QString(300, QLatin1Char('t')));
+        type(s, "RicNDoc", QString(60, QLatin1Char('9')));
+        type(s, "RicImporto", "10");
+        click(s, "BtnSalva");
+        QVERIFY(!s->editing());
+        QCOMPARE(sql("select length(Cliente) || '|' || length([Tipo di documento]) || '|' || length([N° documento]) "
+                     "from Scadenzario"),
+                 QString("255|255|50"));
+        QCOMPARE(text(s, "RicCliente"), QString(255, QLatin1Char('c')));
     }
 
     void refusedAmountKeepsTheCard()

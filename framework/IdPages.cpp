@@ -1,0 +1,35 @@
+#include "framework/IdPages.h"
+
+#include "framework/DataAccess.h"
+#include "platform/ListView.h"
+
+namespace Datovia {
+
+void fillWithIdsByPages(DataAccess& db, plat::ListView* list, const QString& sql)
+{
+    if (!list)
+        return;
+    list->clearItems();
+    list->clearColumnHeaders();
+    db.Execute(sql, true);
+    QStringList columns = db.ResultColumns();
+    if (!columns.isEmpty())
+        columns.removeLast(); // the ID is not shown
+    for (const QString& c : columns)
+        list->addColumnHeader(c);
+    // Each row keeps its ID in the cell after the shown ones.
+    db.ListByPages(list, sql);
+}
+
+qint64 rowId(const plat::ListView* list, int index)
+{
+    if (!list || index < 1 || index > list->itemCount())
+        return -1;
+    const QTreeWidgetItem* it = list->topLevelItem(index - 1);
+    const QVariant kept = it->data(0, Qt::UserRole);
+    bool ok = false;
+    const qint64 id = kept.isValid() ? kept.toLongLong(&ok) : it->text(list->columnCount()).toLongLong(&ok);
+    return ok ? id : -1;
+}
+
+} // namespace Datovia
