@@ -3,7 +3,9 @@
 #include "framework/DataAccess.h"
 #include "platform/RuntimeError.h"
 
+#include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -63,6 +65,12 @@ void boundByColumn(QWidget* box, const QString& table, const QString& column)
     const int size = textColumnSize(table, column);
     if (size <= 0)
         return;
+    // A combo is typed into through its edit line.
+    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        if (QLineEdit* line = combo->lineEdit(); line && line->maxLength() > size)
+            line->setMaxLength(size);
+        return;
+    }
     const QVariant current = box->property("MaxLength");
     const QVariant qt = current.isValid() ? current : box->property("maxLength");
     if (!qt.isValid())

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
 #include "platform/Clock.h"
@@ -369,15 +370,39 @@ void LookupEditor::ListView1_Click()
         return;
     m_currentRow = i;
     m_currentId = m_buffer->GetFieldValue(i - 1, QStringLiteral("ID"));
+    // The row as stored now, which a save checks again; the rows read
+    // with the list when it is gone.
+    bool read = false;
+    plat::ignoreErrors([&] { read = isId(m_currentId) && readCurrent(); });
+    if (!read)
+        fillCard(*m_buffer, i - 1);
+}
+
+void LookupEditor::fillCard(const Datovia::DbRecordset& rows, int row)
+{
     for (const CardBox& b : m_config.card) {
         if (b.field.isEmpty())
             continue;
         QString value;
-        plat::ignoreErrors([&] { value = m_buffer->GetFieldValue(i - 1, b.field); });
+        plat::ignoreErrors([&] { value = rows.GetFieldValue(row, b.field); });
         setBox(b.name, value);
         if (m_config.kinds && b.name == m_config.kinds->holder)
             applyKindText(value);
     }
+}
+
+bool LookupEditor::readCurrent()
+{
+    m_stored.clear();
+    Datovia::DbRecordset row;
+    // Read apart from the record buffer, which stays in step with the list.
+    m_db->Execute(QStringLiteral("select * from %1 where ID=%2;").arg(m_config.table, m_currentId), true);
+    m_db->GetData(row, 1, 1);
+    if (row.RecordsCount() == 0)
+        return false;
+    fillCard(row, 0);
+    m_stored.take(*m_db, m_config.table, QStringLiteral("ID"), m_currentId.toLongLong());
+    return true;
 }
 
 void LookupEditor::Kind_Click(int index)
@@ -501,6 +526,9 @@ bool LookupEditor::isDuplicate()
 
 void LookupEditor::BtnSalva_Click()
 {
+    // A code is stored without the blanks around it.
+    if (!m_config.duplicateBox.isEmpty() && boxText(m_config.duplicateBox) != boxText(m_config.duplicateBox).trimmed())
+        setBox(m_config.duplicateBox, boxText(m_config.duplicateBox).trimmed());
     if (m_config.requireAllFields) {
         for (const CardBox* b : sql::writtenBoxes(m_config))
             if (boxText(b->name).isEmpty()) {
@@ -524,6 +552,16 @@ void LookupEditor::BtnSalva_Click()
         // The check and the write in one transaction: no other workstation
         // can store the same value in between.
         Datovia::Transaction tx(*m_db);
+        if (!m_newRecord) {
+            // Another workstation's change since the card was filled is
+            // never written over: the edit and its lock stay.
+            const QString conflict = m_stored.conflict(*m_db);
+            if (!conflict.isEmpty()) {
+                tx.rollback();
+                plat::MsgBox(conflict, plat::vbCritical, kTitle2);
+                return;
+            }
+        }
         if (isDuplicate()) {
             tx.rollback();
             plat::MsgBox(m_config.duplicateMessage, plat::vbInformation, kTitle);

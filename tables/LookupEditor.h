@@ -3,6 +3,7 @@
 // for the selected row, with a record lock while a row is changed. One
 // class serves every editor of the library; an EditorConfig row makes it
 // the nations, banks, carriers ... editor.
+#include "framework/RowSnapshot.h"
 #include "tables/EditorConfig.h"
 
 #include <QImage>
@@ -76,6 +77,11 @@ private:
     bool takeLock(QString& refusal);
     void releaseLock();
     QStringList quotedValues() const;
+    // The card from row (from 0) of rows.
+    void fillCard(const Datovia::DbRecordset& rows, int row);
+    // The current row read into the card as stored now (and kept for the
+    // save's check); false when it is gone.
+    bool readCurrent();
     bool isDuplicate();
     void endEdit();
 
@@ -94,6 +100,8 @@ private:
     bool m_tile = false;
     bool m_started = false;
     QString m_heldLock;
+    // The row being changed, as the card was filled from it.
+    Datovia::RowSnapshot m_stored;
 };
 
 // The lock's date and time as the editors write it: the date directly

@@ -1,6 +1,7 @@
 // Creating, editing, saving and deleting articles; the filter, the pages,
 // the picture, the supplier and the labels.
 #include "base/articles/ArticlesScreen.h"
+#include "framework/ColumnBounds.h"
 
 #include "base/registries/CodeProposal.h"
 #include "base/registries/PersonPickers.h"
@@ -129,10 +130,21 @@ void AArticoli::BtnNuovo_Click()
 void AArticoli::BtnModifica_Click()
 {
     m_newRecord = false;
+    // The edit is of the row chosen on the list, whatever card was shown.
+    if (listView()->selectedIndex() > 0 && selectedCode() != text(QStringLiteral("Codice")))
+        ignoreErrors([&] { showSelectedCard(); });
     setEditState(true);
     ignoreErrors([&] { selectTab(2); });
     m_oldCode = text(QStringLiteral("Codice"));
     UnLockText();
+}
+
+void AArticoli::boundTextBoxes()
+{
+    for (const Column& c : kInsert)
+        if (c.control && c.value == textValue)
+            Datovia::boundByColumn(ctl(QString::fromLatin1(c.control)), QStringLiteral("articoli"),
+                                   QString::fromLatin1(c.column));
 }
 
 bool AArticoli::insertRecord()
@@ -175,12 +187,15 @@ void AArticoli::BtnSalva_Click()
                                    {"CostoBase", "Costo base €"},
                                    {"CostoAltriElementi", "Costo altri elementi €"}}))
         return;
-    const QString code = text(QStringLiteral("Codice"));
+    // A code is stored without the blanks around it.
+    const QString code = text(QStringLiteral("Codice")).trimmed();
+    if (code != text(QStringLiteral("Codice")))
+        setText(QStringLiteral("Codice"), code);
     // Only a new code is checked; a refused statement has been reported,
     // and the edit stays open with what was typed.
     if (!saveChecked(
             code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code); },
-            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
+            [&] { return m_newRecord ? insertRecord() : updateRecord(); }, true, m_newRecord ? nullptr : &m_stored))
         return;
     toBrowse();
     setEnabled(QStringLiteral("BtnModifica"), true);

@@ -53,16 +53,16 @@ const CardColumn kCard[] = {{"Codice", "Codice", nullptr},
                             {"Immagine", "immagine", nullptr},
                             {"UM", "UM", nullptr}};
 
-// A stored number as the card shows it. A stock with decimals keeps them:
-// saving the card again must not round what another screen stored.
+// A stored number as the card shows it. A value with more decimals than
+// the pattern shows keeps them: saving the card again must not round what
+// another screen stored.
 QString shownNumber(const QString& stored, const char* pattern)
 {
     const auto n = plat::parseNumber(stored);
     if (!pattern || !n)
         return stored;
-    if (QLatin1String(pattern) == QLatin1String("#,0") && *n != std::floor(*n))
-        return stored;
-    return plat::formatNumber(*n, QString::fromLatin1(pattern));
+    const QString shown = plat::formatNumber(*n, QString::fromLatin1(pattern));
+    return plat::parseNumber(shown) == n ? shown : stored;
 }
 
 // The statements of the upgrade, in order.
@@ -190,9 +190,11 @@ void AArticoli::GetRecord(const QVariant& IDCodice)
     QVariant from = 1, length = kPageRows;
     m_db->GetData(row, from, length);
     if (row.RecordsCount() == 0) {
+        m_stored.clear();
         ClearForm(this);
         return;
     }
+    m_stored.take(*m_db, QStringLiteral("articoli"), QStringLiteral("Codice"), IDCodice.toString());
     // The thresholds of the article shown before take no part in the check
     // that keeps the minimum under the maximum.
     setText(QStringLiteral("ScortaMinima"), QStringLiteral("0"));
@@ -274,6 +276,7 @@ void AArticoli::showCard()
     if (listView()->selectedIndex() > 0) {
         GetRecord(selectedCode());
     } else {
+        m_stored.clear();
         ClearForm(this);
         clearPicture();
     }
@@ -281,10 +284,12 @@ void AArticoli::showCard()
 
 void AArticoli::showSelectedCard()
 {
-    if (listView()->selectedIndex() > 0)
+    if (listView()->selectedIndex() > 0) {
         GetRecord(selectedCode());
-    else
+    } else {
+        m_stored.clear();
         ClearForm(this);
+    }
 }
 
 void AArticoli::TabStrip1_Click()

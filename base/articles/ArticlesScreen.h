@@ -83,6 +83,8 @@ private:
     void Giacenza_LostFocus(FText* box);
 
     void build();
+    // Each text box takes no more than its column keeps.
+    void boundTextBoxes();
     void buildCard();
     void wire();
     void designState();

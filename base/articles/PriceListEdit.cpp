@@ -69,11 +69,21 @@ void PriceListScreen::BtnModifica_Click()
 // code or a refused statement leaves the stored lists as they were.
 PriceListScreen::SaveOutcome PriceListScreen::saveList()
 {
+    // A code is stored without the blanks around it.
+    if (text(QStringLiteral("Codice")) != text(QStringLiteral("Codice")).trimmed())
+        setText(QStringLiteral("Codice"), text(QStringLiteral("Codice")).trimmed());
     const QString code = Datovia::DataAccess::quote(text(QStringLiteral("Codice")));
     const QString description = Datovia::DataAccess::quote(text(QStringLiteral("Descrizione")));
     const plat::ListView* grid = listView(QStringLiteral("ListView2"));
     Datovia::Transaction tx(*m_db);
+    if (tx.failed())
+        return SaveOutcome::Failed;
     if (!m_newRecord) {
+        // Another workstation's change to the list, or to any of its rows,
+        // is never written over with what this card loaded before it.
+        m_conflict = m_stored.conflict(*m_db);
+        if (!m_conflict.isEmpty())
+            return SaveOutcome::Changed;
         if (!m_db->ExecuteRecord(QStringLiteral("Delete from %1 where codice ='%2';").arg(m_cfg.listTable, code),
                                  kMsgTitle)
             || !m_db->Execute(QStringLiteral("delete from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
@@ -123,6 +133,8 @@ void PriceListScreen::BtnSalva_Click()
     if (outcome == SaveOutcome::Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
                      kMsgTitle);
+    if (outcome == SaveOutcome::Changed)
+        plat::MsgBox(m_conflict, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
     // A refused save keeps the edit open with everything typed.
     if (outcome != SaveOutcome::Saved)
         return;

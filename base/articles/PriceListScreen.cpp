@@ -138,6 +138,7 @@ void PriceListScreen::GetRecord()
 {
     const QString id = listIdLiteral();
     if (id.isEmpty()) {
+        m_stored.clear();
         ClearForm(this);
         return;
     }
@@ -147,9 +148,17 @@ void PriceListScreen::GetRecord()
         m_db->GetData(row, QVariant(1), QVariant(kPage));
     });
     if (row.RecordsCount() == 0) {
+        m_stored.clear();
         ClearForm(this);
         return;
     }
+    // What a save must find unchanged: the list and every row of it.
+    ignoreErrors([&] {
+        const QString code = row.GetFieldValue(0, QStringLiteral("Codice"));
+        m_stored.take(*m_db, m_cfg.listTable, QStringLiteral("Codice"), code);
+        m_stored.takeChildren(*m_db, m_cfg.rowTable,
+                              QStringLiteral("codice = '%1'").arg(Datovia::DataAccess::quote(code)));
+    });
     ignoreErrors([&] {
         setText(QStringLiteral("Codice"), row.GetFieldValue(0, QStringLiteral("Codice")));
         setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("descrizione")));

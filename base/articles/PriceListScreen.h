@@ -77,7 +77,7 @@ private:
     QString proposeCode();
     void percentValidate(const QString& box, QStringList& values);
     // Writes the list and its rows; false when refused or failed.
-    enum class SaveOutcome { Saved, Taken, Failed };
+    enum class SaveOutcome { Saved, Taken, Changed, Failed };
     SaveOutcome saveList();
     QString listIdLiteral() const;
 
@@ -87,6 +87,7 @@ private:
     bool m_newRecord = false;
     QStringList m_ricarichi, m_sconti, m_imponibili, m_prezziFinali;
     QString m_ivaArticolo;
+    QString m_conflict; // why the last save found the stored list changed
 };
 
 } // namespace BRT2Base

@@ -69,6 +69,8 @@ protected:
 private:
     friend class FattLinee;
     void buildLayout();
+    // Each header box takes no more than its column keeps.
+    void boundTextBoxes();
     void connectHandlers();
     void paintPictures();
 

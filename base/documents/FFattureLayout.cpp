@@ -162,6 +162,7 @@ void FFatture::buildLayout()
     numberingPanel(l);
     l << K{K::Holder, "Image1", "", 0, 0, 0, 0, {}} << K{K::Holder, "Image2", "", 0, 0, 0, 0, {}};
     buildScreen(this, l, 11940, 7920);
+    boundTextBoxes();
 
     // The column is "ToolBar"; two of its buttons are plain buttons.
     for (auto* b : ctl(QStringLiteral("ToolBar"))->findChildren<FCommand*>()) {

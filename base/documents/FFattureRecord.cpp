@@ -6,6 +6,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
@@ -86,6 +87,13 @@ const char* const kNumberCaptions[] = {"Sconto %", "Spese bancarie", "Spese tras
 const char* const kLineNumberCaptions[] = {"Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"};
 
 } // namespace
+
+void FFatture::boundTextBoxes()
+{
+    for (const HeaderColumn& c : kTextColumns)
+        Datovia::boundByColumn(findChild<QWidget*>(QLatin1String(c.control)), QStringLiteral("fatture"),
+                               QString::fromUtf8(c.column));
+}
 
 void FFatture::GetRecord(qint64 id)
 {

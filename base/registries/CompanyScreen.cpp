@@ -10,6 +10,7 @@
 #include "framework/FormStretch.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -135,6 +136,7 @@ void CompanyScreen::Form_Load()
         m_db->Execute(QStringLiteral("select * from [azienda];"), true);
         QVariant from = 1, length = 1;
         m_db->GetData(work, from, length);
+        m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
     });
     if (work.RecordsCount() == 0) {
         ClearForm(this);
@@ -198,10 +200,28 @@ void CompanyScreen::Command1_Click()
                                      [&](const CompanyField& c) { return qstrcmp(c.box, box) == 0; });
         sets << QStringLiteral("[%1]='%2'").arg(QString::fromUtf8(f->column), value);
     }
-    // One row: the statement has no condition. A refused update keeps
+    // One row: the statement has no condition. A refused update, or a
+    // row another workstation changed since the card was filled, keeps
     // the screen open with what was typed.
-    if (m_db && m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false))
+    if (!m_db)
+        return;
+    QString conflict;
+    bool saved = false;
+    plat::reported([&] {
+        Datovia::Transaction tx(*m_db);
+        if (tx.failed())
+            return;
+        conflict = m_stored.conflict(*m_db);
+        saved = conflict.isEmpty()
+             && m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false)
+             && tx.commit();
+    });
+    if (!conflict.isEmpty())
+        plat::MsgBox(conflict, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    if (saved) {
+        m_stored.retake(*m_db);
         unload();
+    }
 }
 
 void CompanyScreen::Command2_Click()

@@ -1,6 +1,8 @@
 #pragma once
 // The company-data screen "Anagrafica azienda" (Form1): the single row of
 // azienda, edited at all times, with the company's logo.
+#include "framework/RowSnapshot.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -38,6 +40,8 @@ private:
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
+    // The company's row as the card was filled from it.
+    Datovia::RowSnapshot m_stored;
     bool m_tile = false;
 };
 

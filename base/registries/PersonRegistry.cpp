@@ -95,7 +95,9 @@ void PersonRegistry::GetRecord(const QVariant& IDCodice)
         }
         setEnabled(QStringLiteral("BtnModifica"), true);
         setEnabled(QStringLiteral("BtnElimina"), true);
+        m_stored.take(*m_db, m_cfg.table, QStringLiteral("Codice"), IDCodice.toString());
     } else {
+        m_stored.clear();
         ClearForm(this);
     }
 }
@@ -113,10 +115,12 @@ void PersonRegistry::UnLockText()
 void PersonRegistry::showCard()
 {
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
-    if (list->selectedIndex() > 0)
+    if (list->selectedIndex() > 0) {
         GetRecord(list->itemText(list->selectedIndex()));
-    else
+    } else {
+        m_stored.clear();
         ClearForm(this);
+    }
 }
 
 void PersonRegistry::BtnCerca_Click()

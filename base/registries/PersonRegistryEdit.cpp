@@ -50,9 +50,12 @@ QString PersonRegistry::proposeCode()
 void PersonRegistry::BtnModifica_Click()
 {
     m_newRecord = false;
-    setEditButtons(true);
+    // The edit starts from the chosen row as stored now.
     if (selectedTab() != 2)
         selectTab(2);
+    else
+        showCard();
+    setEditButtons(true);
     setEnabled(QStringLiteral("BtnModifica"), false);
     setEnabled(QStringLiteral("BtnElimina"), false);
     m_oldCode = text(QStringLiteral("Codice"));
@@ -101,12 +104,16 @@ bool PersonRegistry::updateRecord()
 
 void PersonRegistry::BtnSalva_Click()
 {
-    const QString code = text(QStringLiteral("Codice"));
+    // A code is stored without the blanks around it, so it cannot stand
+    // beside the same code once more.
+    const QString code = text(QStringLiteral("Codice")).trimmed();
+    if (code != text(QStringLiteral("Codice")))
+        setText(QStringLiteral("Codice"), code);
     // A refused statement has been reported; the edit stays open with
     // what was typed.
     if (!saveChecked(
             code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code, !m_newRecord); },
-            [&] { return m_newRecord ? insertRecord() : updateRecord(); }))
+            [&] { return m_newRecord ? insertRecord() : updateRecord(); }, true, m_newRecord ? nullptr : &m_stored))
         return;
     reloadAfterSave();
 }

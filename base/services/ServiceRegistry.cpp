@@ -120,24 +120,34 @@ void ServiceRegistry::GetRecord(const QVariant& IDCodice)
                   true);
     m_db->GetData(row, QVariant(1), QVariant(kPage));
     if (row.RecordsCount() == 0) {
+        m_stored.clear();
         ClearForm(this);
         return;
     }
+    m_stored.take(*m_db, QStringLiteral("prestazioni"), QStringLiteral("Codice"), IDCodice.toString());
     setText(QStringLiteral("Codice"), row.GetFieldValue(0, QStringLiteral("Codice")));
     setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("Descrizione")));
-    // The stored number as the field writes amounts.
+    // The stored number as the field writes amounts, unless that would
+    // round it: a save with nothing changed keeps what was stored.
     const QString price = row.GetFieldValue(0, QStringLiteral("Prezzo"));
     const auto number = plat::parseNumber(price);
-    setText(QStringLiteral("Prezzo"), number ? plat::formatNumber(*number, QStringLiteral("#,0.00")) : price);
+    const QString shown = number ? plat::formatNumber(*number, QStringLiteral("#,0.00")) : price;
+    setText(QStringLiteral("Prezzo"), plat::parseNumber(shown) == number ? shown : price);
     setText(QStringLiteral("Note"), row.GetFieldValue(0, QStringLiteral("note")));
     if (!editing()) {
         setEnabled(QStringLiteral("BtnModifica"), true);
         setEnabled(QStringLiteral("BtnElimina"), true);
     }
-    const int rate = int(m_list1.indexOf(row.GetFieldValue(0, QStringLiteral("Iva"))));
-    if (rate >= 0)
-        if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva"))))
+    // A stored rate that no entry shows selects none (not the rate of the
+    // service shown before), and a save keeps it.
+    m_storedIva = row.GetFieldValue(0, QStringLiteral("Iva"));
+    const int rate = int(m_list1.indexOf(m_storedIva));
+    if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva")))) {
+        if (rate >= 0)
             combo->setListIndex(rate);
+        else
+            combo->setCurrentIndex(-1);
+    }
     ignoreErrors([&] { AggiornaListini(); });
 }
 
@@ -183,7 +193,7 @@ QString ServiceRegistry::rateText() const
 {
     const auto* combo = qobject_cast<const plat::ComboBase*>(ctl(QStringLiteral("CmbIva")));
     const int index = combo ? combo->listIndex() : -1;
-    return index >= 0 && index < m_list1.size() ? m_list1.at(index) : QString();
+    return index >= 0 && index < m_list1.size() ? m_list1.at(index) : m_storedIva;
 }
 
 void ServiceRegistry::LockText()
@@ -198,10 +208,12 @@ void ServiceRegistry::UnLockText()
 
 void ServiceRegistry::showCard()
 {
-    if (listView()->selectedIndex() > 0)
+    if (listView()->selectedIndex() > 0) {
         GetRecord(selectedCode());
-    else
+    } else {
+        m_stored.clear();
         ClearForm(this);
+    }
 }
 
 void ServiceRegistry::BtnCerca_Click()

@@ -69,6 +69,7 @@ private:
     QString m_tail;
     bool m_newRecord = false;
     QString m_keyCode;
+    QString m_storedIva; // the card's rate as stored, when no entry shows it
 };
 
 } // namespace BRT2Base

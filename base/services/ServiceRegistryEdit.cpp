@@ -47,6 +47,7 @@ void ServiceRegistry::BtnNuovo_Click()
     m_newRecord = true;
     setEditButtons(true);
     ClearForm(this);
+    m_storedIva.clear();
     UnLockText();
     ignoreErrors([&] {
         setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("prestazioni"), QStringLiteral("PR"), true));
@@ -61,8 +62,8 @@ void ServiceRegistry::BtnNuovo_Click()
 
 void ServiceRegistry::BtnModifica_Click()
 {
-    if (selectedTab() != 2)
-        ignoreErrors([&] { selectTab(2); });
+    // The edit starts from the row chosen on the list, as stored now.
+    ignoreErrors([&] { selectTab(2); });
     m_newRecord = false;
     setEditButtons(true);
     m_keyCode = text(QStringLiteral("Codice"));
@@ -73,7 +74,10 @@ void ServiceRegistry::BtnModifica_Click()
 // saving one code at once cannot both write it.
 bool ServiceRegistry::saveCard()
 {
-    const QString code = text(QStringLiteral("Codice"));
+    // A code is stored without the blanks around it.
+    const QString code = text(QStringLiteral("Codice")).trimmed();
+    if (code != text(QStringLiteral("Codice")))
+        setText(QStringLiteral("Codice"), code);
     const auto taken = [&] {
         m_db->Execute(QStringLiteral("select %1 from prestazioni where codice = %2;")
                           .arg(QLatin1String(m_newRecord ? "codice" : "id,codice"), quoted(code)),
@@ -94,7 +98,7 @@ bool ServiceRegistry::saveCard()
                               .arg(quoted(code), description, price, rate, notes, quoted(m_keyCode));
         return m_newRecord ? m_db->Execute(statement, false) : m_db->ExecuteRecord(statement, kMsgTitle);
     };
-    return saveChecked(code, m_newRecord || code != m_keyCode, taken, write);
+    return saveChecked(code, m_newRecord || code != m_keyCode, taken, write, true, m_newRecord ? nullptr : &m_stored);
 }
 
 void ServiceRegistry::BtnSalva_Click()

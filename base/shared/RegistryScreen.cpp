@@ -317,7 +317,8 @@ void RegistryScreen::deleteShown(const QString& table, const std::function<void(
 }
 
 bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
-                                 const std::function<bool()>& write, bool requireCode)
+                                 const std::function<bool()>& write, bool requireCode,
+                                 const Datovia::RowSnapshot* loaded)
 {
     if (requireCode && code.isEmpty()) {
         plat::MsgBox(QStringLiteral("Inserire un codice."), plat::vbCritical | plat::vbOKOnly, m_msgTitle);
@@ -327,7 +328,11 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
     QString error;
     try {
         Datovia::Transaction tx(*m_db);
-        if (checkCode && taken())
+        if (loaded && !tx.failed())
+            error = loaded->conflict(*m_db);
+        if (!error.isEmpty() || tx.failed())
+            outcome = Failed;
+        else if (checkCode && taken())
             outcome = Taken;
         else if (write() && tx.commit())
             outcome = Saved;

@@ -8,6 +8,7 @@
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 #include "base/shared/BaseLibrary.h"
+#include "framework/RowSnapshot.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -114,10 +115,14 @@ protected:
     // duplicate check (when checkCode) and the write run in one
     // transaction, so two users cannot both store one code, and the
     // refusal ("Il codice inserito è già presente.") or the check's error
-    // is shown once it has ended. False unless saved: a refused write has
-    // been reported and the edit stays open.
+    // is shown once it has ended. An edit of a stored row passes loaded,
+    // what its card was filled from: when another workstation has changed
+    // that row since, nothing is written and the user is told. False
+    // unless saved: a refused write has been reported and the edit stays
+    // open.
     bool saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
-                     const std::function<bool()>& write, bool requireCode = true);
+                     const std::function<bool()>& write, bool requireCode = true,
+                     const Datovia::RowSnapshot* loaded = nullptr);
 
     // Reads the pictures and the tile mode, starts the scaling.
     void startAppearance();
@@ -174,6 +179,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<Datovia::DataAccess> m_db;
+    // The stored row the card shows, as it was when the card was filled.
+    Datovia::RowSnapshot m_stored;
     // The title of the screen's message boxes.
     QString m_msgTitle = kMsgTitle;
     Appearance m_look;

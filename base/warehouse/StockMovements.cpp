@@ -7,6 +7,7 @@
 #include "base/shared/StockGauge.h"
 #include "base/warehouse/ColumnPrint.h"
 #include "base/warehouse/StockArithmetic.h"
+#include "framework/ColumnBounds.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
@@ -127,6 +128,7 @@ void StockMovements::build()
                                                {"BtnChiudi", "Chiudi", 4200}}, 8820);
     layout << cardLayout();
     buildFrame(layout);
+    Datovia::boundByColumn(ctl(QStringLiteral("TxtCausale")), QStringLiteral("MagazzinoC"), QStringLiteral("causale"));
 
     plat::ListView* prices = listView(QStringLiteral("ListView2"));
     prices->addColumnHeader(QStringLiteral("Listino"));

@@ -6,6 +6,7 @@
 #include "base/shared/NumberInput.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "framework/ColumnBounds.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
@@ -128,6 +129,7 @@ void AssetsScreen::build()
                                                          {"BtnChiudi", "Chiudi", 5520}});
     layout << cardLayout();
     buildFrame(layout);
+    Datovia::boundByColumn(ctl(QStringLiteral("TxtCategoria")), QStringLiteral("Beni"), QStringLiteral("Categoria"));
     BRT2Base::onClicks<AssetsScreen>(this, {
         {"BtnNuovo", &AssetsScreen::BtnNuovo_Click},     {"BtnModifica", &AssetsScreen::BtnModifica_Click},
         {"BtnSalva", &AssetsScreen::BtnSalva_Click},     {"BtnAnnulla", &AssetsScreen::BtnAnnulla_Click},

@@ -3,6 +3,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "framework/ColumnBounds.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
@@ -110,6 +111,12 @@ void CashScreen::build()
                                                          {"BtnChiudi", "Chiudi", 4800}});
     layout << cardLayout();
     buildFrame(layout);
+    Datovia::boundByColumns(this, QStringLiteral("OperazioniCassa"),
+                            {{"TxtDescrizione", "Descrizione"}, {"TxtSelOperazione", "Operazione"},
+                             {"TxtConto", "PrimoConto"}, {"TxtConto2", "SecondoConto"},
+                             {"TxtContropartita", "Contropartita"}, {"TxtBilancio", "Bilancio"},
+                             {"TxtSelConto", "SelConto"}, {"TxtSelConto2", "SelConto2"},
+                             {"TxtSelFornitore", "SelContropartita"}});
 
     auto* date = new DTPicker(ctl(QStringLiteral("Cont1")));
     date->setObjectName(QStringLiteral("TxtData"));

@@ -350,6 +350,10 @@ private slots:
         const QString path = m_out.filePath(QStringLiteral("grafico.pdf"));
         QVERIFY(chart.ExportPdf(path));
         QVERIFY(contents(path).startsWith("%PDF"));
+        // A file that cannot be written says why.
+        QString why;
+        QVERIFY(!chart.ExportPdf(m_out.filePath(QStringLiteral("manca/grafico.pdf")), &why));
+        QCOMPARE(why, QStringLiteral("la cartella non esiste: scegliere un'altra cartella"));
     }
 
     // Both printouts of a run written as PDF files through the printer
