@@ -2,6 +2,7 @@
 
 #include "base/registries/LogoFit.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
@@ -10,7 +11,6 @@
 #include "framework/FormStretch.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -205,19 +205,10 @@ void CompanyScreen::Command1_Click()
     // the screen open with what was typed.
     if (!m_db)
         return;
-    QString conflict;
-    bool saved = false;
-    plat::reported([&] {
-        Datovia::Transaction tx(*m_db);
-        if (tx.failed())
-            return;
-        conflict = m_stored.conflict(*m_db);
-        saved = conflict.isEmpty()
-             && m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false)
-             && tx.commit();
-    });
-    if (!conflict.isEmpty())
-        plat::MsgBox(conflict, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    const bool saved = saveLoaded(
+        *m_db, m_stored,
+        [&] { return m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false); },
+        kMsgTitle);
     if (saved) {
         m_stored.retake(*m_db);
         unload();

@@ -110,8 +110,10 @@ void RepairRegister::setPickerDate(const QString& control, const QDate& date)
 
 QDate RepairRegister::pickerDate(const QString& control) const
 {
+    // A picker loaded from an empty date and left alone holds no date,
+    // whatever it shows: printed and saved empty.
     const auto* picker = findChild<DTPicker*>(control);
-    return picker ? picker->date() : QDate();
+    return picker && !m_unsetDates.unset(picker) ? picker->date() : QDate();
 }
 
 void RepairRegister::GetRecord(const QString& Code)
@@ -250,9 +252,9 @@ QString RepairRegister::literal(const RepairField& f) const
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
     case RepairField::Picker:
-        if (m_unsetDates.unset(findChild<DTPicker*>(f.control)))
-            return QStringLiteral("NULL");
-        return QLatin1Char('\'') + pickerDate(f.control).toString(Qt::ISODate) + QLatin1Char('\'');
+        if (const QDate date = pickerDate(f.control); date.isValid())
+            return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+        return QStringLiteral("NULL");
     case RepairField::Text:
         break;
     }

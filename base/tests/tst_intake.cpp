@@ -430,6 +430,20 @@ private slots:
         QCOMPARE(CutString(text, width), folded);
     }
 
+    // Dates not stored print empty, whatever the pickers show.
+    void printCardWithoutDates()
+    {
+        insert("AP00001");
+        f->sql("update apparecchiature set [data ricezione] = NULL, [data consegna] = NULL");
+        open();
+        PrinterRecorder printer;
+        click(s, "Command3");
+        QCOMPARE(printer.count(), 1);
+        const QStringList texts = printer.texts();
+        QVERIFY(texts.contains(QString("Data ricezione: ")));
+        QVERIFY(texts.contains(QString("Data consegna: ")));
+    }
+
     // The card: the company block, the record as shown (an edit too), the
     // fault folded at 80; fonts as the headings change them.
     void printCard()

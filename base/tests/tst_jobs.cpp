@@ -816,6 +816,18 @@ private slots:
         QCOMPARE(printer.count(), 2);
     }
 
+    // A job without a delivery date prints none, whatever the picker shows.
+    void printCardWithoutDeliveryDate()
+    {
+        insertJob("LA00001");
+        f->sql("update Lavori set [data intervento] = NULL");
+        open();
+        PrinterRecorder printer;
+        click(s, "FCommand6");
+        QCOMPARE(printer.count(), 1);
+        QCOMPARE(printer.texts().at(2), QString("Data di consegna: "));
+    }
+
     // On a PDF printer the card becomes a PDF file.
     void printCardToPdf()
     {

@@ -8,6 +8,7 @@
 #include "base/articles/ArticlesModule.h"
 #include "base/articles/ArticlesScreen.h"
 #include "base/articles/PriceListModule.h"
+#include "base/articles/PriceListScreen.h"
 #include "base/partners/PartnerRegistries.h"
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
@@ -17,6 +18,7 @@
 #include "framework/RowSnapshot.h"
 #include "platform/CommonControls.h"
 #include "platform/Handles.h"
+#include "platform/MsgBox.h"
 #include "platform/ListView.h"
 #include "platform/testing/Ui.h"
 
@@ -94,6 +96,24 @@ void fillEveryColumn(const TestFolder& folder, const QString& table)
             value = QStringLiteral("'v%1'").arg(++n);
         folder.sql(QStringLiteral("update [%1] set [%2] = %3").arg(table, name, value));
     }
+}
+
+// A price-list screen over its items: the list, its rows and the items.
+struct PriceLists {
+    const char* name;
+    const char* lists;
+    const char* rows;
+    const char* items;
+    std::function<PriceListScreen*()> open;
+};
+
+const QList<PriceLists>& priceLists()
+{
+    static const QList<PriceLists> all = {
+        {"price lists", "Listini", "ListiniArticoli", "articoli", [] { return FListini(); }},
+        {"tariffs", "tariffe", "tariffeprestazioni", "prestazioni", [] { return FTariffe(); }},
+    };
+    return all;
 }
 
 } // namespace
@@ -233,6 +253,155 @@ private slots:
         click(m_screen, QStringLiteral("BtnSalva"));
         QCOMPARE(f->boxes.count(), 1);
         QCOMPARE(stored(r, code), QStringLiteral("di A"));
+    }
+
+    void priceLists_data()
+    {
+        QTest::addColumn<int>("screen");
+        for (int i = 0; i < priceLists().size(); ++i)
+            QTest::newRow(priceLists().at(i).name) << i;
+    }
+    // Two items and a list with a row for each.
+    const PriceLists& addPriceList(int screen)
+    {
+        const PriceLists& p = priceLists().at(screen);
+        f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione) values ('IT1', 'Primo'), ('IT2', 'Secondo')")
+                   .arg(QLatin1String(p.items)));
+        f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione) values ('LI00001', 'Listino')")
+                   .arg(QLatin1String(p.lists)));
+        f->sql(QStringLiteral("insert into [%1] (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
+                              "values ('LI00001', 'IT1', 12.5, 2.25, 11.375, 13.8775), "
+                              "('LI00001', 'IT2', 30, 0, 26.1, 31.842)")
+                   .arg(QLatin1String(p.rows)));
+        return p;
+    }
+    QString markups(const PriceLists& p)
+    {
+        return storedRow(f->folder, QLatin1String(p.rows), QStringLiteral("1 = 1"))
+             + storedRow(f->folder, QLatin1String(p.lists), QStringLiteral("1 = 1"), false);
+    }
+    void pickItem(QWidget* screen, const QString& code)
+    {
+        auto* grid = control<plat::ListView>(screen, QStringLiteral("ListView2"));
+        const int row = int(column(grid, 0).indexOf(code)) + 1;
+        QVERIFY2(row > 0, qPrintable(code));
+        pickRow(grid, row);
+    }
+
+    void priceListWritesBackWhatWasStored_data() { priceLists_data(); }
+    void priceListWritesBackWhatWasStored()
+    {
+        QFETCH(int, screen);
+        const PriceLists& p = addPriceList(screen);
+        const QString before = markups(p);
+        QWidget* s = p.open();
+        s->show();
+        settle();
+        click(s, QStringLiteral("BtnModifica"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList());
+        QCOMPARE(markups(p), before);
+    }
+
+    // Another workstation changes the markup of another item meanwhile:
+    // nothing is written over it.
+    void priceListChangedElsewhereIsKept_data() { priceLists_data(); }
+    void priceListChangedElsewhereIsKept()
+    {
+        QFETCH(int, screen);
+        const PriceLists& p = addPriceList(screen);
+        QWidget* s = p.open();
+        s->show();
+        settle();
+        click(s, QStringLiteral("BtnModifica"));
+        pickItem(s, QStringLiteral("IT1"));
+        type(s, QStringLiteral("Ricarico"), QStringLiteral("40"));
+        f->sql(QStringLiteral("update [%1] set ricarico = 35 where codicearticolo = 'IT2'").arg(QLatin1String(p.rows)));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QString::fromUtf8(Datovia::kRecordChanged)});
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        QCOMPARE(text(s, QStringLiteral("Ricarico")), QStringLiteral("40"));
+        const QString rows = QStringLiteral("select group_concat(codicearticolo || ':' || ricarico, ' ') from "
+                                            "(select * from [%1] order by codicearticolo)")
+                                 .arg(QLatin1String(p.rows));
+        QCOMPARE(f->sql(rows), QStringLiteral("IT1:12.5 IT2:35.0"));
+
+        click(s, QStringLiteral("BtnAnnulla"));
+        click(s, QStringLiteral("BtnModifica"));
+        pickItem(s, QStringLiteral("IT1"));
+        type(s, QStringLiteral("Ricarico"), QStringLiteral("40"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->sql(rows), QStringLiteral("IT1:40.0 IT2:35.0"));
+    }
+
+    // The card shows the first list; the user clicks the second on
+    // "Elenco" and presses "Modifica": "Salva" changes the second. A new
+    // list's code typed with blanks is the code without them.
+    void priceListChosenAndTrimmed_data() { priceLists_data(); }
+    void priceListChosenAndTrimmed()
+    {
+        QFETCH(int, screen);
+        const PriceLists& p = addPriceList(screen);
+        f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione) values ('LI00002', 'Secondo')")
+                   .arg(QLatin1String(p.lists)));
+        QWidget* s = p.open();
+        s->show();
+        settle();
+        m_screen = s;
+        QCOMPARE(text(s, QStringLiteral("Codice")), QStringLiteral("LI00001"));
+        clickTab(1);
+        pickCode(QStringLiteral("LI00002"));
+        click(s, QStringLiteral("BtnModifica"));
+        QCOMPARE(text(s, QStringLiteral("Codice")), QStringLiteral("LI00002"));
+        type(s, QStringLiteral("Descrizione"), QStringLiteral("cambiato"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList());
+        const QString lists = QStringLiteral("select group_concat(Codice || ':' || Descrizione, ' ') from "
+                                             "(select * from [%1] order by Codice)")
+                                  .arg(QLatin1String(p.lists));
+        QCOMPARE(f->sql(lists), QStringLiteral("LI00001:Listino LI00002:cambiato"));
+
+        click(s, QStringLiteral("BtnNuovo"));
+        type(s, QStringLiteral("Codice"), QStringLiteral("LI00001 "));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
+        type(s, QStringLiteral("Codice"), QStringLiteral(" LI00003 "));
+        type(s, QStringLiteral("Descrizione"), QStringLiteral("Terzo"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->sql(lists), QStringLiteral("LI00001:Listino LI00002:cambiato LI00003:Terzo"));
+    }
+
+    // The company's one row: saved with nothing changed it is as it was;
+    // changed elsewhere meanwhile it is not written over.
+    void companyData()
+    {
+        fillEveryColumn(f->folder, QStringLiteral("azienda"));
+        f->sql(QStringLiteral("update azienda set [logo aziendale] = ''")); // no picture to look for
+        const QString before = storedRow(f->folder, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
+        const auto open = [] {
+            QVariant handle = 0;
+            Azienda().Main(handle);
+            QWidget* screen = plat::widgetFor(handle.toLongLong());
+            screen->show();
+            settle();
+            return screen;
+        };
+        QWidget* s = open();
+        click(s, QStringLiteral("Command1"));
+        QCOMPARE(storedRow(f->folder, QStringLiteral("azienda"), QStringLiteral("1 = 1")), before);
+        resetScreens();
+
+        f->boxes.clear();
+        s = open();
+        type(s, QStringLiteral("Titolare"), QStringLiteral("Titolare di A"));
+        f->sql(QStringLiteral("update azienda set Telefono = '02 555 0101'"));
+        click(s, QStringLiteral("Command1"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QString::fromUtf8(Datovia::kRecordChanged)});
+        QVERIFY(s->isVisible());
+        QCOMPARE(text(s, QStringLiteral("Titolare")), QStringLiteral("Titolare di A"));
+        QCOMPARE(f->sql(QStringLiteral("select titolare || '|' || Telefono from azienda")), QStringLiteral("v2|02 555 0101"));
     }
 
     // A code typed with blanks around it is the code without them: the
