@@ -4,6 +4,7 @@
 // statements for the same rows in the same run (a LIMIT 500 page, the
 // aggregate of a total). Every total is checked against its aggregate:
 // a difference fails the run. Medians of 7 runs.
+#include "bench/Bare.h"
 #include "bench/LargeDatabase.h"
 
 #include "platform/CommonControls.h"
@@ -68,20 +69,8 @@ double bare(const QString& sql)
     sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray text = sql.toUtf8();
     const double ms = medianOf([&] {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bare: %s\n  %s\n", sqlite3_errmsg(db), text.constData());
+        if (!bench::readRows(db, text))
             ++g_failures;
-            return;
-        }
-        QList<QStringList> rows;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList cells;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            rows << cells;
-        }
-        sqlite3_finalize(st);
     });
     sqlite3_close(db);
     return ms;
@@ -93,16 +82,8 @@ double listFill(const QString& sql)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
     QList<QStringList> rows;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList cells;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            rows << cells;
-        }
-    sqlite3_finalize(st);
+    bench::readRows(db, sql.toUtf8(), &rows);
     sqlite3_close(db);
     plat::ListView list;
     list.resize(800, 500);

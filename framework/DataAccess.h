@@ -105,6 +105,10 @@ public:
     // (lists paged over tables of any size); counted by the database when
     // the result is longer than what a query reads at once.
     qint64 ResultRows() const;
+    // Rows of the open result, but at most Limit: whether a next page
+    // exists without counting the whole result. A page read holds one row
+    // past its end, so asking right after it reads nothing more.
+    qint64 RowsUpTo(qint64 Limit) const;
     // The open result's column names, and the texts of its rows from Start
     // (from 1), at most Length of them, by the rules of GetData but
     // without the in-memory table's capacity.

@@ -159,18 +159,32 @@ QString DataAccess::startupCheck()
         return QStringLiteral("Il database %1 è di sola lettura: chiedere i permessi di scrittura sul file e sulla "
                               "sua cartella.")
             .arg(shown);
+    const QString notOurs = QStringLiteral("Il database %1 è vuoto o non è un database di Brontesa 2: verificare che "
+                                           "ConnStr.INI indichi il file giusto o ripristinare una copia di sicurezza.")
+                                .arg(shown);
+    if (file.size() == 0)
+        return notOurs;
+    // Opening reads the header and the schema, never the data: the time
+    // does not grow with the file. A damaged page met later is reported
+    // by the engine when it is read.
     try {
-        Handle db(openFile(path, true));
+        Handle db(openFile(path, false));
         sqlite3_stmt* st = nullptr;
         QString verdict;
-        if (sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK ||
+        int found = 0;
+        if (sqlite3_prepare_v2(db.get(),
+                               "SELECT count(*) FROM sqlite_schema WHERE type='table' AND "
+                               "lower(name) IN ('id','azienda','clienti','fatture')",
+                               -1, &st, nullptr) != SQLITE_OK ||
             sqlite3_step(st) != SQLITE_ROW)
             verdict = lastErrorText(db.get());
-        else if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != QLatin1String("ok"))
-            verdict = errorText(SQLITE_CORRUPT, {});
+        else
+            found = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
         if (!verdict.isEmpty())
             return verdict + QStringLiteral(" (") + shown + QLatin1Char(')');
+        if (found < 4)
+            return notOurs;
     } catch (const plat::RuntimeError& e) {
         return e.description();
     }

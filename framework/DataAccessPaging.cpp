@@ -17,12 +17,12 @@ using namespace detail;
 namespace detail {
 
 // Appends the rows of a stepped statement to r, at most limit of them;
-// returns the engine's code after the last row taken (SQLITE_ROW: more
-// rows follow).
+// returns the engine's code after the last row taken (SQLITE_ROW: the limit
+// was reached and more rows may follow; the next row is not read).
 int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, std::string& pool, qint64& got)
 {
     const int n = sqlite3_column_count(st);
-    for (; rc == SQLITE_ROW && got < limit; rc = sqlite3_step(st)) {
+    while (rc == SQLITE_ROW && got < limit) {
         for (int c = 0; c < n; ++c) {
             Cell cell{0, 0, quint8(sqlite3_column_type(st, c))};
             switch (cell.type) {
@@ -39,7 +39,9 @@ int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, s
             }
             cells.push_back(cell);
         }
-        ++got;
+        // The row after the last one wanted is never read.
+        if (++got < limit)
+            rc = sqlite3_step(st);
     }
     return rc;
 }
@@ -103,7 +105,8 @@ QByteArray bareStatement(const QByteArray& sql)
 void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
 {
     noteChanges(db, r);
-    const QByteArray page = "SELECT * FROM (" + bareStatement(r.sql) + ") LIMIT " + QByteArray::number(count) +
+    // One row past the page tells whether another page follows.
+    const QByteArray page = "SELECT * FROM (" + bareStatement(r.sql) + ") LIMIT " + QByteArray::number(count + 1) +
                             " OFFSET " + QByteArray::number(from);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
@@ -116,7 +119,7 @@ void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
     std::vector<Cell> cells;
     std::string pool;
     qint64 got = 0;
-    const int rc = stepInto(st, sqlite3_step(st), count, cells, pool, got);
+    const int rc = stepInto(st, sqlite3_step(st), count + 1, cells, pool, got);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         raiseDb(db);
@@ -124,7 +127,7 @@ void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
     r.pool = std::move(pool);
     r.first = from;
     r.held = got;
-    if (got < count && (got > 0 || from == 0))
+    if (got <= count && (got > 0 || from == 0))
         r.rows = from + got;
 }
 
@@ -242,7 +245,7 @@ void DataAccess::Refresh()
     Result& r = d->openResult();
     const QByteArray sql = r.sql;
     const QStringList binds = r.binds;
-    materialise(d->connection(), r, sql, binds, binds.isEmpty() ? kWindowRows : -1);
+    materialise(d->connection(), r, sql, binds, binds.isEmpty() ? kWindowRows + 1 : -1);
 }
 
 void DataAccess::GetData(DbRecordset& db, QVariant& Start, QVariant& Length)
@@ -283,6 +286,38 @@ qint16 DataAccess::RecordsCount() const
 qint64 DataAccess::ResultRows() const
 {
     return countRows(d->db, d->openResult());
+}
+
+qint64 DataAccess::RowsUpTo(qint64 Limit) const
+{
+    Result& r = d->openResult();
+    if (Limit <= 0)
+        return 0;
+    if (r.complete())
+        return std::min(r.rows, Limit);
+    const Stamp read = r.stamp;
+    noteChanges(d->db, r);
+    if (r.rows >= 0)
+        return std::min(r.rows, Limit);
+    // Rows are numbered without gaps: holding row Limit means there are
+    // at least Limit of them.
+    if (r.stamp == read && r.first < Limit && Limit <= r.first + r.held)
+        return Limit;
+    const QByteArray bounded = "SELECT count(*) FROM (SELECT 1 FROM (" + bareStatement(r.sql) + ") LIMIT " +
+                               QByteArray::number(Limit) + ")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(d->db, bounded.constData(), int(bounded.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return std::min(countRows(d->db, r), Limit);
+    }
+    const int rc = sqlite3_step(st);
+    const qint64 rows = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    if (rows < 0)
+        raiseDb(d->db);
+    if (rows < Limit)
+        r.rows = rows;
+    return rows;
 }
 
 QStringList DataAccess::ResultColumns() const

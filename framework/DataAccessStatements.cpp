@@ -99,7 +99,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
             return true;
         }
         auto r = std::make_shared<Result>();
-        materialise(db, *r, sql, {}, kWindowRows);
+        materialise(db, *r, sql, {}, kWindowRows + 1);
         d->result = r;
         d->keep(r);
         return true;

@@ -13,8 +13,11 @@ namespace plat {
 
 namespace {
 
+int g_lookups = 0;
+
 QPrinterInfo systemPrinter(const QString& name = {})
 {
+    ++g_lookups;
     if (!name.isEmpty()) {
         const QPrinterInfo named = QPrinterInfo::printerInfo(name);
         if (!named.isNull())
@@ -40,32 +43,48 @@ QFont defaultPrinterFont()
 
 // ---- backends -------------------------------------------------------------
 
-QString SystemPrinterBackend::deviceName() const { return systemPrinter(m_name).printerName(); }
+int printSystemLookups() { return g_lookups; }
 
-bool SystemPrinterBackend::isAvailable() const { return !systemPrinter(m_name).isNull(); }
+const QPrinterInfo& SystemPrinterBackend::info() const
+{
+    if (!m_info)
+        m_info = std::make_shared<const QPrinterInfo>(systemPrinter(m_name));
+    return *m_info;
+}
+
+void SystemPrinterBackend::refresh()
+{
+    m_info.reset();
+    m_setup.reset();
+}
+
+QString SystemPrinterBackend::deviceName() const { return info().printerName(); }
+
+bool SystemPrinterBackend::isAvailable() const { return !info().isNull(); }
 
 PageSetup SystemPrinterBackend::defaultSetup() const
 {
+    if (m_setup)
+        return *m_setup;
     PageSetup setup;
-    const QPrinterInfo info = systemPrinter(m_name);
-    if (info.isNull())
-        return setup;
-    QPrinter device(info, QPrinter::HighResolution);
-    const QPageLayout layout = device.pageLayout();
-    setup.pageSize = layout.pageSize();
-    setup.orientation = layout.orientation();
-    const QMarginsF m = layout.margins(QPageLayout::Point);
-    setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
-    setup.dpi = device.resolution();
+    if (!info().isNull()) {
+        QPrinter device(info(), QPrinter::HighResolution);
+        const QPageLayout layout = device.pageLayout();
+        setup.pageSize = layout.pageSize();
+        setup.orientation = layout.orientation();
+        const QMarginsF m = layout.margins(QPageLayout::Point);
+        setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+        setup.dpi = device.resolution();
+    }
+    m_setup = std::make_shared<const PageSetup>(setup);
     return setup;
 }
 
 bool SystemPrinterBackend::deliver(const PrintDocument& document)
 {
-    const QPrinterInfo info = systemPrinter(m_name);
-    if (info.isNull())
+    if (info().isNull())
         return false;
-    QPrinter device(info, QPrinter::HighResolution);
+    QPrinter device(info(), QPrinter::HighResolution);
     device.setCopyCount(document.copies);
     return printDocument(device, document);
 }
@@ -241,9 +260,11 @@ void Printer::checkDevice() const
 
 void Printer::openDocument()
 {
-    checkDevice();
     if (m_open)
         return;
+    // A job starts: the printer may have been installed or removed since.
+    m_backend->refresh();
+    checkDevice();
     m_document = {};
     m_document.name = m_documentName;
     m_document.setup = m_setup;

@@ -11,6 +11,7 @@
 
 class QPagedPaintDevice;
 class QPrinter;
+class QPrinterInfo;
 
 namespace plat {
 
@@ -29,7 +30,15 @@ public:
     virtual PageSetup defaultSetup() const { return {}; }
     // Takes a finished document; false when the device refused it.
     virtual bool deliver(const PrintDocument& document) = 0;
+    // Asks the device again at the start of a job; until then its answers
+    // are kept.
+    virtual void refresh() {}
 };
+
+// How many times the print system was asked for its printers. Each
+// question may be a round trip to a print server, so it is asked when a
+// job starts or the printer changes, never per measured text.
+int printSystemLookups();
 
 // The system's default printer, or the printer of that name (none
 // installed: not available).
@@ -40,9 +49,14 @@ public:
     bool isAvailable() const override;
     PageSetup defaultSetup() const override;
     bool deliver(const PrintDocument& document) override;
+    void refresh() override;
 
 private:
+    const QPrinterInfo& info() const;
+
     QString m_name;
+    mutable std::shared_ptr<const QPrinterInfo> m_info;
+    mutable std::shared_ptr<const PageSetup> m_setup;
 };
 
 // A PDF file, replaced by each document.

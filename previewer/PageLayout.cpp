@@ -48,9 +48,21 @@ int PageLayout::GetPageCount() const
 void PageLayout::DrawReport(int page, PrinterObject& device)
 {
     QList<PrintField> columns = GetDetailColumns(m_tpl);
-    int rowLines = 0;
-    attempt([&] { rowLines = MeasureDetailRows(columns, m_data); });
-    attempt([&] { RowsPerPage = GetLineCount(rowLines); });
+    QString measure = QStringLiteral("%1 %2 %3 %4").arg(m_data.serial()).arg(m_data.rowCount());
+    attempt([&] { measure = measure.arg(ref::pageWidth()).arg(ref::pageHeight()); });
+    for (const PrintField& c : columns)
+        measure += QStringLiteral("|%1 %2 %3 %4 %5").arg(c.Name).arg(c.W).arg(c.H).arg(c.Font.Name).arg(c.Font.Size);
+    if (measure != m_measuredFor) {
+        m_rowLines = 0;
+        attempt([&] { m_rowLines = MeasureDetailRows(columns, m_data); });
+        // Measuring leaves the cells of the last row behind.
+        columns = GetDetailColumns(m_tpl);
+        m_rowsPerPage = RowsPerPage;
+        attempt([&] { m_rowsPerPage = GetLineCount(m_rowLines); });
+        m_measuredFor = measure;
+    }
+    const int rowLines = m_rowLines;
+    RowsPerPage = m_rowsPerPage;
     if (zoom == 100)
         PageCount = GetPageCount();
 

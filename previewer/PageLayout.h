@@ -28,6 +28,11 @@ public:
 private:
     const report::Template& m_tpl;
     const ReportData& m_data;
+    // The rows are measured once, not on every page: again only when the
+    // columns, the data or the reference sheet change.
+    QString m_measuredFor;
+    int m_rowLines = 0;
+    int m_rowsPerPage = 0;
 };
 
 } // namespace stampiro

@@ -81,6 +81,7 @@ int ReportData::Table::column(const QString& name) const
 
 void ReportData::LoadDB(const QString& dataFolder, const QString& reportName)
 {
+    ++m_serial;
     m_path.clear();
     m_header = {};
     m_detail = {};

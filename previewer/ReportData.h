@@ -28,6 +28,9 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     // Whether there is anything to print: a header row or a detail row.
     bool hasData() const { return !m_header.rows.isEmpty() || !m_rows.isEmpty(); }
+    // Changes with every load: what was measured on the rows still holds
+    // while it stays the same.
+    quint64 serial() const { return m_serial; }
     // A detail cell: nullopt when the column does not exist; a Null reads
     // as empty text.
     std::optional<QString> rowValue(int row, const QString& column) const;
@@ -44,6 +47,7 @@ private:
         int column(const QString& name) const;
     };
     QString m_path;
+    quint64 m_serial = 0;
     Table m_header;
     QList<QVariantList> m_rows;
     Table m_detail;

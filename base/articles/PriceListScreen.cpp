@@ -55,7 +55,7 @@ void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
     QVariant from = Start, count = Length;
     m_db->RetriveData(list, Start, Length);
     list->setColumnCount(2); // the ID is not shown
-    const qint64 rows = m_db->ResultRows();
+    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
     m_db->GetData(*m_ids, from, count);
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView1")); });
     updatePaging(rows);

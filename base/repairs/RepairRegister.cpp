@@ -83,7 +83,7 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
     m_db->RetriveData(list, Start, Length);
     sizeColumns();
     list->setVisible(true);
-    const qint64 rows = m_db->ResultRows();
+    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
     updatePaging(rows);
     // A fill never disables them.
     if (rows > 0) {

@@ -17,8 +17,10 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
         return 0;
     list->clearItems();
     db.Execute(sql, true);
-    const qint64 rows = db.ResultRows();
-    db.RetriveData(list, QVariant(start), QVariant(double(length < 0 ? rows : length)));
+    // A page knows whether another follows by one row more, not by counting.
+    const qint64 all = length < 0 ? db.ResultRows() : 0;
+    db.RetriveData(list, QVariant(start), QVariant(double(length < 0 ? all : length)));
+    const qint64 rows = length < 0 ? all : db.RowsUpTo(qint64(start) + length);
     const int idColumn = list->columnHeaderCount() - 1;
     if (idColumn < 0)
         return rows;

@@ -256,7 +256,7 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     m_db->Execute(sql, true);
     list->setVisible(false);
     m_db->RetriveData(list, Start, Length);
-    const qint64 rows = m_db->ResultRows();
+    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
     if (sizeColumns)
         sizeColumns();
     list->setVisible(true);

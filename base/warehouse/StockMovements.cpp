@@ -206,17 +206,17 @@ void StockMovements::loadCauses()
 void StockMovements::GetList(qint64 Start)
 {
     plat::ListView* list = listView();
-    // The page alone is read; the count is the database's, kept while
-    // nothing changes, so turning a page does not count the rows again.
+    // The page alone is read, and one row more tells whether another page
+    // follows: the rows are never counted.
     const qint64 offset = std::max<qint64>(0, Start - 1);
     if (!m_db->Execute(QStringLiteral("select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),"
                                       "ifnull([quantità],''),ifnull([codice listino],''),ID from MagazzinoC")
                            + kOrder,
                        true))
         plat::raise(plat::ErrInvalidNull);
-    m_total = m_db->ResultRows();
     Datovia::DbRecordset rows;
     m_db->GetData(rows, QVariant(double(offset + 1)), QVariant(kPage));
+    m_total = m_db->RowsUpTo(offset + kPage + 1);
     QList<QStringList> cells;
     m_ids.clear();
     for (int r = 0; r < rows.RecordsCount(); ++r) {

@@ -246,6 +246,54 @@ private slots:
         QCOMPARE(da.ResultColumns(), QStringList{"x"});
     }
 
+    // Whether a next page exists is read from one row past the page: the
+    // rows after it are never read, so nothing is counted. Rows past
+    // "poison" fail when read.
+    void nextPageKnownByOneRowMore_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("poison");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<qint64>("upToNext");
+        QTest::newRow("one full page, no other") << 500 << 100000 << 1 << "1" << "500" << qint64(500);
+        QTest::newRow("one row on the next page") << 501 << 100000 << 1 << "1" << "500" << qint64(501);
+        QTest::newRow("first page of many") << 3000 << 501 << 1 << "1" << "500" << qint64(501);
+        QTest::newRow("second page of many") << 3000 << 1001 << 501 << "501" << "1000" << qint64(1001);
+        QTest::newRow("last page, full") << 1000 << 100000 << 501 << "501" << "1000" << qint64(1000);
+        QTest::newRow("last page, one row") << 1001 << 100000 << 1001 << "1001" << "1001" << qint64(1001);
+    }
+    void nextPageKnownByOneRowMore()
+    {
+        QFETCH(int, total);
+        QFETCH(int, poison);
+        QFETCH(int, start);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(qint64, upToNext);
+        TestFolder folder;
+        numbers(folder, total);
+        folder.sql(QStringLiteral("CREATE INDEX n_x ON n (x);"));
+        DataAccess da;
+        da.Connect();
+        const QString list = QStringLiteral("select x from n where case when x > %1 then "
+                                            "abs(-9223372036854775807 - 1) else 1 end order by x")
+                                 .arg(poison);
+        da.Execute(list, true);
+        plat::ListView lv;
+        QVariant from = start, length = 500;
+        da.RetriveData(&lv, from, length);
+        QCOMPARE(lv.itemText(1, 0), first);
+        QCOMPARE(lv.itemText(lv.itemCount(), 0), last);
+        QCOMPARE(lv.itemCount(), last.toInt() - first.toInt() + 1);
+        QCOMPARE(da.RowsUpTo(start + 500), upToNext);
+        // Asked again, or asked for less, it reads nothing new.
+        QCOMPARE(da.RowsUpTo(start + 500), upToNext);
+        QCOMPARE(da.RowsUpTo(start), qint64(start));
+        QCOMPARE(da.RowsUpTo(0), qint64(0));
+    }
+
     void withoutOrder_data()
     {
         QTest::addColumn<QString>("sql");

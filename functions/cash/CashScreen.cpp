@@ -206,9 +206,9 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
         m_ids->ClearFields();
         if (!m_db->Execute(QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + m_tail, true))
             return;
-        const qint64 rows = m_db->ResultRows();
         Datovia::DbRecordset page;
         m_db->GetData(page, Start, Length);
+        const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
         if (list->columnHeaderCount() == 0) {
             list->addColumnHeader(QStringLiteral("Data"));
             list->addColumnHeader(QStringLiteral("Descrizione"));

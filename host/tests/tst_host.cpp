@@ -1,6 +1,7 @@
 #include "host/HostWindow.h"
 
 #include "framework/Application.h"
+#include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
 #include "platform/Desktop.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <sqlite3.h>
 
 // A module as the libraries write them: one screen, scaled by FormStretch
 // from its design size to whatever the host gives it.
@@ -155,6 +157,10 @@ private slots:
         QTest::newRow("damaged") << "damaged" << "Il database è danneggiato";
         QTest::newRow("read-only") << "read-only" << "Il database ";
         QTest::newRow("damaged ConnStr.INI") << "connstr" << "Il file ";
+        QTest::newRow("empty") << "empty" << "Il database ";
+        QTest::newRow("another program's database") << "foreign" << "Il database ";
+        QTest::newRow("damaged header") << "header" << "Il database è danneggiato";
+        QTest::newRow("held by another workstation") << "locked" << "Il database è in uso";
     }
     void databaseCheckedAtStart()
     {
@@ -181,12 +187,38 @@ private slots:
             QFile f(folder.file("ConnStr.INI"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("\x03\x00\x09", 3);
+        } else if (fault == "empty") {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (fault == "foreign") {
+            QFile::remove(db);
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(db.toUtf8().constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "CREATE TABLE rubrica (nome TEXT); INSERT INTO rubrica VALUES ('x')",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(other);
+        } else if (fault == "header") {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write("Not a database!");
+        }
+        // Another workstation in the middle of writing the file.
+        sqlite3* holder = nullptr;
+        if (fault == "locked") {
+            QCOMPARE(sqlite3_open(db.toUtf8().constData(), &holder), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            Datovia::DataAccess::setBusyTimeout(100);
         }
         host::HostWindow w;
         const bool ready = w.checkDatabase();
+        if (holder) {
+            Datovia::DataAccess::setBusyTimeout(5000);
+            sqlite3_close(holder);
+        }
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(ready, fault.isEmpty());
+        QVERIFY2(ready == fault.isEmpty(), qPrintable(boxes.count() ? boxes.last().prompt : QString()));
         if (fault.isEmpty()) {
             QCOMPARE(boxes.count(), 0);
             QVERIFY(w.openModule(QStringLiteral("BRT2Base.Demo")));

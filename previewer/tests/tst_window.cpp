@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,8 @@ private slots:
     void exportsBitmapOfShownPageAt150();
     void pdfThatCannotBeWrittenIsReported_data();
     void pdfThatCannotBeWrittenIsReported();
+    void printSystemIsNotAskedPerText_data();
+    void printSystemIsNotAskedPerText();
     void otherFolderWithoutTemplates();
 };
 
@@ -557,6 +560,34 @@ void WindowTest::pdfThatCannotBeWrittenIsReported()
     } else {
         QVERIFY(!QFile::exists(path));
     }
+}
+
+void WindowTest::printSystemIsNotAskedPerText_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one page") << 5;
+    QTest::newRow("twenty pages") << 200;
+}
+
+// Each question to the print system can be a round trip to a print
+// server: laying out and exporting a document never asks it per text.
+void WindowTest::printSystemIsNotAskedPerText()
+{
+    QFETCH(int, rows);
+    Document doc(rows);
+    plat::setPrinterBackend(std::make_shared<plat::SystemPrinterBackend>());
+    const int before = plat::printSystemLookups();
+    Form1* f = doc.start();
+    QVERIFY(f);
+    QCOMPARE(f->pageCount(), (rows + 9) / 10);
+    pick(f, QStringLiteral("CmbPage"), QString::number(f->pageCount()));
+    plat::testing::DialogRecorder dialogs;
+    const QString pdf = doc.fx.folder.file(QStringLiteral("fattura.pdf"));
+    dialogs.answerSave(pdf, 1);
+    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    const int asked = plat::printSystemLookups() - before;
+    QVERIFY2(asked <= 1, qPrintable(QStringLiteral("%1 questions to the print system").arg(asked)));
 }
 
 void WindowTest::otherFolderWithoutTemplates()

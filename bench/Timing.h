@@ -1,0 +1,42 @@
+#pragma once
+// What every benchmark times with: the clock stops only after the events
+// that lay out and paint the screen have been processed.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Posted events delivered, layouts done, and the window painted (grabbed)
+// so that nothing the user waits for is left out of the time.
+inline void settle(QWidget* shown = nullptr)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (shown && shown->isVisible()) {
+        QWidget* window = shown->window();
+        window->repaint();
+        (void)window->grab();
+    }
+}
+
+// Milliseconds of a step, the screen settled.
+inline double timed(const std::function<void()>& step, QWidget* shown = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    settle(shown);
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace bench

@@ -1,0 +1,153 @@
+// Host start-up on the delivered empty database, a busy laboratory's (1x)
+// and ten times that (10x): the main window built, the database checked
+// and the window painted, then the first connection a module makes. Beside
+// it the bare open and schema read, and the integrity check the start no
+// longer runs. The large databases are made once and kept outside the
+// repository (BRONTESA_BENCH_CACHE, default ~/.cache/brontesa-bench); the
+// 10x one is left out when the disk has less than 8 GB free.
+#include "bench/LargeDatabase.h"
+#include "bench/Timing.h"
+
+#include "framework/DataAccess.h"
+#include "host/HostWindow.h"
+#include "platform/MsgBox.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+using bench::median;
+using bench::timed;
+
+QString cacheFolder()
+{
+    const QString env = qEnvironmentVariable("BRONTESA_BENCH_CACHE");
+    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/brontesa-bench") : env;
+}
+
+// The database of that scale, made once from the delivered one.
+QString largeDatabase(const QString& delivered, int scale)
+{
+    const QString path = cacheFolder() + QStringLiteral("/tessaro-%1x.db").arg(scale);
+    if (QFile::exists(path))
+        return path;
+    QDir().mkpath(cacheFolder());
+    const double needGb = 0.5 * scale;
+    if (QStorageInfo(cacheFolder()).bytesAvailable() < qint64(needGb * 1e9 * 2.5)) {
+        std::printf("(%dx database skipped: not enough free disk)\n", scale);
+        return {};
+    }
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile::copy(delivered, partial);
+    bench::LargeSizes s;
+    s.customers *= scale;
+    s.articles *= scale;
+    s.documents *= scale;
+    s.movements *= scale;
+    s.cashRows *= scale;
+    std::printf("making the %dx database once in %s ...\n", scale, qPrintable(path));
+    std::fflush(stdout);
+    if (!bench::makeLargeDatabase(partial, s) || !QFile::rename(partial, path))
+        return {};
+    return path;
+}
+
+double bareOpen(const QString& path)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(timed([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }));
+    return median(runs);
+}
+
+double bareQuickCheck(const QString& path)
+{
+    return timed([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(db, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+}
+
+void start(const char* what, const QString& path, const QString& folder, double& emptyStart)
+{
+    // The program folder names the database through ConnStr.INI's default:
+    // tessaro.db beside the program, here a link to the file measured.
+    const QString link = folder + QStringLiteral("/tessaro.db");
+    QFile::remove(link);
+    QFile::link(path, link);
+    std::vector<double> windows, connects;
+    for (int i = 0; i < 5; ++i) {
+        windows.push_back(timed([&] {
+            host::HostWindow w;
+            w.show();
+            if (!w.checkDatabase()) {
+                std::fprintf(stderr, "start-up refused %s\n", qPrintable(path));
+                std::exit(1);
+            }
+            bench::settle(&w);
+        }));
+        connects.push_back(timed([&] {
+            Datovia::DataAccess da;
+            da.Connect();
+        }));
+    }
+    const double window = median(windows), connect = median(connects), bare = bareOpen(path);
+    if (emptyStart <= 0)
+        emptyStart = window + connect;
+    std::printf("%s: %.0f MB\n", what, QFileInfo(path).size() / 1e6);
+    std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "window shown, database checked", window, bare,
+                window / bare);
+    std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "first connection of a module", connect, bare,
+                connect / bare);
+    std::printf("  %-40s %9.2f ms   (%.2fx the start on the empty database)\n", "start-up in all", window + connect,
+                (window + connect) / emptyStart);
+    std::printf("  %-40s %9.2f ms   (no longer run at start)\n", "bare PRAGMA quick_check", bareQuickCheck(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
+    const QString empty = dir.filePath(QStringLiteral("empty.db"));
+    if (!QFile::copy(delivered, empty)) {
+        std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));
+        return 1;
+    }
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
+                dir.filePath(QStringLiteral("tmp.db")));
+    qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
+    plat::setSettingsFolder(dir.path());
+    plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) -> int {
+        std::fprintf(stderr, "message: %s\n", qPrintable(call.prompt));
+        std::exit(1);
+    });
+    double emptyStart = 0;
+    start("delivered empty database", empty, dir.path(), emptyStart);
+    for (int scale : {1, 10}) {
+        const QString large = largeDatabase(delivered, scale);
+        if (!large.isEmpty())
+            start(scale == 1 ? "busy laboratory (1x)" : "ten times that (10x)", large, dir.path(), emptyStart);
+    }
+    return 0;
+}
