@@ -14,6 +14,18 @@ struct LargeSizes {
     int linesPerDocument = 10;
     int movements = 1000000;
     int cashRows = 200000;
+
+    // scale times as many of everything (documents keep their lines).
+    LargeSizes times(int scale) const
+    {
+        LargeSizes s = *this;
+        s.customers *= scale;
+        s.articles *= scale;
+        s.documents *= scale;
+        s.movements *= scale;
+        s.cashRows *= scale;
+        return s;
+    }
 };
 
 // Fills the database at path (the delivered empty one); false on error.

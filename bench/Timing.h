@@ -29,6 +29,15 @@ inline void settle(QWidget* shown = nullptr)
     }
 }
 
+// Milliseconds of a step with nothing else: the bare statements.
+inline double clockOnly(const std::function<void()>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.nsecsElapsed() / 1e6;
+}
+
 // Milliseconds of a step, the screen settled.
 inline double timed(const std::function<void()>& step, QWidget* shown = nullptr)
 {

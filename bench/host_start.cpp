@@ -49,12 +49,7 @@ QString largeDatabase(const QString& delivered, int scale)
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     QFile::copy(delivered, partial);
-    bench::LargeSizes s;
-    s.customers *= scale;
-    s.articles *= scale;
-    s.documents *= scale;
-    s.movements *= scale;
-    s.cashRows *= scale;
+    const bench::LargeSizes s = bench::LargeSizes().times(scale);
     std::printf("making the %dx database once in %s ...\n", scale, qPrintable(path));
     std::fflush(stdout);
     if (!bench::makeLargeDatabase(partial, s) || !QFile::rename(partial, path))

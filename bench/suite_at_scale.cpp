@@ -3,10 +3,16 @@
 // come back from the card, and each total, beside the bare SQLite
 // statements for the same rows in the same run (a LIMIT 500 page, the
 // aggregate of a total). Every total is checked against its aggregate:
-// a difference fails the run. Medians of 7 runs.
+// a difference fails the run. Every time includes processing the events
+// that lay out and paint the screen (and a repaint of it); each line shows
+// its ratio to the bare statement, and the goal is judged on that ratio
+// alone. Medians of 7 runs. An argument 10 runs on ten times the data
+// (the databases made once by host_start and kept in its cache folder).
 #include "bench/Bare.h"
 #include "bench/LargeDatabase.h"
+#include "bench/Timing.h"
 
+#include "framework/DataAccess.h"
 #include "platform/CommonControls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
@@ -20,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
@@ -42,12 +49,12 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The screen being measured: settled and repainted in every time.
+QWidget* g_screen = nullptr;
+
 double timed(const std::function<void()>& f)
 {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
+    return bench::timed(f, g_screen);
 }
 
 double medianOf(const std::function<void()>& f, const std::function<void()>& between = {})
@@ -68,10 +75,13 @@ double bare(const QString& sql)
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray text = sql.toUtf8();
-    const double ms = medianOf([&] {
-        if (!bench::readRows(db, text))
-            ++g_failures;
-    });
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(bench::clockOnly([&] {
+            if (!bench::readRows(db, text))
+                ++g_failures;
+        }));
+    const double ms = median(runs);
     sqlite3_close(db);
     return ms;
 }
@@ -130,6 +140,7 @@ QWidget* openModule(const QString& progId, const QString& tipoDoc = {})
         screen->resize(1024, 768);
         screen->show();
     }
+    g_screen = screen;
     delete module;
     return screen;
 }
@@ -139,6 +150,8 @@ void closeScreen(QWidget* screen)
     if (!screen)
         return;
     screen->close();
+    if (g_screen == screen)
+        g_screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
@@ -174,8 +187,7 @@ struct Line {
     const char* what;
     double ms;
     double bareMs;
-    double limitFactor; // the goal: within limitFactor × bare, or 100 ms for an open
-    bool open = false;
+    double limitFactor; // the goal: within limitFactor × bare
 };
 
 bool printLines(const char* screen, const std::vector<Line>& lines, const QString& note = {})
@@ -184,10 +196,10 @@ bool printLines(const char* screen, const std::vector<Line>& lines, const QStrin
     bool met = true;
     for (const Line& l : lines) {
         const double ratio = l.bareMs > 0 ? l.ms / l.bareMs : 0;
-        const bool ok = l.open ? (l.ms <= 100 || ratio <= l.limitFactor) : ratio <= l.limitFactor;
+        const bool ok = ratio <= l.limitFactor;
         met = met && ok;
-        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   %s\n", l.what, l.ms, l.bareMs, ratio,
-                    ok ? "goal met" : "GOAL NOT MET");
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= %.0fx bare: %s\n", l.what, l.ms,
+                    l.bareMs, ratio, l.limitFactor, ok ? "met" : "NOT MET");
     }
     return met;
 }
@@ -240,9 +252,9 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     const double bareFirst = bare(firstPage);
     const double barePage = bare(secondPage);
     printLines(title,
-               {{"open, first page", open, bareFirst, 2, true},
-                {"turn a page", median(turns), barePage, 2},
-                {"return from the card", ret, bareFirst, 2}},
+               {{"open, first page", open, bareFirst, 5},
+                {"turn a page", median(turns), barePage, 3},
+                {"return from the card", ret, bareFirst, 3}},
                QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
     std::printf("  the list control alone, 500 rows:   %6.2f ms (paid by every page shown, by no bare statement)\n",
                 fill);
@@ -269,9 +281,19 @@ int main(int argc, char** argv)
     plat::setSettingsFolder(dir.path());
     QElapsedTimer made;
     made.start();
-    const bench::LargeSizes sizes;
-    if (!bench::makeLargeDatabase(g_db, sizes))
+    const int scale = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1;
+    const bench::LargeSizes sizes = bench::LargeSizes().times(scale);
+    // The database host_start made once, when there is one.
+    const QString cacheDir = qEnvironmentVariable("BRONTESA_BENCH_CACHE");
+    const QString cached = (cacheDir.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/brontesa-bench") : cacheDir) +
+                           QStringLiteral("/tessaro-%1x.db").arg(scale);
+    if (QFile::exists(cached)) {
+        QFile::remove(g_db);
+        QFile::link(cached, g_db);
+    } else if (scale != 1 || !bench::makeLargeDatabase(g_db, sizes)) {
+        std::fprintf(stderr, "no %dx database: run host_start first\n", scale);
         return 1;
+    }
     std::printf("database: %d customers, %d articles, %d documents with %d lines, %d stock movements, %d cash rows "
                 "(made in %.1f s); medians of %d runs\n\n",
                 sizes.customers, sizes.articles, sizes.documents, sizes.documents * sizes.linesPerDocument,
@@ -302,6 +324,44 @@ int main(int argc, char** argv)
                    "select ID,Data,Descrizione from OperazioniCassa limit 500",
                    "select ID,Data,Descrizione from OperazioniCassa limit 500 offset 500");
 
+    // Deep pages: the stock movements' page before last as the framework
+    // reads it for a list, beside its first page, each on a fresh
+    // connection (no rows kept from an earlier run).
+    {
+        const QString moves = QStringLiteral(
+            "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),"
+            "ifnull([codice listino],''),ID from MagazzinoC order by codice, ID");
+        qint64 total = 0;
+        {
+            Datovia::DataAccess da;
+            da.Connect();
+            da.Execute(moves, true);
+            total = da.ResultRows();
+        }
+        const auto page = [&](qint64 start) {
+            std::vector<double> runs;
+            for (int i = 0; i < kRuns; ++i) {
+                Datovia::DataAccess da;
+                da.Connect();
+                runs.push_back(bench::clockOnly([&] {
+                    da.Execute(moves, true);
+                    da.ReadRows(start, 500);
+                }));
+            }
+            return median(runs);
+        };
+        const qint64 deep = std::max<qint64>(1, total - 999);
+        const double first = page(1), beforeLast = page(deep);
+        const double bareFirst = bare(moves + QStringLiteral(" limit 500"));
+        const double bareDeep = bare(moves + QStringLiteral(" limit 500 offset %1").arg(deep - 1));
+        std::printf("Stock movements, deep pages (%lld rows)\n", static_cast<long long>(total));
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f\n", "first page", first, bareFirst,
+                    first / bareFirst);
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= 2x the first page: %s (%.1fx)\n",
+                    "page before last", beforeLast, bareDeep, beforeLast / bareDeep,
+                    beforeLast <= 2 * first ? "met" : "NOT MET", beforeLast / first);
+    }
+
     // Inventory: every article listed a page at a time, the total by its aggregate.
     {
         const QString listSql =
@@ -324,9 +384,9 @@ int main(int argc, char** argv)
         });
         const double bareOpen = bare(listSql + QStringLiteral(" limit 500")) + bare(totalSql);
         printLines("Inventory (BRT2Base.Inventario)",
-                   {{"open, first page and total", median(opens), bareOpen, 2, true},
-                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 2},
-                    {"article's card (row click)", card, bare(QStringLiteral("select * from articoli where ID=4")), 2}},
+                   {{"open, first page and total", median(opens), bareOpen, 5},
+                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 3},
+                    {"article's card (row click)", card, bare(QStringLiteral("select * from articoli where ID=4")), 3}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         checkTotal("value", textOf(screen, "Label5"),
                    QStringLiteral("Totale valore magazzino €: ") +
@@ -358,8 +418,8 @@ int main(int argc, char** argv)
             turns.push_back(timed([&] { scrollToEnd(list); }));
         const double bareBook = bare(listSql + QStringLiteral(" limit 500")) + bare(inSql) + bare(outSql);
         printLines("Cash book (BRT2Funzioni.LibroCassa), ten years of one account",
-                   {{"book: first page and totals", book, bareBook, 2, true},
-                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 2}},
+                   {{"book: first page and totals", book, bareBook, 5},
+                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 3}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
         checkTotal("in", textOf(screen, "TxtEntrate"), plat::numberText(aggregate(inSql)));
@@ -387,11 +447,11 @@ int main(int argc, char** argv)
         for (int i = 0; i < kRuns; ++i)
             turns.push_back(timed([&] { scrollToEnd(income); }));
         printLines("Budget statement (BRT2Funzioni.Bilancio), ten years",
-                   {{"period: both sides, totals", period, bareSides, 2, true},
+                   {{"period: both sides, totals", period, bareSides, 5},
                     {"next income page (scrolled)", median(turns),
                      bare(QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QStringLiteral("Entrata")) +
                           QStringLiteral(" order by bilancio, ID limit 500 offset 500")),
-                     2}},
+                     3}},
                    QStringLiteral("%1 income rows fetched").arg(income->itemCount()));
         checkTotal("in", textOf(screen, "TxtEntrate"),
                    plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Entrata")))));
