@@ -91,6 +91,8 @@ void AccountScreen::Form_Load()
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
     m_db->Connect();
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
+    // "Importo" is an amount.
+    list()->setAmountColumns({5});
     m_filling = true;
     for (const char* picker : {"Dal", "Al"})
         findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
