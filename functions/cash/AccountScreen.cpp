@@ -152,8 +152,9 @@ void AccountScreen::Libro()
     view->clearColumnHeaders();
     for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
         view->addColumnHeader(QLatin1String(header));
-    // Amounts are stored as numbers; the book shows them as "1.234,50".
-    m_db->ListByPages(view, sql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
+    // Amounts are stored as numbers; the list's amount column shows them
+    // as "1.234,50" when drawn.
+    m_db->ListByPages(view, sql);
     if (view->itemCount() > 0)
         view->selectIndex(1);
     afterBook();
