@@ -2,6 +2,8 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QRegularExpression>
+
 namespace Datovia {
 
 using namespace detail;
@@ -26,6 +28,57 @@ QString lastErrorText(sqlite3* db)
 }
 
 } // namespace detail
+
+namespace {
+
+// The column a refused constraint names, as the user reads it. The engine
+// gives a column's own check by its name ("CHECK constraint failed:
+// Scorta minima") or by its expression ("Iva IS NULL OR ..."), and a
+// unique value by table and column ("ID.Lock").
+QString constraintColumn(const QString& engineText)
+{
+    const int at = int(engineText.indexOf(QLatin1String("constraint failed:")));
+    if (at < 0)
+        return {};
+    const QString rest = engineText.mid(at + 18).trimmed();
+    static const QRegularExpression expression(QStringLiteral("^(?:typeof\\()?(?:\\[([^\\]]+)\\]|(\\w+))\\)?\\s*(?:IS|IN|GLOB|LIKE|NOT|=|<|>|!)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = expression.match(rest); m.hasMatch())
+        return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    static const QRegularExpression named(QStringLiteral("^(?:\\w+\\.)?([^,()]+)$"));
+    if (const QRegularExpressionMatch m = named.match(rest); m.hasMatch())
+        return m.captured(1).trimmed();
+    return {};
+}
+
+// A refusal of the schema's own rules, said in the user's words; "" when
+// the text names no column.
+QString constraintText(int code, const QString& engineText)
+{
+    const QString column = constraintColumn(engineText);
+    if (column.isEmpty())
+        return {};
+    switch (code) {
+    case SQLITE_CONSTRAINT_CHECK:
+        if (engineText.contains(QLatin1String("typeof"), Qt::CaseInsensitive))
+            return QStringLiteral("Il campo \"%1\" deve contenere un numero: correggere il valore e riprovare.")
+                .arg(column);
+        if (engineText.contains(QLatin1String("GLOB"), Qt::CaseInsensitive))
+            return QStringLiteral("Il campo \"%1\" deve contenere una data: correggere il valore e riprovare.")
+                .arg(column);
+        return QStringLiteral("Il valore del campo \"%1\" non è ammesso: correggere il valore e riprovare.").arg(column);
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return QStringLiteral("Il valore del campo \"%1\" è già presente in un altro record: sceglierne un altro.")
+            .arg(column);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return QStringLiteral("Il campo \"%1\" non può restare vuoto: inserire un valore e riprovare.").arg(column);
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 QString DataAccess::errorText(int code, const QString& engineText)
 {
@@ -58,6 +111,8 @@ QString DataAccess::errorText(int code, const QString& engineText)
     case SQLITE_TOOBIG:
         return QStringLiteral("Il dato inserito è troppo grande per il database: ridurlo e riprovare.");
     case SQLITE_CONSTRAINT:
+        if (const QString text = constraintText(code, engineText); !text.isEmpty())
+            return text;
         return QStringLiteral("Il database ha rifiutato i dati inseriti: controllare i valori e riprovare (%1).")
             .arg(engineText);
     default:

@@ -1,6 +1,9 @@
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 
+#include "platform/Italian.h"
+#include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
 
@@ -19,6 +22,12 @@ namespace plat {
 namespace {
 enum { ErrInvalidPropertyValue = 380, ErrTextReadOnly = 383 };
 
+// What a placeholder reads as: nothing, or zero.
+bool isPlaceholder(const QString& t)
+{
+    return t.trimmed().isEmpty() || parseNumber(t) == 0.0;
+}
+
 QString toCrLf(QString s) { return s.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
 QString fromCrLf(QString s)
 {
@@ -35,6 +44,11 @@ int keyAscii(const QKeyEvent* e)
     case Qt::Key_Escape: return 27;
     default: break;
     }
+    // Shortcuts (Ctrl+A, Ctrl+C/X/V...) are editing keys, not typed text,
+    // whatever the text the platform gives them.
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if ((m & (Qt::ControlModifier | Qt::MetaModifier)) && !(m & Qt::AltModifier))
+        return 0;
     const QString t = e->text();
     return t.size() == 1 && t[0].isPrint() ? t[0].unicode() : 0;
 }
@@ -176,6 +190,18 @@ void TextBoxBase::setSelText(const QString& text)
     raised.done();
 }
 
+void TextBoxBase::setNumberInput(const QString& field, const QString& title)
+{
+    m_numberField = field.isNull() ? QStringLiteral("") : field;
+    m_numberTitle = title;
+}
+
+QString TextBoxBase::textWith(const QString& insert) const
+{
+    const QTextCursor c = textCursor();
+    return toPlainText().replace(c.selectionStart(), c.selectionEnd() - c.selectionStart(), insert);
+}
+
 void TextBoxBase::keyPressEvent(QKeyEvent* e)
 {
     int code = keyAscii(e);
@@ -189,6 +215,8 @@ void TextBoxBase::keyPressEvent(QKeyEvent* e)
             keyPressEvent(&replaced);
             return;
         }
+        if (isNumberInput() && code >= 32 && !startsTypedNumber(textWith(QString(QChar(code)))))
+            return;
     }
     // A single-line box leaves Enter to the window (its default button).
     if (!m_multiLine && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
@@ -201,6 +229,21 @@ void TextBoxBase::keyPressEvent(QKeyEvent* e)
 void TextBoxBase::insertFromMimeData(const QMimeData* source)
 {
     QString t = fromCrLf(source->text());
+    if (isNumberInput()) {
+        // An amount copied with its currency sign reads as the amount.
+        t = t.trimmed();
+        if (t.startsWith(QChar(0x20AC)))
+            t = t.mid(1).trimmed();
+        if (t.endsWith(QChar(0x20AC)))
+            t = t.chopped(1).trimmed();
+        const NumberReading r = readNumber(textWith(t), m_numberField);
+        if (!r.ok) {
+            MsgBox(r.message, vbCritical, m_numberTitle);
+            return;
+        }
+        textCursor().insertText(t);
+        return;
+    }
     if (!m_multiLine)
         t.replace(QLatin1Char('\n'), QLatin1Char(' '));
     textCursor().insertText(t);
@@ -209,7 +252,30 @@ void TextBoxBase::insertFromMimeData(const QMimeData* source)
 void TextBoxBase::focusInEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusInEvent(e);
+    m_selectOnRelease = false;
+    if (isNumberInput()) {
+        switch (e->reason()) {
+        case Qt::MouseFocusReason:
+            // The click's press places the cursor; its release selects.
+            m_selectOnRelease = isPlaceholder(toPlainText());
+            break;
+        case Qt::TabFocusReason: case Qt::BacktabFocusReason: case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            selectAll();
+            break;
+        default:
+            break;
+        }
+    }
     plat::guard([&] { emit GotFocus(); });
+}
+
+void TextBoxBase::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (m_selectOnRelease && !textCursor().hasSelection())
+        selectAll();
+    m_selectOnRelease = false;
 }
 
 void TextBoxBase::focusOutEvent(QFocusEvent* e)

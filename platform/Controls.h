@@ -88,6 +88,15 @@ public:
     QString selText() const;
     void setSelText(const QString& text);
 
+    // A box that takes a number, named field in messages: a typed key is
+    // kept only while the text stays a number (or its start: a sign, a
+    // comma); entering it by Tab selects its text, and a click selects a
+    // placeholder ("", "0", "0,00") so the first key replaces it; pasted
+    // text goes through the number reader ("12,50 €" reads as 12,50, "12.50"
+    // is refused with the reader's message, under title).
+    void setNumberInput(const QString& field, const QString& title = QStringLiteral("Brontesa 2"));
+    bool isNumberInput() const { return !m_numberField.isNull(); }
+
 signals:
     void Change();
     void Validate(bool& Cancel);
@@ -99,13 +108,19 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void limitTyped(int position, int added);
+    // The text as it reads with insert typed over the selection.
+    QString textWith(const QString& insert) const;
     int m_maxLength = 0;
     bool m_multiLine = false;
     bool m_fromCode = false;
+    QString m_numberField;
+    QString m_numberTitle;
+    bool m_selectOnRelease = false;
 };
 
 // The combo boxes' common behaviour (FCombo and ComboBox). Style 0 is a

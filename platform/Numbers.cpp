@@ -128,6 +128,13 @@ bool isTypedNumber(const QString& text)
     return r.ok && !r.empty;
 }
 
+bool startsTypedNumber(const QString& text)
+{
+    static const QRegularExpression start(QStringLiteral(
+        "^[+-]?(?:\\d{1,3}(?:\\.\\d{3})*(?:\\.\\d{0,2})?|\\d*)(?:,\\d*)?$"));
+    return start.match(text).hasMatch();
+}
+
 namespace {
 
 std::optional<NumberReading> checked(const QString& text, const QString& field, const NumberRule& rule,

@@ -55,6 +55,9 @@ NumberReading readNumber(const QString& text, const QString& field, const Number
 
 // Whether text is a number in the typed form, ignoring every range.
 bool isTypedNumber(const QString& text);
+// Whether text may stand in a number box while typed: empty, or the start
+// of a number in the typed form ("-", ",", "1.", "1.23").
+bool startsTypedNumber(const QString& text);
 
 // The check a screen runs before it writes: reads the text of box (an
 // FText or any widget with a "text" property); on a refusal shows the

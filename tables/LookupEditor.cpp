@@ -32,6 +32,21 @@ namespace {
 
 const QString kTitle = QStringLiteral("Brontesa");
 const QString kTitle2 = QStringLiteral("Brontesa 2");
+
+// A rate is a percentage, typed as a number.
+bool isRate(const CardBox& b)
+{
+    return b.column.compare(QLatin1String("Iva"), Qt::CaseInsensitive) == 0;
+}
+
+// A box's field name in messages: its caption without the colon.
+QString fieldName(const CardBox& b)
+{
+    QString field = b.label.trimmed();
+    if (field.endsWith(QLatin1Char(':')))
+        field.chop(1);
+    return field;
+}
 const QString kUser = QStringLiteral("Prova");
 constexpr int kPage = 500;
 
@@ -154,6 +169,8 @@ void LookupEditor::buildLayout()
                                                          : static_cast<plat::TextBoxBase*>(new TextBox(parent));
         box->setObjectName(b.name);
         box->setMaxLength(b.maxLength);
+        if (isRate(b))
+            box->setNumberInput(fieldName(b), kTitle2);
         if (!b.column.isEmpty())
             Datovia::boundByColumn(box, c.table, b.column);
         if (b.geometry.isValid())
@@ -538,14 +555,10 @@ void LookupEditor::BtnSalva_Click()
     }
     // A rate is a percentage: read before anything is written.
     for (const CardBox* b : sql::writtenBoxes(m_config)) {
-        if (b->column.compare(QLatin1String("Iva"), Qt::CaseInsensitive) != 0)
-            continue;
-        QString field = b->label.trimmed();
-        if (field.endsWith(QLatin1Char(':')))
-            field.chop(1);
         // Blanks alone are no rate: refused here, not by the database.
-        if (!plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), field, plat::NumberRule::percent(), kTitle2,
-                               m_config.requireAllFields))
+        if (isRate(*b)
+            && !plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), fieldName(*b), plat::NumberRule::percent(),
+                                  kTitle2, m_config.requireAllFields))
             return;
     }
     try {

@@ -116,15 +116,18 @@ void AArticoli::buildCard()
     auto box = [this](const char* name) { return qobject_cast<FText*>(ctl(QLatin1String(name))); };
     m_gauge = new StockGauge(ctl(QStringLiteral("Frame2")), 120, 1800, box("ScortaMassima"), box("ScortaMinima"),
                              box("Giacenza"), box("Riordino"));
-    for (const char* stock : {"ScortaMassima", "ScortaMinima", "Giacenza", "Riordino"}) {
-        numberBox(box(stock), QStringLiteral("#,0"));
+    for (const auto& [stock, field] : {std::pair{"ScortaMassima", "Scorta massima"},
+                                       std::pair{"ScortaMinima", "Scorta minima"}, std::pair{"Giacenza", "Giacenza"},
+                                       std::pair{"Riordino", "Riordino"}}) {
+        numberBox(box(stock), QStringLiteral("#,0"), QString::fromUtf8(field));
         // Stock levels line up on the right.
         QTextOption right = box(stock)->document()->defaultTextOption();
         right.setAlignment(Qt::AlignRight);
         box(stock)->document()->setDefaultTextOption(right);
     }
-    for (const char* cost : {"CostoBase", "CostoAltriElementi"}) {
-        numberBox(box(cost), QStringLiteral("#,0.00"));
+    for (const auto& [cost, field] :
+         {std::pair{"CostoBase", "Costo base €"}, std::pair{"CostoAltriElementi", "Costo altri elementi €"}}) {
+        numberBox(box(cost), QStringLiteral("#,0.00"), QString::fromUtf8(field));
         connect(box(cost), &FText::Change, this, [this] { Costo_Change(); });
     }
     formattedBox(box("CostoAcquisto"), QStringLiteral("#,0.00"));

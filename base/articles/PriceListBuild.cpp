@@ -97,6 +97,8 @@ void PriceListScreen::build()
         {"Imponibile", &PriceListScreen::Imponibile_Validate},
         {"Prezzofinale", &PriceListScreen::Prezzofinale_Validate},
     };
+    findChild<FText*>(QStringLiteral("Ricarico"))->setNumberInput(QStringLiteral("% Ricarico"), kMsgTitle);
+    findChild<FText*>(QStringLiteral("Sconto"))->setNumberInput(QStringLiteral("% Sconto"), kMsgTitle);
     for (const auto& [name, handler] : validations)
         connect(findChild<FText*>(QLatin1String(name)), &FText::Validate, this,
                 [this, h = handler](bool&) { (this->*h)(); });

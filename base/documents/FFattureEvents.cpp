@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 #include <QApplication>
@@ -60,21 +61,18 @@ void FFatture::connectHandlers()
     auto* qt = findChild<FText*>(QStringLiteral("TxtQT"));
     connect(qt, &FText::Change, this, [this] { TxtQT_Change(); });
     connect(findChild<FText*>(QStringLiteral("TxtSC")), &FText::Change, this, [this] { TxtSC_Change(); });
-    for (const char* typed : {"TxtSconto", "TxtSBanca", "TxtSpTrasporto"}) {
-        auto* box = findChild<FText*>(QLatin1String(typed));
-        connect(box, &FText::Change, this, [this] { CalcIva(); });
-        // Only what still reads as a number may be typed.
-        connect(box, &FText::KeyPress, this, [box](int& key) {
-            if (key != 8 && key != 0 && !plat::IsNumeric(box->text() + QChar(key)))
-                key = 0;
-        });
-    }
+    for (const char* typed : {"TxtSconto", "TxtSBanca", "TxtSpTrasporto"})
+        connect(findChild<FText*>(QLatin1String(typed)), &FText::Change, this, [this] { CalcIva(); });
+    // Only what still reads as a number may be typed.
+    for (const auto& [typed, field] : {std::pair{"TxtQT", "Quantità"}, std::pair{"TxtSC", "Sconto %"},
+                                       std::pair{"TxtSconto", "Sconto %"}, std::pair{"TxtSBanca", "Spese bancarie"},
+                                       std::pair{"TxtSpTrasporto", "Spese trasporto"},
+                                       std::pair{"QPagata", "Quota pagata"}})
+        findChild<FText*>(QLatin1String(typed))->setNumberInput(QString::fromUtf8(field));
+    // A number in another form ("12.50") stays for "Salva" to refuse.
     for (const char* charge : {"TxtSBanca", "TxtSpTrasporto", "TxtTotSpese"}) {
         auto* box = findChild<FText*>(QLatin1String(charge));
-        connect(box, &FText::Validate, this, [box](bool&) {
-            const auto n = plat::parseNumber(box->text());
-            box->setText(plat::formatNumber(n ? *n : 0));
-        });
+        connect(box, &FText::Validate, this, [box](bool&) { box->setText(plat::numberOnLeaving(box->text())); });
     }
     auto* paid = findChild<FText*>(QStringLiteral("QPagata"));
     connect(paid, &FText::KeyPress, this, [this](int&) { setOn(QStringLiteral("FCommand9"), true); });

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 #include <QPointer>
@@ -42,11 +43,6 @@ QList<ControlSpec> lineLayout()
     };
 }
 
-bool numeric(const QString& text)
-{
-    return plat::parseNumber(text).has_value();
-}
-
 } // namespace
 
 FattLinee::FattLinee(FFatture* screen)
@@ -62,23 +58,20 @@ FattLinee::FattLinee(FFatture* screen)
     connect(note, &FCheck::Click, this, [this] { FCheck1_Click(); });
     onClick(this, "FCommand1", [this] { FCommand1_Click(); });
     onClick(this, "FCommand2", [this] { reject(); });
-    // Only what still reads as a number may be typed.
+    // Only what still reads as a number may be typed; an empty box is 0,
+    // a number in another form ("12.50") stays for "Salva" to refuse.
+    for (const auto& [name, field] : {std::pair{"Quantita", "Quantità"}, std::pair{"Iva", "% Iva"},
+                                      std::pair{"Sconto", "% Sconto"}, std::pair{"Prezzo", "Prezzo"}})
+        findChild<FText*>(QLatin1String(name))->setNumberInput(QString::fromUtf8(field));
     for (const char* name : {"Quantita", "Iva", "Sconto"}) {
         auto* box = findChild<FText*>(QLatin1String(name));
-        connect(box, &FText::KeyPress, this, [box](int& key) {
-            if (key != 8 && key != 0 && !numeric(box->text() + QChar(key)))
-                key = 0;
-        });
         connect(box, &FText::Validate, this, [box](bool&) {
-            if (!numeric(box->text()))
+            if (box->text().trimmed().isEmpty())
                 box->setText(QStringLiteral("0"));
         });
     }
     auto* price = findChild<FText*>(QStringLiteral("Prezzo"));
-    connect(price, &FText::Validate, this, [price](bool&) {
-        const auto n = plat::parseNumber(price->text());
-        price->setText(plat::formatNumber(n ? *n : 0));
-    });
+    connect(price, &FText::Validate, this, [price](bool&) { price->setText(plat::numberOnLeaving(price->text())); });
     plat::ignoreErrors([&] { m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image2")), nullptr); });
     plat::ignoreErrors([&] {
         m_stretch = std::make_unique<Datovia::FormStretch>();

@@ -139,7 +139,6 @@ FMagazzinoS::FMagazzinoS(QWidget* parent)
         option.setAlignment(Qt::AlignRight);
         box->document()->setDefaultTextOption(option);
         const QString n = QLatin1String(name);
-        connect(box, &FText::KeyPress, this, [this, n](int& key) { amountKeyPress(n, key); });
         if (n != QLatin1String("TxtRicarico"))
             connect(box, &FText::Validate, this, [this, n](bool&) { amountValidate(n); });
     }
@@ -238,14 +237,6 @@ void FMagazzinoS::CalcTot()
     const auto totale = number("TxtTotale"), acconto = number("TxtAcconto");
     if (totale && acconto)
         setText(QStringLiteral("TxtNetto"), plat::formatNumber(*totale - *acconto));
-}
-
-void FMagazzinoS::amountKeyPress(const QString& box, int& KeyAscii)
-{
-    if (KeyAscii == 8 || KeyAscii == 0)
-        return;
-    if (!plat::IsNumeric(text(box) + QChar(KeyAscii)))
-        KeyAscii = 0;
 }
 
 void FMagazzinoS::amountValidate(const QString& box)

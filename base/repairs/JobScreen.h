@@ -36,7 +36,6 @@ private:
     void FCommand2_Click();
     void stateClick(const QString& button);
     void FCommand6_Click();
-    void amountKeyPress(const QString& box, int& KeyAscii);
     void amountValidate(const QString& box);
     // "(Cod.<code>) " and the company name, or name and surname.
     static QString partyText(QObject* picker);

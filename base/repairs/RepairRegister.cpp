@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
+#include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
@@ -34,6 +35,10 @@ void RepairRegister::buildRegister(const QList<ColumnButton>& buttons, const QLi
     QList<ControlSpec> layout = registryFrame(m_cfg.title, buttons);
     layout << card;
     buildFrame(layout);
+    for (const RepairField& f : m_cfg.fields)
+        if (f.kind == RepairField::Amount || f.kind == RepairField::Percent)
+            if (auto* box = findChild<plat::TextBoxBase*>(f.control))
+                box->setNumberInput(f.caption.isEmpty() ? f.control : f.caption);
     const std::pair<const char*, void (RepairRegister::*)()> handlers[] = {
         {"BtnNuovo", &RepairRegister::BtnNuovo_Click},       {"BtnModifica", &RepairRegister::BtnModifica_Click},
         {"BtnSalva", &RepairRegister::BtnSalva_Click},       {"BtnAnnulla", &RepairRegister::BtnAnnulla_Click},

@@ -70,6 +70,7 @@ void ServiceRegistry::build()
         onClick(this, name, [this, h = handler] { (this->*h)(); });
 
     auto* price = findChild<FText*>(QStringLiteral("Prezzo"));
+    price->setNumberInput(QStringLiteral("Costo orario €"));
     connect(price, &FText::Change, this, [this] { Prezzo_Change(); });
     connect(price, &FText::Validate, this, [this](bool&) { Prezzo_Validate(); });
     connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });

@@ -1,7 +1,6 @@
 #pragma once
 // Boxes that take a number in the Italian format (costs, stock levels):
-// entering selects the whole text; a typed character is kept only while
-// the text with it appended still reads as a number (Backspace always);
+// the typing rules of a number box (see plat::TextBoxBase::setNumberInput);
 // leaving turns an empty box into "0" and formats a number; a text in
 // another form ("22.5") stays for the save to refuse.
 #include <QString>
@@ -10,13 +9,12 @@ class FText;
 
 namespace BRT2Base {
 
-// Every rule above, formatting with pattern ("#,0.00", "#,0").
-void numberBox(FText* box, const QString& pattern);
+// Every rule above, formatting with pattern ("#,0.00", "#,0"); field
+// names the box in a refusal shown under title.
+void numberBox(FText* box, const QString& pattern, const QString& field,
+               const QString& title = QStringLiteral("Brontesa 2"));
 // A box typed freely whose number is formatted when it is left (a text
-// that is no number stays as typed).
+// that is no number stays as typed); entering it selects its text.
 void formattedBox(FText* box, const QString& pattern);
-
-// Whether a character may be typed at the end of text.
-bool keepsNumber(const QString& text, int keyAscii);
 
 } // namespace BRT2Base

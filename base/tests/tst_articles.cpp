@@ -917,14 +917,12 @@ private slots:
         open();
         click(s(), "BtnNuovo");
         auto* base = control<FText>(s(), "CostoBase");
-        base->setFocus();
-        base->selectAll();
-        QTest::keyClicks(base, "1x0");
+        typeStaying(base, "1x0");
         QCOMPARE(base->text(), QString("10"));
         QTest::keyClick(base, Qt::Key_Backspace);
         QTest::keyClicks(base, "0");
         auto* others = control<FText>(s(), "CostoAltriElementi");
-        others->setFocus();
+        focusByClick(others);
         QCOMPARE(others->selLength(), 4); // "0,00" selected on entry
         QTest::keyClicks(others, "2,5");
         QCOMPARE(others->text(), QString("2,5"));
@@ -994,9 +992,7 @@ private slots:
         QCOMPARE(text(s(), "Giacenza"), QString("2,5"));
         click(s(), "BtnModifica");
         auto* stock = control<FText>(s(), "Giacenza");
-        stock->setFocus();
-        stock->selectAll();
-        QTest::keyClicks(stock, "7a");
+        typeStaying(stock, "7a");
         QCOMPARE(stock->text(), QString("7"));
         // Emptied, the stock is "0" at once; so is the reorder level.
         stock->setText("");

@@ -26,6 +26,8 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -495,10 +497,7 @@ private slots:
         QCOMPARE(lines()->rowTexts(1), (QStringList{"AR1", "Cavo", "pz", "1", "90,00", "0", "90,00", "22"}));
         QCOMPARE(m_boxes->count(), 0);
         // The stock is checked as the quantity is typed: "1" passes, "12" warns.
-        auto* qt = control<FText>(m_screen, QStringLiteral("TxtQT"));
-        qt->setFocus();
-        qt->selectAll();
-        QTest::keyClicks(qt, QStringLiteral("12"));
+        typeStaying(control(m_screen, QStringLiteral("TxtQT")), QStringLiteral("12"));
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(lastPrompt(), QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: 5"));
         QCOMPARE(m_boxes->last().icon(), 0);
@@ -1057,7 +1056,7 @@ private slots:
         QTest::newRow("rate") << 7 << "esente" << line2 + notANumber(QStringLiteral("Iva %"));
         QTest::newRow("rate out of range") << 7 << "150"
                                            << line2 + QStringLiteral("Il campo \"Iva %\" deve essere compreso tra 0 e 100.");
-        QTest::newRow("document discount") << -1 << "dieci" << notANumber(QStringLiteral("Sconto %"));
+        QTest::newRow("document discount") << -1 << "10.5" << notANumber(QStringLiteral("Sconto %"));
     }
     void cardRefusesWhatIsNoNumber()
     {
@@ -1088,12 +1087,11 @@ private slots:
         open(QStringLiteral("Fattura"));
         pickRow(docs(), 1);
         auto* paid = control<FText>(m_screen, QStringLiteral("QPagata"));
-        auto typePaid = [&](const QString& value) {
-            paid->setFocus();
-            paid->selectAll();
-            QTest::keyClicks(paid, value);
-        };
+        auto typePaid = [&](const QString& value) { typeStaying(paid, value); };
+        // Letters are not taken; a dot for the comma is refused on "OK".
         typePaid(QStringLiteral("tutto"));
+        QCOMPARE(paid->text(), QString());
+        typePaid(QStringLiteral("5.50"));
         QVERIFY(on("FCommand9"));
         clickOn("FCommand9");
         QCOMPARE(lastPrompt(), notANumber(QStringLiteral("Quota pagata")));
@@ -1231,9 +1229,7 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select Pagato from fatture")), QStringLiteral("0"));
         QVERIFY(on("QPagata"));
         auto* paid = control<FText>(m_screen, QStringLiteral("QPagata"));
-        paid->setFocus();
-        paid->selectAll();
-        QTest::keyClicks(paid, QStringLiteral("150,00"));
+        typeStaying(paid, QStringLiteral("150,00"));
         QVERIFY(on("FCommand9"));
         clickOn("FCommand9");
         QCOMPARE(sql(QStringLiteral("select Percentuale from fatture")), QStringLiteral("150.0"));
@@ -1281,16 +1277,110 @@ private slots:
         open(QStringLiteral("Fattura"));
         clickOn("BtnModifica");
         auto* bank = control<FText>(m_screen, QStringLiteral("TxtSBanca"));
-        bank->setFocus();
-        bank->selectAll();
-        QTest::keyClicks(bank, QStringLiteral("2x,5"));
+        typeStaying(bank, QStringLiteral("2x,5"));
         QCOMPARE(bank->text(), QStringLiteral("2,5"));
         QCOMPARE(t("TxtTotSpese"), QStringLiteral("2,50"));
-        bank->selectAll();
+        QTest::keyClick(bank, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(bank, Qt::Key_Backspace);
-        control(m_screen, QStringLiteral("TxtSpTrasporto"))->setFocus();
+        leaveByTab(bank);
         QCOMPARE(bank->text(), QStringLiteral("0,00"));
         QCOMPARE(t("TxtTotale"), QStringLiteral("12,20"));
+    }
+
+    // A charge box showing its placeholder takes the first key typed in
+    // its place, entered by a click or by Tab; "Salva" stores the number.
+    void chargesReplaceTheirPlaceholder_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("discount, click") << "TxtSconto" << "sconti" << false << "5" << "5.0";
+        QTest::newRow("bank charges, click") << "TxtSBanca" << "[spese bancarie]" << false << "5" << "5.0";
+        QTest::newRow("bank charges, decimals") << "TxtSBanca" << "[spese bancarie]" << false << "1,50" << "1.5";
+        QTest::newRow("transport, click") << "TxtSpTrasporto" << "trasporto" << false << "5" << "5.0";
+        QTest::newRow("transport, Tab") << "TxtSpTrasporto" << "trasporto" << true << "3,00" << "3.0";
+    }
+    void chargesReplaceTheirPlaceholder()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(bool, byTab);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        QWidget* target = control(m_screen, box);
+        const QString shown = text(m_screen, box);
+        QVERIFY2(shown == QLatin1String("0") || shown == QLatin1String("0,00"), qPrintable(shown));
+        if (byTab)
+            focusByTab(target);
+        else
+            focusByClick(target);
+        keyStrokes(target, keys);
+        leaveByTab(target);
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select %1 from fatture").arg(column)), stored);
+    }
+
+    // The line dialog's quantity shows "0": a click and "5" make it 5.
+    void lineQuantityReplacesItsPlaceholder()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        m_modals->onNext([](QWidget* dialog) {
+            type(dialog, QStringLiteral("Descrizione"), QStringLiteral("Cavo"));
+            type(dialog, QStringLiteral("Prezzo"), QStringLiteral("2"));
+            QWidget* quantity = control(dialog, QStringLiteral("Quantita"));
+            QCOMPARE(text(dialog, QStringLiteral("Quantita")), QStringLiteral("0"));
+            focusByClick(quantity);
+            keyStrokes(quantity, QStringLiteral("5"));
+            leaveByTab(quantity);
+            click(dialog, QStringLiteral("FCommand1"));
+        });
+        clickOn("FCommand3");
+        QCOMPARE(lines()->itemText(2, 3), QStringLiteral("5"));
+        // On the card the quantity of the line chosen takes the keys the same way.
+        pickRow(lines(), 1);
+        QWidget* qt = control(m_screen, QStringLiteral("TxtQT"));
+        focusByClick(qt);
+        QTest::keyClick(qt, Qt::Key_A, Qt::ControlModifier);
+        keyStrokes(qt, QStringLiteral("3"));
+        leaveByTab(qt);
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select group_concat(quantita, ';') from (select quantita from dettaglifatture order by ID)")),
+                 QStringLiteral("3.0;5.0"));
+    }
+
+    // An amount pasted with its currency sign reads as the amount; one in
+    // another form is refused with the reader's message.
+    void pastedChargeGoesThroughTheReader()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        QWidget* bank = control(m_screen, QStringLiteral("TxtSBanca"));
+        focusByClick(bank);
+        QApplication::clipboard()->setText(QStringLiteral("12.50"));
+        QTest::keyClick(bank, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(bank, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(lastPrompt(), notANumber(QStringLiteral("Spese bancarie")));
+        QCOMPARE(t("TxtSBanca"), QStringLiteral("0,00"));
+        QApplication::clipboard()->setText(QStringLiteral("12,50 €"));
+        focusByClick(bank);
+        QTest::keyClick(bank, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(bank, Qt::Key_V, Qt::ControlModifier);
+        leaveByTab(bank);
+        QCOMPARE(t("TxtSBanca"), QStringLiteral("12,50"));
+        m_boxes->clear();
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("select [spese bancarie] from fatture")), QStringLiteral("12.5"));
     }
 
     void lineDialogChanges_data()
@@ -1457,9 +1547,11 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         const QString line1 = QStringLiteral("Riga 1 del documento. ");
-        QTest::newRow("line quantity 1e5") << "TxtQT" << "1e5" << line1 + notANumber(QStringLiteral("Quantità"));
-        QTest::newRow("line quantity 22.5") << "TxtQT" << "22.5" << line1 + notANumber(QStringLiteral("Quantità"));
-        QTest::newRow("line discount") << "TxtSC" << "1e1" << line1 + notANumber(QStringLiteral("Sconto %"));
+        // Typed key by key: each start of the number ("1", "0") is the value
+        // the line already has.
+        QTest::newRow("line quantity 1.5") << "TxtQT" << "1.5" << line1 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("line quantity 1.25") << "TxtQT" << "1.25" << line1 + notANumber(QStringLiteral("Quantità"));
+        QTest::newRow("line discount") << "TxtSC" << "0.5" << line1 + notANumber(QStringLiteral("Sconto %"));
         QTest::newRow("date") << "TxtData" << "31/02/2026" << "La data inserita non è valida.";
         QTest::newRow("number") << "NDoc" << "7a" << "Il numero di documento inserito non è valido.";
     }

@@ -50,12 +50,7 @@ class TstJobs : public QObject {
     // Types as the keyboard does, so the key filter sees every character.
     void keys(const char* box, const QString& typed)
     {
-        auto* b = control<FText>(s, box);
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClicks(b, typed);
-        b->clearFocus();
-        settle();
+        typeInto(control(s, QLatin1String(box)), typed);
     }
     void insertJob(const QString& code, const QString& state = "Da iniziare", const QString& extra = {})
     {
@@ -230,12 +225,11 @@ private slots:
         QCOMPARE(text(s, "TxtImporto"), QString("12,50"));
         QCOMPARE(text(s, "TxtTotale"), QString("12,50"));
         auto* box = control<FText>(s, "TxtSpese");
-        box->setFocus();
-        box->selectAll();
+        focusByClick(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(text(s, "TxtSpese"), QString());
-        box->clearFocus();
-        settle();
+        leaveByTab(box);
         QCOMPARE(text(s, "TxtSpese"), QString("0,00"));
         // The estimate takes no part in the total.
         keys("TxtPreventivo", "999");
@@ -432,7 +426,7 @@ private slots:
             f->boxes.clear();
             click(s, edit ? "BtnModifica" : "BtnNuovo");
             type(s, "TxtDescrizione", "incollata");
-            type(s, "TxtRicarico", "dieci");
+            setTextBypassingKeys(s, "TxtRicarico", "dieci"); // no key nor paste leaves it
             click(s, "BtnSalva");
             QCOMPARE(f->boxes.count(), 1);
             QVERIFY(s->editing());

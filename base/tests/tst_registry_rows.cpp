@@ -363,10 +363,11 @@ private slots:
         QCOMPARE(f->sql(lists), QStringLiteral("LI00001:Listino LI00002:cambiato"));
 
         click(s, QStringLiteral("BtnNuovo"));
-        type(s, QStringLiteral("Codice"), QStringLiteral("LI00001 "));
+        // The code box is locked to the keys: the code arrives as set from code.
+        setTextBypassingKeys(s, QStringLiteral("Codice"), QStringLiteral("LI00001 "));
         click(s, QStringLiteral("BtnSalva"));
         QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
-        type(s, QStringLiteral("Codice"), QStringLiteral(" LI00003 "));
+        setTextBypassingKeys(s, QStringLiteral("Codice"), QStringLiteral(" LI00003 "));
         type(s, QStringLiteral("Descrizione"), QStringLiteral("Terzo"));
         click(s, QStringLiteral("BtnSalva"));
         QCOMPARE(f->boxes.count(), 1);

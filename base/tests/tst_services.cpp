@@ -882,9 +882,10 @@ void TstServices::tariffCardPricesOnScreen()
     type(m_screen, "Sconto", "10");
     QCOMPARE(text(m_screen, "Imponibile"), QStringLiteral("54,00"));
     QCOMPARE(text(m_screen, "Prezzofinale"), QStringLiteral("65,88"));
+    // Letters are not typed: the discount stays.
     type(m_screen, "Sconto", "abc");
-    QCOMPARE(text(m_screen, "Sconto"), QStringLiteral("0"));
-    QCOMPARE(tariffs()->sconti(), (QStringList{"0", "0"}));
+    QCOMPARE(text(m_screen, "Sconto"), QStringLiteral("10"));
+    QCOMPARE(tariffs()->sconti(), (QStringList{"0", "10"}));
     QCOMPARE(tariffs()->ricarichi(), (QStringList{"0", "20"}));
 }
 

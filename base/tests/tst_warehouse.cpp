@@ -30,6 +30,7 @@
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QApplication>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -115,15 +116,18 @@ class TstWarehouse : public QObject {
         click(m_screen, QStringLiteral("Command5"));
         settle();
     }
-    // Types into the quantity one key at a time, as the user does.
-    void typeQuantity(const QString& keys)
+    // A new load of article Q1, of which 10 are in stock.
+    void newLoadOfTen()
     {
-        auto* box = control<QPlainTextEdit>(m_screen, "Quantita");
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, keys);
-        settle();
+        addCauses();
+        addArticle(QStringLiteral("Q1"), QStringLiteral("Q"), 10, 10, 22);
+        open();
+        click(m_screen, "BtnNuovo");
+        chooseCause(0);
+        pick(QStringLiteral("Q1"));
     }
+    // Types into the quantity one key at a time, as the user does.
+    void typeQuantity(const QString& keys) { typeStaying(control(m_screen, "Quantita"), keys); }
     QString movements()
     {
         return sql("select group_concat(r, ' | ') from (select data || ';' || causale || ';' || codice || ';' || "
@@ -380,12 +384,7 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(QString, date);
         QFETCH(QString, refusal);
-        addCauses();
-        addArticle(QStringLiteral("Q1"), QStringLiteral("Q"), 10, 10, 22);
-        open();
-        click(m_screen, "BtnNuovo");
-        chooseCause(0);
-        pick(QStringLiteral("Q1"));
+        newLoadOfTen();
         typeQuantity(quantity);
         QCOMPARE(t("Quantita"), quantity);
         type(m_screen, "Data", date);
@@ -396,6 +395,36 @@ private slots:
         QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("0"));
         QCOMPARE(sql("select giacenza from articoli where Codice='Q1'"), QStringLiteral("10.0"));
         QVERIFY(isEnabled(m_screen, "BtnSalva"));
+    }
+
+    // The quantity's "0" is replaced by the first key typed, whether the
+    // box is entered by a click or by Tab.
+    void quantityPlaceholderTakesTheFirstKey_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("click, 5") << false << "5" << "5.0";
+        QTest::newRow("click, 1,50") << false << "1,50" << "1.5";
+        QTest::newRow("Tab, 5") << true << "5" << "5.0";
+    }
+    void quantityPlaceholderTakesTheFirstKey()
+    {
+        QFETCH(bool, byTab);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        newLoadOfTen();
+        QWidget* box = control(m_screen, "Quantita");
+        QCOMPARE(t("Quantita"), QStringLiteral("0"));
+        if (byTab)
+            focusByTab(box);
+        else
+            focusByClick(box);
+        keyStrokes(box, keys);
+        leaveByTab(box);
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql("select [quantità] from MagazzinoC"), stored);
     }
 
     void quantityTyping_data()

@@ -164,7 +164,7 @@ void StockMovements::build()
     connect(causes, &plat::ComboBase::Click, this, [this] { TxtCausale_Click(); });
     connect(box("CodiceArticolo"), &FText::Change, this, [this] { CodiceArticolo_Change(); });
     FText* quantity = box("Quantita");
-    connect(quantity, &FText::KeyPress, this, [this](int& k) { Quantita_KeyPress(k); });
+    quantity->setNumberInput(QStringLiteral("Quantità"));
     connect(quantity, &FText::Change, this, [this] { Quantita_Change(); });
     quantity->installEventFilter(this);
     connect(prices, &plat::ListView::itemClick, this, [this](int) { ListView2_ItemClick(); });
@@ -628,25 +628,6 @@ void StockMovements::ListView2_ItemClick()
     setText(QStringLiteral("FText1"), plat::formatNumber(price + vat, kAmount));
 }
 
-void StockMovements::Quantita_KeyPress(int& KeyAscii)
-{
-    m_digitazione = true;
-    if (KeyAscii == 8)
-        return;
-    // The text as it would read with the key typed over the selection.
-    QString next = text(QStringLiteral("Quantita"));
-    if (auto* box = qobject_cast<QPlainTextEdit*>(ctl(QStringLiteral("Quantita")))) {
-        const QTextCursor cursor = box->textCursor();
-        next.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), QChar(KeyAscii));
-    } else {
-        next += QChar(KeyAscii);
-    }
-    // The runtime's lenient test, as before: "1." is kept while "1.234" is
-    // typed; "Salva" reads the whole text.
-    if (!plat::IsNumeric(next))
-        KeyAscii = 0;
-}
-
 void StockMovements::Quantita_Change()
 {
     if (!m_digitazione || m_inQuantity)
@@ -675,6 +656,9 @@ void StockMovements::Quantita_Change()
 // release; the screen's own assignments stay out of the arithmetic.
 bool StockMovements::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every key counts, editing keys and pastes (Delete, Ctrl+V) included.
+    if (watched == ctl(QStringLiteral("Quantita")) && event->type() == QEvent::KeyPress)
+        m_digitazione = true;
     if (watched == ctl(QStringLiteral("Quantita")) && event->type() == QEvent::KeyRelease)
         m_digitazione = false;
     QWidget* causes = ctl(QStringLiteral("TxtCausale"));

@@ -43,7 +43,6 @@ private:
     void Command5_Click();
     void CodiceArticolo_Change();
     void ListView2_ItemClick();
-    void Quantita_KeyPress(int& KeyAscii);
     void Quantita_Change();
 
     void showCard() override;

@@ -131,7 +131,9 @@ private slots:
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().title, QStringLiteral("Datovia"));
         QCOMPARE(boxes.last().style, int(plat::vbOKOnly));
-        QVERIFY2(boxes.last().prompt.contains(QStringLiteral("UNIQUE")), qPrintable(boxes.last().prompt));
+        // Said in Italian, naming the column: not the engine's text.
+        QCOMPARE(boxes.last().prompt,
+                 QStringLiteral("Il valore del campo \"a\" è già presente in un altro record: sceglierne un altro."));
         QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("x"));
         QVERIFY(da.Execute(QStringLiteral("insert into t (a) values ('z')"), false));
         QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("2"));

@@ -179,6 +179,43 @@ private slots:
         QCOMPARE(boxes.prompts(), QStringList{kMoved});
     }
 
+    // A statement the schema's rules refuse: the field named in Italian,
+    // never the engine's text.
+    void refusedByTheSchema_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text for a number")
+            << "insert into AliquoteIva (Codice, Iva) values ('X', ' ')"
+            << "Il campo \"Iva\" deve contenere un numero: correggere il valore e riprovare.";
+        QTest::newRow("bracketed column")
+            << "insert into articoli (Codice, [Scorta minima]) values ('A', 'molte')"
+            << "Il valore del campo \"Scorta minima\" non è ammesso: correggere il valore e riprovare.";
+        QTest::newRow("text for a date")
+            << "insert into Lavori (codice, data) values ('L1', 'ieri')"
+            << "Il campo \"data\" deve contenere una data: correggere il valore e riprovare.";
+        QTest::newRow("flag out of its values")
+            << "insert into EventiSoci (IDE, Presente) values (1, 7)"
+            << "Il valore del campo \"Presente\" non è ammesso: correggere il valore e riprovare.";
+        QTest::newRow("a number's kind")
+            << "insert into EventiSoci (IDE) values ('uno')"
+            << "Il campo \"IDE\" deve contenere un numero: correggere il valore e riprovare.";
+        QTest::newRow("value taken") << "insert into ID (Lock, UserName) values ('T1', 'a'), ('T1', 'b')"
+                                     << "Il valore del campo \"Lock\" è già presente in un altro record: "
+                                        "sceglierne un altro.";
+    }
+    void refusedByTheSchema()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, message);
+        TestFolder folder;
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QVERIFY(!da.Execute(statement, false));
+        QCOMPARE(boxes.prompts(), QStringList{message});
+    }
+
     void errorTexts_data()
     {
         QTest::addColumn<int>("code");

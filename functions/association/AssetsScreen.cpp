@@ -138,7 +138,8 @@ void AssetsScreen::build()
         {"Command1", &AssetsScreen::previousPage},       {"Command2", &AssetsScreen::nextPage},
     });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
-    BRT2Base::numberBox(findChild<FText*>(QStringLiteral("TxtPrezzo")), QStringLiteral("#,0.00"));
+    BRT2Base::numberBox(findChild<FText*>(QStringLiteral("TxtPrezzo")), QStringLiteral("#,0.00"),
+                        QStringLiteral("Valore"), kMarvessa);
     setEnabled(QStringLiteral("SelSoci"), false);
 }
 

@@ -94,13 +94,8 @@ EventWizard::EventWizard(QWidget* parent)
         {"FCommand3", &EventWizard::FCommand3_Click}, {"FCommand4", &EventWizard::FCommand4_Click},
         {"FCommand5", &EventWizard::FCommand5_Click},
     });
-    for (const char* name : {"TxtRpt", "TxtImporto"}) {
-        auto* box = findChild<FText*>(QLatin1String(name));
-        connect(box, &FText::KeyPress, this, [box](int& key) {
-            if (!BRT2Base::keepsNumber(box->text(), key))
-                key = 0;
-        });
-    }
+    for (const auto& [name, field] : {std::pair{"TxtRpt", "Ripetizioni"}, std::pair{"TxtImporto", "Importo partecipazione"}})
+        findChild<FText*>(QLatin1String(name))->setNumberInput(QLatin1String(field), kMarvessa);
     connect(findChild<FText*>(QStringLiteral("TxtRpt")), &FText::Validate, this, [this](bool&) { TxtRpt_Validate(); });
 }
 

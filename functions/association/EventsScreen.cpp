@@ -190,8 +190,9 @@ void EventsScreen::build()
             [this](int) { ignoreErrors([&] { ListView2_ItemClick(); }); });
     auto* owed = findChild<FText*>(QStringLiteral("TxtImportoDovuto"));
     connect(owed, &FText::Change, this, [this] { ignoreErrors([&] { TxtImportoDovuto_Change(); }); });
-    for (const char* box : {"TxtImporto", "TxtImportoDovuto"})
-        BRT2Base::numberBox(findChild<FText*>(QLatin1String(box)), QStringLiteral("#,#.00"));
+    for (const auto& [box, field] : {std::pair{"TxtImporto", "Importo"}, std::pair{"TxtImportoDovuto", "Importo dovuto €"}})
+        BRT2Base::numberBox(findChild<FText*>(QLatin1String(box)), QStringLiteral("#,#.00"), QString::fromUtf8(field),
+                            kMarvessa);
     ctl(QStringLiteral("Cont1"))->findChild<QWidget*>(QStringLiteral("Wizard"))->setVisible(false);
     ctl(QStringLiteral("Label5"))->setVisible(false);
     ctl(QStringLiteral("CmbCategoria"))->setVisible(false);

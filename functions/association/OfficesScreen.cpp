@@ -124,11 +124,7 @@ OfficesScreen::OfficesScreen(QWidget* parent)
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
     connect(list(), &plat::ListView::itemClick, this, [this](int) { loadSelected(); });
     // Typed keys keep the importance a number; it is not reformatted.
-    auto* importance = findChild<FText*>(QStringLiteral("TxtImportanza"));
-    connect(importance, &FText::KeyPress, this, [importance](int& key) {
-        if (!BRT2Base::keepsNumber(importance->text(), key))
-            key = 0;
-    });
+    findChild<FText*>(QStringLiteral("TxtImportanza"))->setNumberInput(QStringLiteral("Indice di importanza"), kMarvessa);
 }
 
 OfficesScreen::~OfficesScreen() = default;

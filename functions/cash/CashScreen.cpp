@@ -151,7 +151,7 @@ void CashScreen::build()
     onSelect("TxtSelFornitore", &CashScreen::TxtSelFornitore_Click);
 
     auto* amount = findChild<FText*>(QStringLiteral("TxtImporto"));
-    connect(amount, &FText::KeyPress, this, [this](int& key) { TxtImporto_KeyPress(key); });
+    amount->setNumberInput(QStringLiteral("Importo"));
     connect(amount, &FText::Validate, this, [this](bool&) { TxtImporto_Validate(); });
 }
 
@@ -356,14 +356,6 @@ void CashScreen::pickCounterparty()
     setText(QStringLiteral("TxtContropartita"), QStringLiteral("(cod. ") + pickedText(picker, "Codice") +
                                                     QStringLiteral(")   ") + pickedText(picker, "Nome") +
                                                     QLatin1Char(' ') + pickedText(picker, "Cognome"));
-}
-
-void CashScreen::TxtImporto_KeyPress(int& KeyAscii)
-{
-    if (KeyAscii == 8)
-        return;
-    if (!plat::IsNumeric(text(QStringLiteral("TxtImporto")) + QChar(KeyAscii)))
-        KeyAscii = 0;
 }
 
 void CashScreen::TxtImporto_Validate()

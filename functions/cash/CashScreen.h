@@ -48,7 +48,6 @@ private:
     void TxtSelFornitore_Click();
     void pickAccount(bool second);
     void pickCounterparty();
-    void TxtImporto_KeyPress(int& KeyAscii);
     void TxtImporto_Validate();
     void showCard() override;
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }

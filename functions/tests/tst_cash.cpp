@@ -108,10 +108,7 @@ class TstCash : public QObject {
     }
     void typeAmount(const QString& keys)
     {
-        auto* box = control<QPlainTextEdit>(m_screen, QStringLiteral("TxtImporto"));
-        box->setFocus();
-        box->clear();
-        QTest::keyClicks(box, keys);
+        typeStaying(control(m_screen, QStringLiteral("TxtImporto")), keys);
     }
     void leaveAmount()
     {

@@ -144,7 +144,7 @@ private slots:
         QVERIFY(m_screen->editing());
         QVERIFY(!isEnabled(m_screen, QStringLiteral("FCommand1")));
         type(m_screen, QStringLiteral("TxtCarica"), QStringLiteral("Tesoriere dell'anno"));
-        control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QStringLiteral("5"));
+        type(m_screen, QStringLiteral("TxtImportanza"), QStringLiteral("5"));
         click(m_screen, QStringLiteral("BtnSalva"));
         QVERIFY(!m_screen->editing());
         QCOMPARE(sql("select Carica || '|' || Importanza || '|' || typeof(Importanza) from Soci where Codice='S01'"),
@@ -159,14 +159,14 @@ private slots:
         members();
         open();
         click(m_screen, QStringLiteral("BtnModifica"));
-        control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QStringLiteral("-"));
+        type(m_screen, QStringLiteral("TxtImportanza"), QStringLiteral("-"));
         click(m_screen, QStringLiteral("BtnSalva"));
         QVERIFY(m_boxes->last().prompt.contains(QStringLiteral("\"Indice di importanza\"")));
         QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
         QVERIFY(m_screen->editing());
         QCOMPARE(sql("select Importanza from Soci where Codice='S02'"), QStringLiteral("1"));
 
-        control<FText>(m_screen, QStringLiteral("TxtImportanza"))->setText(QString());
+        type(m_screen, QStringLiteral("TxtImportanza"), QString());
         click(m_screen, QStringLiteral("BtnSalva"));
         QVERIFY(!m_screen->editing());
         QCOMPARE(sql("select typeof(Importanza) from Soci where Codice='S02'"), QStringLiteral("null"));
@@ -178,6 +178,8 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::newRow("letters dropped") << "1a2" << "12";
+        QTest::newRow("a letter over the 1 shown") << "a" << "1";
+        QTest::newRow("letter after a number") << "2,5x" << "2,5";
         QTest::newRow("decimal comma") << "2,5" << "2,5";
         QTest::newRow("eleventh character") << "12345678901" << "1234567890";
     }
@@ -188,11 +190,8 @@ private slots:
         members();
         open();
         click(m_screen, QStringLiteral("FCommand1"));
-        auto* box = control<FText>(m_screen, QStringLiteral("TxtImportanza"));
-        box->setFocus();
-        box->clear();
-        QTest::keyClicks(box, keys);
-        QCOMPARE(box->text(), shown);
+        typeStaying(control(m_screen, QStringLiteral("TxtImportanza")), keys);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImportanza")), shown);
     }
 
     // A database made before importance had to be a number: its texts

@@ -10,6 +10,7 @@
 #include "base/services/ServiceModules.h"
 #include "base/shared/SharedModule.h"
 #include "functions/cash/CashModule.h"
+#include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -18,6 +19,8 @@
 #include "tables/Modules.h"
 #include "tools/deadlines/Scadenzario.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -33,15 +36,28 @@ void offer(const char* progId)
     plat::registerClass(QString::fromLatin1(progId), [] { return new T; });
 }
 
-// Types text into a box where it is drawn: a click into it, every
-// character selected, then the keys one by one.
-void typeWhereDrawn(QWidget* window, QWidget* box, const QString& text)
+// Opens module in the host's frame, picks its first stored record and
+// presses "Modifica"; with a grid, picks its first row too. Null when the
+// screen or its record is missing (the test has failed then).
+QWidget* editStoredRecord(host::HostWindow& w, const QString& module, const QString& grid)
 {
-    clickWhereDrawn(window, box);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
-        edit->selectAll();
-    QTest::keyClicks(box, text);
+    w.resize(1280, 1024);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    QWidget* screen = w.openModule(module);
     settle();
+    auto* list = screen ? screen->findChild<plat::ListView*>() : nullptr;
+    if (!list || list->itemCount() == 0) {
+        QTest::qFail("no stored record to edit", __FILE__, __LINE__);
+        return nullptr;
+    }
+    pickRow(list, 1);
+    clickWhereDrawn(&w, control(screen, QStringLiteral("BtnModifica")));
+    settle();
+    if (!grid.isEmpty())
+        pickRow(control<plat::ListView>(screen, grid), 1);
+    return screen;
 }
 
 } // namespace
@@ -188,6 +204,49 @@ private slots:
         close(w, screen);
     }
 
+    // The same boxes take a pasted amount through the number reader: one
+    // in another form is refused with the reader's message and leaves the
+    // box as it was; one with its currency sign is read and stored.
+    void pastedAmountIsRead_data() { dotIsRefused_data(); }
+    void pastedAmountIsRead()
+    {
+        const auto [module, seed, box, field, stored, grid] = fetchRow();
+        TestFolder folder;
+        folder.sql(seed);
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        QPointer<QWidget> screen = editStoredRecord(w, module, grid);
+        QVERIFY(screen);
+        QWidget* target = control(screen, box);
+        const QString shown = text(screen, box);
+        auto paste = [&](const QString& clip) {
+            QApplication::clipboard()->setText(clip);
+            focusByClick(target);
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+            settle();
+        };
+        boxes.clear();
+        paste(QStringLiteral("12.50"));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.startsWith(QStringLiteral("Il campo \"%1\" non contiene un numero valido.").arg(field)),
+                 qPrintable(boxes.last().prompt));
+        QCOMPARE(text(screen, box), shown);
+        paste(QStringLiteral("12,50 €"));
+        QCOMPARE(text(screen, box), QStringLiteral("12,50"));
+        leaveByTab(target);
+        // A box of whole numbers (the stock levels) shows it as 12.
+        const QString left = text(screen, box);
+        QVERIFY2(left == QLatin1String("12,50") || left == QLatin1String("12"), qPrintable(left));
+        boxes.clear();
+        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
+        settle();
+        QCOMPARE(boxes.prompts(), QStringList());
+        const QString written = left == QLatin1String("12") ? QStringLiteral("12.0") : QStringLiteral("12.5");
+        QVERIFY2(folder.sql(stored).contains(written), qPrintable(folder.sql(stored)));
+        close(w, screen);
+    }
+
 private:
     struct Row {
         QString module, seed, box, field, stored, grid;
@@ -209,27 +268,13 @@ private:
     QPointer<QWidget> typeAndSave(host::HostWindow& w, MsgBoxRecorder& boxes, const QString& module,
                                   const QString& grid, const QString& box, const QString& typed)
     {
-        w.resize(1280, 1024);
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
-            return {};
-        QPointer<QWidget> screen = w.openModule(module);
+        QPointer<QWidget> screen = editStoredRecord(w, module, grid);
         if (!screen)
             return {};
-        settle();
-        // The stored record, then "Modifica".
-        auto* list = screen->findChild<plat::ListView*>();
-        if (!list || list->itemCount() == 0)
-            return {};
-        pickRow(list, 1);
-        clickWhereDrawn(&w, control(screen, QStringLiteral("BtnModifica")));
-        settle();
-        if (!grid.isEmpty())
-            pickRow(control<plat::ListView>(screen, grid), 1);
         QWidget* target = control(screen, box);
         if (!target->isEnabled() || !target->isVisible())
             return {};
-        typeWhereDrawn(&w, target, typed);
+        typeStaying(target, typed);
         boxes.clear();
         clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
         settle();

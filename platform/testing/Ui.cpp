@@ -73,36 +73,147 @@ void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside)
     QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
 }
 
+namespace {
+
+// The widget that takes a box's keys: an editable combo's line.
+QWidget* keyTarget(QWidget* box)
+{
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->isEditable() && c->lineEdit())
+        return c->lineEdit();
+    return box;
+}
+
+bool takesKeys(QWidget* box)
+{
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        return c->isEditable();
+    return qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box) || qobject_cast<QTextEdit*>(box);
+}
+
+} // namespace
+
+void focusByClick(QWidget* box)
+{
+    QWidget* target = keyTarget(box);
+    QWidget* window = box->window();
+    if (!box->isVisible()) {
+        // A box no one can see cannot be clicked: it is reached by Tab.
+        if (QApplication::focusWidget() != target) {
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            target->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != target)
+                QApplication::sendEvent(target, &in);
+        }
+        settle();
+        return;
+    }
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window, 2000))
+            QApplication::setActiveWindow(window);
+    }
+    clickWhereDrawn(window, box);
+    settle();
+}
+
+void focusByTab(QWidget* box)
+{
+    QWidget* target = keyTarget(box);
+    QWidget* window = box->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window, 2000))
+            QApplication::setActiveWindow(window);
+    }
+    QWidget* before = target->previousInFocusChain();
+    while (before != target
+           && (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled()))
+        before = before->previousInFocusChain();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    settle();
+    QVERIFY2(QApplication::focusWidget() == target,
+             qPrintable(QStringLiteral("Tab from %1 does not reach %2").arg(before->objectName(), box->objectName())));
+}
+
+void keyStrokes(QWidget* box, const QString& text)
+{
+    QWidget* target = keyTarget(box);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            QTest::keyClick(target, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    settle();
+}
+
+void leaveByTab(QWidget* box)
+{
+    QWidget* target = keyTarget(box);
+    const bool hidden = !box->isVisible();
+    if (QApplication::focusWidget() == target)
+        QTest::keyClick(target, Qt::Key_Tab);
+    // The last box of a window, or one of a hidden screen, keeps the focus
+    // after Tab: it loses it as to another window's control.
+    if (QApplication::focusWidget() == target || hidden) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        if (QApplication::focusWidget() == target)
+            target->clearFocus();
+        else
+            QApplication::sendEvent(target, &out);
+    }
+    settle();
+}
+
+void typeInto(QWidget* w, const QString& value)
+{
+    if (!w)
+        return;
+    if (!takesKeys(w)) {
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentIndex(c->findText(value));
+        else
+            w->setProperty("Text", value);
+        settle();
+        return;
+    }
+    typeStaying(w, value);
+    leaveByTab(w);
+}
+
+void typeStaying(QWidget* w, const QString& value)
+{
+    focusByClick(w);
+    QWidget* target = keyTarget(w);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    if (value.isEmpty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        keyStrokes(w, value);
+}
+
 void type(QWidget* root, const QString& name, const QString& value)
+{
+    typeInto(control(root, name), value);
+}
+
+void setTextBypassingKeys(QWidget* root, const QString& name, const QString& value)
 {
     QWidget* w = control(root, name);
     if (!w)
         return;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setFocus();
-        e->selectAll();
-        if (value.isEmpty())
-            QTest::keyClick(e, Qt::Key_Delete);
-        else
-            QTest::keyClicks(e, value);
-    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-        t->setFocus();
-        t->selectAll();
-        t->insertPlainText(value);
-    } else if (auto* t2 = qobject_cast<QTextEdit*>(w)) {
-        t2->setFocus();
-        t2->selectAll();
-        t2->insertPlainText(value);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable())
-            c->setEditText(value);
-        else
-            c->setCurrentIndex(c->findText(value));
-    } else {
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !w->property("Text").isValid())
+        e->setText(value);
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && !w->property("Text").isValid())
+        c->setEditText(value);
+    else
         w->setProperty("Text", value);
-    }
-    // Leaving the box runs its validation.
-    w->clearFocus();
     settle();
 }
 

@@ -22,9 +22,30 @@ bool hasControl(QWidget* root, const QString& name);
 
 // Clicks a button (or any control) as the user would.
 void click(QWidget* root, const QString& name);
-// Replaces the text of a box as typed by the user: focus, select all,
-// type, and leave the box so its validation runs.
+// Replaces the text of a box as a user types it: a click where the box is
+// drawn (its window made active first), Ctrl+A, the keys one by one
+// (Delete for an empty text), then Tab to leave it so its validation
+// runs. Key filters, placeholders and focus handlers all take part: what
+// the box refuses is not typed. A box of a hidden screen cannot be
+// clicked: it gets the focus by Tab instead. A combo box that takes no
+// typing selects the entry with that text.
 void type(QWidget* root, const QString& name, const QString& text);
+void typeInto(QWidget* box, const QString& text);
+// The same, staying in the box (no Tab): what a key filter left shows as
+// typed, before the box's validation.
+void typeStaying(QWidget* box, const QString& text);
+// The parts of typing: the focus by a click where the box is drawn (by
+// Tab when it is hidden), key strokes into the box with the text each key
+// gives (",", "€", "à", a line end as Return), and Tab out of it.
+void focusByClick(QWidget* box);
+// The focus by Tab from the control before box in the Tab order; fails
+// the test when Tab lands elsewhere.
+void focusByTab(QWidget* box);
+void keyStrokes(QWidget* box, const QString& text);
+void leaveByTab(QWidget* box);
+// Sets a box's text from code, as the program does, with no key: for a
+// test that means to bypass the keyboard (a value a user could not type).
+void setTextBypassingKeys(QWidget* root, const QString& name, const QString& text);
 // The text a control shows (Text property, or the widget's own text).
 QString text(QWidget* root, const QString& name);
 bool isEnabled(QWidget* root, const QString& name);

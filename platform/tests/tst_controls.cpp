@@ -2,6 +2,8 @@
 #include "platform/LateBinding.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/Errors.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/Ui.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -175,6 +177,153 @@ private slots:
         });
         QTest::keyClicks(&t, QStringLiteral("axb1"));
         QCOMPARE(t.text(), QStringLiteral("AB1"));
+    }
+
+    // The editing keys reach a box whatever its key filter: one that drops
+    // every typed character, and a number box.
+    void editingKeysPassEveryKeyFilter_data()
+    {
+        QTest::addColumn<bool>("numberBox");
+        QTest::newRow("filter dropping every key") << false;
+        QTest::newRow("number box") << true;
+    }
+    void editingKeysPassEveryKeyFilter()
+    {
+        QFETCH(bool, numberBox);
+        FText t;
+        if (numberBox)
+            t.setNumberInput(QStringLiteral("Importo"));
+        else
+            connect(&t, &FText::KeyPress, &t, [](int& k) { k = 0; });
+        t.setText(QStringLiteral("1.234,50"));
+        QTest::keyClick(&t, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(t.selText(), QStringLiteral("1.234,50"));
+        QTest::keyClick(&t, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1.234,50"));
+        QTest::keyClick(&t, Qt::Key_Home);
+        QTest::keyClick(&t, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(t.selLength(), 8);
+        QTest::keyClick(&t, Qt::Key_Home);
+        QTest::keyClick(&t, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&t, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(t.selText(), QStringLiteral("1."));
+        QTest::keyClick(&t, Qt::Key_Delete);
+        QCOMPARE(t.text(), QStringLiteral("234,50"));
+        QTest::keyClick(&t, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&t, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&t, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(t.text(), QStringLiteral("234"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(",50"));
+        QTest::keyClick(&t, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(t.text(), QStringLiteral("234,50"));
+    }
+
+    // A number box keeps what reads as a number or the start of one; a key
+    // typed over a selection is judged with the selection replaced.
+    void numberBoxKeepsANumber_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("letter") << "" << "a" << "";
+        QTest::newRow("trailing letter") << "" << "2,5x" << "2,5";
+        QTest::newRow("thousands") << "" << "1.234,5" << "1.234,5";
+        QTest::newRow("no fourth digit in a group") << "" << "1.2345" << "1.234";
+        QTest::newRow("sign") << "" << "-3" << "-3";
+        QTest::newRow("leading comma") << "" << ",5" << ",5";
+        QTest::newRow("dot left for the save to refuse") << "" << "12.50" << "12.50";
+        QTest::newRow("over a text that is no number") << "abc" << "5" << "5";
+    }
+    void numberBoxKeepsANumber()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        FText t;
+        t.setNumberInput(QStringLiteral("Importo"));
+        t.setText(shown);
+        QTest::keyClick(&t, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&t, keys);
+        QCOMPARE(t.text(), result);
+    }
+
+    // Entering a number box by Tab selects its text; a click selects a
+    // placeholder only, so the first key typed replaces it.
+    void placeholderIsReplacedByTheFirstKey_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("0, click") << "0" << false << "5" << "5";
+        QTest::newRow("0,00, click") << "0,00" << false << "1,50" << "1,50";
+        QTest::newRow("empty, click") << "" << false << "7" << "7";
+        QTest::newRow("0,00, Tab") << "0,00" << true << "3,00" << "3,00";
+        QTest::newRow("a value, Tab") << "12,50" << true << "3" << "3";
+        QTest::newRow("a value, click at its end") << "12,50" << false << "3" << "12,503";
+    }
+    void placeholderIsReplacedByTheFirstKey()
+    {
+        QFETCH(QString, shown);
+        QFETCH(bool, byTab);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        Window win;
+        auto* before = new FText(&win.w);
+        before->setGeometry(10, 10, 200, 22);
+        auto* box = new FText(&win.w);
+        box->setGeometry(10, 50, 200, 22);
+        box->setNumberInput(QStringLiteral("Importo"));
+        box->setText(shown);
+        before->show();
+        box->show();
+        QVERIFY(win.active());
+        if (byTab) {
+            before->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            plat::testing::clickWhereDrawn(&win.w, box);
+        }
+        QVERIFY(box->hasFocus());
+        QTest::keyClicks(box, keys);
+        QCOMPARE(box->text(), result);
+    }
+
+    // Pasted text goes through the number reader: an amount with its
+    // currency sign reads as the amount, another form is refused with the
+    // reader's message and leaves the box as it was.
+    void pasteGoesThroughTheNumberReader_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("euro after") << "12,50 €" << "12,50" << false;
+        QTest::newRow("euro before") << "€ 1.234,50" << "1.234,50" << false;
+        QTest::newRow("blanks") << "  7 " << "7" << false;
+        QTest::newRow("dot for a comma") << "12.50" << "0,00" << true;
+        QTest::newRow("no number") << "dodici" << "0,00" << true;
+    }
+    void pasteGoesThroughTheNumberReader()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, result);
+        QFETCH(bool, refused);
+        plat::testing::MsgBoxRecorder boxes;
+        FText t;
+        t.setNumberInput(QStringLiteral("Importo"), QStringLiteral("Cassa"));
+        t.setText(QStringLiteral("0,00"));
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&t, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&t, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(t.text(), result);
+        QCOMPARE(boxes.count(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY2(boxes.last().prompt.startsWith(QStringLiteral("Il campo \"Importo\" non contiene un numero valido.")),
+                     qPrintable(boxes.last().prompt));
+            QCOMPARE(boxes.last().title, QStringLiteral("Cassa"));
+            QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
+        }
     }
 
     void validateOnFocusLoss()

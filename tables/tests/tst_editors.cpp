@@ -371,24 +371,29 @@ void Editors::refusedSaveKeepsTheEdit_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("words") << "ventidue" << "non contiene un numero valido";
-    QTest::newRow("dot decimal") << "22.5" << "non contiene un numero valido";
-    QTest::newRow("percent sign") << "10%" << "non contiene un numero valido";
-    QTest::newRow("above 100") << "225" << "deve essere compreso tra 0 e 100";
-    QTest::newRow("negative") << "-1" << "deve essere compreso tra 0 e 100";
-    QTest::newRow("one blank") << " " << "Inserire un valore nel campo";
-    QTest::newRow("blanks") << "   " << "Inserire un valore nel campo";
+    QTest::addColumn<bool>("byKeys"); // false: a text the keys do not take, set as code may leave it
+    QTest::newRow("words") << "ventidue" << "non contiene un numero valido" << false;
+    QTest::newRow("dot decimal") << "22.5" << "non contiene un numero valido" << true;
+    QTest::newRow("percent sign") << "10%" << "non contiene un numero valido" << false;
+    QTest::newRow("above 100") << "225" << "deve essere compreso tra 0 e 100" << true;
+    QTest::newRow("negative") << "-1" << "deve essere compreso tra 0 e 100" << true;
+    QTest::newRow("one blank") << " " << "Inserire un valore nel campo" << false;
+    QTest::newRow("blanks") << "   " << "Inserire un valore nel campo" << false;
 }
 
 void Editors::refusedSaveKeepsTheEdit()
 {
     QFETCH(QString, typed);
     QFETCH(QString, refusal);
+    QFETCH(bool, byKeys);
     Fixture f;
     tabletest::seedRow(f.folder, *editorConfig(QStringLiteral("AliquoteIva")), QStringLiteral("A1"));
     LookupEditor* s = tabletest::openEditor(QStringLiteral("AliquoteIva"));
     click(s, QStringLiteral("BtnModifica"));
-    type(s, QStringLiteral("TxtIva"), typed);
+    if (byKeys)
+        type(s, QStringLiteral("TxtIva"), typed);
+    else
+        setTextBypassingKeys(s, QStringLiteral("TxtIva"), typed);
     click(s, QStringLiteral("BtnSalva"));
     // A rate that does not read as a percentage is refused in Italian,
     // naming the field, before anything is written; the edit stays with

@@ -136,6 +136,7 @@ void FScadenzario::build()
         s.ndoc = box(card, QStringLiteral("NDoc"), tw(1560, 1320, 735, 285));
         caption(card, QStringLiteral("Importo:"), tw(120, 1680, 1400, 255));
         s.importo = box(card, QStringLiteral("Importo"), tw(1560, 1680, 2295, 285));
+        s.importo->setNumberInput(QStringLiteral("Importo"));
 
         caption(s.cont, QStringLiteral("Totale:"), tw(7320, 5280, 600, 255));
         s.totale = box(s.cont, QStringLiteral("Totale"), tw(7920, 5280, 1695, 285));

@@ -319,22 +319,24 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("typed");
         QTest::addColumn<int>("length");
-        QTest::newRow("pay counterpart") << "VerCliente" << 60 << 45;
-        QTest::newRow("pay amount") << "VerImporto" << 60 << 45;
-        QTest::newRow("collect counterpart, short") << "RicCliente" << 60 << 60;
-        QTest::newRow("collect counterpart") << "RicCliente" << 300 << 255;
-        QTest::newRow("collect document type") << "RicTDoc" << 300 << 255;
-        QTest::newRow("collect document number") << "RicNDoc" << 60 << 50;
+        QTest::addColumn<char>("key");
+        QTest::newRow("pay counterpart") << "VerCliente" << 60 << 45 << 'x';
+        QTest::newRow("pay amount") << "VerImporto" << 60 << 45 << '1';
+        QTest::newRow("collect counterpart, short") << "RicCliente" << 60 << 60 << 'x';
+        QTest::newRow("collect counterpart") << "RicCliente" << 300 << 255 << 'x';
+        QTest::newRow("collect document type") << "RicTDoc" << 300 << 255 << 'x';
+        QTest::newRow("collect document number") << "RicNDoc" << 60 << 50 << 'x';
     }
     void typedLimit()
     {
         QFETCH(QString, box);
         QFETCH(int, typed);
         QFETCH(int, length);
+        QFETCH(char, key);
         FScadenzario* s = open();
         tab(s, box.startsWith("Ver") ? 2 : 1);
         click(s, "BtnNuovo");
-        type(s, box, QString(typed, QLatin1Char('x')));
+        type(s, box, QString(typed, QLatin1Char(key)));
         QCOMPARE(text(s, box).size(), length);
     }
 
@@ -361,7 +363,7 @@ private slots:
         FScadenzario* s = open();
         click(s, "BtnNuovo");
         type(s, "RicCliente", "Rossi");
-        type(s, "RicImporto", "abc");
+        type(s, "RicImporto", "12.50");
         click(s, "BtnSalva");
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(sql("select count(*) from Scadenzario"), QString("0"));
