@@ -97,8 +97,18 @@ void PriceListScreen::build()
         {"Imponibile", &PriceListScreen::Imponibile_Validate},
         {"Prezzofinale", &PriceListScreen::Prezzofinale_Validate},
     };
-    findChild<FText*>(QStringLiteral("Ricarico"))->setNumberInput(QStringLiteral("% Ricarico"), kMsgTitle);
-    findChild<FText*>(QStringLiteral("Sconto"))->setNumberInput(QStringLiteral("% Sconto"), kMsgTitle);
+    QString costField = m_cfg.costCaption.trimmed();
+    if (costField.endsWith(QLatin1Char(':')))
+        costField.chop(1);
+    const std::pair<const char*, QString> numbers[] = {
+        {"Costo", costField},
+        {"Ricarico", QStringLiteral("% Ricarico")},
+        {"Sconto", QStringLiteral("% Sconto")},
+        {"Imponibile", QStringLiteral("Prezzo finale (Iva escl.) €")},
+        {"Prezzofinale", QStringLiteral("Prezzo finale (Iva incl.) €")},
+    };
+    for (const auto& [name, field] : numbers)
+        findChild<FText*>(QLatin1String(name))->setNumberInput(field, kMsgTitle);
     for (const auto& [name, handler] : validations)
         connect(findChild<FText*>(QLatin1String(name)), &FText::Validate, this,
                 [this, h = handler](bool&) { (this->*h)(); });

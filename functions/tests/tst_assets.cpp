@@ -18,6 +18,8 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTest>
@@ -206,6 +208,35 @@ private slots:
                      "Categoria||'|'||Note from Beni"),
                  QStringLiteral("BE00000|Pianoforte verticale|(S07) Mario D'Amico|1234.5|real|Strumenti|In sala prove"));
         QCOMPARE(text(m_screen, QStringLiteral("TxtPrezzo")), QStringLiteral("1.234,50"));
+    }
+
+    // A value pasted with its currency sign is read; one with a dot for the
+    // comma is refused with the reader's message and leaves the box as it was.
+    void pastedValueGoesThroughTheReader()
+    {
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Leggio"));
+        QWidget* value = control(m_screen, QStringLiteral("TxtPrezzo"));
+        const QString shown = text(m_screen, QStringLiteral("TxtPrezzo"));
+        auto paste = [&](const QString& clip) {
+            QApplication::clipboard()->setText(clip);
+            focusByClick(value);
+            QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(value, Qt::Key_V, Qt::ControlModifier);
+        };
+        paste(QStringLiteral("12.50"));
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().prompt.startsWith(QStringLiteral("Il campo \"Valore\" non contiene un numero valido.")),
+                 qPrintable(m_boxes->last().prompt));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtPrezzo")), shown);
+        paste(QStringLiteral("12,50 €"));
+        leaveByTab(value);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtPrezzo")), QStringLiteral("12,50"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(sql("select Prezzo from Beni"), QStringLiteral("12.5"));
     }
 
     // A cancelled pick writes nothing; a refused save keeps every typed value.
