@@ -14,6 +14,8 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenu>
@@ -62,10 +64,9 @@ TChart::TChart(QWidget* parent) : QWidget(parent)
     m_series->setPen(pen);
     m_series->setPointsVisible(true);
     m_series->setMarkerSize(7);
-    m_series->setPointLabelsVisible(true);
-    m_series->setPointLabelsClipping(false);
-    m_series->setPointLabelsColor(Qt::black);
-    m_series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    // The marks are our own texts: Qt's point labels know neither the
+    // Italian format nor the chart's edges.
+    m_series->setPointLabelsVisible(false);
     m_chart->addSeries(m_series);
 
     m_axisX = new QCategoryAxis;
@@ -89,6 +90,7 @@ TChart::TChart(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_view);
 
     m_marksFont = m_series->pointLabelsFont();
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
     m_leftFont = m_axisY->labelsFont();
     m_bottomFont = m_axisX->labelsFont();
     m_legendFont = m_chart->legend()->font();
@@ -112,7 +114,8 @@ void TChart::Add(double value, const QString& label, const QColor& colour)
 void TChart::setMarksVisible(bool visible)
 {
     m_marks = visible;
-    m_series->setPointLabelsVisible(visible);
+    for (auto* item : m_markItems)
+        item->setVisible(visible);
 }
 
 void TChart::setTitle(const QString& title)
@@ -130,7 +133,9 @@ void TChart::setTitleVisible(bool visible)
 void TChart::setMarksFont(const QFont& font)
 {
     m_marksFont = font;
-    m_series->setPointLabelsFont(font);
+    for (auto* item : m_markItems)
+        item->setFont(font);
+    placeMarks();
 }
 
 void TChart::setLeftAxisFont(const QFont& font)
@@ -224,7 +229,85 @@ void TChart::refresh()
         high = low + 1;
     m_axisY->setRange(low, high + (high - low) * 0.12);
     m_axisY->applyNiceNumbers();
-    m_axisY->setLabelFormat(high - low < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    // The chart's numbers are Italian (localised): whole values with
+    // thousands grouped, others with two decimals.
+    m_axisY->setLabelFormat(wholeValues() && high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+
+    qDeleteAll(m_markItems);
+    m_markItems.clear();
+    for (const Point& p : m_points) {
+        auto* item = new QGraphicsSimpleTextItem(markText(p.value), m_chart);
+        item->setFont(m_marksFont);
+        item->setBrush(Qt::black);
+        item->setZValue(10);
+        item->setVisible(m_marks);
+        m_markItems << item;
+    }
+    placeMarks();
+}
+
+bool TChart::wholeValues() const
+{
+    for (const Point& p : m_points)
+        if (p.value != std::round(p.value))
+            return false;
+    return true;
+}
+
+QString TChart::markText(double value) const
+{
+    return plat::formatNumber(value, wholeValues() ? QStringLiteral("#,0") : QStringLiteral("#,0.00"));
+}
+
+QRectF TChart::markerRect(int point)
+{
+    if (m_dirty)
+        refresh();
+    if (point < 0 || point >= m_points.size())
+        return {};
+    const QPointF at = m_chart->mapToPosition(QPointF(point, m_points[point].value), m_series);
+    const double r = m_series->markerSize() / 2 + 1;
+    return {at.x() - r, at.y() - r, 2 * r, 2 * r};
+}
+
+QRectF TChart::plotArea()
+{
+    if (m_dirty)
+        refresh();
+    return m_chart->plotArea();
+}
+
+// Above its marker, or below it where the top of the plot would cut it;
+// shifted sideways to stay within the plot.
+void TChart::placeMarks()
+{
+    // Points added since the last refresh get new marks there.
+    if (m_dirty || m_markItems.size() != m_points.size())
+        return;
+    const QRectF plot = m_chart->plotArea();
+    for (int i = 0; i < m_markItems.size(); ++i) {
+        QGraphicsSimpleTextItem* item = m_markItems[i];
+        const QRectF marker = markerRect(i);
+        const QSizeF size = item->boundingRect().size();
+        double x = marker.center().x() - size.width() / 2;
+        x = std::max(plot.left() + 1, std::min(x, plot.right() - 1 - size.width()));
+        double y = marker.top() - 1 - size.height();
+        if (y < plot.top() + 1)
+            y = marker.bottom() + 1;
+        y = std::min(y, plot.bottom() - 1 - size.height());
+        item->setPos(x, y);
+    }
+}
+
+QList<TChart::Mark> TChart::marks()
+{
+    if (m_dirty)
+        refresh();
+    QList<Mark> out;
+    for (auto* item : m_markItems)
+        if (item->isVisible())
+            out << Mark{item->text(), item->mapRectToParent(item->boundingRect())};
+    return out;
 }
 
 QStringList TChart::axisLabels()
@@ -275,6 +358,9 @@ QImage TChart::picture(double scale)
     if (m_view->size() != size)
         m_view->resize(size);
     m_chart->resize(size);
+    if (QGraphicsLayout* layout = m_chart->layout())
+        layout->activate();
+    placeMarks();
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);

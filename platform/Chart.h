@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QMarginsF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class QChartView;
 class QLineSeries;
 class QValueAxis;
 class QCategoryAxis;
+class QGraphicsSimpleTextItem;
 
 namespace plat {
 class Printer;
@@ -82,6 +84,18 @@ public:
     // Writes the printout as a PDF file, replacing it only when complete.
     bool ExportPdf(const QString& path, QString* error = nullptr);
 
+    // The marks as drawn: each value's text (the Italian format, two
+    // decimals unless every value is whole) and its place in the chart.
+    struct Mark {
+        QString text;
+        QRectF rect;
+    };
+    QList<Mark> marks();
+    // The inner area the series is drawn in, in the same coordinates.
+    QRectF plotArea();
+    // Where a point's marker is drawn, in the same coordinates.
+    QRectF markerRect(int point);
+
     // Labels on the bottom axis: the ones drawn (every k-th when they do
     // not all fit), as the axis shows them.
     QStringList axisLabels();
@@ -96,12 +110,17 @@ protected:
 private:
     void invalidate();
     void refresh();
+    // Lays the chart out at its size and puts the marks beside their points.
+    void placeMarks();
+    QString markText(double value) const;
+    bool wholeValues() const;
 
     QChartView* m_view = nullptr;
     QChart* m_chart = nullptr;
     QLineSeries* m_series = nullptr;
     QValueAxis* m_axisY = nullptr;
     QCategoryAxis* m_axisX = nullptr;
+    QList<QGraphicsSimpleTextItem*> m_markItems;
     QList<Point> m_points;
     bool m_dirty = false;
     bool m_scheduled = false;

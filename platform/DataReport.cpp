@@ -5,6 +5,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QLocale>
 #include <sqlite3.h>
 
@@ -199,10 +200,10 @@ QList<ReportPageLayout> DataReport::layout(double sheetHeight) const
     const int detail = find(ReportSection::Detail);
     const int pageFooter = find(ReportSection::PageFooter);
     const int reportFooter = find(ReportSection::ReportFooter);
-    const auto heightOf = [&](int i) { return i < 0 ? 0.0 : m_sections[size_t(i)].height; };
+    const auto designed = [&](int i) { return i < 0 ? 0.0 : m_sections[size_t(i)].height; };
 
     const double bottom = sheetHeight - bottomMargin;
-    const double footerTop = bottom - heightOf(pageFooter);
+    const double footerTop = bottom - designed(pageFooter);
     QList<ReportPageLayout> pages;
     double y = 0;
     double bodyTop = 0;  // where a page's rows start, below its headers
@@ -212,7 +213,7 @@ QList<ReportPageLayout> DataReport::layout(double sheetHeight) const
         if (section < 0)
             return;
         pages.last().append({section, row, y});
-        y += heightOf(section);
+        y += heightOf(section, row);
     };
     const auto startPage = [&](int row) {
         pages.append(ReportPageLayout{});
@@ -229,14 +230,14 @@ QList<ReportPageLayout> DataReport::layout(double sheetHeight) const
     // A band that does not fit goes to the next page, unless it is the
     // first band of its page (too tall for any page: it is cut).
     const auto fit = [&](int section, int row) {
-        if (y + heightOf(section) > footerTop && y > bodyTop) {
+        if (y + heightOf(section, row) > footerTop && y > bodyTop) {
             endPage();
             startPage(row);
         }
     };
 
     startPage(m_rows.isEmpty() ? -1 : 0);
-    if (detail >= 0 && heightOf(detail) > 0) {
+    if (detail >= 0 && designed(detail) > 0) {
         for (int row = 0; row < m_rows.size(); ++row) {
             fit(detail, row);
             place(detail, row);
@@ -283,15 +284,78 @@ QString DataReport::expandCodes(const QString& caption, int page, int pages) con
     return out;
 }
 
-QFont fittedCaptionFont(const QFont& font, const QString& text, double width)
+QList<DataReport::Placed> DataReport::place(const ReportSection& section, int row, int page, int pages,
+                                            double* grown) const
 {
-    QFont fitted = font;
-    double size = font.pointSizeF();
-    while (size > 6 && twipsTextWidth(fitted, text) > width) {
-        size = std::max(6.0, size - 0.25);
-        fitted.setPointSizeF(size);
+    QList<Placed> placed;
+    // Texts that grew: where their box ended as designed, and by how much
+    // everything at or below that moves.
+    QList<std::pair<double, double>> growth;
+    const auto shiftAt = [&](double top) {
+        double shift = 0;
+        for (const auto& [bottom, by] : growth)
+            if (bottom <= top + 1)
+                shift = std::max(shift, by);
+        return shift;
+    };
+    QList<const ReportControl*> order;
+    for (const ReportControl& c : section.controls)
+        if (c.visible)
+            order << &c;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const ReportControl* a, const ReportControl* b) { return a->top < b->top; });
+    double extra = 0;
+    for (const ReportControl* c : order) {
+        Placed p{c, c->rect(), {}, c->font, 0};
+        p.box.translate(0, shiftAt(c->top));
+        if (c->kind == ReportControl::Label || c->kind == ReportControl::TextBox) {
+            p.text = c->kind == ReportControl::Label ? expandCodes(c->caption, page, pages)
+                                                     : (row >= 0 ? value(row, c->dataField) : QString());
+            if (!p.text.isEmpty()) {
+                // A box two lines tall wraps at its own size first.
+                const bool wraps = c->wordWrap && p.box.height() >= 2 * twipsLineHeight(c->font);
+                const FittedText fitted = fitText(c->font, p.text, p.box.width(), wraps ? p.box.height() : 0);
+                p.font = fitted.font;
+                p.text = fitted.lines.join(QLatin1Char('\n'));
+                p.flags = int(c->alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                const double needed = fitted.lines.size() * twipsLineHeight(fitted.font);
+                if (needed > p.box.height()) {
+                    const double by = shiftAt(c->top) + needed - p.box.height();
+                    growth.append({c->top + c->height, by});
+                    p.box.setHeight(needed);
+                }
+            }
+        }
+        extra = std::max(extra, p.box.bottom() - std::max(section.height, c->top + c->height));
+        placed << p;
     }
-    return fitted;
+    // A frame drawn round texts that grew or moved grows with them.
+    for (Placed& frame : placed) {
+        const ReportControl& f = *frame.control;
+        if (f.kind != ReportControl::Shape)
+            continue;
+        double by = 0;
+        for (const Placed& inner : placed) {
+            const ReportControl& c = *inner.control;
+            if (&c != &f && c.top >= f.top && c.top + c.height <= f.top + f.height)
+                by = std::max(by, inner.box.bottom() - (c.top + c.height));
+        }
+        frame.box.setHeight(frame.box.height() + by);
+        extra = std::max(extra, frame.box.bottom() - std::max(section.height, f.top + f.height));
+    }
+    if (grown)
+        *grown = std::max(0.0, extra);
+    return placed;
+}
+
+double DataReport::heightOf(int section, int row) const
+{
+    if (section < 0)
+        return 0;
+    const ReportSection& s = m_sections[size_t(section)];
+    double grown = 0;
+    place(s, row, 1, 1, &grown);
+    return s.height + grown;
 }
 
 void DataReport::drawSection(Printer& printer, const ReportSection& section, int row, double top, int page,
@@ -300,33 +364,20 @@ void DataReport::drawSection(Printer& printer, const ReportSection& section, int
     // The printer draws from its printable area; the report measures from the sheet.
     const double x0 = leftMargin - printer.pageSetup().margins.left();
     const double y0 = top - printer.pageSetup().margins.top();
-    for (const ReportControl& c : section.controls) {
-        if (!c.visible)
-            continue;
-        const QRectF box = c.rect().translated(x0, y0);
+    for (const Placed& p : place(section, row, page, pages)) {
+        const ReportControl& c = *p.control;
+        const QRectF box = p.box.translated(x0, y0);
         switch (c.kind) {
         case ReportControl::Label:
-        case ReportControl::TextBox: {
-            const QString text = c.kind == ReportControl::Label ? expandCodes(c.caption, page, pages)
-                                                                : (row >= 0 ? value(row, c.dataField) : QString());
+        case ReportControl::TextBox:
             if (c.backColor.isValid())
                 printer.box(box.left(), box.top(), box.right(), box.bottom(), c.backColor, true);
-            if (text.isEmpty())
+            if (p.text.isEmpty())
                 break;
-            // Wrap only where a second line fits: half a line cut off reads as garbage.
-            const bool wraps = c.wordWrap && box.height() >= 2 * twipsLineHeight(c.font);
-            QFont font = c.font;
-            // A caption on one line is never cut at its box's edge: it prints smaller.
-            if (c.kind == ReportControl::Label && !wraps)
-                font = fittedCaptionFont(font, text, box.width());
-            printer.setFont(font);
+            printer.setFont(p.font);
             printer.setForeColor(c.foreColor);
-            int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-            if (wraps)
-                flags |= Qt::TextWordWrap;
-            printer.drawText(box, flags, text, true);
+            printer.drawText(box, p.flags, p.text, true);
             break;
-        }
         case ReportControl::Image: {
             if (c.picture.isNull())
                 break;

@@ -34,7 +34,11 @@ public:
     QFont font;                  // label and text box
     QColor foreColor{Qt::black};
     Qt::Alignment alignment = Qt::AlignLeft;
-    bool wordWrap = true;        // long texts wrap where two lines fit; cut at the edges
+    // A text too wide for its box prints smaller, down to the least print
+    // size, and then on more lines, the box growing downwards and what lies
+    // below it moving down with it. With wordWrap a box two lines tall
+    // first wraps at its own size.
+    bool wordWrap = true;
     QColor backColor;            // valid: an opaque background
     QColor borderColor{Qt::black};
     bool borderVisible = true;   // shape outline
@@ -130,6 +134,17 @@ public:
     void show(bool modal = true) const;
 
 private:
+    // A control as it prints in a section: its box moved down by the texts
+    // above that grew, and its own text fitted.
+    struct Placed {
+        const ReportControl* control;
+        QRectF box;
+        QString text;
+        QFont font;
+        int flags = 0;
+    };
+    QList<Placed> place(const ReportSection& section, int row, int page, int pages, double* grown = nullptr) const;
+    double heightOf(int section, int row) const;
     void drawSection(Printer& printer, const ReportSection& section, int row, double top, int page,
                      int pages) const;
     QString expandCodes(const QString& caption, int page, int pages) const;
@@ -139,9 +154,5 @@ private:
     QStringList m_fields;
     QList<QStringList> m_rows;
 };
-
-// The caption's font, made smaller (down to 6 points) until the text fits
-// width twips.
-QFont fittedCaptionFont(const QFont& font, const QString& text, double width);
 
 } // namespace plat

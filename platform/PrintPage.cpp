@@ -1,6 +1,7 @@
 #include "platform/PrintPage.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
@@ -94,6 +95,109 @@ double twipsTextWidth(const QFont& font, const QString& text)
 double twipsLineHeight(const QFont& font)
 {
     return QFontMetricsF(font, &twipsDevice()).lineSpacing();
+}
+
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+namespace {
+
+QString trimmedLeft(QString text)
+{
+    while (!text.isEmpty() && text.at(0) == QLatin1Char(' '))
+        text.remove(0, 1);
+    return text;
+}
+
+// Breaks text into pieces that fit, measured by fits(piece, first); midLine
+// says the first piece has less room than a fresh line.
+template <typename Fits>
+QStringList breakText(QString text, bool midLine, bool wholeWords, Fits fits)
+{
+    QStringList pieces;
+    // Blanks past the edge print nothing: no reason to break.
+    if (fits(text, true) || fits(withoutTrailingBlanks(text), true))
+        return {text};
+    text = withoutTrailingBlanks(text);
+    bool first = true;
+    while (!fits(text, first)) {
+        qsizetype head = 0;
+        while (head < text.size() && fits(text.left(head + 1), first))
+            ++head;
+        const qsizetype blank = text.left(head + 1).lastIndexOf(QLatin1Char(' '));
+        if (blank <= 0 && first && midLine) {
+            // A word is not split where a fresh line would hold more of it.
+            pieces << QString();
+            text = trimmedLeft(text);
+            first = false;
+            continue;
+        }
+        qsizetype cut = blank > 0 ? blank : qMax<qsizetype>(head, 1);
+        if (blank <= 0 && wholeWords) {
+            cut = text.indexOf(QLatin1Char(' '), head);
+            if (cut < 0)
+                break;
+        }
+        pieces << withoutTrailingBlanks(text.left(cut));
+        text = trimmedLeft(text.mid(cut));
+        first = false;
+    }
+    pieces << text;
+    return pieces;
+}
+
+} // namespace
+
+QStringList breakToWidth(const QFont& font, const QString& text, double firstWidth, double width)
+{
+    return breakText(text, firstWidth < width, false, [&](const QString& piece, bool first) {
+        return twipsTextWidth(font, piece) <= (first ? firstWidth : width);
+    });
+}
+
+QStringList breakToColumns(const QString& text, int width, bool wholeWords)
+{
+    return breakText(text, false, wholeWords, [&](const QString& piece, bool) { return piece.size() <= qMax(1, width); });
+}
+
+namespace {
+
+QStringList brokenLines(const QFont& font, const QString& text, double width)
+{
+    QStringList lines;
+    for (const QString& line : splitPrintLines(text))
+        lines << breakToWidth(font, line, width, width);
+    return lines;
+}
+
+} // namespace
+
+FittedText fitText(const QFont& font, const QString& text, double width, double maxHeight)
+{
+    FittedText fitted{font, {}};
+    double size = font.pointSizeF();
+    for (;;) {
+        fitted.lines = brokenLines(fitted.font, text, width);
+        const bool fits = fitted.lines.size() == 1 ||
+                          fitted.lines.size() * twipsLineHeight(fitted.font) <= maxHeight;
+        if (fits || size <= kLeastPrintSize)
+            return fitted;
+        size = std::max(kLeastPrintSize, size - 0.25);
+        fitted.font.setPointSizeF(size);
+    }
+}
+
+double sharedFitSize(const QFont& font, const QStringList& texts, double width)
+{
+    double size = font.pointSizeF();
+    for (const QString& text : texts)
+        size = std::min(size, fitText(font, text, width).font.pointSizeF());
+    return size;
 }
 
 void installFontSubstitutes()

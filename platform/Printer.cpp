@@ -340,7 +340,15 @@ void Printer::print(const QString& text, bool newLine)
     const double bottom = m_setup.printableTwips().height();
     double x = toTwipsX(m_currentX);
     double y = toTwipsY(m_currentY);
-    const QStringList lines = splitPrintLines(text);
+    const double right = m_setup.printableTwips().width();
+    // A line too long for the rest of the page's width goes on below it:
+    // nothing is printed past the right margin.
+    QStringList lines;
+    for (const QString& line : splitPrintLines(text)) {
+        const QStringList pieces = line.isEmpty() ? QStringList{line}
+                                                  : breakToWidth(m_font, line, right - (lines.isEmpty() ? x : 0), right);
+        lines << pieces;
+    }
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             x = 0;

@@ -8,41 +8,12 @@ namespace plat {
 
 namespace {
 
-QString withoutTrailingBlanks(const QString& line)
-{
-    qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
-        --end;
-    return line.left(end);
-}
-
 double widestOf(const Printer& device, const QStringList& lines)
 {
     double widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, device.textWidth(withoutTrailingBlanks(line)));
     return widest;
-}
-
-// The pieces of one line that each fit width.
-QStringList breakLine(const Printer& device, QString line, double width)
-{
-    QStringList pieces;
-    line = withoutTrailingBlanks(line);
-    while (device.textWidth(line) > width && line.size() > 1) {
-        // The longest head that fits, at least one character.
-        qsizetype fits = 1;
-        while (fits < line.size() && device.textWidth(line.left(fits + 1)) <= width)
-            ++fits;
-        const qsizetype blank = line.left(fits + 1).lastIndexOf(QLatin1Char(' '));
-        const qsizetype cut = blank > 0 ? blank : fits;
-        pieces << withoutTrailingBlanks(line.left(cut));
-        line = line.mid(cut);
-        if (blank > 0)
-            line = line.mid(1);
-    }
-    pieces << line;
-    return pieces;
 }
 
 } // namespace
@@ -63,9 +34,12 @@ QStringList fitTextLines(Printer& device, const QStringList& lines, double width
         fitted -= 0.25;
     }
     device.setFontSize(std::min(size, kLeastPrintSize));
+    // Broken in twips, whatever the device's scale.
+    const QString sample = QStringLiteral("W");
+    const double twips = width * twipsTextWidth(device.font(), sample) / device.textWidth(sample);
     QStringList out;
     for (const QString& line : lines)
-        out << breakLine(device, line, width);
+        out << breakToWidth(device.font(), line, twips, twips);
     return out;
 }
 

@@ -23,9 +23,6 @@ struct TextPrintBlock {
     QStringList lines;
 };
 
-// The least size a printout shrinks to before it breaks lines.
-constexpr double kLeastPrintSize = 6.0;
-
 // Sets the device's size so the widest line (trailing blanks do not
 // count) fits width, never growing it, not under kLeastPrintSize; returns
 // the lines to print at that size, those still too wide broken at the last

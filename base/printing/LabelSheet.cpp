@@ -167,14 +167,24 @@ bool LabelSheet::drawLabel(plat::Surface& surface, const Content& c, double x, d
     surface.setFont(font);
     const double left = x + c.labelWidth / 10;
     double top = y + c.labelHeight / 10;
+    // The address stays inside its label: one smaller size for all its
+    // lines, and a line still too long goes on below.
+    const QString sample = QStringLiteral("Spett. le");
+    const double twipsPerUnit = plat::twipsTextWidth(font, sample) / std::max(surface.textWidth(sample), 1e-9);
+    const double room = (c.labelWidth - 2 * c.labelWidth / 10) * twipsPerUnit;
+    font.setPointSizeF(plat::sharedFitSize(font, c.lines, room));
+    surface.setFont(font);
+    QStringList lines;
+    for (const QString& line : c.lines)
+        lines << plat::breakToWidth(font, line, room, room);
     auto* paper = dynamic_cast<plat::Printer*>(&surface);
-    for (const QString& line : c.lines) {
+    for (const QString& line : lines) {
         if (paper) {
             // Placed line by line: a label past the bottom falls off the
             // page instead of starting one of its own.
             const double height = paper->textHeight();
             if (!line.isEmpty())
-                paper->drawText(QRectF(left, top, paper->textWidth(line) * 1.1 + height, height),
+                paper->drawText(QRectF(left, top, paper->textWidth(line) + height, height),
                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line, false);
             top += height;
         } else {

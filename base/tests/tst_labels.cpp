@@ -557,7 +557,15 @@ private slots:
         if (address) {
             const plat::PrintItem* first = printer->last().pages.first().findText("Spett. le");
             QCOMPARE(first->font.family(), QString("Arial"));
-            QCOMPARE(first->font.pointSizeF(), g.height * 4);
+            // As large as the label's height asks, smaller where a line
+            // would pass the label's edge; one size for every line.
+            QVERIFY(first->font.pointSizeF() <= g.height * 4);
+            for (const plat::PrintItem& item : printer->last().pages.first().items)
+                if (item.kind == plat::PrintItem::Text) {
+                    QCOMPARE(item.font.pointSizeF(), first->font.pointSizeF());
+                    QVERIFY2(plat::twipsTextWidth(item.font, item.text) <= g.width * 0.8 * kTwipsPerCm + 1,
+                             qPrintable(item.text));
+                }
             const plat::PrintItem* name = printer->last().pages.first().findText("Anna");
             QVERIFY(name->rect.top() > first->rect.top());
             QCOMPARE(name->rect.left(), first->rect.left());

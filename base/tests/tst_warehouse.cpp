@@ -598,18 +598,21 @@ private slots:
         if (preview) {
             QCOMPARE(preview->title(), QStringLiteral("Articoli sotto scorta minima"));
             const QString pdf = preview->pdfText();
-            for (const char* shown : {"Articoli sotto scorta minima", "CODICELUN", "Rossi"})
+            for (const char* shown : {"Articoli sotto scorta minima", "CODICELU", "NGO", "caratteri!", "Rossi"})
                 QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
         }
         const QStringList lines = preview ? preview->texts() : printer.texts();
         QCOMPARE(lines.at(0), QStringLiteral("Articoli sotto scorta minima"));
-        const QString header = lines.at(lines.size() - 2);
+        const QString header = lines.at(lines.size() - 3);
         QCOMPARE(header.size(), 200);
         QCOMPARE(header.mid(94, 8), QStringLiteral("Giacenza"));
-        const QString row = lines.last();
+        // Code and description too long for their columns go on below in
+        // their own columns; nothing is written over the next one.
+        const QString row = lines.at(lines.size() - 2);
         QCOMPARE(row.size(), 200);
-        QCOMPARE(row.left(45), QStringLiteral("CODICELUNDescrizione di trentasei carat12ri! "));
+        QCOMPARE(row.left(42), QStringLiteral("CODICELU Descrizione di trentasei      12 "));
         QCOMPARE(row.mid(109, 5), QStringLiteral("Rossi"));
+        QCOMPARE(lines.last().trimmed(), QStringLiteral("NGO      caratteri!"));
     }
 
     // Stock valued at the base cost alone; empty figures count 0.
@@ -777,13 +780,16 @@ private slots:
         }
         const QStringList lines = preview ? preview->texts() : printer.texts();
         QVERIFY(lines.contains(QStringLiteral("Elenco registrazioni")));
-        const QString row = lines.last();
+        // The reason, too long for its column, goes on below in it.
+        const QString row = lines.at(lines.size() - 2);
         QCOMPARE(row.size(), 150);
         QCOMPARE(row.left(14), QStringLiteral("04/05/2026    "));
         QCOMPARE(row.mid(49, 7), QStringLiteral("COD1234"));
-        QCOMPARE(row.mid(14, 35), QStringLiteral("(Scarico) Una causale lunga cinquan"));
+        QCOMPARE(row.mid(14, 35), QStringLiteral("(Scarico) Una causale lunga        "));
         QCOMPARE(row.mid(69, 1), QStringLiteral("2"));
         QCOMPARE(row.mid(84, 5), QStringLiteral("12,50"));
+        QCOMPARE(lines.last().trimmed(), QStringLiteral("cinquanta caratteri ......"));
+        QCOMPARE(lines.last().indexOf(QLatin1Char('c')), 14);
     }
 
     void stockPercent_data()
@@ -818,21 +824,40 @@ private slots:
         QCOMPARE(text(screen, "ScortaMinima"), QStringLiteral("50"));
     }
 
-    void columnLines_data()
+    // A value too long for its column goes on below in the same column;
+    // nothing is cut at the line's end or written over the next column.
+    void columnRows_data()
     {
+        using Cells = QList<std::pair<int, QString>>;
         QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("fits") << 20 << "ab   cd    ";
-        QTest::newRow("cut at the end") << 8 << "ab   cd ";
+        QTest::addColumn<Cells>("cells");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits") << 20 << Cells{{1, "ab"}, {6, "cd"}} << QStringList{"ab   cd"};
+        QTest::newRow("wraps at blanks") << 20 << Cells{{1, "uno due tre"}, {6, "x"}}
+                                         << QStringList{"uno  x", "due", "tre"};
+        QTest::newRow("word longer than its room") << 20 << Cells{{1, "abcdefgh"}, {6, "x y"}}
+                                                   << QStringList{"abcd x y", "efgh"};
+        QTest::newRow("last column wraps at a blank") << 12 << Cells{{8, "ab cdefg"}}
+                                                       << QStringList{"       ab", "       cdefg"};
+        QTest::newRow("an amount in the last column stays whole") << 10 << Cells{{8, "1.234,56"}}
+                                                                  << QStringList{"       1.234,56"};
+        QTest::newRow("line ends inside a value") << 20 << Cells{{1, "a\r\nb"}} << QStringList{"a b"};
+        QTest::newRow("columns given out of order") << 20 << Cells{{6, "cd"}, {1, "abcdef"}}
+                                                    << QStringList{"abcd cd", "ef"};
     }
-    void columnLines()
+    void columnRows()
     {
+        using Cells = QList<std::pair<int, QString>>;
         QFETCH(int, width);
-        QFETCH(QString, line);
-        const QString made = columnLine(width, {{1, "ab"}, {6, "cd"}, {30, "out"}});
-        QCOMPARE(made.size(), width);
-        QCOMPARE(made.left(line.size()), line);
-        QCOMPARE(columnLine(10, {{8, "lungo"}}), QStringLiteral("       lun"));
+        QFETCH(Cells, cells);
+        QFETCH(QStringList, lines);
+        const QStringList made = columnRow(width, cells);
+        QStringList trimmed;
+        for (const QString& line : made) {
+            QVERIFY(line.size() >= width);
+            trimmed << QString(line).remove(QRegularExpression(QStringLiteral(" +$")));
+        }
+        QCOMPARE(trimmed, lines);
     }
 };
 

@@ -3,21 +3,39 @@
 #include "base/shared/BaseLibrary.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
+#include "platform/PrintPage.h"
 #include "platform/TextPrint.h"
 
 namespace BRT2Base {
 
-QString columnLine(int width, const QList<std::pair<int, QString>>& cells)
+QStringList columnRow(int width, const QList<std::pair<int, QString>>& cells)
 {
-    QString line(width, QLatin1Char(' '));
+    QList<std::pair<int, QStringList>> placed;
+    qsizetype lineCount = 1;
     for (const auto& [column, value] : cells) {
-        const int from = column - 1;
-        if (from < 0 || from >= width)
-            continue;
-        const int room = std::min<int>(int(value.size()), width - from);
-        line.replace(from, room, value.left(room));
+        const int from = std::max(column, 1) - 1;
+        int next = 0;
+        for (const auto& other : cells)
+            if (other.first > column && (next == 0 || other.first < next))
+                next = other.first;
+        const int room = next > 0 ? std::max(next - column - 1, 1) : (width > from ? width - from : int(value.size()));
+        QString flat = value;
+        flat.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // The last column may pass the line's end rather than split a word
+        // (an amount).
+        const QStringList pieces = plat::breakToColumns(flat, room, next == 0);
+        placed.append({from, pieces});
+        lineCount = std::max(lineCount, pieces.size());
     }
-    return line;
+    QStringList lines(lineCount, QString(width, QLatin1Char(' ')));
+    for (const auto& [from, pieces] : placed)
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            QString& line = lines[i];
+            if (line.size() < from + pieces[i].size())
+                line = line.leftJustified(from + pieces[i].size());
+            line.replace(from, pieces[i].size(), pieces[i]);
+        }
+    return lines;
 }
 
 QStringList columnLines(int width, const QList<int>& columns, const QList<QStringList>& rows)
@@ -27,7 +45,7 @@ QStringList columnLines(int width, const QList<int>& columns, const QList<QStrin
         QList<std::pair<int, QString>> cells;
         for (int c = 0; c < columns.size() && c < row.size(); ++c)
             cells.append({columns.at(c), row.at(c)});
-        lines << columnLine(width, cells);
+        lines << columnRow(width, cells);
     }
     return lines;
 }

@@ -10,11 +10,16 @@
 
 namespace BRT2Base {
 
-// A line of width blanks; each value overwrites from its column (from 1)
-// in the order given, never lengthening the line.
-QString columnLine(int width, const QList<std::pair<int, QString>>& cells);
+// One row of a list as lines of width blanks, each value written from its
+// column (from 1). A value longer than the room before the next column (a
+// blank kept between them) or the line's end goes on in its own column on
+// the lines below, broken at a blank where one fits: nothing is cut or
+// written over another column. A word of the last column longer than the
+// room left stays whole, past the line's end.
+QStringList columnRow(int width, const QList<std::pair<int, QString>>& cells);
 
-// One line per row: each row's cells, in order, from the given columns.
+// The rows one after the other: each row's cells, in order, from the given
+// columns.
 QStringList columnLines(int width, const QList<int>& columns, const QList<QStringList>& rows);
 
 // Prints the title lines at titleSize and the body at bodySize in font,

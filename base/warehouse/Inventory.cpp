@@ -114,7 +114,7 @@ void Inventory::BtnCerca_Click()
 void Inventory::Command1_Click()
 {
     QStringList body;
-    body << columnLine(200, {{1, QStringLiteral("Codice")},
+    body << columnRow(200, {{1, QStringLiteral("Codice")},
                              {10, QStringLiteral("Descrizione")},
                              {80, QStringLiteral("Giacenza")},
                              {92, QStringLiteral("Costo base")},

@@ -106,7 +106,7 @@ void OutOfStock::GetList()
 void OutOfStock::Command1_Click()
 {
     QStringList body;
-    body << columnLine(200, {{1, QStringLiteral("Codice")},
+    body << columnRow(200, {{1, QStringLiteral("Codice")},
                              {10, QStringLiteral("Descrizione")},
                              {40, QStringLiteral("Scorta minima")},
                              {60, QStringLiteral("Riordino")},

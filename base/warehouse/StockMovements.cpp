@@ -524,7 +524,7 @@ void StockMovements::FCommand1_Click()
     if (plat::previewInstead(QStringLiteral("Elenco registrazioni"), [this] { FCommand1_Click(); }))
         return;
     QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
-    lines << columnLine(100, {{1, QStringLiteral("Data")},
+    lines << columnRow(100, {{1, QStringLiteral("Data")},
                               {15, QStringLiteral("Causale")},
                               {50, QStringLiteral("Cod. articolo")},
                               {70, QStringLiteral("Quantità")},

@@ -63,10 +63,13 @@ std::unique_ptr<plat::DataReport> envelopeReport(const QString& name, const QStr
     plat::ReportSection& header = report->addSection(plat::ReportSection::ReportHeader, QStringLiteral("Section1"), 2730);
     const std::tuple<const char*, double, QString> lines[] = {{"Nome", 227, name}, {"Indirizzo", 680, address},
                                                               {"Citta", 1134, town}};
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    // One size for the whole address: the longest line sets it.
+    font.setPointSizeF(plat::sharedFitSize(font, {name, address, town}, 2265));
     for (const auto& [control, top, caption] : lines) {
         plat::ReportControl& label = header.addLabel(QLatin1String(control), 5669, top, 2265, 330, caption);
-        label.font = QFont(QStringLiteral("Arial"));
-        label.font.setPointSizeF(9.75);
+        label.font = font;
         label.wordWrap = false;
     }
     report->addSection(plat::ReportSection::Detail, QStringLiteral("Command1_Dettaglio"), 0);

@@ -99,10 +99,10 @@ bool writeParticipants(Datovia::DataAccess& db, qint64 id, const QList<Participa
     return true;
 }
 
-// A line of the printouts: each value written from its column.
-QString printLine(const QList<std::pair<int, QString>>& cells)
+// A row of the printouts: each value from its column, wrapped in it.
+QStringList printLine(const QList<std::pair<int, QString>>& cells)
 {
-    return BRT2Base::columnLine(kPrintWidth, cells);
+    return BRT2Base::columnRow(kPrintWidth, cells);
 }
 
 QString joinLines(const QStringList& lines)
@@ -131,11 +131,10 @@ qint64 insertEvent(Datovia::DataAccess& db, const EventValues& e, const QList<Pa
 
 QString eventListText(const QList<QStringList>& rows)
 {
-    QStringList lines{QString(), QStringLiteral("Calendario eventi"), QString(),
-                      printLine({{10, QStringLiteral("Luogo")},
-                                 {30, QStringLiteral("Data inizio")},
-                                 {50, QStringLiteral("Descrizione")}}),
-                      QString()};
+    QStringList lines{QString(), QStringLiteral("Calendario eventi"), QString()};
+    lines << printLine({{10, QStringLiteral("Luogo")}, {30, QStringLiteral("Data inizio")},
+                        {50, QStringLiteral("Descrizione")}})
+          << QString();
     for (const QStringList& r : rows)
         lines << printLine({{10, r.value(1)}, {30, r.value(0)}, {50, r.value(2)}});
     return joinLines(lines);
@@ -143,9 +142,9 @@ QString eventListText(const QList<QStringList>& rows)
 
 QString participantsText(const QString& title, const QList<QStringList>& rows)
 {
-    QStringList lines{QString(), title, QString(),
-                      printLine({{10, QStringLiteral("Nome")}, {30, QStringLiteral("Cognome")}, {50, QStringLiteral("Importo")}}),
-                      QString()};
+    QStringList lines{QString(), title, QString()};
+    lines << printLine({{10, QStringLiteral("Nome")}, {30, QStringLiteral("Cognome")}, {50, QStringLiteral("Importo")}})
+          << QString();
     for (const QStringList& r : rows)
         lines << printLine({{10, r.value(1)}, {30, r.value(2)}, {50, r.value(3)}});
     return joinLines(lines);

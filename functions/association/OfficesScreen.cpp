@@ -95,18 +95,18 @@ void checkMembersImportance(Datovia::DataAccess& db)
 
 QStringList officesPrintLines(const QList<QStringList>& rows, bool withImportance)
 {
-    QStringList lines{BRT2Base::columnLine(kPrintWidth, {{1, QStringLiteral("Codice")},
-                                                         {25, QStringLiteral("Carica")},
-                                                         {50, QStringLiteral("Importanza")},
-                                                         {75, QStringLiteral("Nominativo")}}),
-                      QString()};
+    QStringList lines = BRT2Base::columnRow(kPrintWidth, {{1, QStringLiteral("Codice")},
+                                                          {25, QStringLiteral("Carica")},
+                                                          {50, QStringLiteral("Importanza")},
+                                                          {75, QStringLiteral("Nominativo")}});
+    lines << QString();
     for (const QStringList& row : rows) {
         const auto cell = [&](int i) { return i < row.size() ? row.at(i) : QString(); };
         QList<std::pair<int, QString>> cells{{1, cell(0)}, {25, cell(3)}};
         if (withImportance)
             cells.append({55, cell(4)});
         cells.append({75, cell(1) + QLatin1Char(' ') + cell(2)});
-        lines << BRT2Base::columnLine(kPrintWidth, cells);
+        lines << BRT2Base::columnRow(kPrintWidth, cells);
     }
     return lines;
 }

@@ -7,6 +7,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/shared/SingleScreen.h"
+#include "base/warehouse/ColumnPrint.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
@@ -58,16 +59,11 @@ QList<ControlSpec> statementLayout()
             K{K::Holder, "Image2", {}, 6960, 3120, 1215, 495, {}}};
 }
 
-// A line of 100 blanks with each field written from its column (1-based),
-// later fields over earlier ones, nothing past column 100.
-QString fixedLine(const QList<std::pair<int, QString>>& fields)
+// Lines of 100 blanks with each field from its column (1-based); a field
+// too long for its column goes on below in it.
+QStringList fixedLine(const QList<std::pair<int, QString>>& fields)
 {
-    QString line(kWidth, QLatin1Char(' '));
-    for (const auto& [column, text] : fields) {
-        const int room = kWidth - (column - 1);
-        line.replace(column - 1, std::min<qsizetype>(text.size(), room), text.left(room));
-    }
-    return line;
+    return BRT2Base::columnRow(kWidth, fields);
 }
 
 QPointer<BudgetStatement>& slot()
@@ -82,8 +78,8 @@ QString budgetStatementText(const QString& from, const QString& to, const QList<
                             const QList<QStringList>& expense, const QString& totalIn, const QString& totalOut)
 {
     QStringList lines{QStringLiteral("Bilancio"), QString(),
-                      QStringLiteral("Movimenti dal ") + from + QStringLiteral(" al ") + to, QString(), QString(),
-                      fixedLine({{1, QStringLiteral("Entrate")}, {53, QStringLiteral("Uscite")}}), QString()};
+                      QStringLiteral("Movimenti dal ") + from + QStringLiteral(" al ") + to, QString(), QString()};
+    lines << fixedLine({{1, QStringLiteral("Entrate")}, {53, QStringLiteral("Uscite")}}) << QString();
     const qsizetype n = std::max(income.size(), expense.size());
     const auto cell = [](const QList<QStringList>& side, qsizetype row, int column) {
         return row < side.size() && column < side[row].size() ? side[row][column] : QString();

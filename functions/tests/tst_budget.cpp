@@ -89,20 +89,25 @@ private slots:
                                            << QString(QStringLiteral("Totale entrate: 0,00") + QString(32, ' ') +
                                                       QStringLiteral("Totale uscite: 0,00") + QString(29, ' '));
         const QString name37 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!");
+        // A name too long for its column goes on below it, clear of the amount.
         QString longItem = blanks100;
         longItem.replace(0, 10, QStringLiteral("01/03/2026"));
-        longItem.replace(11, 25, name37.left(25));
+        longItem.replace(11, 24, name37.left(24));
         longItem.replace(36, 6, QStringLiteral("123,45"));
-        longItem.replace(42, 6, name37.mid(31, 6));
         QTest::newRow("long item under its amount") << rows(1, name37, QStringLiteral("123,45"))
                                                     << QList<QStringList>{} << 8 << longItem;
-        QString clipped = blanks100;
-        clipped.replace(52, 10, QStringLiteral("01/03/2026"));
-        clipped.replace(64, 4, QStringLiteral("Voce"));
-        clipped.replace(89, 11, QStringLiteral("1.234.567,8"));
-        QTest::newRow("amount clipped at 100") << QList<QStringList>{} << rows(1, QStringLiteral("Voce"),
-                                                                               QStringLiteral("1.234.567,89"))
-                                               << 8 << clipped;
+        QString rest = blanks100;
+        rest.replace(11, 13, name37.mid(24));
+        QTest::newRow("long item, its second line") << rows(1, name37, QStringLiteral("123,45"))
+                                                    << QList<QStringList>{} << 9 << rest;
+        // An amount at the end of the line is never cut.
+        QString whole = blanks100 + QLatin1Char(' ');
+        whole.replace(52, 10, QStringLiteral("01/03/2026"));
+        whole.replace(64, 4, QStringLiteral("Voce"));
+        whole.replace(89, 12, QStringLiteral("1.234.567,89"));
+        QTest::newRow("amount at the end of the line") << QList<QStringList>{} << rows(1, QStringLiteral("Voce"),
+                                                                                       QStringLiteral("1.234.567,89"))
+                                                       << 8 << whole;
         QString onlyExpense = blanks100;
         onlyExpense.replace(52, 10, QStringLiteral("01/03/2026"));
         onlyExpense.replace(64, 4, QStringLiteral("Voce"));
@@ -119,7 +124,7 @@ private slots:
             budgetStatementText(QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"), income, expense,
                                 QStringLiteral("0,00"), QStringLiteral("0,00"));
         const QStringList lines = text.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 9 + int(std::max(income.size(), expense.size())));
+        QVERIFY(lines.size() >= 9 + int(std::max(income.size(), expense.size())));
         QCOMPARE(lines.at(0), QStringLiteral("Bilancio"));
         QCOMPARE(lines.at(2), QStringLiteral("Movimenti dal 01/03/2026 al 31/03/2026"));
         QVERIFY(!text.endsWith(QStringLiteral("\r\n")));

@@ -524,6 +524,45 @@ private slots:
         QCOMPARE(printer.count(), 2);
     }
 
+    // Long lines go on below instead of running past the right margin,
+    // so the telephone after a long town and the numbers after a long
+    // chamber of commerce are on paper.
+    void printedLinesStayOnThePage()
+    {
+        PrinterRecorder printer;
+        open();
+        click(s(), "BtnNuovo");
+        const QList<std::pair<const char*, QString>> typed{
+            {"TxtSettore", "impianti elettrici civili e industriali"},
+            {"TxtViaSede", "Circonvallazione Dante"},
+            {"TxtNCivico", "123/B"},
+            {"TxtComune", "San Giovanni in Persiceto"},
+            {"TxtProv", "BO"},
+            {"TxtTel", "051 6812345"},
+            {"TxtCCIAA", "Bologna e provincia, sezione artigiani"},
+            {"TxtNIscr", "BO-1234567"},
+            {"TxtAlbo", "Bologna, albo provinciale delle imprese"},
+            {"TxtNAlbo", "987654"},
+            {"TxtProp", "Condominio Giardino delle Rose"}};
+        for (const auto& [box, value] : typed)
+            type(s(), box, value);
+        click(s(), "Command3");
+        QCOMPARE(printer.count(), 1);
+        const plat::PrintDocument& doc = printer.last();
+        const double right = doc.setup.printableTwips().width();
+        QString all;
+        for (const plat::PrintPage& page : doc.pages)
+            for (const plat::PrintItem& item : page.items) {
+                QVERIFY2(item.rect.right() <= right + 1e-6, qPrintable(item.text));
+                all += item.text + QLatin1Char(' ');
+            }
+        all = all.simplified();
+        for (const auto& [box, value] : typed)
+            QVERIFY2(all.contains(value), qPrintable(value));
+        QVERIFY(all.contains("Tel. 051 6812345"));
+        QVERIFY(all.contains("in edificio adibito ad uso:"));
+    }
+
     // No printer: the declaration in the preview, kept as a PDF; a job
     // the printer refuses: a message. The card stays as it was.
     void printWithoutPrinter()

@@ -520,12 +520,16 @@ private slots:
     {
         const QString list = eventListText({{"05/03/2026", "Sala dell'Oratorio del paese", "Assemblea generale dei soci"}});
         const QStringList lines = list.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 7); // the last line ends too
+        QCOMPARE(lines.size(), 8); // the last line ends too
         QCOMPARE(lines.at(1), QStringLiteral("Calendario eventi"));
         QCOMPARE(lines.at(3), QString(9, QLatin1Char(' ')) + QStringLiteral("Luogo").leftJustified(20)
                                   + QStringLiteral("Data inizio").leftJustified(20) + QStringLiteral("Descrizione").leftJustified(21));
-        QCOMPARE(lines.at(5), QString(9, QLatin1Char(' ')) + QStringLiteral("Sala dell'Oratorio d")
-                                  + QStringLiteral("05/03/2026").leftJustified(20) + QStringLiteral("Assemblea generale de"));
+        // Place and description too long for their columns go on below in
+        // them, clear of the date.
+        QCOMPARE(lines.at(5), QString(9, QLatin1Char(' ')) + QStringLiteral("Sala dell'Oratorio").leftJustified(20)
+                                  + QStringLiteral("05/03/2026").leftJustified(20) + QStringLiteral("Assemblea generale").leftJustified(21));
+        QCOMPARE(lines.at(6), QString(9, QLatin1Char(' ')) + QStringLiteral("del paese").leftJustified(40)
+                                  + QStringLiteral("dei soci").leftJustified(21));
         const QString none = participantsText(QStringLiteral("Assemblea a Sala dal 05/03/2026 al 05/03/2026"), {});
         QCOMPARE(none.split(QStringLiteral("\r\n")).size(), 6);
     }

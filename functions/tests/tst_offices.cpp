@@ -242,37 +242,40 @@ private slots:
         QVERIFY(!isEnabled(m_screen, QStringLiteral("Command1")));
     }
 
+    // Each value from its column; one too long for its column goes on
+    // below in it, never over the next column or past column 95.
     void printLines_data()
     {
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<bool>("withImportance");
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("lines");
         QTest::newRow("members list") << QStringList{"S01", "Anna", "Verdi", "Tesoriere", "2"} << true
-                                      << QStringLiteral("S01").leftJustified(24) + QStringLiteral("Tesoriere").leftJustified(30)
-                                             + QStringLiteral("2").leftJustified(20) + QStringLiteral("Anna Verdi").leftJustified(21);
+                                      << QStringList{QStringLiteral("S01").leftJustified(24) + QStringLiteral("Tesoriere").leftJustified(30)
+                                                     + QStringLiteral("2").leftJustified(20) + QStringLiteral("Anna Verdi").leftJustified(21)};
         QTest::newRow("offices list has no importance")
             << QStringList{"S01", "Anna", "Verdi", "Tesoriere"} << false
-            << QStringLiteral("S01").leftJustified(24) + QStringLiteral("Tesoriere").leftJustified(50)
-                   + QStringLiteral("Anna Verdi").leftJustified(21);
-        QTest::newRow("long code under the office")
+            << QStringList{QStringLiteral("S01").leftJustified(24) + QStringLiteral("Tesoriere").leftJustified(50)
+                           + QStringLiteral("Anna Verdi").leftJustified(21)};
+        QTest::newRow("long code under itself")
             << QStringList{QString(30, QLatin1Char('X')), "Anna", "Verdi", "Consigliere"} << false
-            << QString(24, QLatin1Char('X')) + QStringLiteral("Consigliere").leftJustified(50)
-                   + QStringLiteral("Anna Verdi").leftJustified(21);
-        QTest::newRow("name cut at column 95")
+            << QStringList{QString(23, QLatin1Char('X')) + QLatin1Char(' ') + QStringLiteral("Consigliere").leftJustified(50)
+                               + QStringLiteral("Anna Verdi").leftJustified(21),
+                           QString(7, QLatin1Char('X')).leftJustified(95)};
+        QTest::newRow("name on two lines at column 75")
             << QStringList{"S01", "Massimiliano", "Bartolomucci", "Socio"} << false
-            << QStringLiteral("S01").leftJustified(24) + QStringLiteral("Socio").leftJustified(50)
-                   + QStringLiteral("Massimiliano Bartolom");
+            << QStringList{QStringLiteral("S01").leftJustified(24) + QStringLiteral("Socio").leftJustified(50)
+                               + QStringLiteral("Massimiliano").leftJustified(21),
+                           QString(74, QLatin1Char(' ')) + QStringLiteral("Bartolomucci").leftJustified(21)};
     }
     void printLines()
     {
         QFETCH(QStringList, row);
         QFETCH(bool, withImportance);
-        QFETCH(QString, line);
-        const QStringList lines = officesPrintLines({row}, withImportance);
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines.at(0).indexOf(QStringLiteral("Importanza")), 49);
-        QCOMPARE(lines.at(1), QString());
-        QCOMPARE(lines.at(2), line);
+        QFETCH(QStringList, lines);
+        const QStringList printed = officesPrintLines({row}, withImportance);
+        QCOMPARE(printed.at(0).indexOf(QStringLiteral("Importanza")), 49);
+        QCOMPARE(printed.at(1), QString());
+        QCOMPARE(printed.mid(2), lines);
     }
 
     // The page shown goes to the printer whole, each line inside the

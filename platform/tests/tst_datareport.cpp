@@ -244,11 +244,48 @@ private slots:
         label.font.setBold(true);
         label.font.setPointSizeF(10);
         const PrintItem item = r.document().pages.first().items.first();
-        QCOMPARE(item.text, caption);
+        QCOMPARE(QString(item.text).replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
         QCOMPARE(item.font.pointSizeF() < 10, smaller);
-        QVERIFY(item.font.pointSizeF() >= 6);
-        if (item.font.pointSizeF() > 6)
-            QVERIFY(twipsTextWidth(item.font, item.text) <= width);
+        QVERIFY(item.font.pointSizeF() >= kLeastPrintSize);
+        // Too wide at the least size: on more lines, each within the box.
+        QCOMPARE(item.text.contains(QLatin1Char('\n')), item.font.pointSizeF() == kLeastPrintSize);
+        for (const QString& line : item.text.split(QLatin1Char('\n')))
+            QVERIFY(twipsTextWidth(item.font, line) <= width);
+        QVERIFY(item.rect.height() >= item.text.count(QLatin1Char('\n')) * twipsLineHeight(item.font));
+    }
+
+    // A bound value too long for its box even at the least size grows the
+    // box downwards: what lies below in its section moves down with it,
+    // the section takes the room, and the next row starts under it.
+    void longValuesGrowTheirRow()
+    {
+        DataReport r;
+        ReportSection& detail = r.addSection(ReportSection::Detail, QStringLiteral("D"), 600);
+        detail.addTextBox("Nome", 0, 0, 1500, 240, "nome").font.setPointSizeF(10);
+        detail.addLabel("Sotto", 0, 300, 1500, 240, "Sotto");
+        detail.addTextBox("Accanto", 2000, 300, 1500, 240, "nome");
+        const QString longName = QStringLiteral("Maria Giovanna Dell'Annunziata Santangelo di San Giovanni");
+        r.setData({"nome"}, {{longName}, {"Rossi"}});
+        const PrintPage page = r.document().pages.first();
+        const PrintItem* name = nullptr;
+        QList<const PrintItem*> below;
+        const PrintItem* second = page.findText("Rossi");
+        for (const PrintItem& item : page.items) {
+            if (item.text.contains(QLatin1String("Maria")) && !name)
+                name = &item;
+            if (item.text == QLatin1String("Sotto") && below.isEmpty())
+                below << &item;
+        }
+        QVERIFY(name && second && !below.isEmpty());
+        QCOMPARE(name->font.pointSizeF(), kLeastPrintSize);
+        QCOMPARE(QString(name->text).replace(QLatin1Char('\n'), QLatin1Char(' ')), longName);
+        const double grownBy = name->rect.height() - 240;
+        QVERIFY(grownBy > 0);
+        QCOMPARE(below.first()->rect.top(), page.findText("Sotto")->rect.top());
+        QVERIFY(below.first()->rect.top() >= name->rect.bottom() - 1e-6);
+        QVERIFY(second->rect.top() - name->rect.top() >= 600 + grownBy - 1e-6);
+        // A short value keeps its design size and place.
+        QCOMPARE(second->font.pointSizeF(), 10.0);
     }
 
     void badSources()

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -245,6 +246,55 @@ private slots:
         expected.remove(QLatin1Char(' '));
         printed.remove(QLatin1Char(' '));
         QCOMPARE(printed, expected);
+    }
+
+    // A printed line never passes the right margin: what does not fit goes
+    // on from the left on the next line, broken at a blank (inside a word
+    // only when it has none), and a line that continues one printed
+    // without a line end breaks the same way.
+    void printWrapsAtTheRightMargin_data()
+    {
+        QTest::addColumn<double>("startX");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        const QString words = QStringLiteral("Comune San Giovanni in Persiceto Prov BO Tel. 051 6812345 ");
+        QTest::newRow("fits") << 0.0 << QStringLiteral("Il sottoscritto Mario Rossi") << 1;
+        QTest::newRow("words past the margin") << 0.0 << words.repeated(3) << 2;
+        QTest::newRow("after text on the same line") << 9000.0 << words << 2;
+        QTest::newRow("one word wider than the page") << 0.0 << QStringLiteral("9").repeated(400) << 4;
+        QTest::newRow("position past the margin") << 12000.0 << QStringLiteral("Tel. 051 6812345") << 2;
+    }
+    void printWrapsAtTheRightMargin()
+    {
+        QFETCH(double, startX);
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        PrinterRecorder rec;
+        Printer& p = printer();
+        p.setFontName(QStringLiteral("Arial"));
+        p.setFontSize(9);
+        p.setCurrentX(startX);
+        p.print(text);
+        p.print(QStringLiteral("dopo"));
+        p.endDoc();
+        const PrintPage& page = rec.last().pages.first();
+        QString printed;
+        QSet<double> rows;
+        for (const PrintItem& item : page.items) {
+            QVERIFY2(item.rect.right() <= p.scaleWidth() + 1e-6, qPrintable(item.text));
+            if (item.text == QLatin1String("dopo")) {
+                // The next line comes under the last piece.
+                QCOMPARE(item.rect.top(), lines * p.textHeight());
+                continue;
+            }
+            printed += item.text;
+            rows.insert(item.rect.top());
+            if (item.rect.top() > 0)
+                QCOMPARE(item.rect.left(), 0.0);
+        }
+        QCOMPARE(int(rows.size()), startX > p.scaleWidth() ? 1 : lines);
+        printed.remove(QLatin1Char(' '));
+        QCOMPARE(printed, QString(text).remove(QLatin1Char(' ')));
     }
 
     void plainTextFont()

@@ -86,6 +86,8 @@ StatisticsScreen::StatisticsScreen(FrameSpec spec, QWidget* parent) : QWidget(pa
     m_text->setFont(fixed);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Report lines are wider than the box on a small screen: they scroll.
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setText(QStringLiteral("Text1"));
 
     if (m_spec.chart) {

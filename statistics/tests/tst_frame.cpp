@@ -280,9 +280,10 @@ private slots:
         QCOMPARE(series->at(2), QPointF(2, 2.5));
         QCOMPARE(series->pointConfiguration(0).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
                  QColor(21, 0, 0));
-        QVERIFY(series->pointLabelsVisible());
+        QCOMPARE(chart.marks().size(), 3);
         chart.setMarksVisible(false);
-        QVERIFY(!series->pointLabelsVisible());
+        QVERIFY(chart.marks().isEmpty());
+        chart.setMarksVisible(true);
         QVERIFY(!chart.Active(0) && chart.Active(1));
 
         chart.Clear();
@@ -297,6 +298,44 @@ private slots:
         const QStringList shown = chart.axisLabels();
         QVERIFY(shown.size() < 50 && shown.size() > 10);
         QCOMPARE(shown.first(), QStringLiteral("C0"));
+    }
+
+    // The values written at the points read as Italian numbers, stand
+    // inside the plot and leave every marker visible.
+    void chartMarks_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("amounts") << QList<double>{1234567, 88.78, 0, 1234567.5}
+                                 << QStringList{"1.234.567,00", "88,78", "0,00", "1.234.567,50"};
+        QTest::newRow("counts") << QList<double>{12, 3, 1500} << QStringList{"12", "3", "1.500"};
+        QTest::newRow("negative") << QList<double>{-2500.25, 10} << QStringList{"-2.500,25", "10,00"};
+        QTest::newRow("one point") << QList<double>{99999999} << QStringList{"99.999.999"};
+    }
+    void chartMarks()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, texts);
+        TChart chart;
+        chart.resize(633, 261);
+        chart.show();
+        QFont font(QStringLiteral("Microsoft Sans Serif"));
+        font.setPointSizeF(9);
+        chart.setMarksFont(font);
+        for (int i = 0; i < values.size(); ++i)
+            chart.Add(values[i], QStringLiteral("M%1").arg(i), Qt::red);
+        settle();
+        const QList<TChart::Mark> marks = chart.marks();
+        QStringList shown;
+        for (const TChart::Mark& m : marks)
+            shown << m.text;
+        QCOMPARE(shown, texts);
+        const QRectF plot = chart.plotArea();
+        for (int i = 0; i < marks.size(); ++i) {
+            QVERIFY2(plot.contains(marks[i].rect), qPrintable(marks[i].text));
+            for (int j = 0; j < marks.size(); ++j)
+                QVERIFY2(!marks[i].rect.intersects(chart.markerRect(j)), qPrintable(marks[i].text));
+        }
     }
 
     // The chart's fonts follow the report box's size over 1.1 (1.2 on the

@@ -6,12 +6,14 @@
 
 #include "host/HostWindow.h"
 #include "platform/Chart.h"
+#include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
 
 #include <QMdiArea>
 #include <QPointer>
+#include <QScrollBar>
 
 using namespace BRT2Statistiche;
 using namespace plat::testing;
@@ -98,6 +100,18 @@ private slots:
             settle();
         }
         QVERIFY2(s->reportText().startsWith(reportStart), qPrintable(s->reportText().left(80)));
+        // Every column of the report can be read: a line wider than the box
+        // scrolls into view.
+        auto* box = control<TextBox>(s, QStringLiteral("Text1"));
+        const QFontMetrics metrics(box->font());
+        int widest = 0;
+        for (const QString& line : s->reportText().split(QStringLiteral("\r\n")))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        QScrollBar* across = box->horizontalScrollBar();
+        if (widest > box->viewport()->width())
+            QVERIFY(across->isVisible());
+        QVERIFY2(across->maximum() + box->viewport()->width() >= widest,
+                 qPrintable(QStringLiteral("%1 %2").arg(widest).arg(box->viewport()->width())));
         if (s->chart()) {
             QVERIFY(s->chart()->isVisible());
             QCOMPARE(s->chart()->axisLabels(), labels);

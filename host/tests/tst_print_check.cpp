@@ -1,0 +1,389 @@
+// Every printout of the suite with the longest values its columns hold:
+// each is rendered to PDF, its text extracted with pdftotext, and every
+// word of every value must be found there whole. A value cut at the margin,
+// written over the next column or cut at its box loses words.
+#include "base/printing/LabelSheet.h"
+#include "base/printing/LabelSources.h"
+#include "base/printing/PersonListReport.h"
+#include "base/warehouse/Inventory.h"
+#include "base/warehouse/OutOfStock.h"
+#include "base/warehouse/StockMovements.h"
+#include "base/warehouse/WarehouseModules.h"
+#include "functions/association/AddressBook.h"
+#include "functions/association/AssetsScreen.h"
+#include "functions/association/EventsScreen.h"
+#include "functions/association/OfficesScreen.h"
+#include "functions/budget/BudgetStatement.h"
+#include "functions/cash/CashBook.h"
+#include "functions/cash/ReceiptScreen.h"
+#include "functions/conformity/ConformityModule.h"
+#include "functions/conformity/ConformityScreen.h"
+#include "platform/CommonControls.h"
+#include "platform/DataReport.h"
+#include "platform/Handles.h"
+#include "platform/Printer.h"
+#include "platform/TextPrint.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using namespace plat::testing;
+
+namespace {
+
+struct Printed {
+    plat::PrintDocument document;
+    QStringList values;  // what was typed, each to be found whole
+};
+
+// The longest values the schema allows, made of short words that are
+// unique to each value ("Ab01 Ab02 ..."), so that a word missing from the
+// page names the value that lost it.
+class LongValues {
+public:
+    explicit LongValues(const TestFolder& folder) : m_folder(folder) {}
+
+    QString of(const QString& table, const QString& column)
+    {
+        const QString type = m_folder.sql(
+            QStringLiteral("select type from pragma_table_info('%1') where name='%2' collate nocase").arg(table, column));
+        static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
+        const QRegularExpressionMatch m = size.match(type);
+        return text(m.hasMatch() ? m.captured(1).toInt() : 255);
+    }
+    QString text(int length)
+    {
+        const int n = m_next++;
+        const QString tag = QString(QChar(u'A' + n / 26 % 26)) + QChar(u'a' + n % 26);
+        QString out;
+        for (int word = 1; out.size() < length; ++word)
+            out += tag + QStringLiteral("%1 ").arg(word, 2, 10, QLatin1Char('0'));
+        out.truncate(length);
+        if (out.endsWith(QLatin1Char(' ')))
+            out[out.size() - 1] = QLatin1Char('z');
+        return out;
+    }
+
+private:
+    const TestFolder& m_folder;
+    int m_next = 0;
+};
+
+// The PDF is kept in BRONTESA_PRINT_CHECK_DIR when it is set, to be looked at.
+QString pdfText(const plat::PrintDocument& document, const QString& name)
+{
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("BRONTESA_PRINT_CHECK_DIR");
+    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("stampa.pdf"))
+                                       : keep + QLatin1Char('/') + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                             QStringLiteral(".pdf");
+    QString error;
+    if (!plat::writePdf(pdf, document, &error))
+        return QStringLiteral("<no pdf: %1>").arg(error);
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                               QStringLiteral("-")});
+    if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(extract.readAllStandardError()));
+    return QString::fromUtf8(extract.readAllStandardOutput());
+}
+
+// The values with a word that is not on the page.
+QStringList missing(const QString& page, const QStringList& values)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
+    const QSet<QString> found(words.begin(), words.end());
+    QStringList out;
+    for (const QString& value : values)
+        for (const QString& word : value.split(blanks, Qt::SkipEmptyParts))
+            if (!found.contains(word)) {
+                out << value + QStringLiteral("  [") + word + QLatin1Char(']');
+                break;
+            }
+    return out;
+}
+
+plat::PrintDocument textPrintout(const QString& text, const QString& face = QStringLiteral("Lucida Console"))
+{
+    auto memory = std::make_shared<plat::MemoryPrinterBackend>();
+    plat::Printer device(memory);
+    plat::TextPrintFont font;
+    font.name = face;
+    if (!plat::printPlainText(text, font, device) || memory->documents().isEmpty())
+        return {};
+    return memory->documents().last();
+}
+
+plat::PrintDocument textPrintout(const QStringList& lines)
+{
+    return textPrintout(lines.join(QStringLiteral("\r\n")));
+}
+
+QString quoted(const QString& value)
+{
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+class TstPrintCheck : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<PrinterRecorder> m_printer;
+    std::unique_ptr<LongValues> m_long;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    QString longest(const char* table, const char* column)
+    {
+        return m_long->of(QLatin1String(table), QString::fromUtf8(column));
+    }
+    // A row of a table with the longest value in each of the columns.
+    QStringList insertLongest(const char* table, const QStringList& columns)
+    {
+        QStringList values, names, literals;
+        for (const QString& c : columns) {
+            values << m_long->of(QLatin1String(table), c);
+            names << QLatin1Char('[') + c + QLatin1Char(']');
+            literals << quoted(values.last());
+        }
+        sql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(QLatin1String(table), names.join(QLatin1Char(',')), literals.join(QLatin1Char(','))));
+        return values;
+    }
+    plat::PrintDocument lastPrinted()
+    {
+        return m_printer->count() > 0 ? m_printer->last() : plat::PrintDocument{};
+    }
+
+    Printed declaration()
+    {
+        QStringList columns;
+        for (const BRT2Funzioni::DeclarationField& f : BRT2Funzioni::declarationFields())
+            if (f.maxLength > 0)
+                columns << QString::fromUtf8(f.column);
+        const QStringList values = insertLongest("DConformita", columns);
+        QVariant handle;
+        BRT2Funzioni::Dichiarazione().Main(handle);
+        QWidget* screen = plat::widgetFor(handle.toLongLong());
+        screen->show();
+        settle();
+        click(screen, "Command3");
+        Printed p{lastPrinted(), values};
+        screen->close();
+        settle();
+        return p;
+    }
+
+    Printed envelope()
+    {
+        const QString name = longest("Soci", "nome") + QLatin1Char(' ') + longest("Soci", "cognome");
+        const QString address = longest("Soci", "indirizzo");
+        const QString town = longest("Soci", "cap") + QLatin1Char(' ') + longest("Soci", "localita") +
+                             QLatin1Char(' ') + longest("Soci", "provincia");
+        return {BRT2Funzioni::envelopeReport(name, address, town)->document(), {name, address, town}};
+    }
+
+    Printed events()
+    {
+        const QStringList row{QStringLiteral("31/12/2027"), longest("CalendarioEventi", "luogo"),
+                              longest("CalendarioEventi", "descrizione")};
+        return {textPrintout(BRT2Funzioni::eventListText({row, row})), row};
+    }
+
+    Printed participants()
+    {
+        const QStringList row{longest("EventiSoci", "Codice"), longest("EventiSoci", "Nome"),
+                              longest("EventiSoci", "Cognome"), QStringLiteral("1.234.567,89")};
+        const QString title = longest("CalendarioEventi", "descrizione");
+        return {textPrintout(BRT2Funzioni::participantsText(title, {row})), {title, row[1], row[2], row[3]}};
+    }
+
+    Printed offices(bool members)
+    {
+        const QStringList row{longest("Soci", "Codice"), longest("Soci", "Nome"), longest("Soci", "Cognome"),
+                              longest("Soci", "Carica"), QStringLiteral("999.999")};
+        QStringList values{row[0], row[1], row[2], row[3]};
+        if (members)
+            values << row[4];
+        return {textPrintout(BRT2Funzioni::officesPrintLines({row, row}, members)), values};
+    }
+
+    Printed customerLabels()
+    {
+        const BRT2Base::CustomerAddress a{longest("clienti", "Nome"), longest("clienti", "Cognome"),
+                                          longest("clienti", "Indirizzo"), longest("clienti", "cap"),
+                                          longest("clienti", "località"), longest("clienti", "Numero civico")};
+        BRT2Base::LabelSources::setCustomerAddress([a] { return a; });
+        BRT2Base::LabelSheet* sheet = BRT2Base::LClienti();
+        QVariant codice;
+        qint16 start = 1, lines = 2;
+        double w = 7, h = 3.6, sh = 0, sv = 0, t = 1, l = 0;
+        sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        BRT2Base::LabelSources::setCustomerAddress({});
+        BRT2Base::resetLabelSheets();
+        return {lastPrinted(), {a.Nome, a.Cognome, a.Indirizzo, a.CAP, a.Localita, a.NumeroCivico}};
+    }
+
+    Printed cashBook()
+    {
+        auto report = BRT2Funzioni::cashBookReport();
+        const QStringList row{QStringLiteral("31/12/2027"), longest("OperazioniCassa", "Descrizione"), longest("OperazioniCassa", "Operazione"),
+                              longest("OperazioniCassa", "SelConto"), longest("OperazioniCassa", "Contropartita"),
+                              QStringLiteral("1.234.567,89")};
+        report->setData({"Data", "Descrizione", "Operazione", "SelConto", "Contropartita", "Importo"}, {row, row});
+        QStringList values = row;
+        const QStringList company{longest("azienda", "Ragione sociale"), longest("azienda", "Indirizzo"),
+                                  longest("azienda", "comune")};
+        report->control(QStringLiteral("RagioneSociale"))->setCaption(company[0]);
+        report->control(QStringLiteral("Indirizzo"))->setCaption(company[1]);
+        report->control(QStringLiteral("Citta"))->setCaption(company[2]);
+        report->control(QStringLiteral("entrate"))->setCaption(QStringLiteral("9.999.999,99"));
+        report->control(QStringLiteral("uscite"))->setCaption(QStringLiteral("8.888.888,88"));
+        return {report->document(), values << company << "9.999.999,99" << "8.888.888,88"};
+    }
+
+    Printed receipt()
+    {
+        auto report = BRT2Funzioni::receiptReport();
+        const QStringList values{longest("OperazioniCassa", "Descrizione"), longest("OperazioniCassa", "Contropartita"),
+                                 QStringLiteral("1.234.567,89"), QStringLiteral("999999")};
+        report->control(QStringLiteral("Descrizione"))->setCaption(values[0]);
+        report->control(QStringLiteral("Versamento"))->setCaption(values[1]);
+        report->control(QStringLiteral("Importo"))->setCaption(values[2]);
+        report->control(QStringLiteral("NRicevuta"))->setCaption(values[3]);
+        return {report->document(), values};
+    }
+
+    Printed assets()
+    {
+        auto report = BRT2Funzioni::assetsReport();
+        const QStringList row{longest("Beni", "Codice"), longest("Beni", "Descrizione"), longest("Beni", "Locazione"),
+                              QStringLiteral("1.234.567,89"), longest("Beni", "Categoria")};
+        report->setData({"Data", "Descrizione", "Operazione", "SelConto", "Contropartita"}, {row, row});
+        return {report->document(), row};
+    }
+
+    Printed personList()
+    {
+        auto report = BRT2Base::personListReport();
+        const QStringList fields{"Codice", "Ragione sociale", "Cognome", "Nome", "Indirizzo", "Numero civico", "CAP",
+                                 "Località", "Nazione", "Telefono", "Fax", "Cellulare", "E-mail", "Pagina Web",
+                                 "Codice fiscale", "Partita Iva", "Note"};
+        QStringList row;
+        for (const QString& f : fields)
+            row << m_long->of(QStringLiteral("clienti"), f == QLatin1String("E-mail") ? QStringLiteral("e-mail") : f);
+        report->setData(fields, {row, row});
+        const QString title = longest("clienti", "Ragione sociale");
+        report->section(1)->control(QStringLiteral("Label39"))->setCaption(title);
+        return {report->document(), row << title};
+    }
+
+    Printed budget()
+    {
+        const QStringList in{QStringLiteral("31/12/2027"), longest("OperazioniCassa", "Descrizione"), QStringLiteral("1.234.567,89")};
+        const QStringList out{QStringLiteral("30/12/2027"), longest("OperazioniCassa", "Contropartita"),
+                              QStringLiteral("7.654.321,09")};
+        const QString text = BRT2Funzioni::budgetStatementText(QStringLiteral("01/01/2027"), QStringLiteral("31/12/2027"),
+                                                               {in}, {out}, QStringLiteral("9.999.999,99"),
+                                                               QStringLiteral("8.888.888,88"));
+        return {textPrintout(text), in + out + QStringList{"9.999.999,99", "8.888.888,88"}};
+    }
+
+    Printed warehouse(const QString& which)
+    {
+        QStringList values;
+        if (which == QLatin1String("movements")) {
+            values = insertLongest("MagazzinoC", {"causale", "codice"});
+            sql("update MagazzinoC set data='2027-12-31', [quantità]=1234567, imponibile=1234567.89");
+            values << QStringLiteral("31/12/2027");
+            BRT2Base::StockMovements* screen = BRT2Base::FMagazzinoC();
+            click(screen, "FCommand1");
+        } else {
+            values = insertLongest("articoli", {"Codice", "Descrizione", "fornitore"});
+            sql("update articoli set giacenza=0, [Scorta minima]=1234567, riordino=1234567, [Scorta massima]=7654321, "
+                "[Costo base]=1234.5");
+            if (which == QLatin1String("inventory")) {
+                values.removeLast();  // the inventory has no supplier column
+                click(BRT2Base::FInventario(), "Command1");
+            } else {
+                click(BRT2Base::AFScorta(), "Command1");
+            }
+        }
+        return {lastPrinted(), values};
+    }
+
+    Printed make(const QString& printout)
+    {
+        const QHash<QString, std::function<Printed()>> makers{
+            {"dichiarazione di conformità", [this] { return declaration(); }},
+            {"busta", [this] { return envelope(); }},
+            {"calendario eventi", [this] { return events(); }},
+            {"partecipanti", [this] { return participants(); }},
+            {"cariche", [this] { return offices(false); }},
+            {"cariche dei soci", [this] { return offices(true); }},
+            {"etichette clienti", [this] { return customerLabels(); }},
+            {"libro cassa", [this] { return cashBook(); }},
+            {"ricevuta", [this] { return receipt(); }},
+            {"beni", [this] { return assets(); }},
+            {"bilancio", [this] { return budget(); }},
+            {"elenco clienti", [this] { return personList(); }},
+            {"movimenti di magazzino", [this] { return warehouse(QStringLiteral("movements")); }},
+            {"inventario", [this] { return warehouse(QStringLiteral("inventory")); }},
+            {"articoli sotto scorta", [this] { return warehouse(QStringLiteral("out of stock")); }},
+        };
+        return makers.value(printout, [] { return Printed{}; })();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>();
+        m_printer = std::make_unique<PrinterRecorder>();
+        m_long = std::make_unique<LongValues>(*m_folder);
+    }
+    void cleanup()
+    {
+        BRT2Base::resetWarehouseScreens();
+        m_long.reset();
+        m_printer.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    void everyValueIsPrinted_data()
+    {
+        QTest::addColumn<QString>("printout");
+        for (const char* name :
+             {"dichiarazione di conformità", "busta", "calendario eventi", "partecipanti", "cariche", "cariche dei soci",
+              "etichette clienti", "libro cassa", "ricevuta", "beni", "bilancio", "elenco clienti", "movimenti di magazzino", "inventario",
+              "articoli sotto scorta"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void everyValueIsPrinted()
+    {
+        QFETCH(QString, printout);
+        const Printed printed = make(printout);
+        QVERIFY2(printed.document.pageCount() > 0, "nothing was printed");
+        QVERIFY(!printed.values.isEmpty());
+        const QString page = pdfText(printed.document, printout);
+        const QStringList lost = missing(page, printed.values);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("not on the page: ") + lost.join(QStringLiteral(" | ")) +
+                                           QStringLiteral("\n") + page.left(4000)));
+        QCOMPARE(m_boxes->count(), 0);
+    }
+};
+
+QTEST_MAIN(TstPrintCheck)
+#include "tst_print_check.moc"
