@@ -1,5 +1,8 @@
 #include "host/ScreenCheck.h"
 
+#include "platform/Contrast.h"
+#include "platform/ListView.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -8,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +21,10 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <cmath>
 
 namespace host {
@@ -28,6 +35,9 @@ namespace {
 
 // Rounding of scaled geometry: a pixel either way is not a fault.
 constexpr int kSlack = 1;
+// The layouts place lists 30 twips past their containers' top and left
+// edges to hide their border: up to this much, scaled to the largest screen.
+constexpr int kListBorder = 5;
 // Text and what is behind it: the ratio readability guides ask of large text.
 constexpr double kLeastContrast = 3.0;
 
@@ -231,13 +241,150 @@ QString colourName(const QColor& c)
     return c.name();
 }
 
-double luminance(const QColor& c)
+
+// A number as a list shows it: "1.234,50", "-6,5", "1250", "€ 6,17".
+bool isListNumber(const QString& text)
 {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    static const QRegularExpression number(
+        QStringLiteral("^(€ ?)?-?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Text that cannot be cut anywhere without losing what it says: a code,
+// a date, a number, one word.
+bool isWholeValue(const QString& text)
+{
+    return !text.trimmed().contains(QLatin1Char(' '));
+}
+
+// The rows a list shows now (at most a screenful).
+QList<QTreeWidgetItem*> shownRows(QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> rows;
+    const QRect area = tree->viewport()->rect();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        const QRect r = tree->visualItemRect(item);
+        if (r.top() > area.bottom())
+            break;
+        if (r.bottom() >= area.top())
+            rows << item;
+    }
+    return rows;
+}
+
+QString cellText(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    if (auto* list = qobject_cast<plat::ListView*>(tree))
+        return list->shownText(item, column);
+    return item->text(column);
+}
+
+Qt::Alignment cellAlignment(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    if (auto* list = qobject_cast<plat::ListView*>(tree))
+        if (list->columnAlignment(column) != Qt::AlignLeft)
+            return list->columnAlignment(column);
+    const QVariant a = item->data(column, Qt::TextAlignmentRole);
+    return a.isValid() ? Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+}
+
+// What a list shows of its headers and rows, column by column.
+QList<ScreenFault> listFaults(QTreeWidget* tree)
+{
+    QList<ScreenFault> faults;
+    const QString name = tree->objectName();
+    QHeaderView* header = tree->header();
+    const QFontInfo rows(tree->font()), heads(header->font());
+    if (rows.pixelSize() != heads.pixelSize() || rows.family() != heads.family()) {
+        faults << ScreenFault{name, rule::Font,
+                              QStringLiteral("rows drawn in %1 px %2 under a %3 px %4 header")
+                                  .arg(rows.pixelSize()).arg(rows.family()).arg(heads.pixelSize()).arg(heads.family())};
+    }
+    auto* list = qobject_cast<plat::ListView*>(tree);
+    const QFontMetrics headFm(header->font());
+    const int headMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    const QList<QTreeWidgetItem*> shown = shownRows(tree);
+    const QString columnName = QStringLiteral("column %1 \"%2\"");
+    for (int c = 0; c < tree->columnCount(); ++c) {
+        if (tree->isColumnHidden(c) || tree->columnWidth(c) <= 0)
+            continue;
+        const int width = tree->columnWidth(c);
+        const QString title = tree->headerItem()->text(c);
+        const QString which = columnName.arg(c + 1).arg(title);
+        const bool sized = !list || list->columnSized(c);
+        if (const int need = headFm.horizontalAdvance(title) + headMargin; !title.isEmpty() && need > width + kSlack)
+            faults << ScreenFault{name, rule::Clipped,
+                                  QStringLiteral("header \"%1\" needs %2 px, has %3%4")
+                                      .arg(title).arg(need).arg(width)
+                                      .arg(sized ? QString() : QStringLiteral(" (the default width)"))};
+        bool numbers = false, allNumbers = true;
+        QHash<int, QString> decimals; // digits after the comma -> an example
+        for (QTreeWidgetItem* item : shown) {
+            const QString text = cellText(tree, item, c);
+            if (text.trimmed().isEmpty())
+                continue;
+            const QFontMetrics fm(item->font(c).resolve(tree->font()));
+            const int need = fm.horizontalAdvance(text) + cellMargin;
+            if (need > width + kSlack && (isWholeValue(text) || !sized)) {
+                faults << ScreenFault{name, rule::Clipped,
+                                      QStringLiteral("%1 shows \"%2\" cut: it needs %3 px, has %4%5")
+                                          .arg(which, text).arg(need).arg(width)
+                                          .arg(sized ? QString() : QStringLiteral(" (the default width)"))};
+                break;
+            }
+            if (!isListNumber(text)) {
+                allNumbers = false;
+                continue;
+            }
+            if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.')))
+                numbers = true;
+            const int comma = int(text.indexOf(QLatin1Char(',')));
+            decimals.insert(comma < 0 ? 0 : int(text.size()) - comma - 1, text);
+        }
+        if (!numbers || !allNumbers)
+            continue;
+        if (!(cellAlignment(tree, shown.first(), c) & Qt::AlignRight))
+            faults << ScreenFault{name, rule::Alignment,
+                                  QStringLiteral("%1 shows amounts left-aligned (\"%2\")").arg(which, decimals.begin().value())};
+        if (decimals.size() > 1) {
+            QStringList examples = decimals.values();
+            examples.sort();
+            faults << ScreenFault{name, rule::Format,
+                                  QStringLiteral("%1 mixes \"%2\"").arg(which, examples.join(QStringLiteral("\", \"")))};
+        }
+    }
+    // Its scroll bar drawn inside what its container shows.
+    const QScrollBar* bar = tree->verticalScrollBar();
+    if (bar->isVisible()) {
+        const QRect barArea(bar->mapTo(tree->window(), QPoint(0, 0)), bar->size());
+        const QRect room = visibleArea(tree->parentWidget());
+        if (!room.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(barArea))
+            faults << ScreenFault{name, rule::Outside,
+                                  QStringLiteral("its scroll bar at %1,%2 %3x%4 passes what %5 shows (%6,%7 %8x%9)")
+                                      .arg(barArea.x()).arg(barArea.y()).arg(barArea.width()).arg(barArea.height())
+                                      .arg(describe(tree->parentWidget()))
+                                      .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height())};
+    }
+    return faults;
+}
+
+// A disabled caption as drawn: the strongest ink inside the button's
+// border against the colour most of it is painted in.
+double drawnContrast(const QImage& picture, const QRect& area)
+{
+    const QRect inner = area.adjusted(3, 3, -3, -3) & picture.rect();
+    if (inner.isEmpty())
+        return 21;
+    const QColor behind = dominantColour(picture, inner);
+    double best = 1;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            best = std::max(best, contrastRatio(QColor::fromRgb(line[x]), behind));
+    }
+    return best;
 }
 
 // The selected row drawn (a sample row while the list is empty): the
@@ -249,7 +396,11 @@ QString selectedRowFault(QTreeWidget* tree)
     QTreeWidgetItem* sample = nullptr;
     QTreeWidgetItem* row = tree->topLevelItem(0);
     if (!row) {
-        sample = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Prova")});
+        // In every column: a list may hide its first one.
+        QStringList texts;
+        for (int c = 0; c < std::max(1, tree->columnCount()); ++c)
+            texts << QStringLiteral("Prova");
+        sample = new QTreeWidgetItem(tree, texts);
         row = sample;
     }
     const QList<QTreeWidgetItem*> before = tree->selectedItems();
@@ -291,8 +442,7 @@ QString selectedRowFault(QTreeWidget* tree)
 
 double contrastRatio(const QColor& a, const QColor& b)
 {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return plat::contrastRatio(a, b);
 }
 
 QString ScreenFault::text(const QString& screen) const
@@ -326,7 +476,10 @@ QList<ScreenFault> checkControls(QWidget* screen)
         QWidget* parent = w->parentWidget();
         const QRect room = parent == screen ? screenArea : visibleArea(parent);
         const QRect own = rectInWindow(w);
-        if (!room.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(own)) {
+        // A list may hide its border past its container's top and left
+        // edges, as the layouts place it.
+        const int border = qobject_cast<QAbstractItemView*>(w) ? kListBorder : kSlack;
+        if (!room.adjusted(-border, -border, kSlack, kSlack).contains(own)) {
             faults << ScreenFault{name, rule::Outside,
                                   QStringLiteral("%1,%2 %3x%4 beyond %5 (%6,%7 %8x%9)")
                                       .arg(own.x()).arg(own.y()).arg(own.width()).arg(own.height())
@@ -363,6 +516,12 @@ QList<ScreenFault> checkControls(QWidget* screen)
         // it must read too; a disabled button may be dim.
         const bool locked = !w->isEnabled()
                             && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w));
+        if (!w->isEnabled() && qobject_cast<QPushButton*>(w) && showsText(w)) {
+            const double drawn = drawnContrast(picture, inPicture(own));
+            if (drawn < kLeastContrast)
+                faults << ScreenFault{name, rule::Contrast,
+                                      QStringLiteral("disabled caption drawn at %1:1").arg(drawn, 0, 'f', 2)};
+        }
         if ((w->isEnabled() || locked) && showsText(w)) {
             const QColor ink = w->palette().color(locked ? QPalette::Disabled : QPalette::Active, textRole(w));
             const QColor behind = dominantColour(picture, inPicture(own));
@@ -375,6 +534,7 @@ QList<ScreenFault> checkControls(QWidget* screen)
         // The selected row of a list, as drawn and as the palette has it
         // with and without the focus.
         if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            faults << listFaults(tree);
             if (const QString row = selectedRowFault(tree); !row.isEmpty())
                 faults << ScreenFault{name, rule::Selection, row};
         }
@@ -452,6 +612,16 @@ const QList<CheckException>& checkExceptions()
                       rule::Outside,
                       QStringLiteral("the layout draws the content area from 144 pixels, 653 wide, on a screen 796 "
                                      "wide: one pixel passes the right edge")});
+        // The gauge's stock caption is drawn centred on its bar; a stock
+        // above the maximum draws the bar past its box, which shows it full.
+        for (const char* screen : {"Articoli", "ArticoliFuoriScorta", "Inventario", "MagazzinoC"}) {
+            l.append({QStringLiteral("BRT2Base.") + QLatin1String(screen), QStringLiteral("Label17"), rule::Covered,
+                      QStringLiteral("the stock gauge draws the stock's caption centred on its bar; the bar takes no "
+                                     "click")});
+            l.append({QStringLiteral("BRT2Base.") + QLatin1String(screen), QStringLiteral("Label17"), rule::Outside,
+                      QStringLiteral("a stock above the maximum draws the gauge's bar as long as the stock, past the "
+                                     "gauge's box, which clips it: the box shows full")});
+        }
         l.append({QStringLiteral("BRT2Statistiche.PresenzaEventi"), QStringLiteral("Label2"), rule::Outside,
                   QStringLiteral("the layout draws the title at -1, 8, 143 wide, in a band 145 wide: one pixel passes "
                                  "the band's left edge")});
@@ -470,8 +640,8 @@ const QList<CheckException>& checkExceptions()
 
 bool isException(const QString& screen, const ScreenFault& fault)
 {
-    // A documents screen is one screen whatever its type.
-    const QString name = screen.section(QLatin1Char('|'), 0, 0);
+    // A documents screen is one screen whatever its type or tab.
+    const QString name = screen.section(QLatin1Char('|'), 0, 0).section(QStringLiteral(" ["), 0, 0);
     for (const CheckException& e : checkExceptions())
         if (e.screen == name && e.control == fault.control && e.rule == fault.rule)
             return true;

@@ -2,9 +2,11 @@
 // Looks at a screen as its user sees it in the host: every visible control
 // must lie inside what its container shows and be the one a click at its
 // centre reaches, have a size, show its whole caption in the font it is
-// drawn with and be readable against what is drawn behind it; lists must
-// show their selected row readably; the host's frame must carry the
-// screen's caption.
+// drawn with and be readable against what is drawn behind it, disabled
+// captions included; lists must draw rows in their header's font, show
+// their headers and shown values whole where the column was sized for
+// them, right-align numbers and give them one form, and show their
+// selected row readably; the host's frame must carry the screen's caption.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -30,6 +32,9 @@ inline const QString Clipped = QStringLiteral("clipped");
 inline const QString Contrast = QStringLiteral("contrast");
 inline const QString Selection = QStringLiteral("selection");
 inline const QString Title = QStringLiteral("title");
+inline const QString Font = QStringLiteral("font");
+inline const QString Alignment = QStringLiteral("alignment");
+inline const QString Format = QStringLiteral("format");
 } // namespace rule
 
 // Where a screen's own layout places a control so that it breaks a rule,

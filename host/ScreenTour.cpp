@@ -1,6 +1,7 @@
 #include "host/ScreenTour.h"
 
 #include "host/HostWindow.h"
+#include "platform/CommonControls.h"
 #include "platform/Dialogs.h"
 #include "platform/Factory.h"
 #include "platform/LateBinding.h"
@@ -64,9 +65,34 @@ void closeScreen(HostWindow& host, QWidget* screen)
     settleEvents();
 }
 
+// Each tab of the screen's tab strips but the one shown, then back.
+void visitTabs(QWidget* screen, const TourStop& stop, const TourVisit& visit)
+{
+    QPointer<QWidget> alive(screen);
+    for (TabStrip* tabs : screen->findChildren<TabStrip*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int shown = tabs->selectedIndex();
+        for (int i = 1; i <= tabs->count() && alive; ++i) {
+            if (i == shown || !tabs->isTabEnabled(i - 1))
+                continue;
+            plat::ignoreErrors([&] { tabs->selectTab(i); });
+            settleEvents();
+            if (!alive)
+                return;
+            if (tabs->selectedIndex() == i)
+                visit({stop.name + QStringLiteral(" [") + tabs->TabCaption(i) + QLatin1Char(']'), screen,
+                       stop.frameTitle, stop.progId, false});
+        }
+        if (alive && tabs->selectedIndex() != shown)
+            plat::ignoreErrors([&] { tabs->selectTab(shown); });
+        settleEvents();
+    }
+}
+
 } // namespace
 
-void tourScreens(HostWindow& host, const TourVisit& visit, const QString& filter)
+void tourScreens(HostWindow& host, const TourVisit& visit, const QString& filter, bool everyTab)
 {
     DialogVisitor dialogs(visit);
     for (const QString& name : HostWindow::listedModules()) {
@@ -82,7 +108,10 @@ void tourScreens(HostWindow& host, const TourVisit& visit, const QString& filter
         for (QMdiSubWindow* sub : host.frame()->subWindowList())
             if (sub->widget() == screen)
                 title = sub->windowTitle();
-        visit({name, screen, title, name.section(QLatin1Char('|'), 0, 0), false});
+        const TourStop stop{name, screen, title, name.section(QLatin1Char('|'), 0, 0), false};
+        visit(stop);
+        if (everyTab && alive)
+            visitTabs(screen, stop, visit);
         if (alive)
             closeScreen(host, screen);
     }

@@ -21,8 +21,10 @@ struct TourStop {
 };
 using TourVisit = std::function<void(const TourStop&)>;
 
-// Modules only those whose name contains filter (all when empty).
-void tourScreens(HostWindow& host, const TourVisit& visit, const QString& filter = {});
+// Modules only those whose name contains filter (all when empty). With
+// everyTab, a screen with tabs is visited once more on each of its other
+// tabs, chosen as the user chooses them ("BRT2Base.Clienti [Scheda]").
+void tourScreens(HostWindow& host, const TourVisit& visit, const QString& filter = {}, bool everyTab = false);
 
 // Lets posted events (deferred deletes, timers due now) run.
 void settleEvents();

@@ -2,6 +2,7 @@
 #include "host/ScreenCheck.h"
 #include "host/ScreenTour.h"
 #include "platform/Guard.h"
+#include "platform/MsgBox.h"
 
 #include "platform/ItalianApplication.h"
 
@@ -40,6 +41,18 @@ int main(int argc, char** argv)
     const QString shots = qEnvironmentVariable("BRONTESA_SCREENSHOTS");
     if (!shots.isEmpty()) {
         window.setGeometry(window.screen()->availableGeometry());
+        // Nobody answers the boxes a tour meets: each is listed and
+        // answered "No" (or "Annulla"), so nothing is written or deleted.
+        plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) {
+            fprintf(stderr, "(%s) %s\n", qPrintable(call.title), qPrintable(call.prompt));
+            switch (call.buttons()) {
+            case plat::vbYesNo:
+            case plat::vbYesNoCancel: return int(plat::vbNo);
+            case plat::vbOKCancel:
+            case plat::vbRetryCancel: return int(plat::vbCancel);
+            default: return int(plat::vbOK);
+            }
+        });
         QTimer::singleShot(0, &app, [&] {
             const QDir folder(shots);
             folder.mkpath(QStringLiteral("."));
@@ -58,7 +71,7 @@ int main(int argc, char** argv)
                         ++faults;
                         fprintf(stderr, "%s\n", qPrintable(f.text(stop.name)));
                     }
-            });
+            }, {}, true);
             app.exit(faults ? 1 : 0);
         });
         return app.exec();

@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/Contrast.h"
 #include "platform/Guard.h"
 
 #include "platform/Italian.h"
@@ -8,6 +9,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QAbstractItemView>
+#include <cmath>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -65,6 +67,65 @@ QFont controlFont(double pointSize)
 }
 
 // ---- Flat look -----------------------------------------------------------------
+
+namespace {
+
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+} // namespace
+
+// A disabled caption: dimmer than an enabled one, yet 3:1 against its
+// ground (with a little to spare for the rounding of the drawn shade).
+QColor dimCaption(const QColor& ground)
+{
+    constexpr double kWanted = 3.4;
+    const bool darkInk = luminance(ground) >= 0.18;
+    for (int step = 0; step <= 255; ++step) {
+        const int level = darkInk ? 255 - step : step;
+        const QColor grey(level, level, level);
+        if (contrastRatio(grey, ground) >= kWanted)
+            return grey;
+    }
+    return darkInk ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor groundBehind(const QWidget* w)
+{
+    QList<int> lights; // innermost first
+    QColor ground;
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* flat = dynamic_cast<const FlatControl*>(p)) {
+            lights << flat->light();
+            continue;
+        }
+        if (p->autoFillBackground() || p->isWindow()) {
+            ground = p->palette().color(p->backgroundRole());
+            break;
+        }
+    }
+    if (!ground.isValid())
+        ground = w->palette().color(QPalette::Window);
+    for (qsizetype i = lights.size() - 1; i >= 0; --i) {
+        const double a = qBound(0, qAbs(lights.at(i)) * 255 / 100, 255) / 255.0;
+        const double over = lights.at(i) >= 0 ? 255.0 : 0.0;
+        const auto mix = [&](int c) { return int(std::lround(c * (1 - a) + over * a)); };
+        ground = QColor(mix(ground.red()), mix(ground.green()), mix(ground.blue()));
+    }
+    return ground;
+}
 
 void FlatControl::setLight(int v)
 {
@@ -466,7 +527,10 @@ void FCommand::setValue(bool pressed)
 
 void FCommand::applyLook(const QString&)
 {
-    FlatControl::applyLook(QStringLiteral("} FCommand:checked, FCommand:pressed { border: 2px inset palette(dark);"));
+    // A disabled caption stays readable on whatever shade lies behind it.
+    FlatControl::applyLook(QStringLiteral("} FCommand:checked, FCommand:pressed { border: 2px inset palette(dark); }"
+                                          " FCommand:disabled { color: %1;")
+                               .arg(plat::dimCaption(plat::groundBehind(this)).name()));
 }
 
 FFrame::FFrame(QWidget* parent)

@@ -1,16 +1,26 @@
 #!/bin/sh
-# A picture of every screen and dialog of the suite, at 1024x768 and at
-# 1280x1024, into <folder>/<size>/ (default: build/screens); what the
-# screen check finds is listed on the way. Needs a build (scripts/test.sh
-# or cmake --build build).
+# A picture of every screen and dialog of the suite (each tab of a screen
+# too), at 1024x768 and at 1280x1024, into <folder>/<size>/ (default:
+# build/screens); what the screen check finds is listed on the way.
+# With --filled the pictures are taken on a database filled with long,
+# realistic values (host/screens/filled.sql) instead of the empty one.
+# Needs a build (scripts/test.sh or cmake --build build).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+filled=no
+if [ "${1:-}" = "--filled" ]; then
+    filled=yes
+    shift
+fi
 out=${1:-$build/screens}
 status=0
 for size in 1024x768 1280x1024; do
     work=$(mktemp -d)
     cp "$build/program/tessaro.db" "$build/program/tmp.db" "$work/"
+    if [ $filled = yes ]; then
+        sqlite3 -bail "$work/tessaro.db" < "$root/host/screens/filled.sql"
+    fi
     mkdir -p "$work/ComponenteStampa" "$work/settings" "$out/$size"
     cp "$build/program/ComponenteStampa/RPTDATA.db" "$work/ComponenteStampa/" 2>/dev/null || true
     echo "== $size -> $out/$size"

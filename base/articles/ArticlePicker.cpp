@@ -123,7 +123,8 @@ const PickerConfig& articlePickerConfig()
             K::make(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
             K::make(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
             K::make(K::List, "ListView1", "", {8, 136, 473, 177}),
-            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 33}),
+            // One line: the entries drop down below it, clear of the buttons.
+            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 21}),
             K::make(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
             K::make(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
         };

@@ -348,6 +348,9 @@ void AArticoli::afterResize()
         prices->setColumnHeaderWidth(0, int(prices->width() / 2.1));
         prices->setColumnHeaderWidth(1, prices->width() / 4);
         prices->setColumnHeaderWidth(2, prices->width() / 4);
+        // Prices read down their columns.
+        for (int c : {1, 2})
+            prices->setColumnAlignment(c, Qt::AlignRight);
         prices->setVisible(true);
     });
     // The frame paints the list and card pages; the picture's page too.

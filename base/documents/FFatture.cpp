@@ -248,12 +248,11 @@ void FFatture::GetList(int start, int length)
             + m_db->ToSql(type) + QLatin1Char('\'') + m_listOrder,
         start, length);
     m_ids.clear();
-    for (int i = 1; i <= docs->itemCount(); ++i) {
+    for (int i = 1; i <= docs->itemCount(); ++i)
         m_ids << rowId(docs, i);
-        // The paid share and the total read down their columns.
-        for (int c : {2, 3})
-            docs->topLevelItem(i - 1)->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
+    // The paid share and the total read down their columns.
+    for (int c : {2, 3})
+        docs->setColumnAlignment(c, Qt::AlignRight);
     setOn(QStringLiteral("Command1"), m_listStart > 1);
     setOn(QStringLiteral("Command2"), m_listStart + docs->itemCount() <= count);
     sizeColumns();

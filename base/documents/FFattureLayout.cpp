@@ -201,12 +201,8 @@ void FFatture::buildLayout()
     // Figures read down their column: quantities, prices, amounts and rates
     // right-aligned in the line list, the totals in their boxes.
     constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    connect(lines->model(), &QAbstractItemModel::rowsInserted, lines, [lines, right](const QModelIndex&, int first, int last) {
-        for (int r = first; r <= last; ++r)
-            if (QTreeWidgetItem* item = lines->topLevelItem(r))
-                for (int c = 3; c < 8; ++c)
-                    item->setTextAlignment(c, right);
-    });
+    for (int c = 3; c < 8; ++c)
+        lines->setColumnAlignment(c, Qt::AlignRight);
     for (const char* figure : {"TxtImportoTotale", "TxtSconto", "TxtINetto", "TxtSBanca", "TxtSpTrasporto",
                                "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale", "QPagata"})
         if (auto* box = qobject_cast<QPlainTextEdit*>(ctl(QLatin1String(figure))))

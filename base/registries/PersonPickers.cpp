@@ -43,7 +43,8 @@ PickerConfig detailPicker(bool withCompany)
 {
     PickerConfig c;
     c.design = {548, 382};
-    c.layout = detailLayout(withCompany ? 257 : 289, withCompany);
+    // The list gives up the bottom margin the buttons keep, as at the left.
+    c.layout = detailLayout((withCompany ? 257 : 289) - 8, withCompany);
     c.order = QStringLiteral(" order by codice");
     if (withCompany) {
         c.listColumns = QStringLiteral("Codice,[Ragione sociale],Nome,Cognome");

@@ -15,6 +15,8 @@
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
 
+#include <QLabel>
+
 namespace BRT2Base {
 
 using plat::ignoreErrors;
@@ -59,7 +61,8 @@ QList<ControlSpec> cardLayout()
     l << K{K::Box, "TxtPreventivo", "Cont1", 1560, 3720, 2415, 285, {}};
     caption("Label10", 3720, "Acconto:", 4440);
     l << K{K::Box, "TxtAcconto", "Cont1", 6120, 3720, 2415, 285, {}};
-    caption("Label11", 4200, "Importo intervento:", 240);
+    // The longest caption of the amounts takes two lines beside its box.
+    l << K{K::Label, "Label11", "Cont1", 240, 4140, 1290, 405, QStringLiteral("Importo intervento:")};
     l << K{K::Box, "TxtImporto", "Cont1", 1560, 4200, 2415, 285, {}};
     caption("Label12", 4680, "Ricarico %:", 240);
     l << K{K::Box, "TxtRicarico", "Cont1", 1560, 4680, 2415, 285, {}};
@@ -123,6 +126,8 @@ FMagazzinoS::FMagazzinoS(QWidget* parent)
                    {"FCommand6", "Stampa scheda...", 4920},
                    {"BtnChiudi", "Chiudi", 5640}},
                   cardLayout());
+    if (auto* amount = findChild<QLabel*>(QStringLiteral("Label11")))
+        amount->setWordWrap(true);
     // "Modifica" waits for a listed job; the state "Da iniziare" is shown.
     for (const char* off : {"BtnModifica", "FCommand1", "FCommand2", "FFrame1", "FCommand5"})
         setEnabled(QLatin1String(off), false);

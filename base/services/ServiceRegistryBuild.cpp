@@ -104,6 +104,9 @@ void ServiceRegistry::afterResize()
     const double parts[] = {2.1, 4, 4};
     for (int c = 0; c < 3 && c < tariffs->columnHeaderCount(); ++c)
         tariffs->setColumnHeaderWidth(c, int(w / parts[c]));
+    // Prices read down their columns.
+    for (int c : {1, 2})
+        tariffs->setColumnAlignment(c, Qt::AlignRight);
     tariffs->setVisible(true);
 }
 

@@ -385,7 +385,9 @@ void RegistryScreen::Cont2_Resize()
     ignoreErrors([&] {
         QWidget* page = ctl(QStringLiteral("Cont2"));
         QWidget* list = ctl(QStringLiteral("ListView1"));
-        list->resize(page->width() + 4 - 2 * list->x(), page->height() - 20 - list->y());
+        // The list hides its border beyond the container's top left edges
+        // and ends on its right edge, its scroll bar whole.
+        list->resize(page->width() - list->x(), page->height() - 20 - list->y());
         for (const char* b : {"Command1", "Command2"}) {
             QWidget* button = ctl(QLatin1String(b));
             button->move(button->x(), page->height() - button->height());

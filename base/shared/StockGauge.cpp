@@ -4,6 +4,9 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
+
+#include <QEvent>
 
 #include <cmath>
 
@@ -69,7 +72,12 @@ StockGauge::StockGauge(QWidget* parent, const GaugePlaces& at, FText* maximum, F
     box->setGeometry(px(at.box));
     box->setBackColor(box->palette().color(QPalette::Button)); // the marks are in the caption text's colour
     const int high = at.box.height();
-    block(box, "Label17", QPalette::Highlight, px(0, 0, 0, high))->hide();
+    QWidget* bar = block(box, "Label17", QPalette::Highlight, px(0, 0, 0, high));
+    bar->hide();
+    // The bar's size follows the stock: the gauge draws it again whenever
+    // its box changes size, and scaling the screen leaves it alone.
+    bar->setProperty("Stretch", false);
+    box->installEventFilter(this);
     block(box, "LSCMinimaP", QPalette::HighlightedText, px(0, 0, 30, 100));
     block(box, "LSCMassimaP", QPalette::HighlightedText, px(at.maximumMark, 0, 30, high - 25));
     block(box, "LRiordinoP", QPalette::HighlightedText, px(0, high - 135, 30, 105));
@@ -155,15 +163,29 @@ void StockGauge::Giacenza_Change()
         return;
     }
     setCaption(element("LGiacenza"), m_stock->text());
+    drawBar();
+    if (m_percent)
+        setText(m_percent, percent(m_max->text(), m_stock->text()));
+}
+
+void StockGauge::drawBar()
+{
+    if (!m_max || !m_stock)
+        return;
     const int at = position(gaugeWidth(), m_max->text(), m_stock->text());
     QWidget* bar = element("Label17");
     if (at >= 0) { // a negative width cannot be set: the bar stays
-        bar->resize(at, bar->height());
+        bar->setGeometry(0, 0, at, element("Picture3")->height());
         // No stock, no bar.
         bar->setVisible(at > 0);
     }
-    if (m_percent)
-        setText(m_percent, percent(m_max->text(), m_stock->text()));
+}
+
+bool StockGauge::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == element("Picture3"))
+        plat::ignoreErrors([&] { drawBar(); });
+    return QObject::eventFilter(watched, event);
 }
 
 void StockGauge::setPercentBox(FText* box)

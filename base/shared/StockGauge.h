@@ -53,15 +53,20 @@ public:
     void Giacenza_Change();
     void Riordino_Change();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The bar as long as the stock, at the box's size of the moment.
+    void drawBar();
     QWidget* element(const char* name) const;
     int gaugeWidth() const;
     void setText(FText* box, const QString& text);
 
     QWidget* m_parent;
-    FText* m_max;
+    FText* m_max = nullptr;
     FText* m_min;
-    FText* m_stock;
+    FText* m_stock = nullptr;
     FText* m_reorder;
     FText* m_percent = nullptr;
 };

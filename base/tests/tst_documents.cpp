@@ -1106,13 +1106,12 @@ private slots:
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
         open(QStringLiteral("Fattura"));
         pickRow(docs(), 1);
-        QTreeWidgetItem* row = lines()->topLevelItem(0);
-        QVERIFY(row);
+        QVERIFY(lines()->topLevelItem(0));
         for (int c = 0; c < 8; ++c)
-            QCOMPARE(bool(Qt::Alignment(row->textAlignment(c)) & Qt::AlignRight), c >= 3);
-        QTreeWidgetItem* document = docs()->topLevelItem(0);
+            QCOMPARE(bool(lines()->columnAlignment(c) & Qt::AlignRight), c >= 3);
+        QVERIFY(docs()->topLevelItem(0));
         for (int c = 0; c < 4; ++c)
-            QCOMPARE(bool(Qt::Alignment(document->textAlignment(c)) & Qt::AlignRight), c >= 2);
+            QCOMPARE(bool(docs()->columnAlignment(c) & Qt::AlignRight), c >= 2);
         auto* total = m_screen->findChild<QPlainTextEdit*>(QStringLiteral("TxtTotale"));
         QVERIFY(total->document()->defaultTextOption().alignment() & Qt::AlignRight);
     }

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QHeaderView>
 #include <QTest>
 #include <memory>
 
@@ -737,7 +738,7 @@ void TstServices::filterOnAndOff()
 }
 
 // After any resize: the code column 100 wide, the description (W - 100) /
-// 3.1; the tariff columns W / 2.1 and W / 4.
+// 3.1; the tariff columns W / 2.1 and W / 4, a price column wider when its header needs it.
 void TstServices::frameAfterResize()
 {
     addService("PR00001", "Uno", 10);
@@ -749,9 +750,15 @@ void TstServices::frameAfterResize()
         plat::ListView* services = list();
         QCOMPARE(services->columnWidth(0), 100);
         QCOMPARE(services->columnWidth(1), int((services->width() - 100) / 3.1));
+        // The price columns as the layout gives them, or wider where their
+        // header needs it, taken from the tariffs' column.
         plat::ListView* prices = list("ListView2");
-        QCOMPARE(prices->columnWidth(0), int(prices->width() / 2.1));
-        QCOMPARE(prices->columnWidth(2), int(prices->width() / 4.0));
+        QVERIFY(prices->columnWidth(0) <= int(prices->width() / 2.1));
+        const QFontMetrics fm(prices->header()->font());
+        for (int c : {1, 2}) {
+            QVERIFY(prices->columnWidth(c) >= int(prices->width() / 4.0));
+            QVERIFY(prices->columnWidth(c) >= fm.horizontalAdvance(prices->columnHeaderText(c)));
+        }
         // The notes stop short of the tariffs beside them.
         QWidget* note = control(m_screen, "Note");
         QVERIFY(note->x() + note->width() <= control(m_screen, "Frame1")->x());

@@ -49,8 +49,23 @@ Inventory::Inventory(QWidget* parent)
     setParent(parent);
     if (auto* total = findChild<Label*>(QStringLiteral("Label5")))
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Stock, base cost and value: numbers, the cost and the value amounts.
+    list()->setColumnAlignment(2, Qt::AlignRight);
+    list()->setAmountColumns({3, 4});
     onClick(this, "BtnCerca", [this] { BtnCerca_Click(); });
     onClick(this, "Command1", [this] { Command1_Click(); });
+}
+
+void Inventory::afterResize()
+{
+    list()->fitColumns({10, 1.67, 11.64, 9.93, 9.93});
+    // The total stays right-aligned under the list's right end and grows
+    // to the left as far as the list reaches, so a large total shows whole.
+    auto* total = findChild<QWidget*>(QStringLiteral("Label5"));
+    if (total && total->x() > list()->x()) {
+        const int right = total->geometry().right();
+        total->setGeometry(list()->x(), total->y(), right - list()->x() + 1, total->height());
+    }
 }
 
 QString Inventory::recordSql() const

@@ -17,6 +17,7 @@ public:
 
 private:
     QString recordSql() const override;
+    void afterResize() override;
     QString listSql() const;
     void BtnCerca_Click();
     void Command1_Click();

@@ -89,7 +89,15 @@ void OutOfStock::Form_Load()
     const int columns = list()->columnHeaderCount();
     for (int c = 0; c < columns; ++c)
         list()->setColumnHeaderWidth(c, list()->width() / columns - 10);
+    // The four stock figures are quantities.
+    for (int c = 2; c <= 5; ++c)
+        list()->setColumnAlignment(c, Qt::AlignRight);
     startAppearance();
+}
+
+void OutOfStock::afterResize()
+{
+    list()->fitColumns({11, 5, 8.5, 13, 7.5, 12, 3.5});
 }
 
 void OutOfStock::TabStrip1_Click()

@@ -20,6 +20,7 @@ public:
 
 private:
     QString recordSql() const override;
+    void afterResize() override;
     void TabStrip1_Click();
     void Command1_Click();
     int tab() const;

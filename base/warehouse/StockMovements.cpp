@@ -136,6 +136,10 @@ void StockMovements::build()
     plat::ListView* list = listView();
     for (const char* header : {"Data", "Causale", "Cod. articolo", "Quantità", "Importo"})
         list->addColumnHeader(QString::fromUtf8(header));
+    // Quantities and amounts read right-aligned, the prices in one form.
+    list->setColumnAlignment(3, Qt::AlignRight);
+    list->setAmountColumns({4});
+    prices->setAmountColumns({1});
 
     auto box = [this](const char* name) { return qobject_cast<FText*>(ctl(QLatin1String(name))); };
     m_gauge = new StockGauge(ctl(QStringLiteral("Frame1")), GaugePlaces::movementCard(), box("ScortaMassima"), box("ScortaMinima"),
@@ -675,6 +679,8 @@ void StockMovements::afterResize()
     const double parts[] = {10, 2, 8, 12};
     for (int c = 0; c < 4 && c < list->columnHeaderCount(); ++c)
         list->setColumnHeaderWidth(c, int(w / parts[c]));
+    // The price lists' panel: the list's name, then its price.
+    listView(QStringLiteral("ListView2"))->fitColumns({1.7, 3});
 }
 
 } // namespace BRT2Base

@@ -215,6 +215,8 @@ void EventsScreen::Form_Load()
     });
     m_tail = kStartOrder;
     plat::ListView* participantsList = listView(QStringLiteral("ListView2"));
+    // Each participant's fee is an amount.
+    participantsList->setAmountColumns({3});
     for (const char* header : {"Codice", "Nome", "Cognome", "Importo", "Presente"})
         participantsList->addColumnHeader(QString::fromUtf8(header));
     BRT2Base::setCaption(ctl(QStringLiteral("Wizard")), QStringLiteral("0"));
@@ -602,8 +604,13 @@ void EventsScreen::afterResize()
     plat::ListView* list = listView();
     const double w = list->width();
     const double widths[] = {w / 7, w / 2.6, w / 2.6};
-    for (int c = 0; c < list->columnHeaderCount() && c < 3; ++c)
+    // The headers read as the statement names the columns, whatever the
+    // engine reports of them.
+    const char* headers[] = {"Data inizio", "Luogo", "Descrizione"};
+    for (int c = 0; c < list->columnHeaderCount() && c < 3; ++c) {
         list->setColumnHeaderWidth(c, int(widths[c]));
+        list->headerItem()->setText(c, QLatin1String(headers[c]));
+    }
     sizeParticipantColumns();
 }
 

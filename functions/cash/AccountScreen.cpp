@@ -91,6 +91,8 @@ void AccountScreen::Form_Load()
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
     m_db->Connect();
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
+    // "Importo" is an amount.
+    list()->setAmountColumns({5});
     m_filling = true;
     for (const char* picker : {"Dal", "Al"})
         findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
@@ -150,8 +152,9 @@ void AccountScreen::Libro()
     view->clearColumnHeaders();
     for (const char* header : {"Data", "Descrizione", "Operazione", "Partita", "Contropartita", "Importo"})
         view->addColumnHeader(QLatin1String(header));
-    // Amounts are stored as numbers; the book shows them as "1.234,50".
-    m_db->ListByPages(view, sql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
+    // Amounts are stored as numbers; the list's amount column shows them
+    // as "1.234,50" when drawn.
+    m_db->ListByPages(view, sql);
     if (view->itemCount() > 0)
         view->selectIndex(1);
     afterBook();

@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -55,7 +57,16 @@ public:
         list = new plat::ListView(this);
         list->setObjectName(QStringLiteral("ListView1"));
         list->setGeometry(170, 80, 300, 150);
-        list->setHeaderLabels({QStringLiteral("Codice")});
+        list->addColumnHeader(QStringLiteral("Codice"), 100);
+        list->addColumnHeader(QStringLiteral("Importo"), 100);
+    }
+    // Rows as a screen lists them: codes, and amounts in one form.
+    void addRows(const QStringList& amounts)
+    {
+        QList<QStringList> rows;
+        for (const QString& amount : amounts)
+            rows << QStringList{QStringLiteral("AR00001"), amount};
+        list->addRows(rows);
     }
     PictureBox* panel;
     FCommand* button;
@@ -126,6 +137,27 @@ private slots:
                                  [&](const QString& v) { return v == module || v.startsWith(module + QLatin1String(" > ")); }),
                      qPrintable(module + QStringLiteral(" was not shown")));
         // One line a fault: a long message would be cut.
+        for (const QString& f : faults)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    // The same on a laboratory's database with long values in every list,
+    // each tab of a screen looked at too.
+    void everyFilledScreenPasses()
+    {
+        QFile fill(QStringLiteral(FILLED_SQL));
+        QVERIFY(fill.open(QIODevice::ReadOnly));
+        m_folder->sql(QString::fromUtf8(fill.readAll()));
+        QVERIFY(m_folder->sql(QStringLiteral("select count(*) from clienti")).toInt() > 0);
+        plat::testing::MsgBoxRecorder boxes;
+        QStringList faults, visited;
+        tourScreens(*m_host, [&](const TourStop& stop) {
+            visited << stop.name;
+            faults << faultTexts(stop.name, checkControls(stop.screen));
+        }, {}, true);
+        QVERIFY(std::any_of(visited.begin(), visited.end(),
+                            [](const QString& v) { return v.startsWith(QLatin1String("BRT2Base.Clienti [")); }));
         for (const QString& f : faults)
             qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
@@ -213,12 +245,24 @@ private slots:
         QTest::newRow("white on light grey") << 5 << "Demo: Label2 [contrast]";
         QTest::newRow("selected row unreadable") << 6 << "Demo: ListView1 [selection]";
         QTest::newRow("box lower than its text") << 7 << "Demo: TxtCodice [clipped]";
+        QTest::newRow("rows under a smaller header")
+            << 8 << "Demo: ListView1 [font] rows drawn in";
+        QTest::newRow("header cut") << 9 << "Demo: ListView1 [clipped] header \"Codice\" needs";
+        QTest::newRow("code cut") << 10 << "Demo: ListView1 [clipped] column 1 \"Codice\" shows \"AR00001\" cut";
+        QTest::newRow("amounts left-aligned")
+            << 11 << "Demo: ListView1 [alignment] column 2 \"Importo\" shows amounts left-aligned";
+        QTest::newRow("amounts in two forms")
+            << 12 << "Demo: ListView1 [format] column 2 \"Importo\" mixes \"192,9\", \"6,17\"";
+        QTest::newRow("amounts right-aligned in one form") << 13 << QString();
+        QTest::newRow("disabled caption readable") << 14 << QString();
+        QTest::newRow("disabled caption faded") << 15 << "Demo: BtnChiudi [contrast] disabled caption drawn at";
     }
     void eachRuleFails()
     {
         QFETCH(int, fault);
         QFETCH(QString, expected);
         auto* demo = new Demo;
+        settleEvents();
         switch (fault) {
         case 1: demo->button->move(100, 10); break;
         case 2: demo->box->move(170, 8); break;
@@ -238,6 +282,29 @@ private slots:
             break;
         }
         case 7: demo->box->resize(150, 8); break;
+        case 8: demo->list->header()->setFont(plat::controlFont(12)); break;
+        // Sized past the list's own fitting, as a list control without it.
+        case 9: demo->list->setColumnWidth(0, 20); break;
+        case 10:
+            demo->addRows({QStringLiteral("1")});
+            settleEvents();
+            demo->list->setColumnWidth(0, 40);
+            break;
+        case 11: demo->addRows({QStringLiteral("1.234,50"), QStringLiteral("6,17")}); break;
+        case 12:
+            demo->addRows({QStringLiteral("192,9"), QStringLiteral("6,17")});
+            demo->list->setColumnAlignment(1, Qt::AlignRight);
+            break;
+        case 13:
+            demo->addRows({QStringLiteral("192,9"), QStringLiteral("6,17")});
+            demo->list->setAmountColumns({1});
+            QCOMPARE(demo->list->itemText(1, 1), QStringLiteral("192,90"));
+            break;
+        case 14: demo->button->setEnabled(false); break;
+        case 15:
+            demo->button->setStyleSheet(QStringLiteral("FCommand:disabled { color: #b4b4b4; background: #a0a0a0; }"));
+            demo->button->setEnabled(false);
+            break;
         }
         openDemo(demo);
         const QStringList found = faultTexts(QStringLiteral("Demo"), checkControls(demo), false);

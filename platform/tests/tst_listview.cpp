@@ -1,0 +1,187 @@
+// The list control as the user sees it: one font for rows and headers at
+// every scale, the widths a screen gave its columns kept when the columns
+// are rebuilt, amounts right-aligned in one form.
+#include "platform/Controls.h"
+#include "platform/ListView.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+using plat::ListView;
+
+namespace {
+
+// The leftmost and rightmost ink of a cell as drawn.
+QPair<int, int> inkSpan(ListView& list, int row, int column)
+{
+    QTreeWidgetItem* item = list.topLevelItem(row - 1);
+    QRect cell = list.visualItemRect(item);
+    cell.setLeft(list.columnViewportPosition(column));
+    cell.setWidth(list.columnWidth(column));
+    const QImage drawn = list.viewport()->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (qGray(drawn.pixel(x, y)) < 100) {
+                if (first < 0)
+                    first = x - cell.left();
+                last = x - cell.left();
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+class TstListView : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A screen scaled up (its fonts with it) keeps its lists in the list
+    // font, header and rows alike, flat header or not.
+    void oneFontAtEveryScale_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("design size") << 8.25 << false;
+        QTest::newRow("scaled up") << 12.0 << false;
+        QTest::newRow("scaled up, flat header") << 12.0 << true;
+        QTest::newRow("scaled down, flat header") << 6.0 << true;
+    }
+    void oneFontAtEveryScale()
+    {
+        QFETCH(double, points);
+        QFETCH(bool, flat);
+        QWidget screen;
+        auto* list = new ListView(&screen);
+        list->setFlatHeaders(flat);
+        list->addColumnHeader(QStringLiteral("Codice"));
+        list->addRows({{QStringLiteral("AR00001")}});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // As the screen's scaling sets every control's font.
+        screen.setFont(plat::controlFont(points));
+        list->setFont(plat::controlFont(points));
+        QCoreApplication::processEvents();
+        const int want = QFontInfo(ListView::listFont()).pixelSize();
+        QCOMPARE(QFontInfo(list->font()).pixelSize(), want);
+        QCOMPARE(QFontInfo(list->header()->font()).pixelSize(), want);
+    }
+
+    // A list whose columns a query rebuilds keeps the widths the screen
+    // set; a column never sized has the default width.
+    void widthsKeptWhenColumnsRebuilt()
+    {
+        ListView list;
+        for (const char* h : {"Codice", "Descrizione", "Giacenza"})
+            list.addColumnHeader(QLatin1String(h));
+        list.setColumnHeaderWidth(0, 70);
+        list.setColumnHeaderWidth(1, 300);
+        list.clearColumnHeaders();
+        for (const char* h : {"Codice", "Descrizione", "Giacenza"})
+            list.addColumnHeader(QLatin1String(h));
+        QCOMPARE(list.columnWidth(0), 70);
+        QCOMPARE(list.columnWidth(1), 300);
+        QCOMPARE(list.columnWidth(2), ListView::kDefaultColumnWidth);
+        QVERIFY(list.columnSized(1));
+        QVERIFY(!list.columnSized(2));
+        // A width given with the header wins.
+        list.clearColumnHeaders();
+        list.addColumnHeader(QStringLiteral("Codice"), 50);
+        QCOMPARE(list.columnWidth(0), 50);
+    }
+
+    // Amounts read "192,90" beside "6,17", right-aligned; text beside them
+    // stays as it is, left-aligned; a text that is no number is shown as is.
+    void amountsRightAlignedInOneForm()
+    {
+        ListView list;
+        list.resize(400, 200);
+        list.addColumnHeader(QStringLiteral("Descrizione"), 150);
+        list.addColumnHeader(QStringLiteral("Importo"), 150);
+        list.setAmountColumns({1});
+        list.addRows({{QStringLiteral("Uno"), QStringLiteral("192,9")},
+                      {QStringLiteral("Due"), QStringLiteral("6,17")},
+                      {QStringLiteral("Tre"), QStringLiteral("1234567,8")},
+                      {QStringLiteral("Quattro"), QStringLiteral("n.d.")}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.rowTexts(1), (QStringList{QStringLiteral("Uno"), QStringLiteral("192,90")}));
+        QCOMPARE(list.itemText(2, 1), QStringLiteral("6,17"));
+        QCOMPARE(list.itemText(3, 1), QStringLiteral("1.234.567,80"));
+        QCOMPARE(list.itemText(4, 1), QStringLiteral("n.d."));
+        // Rebuilt columns stay amounts.
+        list.clearColumnHeaders();
+        list.addColumnHeader(QStringLiteral("Descrizione"), 150);
+        list.addColumnHeader(QStringLiteral("Importo"), 150);
+        QCOMPARE(list.itemText(1, 1), QStringLiteral("192,90"));
+        QCoreApplication::processEvents();
+        const auto amount = inkSpan(list, 1, 1);
+        const auto text = inkSpan(list, 1, 0);
+        QVERIFY2(amount.second > 150 - 10 && amount.first > 75, qPrintable(QStringLiteral("%1-%2").arg(amount.first).arg(amount.second)));
+        QVERIFY2(text.first >= 0 && text.first < 10, qPrintable(QString::number(text.first)));
+    }
+
+    // A column set narrower than its header takes what the header needs
+    // from the widest column, so the row keeps the width it was given.
+    void headersNeverCut()
+    {
+        ListView list;
+        list.resize(300, 200);
+        for (const char* h : {"Tariffa", "Prezzo (Iva esc.)", "Prezzo (Iva inc.)"})
+            list.addColumnHeader(QLatin1String(h));
+        list.fitColumns({2.1, 4, 4});
+        QCoreApplication::processEvents();
+        const QFontMetrics fm(list.header()->font());
+        int total = 0;
+        for (int c = 0; c < 3; ++c) {
+            const QString title = list.columnHeaderText(c);
+            QVERIFY2(list.columnWidth(c) >= fm.horizontalAdvance(title) + 4,
+                     qPrintable(QStringLiteral("%1: %2").arg(title).arg(list.columnWidth(c))));
+            total += list.columnWidth(c);
+        }
+        QCOMPARE(total, int(300 / 2.1) + 2 * (300 / 4));
+        // A hidden column stays hidden.
+        list.setColumnHeaderWidth(2, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.columnWidth(2), 0);
+    }
+
+    // A code too wide for its column widens it; a description may be cut.
+    void codesNeverCut()
+    {
+        ListView list;
+        list.resize(400, 200);
+        list.addColumnHeader(QStringLiteral("Cod"));
+        list.addColumnHeader(QStringLiteral("Descrizione"));
+        list.addRows({{QStringLiteral("AR00001"),
+                       QStringLiteral("Condensatore elettrolitico ad alta temperatura 4700 µF 63 V serie 1")}});
+        list.setColumnHeaderWidth(0, 20);
+        list.setColumnHeaderWidth(1, 200);
+        QCoreApplication::processEvents();
+        const QFontMetrics fm(list.font());
+        QVERIFY(list.columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("AR00001")) + 4);
+        QCOMPARE(list.columnWidth(0) + list.columnWidth(1), 220);
+        // The screen's own width is what a rebuilt column starts from.
+        list.clearColumnHeaders();
+        list.addColumnHeader(QStringLiteral("Cod"));
+        QCOMPARE(list.columnWidth(0), 20);
+    }
+
+    // Fitting columns to the list's width by the divisors a layout gives.
+    void fitColumnsByDivisors()
+    {
+        ListView list;
+        list.resize(600, 200);
+        for (const char* h : {"A", "B", "C"})
+            list.addColumnHeader(QLatin1String(h));
+        list.fitColumns({10, 2, 0});
+        QCOMPARE(list.columnWidth(0), 60);
+        QCOMPARE(list.columnWidth(1), 300);
+        QCOMPARE(list.columnWidth(2), ListView::kDefaultColumnWidth);
+    }
+};
+
+QTEST_MAIN(TstListView)
+#include "tst_listview.moc"
