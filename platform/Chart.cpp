@@ -266,7 +266,8 @@ QRectF TChart::markerRect(int point)
     if (point < 0 || point >= m_points.size())
         return {};
     const QPointF at = m_chart->mapToPosition(QPointF(point, m_points[point].value), m_series);
-    const double r = m_series->markerSize() / 2 + 1;
+    // Qt Charts draws a point's marker with markerSize as its radius.
+    const double r = m_series->markerSize() + m_series->pen().widthF() / 2 + 1;
     return {at.x() - r, at.y() - r, 2 * r, 2 * r};
 }
 
