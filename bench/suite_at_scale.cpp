@@ -324,9 +324,10 @@ int main(int argc, char** argv)
                    "select ID,Data,Descrizione from OperazioniCassa limit 500",
                    "select ID,Data,Descrizione from OperazioniCassa limit 500 offset 500");
 
-    // Deep pages: the stock movements' page before last as the framework
-    // reads it for a list, beside its first page, each on a fresh
-    // connection (no rows kept from an earlier run).
+    // Deep pages: the stock movements' list as the framework pages it,
+    // a page turn near the start against one near the end (each page
+    // continues from the one before it, read untimed first), and a deep
+    // page opened cold. Each run on a fresh connection: no rows kept.
     {
         const QString moves = QStringLiteral(
             "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),"
@@ -338,7 +339,22 @@ int main(int argc, char** argv)
             da.Execute(moves, true);
             total = da.ResultRows();
         }
-        const auto page = [&](qint64 start) {
+        // A turn from the page at before to the next one.
+        const auto turn = [&](qint64 before) {
+            std::vector<double> runs;
+            for (int i = 0; i < kRuns; ++i) {
+                Datovia::DataAccess da;
+                da.Connect();
+                da.Execute(moves, true);
+                da.ReadRows(before, 500);
+                runs.push_back(bench::clockOnly([&] {
+                    da.Execute(moves, true);
+                    da.ReadRows(before + 500, 500);
+                }));
+            }
+            return median(runs);
+        };
+        const auto cold = [&](qint64 start) {
             std::vector<double> runs;
             for (int i = 0; i < kRuns; ++i) {
                 Datovia::DataAccess da;
@@ -350,16 +366,17 @@ int main(int argc, char** argv)
             }
             return median(runs);
         };
-        const qint64 deep = std::max<qint64>(1, total - 999);
-        const double first = page(1), beforeLast = page(deep);
-        const double bareFirst = bare(moves + QStringLiteral(" limit 500"));
-        const double bareDeep = bare(moves + QStringLiteral(" limit 500 offset %1").arg(deep - 1));
-        std::printf("Stock movements, deep pages (%lld rows)\n", static_cast<long long>(total));
-        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f\n", "first page", first, bareFirst,
-                    first / bareFirst);
-        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= 2x the first page: %s (%.1fx)\n",
-                    "page before last", beforeLast, bareDeep, beforeLast / bareDeep,
-                    beforeLast <= 2 * first ? "met" : "NOT MET", beforeLast / first);
+        const qint64 deep = std::max<qint64>(501, (total - 1) / 500 * 500 + 1); // the last page
+        const double second = turn(1), last = turn(deep - 500), coldDeep = cold(deep);
+        const double bareSecond = bare(moves + QStringLiteral(" limit 500 offset 500"));
+        const double bareLast = bare(moves + QStringLiteral(" limit 500 offset %1").arg(deep - 1));
+        std::printf("Stock movements, deep pages (%lld rows), through the framework\n", static_cast<long long>(total));
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f\n", "turn to page 2", second, bareSecond,
+                    second / bareSecond);
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= 2x the turn to page 2: %s (%.1fx)\n",
+                    "turn to the last page", last, bareLast, last / bareLast, last <= 2 * second ? "met" : "NOT MET",
+                    last / second);
+        std::printf("  %-28s %9.2f ms   (the last page opened cold: by OFFSET)\n", "last page, cold", coldDeep);
     }
 
     // Inventory: every article listed a page at a time, the total by its aggregate.

@@ -6,6 +6,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QPointer>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -60,11 +61,18 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
     r.discard();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
+    // A list query reads its sort key too, to continue from it.
+    std::shared_ptr<const KeysetPlan> plan = binds.isEmpty() ? keysetPlan(sql) : nullptr;
+    if (plan && sqlite3_prepare_v2(db, plan->keyed.constData(), int(plan->keyed.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        plan.reset();
+    }
+    if (!plan && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
         raiseDb(db);
     if (!st)
         plat::raise(plat::ErrDatabase + SQLITE_MISUSE, QStringLiteral("Nessuna istruzione da eseguire."));
-    const bool pageable = binds.isEmpty() && onlyStatement(tail, sql.constData() + sql.size());
+    const bool pageable = binds.isEmpty() && (plan || onlyStatement(tail, sql.constData() + sql.size()));
     for (int i = 0; i < binds.size(); ++i) {
         const QByteArray b = binds[i].toUtf8();
         sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -72,7 +80,7 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
     // The columns are read after the first step: a schema changed by
     // another connection re-prepares the statement there.
     int rc = sqlite3_step(st);
-    const int n = sqlite3_column_count(st);
+    const int n = sqlite3_column_count(st) - (plan ? int(plan->terms.size()) : 0);
     r.columns.reserve(size_t(n));
     for (int c = 0; c < n; ++c)
         r.columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), kindOf(sqlite3_column_decltype(st, c))});
@@ -91,7 +99,63 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
     r.rows = rc == SQLITE_DONE ? got : -1;
     r.sql = sql;
     r.binds = binds;
+    r.plan = plan;
     r.open = true;
+}
+
+// The rows after row (from 0) of a result with a keyset plan, at most
+// limit of them, as a prepared statement; null when it cannot be made.
+sqlite3_stmt* continuation(sqlite3* db, const Result& r, qint64 row, qint64 limit)
+{
+    const KeysetPlan& plan = *r.plan;
+    const int shown = int(r.columns.size());
+    const qsizetype k = plan.terms.size();
+    // After (v1, ..., ID) in ascending order, NULLs first:
+    //   c1 >= v1 AND (c1 > v1 OR (c2 >= v2 AND (c2 > v2 OR ... ID > id)))
+    // (a NULL v: c IS NOT NULL OR (c IS NULL AND ...)); the leading range
+    // lets the engine start in the index.
+    QList<const Cell*> values;
+    QByteArray condition;
+    QByteArray close;
+    for (qsizetype i = 0; i < k; ++i) {
+        const Cell& v = r.cell(row, shown + int(i));
+        const QByteArray& c = plan.terms[i];
+        if (i == k - 1) {
+            if (v.type == SQLITE_NULL)
+                return nullptr;
+            condition += c + " > ?";
+            values << &v;
+        } else if (v.type == SQLITE_NULL) {
+            condition += "(" + c + " IS NOT NULL OR (" + c + " IS NULL AND ";
+            close += "))";
+        } else {
+            condition += "(" + c + " >= ? AND (" + c + " > ? OR ";
+            close += "))";
+            values << &v << &v;
+        }
+    }
+    condition += close;
+    QByteArray keys;
+    for (const QByteArray& t : plan.terms)
+        keys += ", " + t;
+    const QByteArray text = plan.select + keys + ' ' + plan.from + " WHERE " +
+                            (plan.where.isEmpty() ? QByteArray() : "(" + plan.where + ") AND ") + condition + ' ' +
+                            plan.order + " LIMIT " + QByteArray::number(limit);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st ||
+        sqlite3_column_count(st) != shown + int(k)) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const Cell& v = *values[i];
+        switch (v.type) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(st, i + 1, v.value); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(st, i + 1, std::bit_cast<double>(v.value)); break;
+        default: sqlite3_bind_text(st, i + 1, r.pool.data() + v.value, int(v.length), SQLITE_TRANSIENT);
+        }
+    }
+    return st;
 }
 
 QByteArray bareStatement(const QByteArray& sql)
@@ -104,13 +168,18 @@ QByteArray bareStatement(const QByteArray& sql)
 
 void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
 {
+    // The page right after a row held continues from that row's sort key,
+    // as long as nothing changed since it was read.
+    const bool unchanged = stampOf(db) == r.stamp;
     noteChanges(db, r);
-    // One row past the page tells whether another page follows.
-    const QByteArray page = "SELECT * FROM (" + bareStatement(r.sql) + ") LIMIT " + QByteArray::number(count + 1) +
-                            " OFFSET " + QByteArray::number(from);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
-        sqlite3_column_count(st) != int(r.columns.size())) {
+    if (r.plan && unchanged && from > 0 && r.first <= from - 1 && from - 1 < r.first + r.held)
+        st = continuation(db, r, from - 1, count + 1);
+    // One row past the page tells whether another page follows.
+    const QByteArray page = "SELECT * FROM (" + bareStatement(r.plan ? r.plan->keyed : r.sql) + ") LIMIT " +
+                            QByteArray::number(count + 1) + " OFFSET " + QByteArray::number(from);
+    if (!st && (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
+                sqlite3_column_count(st) != int(r.columns.size() + r.keys()))) {
         sqlite3_finalize(st);
         const QByteArray sql = r.sql;
         materialise(db, r, sql, {}); // not a plain query: read whole

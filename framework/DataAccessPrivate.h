@@ -36,6 +36,16 @@ struct Column {
     Kind kind;
 };
 
+// How a list query continues from a page's last sort key (see
+// DataAccessKeyset): its parts, its sort columns (the last is ID) and the
+// statement that reads them after the shown columns.
+struct KeysetPlan {
+    QByteArray select, from, where, order, keyed;
+    QList<QByteArray> terms;
+};
+// The plan of a statement, or none when it must page by OFFSET.
+std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& sql);
+
 struct Stamp {
     qint64 ownChanges = -1, dataVersion = -1, schemaVersion = -1;
     bool operator==(const Stamp&) const = default;
@@ -57,6 +67,9 @@ struct Result {
     qint64 rows = -1; // rows of the whole result, -1 until counted
     // The database's state when the rows were read (see reuse).
     Stamp stamp;
+    // Set when the rows carry their sort key after the shown columns.
+    std::shared_ptr<const KeysetPlan> plan;
+    qint64 keys() const { return plan ? plan->terms.size() : 0; }
 
     // Every row held: a snapshot that later changes do not reach.
     bool complete() const { return rows >= 0 && first == 0 && held == rows; }
@@ -67,7 +80,7 @@ struct Result {
 
     const Cell& cell(qint64 row, int column) const
     {
-        return cells[size_t((row - first) * qint64(columns.size()) + column)];
+        return cells[size_t((row - first) * (qint64(columns.size()) + keys()) + column)];
     }
 
     QString rawText(const Cell& c) const;

@@ -41,6 +41,7 @@ void Result::discard()
     sql.clear();
     binds.clear();
     stamp = {};
+    plan.reset();
 }
 
 QString Result::rawText(const Cell& c) const

@@ -296,6 +296,58 @@ private slots:
         QCOMPARE(da.RowsUpTo(0), qint64(0));
     }
 
+    // Pages read one after the other (a deep page continues from the
+    // previous page's last sort key) hold exactly the rows of the whole
+    // ordered result: ties, NULLs and letters that differ only in case
+    // included; and back again.
+    void pagesFollowTheWholeOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("text key with ties and NULLs") << "select c, ID from t order by c, ID";
+        QTest::newRow("number, text, filtered") << "select c, n, ID from t where n > 2 order by n, c, ID";
+        QTest::newRow("key not shown") << "select n, ID from t order by c, ID";
+        QTest::newRow("alias over the key") << "select upper(c) as c, ID from t order by c, ID";
+        QTest::newRow("descending") << "select c, ID from t order by c desc, ID";
+        QTest::newRow("explicit ascending") << "select c, ID from t order by c asc, ID asc";
+    }
+    void pagesFollowTheWholeOrder()
+    {
+        QFETCH(QString, sql);
+        TestFolder folder;
+        folder.sql(QStringLiteral(
+            "CREATE TABLE t (ID INTEGER PRIMARY KEY, c TEXT(50) COLLATE NOCASE, n DOUBLE);"
+            "CREATE INDEX t_c ON t (c);"
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1700) "
+            "INSERT INTO t (c, n) SELECT CASE WHEN i % 7 = 0 THEN NULL WHEN i % 3 = 0 THEN 'Abc' || (i % 50) "
+            "ELSE 'abc' || (i % 50) END, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 37) / 4.0 END FROM k;"));
+        DataAccess da;
+        da.Connect();
+        const QList<QStringList> whole = da.ReadAll(sql);
+        QVERIFY(whole.size() > 1000);
+        const auto page = [&](int start) {
+            da.Execute(sql, true);
+            DbRecordset rs;
+            da.GetData(rs, start, 500);
+            QList<QStringList> rows;
+            for (int r = 0; r < rs.RecordsCount(); ++r) {
+                QStringList row;
+                for (int c = 0; c < rs.FieldsCount(); ++c)
+                    row << rs.GetFieldValue(r, c);
+                rows << row;
+            }
+            return rows;
+        };
+        for (int start : {1, 501, 1001, 501, 1, 501, 1001}) {
+            const QList<QStringList> expected = whole.mid(start - 1, 500);
+            QCOMPARE(page(start), expected);
+            QCOMPARE(da.RowsUpTo(start + 500), qint64(qMin<qsizetype>(whole.size(), start + 500)));
+        }
+        DbRecordset names;
+        da.Execute(sql, true);
+        da.GetData(names, 1, 1);
+        QCOMPARE(names.FieldsCount(), int(whole.first().size()));
+    }
+
     void withoutOrder_data()
     {
         QTest::addColumn<QString>("sql");
