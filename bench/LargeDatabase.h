@@ -3,7 +3,10 @@
 // customers, 20,000 articles, 50,000 documents with 500,000 lines,
 // 1,000,000 stock movements and 200,000 cash rows (four accounts of
 // 50,000 over ten years), written into a copy of the delivered database.
+#include <QCoreApplication>
+#include <QFile>
 #include <QString>
+#include <cstdio>
 
 namespace bench {
 
@@ -27,6 +30,16 @@ struct LargeSizes {
         return s;
     }
 };
+
+// The build's delivered database copied to path; says why not on stderr.
+inline bool copyDeliveredDatabase(const QString& path)
+{
+    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
+    if (QFile::copy(delivered, path))
+        return true;
+    std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));
+    return false;
+}
 
 // Fills the database at path (the delivered empty one); false on error.
 bool makeLargeDatabase(const QString& path, const LargeSizes& sizes = {});

@@ -1,6 +1,7 @@
 // The customers registry on 100,000 customers: opening the screen and
 // paging forward and back through the real buttons, against bare SQLite
 // running the same list query and reading the same page.
+#include "LargeDatabase.h"
 #include "base/registries/Modules.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/registries/Screens.h"
@@ -82,12 +83,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
     const QString db = dir.filePath(QStringLiteral("tessaro.db"));
-    if (!QFile::copy(delivered, db)) {
-        std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));
+    if (!bench::copyDeliveredDatabase(db))
         return 1;
-    }
     qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
     plat::setSettingsFolder(dir.path());
     fill(db);

@@ -123,12 +123,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
     const QString empty = dir.filePath(QStringLiteral("empty.db"));
-    if (!QFile::copy(delivered, empty)) {
-        std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));
+    if (!bench::copyDeliveredDatabase(empty))
         return 1;
-    }
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
                 dir.filePath(QStringLiteral("tmp.db")));
     qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
@@ -140,7 +137,7 @@ int main(int argc, char** argv)
     double emptyStart = 0;
     start("delivered empty database", empty, dir.path(), emptyStart);
     for (int scale : {1, 10}) {
-        const QString large = largeDatabase(delivered, scale);
+        const QString large = largeDatabase(empty, scale);
         if (!large.isEmpty())
             start(scale == 1 ? "busy laboratory (1x)" : "ten times that (10x)", large, dir.path(), emptyStart);
     }

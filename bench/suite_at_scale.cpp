@@ -268,12 +268,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
     g_db = dir.filePath(QStringLiteral("tessaro.db"));
-    if (!QFile::copy(delivered, g_db)) {
-        std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));
+    if (!bench::copyDeliveredDatabase(g_db))
         return 1;
-    }
     for (const char* scratch : {"tmp.db"})
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/") + QLatin1String(scratch),
                     dir.filePath(QLatin1String(scratch)));

@@ -89,15 +89,29 @@ QString bareName(QString term)
 QStringList items(const QString& list)
 {
     QStringList out;
+    qsizetype start = 0;
+    forEachTopLevel(list, [&](qsizetype i) {
+        if (list[i] == QLatin1Char(',')) {
+            out << list.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    });
+    out << list.mid(start).trimmed();
+    return out;
+}
+
+} // namespace
+
+void forEachTopLevel(const QString& sql, const std::function<void(qsizetype)>& at)
+{
     int depth = 0;
     QChar quote;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QChar c = list[i];
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
             quote = c;
         else if (c == QLatin1Char('['))
             quote = QLatin1Char(']');
@@ -105,16 +119,10 @@ QStringList items(const QString& list)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            out << list.mid(start, i - start).trimmed();
-            start = i + 1;
-        }
+        else if (depth == 0)
+            at(i);
     }
-    out << list.mid(start).trimmed();
-    return out;
 }
-
-} // namespace
 
 std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
 {

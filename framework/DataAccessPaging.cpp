@@ -415,8 +415,6 @@ QString DataAccess::WithoutOrder(const QString& SQL)
     const QString lower = SQL.toLower();
     qsizetype orderAt = -1;
     bool limitAfter = false;
-    int depth = 0;
-    QChar quote;
     const auto wordAt = [&](qsizetype i, QLatin1String word) {
         if (!lower.mid(i).startsWith(word))
             return false;
@@ -425,22 +423,8 @@ QString DataAccess::WithoutOrder(const QString& SQL)
         const bool after = e >= lower.size() || !(lower[e].isLetterOrNumber() || lower[e] == QLatin1Char('_'));
         return before && after;
     };
-    for (qsizetype i = 0; i < lower.size(); ++i) {
-        const QChar c = lower[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-            quote = c;
-        else if (c == QLatin1Char('['))
-            quote = QLatin1Char(']');
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && wordAt(i, QLatin1String("order"))) {
+    detail::forEachTopLevel(lower, [&](qsizetype i) {
+        if (wordAt(i, QLatin1String("order"))) {
             qsizetype j = i + 5;
             while (j < lower.size() && lower[j].isSpace())
                 ++j;
@@ -448,9 +432,9 @@ QString DataAccess::WithoutOrder(const QString& SQL)
                 orderAt = i;
                 limitAfter = false;
             }
-        } else if (depth == 0 && orderAt >= 0 && wordAt(i, QLatin1String("limit")))
+        } else if (orderAt >= 0 && wordAt(i, QLatin1String("limit")))
             limitAfter = true;
-    }
+    });
     if (orderAt < 0 || limitAfter)
         return SQL;
     return SQL.left(orderAt);

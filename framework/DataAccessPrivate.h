@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -45,6 +46,10 @@ struct KeysetPlan {
 };
 // The plan of a statement, or none when it must page by OFFSET.
 std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& sql);
+
+// Calls at(i) for each character of sql that stands outside quotes,
+// bracketed names and parentheses (the delimiters themselves excluded).
+void forEachTopLevel(const QString& sql, const std::function<void(qsizetype)>& at);
 
 struct Stamp {
     qint64 ownChanges = -1, dataVersion = -1, schemaVersion = -1;
