@@ -393,8 +393,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < kRuns; ++i)
             turns.push_back(timed([&] { scrollToEnd(list); }));
         const double card = medianOf([&] {
-            list->setCurrentItem(list->topLevelItem(3));
-            emit list->itemClicked(list->topLevelItem(3), 0);
+            list->selectIndex(4);
+            emit list->itemClick(4);
         });
         const double bareOpen = bare(listSql + QStringLiteral(" limit 500")) + bare(totalSql);
         printLines("Inventory (BRT2Base.Inventario)",

@@ -25,10 +25,9 @@ qint64 rowId(const plat::ListView* list, int index)
 {
     if (!list || index < 1 || index > list->itemCount())
         return -1;
-    const QTreeWidgetItem* it = list->topLevelItem(index - 1);
-    const QVariant kept = it->data(0, Qt::UserRole);
+    const QVariant kept = list->itemKey(index);
     bool ok = false;
-    const qint64 id = kept.isValid() ? kept.toLongLong(&ok) : it->text(list->columnCount()).toLongLong(&ok);
+    const qint64 id = kept.isValid() ? kept.toLongLong(&ok) : list->cellText(index, list->columnCount()).toLongLong(&ok);
     return ok ? id : -1;
 }
 

@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -257,40 +256,23 @@ bool isWholeValue(const QString& text)
     return !text.trimmed().contains(QLatin1Char(' '));
 }
 
-// The rows a list shows now (at most a screenful).
-QList<QTreeWidgetItem*> shownRows(QTreeWidget* tree)
+// The rows a list shows now (at most a screenful), from 1.
+QList<int> shownRows(plat::ListView* list)
 {
-    QList<QTreeWidgetItem*> rows;
-    const QRect area = tree->viewport()->rect();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        const QRect r = tree->visualItemRect(item);
-        if (r.top() > area.bottom())
+    QList<int> rows;
+    const QRect area = list->viewport()->rect();
+    const int top = list->indexAt(QPoint(1, area.top() + 1)).row();
+    for (int i = std::max(1, top + 1); i <= list->itemCount(); ++i) {
+        const QRect r = list->itemRect(i);
+        if (r.isEmpty())
             break;
-        if (r.bottom() >= area.top())
-            rows << item;
+        rows << i;
     }
     return rows;
 }
 
-QString cellText(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-{
-    if (auto* list = qobject_cast<plat::ListView*>(tree))
-        return list->shownText(item, column);
-    return item->text(column);
-}
-
-Qt::Alignment cellAlignment(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-{
-    if (auto* list = qobject_cast<plat::ListView*>(tree))
-        if (list->columnAlignment(column) != Qt::AlignLeft)
-            return list->columnAlignment(column);
-    const QVariant a = item->data(column, Qt::TextAlignmentRole);
-    return a.isValid() ? Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
-}
-
 // What a list shows of its headers and rows, column by column.
-QList<ScreenFault> listFaults(QTreeWidget* tree)
+QList<ScreenFault> listFaults(plat::ListView* tree)
 {
     QList<ScreenFault> faults;
     const QString name = tree->objectName();
@@ -301,19 +283,18 @@ QList<ScreenFault> listFaults(QTreeWidget* tree)
                               QStringLiteral("rows drawn in %1 px %2 under a %3 px %4 header")
                                   .arg(rows.pixelSize()).arg(rows.family()).arg(heads.pixelSize()).arg(heads.family())};
     }
-    auto* list = qobject_cast<plat::ListView*>(tree);
     const QFontMetrics headFm(header->font());
     const int headMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int cellMargin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
-    const QList<QTreeWidgetItem*> shown = shownRows(tree);
+    const QList<int> shown = shownRows(tree);
     const QString columnName = QStringLiteral("column %1 \"%2\"");
     for (int c = 0; c < tree->columnCount(); ++c) {
         if (tree->isColumnHidden(c) || tree->columnWidth(c) <= 0)
             continue;
         const int width = tree->columnWidth(c);
-        const QString title = tree->headerItem()->text(c);
+        const QString title = tree->columnHeaderText(c);
         const QString which = columnName.arg(c + 1).arg(title);
-        const bool sized = !list || list->columnSized(c);
+        const bool sized = tree->columnSized(c);
         if (const int need = headFm.horizontalAdvance(title) + headMargin; !title.isEmpty() && need > width + kSlack)
             faults << ScreenFault{name, rule::Clipped,
                                   QStringLiteral("header \"%1\" needs %2 px, has %3%4")
@@ -321,11 +302,11 @@ QList<ScreenFault> listFaults(QTreeWidget* tree)
                                       .arg(sized ? QString() : QStringLiteral(" (the default width)"))};
         bool numbers = false, allNumbers = true;
         QHash<int, QString> decimals; // digits after the comma -> an example
-        for (QTreeWidgetItem* item : shown) {
-            const QString text = cellText(tree, item, c);
+        for (const int row : shown) {
+            const QString text = tree->itemText(row, c);
             if (text.trimmed().isEmpty())
                 continue;
-            const QFontMetrics fm(item->font(c).resolve(tree->font()));
+            const QFontMetrics fm(tree->font());
             const int need = fm.horizontalAdvance(text) + cellMargin;
             if (need > width + kSlack && (isWholeValue(text) || !sized)) {
                 faults << ScreenFault{name, rule::Clipped,
@@ -345,7 +326,7 @@ QList<ScreenFault> listFaults(QTreeWidget* tree)
         }
         if (!numbers || !allNumbers)
             continue;
-        if (!(cellAlignment(tree, shown.first(), c) & Qt::AlignRight))
+        if (!(tree->columnAlignment(c) & Qt::AlignRight))
             faults << ScreenFault{name, rule::Alignment,
                                   QStringLiteral("%1 shows amounts left-aligned (\"%2\")").arg(which, decimals.begin().value())};
         if (decimals.size() > 1) {
@@ -389,32 +370,37 @@ double drawnContrast(const QImage& picture, const QRect& area)
 
 // The selected row drawn (a sample row while the list is empty): the
 // most contrasting ink in it against its background.
-QString selectedRowFault(QTreeWidget* tree)
+QString selectedRowFault(plat::ListView* tree)
 {
     const QSignalBlocker blockTree(tree);
     const QSignalBlocker blockSelection(tree->selectionModel());
-    QTreeWidgetItem* sample = nullptr;
-    QTreeWidgetItem* row = tree->topLevelItem(0);
-    if (!row) {
+    bool sample = false;
+    if (tree->itemCount() == 0) {
         // In every column: a list may hide its first one.
         QStringList texts;
         for (int c = 0; c < std::max(1, tree->columnCount()); ++c)
             texts << QStringLiteral("Prova");
-        sample = new QTreeWidgetItem(tree, texts);
-        row = sample;
+        const QString page = tree->shownPage();
+        tree->addRows({texts});
+        tree->setShownPage(page);
+        sample = true;
     }
-    const QList<QTreeWidgetItem*> before = tree->selectedItems();
-    QTreeWidgetItem* current = tree->currentItem();
-    tree->clearSelection();
-    row->setSelected(true);
-    const QRect area = tree->visualItemRect(row).intersected(tree->viewport()->rect());
+    const QList<int> before = tree->selectedItemIndexes();
+    const QModelIndex current = tree->currentIndex();
+    tree->selectionModel()->clearSelection();
+    tree->setItemSelected(1, true);
+    const QRect area = tree->itemRect(1).intersected(tree->viewport()->rect());
     const QImage drawn = tree->viewport()->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
-    row->setSelected(false);
-    for (QTreeWidgetItem* item : before)
-        item->setSelected(true);
-    if (current)
-        tree->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    delete sample;
+    tree->setItemSelected(1, false);
+    for (const int row : before)
+        tree->setItemSelected(row, true);
+    if (current.isValid())
+        tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (sample) {
+        const QString page = tree->shownPage();
+        tree->removeItem(1);
+        tree->setShownPage(page);
+    }
     if (drawn.isNull() || area.isEmpty())
         return {};
     const QColor behind = dominantColour(drawn, drawn.rect());
@@ -533,7 +519,7 @@ QList<ScreenFault> checkControls(QWidget* screen)
         }
         // The selected row of a list, as drawn and as the palette has it
         // with and without the focus.
-        if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        if (auto* tree = qobject_cast<plat::ListView*>(w)) {
             faults << listFaults(tree);
             if (const QString row = selectedRowFault(tree); !row.isEmpty())
                 faults << ScreenFault{name, rule::Selection, row};

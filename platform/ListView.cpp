@@ -3,75 +3,222 @@
 #include "platform/Guard.h"
 #include "platform/Numbers.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace plat {
 
-namespace {
-
-// Alignment and mask of a cell are applied when it is drawn, so rows
-// that are never shown cost nothing.
-class CellDelegate : public QStyledItemDelegate {
+// The page's rows as their texts; what a cell shows (its mask, its
+// alignment) is worked out only for the cells drawn.
+class ListModel : public QAbstractTableModel {
 public:
-    explicit CellDelegate(ListView* list)
-        : QStyledItemDelegate(list)
+    explicit ListModel(ListView* list)
+        : QAbstractTableModel(list)
         , m_list(list)
     {
     }
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int column = index.column();
-        if (m_list->columnAlignment(column) != Qt::AlignLeft)
-            option->displayAlignment = m_list->columnAlignment(column) | Qt::AlignVCenter;
-        const QString mask = m_list->columnMask(column);
-        if (!mask.isEmpty())
-            option->text = plat::amountText(option->text, mask);
+        return parent.isValid() ? 0 : int(headers.size());
     }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows.size())
+            return {};
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return shown(index.row(), column);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(m_list->columnAlignment(column) | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= headers.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return headers.at(section);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(m_list->columnAlignment(section) | Qt::AlignVCenter);
+        return {};
+    }
+
+    QString cell(int row, int column) const
+    {
+        if (row < 0 || row >= rows.size())
+            return {};
+        return rows.at(row).value(column);
+    }
+
+    QString shown(int row, int column) const
+    {
+        const QString mask = m_list->columnMask(column);
+        return mask.isEmpty() ? cell(row, column) : plat::amountText(cell(row, column), mask);
+    }
+
+    void setHeaders(const QStringList& h)
+    {
+        beginResetModel();
+        headers = h;
+        endResetModel();
+    }
+
+    void appendHeader(const QString& text)
+    {
+        const int n = int(headers.size());
+        beginInsertColumns({}, n, n);
+        headers.append(text);
+        endInsertColumns();
+    }
+
+    void keepColumns(int count)
+    {
+        count = std::max(0, count);
+        if (count >= headers.size())
+            return;
+        beginRemoveColumns({}, count, int(headers.size()) - 1);
+        headers = headers.mid(0, count);
+        endRemoveColumns();
+    }
+
+    void setHeaderText(int column, const QString& text)
+    {
+        if (column < 0 || column >= headers.size())
+            return;
+        headers[column] = text;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+    void clearRows()
+    {
+        if (rows.isEmpty())
+            return;
+        beginResetModel();
+        rows.clear();
+        keys.clear();
+        endResetModel();
+    }
+
+    void appendRows(const QList<QStringList>& more)
+    {
+        if (more.isEmpty())
+            return;
+        const int n = int(rows.size());
+        beginInsertRows({}, n, n + int(more.size()) - 1);
+        rows.append(more);
+        keys.resize(rows.size());
+        endInsertRows();
+    }
+
+    void removeRowAt(int row)
+    {
+        if (row < 0 || row >= rows.size())
+            return;
+        beginRemoveRows({}, row, row);
+        rows.removeAt(row);
+        keys.removeAt(row);
+        endRemoveRows();
+    }
+
+    void setCell(int row, int column, const QString& text)
+    {
+        if (row < 0 || row >= rows.size() || column < 0)
+            return;
+        QStringList& r = rows[row];
+        while (r.size() <= column)
+            r.append(QString());
+        r[column] = text;
+        const QModelIndex at = index(row, std::min(column, std::max(0, int(headers.size()) - 1)));
+        emit dataChanged(at, at);
+    }
+
+    void sortBy(int column, Qt::SortOrder order)
+    {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        QList<int> order_(rows.size());
+        for (int i = 0; i < order_.size(); ++i)
+            order_[i] = i;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            const int c = QString::compare(rows.at(a).value(column), rows.at(b).value(column), Qt::CaseInsensitive);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        QList<QStringList> sortedRows;
+        QList<QVariant> sortedKeys;
+        QList<int> where(rows.size());
+        sortedRows.reserve(rows.size());
+        sortedKeys.reserve(keys.size());
+        for (int i = 0; i < order_.size(); ++i) {
+            sortedRows.append(rows.at(order_[i]));
+            sortedKeys.append(keys.value(order_[i]));
+            where[order_[i]] = i;
+        }
+        rows = std::move(sortedRows);
+        keys = std::move(sortedKeys);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& i : before)
+            after.append(index(where.value(i.row()), i.column()));
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<QVariant> keys;
 
 private:
     ListView* m_list;
 };
-class Item : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return QString::compare(text(col), other.text(col), Qt::CaseInsensitive) < 0;
-    }
-};
-} // namespace
 
 ListView::ListView(QWidget* parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
+    , m_model(new ListModel(this))
 {
+    setModel(m_model);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setColumnCount(0);
-    setItemDelegate(new CellDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFont(listFont());
     header()->setFont(listFont());
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
+    header()->setDefaultSectionSize(kDefaultColumnWidth);
+    header()->setMinimumSectionSize(0);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { plat::guard([&] { emit columnClicked(c); }); });
-    connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemClick(indexOfTopLevelItem(it) + 1); }); });
-    connect(this, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* it, int) { plat::guard([&] { emit itemDblClick(indexOfTopLevelItem(it) + 1); }); });
+    connect(this, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { plat::guard([&] { emit itemClick(i.row() + 1); }); });
+    connect(this, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { plat::guard([&] { emit itemDblClick(i.row() + 1); }); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
+    // Any change to the rows makes the page shown another one.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_shownPage.clear(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_shownPage.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_shownPage.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_shownPage.clear(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_shownPage.clear(); });
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { m_shownPage.clear(); });
 }
+
+ListView::~ListView() = default;
 
 void ListView::setMoreRows(std::function<bool()> more)
 {
@@ -93,11 +240,11 @@ void ListView::keyPressEvent(QKeyEvent* event)
 {
     // Moving the selection with the keys is an item click, as the
     // original control raised it.
-    QTreeWidgetItem* before = currentItem();
-    QTreeWidget::keyPressEvent(event);
-    QTreeWidgetItem* now = currentItem();
-    if (now && now != before)
-        plat::guard([&] { emit itemClick(indexOfTopLevelItem(now) + 1); });
+    const QModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now.row() != before.row())
+        plat::guard([&] { emit itemClick(now.row() + 1); });
 }
 
 QFont ListView::listFont()
@@ -107,7 +254,7 @@ QFont ListView::listFont()
 
 void ListView::changeEvent(QEvent* event)
 {
-    QTreeWidget::changeEvent(event);
+    QTreeView::changeEvent(event);
     // A screen scaled up keeps its lists' font: the columns' widths are
     // measured for it, and the header never follows a scaled font.
     if (event->type() == QEvent::FontChange && !m_keepingFont) {
@@ -123,31 +270,42 @@ void ListView::changeEvent(QEvent* event)
 
 void ListView::clearColumnHeaders()
 {
-    setColumnCount(0);
-    setHeaderLabels({});
+    m_model->setHeaders({});
 }
 
 void ListView::addColumnHeader(const QString& text, int width)
 {
-    const int n = columnCount();
-    setColumnCount(n + 1);
-    QTreeWidgetItem* h = headerItem();
-    h->setText(n, text);
+    const int n = columnHeaderCount();
+    m_model->appendHeader(text);
     if (width < 0)
         width = m_widths.value(n, kDefaultColumnWidth);
     setColumnWidth(n, width);
     scheduleFit();
-    if (m_alignments.contains(n))
-        h->setTextAlignment(n, m_alignments.value(n) | Qt::AlignVCenter);
 }
 
-int ListView::columnHeaderCount() const { return columnCount(); }
+int ListView::columnHeaderCount() const { return int(m_model->headers.size()); }
 
-QString ListView::columnHeaderText(int column) const { return headerItem()->text(column); }
+void ListView::setColumnCount(int count)
+{
+    if (count < columnHeaderCount()) {
+        m_model->keepColumns(count);
+        return;
+    }
+    while (columnHeaderCount() < count)
+        addColumnHeader(QString());
+}
+
+QString ListView::columnHeaderText(int column) const { return m_model->headers.value(column); }
+
+void ListView::setColumnHeaderText(int column, const QString& text)
+{
+    m_model->setHeaderText(column, text);
+    scheduleFit();
+}
 
 int ListView::headerWidth(int column) const
 {
-    const QString text = headerItem()->text(column);
+    const QString text = columnHeaderText(column);
     if (text.isEmpty())
         return 0;
     return QFontMetrics(header()->font()).horizontalAdvance(text)
@@ -177,11 +335,11 @@ int ListView::contentWidth(int column) const
     int need = headerWidth(column);
     // The rows a screenful shows; a code, a date or a number cannot be cut
     // anywhere, a text with blanks may end in an ellipsis.
-    const int rows = std::min(topLevelItemCount(), 100);
+    const int rows = std::min(itemCount(), 100);
     const QFontMetrics fm(font());
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    for (int r = 0; r < rows; ++r) {
-        const QString text = shownText(topLevelItem(r), column);
+    for (int r = 1; r <= rows; ++r) {
+        const QString text = itemText(r, column);
         if (text.trimmed().contains(QLatin1Char(' ')))
             continue;
         need = std::max(need, fm.horizontalAdvance(text) + margin);
@@ -194,7 +352,7 @@ void ListView::fitContents()
     // A column the screen made too narrow for its header or its whole
     // values takes what it needs from the column with the most room to
     // spare, so the row keeps the width the screen gave it.
-    const int n = columnCount();
+    const int n = columnHeaderCount();
     QList<int> need(n);
     for (int c = 0; c < n; ++c)
         need[c] = columnWidth(c) > 0 ? contentWidth(c) : 0;
@@ -230,8 +388,8 @@ void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_alignments.insert(column, alignment & Qt::AlignHorizontal_Mask);
     // A column not there yet takes it when it is added.
-    if (column < columnCount())
-        headerItem()->setTextAlignment(column, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    if (column < columnHeaderCount())
+        emit m_model->headerDataChanged(Qt::Horizontal, column, column);
     viewport()->update();
 }
 
@@ -259,91 +417,138 @@ void ListView::setAmountColumns(std::initializer_list<int> columns, const QStrin
     }
 }
 
-QString ListView::shownText(const QTreeWidgetItem* item, int column) const
-{
-    if (!item)
-        return {};
-    const QString mask = columnMask(column);
-    return mask.isEmpty() ? item->text(column) : plat::amountText(item->text(column), mask);
-}
-
 void ListView::clearItems()
 {
     m_more = nullptr;
-    clear();
+    m_model->clearRows();
 }
 
-QTreeWidgetItem* ListView::addItem(const QString& text)
+int ListView::addItem(const QString& text)
 {
-    auto* it = new Item(QStringList{text});
-    addTopLevelItem(it);
-    return it;
+    m_model->appendRows({QStringList{text}});
+    return itemCount();
 }
 
 void ListView::addSubItem(int index, const QString& text)
 {
-    QTreeWidgetItem* it = topLevelItem(index - 1);
-    if (!it)
+    if (index < 1 || index > itemCount())
         return;
     // Sub-items fill the next free cell of the row.
-    int col = 1;
-    while (col < it->columnCount())
-        ++col;
-    it->setText(col, text);
+    const int column = std::max<int>(1, int(m_model->rows.at(index - 1).size()));
+    m_model->setCell(index - 1, column, text);
 }
 
 void ListView::addRows(const QList<QStringList>& rows)
 {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& r : rows)
-        items.append(new Item(r));
-    // One insertion, drawn once.
-    const bool sorting = isSortingEnabled();
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    setSortingEnabled(false);
-    addTopLevelItems(items);
-    if (sorting)
-        setSortingEnabled(true);
-    setUpdatesEnabled(updates);
+    m_model->appendRows(rows);
     scheduleFit();
 }
 
-int ListView::itemCount() const { return topLevelItemCount(); }
+void ListView::removeItem(int index)
+{
+    m_model->removeRowAt(index - 1);
+}
+
+int ListView::itemCount() const { return int(m_model->rows.size()); }
 
 QString ListView::itemText(int index, int column) const
 {
-    return shownText(topLevelItem(index - 1), column);
+    return m_model->shown(index - 1, column);
 }
 
 QStringList ListView::rowTexts(int index) const
 {
     QStringList out;
-    const QTreeWidgetItem* it = topLevelItem(index - 1);
-    if (!it)
+    if (index < 1 || index > itemCount())
         return out;
-    for (int c = 0; c < columnCount(); ++c)
-        out << shownText(it, c);
+    for (int c = 0; c < columnHeaderCount(); ++c)
+        out << itemText(index, c);
     return out;
+}
+
+QString ListView::cellText(int index, int column) const
+{
+    return m_model->cell(index - 1, column);
+}
+
+void ListView::setItemText(int index, int column, const QString& text)
+{
+    m_model->setCell(index - 1, column, text);
+}
+
+QVariant ListView::itemKey(int index) const
+{
+    return m_model->keys.value(index - 1);
+}
+
+void ListView::setItemKey(int index, const QVariant& key)
+{
+    if (index >= 1 && index <= m_model->keys.size())
+        m_model->keys[index - 1] = key;
 }
 
 int ListView::selectedIndex() const
 {
-    const auto sel = selectedItems();
-    if (!sel.isEmpty())
-        return indexOfTopLevelItem(sel.first()) + 1;
-    return currentItem() ? indexOfTopLevelItem(currentItem()) + 1 : 0;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (!rows.isEmpty()) {
+        int first = rows.first().row();
+        for (const QModelIndex& i : rows)
+            first = std::min(first, i.row());
+        return first + 1;
+    }
+    return currentIndex().isValid() ? currentIndex().row() + 1 : 0;
 }
 
 void ListView::selectIndex(int index)
 {
-    QTreeWidgetItem* it = topLevelItem(index - 1);
-    clearSelection();
-    if (it) {
-        setCurrentItem(it);
-        it->setSelected(true);
-    }
+    selectionModel()->clearSelection();
+    if (index < 1 || index > itemCount())
+        return;
+    const QModelIndex at = m_model->index(index - 1, 0);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool ListView::isItemSelected(int index) const
+{
+    return index >= 1 && index <= itemCount() && selectionModel()->isRowSelected(index - 1, {});
+}
+
+void ListView::setItemSelected(int index, bool selected)
+{
+    if (index < 1 || index > itemCount())
+        return;
+    selectionModel()->select(m_model->index(index - 1, 0), (selected ? QItemSelectionModel::Select
+                                                                      : QItemSelectionModel::Deselect)
+                                                               | QItemSelectionModel::Rows);
+}
+
+QList<int> ListView::selectedItemIndexes() const
+{
+    QList<int> out;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        out << i.row() + 1;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QRect ListView::itemRect(int index) const
+{
+    if (index < 1 || index > itemCount())
+        return {};
+    const QModelIndex at = m_model->index(index - 1, 0);
+    QRect r = visualRect(at);
+    if (r.isEmpty())
+        return r;
+    // The whole row, as the user sees it selected.
+    r.setLeft(0);
+    r.setRight(std::max(r.right(), header()->length() - header()->offset() - 1));
+    return r.intersected(viewport()->rect()).isEmpty() ? QRect() : r;
+}
+
+void ListView::scrollToItemIndex(int index)
+{
+    if (index >= 1 && index <= itemCount())
+        scrollTo(m_model->index(index - 1, 0));
 }
 
 void ListView::setSortKey(int column)
@@ -367,7 +572,7 @@ void ListView::setSorted(bool sorted)
 void ListView::applySort()
 {
     if (m_sorted) {
-        sortItems(m_sortKey, m_sortOrder);
+        m_model->sortBy(m_sortKey, m_sortOrder);
         header()->setSortIndicatorShown(true);
         header()->setSortIndicator(m_sortKey, m_sortOrder);
     }

@@ -3,14 +3,18 @@
 // counted from 1 as the screens count them. Text sorts without regard to
 // case, as the original control did. Rows and headers share one font,
 // the screens' list font, whatever scale the screen is drawn at.
+// The rows are a model over the page read: a row is its texts, nothing
+// more, so a page of 500 rows costs what its strings cost.
 #include <QHash>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 namespace plat {
 
-class ListView : public QTreeWidget {
+class ListModel;
+
+class ListView : public QTreeView {
     Q_OBJECT
     Q_PROPERTY(bool FlatHeaders READ flatHeaders WRITE setFlatHeaders)
     Q_PROPERTY(int SortKey READ sortKey WRITE setSortKey)
@@ -22,6 +26,7 @@ public:
     static constexpr int kDefaultColumnWidth = 96; // 1440 twips
 
     explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
 
     // The font of every list: rows and headers alike.
     static QFont listFont();
@@ -31,7 +36,12 @@ public:
     void clearColumnHeaders();
     void addColumnHeader(const QString& text, int width = -1);
     int columnHeaderCount() const;
+    int columnCount() const { return columnHeaderCount(); }
+    // Keeps the first count columns shown; the rows keep their other cells
+    // (an ID read with the row and not shown).
+    void setColumnCount(int count);
     QString columnHeaderText(int column) const;
+    void setColumnHeaderText(int column, const QString& text);
     void setColumnHeaderWidth(int column, int width);
     // Column c takes the list's width / divisors[c], drawn once; a divisor of 0 leaves its column as it is.
     void fitColumns(std::initializer_list<double> divisors);
@@ -48,27 +58,41 @@ public:
     QString columnMask(int column) const;
     // Both at once for each column listed: a right-aligned amount.
     void setAmountColumns(std::initializer_list<int> columns, const QString& mask = QStringLiteral("#,0.00"));
-    // The text a cell shows (its mask applied).
-    QString shownText(const QTreeWidgetItem* item, int column) const;
 
     // Items (index from 1).
     void clearItems();
-    QTreeWidgetItem* addItem(const QString& text);
+    // Adds a row and returns its index.
+    int addItem(const QString& text);
     void addSubItem(int index, const QString& text);
     // Adds many rows at once (cell 0 is the item's text).
     void addRows(const QList<QStringList>& rows);
+    void removeItem(int index);
     // Rows fetched as the user scrolls: more() runs when the list is
     // scrolled to its end (or shows its end) and adds the next rows; it
     // returns false once nothing is left. Clearing the items drops it.
     void setMoreRows(std::function<bool()> more);
     bool hasMoreRows() const { return bool(m_more); }
     int itemCount() const;
+    // The text a cell shows (its mask applied).
     QString itemText(int index, int column = 0) const;
     QStringList rowTexts(int index) const;
+    // A cell as stored, shown or not (the cells after the shown columns too).
+    QString cellText(int index, int column) const;
+    void setItemText(int index, int column, const QString& text);
+    // A value kept with a row and never shown (its record's ID).
+    QVariant itemKey(int index) const;
+    void setItemKey(int index, const QVariant& key);
 
     // Selection (index from 1; 0 = none).
     int selectedIndex() const;
     void selectIndex(int index);
+    bool isItemSelected(int index) const;
+    void setItemSelected(int index, bool selected);
+    QList<int> selectedItemIndexes() const;
+    // Where a row is drawn, in the viewport's coordinates (empty when it
+    // is scrolled out of sight).
+    QRect itemRect(int index) const;
+    void scrollToItemIndex(int index);
 
     // Sorting as the screens drive it on a header click.
     int sortKey() const { return m_sortKey; }
@@ -84,6 +108,12 @@ public:
 
     bool flatHeaders() const { return m_flat; }
     void setFlatHeaders(bool flat);
+
+    // A page shown stays as it is while the same page of unchanged data is
+    // asked for again: the screens name the page they show, and the list
+    // forgets the name whenever its rows change.
+    QString shownPage() const { return m_shownPage; }
+    void setShownPage(const QString& page) { m_shownPage = page; }
 
 signals:
     // A header was clicked (column from 0).
@@ -107,6 +137,8 @@ private:
     // has set its widths and rows (at the next turn of the event loop).
     void scheduleFit();
     void fitContents();
+    ListModel* m_model;
+    QString m_shownPage;
     bool m_fitPending = false;
     std::function<bool()> m_more;
     bool m_fetching = false;

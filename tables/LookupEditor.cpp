@@ -310,7 +310,7 @@ void LookupEditor::setColumnWidths()
     }
     for (int i = 0; i < m_config.headers.size() && i < m_list->columnHeaderCount(); ++i)
         if (!m_config.headers[i].isEmpty())
-            m_list->headerItem()->setText(i, m_config.headers[i]);
+            m_list->setColumnHeaderText(i, m_config.headers[i]);
     m_list->show();
 }
 

@@ -97,7 +97,7 @@ void PickerDialog::buildLayout()
 bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport() &&
-        !m_list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        !m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
         ListView1_DblClick();
         return true;
     }

@@ -67,7 +67,7 @@ void PriceListScreen::RefreshArticoli(bool Refresh)
 void PriceListScreen::ListView2_ItemClick(int index)
 {
     plat::ListView* grid = listView(QStringLiteral("ListView2"));
-    const int selected = int(grid->selectedItems().size());
+    const int selected = int(grid->selectedItemIndexes().size());
     const qint64 id = rowId(grid, index);
     Datovia::DbRecordset item;
     if (id >= 0)
@@ -88,7 +88,7 @@ void PriceListScreen::ListView2_ItemClick(int index)
         setText(QStringLiteral("Costo"), QString());
     }
     // The row with the focus, normally the clicked one.
-    const int current = grid->currentItem() ? grid->indexOfTopLevelItem(grid->currentItem()) + 1 : index;
+    const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() + 1 : index;
     if (current >= 1 && current <= m_ricarichi.size()) {
         setText(QStringLiteral("Ricarico"), m_ricarichi.at(current - 1));
         setText(QStringLiteral("Sconto"), m_sconti.at(current - 1));
@@ -138,8 +138,8 @@ void PriceListScreen::percentValidate(const QString& box, QStringList& values)
         return;
     const QString value = text(box);
     const plat::ListView* grid = listView(QStringLiteral("ListView2"));
-    for (QTreeWidgetItem* item : grid->selectedItems()) {
-        const int n = grid->indexOfTopLevelItem(item);
+    for (const int i : grid->selectedItemIndexes()) {
+        const int n = i - 1;
         if (n >= 0 && n < values.size())
             values[n] = value;
     }

@@ -218,7 +218,7 @@ void FFatture::sizeColumns()
         docs->setColumnHeaderWidth(c, int(widths[c]));
     const char* headers[] = {"Data", "Destinatario", "Quota pagata", "Totale"};
     for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
-        docs->headerItem()->setText(c, QLatin1String(headers[c]));
+        docs->setColumnHeaderText(c, QLatin1String(headers[c]));
     docs->setVisible(true);
     auto* lines = list("ListView2");
     lines->setVisible(false);
@@ -272,12 +272,11 @@ void FFatture::GetList(int start, int length)
 void FFatture::ClearList()
 {
     auto* docs = list("ListView1");
-    for (int i = 0; i < docs->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = docs->topLevelItem(i);
-        const QString recipient = it->text(1);
+    for (int i = 1; i <= docs->itemCount(); ++i) {
+        const QString recipient = docs->cellText(i, 1);
         const int cut = recipient.indexOf(QLatin1Char('\n'));
         if (cut >= 0)
-            it->setText(1, recipient.left(cut).remove(QLatin1Char('\r')));
+            docs->setItemText(i, 1, recipient.left(cut).remove(QLatin1Char('\r')));
     }
 }
 

@@ -63,14 +63,13 @@ void FFatture::CalcIva()
     auto* lines = list("ListView2");
     const int row = lines->selectedIndex();
     if (row >= 1) {
-        QTreeWidgetItem* it = lines->topLevelItem(row - 1);
-        it->setText(Quantity, text(QStringLiteral("TxtQT")));
-        it->setText(Discount, text(QStringLiteral("TxtSC")));
-        const auto price = number(it->text(Price));
-        const auto discount = number(it->text(Discount));
+        lines->setItemText(row, Quantity, text(QStringLiteral("TxtQT")));
+        lines->setItemText(row, Discount, text(QStringLiteral("TxtSC")));
+        const auto price = number(lines->cellText(row, Price));
+        const auto discount = number(lines->cellText(row, Discount));
         const double unitDiscount = price && discount ? *discount * *price / 100 : 0;
-        if (const auto qty = number(it->text(Quantity)); qty && price)
-            it->setText(Amount, money(*qty * (*price - unitDiscount)));
+        if (const auto qty = number(lines->cellText(row, Quantity)); qty && price)
+            lines->setItemText(row, Amount, money(*qty * (*price - unitDiscount)));
     }
     setText(QStringLiteral("TxtImportoTotale"), QStringLiteral("0"));
     for (int i = 1; i <= lines->itemCount(); ++i) {
@@ -258,7 +257,7 @@ void FFatture::FCommand4_Click()
         return;
     const int row = lines->selectedIndex();
     if (row >= 1)
-        delete lines->topLevelItem(row - 1);
+        lines->removeItem(row);
     const int now = lines->selectedIndex();
     showLineFields(now);
     CalcIva();

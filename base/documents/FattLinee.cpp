@@ -143,9 +143,8 @@ void FattLinee::FCommand1_Click()
         lines->addRows({line});
         row = lines->itemCount();
     } else if (row >= 1) {
-        QTreeWidgetItem* it = lines->topLevelItem(row - 1);
         for (int c = 0; c < 8; ++c)
-            it->setText(c, line.at(c));
+            lines->setItemText(row, c, line.at(c));
     } else {
         // Nothing selected to change.
         accept();

@@ -24,10 +24,8 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
     const int idColumn = list->columnHeaderCount() - 1;
     if (idColumn < 0)
         return rows;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = list->topLevelItem(i);
-        it->setData(0, Qt::UserRole, it->text(idColumn).toLongLong());
-    }
+    for (int i = 1; i <= list->itemCount(); ++i)
+        list->setItemKey(i, list->cellText(i, idColumn).toLongLong());
     list->setColumnCount(idColumn); // the ID is not shown
     return rows;
 }

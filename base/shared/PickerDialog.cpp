@@ -186,7 +186,7 @@ void PickerDialog::fillList(const QString& condition, bool filtered)
                        QStringLiteral("select %1, ID from %2%3%4;").arg(columns, m_cfg.table, condition, m_cfg.order));
     for (int c = 0; c < m_cfg.headers.size() && c < lv->columnHeaderCount(); ++c)
         if (!m_cfg.headers.at(c).isEmpty())
-            lv->headerItem()->setText(c, m_cfg.headers.at(c));
+            lv->setColumnHeaderText(c, m_cfg.headers.at(c));
     if (lv->itemCount() > 0)
         lv->selectIndex(1);
     if (!m_cfg.details.isEmpty())

@@ -212,7 +212,7 @@ void RegistryScreen::showSortedPage(const QString& sql, QVariant& Start, QVarian
         plat::ListView* list = listView();
         for (int c = 0; c < headers.size() && c < list->columnHeaderCount(); ++c)
             if (!headers.at(c).isEmpty())
-                list->headerItem()->setText(c, headers.at(c));
+                list->setColumnHeaderText(c, headers.at(c));
         ignoreErrors([&] { afterResize(); });
     });
 }

@@ -166,7 +166,7 @@ private slots:
         openCustomers();
         selectTab(1);
         plat::ListView* list = f->list();
-        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        const QRect second = list->itemRect(2);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         const QPoint at = onRow ? second.center() : QPoint(second.center().x(), list->viewport()->height() - 5);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);

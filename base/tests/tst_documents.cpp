@@ -886,7 +886,7 @@ private slots:
         // A quantity that reads as no number is refused before anything is written.
         sql(QStringLiteral("drop trigger boom"));
         pickRow(docs(), 1);
-        lines()->topLevelItem(1)->setText(3, QStringLiteral("due"));
+        lines()->setItemText(2, 3, QStringLiteral("due"));
         clickOn("FCommand12");
         QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida."));
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
@@ -1070,7 +1070,7 @@ private slots:
         if (column < 0)
             typeIn("TxtSconto", value);
         else
-            lines()->topLevelItem(1)->setText(column, value); // as a paste would leave it
+            lines()->setItemText(2, column, value); // as a paste would leave it
         clickOn("BtnSalva");
         QCOMPARE(lastPrompt(), message);
         QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
@@ -1106,10 +1106,10 @@ private slots:
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
         open(QStringLiteral("Fattura"));
         pickRow(docs(), 1);
-        QVERIFY(lines()->topLevelItem(0));
+        QVERIFY(lines()->itemCount() > 0);
         for (int c = 0; c < 8; ++c)
             QCOMPARE(bool(lines()->columnAlignment(c) & Qt::AlignRight), c >= 3);
-        QVERIFY(docs()->topLevelItem(0));
+        QVERIFY(docs()->itemCount() > 0);
         for (int c = 0; c < 4; ++c)
             QCOMPARE(bool(docs()->columnAlignment(c) & Qt::AlignRight), c >= 2);
         auto* total = m_screen->findChild<QPlainTextEdit*>(QStringLiteral("TxtTotale"));
@@ -1244,8 +1244,8 @@ private slots:
         sql(QStringLiteral("update fatture set totale=1234.5"));
         open(QStringLiteral("Fattura"));
         QCOMPARE(rows(docs()), (QList<QStringList>{{"03/03/2026", "Rossi", "", "1.234,50"}}));
-        QCOMPARE(docs()->headerItem()->text(0), QStringLiteral("Data"));
-        QCOMPARE(docs()->headerItem()->text(2), QStringLiteral("Quota pagata"));
+        QCOMPARE(docs()->columnHeaderText(0), QStringLiteral("Data"));
+        QCOMPARE(docs()->columnHeaderText(2), QStringLiteral("Quota pagata"));
         // A type without documents: nothing to modify or delete.
         open(QStringLiteral("DDT"));
         QCOMPARE(docs()->itemCount(), 0);

@@ -105,8 +105,7 @@ class TstPriceLists : public QObject {
     void ctrlClickRow(int index)
     {
         plat::ListView* grid = list("ListView2");
-        QTreeWidgetItem* it = grid->topLevelItem(index - 1);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->visualItemRect(it).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->itemRect(index).center());
         settle();
     }
     QStringList storedRows(const QString& code)

@@ -925,7 +925,7 @@ void TstServices::tariffDeleteRefusedOrWithoutRow()
     QCOMPARE(sql("select count(*) from tariffe"), QStringLiteral("1"));
     clickTab(1);
     list()->clearSelection();
-    list()->setCurrentItem(nullptr);
+    list()->setCurrentIndex(QModelIndex());
     click(m_screen, "BtnElimina");
     QCOMPARE(m_boxes->count(), 1); // not even asked
     QCOMPARE(sql("select count(*) from tariffe"), QStringLiteral("1"));

@@ -190,7 +190,7 @@ void EventWizard::FCommand5_Click()
     auto* people = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     const int row = people->selectedIndex();
     if (row > 0)
-        delete people->topLevelItem(row - 1);
+        people->removeItem(row);
 }
 
 void EventWizard::TxtRpt_Validate()

@@ -295,10 +295,8 @@ void EventsScreen::GetRecord(qint64 ID)
                   true);
     people->setVisible(false);
     m_db->RetriveData(people, QVariant(1), QVariant(double(m_db->ResultRows())));
-    for (int i = 0; i < people->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = people->topLevelItem(i);
-        item->setText(3, eventAmount(item->text(3)));
-    }
+    for (int i = 1; i <= people->itemCount(); ++i)
+        people->setItemText(i, 3, eventAmount(people->cellText(i, 3)));
     sizeParticipantColumns();
     people->setVisible(true);
 }
@@ -540,7 +538,7 @@ void EventsScreen::FCommand1_Click()
     plat::ListView* people = listView(QStringLiteral("ListView2"));
     const int row = people->selectedIndex();
     if (row > 0)
-        delete people->topLevelItem(row - 1);
+        people->removeItem(row);
 }
 
 // Printed in order of first name; the list then stays in code order.
@@ -579,7 +577,7 @@ void EventsScreen::CmdPresente_Click()
     if (row < 1)
         return;
     const bool present = BRT2Base::isPressed(ctl(QStringLiteral("CmdPresente")));
-    people->topLevelItem(row - 1)->setText(4, present ? QStringLiteral("Sì") : QStringLiteral("No"));
+    people->setItemText(row, 4, present ? QStringLiteral("Sì") : QStringLiteral("No"));
 }
 
 void EventsScreen::TxtImportoDovuto_Change()
@@ -587,7 +585,7 @@ void EventsScreen::TxtImportoDovuto_Change()
     plat::ListView* people = listView(QStringLiteral("ListView2"));
     const int row = people->selectedIndex();
     if (row > 0)
-        people->topLevelItem(row - 1)->setText(3, text(QStringLiteral("TxtImportoDovuto")));
+        people->setItemText(row, 3, text(QStringLiteral("TxtImportoDovuto")));
 }
 
 void EventsScreen::sizeParticipantColumns()
@@ -609,7 +607,7 @@ void EventsScreen::afterResize()
     const char* headers[] = {"Data inizio", "Luogo", "Descrizione"};
     for (int c = 0; c < list->columnHeaderCount() && c < 3; ++c) {
         list->setColumnHeaderWidth(c, int(widths[c]));
-        list->headerItem()->setText(c, QLatin1String(headers[c]));
+        list->setColumnHeaderText(c, QLatin1String(headers[c]));
     }
     sizeParticipantColumns();
 }

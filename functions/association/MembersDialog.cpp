@@ -85,15 +85,15 @@ void MembersDialog::afterResize()
 void MembersDialog::FCommand1_Click()
 {
     const auto* members = findChild<plat::ListView*>(QStringLiteral("ListView2"));
-    for (int i = 0; m_target && i < members->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = members->topLevelItem(i);
-        if (!row->isSelected())
+    for (int i = 1; m_target && i <= members->itemCount(); ++i) {
+        if (!members->isItemSelected(i))
             continue;
+        const QString code = members->cellText(i, 0);
         bool listed = false;
         for (int t = 1; t <= m_target->itemCount() && !listed; ++t)
-            listed = m_target->itemText(t) == row->text(0);
+            listed = m_target->itemText(t) == code;
         if (!listed)
-            m_target->addRows({{row->text(0), row->text(1), row->text(2), QString(), QStringLiteral("No")}});
+            m_target->addRows({{code, members->cellText(i, 1), members->cellText(i, 2), QString(), QStringLiteral("No")}});
     }
     m_closing = true;
     accept();

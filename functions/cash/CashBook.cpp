@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QTreeWidgetItem>
 
 namespace BRT2Funzioni {
 

@@ -163,9 +163,8 @@ class TstDay : public QObject {
     void row(plat::ListView* list, int index)
     {
         QVERIFY2(list->itemCount() >= index, qPrintable(list->objectName()));
-        QTreeWidgetItem* it = list->topLevelItem(index - 1);
-        list->scrollToItem(it);
-        const QRect r = list->visualItemRect(it);
+        list->scrollToItemIndex(index);
+        const QRect r = list->itemRect(index);
         QVERIFY2(!r.isEmpty() && list->isVisible(), qPrintable(list->objectName()));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         settle();
@@ -227,7 +226,7 @@ class TstDay : public QObject {
                 if (l->itemText(i) == code)
                     found = i;
             QVERIFY2(found > 0, qPrintable(code));
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(found - 1)).center());
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->itemRect(found).center());
             settle();
             clickWhereDrawn(dialog, control(dialog, confirm));
             settle();
@@ -428,7 +427,7 @@ private slots:
             QCOMPARE(text(dialog, QStringLiteral("FCombo1")), QStringLiteral("(Cod. LI00000) Pubblico"));
             auto* l = control<plat::ListView>(dialog, QStringLiteral("ListView1"));
             QCOMPARE(l->itemText(1), QStringLiteral("AR00000"));
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(0)).center());
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->itemRect(1).center());
             clickWhereDrawn(dialog, control(dialog, QStringLiteral("BtnChiudi")));
             settle();
         });

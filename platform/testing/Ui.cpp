@@ -253,17 +253,16 @@ void scrollToLastRow(ListView* list)
 
 void pickRow(ListView* list, int index)
 {
-    QTreeWidgetItem* it = list->topLevelItem(index - 1);
-    if (!it) {
+    if (index < 1 || index > list->itemCount()) {
         qWarning("no row %d", index);
         return;
     }
-    list->scrollToItem(it);
-    const QRect r = list->visualItemRect(it);
+    list->scrollToItemIndex(index);
+    const QRect r = list->itemRect(index);
     if (r.isEmpty() || !list->isVisible()) {
         // A hidden list cannot take a real click: select as a click would.
-        list->setCurrentItem(it);
-        emit list->itemClicked(it, 0);
+        list->selectIndex(index);
+        emit list->itemClick(index);
     } else {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -272,13 +271,12 @@ void pickRow(ListView* list, int index)
 
 void doubleClickRow(ListView* list, int index)
 {
-    QTreeWidgetItem* it = list->topLevelItem(index - 1);
-    if (!it)
+    if (index < 1 || index > list->itemCount())
         return;
     pickRow(list, index);
-    const QRect r = list->visualItemRect(it);
+    const QRect r = list->itemRect(index);
     if (r.isEmpty() || !list->isVisible())
-        emit list->itemDoubleClicked(it, 0);
+        emit list->itemDblClick(index);
     else
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     settle();

@@ -57,7 +57,7 @@ private slots:
         connect(tabs, &TabStrip::Click, tabs, fail);
         connect(combo, &FCombo::Click, combo, fail);
         text->setText(QStringLiteral("x"));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(1).center());
         tabs->selectTab(2);
         combo->setListIndex(0);
         QCOMPARE(boxes.prompts(), QStringList(4, QStringLiteral("Il database è in uso.")));

@@ -15,8 +15,7 @@ namespace {
 // The leftmost and rightmost ink of a cell as drawn.
 QPair<int, int> inkSpan(ListView& list, int row, int column)
 {
-    QTreeWidgetItem* item = list.topLevelItem(row - 1);
-    QRect cell = list.visualItemRect(item);
+    QRect cell = list.itemRect(row);
     cell.setLeft(list.columnViewportPosition(column));
     cell.setWidth(list.columnWidth(column));
     const QImage drawn = list.viewport()->grab().toImage();

@@ -96,8 +96,8 @@ void FEventi::Form_Load()
 QStringList FEventi::selectedIds() const
 {
     QStringList ids;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i)
-        if (list()->topLevelItem(i)->isSelected())
+    for (int i = 0; i < list()->itemCount(); ++i)
+        if (list()->isItemSelected(i + 1))
             ids << m_ids.value(i);
     return ids;
 }
@@ -132,8 +132,8 @@ void FEventi::Command1_Click()
                 byEvent[row.value(0)].append({row.value(1), row.value(2), row.value(3)});
         });
     QString text;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-        if (!list()->topLevelItem(i)->isSelected())
+    for (int i = 0; i < list()->itemCount(); ++i) {
+        if (!list()->isItemSelected(i + 1))
             continue;
         const QList<Participant> people = byEvent.value(m_ids.value(i));
         text += padded(QStringLiteral("Cognome"), 30) + padded(QStringLiteral("Nome"), 30) +
@@ -173,8 +173,8 @@ void FEventi::FCommand1_Click()
         });
     QString text;
     double rates = 0;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-        if (!list()->topLevelItem(i)->isSelected())
+    for (int i = 0; i < list()->itemCount(); ++i) {
+        if (!list()->isItemSelected(i + 1))
             continue;
         const auto [registered, present] = counts.value(m_ids.value(i));
         const auto share = attendance(registered, present);

@@ -18,9 +18,8 @@ void selectRows(plat::ListView* list, const QList<int>& rows)
 {
     list->clearSelection();
     for (int row : rows) {
-        QTreeWidgetItem* item = list->topLevelItem(row - 1);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+        list->scrollToItemIndex(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->itemRect(row).center());
     }
     settle();
 }
@@ -92,7 +91,7 @@ private slots:
         QVERIFY(!s->chart()->marksVisible());
         QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
         press(s, QStringLiteral("FCommand3"));
-        QCOMPARE(list->selectedItems().size(), 6);
+        QCOMPARE(list->selectedItemIndexes().size(), 6);
         QCOMPARE(static_cast<FEventi*>(s)->selectedIds(), (QStringList{"2", "3", "4", "1", "5", "6"}));
     }
 

@@ -459,7 +459,7 @@ void Editors::budgetItems()
                                 "('Affitto', 'Uscita'), ('Vendite', 'Entrata')"));
     LookupEditor* s = tabletest::openEditor(QStringLiteral("VociBilancio"));
     QCOMPARE(rows(list(s)).value(0), (QStringList{QStringLiteral("Vendite"), QStringLiteral("Entrata")}));
-    QCOMPARE(list(s)->headerItem()->text(1), QStringLiteral("Entrata/Uscita"));
+    QCOMPARE(list(s)->columnHeaderText(1), QStringLiteral("Entrata/Uscita"));
     QVERIFY(isEnabled(s, QStringLiteral("Frame1")));
 
     click(s, QStringLiteral("BtnNuovo"));
@@ -488,8 +488,8 @@ void Editors::groupKinds()
     f.folder.sql(QStringLiteral("insert into [Categorie soci] (Codice, Descrizione, ClienteFornitore) values "
                                 "('G1', 'Rivenditori', 'Fornitori'), ('G2', 'Vari', 'Altro')"));
     LookupEditor* s = tabletest::openEditor(QStringLiteral("CatSoci"));
-    QCOMPARE(list(s)->headerItem()->text(1), QStringLiteral("Nome gruppo"));
-    QCOMPARE(list(s)->headerItem()->text(2), QStringLiteral("Tipologia"));
+    QCOMPARE(list(s)->columnHeaderText(1), QStringLiteral("Nome gruppo"));
+    QCOMPARE(list(s)->columnHeaderText(2), QStringLiteral("Tipologia"));
     QVERIFY(list(s)->flatHeaders());
     QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
     // An unknown kind is kept and the buttons stay as they were.

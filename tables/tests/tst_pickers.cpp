@@ -217,7 +217,7 @@ void Pickers::doubleClick()
         if (offRows) {
             QWidget* viewport = list(d)->viewport();
             const QPoint blank(viewport->width() / 2, viewport->height() - 2);
-            QVERIFY(!list(d)->itemAt(blank));
+            QVERIFY(!list(d)->indexAt(blank).isValid());
             QVERIFY(!text(d, QStringLiteral("TxtCodice")).isEmpty());
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, blank);
         } else {

@@ -195,7 +195,7 @@ void FScadenzario::build()
 bool FScadenzario::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ric->list->viewport() && event->type() == QEvent::MouseButtonRelease
-        && !m_ric->list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        && !m_ric->list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
         loadRecord(Ricevere, selectedId(Ricevere));
     return QWidget::eventFilter(watched, event);
 }
@@ -316,7 +316,7 @@ void FScadenzario::fillList(int tab)
     s.list->hide();
     setColumnWidths(s.list);
     if (tab == Versare && s.list->columnHeaderCount() > 0)
-        s.list->headerItem()->setText(0, QStringLiteral("Fornitore"));
+        s.list->setColumnHeaderText(0, QStringLiteral("Fornitore"));
     s.list->show();
     double total = 0;
     for (int r = 1; r <= s.list->itemCount(); ++r)

@@ -198,8 +198,7 @@ void TstModels::eachTemplatePreviewsASample()
     const bool keep = !qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT");
     for (int i = 1; i <= list->itemCount(); ++i) {
         // Chosen as the user does: a click on the template's name.
-        QTreeWidgetItem* item = list->topLevelItem(i - 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(i).center());
         QCOMPARE(form->pageCount(), 1);
         const QString pdf = testFolder.file(QStringLiteral("anteprima-%1.pdf").arg(i));
         dialogs.answerSave(pdf, 1);
