@@ -1,10 +1,15 @@
 // Keyset paging: a list query over one table, ordered by plain columns
-// ending with ID, continues a page from the previous page's last sort key
-// and ID instead of skipping rows with OFFSET, so a deep page costs what
-// the first does. Anything else pages by OFFSET.
+// (ascending or descending) ending with ID, reads the page after the rows
+// held from the last one's sort key and ID, and the page before them from
+// the first one's, instead of skipping rows with OFFSET, so a deep page
+// costs what the first does. Anything else pages by OFFSET.
 #include "framework/DataAccessPrivate.h"
 
+#include "platform/RuntimeError.h"
+
 #include <QRegularExpression>
+#include <algorithm>
+#include <bit>
 #include <cctype>
 
 namespace Datovia::detail {
@@ -155,12 +160,16 @@ std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
     if (!m.hasMatch())
         return {};
     auto plan = std::make_shared<KeysetPlan>();
-    static const QRegularExpression asc(QStringLiteral("\\s+asc$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"), QRegularExpression::CaseInsensitiveOption);
     for (QString term : items(m.captured(1))) {
-        term.remove(asc);
+        const auto d = direction.match(term);
+        const bool descending = d.hasMatch() && d.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        if (d.hasMatch())
+            term.chop(d.capturedLength(0));
         if (!plainColumn().match(term).hasMatch())
-            return {}; // DESC, COLLATE, an expression
+            return {}; // COLLATE, NULLS FIRST, an expression
         plan->terms << term.toUtf8();
+        plan->descending << descending;
     }
     if (plan->terms.isEmpty() || bareName(QString::fromUtf8(plan->terms.last())) != QLatin1String("id"))
         return {};
@@ -186,12 +195,87 @@ std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
     plan->from = sql.mid(from, (where >= 0 ? where : order) - from).trimmed();
     plan->where = where >= 0 ? sql.mid(where + 5, order - where - 5).trimmed() : QByteArray();
     plan->order = sql.mid(order).trimmed();
-    QByteArray keys;
-    for (const QByteArray& t : plan->terms)
-        keys += ", " + t;
-    plan->keyed = plan->select + keys + ' ' + plan->from + (plan->where.isEmpty() ? QByteArray() : " WHERE " + plan->where) +
-                  ' ' + plan->order;
+    plan->reversed = "ORDER BY ";
+    for (qsizetype i = 0; i < plan->terms.size(); ++i) {
+        plan->keys += ", " + plan->terms[i];
+        plan->reversed += (i ? ", " : "") + plan->terms[i] + (plan->descending[i] ? " ASC" : " DESC");
+    }
+    plan->keyed = plan->select + plan->keys + ' ' + plan->from +
+                  (plan->where.isEmpty() ? QByteArray() : " WHERE " + plan->where) + ' ' + plan->order;
     return plan;
+}
+
+bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool backward, std::vector<Cell>& cells,
+               std::string& pool, qint64& got)
+{
+    const KeysetPlan& plan = *r.plan;
+    const int shown = int(r.columns.size());
+    const qsizetype k = plan.terms.size();
+    const QByteArray where = plan.where.isEmpty() ? QByteArray() : " AND (" + plan.where + ")";
+    const QByteArray order = backward ? plan.reversed : plan.order;
+    const auto read = [&](const QByteArray& condition, const QList<const Cell*>& values) {
+        const QByteArray text = plan.select + plan.keys + ' ' + plan.from + " WHERE " + condition + where + ' ' +
+                                order + " LIMIT " + QByteArray::number(limit - got);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_column_count(st) != shown + int(k)) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            const Cell& v = *values[i];
+            switch (v.type) {
+            case SQLITE_INTEGER: sqlite3_bind_int64(st, i + 1, v.value); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(st, i + 1, std::bit_cast<double>(v.value)); break;
+            default: sqlite3_bind_text(st, i + 1, r.pool.data() + v.value, int(v.length), SQLITE_TRANSIENT);
+            }
+        }
+        const int rc = stepInto(st, sqlite3_step(st), limit, cells, pool, got);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            raiseDb(db);
+        return true;
+    };
+    // The rows past (v1, ..., vk) in list order are, one group after the
+    // other: those sharing v1..vk-1 and past vk on the last key, then
+    // those sharing v1..vk-2 and past vk-1, and so on up to the rows past
+    // v1. Each group is one statement that starts in the index exactly
+    // where its rows begin, so no row outside the page is visited. NULL
+    // sorts first: going up (ascending forwards, descending backwards)
+    // the rows past a NULL are the values, going down the rows past a
+    // value are the smaller values and then the NULLs.
+    if (r.cell(row, shown + int(k - 1)).type == SQLITE_NULL)
+        return false;
+    for (qsizetype level = k - 1; level >= 0 && got < limit; --level) {
+        QByteArray same;
+        QList<const Cell*> values;
+        for (qsizetype i = 0; i < level; ++i) {
+            const Cell& v = r.cell(row, shown + int(i));
+            same += plan.terms[i] + (v.type == SQLITE_NULL ? " IS NULL AND " : " = ? AND ");
+            if (v.type != SQLITE_NULL)
+                values << &v;
+        }
+        const Cell& v = r.cell(row, shown + int(level));
+        const QByteArray& c = plan.terms[level];
+        const bool up = plan.descending[level] == backward;
+        if (v.type == SQLITE_NULL) {
+            if (up && !read(same + c + " IS NOT NULL", values))
+                return false;
+            continue;
+        }
+        if (!read(same + c + (up ? " > ?" : " < ?"), values + QList<const Cell*>{&v}))
+            return false;
+        if (!up && level < k - 1 && got < limit && !read(same + c + " IS NULL", values))
+            return false;
+    }
+    if (backward) {
+        // Read nearest first: put back in list order.
+        const size_t width = size_t(shown + k);
+        for (qint64 a = 0, b = got - 1; a < b; ++a, --b)
+            std::swap_ranges(cells.begin() + ptrdiff_t(a * width), cells.begin() + ptrdiff_t((a + 1) * width),
+                             cells.begin() + ptrdiff_t(b * width));
+    }
+    return true;
 }
 
 } // namespace Datovia::detail

@@ -17,9 +17,6 @@ using namespace detail;
 
 namespace detail {
 
-// Appends the rows of a stepped statement to r, at most limit of them;
-// returns the engine's code after the last row taken (SQLITE_ROW: the limit
-// was reached and more rows may follow; the next row is not read).
 int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, std::string& pool, qint64& got)
 {
     const int n = sqlite3_column_count(st);
@@ -103,61 +100,6 @@ void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringLis
     r.open = true;
 }
 
-// The rows after row (from 0) of a result with a keyset plan, at most
-// limit of them, as a prepared statement; null when it cannot be made.
-sqlite3_stmt* continuation(sqlite3* db, const Result& r, qint64 row, qint64 limit)
-{
-    const KeysetPlan& plan = *r.plan;
-    const int shown = int(r.columns.size());
-    const qsizetype k = plan.terms.size();
-    // After (v1, ..., ID) in ascending order, NULLs first:
-    //   c1 >= v1 AND (c1 > v1 OR (c2 >= v2 AND (c2 > v2 OR ... ID > id)))
-    // (a NULL v: c IS NOT NULL OR (c IS NULL AND ...)); the leading range
-    // lets the engine start in the index.
-    QList<const Cell*> values;
-    QByteArray condition;
-    QByteArray close;
-    for (qsizetype i = 0; i < k; ++i) {
-        const Cell& v = r.cell(row, shown + int(i));
-        const QByteArray& c = plan.terms[i];
-        if (i == k - 1) {
-            if (v.type == SQLITE_NULL)
-                return nullptr;
-            condition += c + " > ?";
-            values << &v;
-        } else if (v.type == SQLITE_NULL) {
-            condition += "(" + c + " IS NOT NULL OR (" + c + " IS NULL AND ";
-            close += "))";
-        } else {
-            condition += "(" + c + " >= ? AND (" + c + " > ? OR ";
-            close += "))";
-            values << &v << &v;
-        }
-    }
-    condition += close;
-    QByteArray keys;
-    for (const QByteArray& t : plan.terms)
-        keys += ", " + t;
-    const QByteArray text = plan.select + keys + ' ' + plan.from + " WHERE " +
-                            (plan.where.isEmpty() ? QByteArray() : "(" + plan.where + ") AND ") + condition + ' ' +
-                            plan.order + " LIMIT " + QByteArray::number(limit);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st ||
-        sqlite3_column_count(st) != shown + int(k)) {
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        const Cell& v = *values[i];
-        switch (v.type) {
-        case SQLITE_INTEGER: sqlite3_bind_int64(st, i + 1, v.value); break;
-        case SQLITE_FLOAT: sqlite3_bind_double(st, i + 1, std::bit_cast<double>(v.value)); break;
-        default: sqlite3_bind_text(st, i + 1, r.pool.data() + v.value, int(v.length), SQLITE_TRANSIENT);
-        }
-    }
-    return st;
-}
-
 QByteArray bareStatement(const QByteArray& sql)
 {
     qsizetype end = sql.size();
@@ -168,30 +110,55 @@ QByteArray bareStatement(const QByteArray& sql)
 
 void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
 {
-    // The page right after a row held continues from that row's sort key,
-    // as long as nothing changed since it was read.
+    // A page next to the rows held continues from their sort key, as long
+    // as nothing changed since they were read: the page after continues
+    // from the row before it, a page before (or overlapping the start of)
+    // the rows held goes back from the first of them. Either way one row
+    // past the page tells whether another page follows.
     const bool unchanged = stampOf(db) == r.stamp;
     noteChanges(db, r);
-    sqlite3_stmt* st = nullptr;
-    if (r.plan && unchanged && from > 0 && r.first <= from - 1 && from - 1 < r.first + r.held)
-        st = continuation(db, r, from - 1, count + 1);
-    // One row past the page tells whether another page follows.
-    const QByteArray page = "SELECT * FROM (" + bareStatement(r.plan ? r.plan->keyed : r.sql) + ") LIMIT " +
-                            QByteArray::number(count + 1) + " OFFSET " + QByteArray::number(from);
-    if (!st && (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
-                sqlite3_column_count(st) != int(r.columns.size() + r.keys()))) {
-        sqlite3_finalize(st);
-        const QByteArray sql = r.sql;
-        materialise(db, r, sql, {}); // not a plain query: read whole
-        return;
-    }
     std::vector<Cell> cells;
     std::string pool;
     qint64 got = 0;
-    const int rc = stepInto(st, sqlite3_step(st), count + 1, cells, pool, got);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        raiseDb(db);
+    bool read = false;
+    if (r.plan && unchanged && from > 0 && r.first <= from - 1 && from - 1 < r.first + r.held) {
+        read = keyedRows(db, r, from - 1, count + 1, false, cells, pool, got);
+    } else if (r.plan && unchanged && r.held > 0 && from < r.first && r.first <= from + count &&
+               (r.first + r.held > from + count || (r.rows >= 0 && r.first + r.held >= r.rows))) {
+        const qint64 before = r.first - from;
+        read = keyedRows(db, r, r.first, before, true, cells, pool, got) && got == before;
+        // Then the rows held, up to one past the page.
+        const size_t width = r.columns.size() + size_t(r.keys());
+        for (qint64 row = r.first; read && row < std::min(r.first + r.held, from + count + 1); ++row, ++got)
+            for (size_t c = 0; c < width; ++c) {
+                Cell cell = r.cell(row, int(c));
+                if (cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB) {
+                    const qint64 at = qint64(pool.size());
+                    pool.append(r.pool.data() + cell.value, cell.length);
+                    cell.value = at;
+                }
+                cells.push_back(cell);
+            }
+    }
+    if (!read) {
+        cells.clear();
+        pool.clear();
+        got = 0;
+        const QByteArray page = "SELECT * FROM (" + bareStatement(r.plan ? r.plan->keyed : r.sql) + ") LIMIT " +
+                                QByteArray::number(count + 1) + " OFFSET " + QByteArray::number(from);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, page.constData(), int(page.size()), &st, nullptr) != SQLITE_OK || !st ||
+            sqlite3_column_count(st) != int(r.columns.size() + r.keys())) {
+            sqlite3_finalize(st);
+            const QByteArray sql = r.sql;
+            materialise(db, r, sql, {}); // not a plain query: read whole
+            return;
+        }
+        const int rc = stepInto(st, sqlite3_step(st), count + 1, cells, pool, got);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            raiseDb(db);
+    }
     r.cells = std::move(cells);
     r.pool = std::move(pool);
     r.first = from;

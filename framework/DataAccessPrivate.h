@@ -38,14 +38,28 @@ struct Column {
 };
 
 // How a list query continues from a page's last sort key (see
-// DataAccessKeyset): its parts, its sort columns (the last is ID) and the
-// statement that reads them after the shown columns.
+// DataAccessKeyset): its parts, its sort columns (the last is ID) with
+// their directions, the order reversed, and the statement that reads the
+// keys after the shown columns.
 struct KeysetPlan {
-    QByteArray select, from, where, order, keyed;
+    QByteArray select, from, where, order, reversed, keys, keyed;
     QList<QByteArray> terms;
+    QList<bool> descending;
 };
 // The plan of a statement, or none when it must page by OFFSET.
 std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& sql);
+
+struct Result;
+// Appends to cells the rows next to row (from 0) of a result with a
+// keyset plan, in list order, until got reaches limit: the rows after it,
+// or (backward) the nearest rows before it. False when the statement
+// cannot be made; an engine error is raised.
+bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool backward, std::vector<Cell>& cells,
+               std::string& pool, qint64& got);
+// Steps a statement (rc from its first step) appending its rows to cells,
+// until got reaches limit; returns the engine's code after the last row
+// taken (SQLITE_ROW: more rows may follow; the next is not read).
+int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, std::string& pool, qint64& got);
 
 // Calls at(i) for each character of sql that stands outside quotes,
 // bracketed names and parentheses (the delimiters themselves excluded).

@@ -1,0 +1,171 @@
+// Pages of a list continue from the sort key of the rows next to them,
+// after and before, in either direction of each key; and they read only
+// the rows of the page.
+#include "framework/DataAccess.h"
+#include "framework/DataAccessPrivate.h"
+#include "framework/tests/ErrorOf.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace Datovia;
+using plat::testing::TestFolder;
+
+namespace {
+
+// 1,700 rows: texts differing only in case, ties, NULL texts and numbers.
+void fill(TestFolder& folder)
+{
+    folder.sql(QStringLiteral(
+        "CREATE TABLE t (ID INTEGER PRIMARY KEY, c TEXT(50) COLLATE NOCASE, n DOUBLE);"
+        "CREATE INDEX t_c ON t (c);"
+        "CREATE INDEX t_c_down ON t (c DESC, ID);"
+        "CREATE INDEX t_n ON t (n, c, ID);"
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1700) "
+        "INSERT INTO t (c, n) SELECT CASE WHEN i % 7 = 0 THEN NULL WHEN i % 3 = 0 THEN 'Abc' || (i % 50) "
+        "ELSE 'abc' || (i % 50) END, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 37) / 4.0 END FROM k;"));
+}
+
+// A statement function that fails for the IDs in g_poisoned: the rows a
+// read must not touch.
+QSet<qint64> g_poisoned;
+
+void allowed(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (g_poisoned.contains(sqlite3_value_int64(argv[0])))
+        sqlite3_result_error(context, "a row outside the page was read", -1);
+    else
+        sqlite3_result_int(context, 1);
+}
+
+QList<QStringList> rowsOf(const detail::Result& r, qint64 from, qint64 count)
+{
+    QList<QStringList> rows;
+    for (qint64 row = from; row < from + count && row < r.first + r.held; ++row)
+        rows << r.rowTexts(row);
+    return rows;
+}
+
+} // namespace
+
+class TstKeyset : public QObject {
+    Q_OBJECT
+private slots:
+    // Forwards to the end and back to the start, one page at a time, and a
+    // page overlapping the start of the rows held: each page holds exactly
+    // its rows of the whole ordered result, and whether a next page exists
+    // stays right.
+    void pagesBothWays_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("text key with ties and NULLs") << "select c, ID from t order by c, ID";
+        QTest::newRow("number, text, filtered") << "select c, n, ID from t where n > 2 order by n, c, ID";
+        QTest::newRow("descending key, NULLs last") << "select c, ID from t order by c desc, ID";
+        QTest::newRow("descending ID") << "select c, ID from t order by c, ID desc";
+        QTest::newRow("all descending") << "select n, c, ID from t order by n desc, c desc, ID desc";
+        QTest::newRow("mixed, filtered") << "select n, ID from t where n >= 1 order by n desc, c, ID";
+        QTest::newRow("ID alone, descending") << "select c, ID from t order by ID desc";
+        QTest::newRow("qualified columns") << "select t.c, t.ID from t order by t.c desc, t.ID asc";
+    }
+    void pagesBothWays()
+    {
+        QFETCH(QString, sql);
+        TestFolder folder;
+        fill(folder);
+        DataAccess da;
+        da.Connect();
+        const QList<QStringList> whole = da.ReadAll(sql);
+        QVERIFY(whole.size() > 1000);
+        const qint64 total = whole.size();
+        const qint64 last = (total - 1) / 500 * 500 + 1;
+        QList<qint64> starts;
+        for (qint64 s = 1; s <= last; s += 500)
+            starts << s;
+        for (qint64 s = last - 500; s >= 1; s -= 500)
+            starts << s;
+        starts << 501 << 301 << 1 << 1001 << 801;
+        for (qint64 start : starts) {
+            da.Execute(sql, true);
+            QCOMPARE(da.ReadRows(start, 500), whole.mid(start - 1, 500));
+            QCOMPARE(da.RowsUpTo(start + 500), std::min(total, start + 500));
+        }
+    }
+
+    // A read next to the rows held touches the rows of the page and the
+    // one after it, however deep: the rows before a page are never read
+    // (by OFFSET they would be), in either direction.
+    void readsOnlyThePage_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("ascending") << "select c, ID from t where allowed(ID) order by c, ID";
+        QTest::newRow("descending, NULLs last") << "select c, ID from t where allowed(ID) order by c desc, ID";
+        QTest::newRow("three keys") << "select n, ID from t where allowed(ID) order by n, c, ID";
+        QTest::newRow("all descending") << "select c, ID from t where allowed(ID) order by c desc, ID desc";
+    }
+    void readsOnlyThePage()
+    {
+        QFETCH(QString, sql);
+        TestFolder folder;
+        fill(folder);
+        detail::Handle db(detail::openFile(folder.mainDatabase(), true));
+        QCOMPARE(sqlite3_create_function(db.get(), "allowed", 1, SQLITE_UTF8, nullptr, allowed, nullptr, nullptr),
+                 SQLITE_OK);
+        g_poisoned.clear();
+        detail::Result whole;
+        detail::materialise(db.get(), whole, sql.toUtf8(), {});
+        QCOMPARE(whole.held, 1700);
+        // The rows before row from, and those past the page and the one row
+        // more, fail when read.
+        const auto poisonAllBut = [&](qint64 from, qint64 count) {
+            g_poisoned.clear();
+            for (qint64 row = 0; row < whole.held; ++row)
+                if (row < from || row > from + count)
+                    g_poisoned.insert(whole.rowTexts(row).last().toLongLong());
+        };
+        detail::Result r;
+        detail::materialise(db.get(), r, sql.toUtf8(), {}, 501);
+        QVERIFY(r.plan);
+        for (qint64 from : {500, 1000, 1500, 1000, 500, 0}) {
+            poisonAllBut(from, 500);
+            detail::readPage(db.get(), r, from, 500);
+            QCOMPARE(rowsOf(r, from, 500), rowsOf(whole, from, 500));
+        }
+        // The same page out of reach of the rows held is read by OFFSET.
+        poisonAllBut(1500, 500);
+        QVERIFY(errorOf([&] { detail::readPage(db.get(), r, 1500, 500); }) != 0);
+        g_poisoned.clear();
+    }
+
+    // After another workstation's change the page is read as the rows are
+    // now, not continued from the rows read before it.
+    void changeByAnotherConnection_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("row added before") << "insert into t (c, n) values ('Ab', 1)";
+        QTest::newRow("rows deleted before") << "delete from t where c like 'abc0%' or c like 'abc1%'";
+        QTest::newRow("key changed across the pages") << "update t set c = 'zz' where ID in (3, 5, 8)";
+    }
+    void changeByAnotherConnection()
+    {
+        QFETCH(QString, change);
+        TestFolder folder;
+        fill(folder);
+        DataAccess da, other;
+        da.Connect();
+        other.Connect();
+        const QString sql = QStringLiteral("select c, ID from t order by c desc, ID");
+        for (qint64 start : {1, 501, 1001})
+            da.Execute(sql, true), da.ReadRows(start, 500);
+        QVERIFY(other.Execute(change, false));
+        const QList<QStringList> whole = other.ReadAll(sql);
+        for (qint64 start : {501, 1001, 501, 1}) {
+            da.Execute(sql, true);
+            QCOMPARE(da.ReadRows(start, 500), whole.mid(start - 1, 500));
+            QCOMPARE(da.RowsUpTo(start + 500), std::min<qint64>(whole.size(), start + 500));
+        }
+    }
+};
+
+QTEST_MAIN(TstKeyset)
+#include "tst_keyset.moc"
