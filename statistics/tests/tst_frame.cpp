@@ -437,6 +437,29 @@ private slots:
         QCOMPARE(blanks(-3), QString());
     }
 
+    // A data row: values in their columns, a value too long for its column
+    // going on under itself instead of running into the next one.
+    void reportRows_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("values that fit") << QStringList{"A1", "Resistenza", "5"}
+                                         << "A1        Resistenza     5\r\n";
+        QTest::newRow("a value as wide as its column keeps a blank")
+            << QStringList{"0123456789", "Vite", "5"} << "012345678 Vite           5\r\n9\r\n";
+        QTest::newRow("a long text breaks at a blank")
+            << QStringList{"A1", "Vite a testa esagonale", "1.234,50"}
+            << "A1        Vite a testa   1.234,50\r\n          esagonale\r\n";
+        QTest::newRow("the last value runs on") << QStringList{"A1", "Vite", "1.234.567.890,50"}
+                                                << "A1        Vite           1.234.567.890,50\r\n";
+    }
+    void reportRows()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, expected);
+        QCOMPARE(reportRow(cells, {10, 15}), expected);
+    }
+
     void names()
     {
         QCOMPARE(shortName(QString(20, QLatin1Char('a'))), QString(20, QLatin1Char('a')));
