@@ -544,8 +544,8 @@ class TstPrintCheck : public QObject {
         return {lastPrinted(), values};
     }
 
-    // The sales per article over a period, its text printed.
-    Printed articleStatistics()
+    // The sales per article over a period, its text or its chart printed.
+    Printed articleStatistics(bool chart = false)
     {
         const QStringList values = insertLongest("articoli", {"Codice", "Descrizione"});
         sql(QStringLiteral("insert into MagazzinoC (data, causale, codice, [quantità], imponibile, [codice listino]) "
@@ -562,10 +562,12 @@ class TstPrintCheck : public QObject {
         control<DTPicker>(screen, QStringLiteral("DTPicker1"))->setDate(QDate(2027, 1, 1));
         control<DTPicker>(screen, QStringLiteral("DTPicker2"))->setDate(QDate(2027, 12, 31));
         click(screen, "Command1");
-        click(screen, "FCommand2");
+        click(screen, chart ? "FCommand1" : "FCommand2");
         Printed p{lastPrinted(), values};
         // Quantity and amount (quantity times price) as the report writes them.
         p.values << plat::numberText(1234567) << plat::formatNumber(1234567 * 1234.5, QStringLiteral("#,0.00"));
+        if (chart)  // the chart is labelled by code and marks the amount
+            p.values = QStringList{values[0], p.values.last()};
         BRT2Statistiche::resetScreens();
         return p;
     }
@@ -608,6 +610,8 @@ class TstPrintCheck : public QObject {
             return lookupList(QStringLiteral("VociBilancio"), "Voci di bilancio", {"Denominazione"}, "FCommand3");
         if (printout == QLatin1String("statistica vendite articoli"))
             return articleStatistics();
+        if (printout == QLatin1String("grafico vendite articoli"))
+            return articleStatistics(true);
         if (printout.startsWith(QLatin1String("documento ")))
             return salesDocument(printout.mid(10));
         return makers.value(printout, [] { return Printed{}; })();
@@ -643,7 +647,7 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(name);
         for (const char* name : {"carta intestata logo a sinistra", "carta intestata logo al centro", "scheda lavoro",
                                  "ricezione apparecchiatura", "ricezione apparecchiature", "elenco banche",
-                                 "elenco voci di bilancio", "statistica vendite articoli"})
+                                 "elenco voci di bilancio", "statistica vendite articoli", "grafico vendite articoli"})
             QTest::newRow(name) << QString::fromUtf8(name);
         for (const char* type : {"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale", "Ordine a fornitore"})
             QTest::newRow(type) << QStringLiteral("documento ") + QString::fromUtf8(type);

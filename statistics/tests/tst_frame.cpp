@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(s->reportText(), QStringLiteral("x"));
     }
 
-    // The chart prints itself as one picture inside its print margins.
+    // The chart prints itself as one picture inside its print margins,
+    // drawn from its commands so that its labels are text on the page.
     void printChart()
     {
         StatisticsScreen* s = stattest::open<Vendite>();
@@ -257,6 +258,13 @@ private slots:
         QVERIFY(box.left() >= page.width() * 0.149 && box.right() <= page.width() * 0.851);
         QVERIFY(box.top() >= page.height() * 0.349 && box.bottom() <= page.height() * 0.651);
         QVERIFY(!pictures[0].picture.isNull());
+        QVERIFY(!pictures[0].drawing.isNull());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("grafico.pdf"));
+        QVERIFY(plat::writePdf(pdf, printer.last()));
+        const QString text = plat::testing::pdfText(pdf);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(text.contains(QStringLiteral("A%1").arg(i)), qPrintable(text));
     }
 
     // Points keep their value, label and colour; Clear empties the series;
