@@ -1,6 +1,7 @@
 #include "functions/cash/CashScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/ColumnBounds.h"
@@ -204,7 +205,8 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
         list->clearItems();
         m_ids->ClearRecords();
         m_ids->ClearFields();
-        if (!m_db->Execute(QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + m_tail, true))
+        if (!m_db->Execute(
+                QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + BRT2Base::orderedById(m_tail), true))
             return;
         Datovia::DbRecordset page;
         m_db->GetData(page, Start, Length);
