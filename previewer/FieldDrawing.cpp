@@ -316,7 +316,7 @@ void DrawTextField(const PrintField& field, PrinterObject& device, const FontTyp
 
     double valW = 0, valH = 0;
     if (!value.isEmpty()) {
-        attempt([&] { ref::setFont(field.Font.Name, field.Font.Size); });
+        attempt([&] { ref::setFont(field.Font.Name, field.valueSize()); });
         if (!multi)
             attempt([&] { value = FitText(value, roundEven(rw), roundEven(rh - capGap), true); });
         attempt([&] { valW = scaled(dw, ref::pageWidth(), ref::textWidth(value)); });
@@ -346,7 +346,7 @@ void DrawTextField(const PrintField& field, PrinterObject& device, const FontTyp
     attempt([&] { device.setFontSize(MatchFontSize(device)); });
     attempt([&] { DrawTextBlock(device, caption, x + dw / 400, y + dh / 800, capW, 0, false); });
 
-    attempt([&] { ref::setFontSize(field.Font.Size); });
+    attempt([&] { ref::setFontSize(field.valueSize()); });
     attempt([&] { device.setFontSize(MatchFontSize(device)); });
     attempt([&] {
         if (device.TextHeight(value) > device.TextHeight(QString()))
@@ -375,7 +375,7 @@ void DrawPictureField(PrinterObject& device, qint16& x, qint16& y, qint16& w, qi
 
 QString FitColumnText(const PrintField& field)
 {
-    ref::setFont(field.Font.Name, field.Font.Size);
+    ref::setFont(field.Font.Name, field.valueSize());
     double rw = 0, rh = 0;
     attempt([&] { rw = scaled(ref::pageWidth(), kDesignWidth, field.W - 1); });
     attempt([&] { rh = scaled(ref::pageHeight(), kDesignHeight, field.H - 1); });

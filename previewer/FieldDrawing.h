@@ -29,6 +29,11 @@ struct PrintField {
     bool Right = false;
     FontType Font;
     QString Name;
+    // The value's size when the layout made it smaller to fit; 0 keeps
+    // Font.Size. The caption keeps the field's own size.
+    quint8 ValueSize = 0;
+
+    double valueSize() const { return ValueSize != 0 ? ValueSize : Font.Size; }
 };
 
 // Runs one step of a drawing on its own: a step that fails leaves what it

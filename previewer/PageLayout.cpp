@@ -16,8 +16,9 @@ int PageLayout::GetLineCount(int rowLines) const
     // than one row still gets one, or the document would print no lines.
     double limit = std::numeric_limits<double>::infinity();
     bool examined = false;
-    for (int i = 1; i <= m_tpl.count(); ++i) {
-        const report::TemplateField& f = m_tpl.Fields[i];
+    const report::Template& tpl = placed();
+    for (int i = 1; i <= tpl.count(); ++i) {
+        const report::TemplateField& f = tpl.Fields[i];
         if (f.List != 1 || f.Visible != 1)
             continue;
         attempt([&] {
@@ -26,6 +27,9 @@ int PageLayout::GetLineCount(int rowLines) const
                 plat::raise(plat::ErrDivisionByZero);
             const double usable = std::nearbyint(ref::pageHeight() / (kDesignHeight / f.H)
                                                  - ref::textHeight(QStringLiteral("\r\n")));
+            // A row's lines at the size the column's values print at.
+            if (i < m_places.size() && m_places[i].Size != 0)
+                ref::setFontSize(m_places[i].Size);
             const double rows = std::nearbyint(usable / (ref::textHeight(QString()) * rowLines));
             limit = qMin(limit, rows);
             examined = true;
@@ -45,32 +49,51 @@ int PageLayout::GetPageCount() const
     return qMax(1, pages);
 }
 
+QList<PrintField> PageLayout::detailColumns() const
+{
+    QList<PrintField> columns = GetDetailColumns(placed());
+    // The columns come in template order: the records with List set.
+    int c = 0;
+    for (int i = 1; i <= m_placed.count() && i < m_places.size() && c < columns.size(); ++i) {
+        const report::TemplateField& f = m_placed.Fields[i];
+        if (f.Visible == 1 && f.Kind == 0 && f.List == 1)
+            columns[c++].ValueSize = m_places[i].Size;
+    }
+    return columns;
+}
+
 void PageLayout::DrawReport(int page, PrinterObject& device)
 {
-    QList<PrintField> columns = GetDetailColumns(m_tpl);
-    QString measure = QStringLiteral("%1 %2 %3 %4").arg(m_data.serial()).arg(m_data.rowCount());
+    QString measure = QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(m_data.serial())
+                          .arg(m_data.rowCount())
+                          .arg(qHash(report::encodeTemplate(m_tpl)));
     attempt([&] { measure = measure.arg(ref::pageWidth()).arg(ref::pageHeight()); });
-    for (const PrintField& c : columns)
-        measure += QStringLiteral("|%1 %2 %3 %4 %5").arg(c.Name).arg(c.W).arg(c.H).arg(c.Font.Name).arg(c.Font.Size);
     if (measure != m_measuredFor) {
+        m_places.clear();
+        attempt([&] { m_places = FitFields(m_tpl, m_data); });
+        m_placed = PlacedTemplate(m_tpl, m_places);
+        m_measuredFor = measure;
+        QList<PrintField> measured = detailColumns();
         m_rowLines = 0;
-        attempt([&] { m_rowLines = MeasureDetailRows(columns, m_data); });
-        // Measuring leaves the cells of the last row behind.
-        columns = GetDetailColumns(m_tpl);
+        attempt([&] { m_rowLines = MeasureDetailRows(measured, m_data); });
         m_rowsPerPage = RowsPerPage;
         attempt([&] { m_rowsPerPage = GetLineCount(m_rowLines); });
-        m_measuredFor = measure;
     }
+    QList<PrintField> columns = detailColumns();
     const int rowLines = m_rowLines;
     RowsPerPage = m_rowsPerPage;
     if (zoom == 100)
         PageCount = GetPageCount();
 
-    const int count = m_tpl.count();
+    const report::Template& tpl = placed();
+    const int count = tpl.count();
     for (int i = 1; i <= count; ++i) {
-        const report::TemplateField& f = m_tpl.Fields[i];
+        const report::TemplateField& f = tpl.Fields[i];
         if (f.Kind == 0 && f.Visible == 1 && f.List == 0) {
             PrintField p = printFieldOf(f);
+            if (i < m_places.size())
+                p.ValueSize = m_places[i].Size;
             p.Value = m_data.GetRecordValue(f.Name);
             if (f.Image != 0) {
                 attempt([&] {

@@ -3,6 +3,7 @@
 // reference printer whatever the device), how many pages the document
 // needs, and the drawing of one page: the header fields (the same on
 // every page), pictures, page numbers and the page's slice of the rows.
+#include "previewer/FittedLayout.h"
 #include "previewer/ReportData.h"
 
 #include <functional>
@@ -26,11 +27,17 @@ public:
     std::function<void(int i, int count)> progress;
 
 private:
+    // The detail columns of the placed template, at their fitted sizes.
+    QList<PrintField> detailColumns() const;
+    const report::Template& placed() const { return m_measuredFor.isEmpty() ? m_tpl : m_placed; }
+
     const report::Template& m_tpl;
     const ReportData& m_data;
-    // The rows are measured once, not on every page: again only when the
-    // columns, the data or the reference sheet change.
+    // The fields are fitted and the rows measured once, not on every page:
+    // again only when the template, the data or the reference sheet change.
     QString m_measuredFor;
+    report::Template m_placed;
+    QList<FieldPlace> m_places;
     int m_rowLines = 0;
     int m_rowsPerPage = 0;
 };

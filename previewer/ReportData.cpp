@@ -208,14 +208,15 @@ FontType GetRowFont(const QList<PrintField>& columns)
     FontType kept;
     double tallest = 0;
     for (const PrintField& c : columns) {
-        if (c.Font.Size == 0)
+        if (c.valueSize() == 0)
             continue;
         try {
-            ref::setFont(c.Font.Name, c.Font.Size);
+            ref::setFont(c.Font.Name, c.valueSize());
             const double h = std::nearbyint(ref::textHeight(QString()));
             if (h > tallest) {
                 tallest = h;
                 kept = c.Font;
+                kept.Size = quint8(c.valueSize());
             }
         } catch (const plat::RuntimeError&) {
         }

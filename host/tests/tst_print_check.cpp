@@ -2,6 +2,7 @@
 // each is rendered to PDF, its text extracted with pdftotext, and every
 // word of every value must be found there whole. A value cut at the margin,
 // written over the next column or cut at its box loses words.
+#include "base/documents/ReportData.h"
 #include "base/printing/LabelSheet.h"
 #include "base/printing/LabelSources.h"
 #include "base/printing/PersonListReport.h"
@@ -18,15 +19,24 @@
 #include "functions/cash/ReceiptScreen.h"
 #include "functions/conformity/ConformityModule.h"
 #include "functions/conformity/ConformityScreen.h"
+#include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
 #include "platform/DataReport.h"
 #include "platform/Handles.h"
+#include "platform/ListView.h"
 #include "platform/Printer.h"
 #include "platform/TextPrint.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "previewer/Form1.h"
+#include "previewer/Startup.h"
+#include "shared/TemplateFile.h"
+
+#include <QAction>
+#include <QPointer>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,6 +52,7 @@ namespace {
 struct Printed {
     plat::PrintDocument document;
     QStringList values;  // what was typed, each to be found whole
+    QString pdf = {};    // a printout the program wrote as PDF itself
 };
 
 // The longest values the schema allows, made of short words that are
@@ -78,16 +89,21 @@ private:
 };
 
 // The PDF is kept in BRONTESA_PRINT_CHECK_DIR when it is set, to be looked at.
-QString pdfText(const plat::PrintDocument& document, const QString& name)
+QString pdfText(const Printed& printed, const QString& name)
 {
     QTemporaryDir dir;
     const QString keep = qEnvironmentVariable("BRONTESA_PRINT_CHECK_DIR");
     const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("stampa.pdf"))
                                        : keep + QLatin1Char('/') + QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) +
                                              QStringLiteral(".pdf");
+    QFile::remove(pdf);
     QString error;
-    if (!plat::writePdf(pdf, document, &error))
+    if (!printed.pdf.isEmpty()) {
+        if (!QFile::copy(printed.pdf, pdf))
+            return QStringLiteral("<no pdf written>");
+    } else if (!plat::writePdf(pdf, printed.document, &error)) {
         return QStringLiteral("<no pdf: %1>").arg(error);
+    }
     QProcess extract;
     extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                                                QStringLiteral("-")});
@@ -323,6 +339,99 @@ class TstPrintCheck : public QObject {
         return {lastPrinted(), values};
     }
 
+    // A sales document of the type with the longest values its card holds,
+    // printed by the previewer through the type's delivered template to PDF.
+    // The values to find are those of the template's visible fields.
+    Printed salesDocument(const QString& type)
+    {
+        Datovia::DbRecordset company;
+        for (const char* c : {"ragione sociale", "titolare", "indirizzo", "cap", "comune", "ncivico", "Telefono",
+                              "Telefono2", "Cellulare", "fax", "partita iva", "codice fiscale", "capitale sociale",
+                              "numero iscrizione tribunale", "tribunale di", "numero di iscrizione alla cciaa"})
+            company.AddFieldName(QString::fromUtf8(c));
+        company.AddNewRecord();
+        for (int i = 0; i < company.FieldsCount(); ++i)
+            company.SetFieldValue(0, i, longest("azienda", company.GetFieldName(i).toUtf8().constData()));
+        const QString amount = QStringLiteral("1.234.567,89");
+        QHash<QString, QString> head{
+            {"Tipo di documento", type},
+            {"Dati azienda", BRT2Base::FillDatiAzienda(company)},
+            {"Numero documento", "999999"},
+            {"Data documento", "31/12/2027"},
+            {"Destinatario", longest("clienti", "Ragione sociale") + "\r\n" + longest("clienti", "Indirizzo") + "\r\n" +
+                                 longest("clienti", "cap") + ' ' + longest("clienti", "Numero civico") + ' ' +
+                                 longest("clienti", "località")},
+            {"Destinazione", longest("fatture", "Luogo di destinazione")},
+            {"Codice fiscale", longest("fatture", "Codice fiscale")},
+            {"Partita iva", longest("fatture", "Partita Iva")},
+            {"Condizioni di pagamento", longest("fatture", "Condizioni di pagamento")},
+            {"Banca", longest("fatture", "Banca")},
+            {"C/C", longest("fatture", "CC")},
+            {"Cab", longest("fatture", "CAB")},
+            {"Abi", longest("fatture", "Abi")},
+            {"Bic", longest("fatture", "BIC")},
+            {"Iban", longest("fatture", "IBAN")},
+            {"Annotazioni", longest("fatture", "Annotazione")},
+            {"Aspetto esteriore dei beni", longest("fatture", "AspettoEBeni")},
+            {"Peso lordo", longest("fatture", "PesoLordo")},
+            {"Colli", longest("fatture", "Colli")},
+            {"Porto", longest("fatture", "Porto")},
+            {"Trasporto a cura di", longest("fatture", "TrasportoACuraDi")},
+            {"Data inizio trasporto", longest("fatture", "DataInizio")},
+            {"Ora inizio trasporto", longest("fatture", "OraInizio")},
+            {"Vettore", longest("fatture", "Vettore")},
+            {"Causale del trasporto", longest("fatture", "Causale")},
+            {"Sconto %", "99,99"},
+            {"Iva %", "22\r\n10\r\n5\r\n4\r\n"},
+            {"Imposta", "271.604,93\r\n123.456,79\r\n61.728,39\r\n49.382,72\r\n"},
+            {"Imponibile per aliquota", "1.234.567,89\r\n1.234.567,88\r\n1.234.567,87\r\n1.234.567,86\r\n"}};
+        for (const char* c : {"Importo totale", "Spese bancarie", "Spese di trasporto", "Imponibile", "Importo netto",
+                              "Totale spese", "Totale imposta", "Totale"})
+            head.insert(QString::fromUtf8(c), amount);
+        QStringList header;
+        for (const QString& c : BRT2Base::reportHeaderColumns())
+            header << head.value(c);
+        QList<QStringList> details;
+        for (int i = 0; i < 3; ++i)
+            details << QStringList{longest("dettaglifatture", "Codice"), longest("dettaglifatture", "Descrizione"),
+                                   longest("dettaglifatture", "UM"), "9.999,99", "123.456,78", "99,99",
+                                   amount, "22"};
+        if (!BRT2Base::writeReportRows(type, header, details))
+            return {};
+
+        const QString folder = deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + type;
+        // The window deletes itself when it closes.
+        QPointer<stampiro::Form1> preview(
+            stampiro::startPreviewer({QStringLiteral("-0"), QLatin1Char('-') + folder + QLatin1Char('/'), QLatin1Char('-') + type}));
+        if (!preview)
+            return {};
+        const QString templateFile = preview->findChild<plat::ListView*>(QStringLiteral("ListView1"))->itemText(1);
+        const QString pdf = m_folder->file(QStringLiteral("documento.pdf"));
+        DialogRecorder dialogs;
+        dialogs.answerSave(pdf, 1);
+        preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+        preview->close();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList values;
+        const report::Template tpl = report::readTemplateFile(folder + QLatin1Char('/') + templateFile, type).read;
+        for (int i = 1; i <= tpl.count(); ++i) {
+            const report::TemplateField& f = tpl.Fields[i];
+            if (f.Visible != 1 || f.Kind != 0 || f.Image != 0 || f.Numbering != 0)
+                continue;
+            if (f.List == 1) {
+                const int c = int(BRT2Base::reportDetailColumns().indexOf(f.Name));
+                for (const QStringList& row : details)
+                    values << row.value(c);
+            } else {
+                values << head.value(f.Name).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            }
+        }
+        values.removeAll(QString());
+        return {{}, values, pdf};
+    }
+
     Printed make(const QString& printout)
     {
         const QHash<QString, std::function<Printed()>> makers{
@@ -342,6 +451,8 @@ class TstPrintCheck : public QObject {
             {"inventario", [this] { return warehouse(QStringLiteral("inventory")); }},
             {"articoli sotto scorta", [this] { return warehouse(QStringLiteral("out of stock")); }},
         };
+        if (printout.startsWith(QLatin1String("documento ")))
+            return salesDocument(printout.mid(10));
         return makers.value(printout, [] { return Printed{}; })();
     }
 
@@ -370,14 +481,16 @@ private slots:
               "etichette clienti", "libro cassa", "ricevuta", "beni", "bilancio", "elenco clienti", "movimenti di magazzino", "inventario",
               "articoli sotto scorta"})
             QTest::newRow(name) << QString::fromUtf8(name);
+        for (const char* type : {"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale", "Ordine a fornitore"})
+            QTest::newRow(type) << QStringLiteral("documento ") + QString::fromUtf8(type);
     }
     void everyValueIsPrinted()
     {
         QFETCH(QString, printout);
         const Printed printed = make(printout);
-        QVERIFY2(printed.document.pageCount() > 0, "nothing was printed");
+        QVERIFY2(printed.document.pageCount() > 0 || QFile::exists(printed.pdf), "nothing was printed");
         QVERIFY(!printed.values.isEmpty());
-        const QString page = pdfText(printed.document, printout);
+        const QString page = pdfText(printed, printout);
         const QStringList lost = missing(page, printed.values);
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("not on the page: ") + lost.join(QStringLiteral(" | ")) +
                                            QStringLiteral("\n") + page.left(4000)));

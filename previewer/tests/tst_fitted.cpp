@@ -1,0 +1,249 @@
+// Values too long for their boxes: printed smaller down to the least
+// print size, wrapped, and where that is not enough the box grows and what
+// lies below it moves down; the lines give up the room and the page breaks
+// follow. Every word of every value reaches the page.
+#include "PreviewFixture.h"
+#include "RecordingSurface.h"
+
+#include "previewer/FittedLayout.h"
+#include "previewer/PageLayout.h"
+
+#include "platform/PrintPage.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace stampiro;
+using namespace previewtest;
+
+namespace {
+
+// Words "w001 w002 ..." up to the length: each word unique.
+QString words(int length, QChar tag = QLatin1Char('w'))
+{
+    QString out;
+    for (int n = 1; out.size() < length; ++n)
+        out += tag + QStringLiteral("%1 ").arg(n, 3, 10, QLatin1Char('0'));
+    return out.left(length).trimmed();
+}
+
+// The words of the text that no drawn page shows.
+QStringList lostWords(const QString& text, const QString& drawn)
+{
+    QStringList lost;
+    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (!drawn.contains(w))
+            lost << w;
+    return lost;
+}
+
+QString drawn(PageLayout& layout, int page)
+{
+    RecordingSurface surface;
+    PrinterObject d;
+    d.SetDevice(&surface);
+    layout.DrawReport(page, d);
+    return surface.joined();
+}
+
+// The template's fields by name: a header row and the detail columns.
+report::Template headerTemplate(const QList<report::TemplateField>& fields)
+{
+    report::Template t;
+    t.Header.ModelName = QStringLiteral("Fattura");
+    for (const report::TemplateField& f : fields)
+        t.Fields.append(f);
+    return t;
+}
+
+int record(const report::Template& t, const QString& name)
+{
+    for (int i = 1; i <= t.count(); ++i)
+        if (t.Fields[i].Name == name)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class FittedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void headerValueFits_data();
+    void headerValueFits();
+    void fieldsBelowAGrownBoxMoveDown();
+    void linesGiveUpTheRoomAndPagesFollow();
+    void footerStaysOnThePage();
+    void columnPrintsSmallerOnlyForAWordTooWide_data();
+    void columnPrintsSmallerOnlyForAWordTooWide();
+};
+
+void FittedTest::headerValueFits_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<bool>("grown");
+    QTest::newRow("fits as it is") << "Rossi S.r.l." << 40 << false << false;
+    QTest::newRow("wraps in a box with room") << words(90) << 80 << false << false;
+    QTest::newRow("one line too wide prints smaller") << words(55) << 40 << true << false;
+    QTest::newRow("three lines in a box for two print smaller")
+        << QStringLiteral("Rossi S.r.l.\r\nVia Roma 1\r\n10100 Torino") << 50 << true << false;
+    QTest::newRow("too long at the least size: the box grows") << words(255) << 40 << true << true;
+}
+
+void FittedTest::headerValueFits()
+{
+    QFETCH(QString, value);
+    QFETCH(int, height);
+    QFETCH(bool, smaller);
+    QFETCH(bool, grown);
+    PreviewFixture fx;
+    fx.createTables();
+    fx.addHeader(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13,10) || '")), {});
+    const ReportData data = fx.load();
+    const report::Template t =
+        headerTemplate({headerField(QStringLiteral("Destinatario"), QStringLiteral("Spett.le"), 20, 20, 300, qint16(height))});
+    const QList<FieldPlace> places = FitFields(t, data);
+    QCOMPARE(places[1].Size < 10, smaller);
+    QVERIFY(places[1].Size >= plat::kLeastPrintSize);
+    QCOMPARE(places[1].H > height, grown);
+    QCOMPARE(places[1].Y, qint16(20));
+    PageLayout layout(t, data);
+    QCOMPARE(lostWords(value, drawn(layout, 0)), QStringList());
+}
+
+void FittedTest::fieldsBelowAGrownBoxMoveDown()
+{
+    PreviewFixture fx;
+    fx.createTables();
+    fx.sql(QStringLiteral("insert into \"Fattura-Intestazione\" (Destinatario, Totale, \"Iva %\") values ('%1', '99,00', '22')")
+               .arg(words(255)));
+    const ReportData data = fx.load();
+    const report::Template t = headerTemplate({
+        headerField(QStringLiteral("Destinatario"), QStringLiteral("Spett.le"), 20, 20, 300, 40),
+        headerField(QStringLiteral("Iva %"), QStringLiteral("Iva"), 330, 20, 100, 40),   // beside it
+        headerField(QStringLiteral("Totale"), QStringLiteral("Totale"), 20, 60, 300, 40),  // under it
+        headerField(QStringLiteral("Logo"), QStringLiteral("Logo"), 330, 60, 100, 40),    // under the one beside
+    });
+    const QList<FieldPlace> places = FitFields(t, data);
+    const int grown = places[1].H - 40;
+    QVERIFY(grown > 0);
+    QCOMPARE(places[2].Y, qint16(20));
+    QCOMPARE(places[3].Y, qint16(60 + grown));
+    QCOMPARE(places[4].Y, qint16(60 + grown));  // rows of boxes stay rows
+    PageLayout layout(t, data);
+    const QString page = drawn(layout, 0);
+    QVERIFY(page.contains(QStringLiteral("99,00")));
+    QCOMPARE(lostWords(words(255), page), QStringList());
+}
+
+void FittedTest::linesGiveUpTheRoomAndPagesFollow()
+{
+    PreviewFixture fx;
+    fx.createTables();
+    fx.addHeader(words(255), QStringLiteral("99,00"));
+    fx.addRows(30);
+    const ReportData data = fx.load();
+    report::Template t = fx.standardTemplate(12);
+    const int destinatario = record(t, QStringLiteral("Destinatario"));
+    const int codice = record(t, QStringLiteral("Codice"));
+    t.Fields[destinatario].H = 40;
+    t.Fields[codice].Y = t.Fields[record(t, QStringLiteral("Descrizione"))].Y = t.Fields[record(t, QStringLiteral("Quantità"))].Y = 100;
+    for (const char* c : {"Codice", "Descrizione", "Quantità"})
+        t.Fields[record(t, QString::fromUtf8(c))].H = PreviewFixture::boxHeightFor(12) + 200;
+
+    const QList<FieldPlace> places = FitFields(t, data);
+    const int grown = places[destinatario].H - 40;
+    QVERIFY(grown > 0);
+    QCOMPARE(places[codice].Y, qint16(100 + grown));
+    QCOMPARE(places[codice].Y + places[codice].H, t.Fields[codice].Y + t.Fields[codice].H);
+
+    // The shorter boxes hold fewer rows than with a short recipient, and
+    // every row is printed once over the pages.
+    PageLayout layout(t, data);
+    drawn(layout, 0);
+    const int rows = layout.RowsPerPage;
+    PreviewFixture shortFx;
+    shortFx.createTables();
+    shortFx.addHeader(QStringLiteral("Rossi"), QStringLiteral("99,00"));
+    shortFx.addRows(30);
+    const ReportData shortData = shortFx.load();
+    PageLayout shortLayout(t, shortData);
+    drawn(shortLayout, 0);
+    QVERIFY2(rows < shortLayout.RowsPerPage, qPrintable(QStringLiteral("%1 rows").arg(rows)));
+    QString all;
+    for (int page = 0; page < layout.PageCount; ++page)
+        all += drawn(layout, page);
+    QCOMPARE(all.count(QStringLiteral("Articolo ")), 30);
+    QVERIFY(all.contains(QStringLiteral("Articolo 30")));
+    QCOMPARE(layout.PageCount, (30 + rows - 1) / rows);
+}
+
+void FittedTest::footerStaysOnThePage()
+{
+    PreviewFixture fx;
+    fx.createTables();
+    fx.addHeader(QStringLiteral("Rossi"), words(255));
+    fx.addRows(3);
+    const ReportData data = fx.load();
+    report::Template t = fx.standardTemplate(10);
+    const int totale = record(t, QStringLiteral("Totale"));
+    const int codice = record(t, QStringLiteral("Codice"));
+    const int listBottom = t.Fields[codice].Y + t.Fields[codice].H;
+    t.Fields[totale].Y = qint16(kDesignHeight - 30);
+    t.Fields[totale].H = 28;
+    const QList<FieldPlace> places = FitFields(t, data);
+    QVERIFY(places[totale].H > 28);
+    QCOMPARE(places[totale].Y + places[totale].H, int(kDesignHeight));
+    // The lines end where the moved footer leaves them room.
+    const int overflow = int(kDesignHeight) - 30 + 28 + (places[totale].H - 28) - int(kDesignHeight);
+    QCOMPARE(places[codice].Y + places[codice].H, listBottom - overflow);
+    PageLayout layout(t, data);
+    QCOMPARE(lostWords(words(255), drawn(layout, 0)), QStringList());
+}
+
+void FittedTest::columnPrintsSmallerOnlyForAWordTooWide_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("quantitySmaller");
+    QTest::addColumn<int>("rowLines");
+    QTest::newRow("short values: as designed") << "2" << "Vite" << false << 1;
+    QTest::newRow("a number wider than its column prints smaller, whole") << "1.234.567,89" << "Vite" << true << 1;
+    QTest::newRow("a long description wraps at its size") << "2" << words(255) << false << 0;
+}
+
+void FittedTest::columnPrintsSmallerOnlyForAWordTooWide()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, description);
+    QFETCH(bool, quantitySmaller);
+    QFETCH(int, rowLines);
+    PreviewFixture fx;
+    fx.createTables();
+    fx.sql(QStringLiteral("insert into \"Fattura-Dettagli\" (Codice, Descrizione, \"Quantità\") values ('C1', '%1', '%2')")
+               .arg(description, quantity));
+    const ReportData data = fx.load();
+    report::Template t = fx.standardTemplate(40);
+    const int quantita = record(t, QStringLiteral("Quantità"));
+    const int descrizione = record(t, QStringLiteral("Descrizione"));
+    t.Fields[quantita].W = 48;
+    const QList<FieldPlace> places = FitFields(t, data);
+    QCOMPARE(places[quantita].Size < 10, quantitySmaller);
+    QCOMPARE(places[descrizione].Size, quint8(10));
+    // At its size the number stays on one line of its column.
+    PrintField column = GetDetailColumns(t)[2];
+    column.ValueSize = places[quantita].Size;
+    column.Value = quantity + QStringLiteral("\r\n");
+    QCOMPARE(FitColumnText(column), quantity + QStringLiteral("\r\n"));
+    PageLayout layout(t, data);
+    const QString page = drawn(layout, 0);
+    QVERIFY2(page.contains(quantity), qPrintable(page));
+    QCOMPARE(lostWords(description, page), QStringList());
+    if (rowLines > 0)
+        QCOMPARE(layout.RowsPerPage, 1);
+}
+
+QTEST_MAIN(FittedTest)
+#include "tst_fitted.moc"
