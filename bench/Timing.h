@@ -16,16 +16,16 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Posted events delivered, layouts done, and the window painted (grabbed)
-// so that nothing the user waits for is left out of the time.
+// Posted events delivered, layouts done, and what changed on the window
+// painted, as the next frame on a display paints it, so that nothing the
+// user waits for is left out of the time (and nothing he does not).
 inline void settle(QWidget* shown = nullptr)
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     if (shown && shown->isVisible()) {
-        QWidget* window = shown->window();
-        window->repaint();
-        (void)window->grab();
+        QEvent frame(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(shown->window(), &frame);
     }
 }
 

@@ -100,12 +100,15 @@ double listFill(const QString& sql)
     for (int c = 0; c < (rows.isEmpty() ? 1 : int(rows.first().size())); ++c)
         list.addColumnHeader(QStringLiteral("c%1").arg(c));
     list.show();
-    return medianOf(
-        [&] {
-            list.clearItems();
-            list.addRows(rows);
-            QCoreApplication::processEvents();
-        });
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(bench::timed(
+            [&] {
+                list.clearItems();
+                list.addRows(rows);
+            },
+            &list));
+    return median(runs);
 }
 
 double aggregate(const QString& sql)

@@ -109,6 +109,11 @@ public:
     // exists without counting the whole result. A page read holds one row
     // past its end, so asking right after it reads nothing more.
     qint64 RowsUpTo(qint64 Limit) const;
+    // A name for rows Start..Start+Length-1 of SQL as the database holds
+    // them now: the same name later means the same rows, so a list showing
+    // them need not read them again. Empty when that cannot be told (no
+    // connection, an open transaction, a query on the clock).
+    QString PageName(const QString& SQL, qint64 Start, qint64 Length) const;
     // The open result's column names, and the texts of its rows from Start
     // (from 1), at most Length of them, by the rules of GetData but
     // without the in-memory table's capacity.

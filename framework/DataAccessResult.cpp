@@ -140,6 +140,23 @@ Result& DataAccess::Private::openResult() const
     return *result;
 }
 
+QString DataAccess::PageName(const QString& SQL, qint64 Start, qint64 Length) const
+{
+    const QByteArray sql = SQL.toUtf8();
+    if (!d->db || d->txActive || dependsOnTheMoment(sql))
+        return {};
+    const Stamp now = stampOf(d->db);
+    if (now.dataVersion < 0 || now.schemaVersion < 0)
+        return {};
+    return QStringLiteral("%1/%2/%3/%4/%5/%6")
+        .arg(now.ownChanges)
+        .arg(now.dataVersion)
+        .arg(now.schemaVersion)
+        .arg(Start)
+        .arg(Length)
+        .arg(SQL);
+}
+
 std::shared_ptr<Result> DataAccess::Private::reuse(const QByteArray& sql)
 {
     if (txActive || dependsOnTheMoment(sql))

@@ -381,8 +381,9 @@ QString selectedRowFault(plat::ListView* tree)
         for (int c = 0; c < std::max(1, tree->columnCount()); ++c)
             texts << QStringLiteral("Prova");
         const QString page = tree->shownPage();
+        const qint64 pageRows = tree->shownPageRows();
         tree->addRows({texts});
-        tree->setShownPage(page);
+        tree->setShownPage(page, pageRows);
         sample = true;
     }
     const QList<int> before = tree->selectedItemIndexes();
@@ -398,8 +399,9 @@ QString selectedRowFault(plat::ListView* tree)
         tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     if (sample) {
         const QString page = tree->shownPage();
+        const qint64 pageRows = tree->shownPageRows();
         tree->removeItem(1);
-        tree->setShownPage(page);
+        tree->setShownPage(page, pageRows);
     }
     if (drawn.isNull() || area.isEmpty())
         return {};

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -184,11 +186,59 @@ private:
     ListView* m_list;
 };
 
+namespace {
+
+// A cell is its text on the row's colours: drawn straight, without the
+// style's item machinery (a text layout per cell), which made a page
+// slower to show than to read.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(ListView* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : !(option.state & QStyle::State_Active)  ? QPalette::Inactive
+                                                                                   : QPalette::Normal;
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+            const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+            painter->setFont(option.font);
+            painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            const QFontMetrics& fm = option.fontMetrics;
+            const QString shown = fm.horizontalAdvance(text) <= room.width()
+                                      ? text
+                                      : fm.elidedText(text, Qt::ElideRight, room.width());
+            painter->drawText(room, int(m_list->columnAlignment(index.column()) | Qt::AlignVCenter) | Qt::TextSingleLine,
+                              shown);
+        }
+        if (m_list->gridLines()) {
+            painter->setPen(option.palette.color(group, QPalette::Midlight));
+            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+            painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        }
+    }
+
+private:
+    ListView* m_list;
+};
+
+} // namespace
+
 ListView::ListView(QWidget* parent)
     : QTreeView(parent)
     , m_model(new ListModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -319,12 +369,24 @@ void ListView::setColumnHeaderWidth(int column, int width)
     scheduleFit();
 }
 
+void ListView::paintEvent(QPaintEvent* event)
+{
+    // Columns are fitted before the rows are drawn, not in a second paint.
+    if (m_fitPending) {
+        m_fitPending = false;
+        fitContents();
+    }
+    QTreeView::paintEvent(event);
+}
+
 void ListView::scheduleFit()
 {
     if (m_fitPending)
         return;
     m_fitPending = true;
     QTimer::singleShot(0, this, [this] {
+        if (!m_fitPending)
+            return;
         m_fitPending = false;
         fitContents();
     });
@@ -581,13 +643,7 @@ void ListView::applySort()
 void ListView::setGridLines(bool on)
 {
     m_gridLines = on;
-    // Styling the items' borders drops the selection's own colours: the
-    // selected row is given them again, or it reads white on white.
-    setStyleSheet(on ? QStringLiteral("plat--ListView::item { border-right: 1px solid palette(midlight);"
-                                      " border-bottom: 1px solid palette(midlight); }"
-                                      " plat--ListView::item:selected { background: palette(highlight);"
-                                      " color: palette(highlighted-text); }")
-                     : QString());
+    viewport()->update();
 }
 
 void ListView::setFlatHeaders(bool flat)

@@ -112,8 +112,14 @@ public:
     // A page shown stays as it is while the same page of unchanged data is
     // asked for again: the screens name the page they show, and the list
     // forgets the name whenever its rows change.
+    // Its rows count (whether another page follows) is kept with the name.
     QString shownPage() const { return m_shownPage; }
-    void setShownPage(const QString& page) { m_shownPage = page; }
+    qint64 shownPageRows() const { return m_shownPageRows; }
+    void setShownPage(const QString& page, qint64 rows = -1)
+    {
+        m_shownPage = page;
+        m_shownPageRows = rows;
+    }
 
 signals:
     // A header was clicked (column from 0).
@@ -125,6 +131,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applySort();
@@ -139,6 +146,7 @@ private:
     void fitContents();
     ListModel* m_model;
     QString m_shownPage;
+    qint64 m_shownPageRows = -1;
     bool m_fitPending = false;
     std::function<bool()> m_more;
     bool m_fetching = false;

@@ -17,6 +17,10 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
 {
     if (!list)
         return 0;
+    // The same page of unchanged data is already there.
+    const QString page = length < 0 ? QString() : db.PageName(sql, start, length);
+    if (!page.isEmpty() && list->shownPage() == page)
+        return list->shownPageRows();
     list->clearItems();
     db.Execute(sql, true);
     // A page knows whether another follows by one row more, not by counting.
@@ -29,6 +33,7 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
     for (int i = 1; i <= list->itemCount(); ++i)
         list->setItemKey(i, list->cellText(i, idColumn).toLongLong());
     list->setColumnCount(idColumn); // the ID is not shown
+    list->setShownPage(page, rows);
     return rows;
 }
 

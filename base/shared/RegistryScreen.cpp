@@ -252,18 +252,28 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
                               const std::function<void()>& sizeColumns)
 {
     plat::ListView* list = listView();
-    list->setSorted(false);
-    m_db->Execute(sql, true);
-    list->setVisible(false);
-    m_db->RetriveData(list, Start, Length);
-    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
-    if (sizeColumns)
-        sizeColumns();
-    list->setVisible(true);
-    list->setSorted(true);
-    // As the list control does, a filled list has its first row selected.
-    if (list->itemCount() > 0 && list->selectedIndex() == 0)
-        list->selectIndex(1);
+    // The same page of unchanged data is already there (back from the
+    // card): shown as a fresh fill would show it, first row selected.
+    const QString page = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
+    qint64 rows = list->shownPageRows();
+    if (!page.isEmpty() && list->shownPage() == page) {
+        if (list->itemCount() > 0)
+            list->selectIndex(1);
+    } else {
+        list->setSorted(false);
+        m_db->Execute(sql, true);
+        list->setVisible(false);
+        m_db->RetriveData(list, Start, Length);
+        rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+        if (sizeColumns)
+            sizeColumns();
+        list->setVisible(true);
+        list->setSorted(true);
+        // As the list control does, a filled list has its first row selected.
+        if (list->itemCount() > 0 && list->selectedIndex() == 0)
+            list->selectIndex(1);
+        list->setShownPage(page, rows);
+    }
     updatePaging(rows);
     // "Modifica" and "Elimina" need a row on the page shown.
     if (list->itemCount() == 0) {

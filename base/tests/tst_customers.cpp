@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include "platform/CommonControls.h"
+#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
@@ -246,6 +247,40 @@ private slots:
         QCOMPARE(f->list()->itemText(1), QString("CL00001"));
         QVERIFY(!isEnabled(s(), "Command1"));
         QCOMPARE(s()->pageOffset(), 0);
+    }
+
+    // Back from the card, the page shown is kept while nothing changed:
+    // no rows read again, first row selected as after a fill. A change
+    // by another workstation, or saved on the card, is read again.
+    void returnFromCardKeepsAnUnchangedPage()
+    {
+        f->addPeople("clienti", "CL", 1, 30);
+        openCustomers();
+        selectTab(1);
+        plat::ListView* list = f->list();
+        pickRow(list, 3);
+        QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+        selectTab(2);
+        QCOMPARE(text(s(), "Codice"), QString("CL00003"));
+        selectTab(1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(list->selectedIndex(), 1);
+        QCOMPARE(list->itemCount(), 30);
+
+        f->sql("update clienti set [Ragione sociale] = 'Altra postazione' where Codice = 'CL00002'");
+        selectTab(2);
+        selectTab(1);
+        QVERIFY(resets.count() > 0);
+        QCOMPARE(list->itemText(2, 1), QString("Altra postazione"));
+
+        pickRow(list, 4);
+        selectTab(2);
+        click(s(), "BtnModifica");
+        type(s(), "Cognome", "Salvato");
+        click(s(), "BtnSalva");
+        selectTab(1);
+        QCOMPARE(f->sql("select Cognome from clienti where Codice = 'CL00004'"), QString("Salvato"));
+        QVERIFY(plat::testing::column(list, 3).contains("Salvato"));
     }
 
     void exactlyOnePage()

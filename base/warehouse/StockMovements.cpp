@@ -209,10 +209,23 @@ void StockMovements::GetList(qint64 Start)
     // The page alone is read, and one row more tells whether another page
     // follows: the rows are never counted.
     const qint64 offset = std::max<qint64>(0, Start - 1);
-    if (!m_db->Execute(QStringLiteral("select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),"
-                                      "ifnull([quantità],''),ifnull([codice listino],''),ID from MagazzinoC")
-                           + kOrder,
-                       true))
+    const QString sql = QStringLiteral("select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),"
+                                       "ifnull([quantità],''),ifnull([codice listino],''),ID from MagazzinoC")
+                      + kOrder;
+    // The same page of unchanged data is already shown (back from the card).
+    const QString page = m_db->PageName(sql, offset + 1, kPage);
+    if (!page.isEmpty() && list->shownPage() == page) {
+        m_total = list->shownPageRows();
+        updatePaging(m_total);
+        if (!m_ids.isEmpty()) {
+            const QSignalBlocker quiet(list->selectionModel());
+            list->selectIndex(1);
+            m_current = m_ids.first();
+        }
+        LockText();
+        return;
+    }
+    if (!m_db->Execute(sql, true))
         plat::raise(plat::ErrInvalidNull);
     Datovia::DbRecordset rows;
     m_db->GetData(rows, QVariant(double(offset + 1)), QVariant(kPage));
@@ -236,6 +249,7 @@ void StockMovements::GetList(qint64 Start)
         list->selectIndex(1);
         m_current = m_ids.first();
     }
+    list->setShownPage(page, m_total);
     LockText();
 }
 

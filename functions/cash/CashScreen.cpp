@@ -202,11 +202,20 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
     ignoreErrors([&] {
+        const QString sql = QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + BRT2Base::orderedById(m_tail);
+        // The same page of unchanged data is already shown (back from the card).
+        const QString shownAs = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
+        if (!shownAs.isEmpty() && list->shownPage() == shownAs) {
+            updatePaging(list->shownPageRows());
+            setEnabled(QStringLiteral("BtnModifica"), !editing() && list->shownPageRows() > 0);
+            if (list->itemCount() > 0)
+                list->selectIndex(1);
+            return;
+        }
         list->clearItems();
         m_ids->ClearRecords();
         m_ids->ClearFields();
-        if (!m_db->Execute(
-                QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + BRT2Base::orderedById(m_tail), true))
+        if (!m_db->Execute(sql, true))
             return;
         Datovia::DbRecordset page;
         m_db->GetData(page, Start, Length);
@@ -229,6 +238,7 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
         setEnabled(QStringLiteral("BtnModifica"), !editing() && rows > 0);
         if (list->itemCount() > 0)
             list->selectIndex(1);
+        list->setShownPage(shownAs, rows);
     });
 }
 
