@@ -350,7 +350,7 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-QImage TChart::picture(double scale)
+QSize TChart::laidOut()
 {
     if (m_dirty)
         refresh();
@@ -362,6 +362,24 @@ QImage TChart::picture(double scale)
     if (QGraphicsLayout* layout = m_chart->layout())
         layout->activate();
     placeMarks();
+    return size;
+}
+
+QPicture TChart::drawing()
+{
+    const QSize size = laidOut();
+    QPicture drawing;
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_view->scene()->render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+    painter.end();
+    drawing.setBoundingRect(QRect(QPoint(0, 0), size));
+    return drawing;
+}
+
+QImage TChart::picture(double scale)
+{
+    const QSize size = laidOut();
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -387,7 +405,8 @@ bool TChart::PrintChart(plat::Printer& device)
                 fitted = QSizeF(box.height() * ratio, box.height());
             box = QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         }
-        device.paintPicture(image, box.left(), box.top(), box.width(), box.height());
+        // Drawn from its commands, so its labels stay text on paper.
+        device.paintDrawing(drawing(), image, box.left(), box.top(), box.width(), box.height());
         device.endDoc();
     });
     if (!ok)

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPicture>
 #include <QList>
 #include <QMarginsF>
 #include <QRectF>
@@ -75,6 +76,8 @@ public:
 
     // The chart as drawn now, at its size on screen (scale times sharper).
     QImage picture(double scale = 1.0);
+    // The same as drawing commands, its bounding rectangle the chart's size.
+    QPicture drawing();
     // Draws the chart on the printer object as one document; false when
     // the printer failed (the open document is then dropped).
     bool PrintChart(plat::Printer& device);
@@ -112,6 +115,8 @@ private:
     void refresh();
     // Lays the chart out at its size and puts the marks beside their points.
     void placeMarks();
+    // Lays the chart out at its size (never under 200 x 120) and returns it.
+    QSize laidOut();
     QString markText(double value) const;
     bool wholeValues() const;
 

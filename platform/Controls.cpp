@@ -9,6 +9,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <cmath>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -85,15 +86,23 @@ double luminance(const QColor& c)
 // ground (with a little to spare for the rounding of the drawn shade).
 QColor dimCaption(const QColor& ground)
 {
+    // A screen asks it for every button on few grounds: worked out once each.
+    static QHash<QRgb, QColor> known;
+    if (const auto it = known.constFind(ground.rgb()); it != known.constEnd())
+        return *it;
     constexpr double kWanted = 3.4;
     const bool darkInk = luminance(ground) >= 0.18;
+    QColor ink = darkInk ? QColor(Qt::black) : QColor(Qt::white);
     for (int step = 0; step <= 255; ++step) {
         const int level = darkInk ? 255 - step : step;
         const QColor grey(level, level, level);
-        if (contrastRatio(grey, ground) >= kWanted)
-            return grey;
+        if (contrastRatio(grey, ground) >= kWanted) {
+            ink = grey;
+            break;
+        }
     }
-    return darkInk ? QColor(Qt::black) : QColor(Qt::white);
+    known.insert(ground.rgb(), ink);
+    return ink;
 }
 
 double contrastRatio(const QColor& a, const QColor& b)
@@ -127,6 +136,13 @@ QColor groundBehind(const QWidget* w)
     return ground;
 }
 
+// A style sheet set again polishes the control again: only a new one is set.
+void setSheet(QWidget* w, const QString& sheet)
+{
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
+}
+
 void FlatControl::setLight(int v)
 {
     m_light = v;
@@ -141,8 +157,7 @@ void FlatControl::applyLook(const QString& extra)
     const QString shade = m_light >= 0 ? QStringLiteral("rgba(255,255,255,%1)").arg(alpha)
                                      : QStringLiteral("rgba(0,0,0,%1)").arg(alpha);
     const QString cls = QString::fromLatin1(w->metaObject()->className());
-    w->setStyleSheet(QStringLiteral("%1 { background-color: %2; border: 1px solid palette(mid); %3 }")
-                         .arg(cls, shade, extra));
+    setSheet(w, QStringLiteral("%1 { background-color: %2; border: 1px solid palette(mid); %3 }").arg(cls, shade, extra));
 }
 
 void FlatControl::paintTransparent()
@@ -496,7 +511,7 @@ FText::FText(QWidget* parent)
 void FText::applyLook(const QString&)
 {
     // A text box keeps its white ground, so what is typed stays readable.
-    setStyleSheet(QStringLiteral("FText { border: 1px solid palette(mid); }"));
+    plat::setSheet(this, QStringLiteral("FText { border: 1px solid palette(mid); }"));
 }
 
 FCommand::FCommand(QWidget* parent)

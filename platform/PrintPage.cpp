@@ -258,8 +258,22 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
             break;
         }
         case PrintItem::Picture:
-            if (!item.picture.isNull())
+            if (!item.drawing.isNull() && !item.drawing.boundingRect().isEmpty()) {
+                const QRectF box = map(item.rect);
+                const QRect source = item.drawing.boundingRect();
+                painter.save();
+                painter.translate(box.topLeft());
+                painter.scale(box.width() / source.width(), box.height() / source.height());
+                // Played back, a picture scales itself to the device's resolution.
+                if (const QPaintDevice* device = painter.device())
+                    painter.scale(double(item.drawing.logicalDpiX()) / device->logicalDpiX(),
+                                  double(item.drawing.logicalDpiY()) / device->logicalDpiY());
+                painter.translate(-source.topLeft());
+                painter.drawPicture(0, 0, item.drawing);
+                painter.restore();
+            } else if (!item.picture.isNull()) {
                 painter.drawImage(map(item.rect), item.picture);
+            }
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ struct PrintItem {
     bool filled = false;   // a box filled with its colour
     double penWidth = 0;   // twips; 0 draws the thinnest line the device has
     QImage picture;
+    // A picture that is also kept as drawing commands (a chart): painted
+    // from them, so its texts stay texts on paper and in a PDF.
+    QPicture drawing;
 
     QPointF from() const { return rect.topLeft(); }
     QPointF to() const { return rect.bottomRight(); }

@@ -416,6 +416,12 @@ void Printer::paintPicture(const QImage& picture, double x, double y, double w, 
     add(std::move(item));
 }
 
+void Printer::paintDrawing(const QPicture& drawing, const QImage& picture, double x, double y, double w, double h)
+{
+    paintPicture(picture, x, y, w, h);
+    currentPage().items.last().drawing = drawing;
+}
+
 void Printer::cls()
 {
     currentPage().items.clear();

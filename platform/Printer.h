@@ -152,6 +152,8 @@ public:
     double textHeight(const QString& text = QStringLiteral("W")) const override;
     // A width or height of 0 or less takes the picture's own size.
     void paintPicture(const QImage& picture, double x, double y, double w, double h) override;
+    // The same picture also kept as its drawing commands, which paint it.
+    void paintDrawing(const QPicture& drawing, const QImage& picture, double x, double y, double w, double h);
     // Clears the current page and returns to its top left.
     void cls() override;
 

@@ -4,6 +4,10 @@
 // written over the next column or cut at its box loses words.
 #include "base/documents/ReportData.h"
 #include "base/printing/LabelSheet.h"
+#include "base/printing/PrintModules.h"
+#include "base/repairs/IntakeScreen.h"
+#include "base/repairs/JobScreen.h"
+#include "base/repairs/RepairModules.h"
 #include "base/printing/LabelSources.h"
 #include "base/printing/PersonListReport.h"
 #include "base/warehouse/Inventory.h"
@@ -23,6 +27,7 @@
 #include "platform/CommonControls.h"
 #include "platform/DataReport.h"
 #include "platform/Handles.h"
+#include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/Printer.h"
 #include "platform/TextPrint.h"
@@ -31,9 +36,15 @@
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/ReportPreview.h"
+#include "platform/LateBinding.h"
+#include "platform/Factory.h"
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 #include "shared/TemplateFile.h"
+#include "statistics/Modules.h"
+#include "tables/Modules.h"
+#include "statistics/frame/StatisticsScreen.h"
 
 #include <QAction>
 #include <QPointer>
@@ -173,7 +184,7 @@ class TstPrintCheck : public QObject {
             names << QLatin1Char('[') + c + QLatin1Char(']');
             literals << quoted(values.last());
         }
-        sql(QStringLiteral("insert into %1 (%2) values (%3)")
+        sql(QStringLiteral("insert into [%1] (%2) values (%3)")
                 .arg(QLatin1String(table), names.join(QLatin1Char(',')), literals.join(QLatin1Char(','))));
         return values;
     }
@@ -432,6 +443,135 @@ class TstPrintCheck : public QObject {
         return {{}, values, pdf};
     }
 
+    // The company row with the longest value in every text column.
+    QStringList longestCompany(const QStringList& columns)
+    {
+        QStringList values, sets;
+        for (const QString& c : columns) {
+            values << m_long->of(QStringLiteral("azienda"), c);
+            sets << QStringLiteral("[%1] = %2").arg(c, quoted(values.last()));
+        }
+        sql(QStringLiteral("update azienda set ") + sets.join(QLatin1Char(',')));
+        return values;
+    }
+
+    // A stored letterhead layout, printed from its dialog through the
+    // preview; the values are the company texts the layout places.
+    Printed letterhead(const QString& layout)
+    {
+        static const QHash<QString, QString> columns{
+            {"RagioneSociale", "Ragione sociale"}, {"Indirizzo", "Indirizzo"},      {"Telefono", "Telefono"},
+            {"CodiceFiscale", "Codice fiscale"},   {"CapitaleSociale", "capitale sociale"}, {"NCivico", "ncivico"},
+            {"Fax", "Fax"},                        {"PartitaIva", "Partita iva"},  {"Nazione", "Nazione"},
+            {"CCIAA", "numero di iscrizione alla cciaa"}};
+        const QStringList placed = sql(QStringLiteral("select group_concat(Campo, '|') from stampa where Descrizione = %1")
+                                           .arg(quoted(layout)))
+                                       .split(QLatin1Char('|'));
+        QStringList shown;
+        for (const QString& campo : placed)
+            if (columns.contains(campo))
+                shown << columns.value(campo);
+        const QStringList values = longestCompany(shown);
+        ModalDriver modals;
+        plat::PrintDocument document;
+        modals.onNext([&](QWidget* dialog) {
+            auto* list = control<plat::ListView>(dialog, QStringLiteral("ListView1"));
+            for (int i = 1; i <= list->itemCount(); ++i)
+                if (list->itemText(i) == layout)
+                    pickRow(list, i);
+            modals.onNext([&](QWidget* w) {
+                if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
+                    document = preview->document();
+            });
+            click(dialog, QStringLiteral("Command1"));
+        });
+        QVariant handle;
+        BRT2Base::CartaIntestata().Main(handle);
+        return {document, values};
+    }
+
+    Printed jobCard()
+    {
+        QStringList values = insertLongest("Lavori", {"Codice", "Descrizione", "cliente", "collaboratore"});
+        sql("update Lavori set data = '2027-12-31', [Data intervento] = '2027-12-31', stato = 'In lavorazione', "
+            "preventivo = 1234567.89, acconto = 1234567.89, [importo intervento] = 1234567.89, ricarico = 999, "
+            "[totale intervento] = 1234567.89, spese = 1234567.89, [netto da pagare] = 1234567.89");
+        values << QStringLiteral("31/12/2027") << QStringLiteral("1.234.567,89") << QStringLiteral("In lavorazione");
+        QWidget* screen = BRT2Base::jobScreen();
+        screen->show();
+        settle();
+        click(screen, "FCommand6");
+        Printed p{lastPrinted(), values};
+        BRT2Base::resetRepairScreens();
+        return p;
+    }
+
+    Printed intake(bool card)
+    {
+        QStringList values = insertLongest("apparecchiature", {"Codice", "Apparecchio", "Modello", "Note", "CNome",
+                                                               "cindirizzo", "ctelefono", "CCellulare",
+                                                               "Centro assistenza", "Negozio affiliato",
+                                                               "Collaboratore", "Descrizione"});
+        sql("update apparecchiature set [Data ricezione] = '2027-12-30', [Data consegna] = '2027-12-31'");
+        values << QStringLiteral("30/12/2027") << QStringLiteral("31/12/2027");
+        if (card)
+            values << longestCompany({"Ragione sociale", "Indirizzo", "cap", "comune", "ncivico", "Codice fiscale",
+                                      "Partita iva", "Telefono", "Fax", "Cellulare", "E-mail", "Pagina Web"});
+        else  // the list: code, dates, device, customer and description
+            values = QStringList{values[0], values[1], values[4], values[11], values[12], values[13]};
+        QWidget* screen = BRT2Base::intakeScreen();
+        screen->show();
+        settle();
+        click(screen, card ? "Command3" : "Command4");
+        Printed p{lastPrinted(), values};
+        BRT2Base::resetRepairScreens();
+        return p;
+    }
+
+    // A lookup editor's printed list of its rows.
+    Printed lookupList(const QString& className, const char* table, const QStringList& columns, const char* button)
+    {
+        QStringList values = insertLongest(table, columns);
+        std::unique_ptr<QObject> module(plat::createObject(QStringLiteral("TabelleBRT2.") + className));
+        QVariantList args{QVariant()};
+        plat::callByName(module.get(), "Main", args);
+        QWidget* screen = plat::widgetFor(args[0].toLongLong());
+        if (!screen)
+            return {};
+        screen->show();
+        settle();
+        click(screen, button);
+        return {lastPrinted(), values};
+    }
+
+    // The sales per article over a period, its text or its chart printed.
+    Printed articleStatistics(bool chart = false)
+    {
+        const QStringList values = insertLongest("articoli", {"Codice", "Descrizione"});
+        sql(QStringLiteral("insert into MagazzinoC (data, causale, codice, [quantità], imponibile, [codice listino]) "
+                           "values ('2027-06-01', '(Scarico) Vendita', %1, 1234567, 0, 1234.5)")
+                .arg(quoted(values[0])));
+        QVariant handle;
+        BRT2Statistiche::Vendite().Main(handle);
+        auto* screen = qobject_cast<BRT2Statistiche::StatisticsScreen*>(plat::widgetFor(handle.toLongLong()));
+        if (!screen)
+            return {};
+        screen->resize(796, 530);
+        screen->show();
+        settle();
+        control<DTPicker>(screen, QStringLiteral("DTPicker1"))->setDate(QDate(2027, 1, 1));
+        control<DTPicker>(screen, QStringLiteral("DTPicker2"))->setDate(QDate(2027, 12, 31));
+        click(screen, "Command1");
+        click(screen, chart ? "FCommand1" : "FCommand2");
+        Printed p{lastPrinted(), values};
+        // Quantity and amount (quantity times price) as the report writes them.
+        p.values << plat::numberText(1234567) << plat::formatNumber(1234567 * 1234.5, QStringLiteral("#,0.00"));
+        if (chart)  // the chart is labelled by code and marks the amount
+            p.values = QStringList{values[0], p.values.last()};
+        BRT2Statistiche::resetScreens();
+        return p;
+    }
+
     Printed make(const QString& printout)
     {
         const QHash<QString, std::function<Printed()>> makers{
@@ -451,6 +591,27 @@ class TstPrintCheck : public QObject {
             {"inventario", [this] { return warehouse(QStringLiteral("inventory")); }},
             {"articoli sotto scorta", [this] { return warehouse(QStringLiteral("out of stock")); }},
         };
+        if (printout == QLatin1String("carta intestata logo a sinistra"))
+            return letterhead(QStringLiteral("Logo a sinistra"));
+        if (printout == QLatin1String("carta intestata logo al centro"))
+            return letterhead(QStringLiteral("Logo al centro"));
+        if (printout == QLatin1String("scheda lavoro"))
+            return jobCard();
+        if (printout == QLatin1String("ricezione apparecchiatura"))
+            return intake(true);
+        if (printout == QLatin1String("ricezione apparecchiature"))
+            return intake(false);
+        if (printout == QLatin1String("elenco banche"))
+            return lookupList(QStringLiteral("TBanche"), "banche",
+                              {"Codice", "Ragione sociale", "CC", "Abi", "Cab", "BIC", "IBAN", "Indirizzo", "cap",
+                               "Citta", "Provincia", "Telefono", "Fax", "Contatto", "Note"},
+                              "FCommand1");
+        if (printout == QLatin1String("elenco voci di bilancio"))
+            return lookupList(QStringLiteral("VociBilancio"), "Voci di bilancio", {"Denominazione"}, "FCommand3");
+        if (printout == QLatin1String("statistica vendite articoli"))
+            return articleStatistics();
+        if (printout == QLatin1String("grafico vendite articoli"))
+            return articleStatistics(true);
         if (printout.startsWith(QLatin1String("documento ")))
             return salesDocument(printout.mid(10));
         return makers.value(printout, [] { return Printed{}; })();
@@ -467,6 +628,9 @@ private slots:
     void cleanup()
     {
         BRT2Base::resetWarehouseScreens();
+        BRT2Base::resetRepairScreens();
+        BRT2Statistiche::resetScreens();
+        TabelleBRT2::resetLibrary();
         m_long.reset();
         m_printer.reset();
         m_boxes.reset();
@@ -480,6 +644,10 @@ private slots:
              {"dichiarazione di conformità", "busta", "calendario eventi", "partecipanti", "cariche", "cariche dei soci",
               "etichette clienti", "libro cassa", "ricevuta", "beni", "bilancio", "elenco clienti", "movimenti di magazzino", "inventario",
               "articoli sotto scorta"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+        for (const char* name : {"carta intestata logo a sinistra", "carta intestata logo al centro", "scheda lavoro",
+                                 "ricezione apparecchiatura", "ricezione apparecchiature", "elenco banche",
+                                 "elenco voci di bilancio", "statistica vendite articoli", "grafico vendite articoli"})
             QTest::newRow(name) << QString::fromUtf8(name);
         for (const char* type : {"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale", "Ordine a fornitore"})
             QTest::newRow(type) << QStringLiteral("documento ") + QString::fromUtf8(type);

@@ -51,8 +51,9 @@ QString ArticleMovements::report(const QList<QStringList>& rows) const
                    padded(buy ? QStringLiteral("Quantità acquistata") : QStringLiteral("Quantità venduta"), 22) +
                    (buy ? QStringLiteral("Costo netto") : QStringLiteral("Totale €")) + kCrLf + kCrLf;
     for (const QStringList& a : rows)
-        text += padded(a.value(0), 10) + padded(a.value(1), 55) + padded(plat::numberText(cellNumber(a.value(2))), 22) +
-                plat::formatNumber(cellNumber(a.value(3)), QStringLiteral("#,0.00")) + kCrLf;
+        text += reportRow({a.value(0), a.value(1), plat::numberText(cellNumber(a.value(2))),
+                           plat::formatNumber(cellNumber(a.value(3)), QStringLiteral("#,0.00"))},
+                          {10, 55, 22});
     return text;
 }
 

@@ -140,7 +140,7 @@ void FEventi::Command1_Click()
                 padded(QStringLiteral("Presente"), 30) + kCrLf + kCrLf;
         qint64 present = 0;
         for (const Participant& p : people) {
-            text += padded(p.surname, 30) + padded(p.name, 30) + p.present + kCrLf;
+            text += reportRow({p.surname, p.name, p.present}, {30, 30});
             if (p.present == QStringLiteral("Sì"))
                 ++present;
         }

@@ -29,9 +29,9 @@ QString FClienti::report(const QList<QStringList>& rows) const
                    padded(QStringLiteral("Nome"), 40) + padded(QStringLiteral("Numero acquisti"), 20) +
                    QStringLiteral("Totale") + kCrLf + kCrLf;
     for (const QStringList& c : rows)
-        text += padded(c.value(0), 10) + padded(shortName(c.value(1)), 40) +
-                padded(QString::number(qint64(cellNumber(c.value(2)))), 20) +
-                plat::formatNumber(cellNumber(c.value(3)), QStringLiteral("#,0.00")) + kCrLf;
+        text += reportRow({c.value(0), shortName(c.value(1)), QString::number(qint64(cellNumber(c.value(2)))),
+                           plat::formatNumber(cellNumber(c.value(3)), QStringLiteral("#,0.00"))},
+                          {10, 40, 20});
     return text;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The pieces the statistics' fixed-width reports are made of.
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace BRT2Statistiche {
 
@@ -10,6 +12,13 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // The text followed by the blanks that make it width characters long; a
 // longer text stays whole and gets none.
 QString padded(const QString& text, int width);
+// One data row of a fixed-width report: each cell from its column, the
+// columns widths[i] apart; a value too long for its column (a blank kept
+// before the next) goes on under itself, broken at a blank where one fits,
+// so no value runs into the next. The last cell runs on to the line's end.
+// The row's lines, each ended by CR LF.
+QString reportRow(const QStringList& cells, const QList<int>& widths);
+
 // Blanks only: count when positive, else none.
 QString blanks(int count);
 

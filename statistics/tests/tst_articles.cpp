@@ -81,14 +81,14 @@ private slots:
             << QStringList{title, {}, line("Codice", "Descrizione", "Quantità acquistata", "Costo netto"), {},
                            line("A1", "Resistenza", "5", "56,00"), line("B'2", "Condensatore", "1,5", "1.500,00"),
                            line("C3", "Senza movimenti", "0", "0,00"),
-                           line("0123456789", "Codice pieno", "0", "0,00"), {}}
+                           line("012345678", "Codice pieno", "0", "0,00"), "9", {}}
             << QList<double>{56, 1500, 0, 0};
         QTest::newRow("sales")
             << false
             << QStringList{title, {}, line("Codice", "Descrizione", "Quantità venduta", "Totale €"), {},
                            line("A1", "Resistenza", "5", "56,00"), line("B'2", "Condensatore", "1", "2,50"),
                            line("C3", "Senza movimenti", "0", "0,00"),
-                           line("0123456789", "Codice pieno", "0", "0,00"), {}}
+                           line("012345678", "Codice pieno", "0", "0,00"), "9", {}}
             << QList<double>{56, 2.5, 0, 0};
     }
     // 2 at 10 and 3 at 12 are 56 on both screens; only the kind's

@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(s->reportText(), QStringLiteral("x"));
     }
 
-    // The chart prints itself as one picture inside its print margins.
+    // The chart prints itself as one picture inside its print margins,
+    // drawn from its commands so that its labels are text on the page.
     void printChart()
     {
         StatisticsScreen* s = stattest::open<Vendite>();
@@ -257,6 +258,13 @@ private slots:
         QVERIFY(box.left() >= page.width() * 0.149 && box.right() <= page.width() * 0.851);
         QVERIFY(box.top() >= page.height() * 0.349 && box.bottom() <= page.height() * 0.651);
         QVERIFY(!pictures[0].picture.isNull());
+        QVERIFY(!pictures[0].drawing.isNull());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("grafico.pdf"));
+        QVERIFY(plat::writePdf(pdf, printer.last()));
+        const QString text = plat::testing::pdfText(pdf);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(text.contains(QStringLiteral("A%1").arg(i)), qPrintable(text));
     }
 
     // Points keep their value, label and colour; Clear empties the series;
@@ -435,6 +443,29 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(padded(text, width), expected);
         QCOMPARE(blanks(-3), QString());
+    }
+
+    // A data row: values in their columns, a value too long for its column
+    // going on under itself instead of running into the next one.
+    void reportRows_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("values that fit") << QStringList{"A1", "Resistenza", "5"}
+                                         << "A1        Resistenza     5\r\n";
+        QTest::newRow("a value as wide as its column keeps a blank")
+            << QStringList{"0123456789", "Vite", "5"} << "012345678 Vite           5\r\n9\r\n";
+        QTest::newRow("a long text breaks at a blank")
+            << QStringList{"A1", "Vite a testa esagonale", "1.234,50"}
+            << "A1        Vite a testa   1.234,50\r\n          esagonale\r\n";
+        QTest::newRow("the last value runs on") << QStringList{"A1", "Vite", "1.234.567.890,50"}
+                                                << "A1        Vite           1.234.567.890,50\r\n";
+    }
+    void reportRows()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, expected);
+        QCOMPARE(reportRow(cells, {10, 15}), expected);
     }
 
     void names()
