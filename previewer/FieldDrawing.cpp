@@ -3,6 +3,7 @@
 #include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
 
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -376,11 +377,11 @@ void DrawPictureField(PrinterObject& device, qint16& x, qint16& y, qint16& w, qi
 QString FitColumnText(const PrintField& field)
 {
     ref::setFont(field.Font.Name, field.valueSize());
-    double rw = 0, rh = 0;
+    double rw = 0;
     attempt([&] { rw = scaled(ref::pageWidth(), kDesignWidth, field.W - 1); });
-    attempt([&] { rh = scaled(ref::pageHeight(), kDesignHeight, field.H - 1); });
     QString value = field.Value;
-    return FitText(value, roundEven(rw), roundEven(rh), true);
+    // Wrapped, never cut: a row taller than its box goes on to the next page.
+    return FitText(value, roundEven(rw), INT_MAX, true);
 }
 
 } // namespace stampiro

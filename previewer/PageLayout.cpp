@@ -8,14 +8,9 @@
 
 namespace stampiro {
 
-int PageLayout::GetLineCount(int rowLines) const
+QList<PageLayout::BoxRoom> PageLayout::detailRoom() const
 {
-    if (rowLines <= 0 || m_data.rowCount() == 0)
-        return 0;
-    // The true smallest count of all detail boxes; a box that holds less
-    // than one row still gets one, or the document would print no lines.
-    double limit = std::numeric_limits<double>::infinity();
-    bool examined = false;
+    QList<BoxRoom> room;
     const report::Template& tpl = placed();
     for (int i = 1; i <= tpl.count(); ++i) {
         const report::TemplateField& f = tpl.Fields[i];
@@ -30,15 +25,34 @@ int PageLayout::GetLineCount(int rowLines) const
             // A row's lines at the size the column's values print at.
             if (i < m_places.size() && m_places[i].Size != 0)
                 ref::setFontSize(m_places[i].Size);
-            const double rows = std::nearbyint(usable / (ref::textHeight(QString()) * rowLines));
-            limit = qMin(limit, rows);
-            examined = true;
+            room.append({usable, ref::textHeight(QString())});
         });
     }
-    if (!examined)
+    return room;
+}
+
+int PageLayout::GetLineCount(int rowLines) const
+{
+    if (rowLines <= 0 || m_data.rowCount() == 0)
         return 0;
+    // The true smallest count of all detail boxes; a box that holds less
+    // than one row still gets one, or the document would print no lines.
+    const QList<BoxRoom> room = detailRoom();
+    if (room.isEmpty())
+        return 0;
+    double limit = std::numeric_limits<double>::infinity();
+    for (const BoxRoom& box : room)
+        limit = qMin(limit, std::nearbyint(box.usable / (box.line * rowLines)));
     int result = int(qMax(1.0, limit));
     return qMin(result, m_data.rowCount());
+}
+
+int PageLayout::linesPerPage() const
+{
+    double lines = std::numeric_limits<double>::infinity();
+    for (const BoxRoom& box : detailRoom())
+        lines = qMin(lines, std::floor(box.usable / box.line));
+    return std::isfinite(lines) ? int(lines) : 0;
 }
 
 int PageLayout::GetPageCount() const
@@ -46,7 +60,16 @@ int PageLayout::GetPageCount() const
     if (RowsPerPage <= 0)
         return 1;
     const int pages = (m_data.rowCount() + RowsPerPage - 1) / RowsPerPage;
-    return qMax(1, pages);
+    return qMax(1, pages * m_pagesPerRow);
+}
+
+QString PageLayout::linesOfPart(const QString& cell, int part) const
+{
+    const QStringList lines = cell.split(QStringLiteral("\r\n"));
+    QString out;
+    for (int i = part * m_lines; i < (part + 1) * m_lines && i < lines.size(); ++i)
+        out += lines[i] + QStringLiteral("\r\n");
+    return out;
 }
 
 QList<PrintField> PageLayout::detailColumns() const
@@ -79,6 +102,15 @@ void PageLayout::DrawReport(int page, PrinterObject& device)
         attempt([&] { m_rowLines = MeasureDetailRows(measured, m_data); });
         m_rowsPerPage = RowsPerPage;
         attempt([&] { m_rowsPerPage = GetLineCount(m_rowLines); });
+        // A row taller than the lines' boxes goes on over as many pages
+        // as it needs, rather than losing its last lines.
+        m_pagesPerRow = 1;
+        m_lines = 0;
+        attempt([&] { m_lines = linesPerPage(); });
+        if (m_lines >= 1 && m_rowLines > m_lines) {
+            m_rowsPerPage = 1;
+            m_pagesPerRow = (m_rowLines + m_lines - 1) / m_lines;
+        }
     }
     QList<PrintField> columns = detailColumns();
     const int rowLines = m_rowLines;
@@ -115,12 +147,12 @@ void PageLayout::DrawReport(int page, PrinterObject& device)
 
     // This page's slice of the rows, each row padded to the same lines.
     QList<QString> texts(columns.size());
-    const int first = RowsPerPage * page;
+    const int first = RowsPerPage * (page / m_pagesPerRow);
     for (int row = first; row < m_data.rowCount() && row < first + RowsPerPage; ++row) {
         FillRow(columns, m_data, row);
         PadDetailRows(columns, rowLines);
         for (int c = 0; c < columns.size(); ++c)
-            texts[c] += columns[c].Value;
+            texts[c] += m_pagesPerRow > 1 ? linesOfPart(columns[c].Value, page % m_pagesPerRow) : columns[c].Value;
     }
     FontType rowFont;
     attempt([&] { rowFont = GetRowFont(columns); });

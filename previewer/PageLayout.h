@@ -27,6 +27,16 @@ public:
     std::function<void(int i, int count)> progress;
 
 private:
+    // A detail box's height for rows and its line height, reference units.
+    struct BoxRoom {
+        double usable;
+        double line;
+    };
+    QList<BoxRoom> detailRoom() const;
+    // The lines the lowest detail box holds.
+    int linesPerPage() const;
+    // The lines of a row's cell that a page of a row spanning pages shows.
+    QString linesOfPart(const QString& cell, int part) const;
     // The detail columns of the placed template, at their fitted sizes.
     QList<PrintField> detailColumns() const;
     const report::Template& placed() const { return m_measuredFor.isEmpty() ? m_tpl : m_placed; }
@@ -40,6 +50,8 @@ private:
     QList<FieldPlace> m_places;
     int m_rowLines = 0;
     int m_rowsPerPage = 0;
+    int m_pagesPerRow = 1;
+    int m_lines = 0;
 };
 
 } // namespace stampiro

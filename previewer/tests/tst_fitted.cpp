@@ -74,6 +74,7 @@ private slots:
     void fieldsBelowAGrownBoxMoveDown();
     void linesGiveUpTheRoomAndPagesFollow();
     void footerStaysOnThePage();
+    void rowTallerThanItsBoxGoesOnOverPages();
     void columnPrintsSmallerOnlyForAWordTooWide_data();
     void columnPrintsSmallerOnlyForAWordTooWide();
 };
@@ -201,6 +202,41 @@ void FittedTest::footerStaysOnThePage()
     QCOMPARE(places[codice].Y + places[codice].H, listBottom - overflow);
     PageLayout layout(t, data);
     QCOMPARE(lostWords(words(255), drawn(layout, 0)), QStringList());
+}
+
+void FittedTest::rowTallerThanItsBoxGoesOnOverPages()
+{
+    PreviewFixture fx;
+    fx.createTables();
+    fx.addHeader(QStringLiteral("Rossi"), QStringLiteral("99,00"));
+    const QString first = words(255, QLatin1Char('p')), second = words(255, QLatin1Char('s'));
+    fx.sql(QStringLiteral("insert into \"Fattura-Dettagli\" (Codice, Descrizione) values ('C1', '%1'), ('C2', '%2')")
+               .arg(first, second));
+    const ReportData data = fx.load();
+    report::Template t = fx.standardTemplate(3);
+    const int descrizione = record(t, QStringLiteral("Descrizione"));
+    t.Fields[descrizione].W = 150;
+    PageLayout layout(t, data);
+    drawn(layout, 0);
+    QCOMPARE(layout.RowsPerPage, 1);
+    QVERIFY2(layout.PageCount > 2 && layout.PageCount % 2 == 0, qPrintable(QString::number(layout.PageCount)));
+    // Every word once, each page's lines inside the box.
+    const report::TemplateField& box = t.Fields[descrizione];
+    QString all;
+    for (int page = 0; page < layout.PageCount; ++page) {
+        RecordingSurface surface;
+        PrinterObject d;
+        d.SetDevice(&surface);
+        layout.DrawReport(page, d);
+        all += surface.joined() + QLatin1Char('|');
+        const double bottom = surface.height / (kDesignHeight / (box.Y + box.H - 1));
+        for (const RecordingSurface::Text& text : surface.texts)
+            QVERIFY2(text.at.y() < bottom, qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text.text)));
+    }
+    QCOMPARE(lostWords(first + QLatin1Char(' ') + second, all), QStringList());
+    QCOMPARE(all.count(QStringLiteral("p001")), 1);
+    QCOMPARE(all.count(QStringLiteral("s001")), 1);
+    QVERIFY(all.indexOf(QStringLiteral("p001")) < all.indexOf(QStringLiteral("s001")));
 }
 
 void FittedTest::columnPrintsSmallerOnlyForAWordTooWide_data()
