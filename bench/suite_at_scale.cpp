@@ -300,11 +300,11 @@ int main(int argc, char** argv)
                 sizes.movements, sizes.cashRows, made.elapsed() / 1000.0, kRuns);
 
     registerScreen("Customers (BRT2Base.Clienti)", QStringLiteral("BRT2Base.Clienti"), {},
-                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice limit 500",
-                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice limit 500 offset 500");
+                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice, ID limit 500",
+                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice, ID limit 500 offset 500");
     registerScreen("Articles (BRT2Base.Articoli)", QStringLiteral("BRT2Base.Articoli"), {},
-                   "select Codice,Descrizione from articoli limit 500",
-                   "select Codice,Descrizione from articoli limit 500 offset 500");
+                   "select Codice,Descrizione from articoli order by ID limit 500",
+                   "select Codice,Descrizione from articoli order by ID limit 500 offset 500");
     const QString docs = QStringLiteral(
         "select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, Format(Totale,'#,0.00') as "
         "Totale, ID from Fatture where [tipo di documento]='Fattura' order by data,destinatario,id limit 500");
@@ -321,8 +321,8 @@ int main(int argc, char** argv)
     registerScreen("Stock movements (BRT2Base.MagazzinoC)", QStringLiteral("BRT2Base.MagazzinoC"), {}, moves,
                    moves + QStringLiteral(" offset 500"));
     registerScreen("Cash operations (BRT2Funzioni.Cassa)", QStringLiteral("BRT2Funzioni.Cassa"), {},
-                   "select ID,Data,Descrizione from OperazioniCassa limit 500",
-                   "select ID,Data,Descrizione from OperazioniCassa limit 500 offset 500");
+                   "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500",
+                   "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500 offset 500");
 
     // Deep pages: the stock movements' list as the framework pages it,
     // a page turn near the start against one near the end (each page

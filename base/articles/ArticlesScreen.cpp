@@ -3,6 +3,7 @@
 #include "base/articles/ArticlesScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/shared/StockGauge.h"
@@ -168,7 +169,7 @@ void AArticoli::GetList(QVariant& Start, QVariant& Length)
 
 void AArticoli::listPage(QVariant& Start, QVariant& Length)
 {
-    fillPage(QStringLiteral("select Codice,Descrizione from articoli") + m_tail, Start, Length,
+    fillPage(QStringLiteral("select Codice,Descrizione from articoli") + orderedById(m_tail), Start, Length,
              [this] { sizeColumns(); });
 }
 

@@ -1,6 +1,7 @@
 #include "base/registries/PersonRegistry.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
@@ -71,7 +72,7 @@ void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    showSortedPage(m_cfg.listColumns + m_tail, Start, Length, m_cfg.listHeaders);
+    showSortedPage(m_cfg.listColumns + orderedById(m_tail), Start, Length, m_cfg.listHeaders);
 }
 
 void PersonRegistry::sizeColumns()

@@ -1,6 +1,7 @@
 #include "base/repairs/IntakeScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "platform/Clock.h"
@@ -131,7 +132,7 @@ void AApparecchiature::sizeColumns()
 // The rows of a page show in the order of the sort column, as text.
 void AApparecchiature::listPage(QVariant& Start, QVariant& Length)
 {
-    fillPage(m_cfg.listSql + m_tail, Start, Length, [this] { sizeColumns(); });
+    fillPage(m_cfg.listSql + orderedById(m_tail), Start, Length, [this] { sizeColumns(); });
 }
 
 void AApparecchiature::setPickers(bool on)

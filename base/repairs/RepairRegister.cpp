@@ -2,6 +2,7 @@
 
 #include "base/registries/CodeProposal.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
@@ -83,7 +84,7 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
     list->setSorted(false);
-    m_db->Execute(m_cfg.listSql + m_tail, true);
+    m_db->Execute(m_cfg.listSql + orderedById(m_tail), true);
     list->setVisible(false);
     m_db->RetriveData(list, Start, Length);
     sizeColumns();

@@ -2,6 +2,7 @@
 
 #include "base/services/ServicePricing.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
@@ -95,7 +96,7 @@ void ServiceRegistry::GetList(QVariant& Start, QVariant& Length)
 
 void ServiceRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    showSortedPage(QStringLiteral("select Codice,Descrizione from prestazioni") + m_tail, Start, Length);
+    showSortedPage(QStringLiteral("select Codice,Descrizione from prestazioni") + orderedById(m_tail), Start, Length);
 }
 
 // The VAT combo and, entry for entry, the hidden list of the rates.

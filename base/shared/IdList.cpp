@@ -4,6 +4,8 @@
 #include "framework/IdPages.h"
 #include "platform/ListView.h"
 
+#include <QRegularExpression>
+
 namespace BRT2Base {
 
 void fillWithIds(Datovia::DataAccess& db, plat::ListView* list, const QString& sql)
@@ -43,6 +45,19 @@ void fillWithIdsByPages(Datovia::DataAccess& db, plat::ListView* list, const QSt
 qint64 rowId(const plat::ListView* list, int index)
 {
     return Datovia::rowId(list, index);
+}
+
+QString orderedById(const QString& tail)
+{
+    static const QRegularExpression order(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lastIsId(QStringLiteral("(?:,|\\bby)\\s*(?:\\w+\\.)?\\[?id\\]?(?:\\s+(?:asc|desc))?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString t = tail.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.chopped(1).trimmed();
+    if (!order.match(t).hasMatch())
+        return (t.isEmpty() ? QString() : QLatin1Char(' ') + t) + QStringLiteral(" order by ID");
+    return QLatin1Char(' ') + t + (lastIsId.match(t).hasMatch() ? QString() : QStringLiteral(", ID"));
 }
 
 } // namespace BRT2Base

@@ -27,4 +27,10 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
 // The ID of a row (from 1); -1 when there is none.
 qint64 rowId(const plat::ListView* list, int index);
 
+// A list statement's tail with ID as the last key of its order (" order
+// by ID", the table's own order, when it has none): equal keys keep one
+// order from page to page, and a page continues from the sort key of the
+// rows next to it.
+QString orderedById(const QString& tail);
+
 } // namespace BRT2Base

@@ -183,7 +183,7 @@ void PickerDialog::fillList(const QString& condition, bool filtered)
     // A page now, the next ones as the user scrolls: a picker over a large
     // register opens at once.
     fillWithIdsByPages(db(), lv,
-                       QStringLiteral("select %1, ID from %2%3%4;").arg(columns, m_cfg.table, condition, m_cfg.order));
+                       QStringLiteral("select %1, ID from %2%3%4;").arg(columns, m_cfg.table, condition, orderedById(m_cfg.order)));
     for (int c = 0; c < m_cfg.headers.size() && c < lv->columnHeaderCount(); ++c)
         if (!m_cfg.headers.at(c).isEmpty())
             lv->setColumnHeaderText(c, m_cfg.headers.at(c));

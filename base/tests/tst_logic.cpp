@@ -1,6 +1,7 @@
 #include "base/documents/VatTable.h"
 #include "base/registries/CodeProposal.h"
 #include "base/registries/LogoFit.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ResizeCount.h"
 
 #include <QTest>
@@ -126,6 +127,29 @@ private slots:
         QFETCH(bool, firstCodeFallback);
         QFETCH(QString, expected);
         QCOMPARE(proposeCode(QStringLiteral("FO"), codes, firstCodeFallback), expected);
+    }
+
+    // A list's order always ends on the ID, once.
+    void orderedById_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QString>("ordered");
+        QTest::newRow("no tail: the table's order") << "" << " order by ID";
+        QTest::newRow("a condition alone") << " where a = 1;" << " where a = 1 order by ID";
+        QTest::newRow("an order") << " order by codice" << " order by codice, ID";
+        QTest::newRow("descending, after a filter")
+            << " where cognome like 'R%' order by cognome desc, Codice"
+            << " where cognome like 'R%' order by cognome desc, Codice, ID";
+        QTest::newRow("already on the ID") << " order by data, id;" << " order by data, id";
+        QTest::newRow("qualified ID, descending") << " order by t.ID desc" << " order by t.ID desc";
+        QTest::newRow("a column ending in id") << " order by idx" << " order by idx, ID";
+        QTest::newRow("a column named like the ID") << " order by Cid" << " order by Cid, ID";
+    }
+    void orderedById()
+    {
+        QFETCH(QString, tail);
+        QFETCH(QString, ordered);
+        QCOMPARE(BRT2Base::orderedById(tail), ordered);
     }
 
     void fit_data()

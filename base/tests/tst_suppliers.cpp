@@ -234,6 +234,52 @@ private slots:
         QVERIFY(!isEnabled(s(), "Command1"));
     }
 
+    // Two pages on and one back: the page shown holds exactly rows 501 to
+    // 1000 of the list's order, the ID settling equal codes (codes differing
+    // only in case, and missing ones, included), and both buttons are on.
+    void pagesOnAndBackHoldTheOrderedRows_data()
+    {
+        QTest::addColumn<bool>("filterOff");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("first list, the table's order") << false << "ID";
+        QTest::newRow("filter switched off, by code") << true << "codice, ID";
+    }
+    void pagesOnAndBackHoldTheOrderedRows()
+    {
+        QFETCH(bool, filterOff);
+        QFETCH(QString, order);
+        f->sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1700) "
+               "INSERT INTO fornitori (Codice, [Ragione sociale], Nome, Cognome) "
+               "SELECT CASE WHEN i % 5 < 2 THEN NULL ELSE printf(CASE WHEN i % 2 THEN 'FO%05d' ELSE 'fo%05d' END, "
+               "(i * 7) % 450) END, 'Ditta ' || i, 'Nome' || i, 'Cognome' || (i % 9) FROM n ORDER BY (i * 31) % 1700;");
+        open();
+        selectTab(1);
+        if (filterOff) {
+            click(s(), "BtnCerca"); // the filter dialog, cancelled
+            click(s(), "BtnCerca");
+        }
+        click(s(), "Command2");
+        click(s(), "Command2");
+        click(s(), "Command1");
+        QStringList shown;
+        for (int row = 1; row <= f->list()->itemCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << f->list()->itemText(row, c);
+            shown << cells.join('|');
+        }
+        QStringList expected = f->sql("select group_concat(r, char(10)) from (select ifnull(Codice, '') || '|' || "
+                                      "[Ragione sociale] || '|' || Nome || '|' || Cognome as r from fornitori "
+                                      "order by " + order + " limit 500 offset 500)")
+                                   .split('\n');
+        // The page is shown sorted by code.
+        shown.sort();
+        expected.sort();
+        QCOMPARE(shown, expected);
+        QVERIFY(isEnabled(s(), "Command1"));
+        QVERIFY(isEnabled(s(), "Command2"));
+    }
+
     // The first list has no order clause: its first page is the table's
     // first 500 rows, shown by code; switching the filter off orders by code.
     void firstListInTheTablesOrder()

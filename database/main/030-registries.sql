@@ -54,6 +54,7 @@ CREATE TABLE clienti (
   note MEMO TEXT COLLATE NOCASE
 );
 CREATE INDEX clienti_codice ON clienti (Codice, ID);
+CREATE INDEX clienti_cognome ON clienti (Cognome, ID);
 
 -- Groups of customers, suppliers and articles (kept by the groups editor).
 CREATE TABLE IF NOT EXISTS [Categorie soci] (

@@ -25,6 +25,7 @@ CREATE TABLE fornitori (
   gruppo TEXT(255) COLLATE NOCASE
 );
 CREATE INDEX fornitori_codice ON fornitori (Codice, ID);
+CREATE INDEX fornitori_cognome ON fornitori (Cognome, ID);
 
 -- Members of the association. Rows come from outside the suite; the
 -- offices screen writes Carica and Importanza only. Importanza is a number
@@ -49,3 +50,4 @@ CREATE TABLE Soci (
 );
 CREATE INDEX soci_codice ON Soci (Codice, ID);
 CREATE INDEX soci_cognome ON Soci (Cognome, ID);
+CREATE INDEX soci_importanza ON Soci (Importanza, ID);

@@ -2,20 +2,8 @@
 
 #include "platform/Italian.h"
 
-#include <QRegularExpression>
 
 namespace BRT2Funzioni {
-
-QString orderedById(const QString& tail)
-{
-    static const QRegularExpression order(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString t = tail.trimmed();
-    while (t.endsWith(QLatin1Char(';')))
-        t.chop(1);
-    if (t.isEmpty())
-        return QStringLiteral(" order by ID");
-    return QLatin1Char(' ') + t + (order.match(t).hasMatch() ? QStringLiteral(", ID") : QStringLiteral(" order by ID"));
-}
 
 QList<BRT2Base::ControlSpec> buttonColumn(const char* titleName, const QString& title,
                                           const QList<BRT2Base::ControlSpec>& buttons)

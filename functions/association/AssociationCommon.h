@@ -4,6 +4,7 @@
 // always agree), the button column headed by its title band, and amounts
 // as the event screens show them.
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/IdList.h"
 
 #include <QString>
 
@@ -13,9 +14,7 @@ namespace BRT2Funzioni {
 
 inline const QString kMarvessa = QStringLiteral("Marvessa");
 
-// The tail with the ID as the last key of its order (" order by ID" when
-// it has none), so equal keys keep one order from page to page.
-QString orderedById(const QString& tail);
+using BRT2Base::orderedById;
 
 // The button column "ToolBar" headed by the title band "Picture4" with
 // its caption, in twips as drawn.

@@ -1,6 +1,7 @@
 #include "functions/cash/CashScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/ColumnBounds.h"
@@ -201,7 +202,7 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
     ignoreErrors([&] {
-        const QString sql = QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + m_tail;
+        const QString sql = QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + BRT2Base::orderedById(m_tail);
         // The same page of unchanged data is already shown (back from the card).
         const QString shownAs = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
         if (!shownAs.isEmpty() && list->shownPage() == shownAs) {

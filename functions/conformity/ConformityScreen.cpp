@@ -1,6 +1,7 @@
 #include "functions/conformity/ConformityScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
@@ -295,13 +296,10 @@ void ConformityScreen::Form_Load()
 }
 
 // Pages need one total order: without a tail the rows follow the ID, and
-// equal customers are taken in ID order.
+// equal keys are taken in ID order.
 void ConformityScreen::GetList(QVariant& Start, QVariant& Length)
 {
-    QString tail = m_tail.isEmpty() ? QStringLiteral(" order by ID") : m_tail;
-    if (tail.trimmed().endsWith(QLatin1String("order by Commissionato"), Qt::CaseInsensitive))
-        tail = tail.trimmed().prepend(QLatin1Char(' ')) + QStringLiteral(",ID");
-    m_listSql = kListSql + tail;
+    m_listSql = kListSql + BRT2Base::orderedById(m_tail);
     fillPage(m_listSql, Start, Length, [this] { afterResize(); });
 }
 

@@ -380,7 +380,7 @@ private slots:
         click(s(), "BtnCerca");
         QCOMPARE(text(s(), "BtnCerca"), QString("Filtro non attivo"));
         QCOMPARE(s()->listTail(), QString(" order by Commissionato"));
-        QVERIFY(s()->listSql().endsWith(" order by Commissionato,ID"));
+        QVERIFY(s()->listSql().endsWith(" order by Commissionato, ID"));
         QCOMPARE(list()->itemCount(), 3);
     }
 
