@@ -353,7 +353,7 @@ class TstPrintCheck : public QObject {
     // A sales document of the type with the longest values its card holds,
     // printed by the previewer through the type's delivered template to PDF.
     // The values to find are those of the template's visible fields.
-    Printed salesDocument(const QString& type)
+    Printed salesDocument(const QString& type, const QString& chosenTemplate = {})
     {
         Datovia::DbRecordset company;
         for (const char* c : {"ragione sociale", "titolare", "indirizzo", "cap", "comune", "ncivico", "Telefono",
@@ -416,7 +416,15 @@ class TstPrintCheck : public QObject {
             stampiro::startPreviewer({QStringLiteral("-0"), QLatin1Char('-') + folder + QLatin1Char('/'), QLatin1Char('-') + type}));
         if (!preview)
             return {};
-        const QString templateFile = preview->findChild<plat::ListView*>(QStringLiteral("ListView1"))->itemText(1);
+        // The first template of the folder, or the one clicked in the list.
+        auto* templates = preview->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+        int row = 1;
+        for (int i = 1; i <= templates->itemCount(); ++i)
+            if (templates->itemText(i) == chosenTemplate)
+                row = i;
+        if (row != 1)
+            pickRow(templates, row);
+        const QString templateFile = templates->itemText(row);
         const QString pdf = m_folder->file(QStringLiteral("documento.pdf"));
         DialogRecorder dialogs;
         dialogs.answerSave(pdf, 1);
@@ -612,6 +620,8 @@ class TstPrintCheck : public QObject {
             return articleStatistics();
         if (printout == QLatin1String("grafico vendite articoli"))
             return articleStatistics(true);
+        if (printout == QLatin1String("ordine senza prezzi"))
+            return salesDocument(QStringLiteral("Ordine a fornitore"), QStringLiteral("Ordine senza prezzi.tvr"));
         if (printout.startsWith(QLatin1String("documento ")))
             return salesDocument(printout.mid(10));
         return makers.value(printout, [] { return Printed{}; })();
@@ -647,7 +657,7 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(name);
         for (const char* name : {"carta intestata logo a sinistra", "carta intestata logo al centro", "scheda lavoro",
                                  "ricezione apparecchiatura", "ricezione apparecchiature", "elenco banche",
-                                 "elenco voci di bilancio", "statistica vendite articoli", "grafico vendite articoli"})
+                                 "elenco voci di bilancio", "statistica vendite articoli", "grafico vendite articoli", "ordine senza prezzi"})
             QTest::newRow(name) << QString::fromUtf8(name);
         for (const char* type : {"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale", "Ordine a fornitore"})
             QTest::newRow(type) << QStringLiteral("documento ") + QString::fromUtf8(type);

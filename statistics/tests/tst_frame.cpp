@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineSeries>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace BRT2Statistiche;
@@ -265,6 +266,32 @@ private slots:
         const QString text = plat::testing::pdfText(pdf);
         for (int i = 0; i < 5; ++i)
             QVERIFY2(text.contains(QStringLiteral("A%1").arg(i)), qPrintable(text));
+        // On screen too, whatever the resolution, the drawing covers what
+        // the picture covers.
+        const auto extent = [&](const plat::PrintPage& page, QImage::Format format) {
+            QImage sheet((printer.last().setup.printableTwips() / 15).toSize(), format);
+            sheet.fill(Qt::white);
+            QPainter painter(&sheet);
+            plat::paintPage(painter, page, 1 / 15.0, 1 / 15.0);
+            painter.end();
+            QRect drawn;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 0; x < sheet.width(); ++x)
+                    if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                        drawn |= QRect(x, y, 1, 1);
+            return drawn;
+        };
+        plat::PrintPage asPicture = printer.last().pages[0];
+        for (plat::PrintItem& item : asPicture.items)
+            item.drawing = QPicture();
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const QRect drawn = extent(printer.last().pages[0], format), pictured = extent(asPicture, format);
+            QVERIFY2(qAbs(drawn.left() - pictured.left()) <= 2 && qAbs(drawn.right() - pictured.right()) <= 2 &&
+                         qAbs(drawn.top() - pictured.top()) <= 2 && qAbs(drawn.bottom() - pictured.bottom()) <= 2,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 against %5,%6 %7x%8")
+                                    .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                    .arg(pictured.x()).arg(pictured.y()).arg(pictured.width()).arg(pictured.height())));
+        }
     }
 
     // Points keep their value, label and colour; Clear empties the series;
