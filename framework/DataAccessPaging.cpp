@@ -251,7 +251,7 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
     const bool bounds = pageArguments(Start, Length, start, length);
     if (!lv)
         return;
-    lv->setVisible(false);
+    lv->beginRefill();
     lv->clearColumnHeaders();
     lv->clearItems();
     if (d->isOpen()) {
@@ -267,7 +267,7 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
             rows.append(r.rowTexts(row));
         lv->addRows(rows);
     }
-    lv->setVisible(true);
+    lv->endRefill();
 }
 
 void DataAccess::RetriveData(QObject* ListView, const QVariant& Start, const QVariant& Length)

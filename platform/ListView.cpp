@@ -252,6 +252,13 @@ ListView::ListView(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setDefaultSectionSize(kDefaultColumnWidth);
     header()->setMinimumSectionSize(0);
+    // A column resized is drawn with the next paint, not in one more
+    // paint after it.
+    disconnect(header(), SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
     connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { plat::guard([&] { emit columnClicked(c); }); });
     connect(this, &QTreeView::clicked, this,
             [this](const QModelIndex& i) { plat::guard([&] { emit itemClick(i.row() + 1); }); });
@@ -479,6 +486,34 @@ void ListView::setAmountColumns(std::initializer_list<int> columns, const QStrin
     }
 }
 
+void ListView::beginRefill()
+{
+    if (m_refills++ == 0) {
+        viewport()->setUpdatesEnabled(false);
+        // A fill that never ends (an error on the way) draws again anyway.
+        QTimer::singleShot(0, this, [this] {
+            if (m_refills > 0) {
+                m_refills = 0;
+                viewport()->setUpdatesEnabled(true);
+            }
+        });
+    }
+}
+
+void ListView::endRefill()
+{
+    if (m_refills > 0 && --m_refills == 0) {
+        // The screen has set its widths and rows: fitted now, drawn once.
+        if (m_fitPending) {
+            m_fitPending = false;
+            fitContents();
+        }
+        viewport()->setUpdatesEnabled(true);
+    }
+    if (isHidden())
+        show();
+}
+
 void ListView::clearItems()
 {
     m_more = nullptr;
@@ -503,6 +538,8 @@ void ListView::addSubItem(int index, const QString& text)
 void ListView::addRows(const QList<QStringList>& rows)
 {
     m_model->appendRows(rows);
+    // Laid out now: a layout left to the paint asks for a second paint.
+    executeDelayedItemsLayout();
     scheduleFit();
 }
 
@@ -635,6 +672,7 @@ void ListView::applySort()
 {
     if (m_sorted) {
         m_model->sortBy(m_sortKey, m_sortOrder);
+        executeDelayedItemsLayout();
         header()->setSortIndicatorShown(true);
         header()->setSortIndicator(m_sortKey, m_sortOrder);
     }

@@ -59,6 +59,12 @@ public:
     // Both at once for each column listed: a right-aligned amount.
     void setAmountColumns(std::initializer_list<int> columns, const QString& mask = QStringLiteral("#,0.00"));
 
+    // A refill drawn once: rows change with drawing suspended, and the
+    // list is shown at the end, as a list hidden while filled was, without
+    // the screen behind it drawn again.
+    void beginRefill();
+    void endRefill();
+
     // Items (index from 1).
     void clearItems();
     // Adds a row and returns its index.
@@ -148,6 +154,7 @@ private:
     QString m_shownPage;
     qint64 m_shownPageRows = -1;
     bool m_fitPending = false;
+    int m_refills = 0;
     std::function<bool()> m_more;
     bool m_fetching = false;
     int m_sortKey = 0;

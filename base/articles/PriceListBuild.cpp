@@ -145,10 +145,10 @@ void PriceListScreen::sizeColumns(const QString& name)
     plat::ListView* list = listView(name);
     if (!list || list->columnHeaderCount() < 2)
         return;
-    list->setVisible(false);
+    list->beginRefill();
     list->setColumnHeaderWidth(0, 100);
     list->setColumnHeaderWidth(1, list->width() - 100 - 30);
-    list->setVisible(true);
+    list->endRefill();
 }
 
 } // namespace BRT2Base

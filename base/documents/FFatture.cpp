@@ -211,7 +211,7 @@ void FFatture::UnLockText()
 void FFatture::sizeColumns()
 {
     auto* docs = list("ListView1");
-    docs->setVisible(false);
+    docs->beginRefill();
     const double w = docs->width();
     const double widths[] = {w / 6, w / 2, w / 7, w / 8};
     for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
@@ -219,14 +219,14 @@ void FFatture::sizeColumns()
     const char* headers[] = {"Data", "Destinatario", "Quota pagata", "Totale"};
     for (int c = 0; c < 4 && c < docs->columnHeaderCount(); ++c)
         docs->setColumnHeaderText(c, QLatin1String(headers[c]));
-    docs->setVisible(true);
+    docs->endRefill();
     auto* lines = list("ListView2");
-    lines->setVisible(false);
+    lines->beginRefill();
     const double l = lines->width();
     const double lw[] = {l / 13, l / 3.5, l / 20, l / 10, l / 7, l / 12, l / 7, l / 11};
     for (int c = 0; c < 8; ++c)
         lines->setColumnHeaderWidth(c, int(lw[c]));
-    lines->setVisible(true);
+    lines->endRefill();
 }
 
 void FFatture::GetList(int start, int length)

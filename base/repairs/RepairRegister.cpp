@@ -85,10 +85,10 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
     plat::ListView* list = listView();
     list->setSorted(false);
     m_db->Execute(m_cfg.listSql + orderedById(m_tail), true);
-    list->setVisible(false);
+    list->beginRefill();
     m_db->RetriveData(list, Start, Length);
     sizeColumns();
-    list->setVisible(true);
+    list->endRefill();
     const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
     updatePaging(rows);
     // A fill never disables them.

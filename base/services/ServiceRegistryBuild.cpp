@@ -94,12 +94,12 @@ void ServiceRegistry::Cont1_Resize()
 void ServiceRegistry::afterResize()
 {
     plat::ListView* list = listView();
-    list->setVisible(false);
+    list->beginRefill();
     fitCodeColumns(list);
-    list->setVisible(true);
+    list->endRefill();
 
     plat::ListView* tariffs = listView(QStringLiteral("ListView2"));
-    tariffs->setVisible(false);
+    tariffs->beginRefill();
     const double w = tariffs->width();
     const double parts[] = {2.1, 4, 4};
     for (int c = 0; c < 3 && c < tariffs->columnHeaderCount(); ++c)
@@ -107,7 +107,7 @@ void ServiceRegistry::afterResize()
     // Prices read down their columns.
     for (int c : {1, 2})
         tariffs->setColumnAlignment(c, Qt::AlignRight);
-    tariffs->setVisible(true);
+    tariffs->endRefill();
 }
 
 } // namespace BRT2Base

@@ -272,11 +272,11 @@ void PickerDialog::layoutList()
     plat::ListView* lv = list();
     if (!lv)
         return;
-    lv->setVisible(false);
+    lv->beginRefill();
     const int width = lv->width();
     for (int c = 0; c < m_cfg.columnWidths.size() && c < lv->columnHeaderCount(); ++c)
         lv->setColumnHeaderWidth(c, int(width * m_cfg.columnWidths.at(c)));
-    lv->setVisible(true);
+    lv->endRefill();
 }
 
 void PickerDialog::resizeEvent(QResizeEvent* event)

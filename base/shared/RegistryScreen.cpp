@@ -262,12 +262,12 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     } else {
         list->setSorted(false);
         m_db->Execute(sql, true);
-        list->setVisible(false);
+        list->beginRefill();
         m_db->RetriveData(list, Start, Length);
         rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
         if (sizeColumns)
             sizeColumns();
-        list->setVisible(true);
+        list->endRefill();
         list->setSorted(true);
         // As the list control does, a filled list has its first row selected.
         if (list->itemCount() > 0 && list->selectedIndex() == 0)
@@ -286,11 +286,11 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
 qint64 RegistryScreen::showIdPage(const QString& sql, QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
-    list->setVisible(false);
+    list->beginRefill();
     const qint64 rows = fillPageWithIds(*m_db, list, sql, Start.toInt(), Length.toInt());
     setPageOffset(std::max(0, Start.toInt() - 1));
     ignoreErrors([&] { afterResize(); });
-    list->setVisible(true);
+    list->endRefill();
     updatePaging(rows);
     setEnabled(QStringLiteral("Command1"), Start.toInt() > 1);
     if (list->itemCount() > 0)

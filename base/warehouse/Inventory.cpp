@@ -95,7 +95,7 @@ void Inventory::GetList()
 {
     ClearForm(this);
     plat::ListView* view = list();
-    view->setVisible(false);
+    view->beginRefill();
     view->clearColumnHeaders();
     for (const char* header : {"Codice", "Descrizione", "Giacenza", "Costo base", "Valore"})
         view->addColumnHeader(QString::fromUtf8(header));
@@ -111,7 +111,7 @@ void Inventory::GetList()
     if (!ok)
         total = 0;
     setCaption(findChild<QWidget*>(QStringLiteral("Label5")), kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
-    view->setVisible(true);
+    view->endRefill();
 }
 
 void Inventory::BtnCerca_Click()

@@ -238,11 +238,11 @@ void StockMovements::GetList(qint64 Start)
         m_ids.append(rows.GetFieldValue(r, 5).toLongLong());
     }
     const QSignalBlocker quiet(list->selectionModel());
-    list->setVisible(false);
+    list->beginRefill();
     list->clearItems();
     list->addRows(cells);
     ignoreErrors([&] { afterResize(); });
-    list->setVisible(true);
+    list->endRefill();
     updatePaging(m_total);
     // The highlighted row is always the current movement.
     if (!m_ids.isEmpty()) {

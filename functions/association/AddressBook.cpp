@@ -127,13 +127,13 @@ void AddressBook::filterChanged()
 void AddressBook::GetList(QVariant& Start, QVariant& Length)
 {
     plat::ListView* lv = list();
-    lv->setVisible(false);
+    lv->beginRefill();
     const qint64 rows = BRT2Base::fillPageWithIds(
         *m_db, lv, QStringLiteral("select Codice,Nome, Cognome,Indirizzo,ID from %1%2").arg(table(), orderedById(m_tail)),
         Start.toInt(), Length.toInt());
     m_firstRow = Start.toInt();
     sizeColumns();
-    lv->setVisible(true);
+    lv->endRefill();
     updatePaging(rows);
     if (lv->itemCount() > 0)
         lv->selectIndex(1);

@@ -293,12 +293,12 @@ void EventsScreen::GetRecord(qint64 ID)
                                  "order by codice, rowid;")
                       .arg(ID),
                   true);
-    people->setVisible(false);
+    people->beginRefill();
     m_db->RetriveData(people, QVariant(1), QVariant(double(m_db->ResultRows())));
     for (int i = 1; i <= people->itemCount(); ++i)
         people->setItemText(i, 3, eventAmount(people->cellText(i, 3)));
     sizeParticipantColumns();
-    people->setVisible(true);
+    people->endRefill();
 }
 
 void EventsScreen::LockText(bool Mode)

@@ -162,14 +162,14 @@ void OfficesScreen::GetList(QVariant& Start, QVariant& Length)
     ctl("Label3")->setVisible(members);
     ctl("TxtImportanza")->setVisible(members);
     m_firstRow = Start.toInt();
-    lv->setVisible(false);
+    lv->beginRefill();
     const qint64 rows = BRT2Base::fillPageWithIds(
         *m_db, lv,
         QStringLiteral("select Codice,Nome,Cognome,Carica%1,ID from soci%2")
             .arg(members ? QStringLiteral(",[Importanza]") : QString(), orderedById(m_tail)),
         m_firstRow, Length.toInt());
     sizeColumns();
-    lv->setVisible(true);
+    lv->endRefill();
     updatePaging(rows);
     setOn("BtnModifica", !editing() && lv->itemCount() > 0);
     if (lv->itemCount() > 0) {

@@ -174,11 +174,11 @@ void BudgetStatement::sizeColumns()
 {
     for (const char* name : {"ListView1", "ListView2"}) {
         auto* view = findChild<plat::ListView*>(QLatin1String(name));
-        view->setVisible(false);
+        view->beginRefill();
         const double parts[] = {5.2, 1.7, 5.3};
         for (int c = 0; c < 3 && c < view->columnHeaderCount(); ++c)
             view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
-        view->setVisible(true);
+        view->endRefill();
     }
 }
 

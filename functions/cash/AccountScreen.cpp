@@ -164,11 +164,11 @@ void AccountScreen::Libro()
 void AccountScreen::sizeColumns()
 {
     plat::ListView* view = list();
-    view->setVisible(false);
+    view->beginRefill();
     const double parts[] = {11, 3, 10, 12, 3.6, 10};
     for (int c = 0; c < 6 && c < view->columnHeaderCount(); ++c)
         view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
-    view->setVisible(true);
+    view->endRefill();
 }
 
 void AccountScreen::prepareReport(plat::DataReport& report)

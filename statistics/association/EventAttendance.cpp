@@ -203,11 +203,11 @@ void FEventi::FCommand2_Click()
 void FEventi::resized()
 {
     plat::ListView* view = list();
-    view->setVisible(false);
+    view->beginRefill();
     const double parts[] = {2.5, 3.5, 7, 7};
     for (int c = 0; c < 4 && c < view->columnHeaderCount(); ++c)
         view->setColumnHeaderWidth(c, int(view->width() / parts[c]));
-    view->setVisible(true);
+    view->endRefill();
 }
 
 } // namespace BRT2Statistiche
