@@ -339,17 +339,17 @@ int main(int argc, char** argv)
             da.Execute(moves, true);
             total = da.ResultRows();
         }
-        // A turn from the page at before to the next one.
-        const auto turn = [&](qint64 before) {
+        // A turn from the page at from to the page at to.
+        const auto turn = [&](qint64 from, qint64 to) {
             std::vector<double> runs;
             for (int i = 0; i < kRuns; ++i) {
                 Datovia::DataAccess da;
                 da.Connect();
                 da.Execute(moves, true);
-                da.ReadRows(before, 500);
+                da.ReadRows(from, 500);
                 runs.push_back(bench::clockOnly([&] {
                     da.Execute(moves, true);
-                    da.ReadRows(before + 500, 500);
+                    da.ReadRows(to, 500);
                 }));
             }
             return median(runs);
@@ -367,15 +367,21 @@ int main(int argc, char** argv)
             return median(runs);
         };
         const qint64 deep = std::max<qint64>(501, (total - 1) / 500 * 500 + 1); // the last page
-        const double second = turn(1), last = turn(deep - 500), coldDeep = cold(deep);
+        const double second = turn(1, 501), last = turn(deep - 500, deep), coldDeep = cold(deep);
+        // "< Precedenti" from the last page (read cold, untimed, first).
+        const double back = turn(deep, deep - 500);
         const double bareSecond = bare(moves + QStringLiteral(" limit 500 offset 500"));
         const double bareLast = bare(moves + QStringLiteral(" limit 500 offset %1").arg(deep - 1));
+        const double bareBack = bare(moves + QStringLiteral(" limit 500 offset %1").arg(deep - 501));
         std::printf("Stock movements, deep pages (%lld rows), through the framework\n", static_cast<long long>(total));
         std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f\n", "turn to page 2", second, bareSecond,
                     second / bareSecond);
         std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= 2x the turn to page 2: %s (%.1fx)\n",
                     "turn to the last page", last, bareLast, last / bareLast, last <= 2 * second ? "met" : "NOT MET",
                     last / second);
+        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= 2x the turn to page 2: %s (%.1fx)\n",
+                    "< Precedenti from the last", back, bareBack, back / bareBack, back <= 2 * second ? "met" : "NOT MET",
+                    back / second);
         std::printf("  %-28s %9.2f ms   (the last page opened cold: by OFFSET)\n", "last page, cold", coldDeep);
     }
 

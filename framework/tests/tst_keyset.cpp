@@ -3,6 +3,7 @@
 // the rows of the page.
 #include "framework/DataAccess.h"
 #include "framework/DataAccessPrivate.h"
+#include "framework/JetSql.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/testing/TestFolder.h"
 
@@ -37,6 +38,19 @@ void allowed(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_error(context, "a row outside the page was read", -1);
     else
         sqlite3_result_int(context, 1);
+}
+
+// The first row of each page of a list of total rows, from the first page
+// to the last and back.
+QList<qint64> onToTheEndAndBack(qint64 total)
+{
+    const qint64 last = (total - 1) / 500 * 500 + 1;
+    QList<qint64> starts;
+    for (qint64 s = 1; s <= last; s += 500)
+        starts << s;
+    for (qint64 s = last - 500; s >= 1; s -= 500)
+        starts << s;
+    return starts;
 }
 
 QList<QStringList> rowsOf(const detail::Result& r, qint64 from, qint64 count)
@@ -78,13 +92,7 @@ private slots:
         const QList<QStringList> whole = da.ReadAll(sql);
         QVERIFY(whole.size() > 1000);
         const qint64 total = whole.size();
-        const qint64 last = (total - 1) / 500 * 500 + 1;
-        QList<qint64> starts;
-        for (qint64 s = 1; s <= last; s += 500)
-            starts << s;
-        for (qint64 s = last - 500; s >= 1; s -= 500)
-            starts << s;
-        starts << 501 << 301 << 1 << 1001 << 801;
+        const QList<qint64> starts = onToTheEndAndBack(total) << 501 << 301 << 1 << 1001 << 801;
         for (qint64 start : starts) {
             da.Execute(sql, true);
             QCOMPARE(da.ReadRows(start, 500), whole.mid(start - 1, 500));
@@ -135,6 +143,88 @@ private slots:
         poisonAllBut(1500, 500);
         QVERIFY(errorOf([&] { detail::readPage(db.get(), r, 1500, 500); }) != 0);
         g_poisoned.clear();
+    }
+
+    // The lists of the screens, over the program's own tables, key their
+    // pages and page exactly as OFFSET does, onwards to the end and back
+    // (codes and names with ties, case variants and NULLs).
+    void screenListsPageAsOffsetDid_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("customers") << "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice, ID";
+        QTest::newRow("customers, filtered by the user's order")
+            << "select Codice,[Ragione sociale], Nome, Cognome from clienti where Nome like 'N1%' or Nome like 'N2%' or Nome like 'N3%' "
+               "order by Cognome desc, Codice, ID";
+        QTest::newRow("address book") << "select Codice,Nome, Cognome,Indirizzo,ID from clienti where nome like '%' "
+                                         "and cognome like '%' order by cognome, ID";
+        QTest::newRow("suppliers, the table's order")
+            << "select Codice,[Ragione sociale], Nome, Cognome from fornitori order by ID";
+        QTest::newRow("articles") << "select Codice,Descrizione from articoli order by ID";
+        QTest::newRow("services") << "select Codice,Descrizione from prestazioni order by codice, ID";
+        QTest::newRow("jobs") << "Select Codice,[Data intervento],Descrizione,stato from lavori order by codice, ID";
+        QTest::newRow("received devices") << "select Codice,[Data ricezione], [Data consegna], [Apparecchio], "
+                                             "[cNome] as Cliente, [Descrizione] from apparecchiature order by codice, ID";
+        QTest::newRow("cash operations") << "select ID,Data,Descrizione from OperazioniCassa order by ID";
+        QTest::newRow("cash operations, filtered by date")
+            << "select ID,Data,Descrizione from OperazioniCassa where Operazione = 'Entrata' order by Data desc, ID";
+        QTest::newRow("invoices") << "select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, "
+                                     "Format(Totale,'#,0.00') as Totale, ID from Fatture where [tipo di documento]="
+                                     "'Fattura' order by data,destinatario,id";
+        QTest::newRow("stock movements") << "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),"
+                                            "ifnull([quantità],''),ifnull([codice listino],''),ID from MagazzinoC "
+                                            "order by codice, ID";
+        QTest::newRow("events") << "select [Data inizio],Luogo,Descrizione,ID from CalendarioEventi "
+                                   "order by [data inizio], ID";
+        QTest::newRow("offices") << "select Codice,Nome,Cognome,Carica,ID from soci where importanza >0 "
+                                    "order by importanza, ID";
+        QTest::newRow("declarations of conformity") << "select ID,Commissionato from dconformita "
+                                                       "order by Commissionato, ID";
+    }
+    void screenListsPageAsOffsetDid()
+    {
+        QFETCH(QString, sql);
+        TestFolder folder;
+        const QString rows = QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2300) ");
+        const QString code = QStringLiteral(
+            "CASE WHEN i % 11 = 0 THEN NULL ELSE printf(CASE WHEN i % 2 THEN 'X%04d' ELSE 'x%04d' END, "
+            "(i * 7) % 900) END");
+        const QString day = QStringLiteral(
+            "CASE WHEN i % 13 = 0 THEN NULL ELSE printf('2026-%02d-%02d', 1 + i % 12, 1 + (i * 3) % 28) END");
+        const QString name = QStringLiteral("CASE WHEN i % 17 = 0 THEN NULL ELSE 'C' || (i % 300) END");
+        for (const QString& fill :
+             {QStringLiteral("INSERT INTO clienti (Codice, [Ragione sociale], Nome, Cognome) "
+                             "SELECT %1, 'R' || i, 'N' || (i % 5), %3 FROM k"),
+              QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale], Nome, Cognome) "
+                             "SELECT %1, 'R' || i, 'N' || i, %3 FROM k ORDER BY (i * 31) % 2300"),
+              QStringLiteral("INSERT INTO articoli (Codice, Descrizione) SELECT %1, %3 FROM k"),
+              QStringLiteral("INSERT INTO prestazioni (Codice, Descrizione) SELECT %1, %3 FROM k"),
+              QStringLiteral("INSERT INTO lavori (Codice, [Data intervento], Descrizione, stato) "
+                             "SELECT %1, %2, %3, 'S' FROM k"),
+              QStringLiteral("INSERT INTO apparecchiature (Codice, [Data ricezione], Descrizione) "
+                             "SELECT %1, %2, %3 FROM k"),
+              QStringLiteral("INSERT INTO OperazioniCassa (Data, Descrizione, Operazione) "
+                             "SELECT %2, %3, CASE WHEN i % 3 THEN 'Entrata' ELSE 'Uscita' END FROM k"),
+              QStringLiteral("INSERT INTO fatture (data, Destinatario, [Tipo di documento], totale) "
+                             "SELECT %2, %3, CASE WHEN i % 4 THEN 'Fattura' ELSE 'DDT' END, i / 4.0 FROM k"),
+              QStringLiteral("INSERT INTO MagazzinoC (data, codice, [quantità]) SELECT %2, %1, i % 7 FROM k"),
+              QStringLiteral("INSERT INTO CalendarioEventi ([data inizio], luogo, descrizione) "
+                             "SELECT %2, %3, 'E' || i FROM k"),
+              QStringLiteral("INSERT INTO Soci (Codice, Cognome, Importanza) SELECT %1, %3, i % 9 FROM k"),
+              QStringLiteral("INSERT INTO DConformita (Commissionato) SELECT ifnull(%3, '') FROM k")})
+            folder.sql(rows + fill.arg(code, day, name) + QLatin1Char(';'));
+        QVERIFY(detail::keysetPlan(jet::translate(sql).toUtf8()));
+        DataAccess da;
+        da.Connect();
+        const qint64 total = da.ReadValue(QStringLiteral("select count(*) from (%1)").arg(sql)).toLongLong();
+        QVERIFY(total > 1000);
+        const QList<qint64> starts = onToTheEndAndBack(total);
+        for (qint64 start : starts) {
+            da.Execute(sql, true);
+            const QList<QStringList> page = da.ReadRows(start, 500);
+            QCOMPARE(page, da.ReadAll(sql + QStringLiteral(" limit 500 offset %1").arg(start - 1)));
+            QCOMPARE(da.RowsUpTo(start + 500), std::min(total, start + 500));
+        }
     }
 
     // After another workstation's change the page is read as the rows are
