@@ -141,9 +141,14 @@ void AccountScreen::Libro()
         movementFilter(quote.arg(from.toString(Qt::ISODate)), quote.arg(to.addDays(1).toString(Qt::ISODate)),
                        quote.arg(Datovia::DataAccess::quote(comboText("Tipo"))),
                        quote.arg(Datovia::DataAccess::quote(comboText("Conto"))));
+    // By date, the ID settling a day's rows: the book's pages continue
+    // from the last row's date and ID.
+    QString where = filter.trimmed();
+    while (where.endsWith(QLatin1Char(';')))
+        where.chop(1);
     const QString sql =
-        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa") +
-        filter;
+        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa ") +
+        where + QStringLiteral(" order by Data, ID");
     m_db->Execute(sql, true);
     m_bookSql = sql;
     m_bookFilter = filter;

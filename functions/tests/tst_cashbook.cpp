@@ -180,6 +180,13 @@ private slots:
         }
         QCOMPARE(list()->itemText(1500, 4), QString());
         QVERIFY(list()->itemText(1500, 1).startsWith(QLatin1Char('m')));
+        // By date, a day's movements in the order they were entered, with
+        // no row lost or repeated between the pages.
+        QStringList fetched;
+        for (int row = 1; row <= list()->itemCount(); ++row)
+            fetched << list()->itemText(row, 1);
+        QCOMPARE(fetched.join(','), sql("select group_concat(Descrizione, ',') from (select Descrizione from "
+                                        "OperazioniCassa order by Data, ID limit 1500)"));
     }
 
     void printShowsTheBookUnderTheCompany()
