@@ -36,6 +36,7 @@
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/PictureBox.h"
 #include "platform/ReportPreview.h"
 #include "platform/LateBinding.h"
 #include "platform/Factory.h"
@@ -47,6 +48,7 @@
 #include "statistics/frame/StatisticsScreen.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <QProcess>
@@ -425,6 +427,11 @@ class TstPrintCheck : public QObject {
         if (row != 1)
             pickRow(templates, row);
         const QString templateFile = templates->itemText(row);
+        // The sheet as the preview shows it, kept to be looked at.
+        if (const QString keep = qEnvironmentVariable("BRONTESA_PRINT_CHECK_DIR"); !keep.isEmpty())
+            preview->sheet()->image().save(keep + QStringLiteral("/anteprima-") +
+                                           QFileInfo(templateFile).completeBaseName().replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                           QStringLiteral(".png"));
         const QString pdf = m_folder->file(QStringLiteral("documento.pdf"));
         DialogRecorder dialogs;
         dialogs.answerSave(pdf, 1);
