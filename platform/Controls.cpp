@@ -213,9 +213,18 @@ QString TextBoxBase::text() const { return toCrLf(toPlainText()); }
 
 void TextBoxBase::setText(const QString& text)
 {
+    const QString plain = fromCrLf(text);
     detail::FromCode raised;
     m_fromCode = true;
-    setPlainText(fromCrLf(text)); // raises Change, as the runtime did
+    if (plain == toPlainText()) {
+        // The same text again raises Change as the runtime did, without
+        // laying the box out again (a card shown again sets every box to
+        // what it shows); the caret goes to the start as after a new text.
+        moveCursor(QTextCursor::Start);
+        emit textChanged();
+    } else {
+        setPlainText(plain); // raises Change, as the runtime did
+    }
     m_fromCode = false;
     raised.done();
 }

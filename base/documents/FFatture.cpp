@@ -2,6 +2,8 @@
 // paging, browse and edit states, "Modifica", "Annulla", "Elimina".
 #include "base/documents/FFatture.h"
 
+#include <QScopeGuard>
+
 #include "base/documents/DocumentTypes.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
@@ -58,7 +60,7 @@ FFatture::~FFatture() = default;
 
 QWidget* FFatture::ctl(const QString& name) const
 {
-    return findChild<QWidget*>(name);
+    return m_controls.find(name);
 }
 
 plat::ListView* FFatture::list(const char* name) const
@@ -272,6 +274,10 @@ void FFatture::GetList(int start, int length)
 void FFatture::ClearList()
 {
     auto* docs = list("ListView1");
+    // The page stays the one read: shortening its recipients is part of showing it.
+    const QString page = docs->shownPage();
+    const qint64 pageRows = docs->shownPageRows();
+    const auto keep = qScopeGuard([&] { docs->setShownPage(page, pageRows); });
     for (int i = 1; i <= docs->itemCount(); ++i) {
         const QString recipient = docs->cellText(i, 1);
         const int cut = recipient.indexOf(QLatin1Char('\n'));

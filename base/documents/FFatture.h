@@ -3,6 +3,7 @@
 // list of a type's documents, the card (header, bank, lines, totals),
 // annotations, numbering, status flags, printing, stock update and
 // conversion. The type in force is the caption of TxtTipo.
+#include "platform/ControlIndex.h"
 #include "base/shared/ResizeCount.h"
 #include "framework/RowSnapshot.h"
 
@@ -169,6 +170,9 @@ private:
     bool m_statusLoading = false;
     bool m_tile = false;
     ResizeCount m_resizes;
+
+private:
+    plat::ControlIndex m_controls{this};
 };
 
 // The library's one document screen; load: create and load it when it is

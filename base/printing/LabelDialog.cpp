@@ -206,7 +206,7 @@ void LabelDialog::build()
 
 QListWidget* LabelDialog::list() const { return findChild<QListWidget*>(QStringLiteral("List1")); }
 
-QWidget* LabelDialog::control(const QString& name) const { return findChild<QWidget*>(name); }
+QWidget* LabelDialog::control(const QString& name) const { return m_controls.find(name); }
 
 QString LabelDialog::text(const QString& name) const
 {

@@ -5,6 +5,7 @@
 // or print through the label sheets: the customer address sheet when
 // RptForm is "Clienti", the article barcode sheet otherwise. One instance
 // per library; every opening starts its controls from the defaults.
+#include "platform/ControlIndex.h"
 #include <QDialog>
 #include <QObject>
 #include <QVariant>
@@ -63,6 +64,9 @@ private:
     std::unique_ptr<Datovia::DbRecordset> m_formats;
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
+
+private:
+    plat::ControlIndex m_controls{this};
 };
 
 // The library's dialog (created on first use).

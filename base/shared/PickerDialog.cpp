@@ -109,7 +109,7 @@ void PickerDialog::build()
 
 QWidget* PickerDialog::control(const QString& name) const
 {
-    return findChild<QWidget*>(name);
+    return m_controls.find(name);
 }
 
 QString PickerDialog::text(const QString& name) const

@@ -8,6 +8,7 @@
 // The list carries each row's ID, and the confirmed row is read again by
 // that ID: the pick is always the row the user chose, whatever the filter,
 // the order or the number of rows.
+#include "platform/ControlIndex.h"
 #include "base/shared/SharedModule.h"
 
 #include <QDialog>
@@ -146,6 +147,9 @@ private:
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
     bool m_confirmed = false;
+
+private:
+    plat::ControlIndex m_controls{this};
 };
 
 } // namespace BRT2Base

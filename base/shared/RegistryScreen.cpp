@@ -65,7 +65,7 @@ void RegistryScreen::buildFrame(QList<ControlSpec> layout)
 
 QWidget* RegistryScreen::ctl(const QString& name) const
 {
-    return findChild<QWidget*>(name);
+    return m_controls.find(name);
 }
 
 plat::ListView* RegistryScreen::listView(const QString& name) const

@@ -5,6 +5,7 @@
 // edit is open, the background and toolbar pictures, and the scaling.
 // Each screen (person registries, price lists, tariffs) adds its card and
 // its handlers.
+#include "platform/ControlIndex.h"
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 #include "base/shared/BaseLibrary.h"
@@ -195,6 +196,9 @@ protected:
 private:
     void paintPictures();
     int m_pageOffset = 0;
+
+private:
+    plat::ControlIndex m_controls{this};
 };
 
 } // namespace BRT2Base

@@ -27,7 +27,7 @@ ModalForm::ModalForm(const QString& name, const QString& caption, const QList<BR
 
 QWidget* ModalForm::ctl(const QString& name) const
 {
-    return findChild<QWidget*>(name);
+    return m_controls.find(name);
 }
 
 QString ModalForm::text(const QString& name) const

@@ -26,7 +26,7 @@ PagedScreen::~PagedScreen() = default;
 
 QWidget* PagedScreen::ctl(const char* name) const
 {
-    return findChild<QWidget*>(QLatin1String(name));
+    return m_controls.find(QLatin1String(name));
 }
 
 plat::ListView* PagedScreen::list() const

@@ -4,6 +4,7 @@
 // and "Successivi 500 record >" (Command2), the background and toolbar
 // pictures painted on each resize (a repeated second one after the load
 // passed over), the connection closed on unload.
+#include "platform/ControlIndex.h"
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 
@@ -63,6 +64,9 @@ protected:
 private:
     BRT2Base::Appearance m_look;
     QWidget* m_column = nullptr;
+
+private:
+    plat::ControlIndex m_controls{this};
 };
 
 } // namespace BRT2Funzioni
