@@ -3,6 +3,8 @@
 #include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
 
+#include <QHash>
+
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -224,6 +226,22 @@ void DrawTextBlock(PrinterObject& device, const QString& text, double x, double 
 {
     if (text.isEmpty())
         return;
+    // Lines are measured as they are drawn, character by character: a
+    // line's own width (with its kerning) is narrower than its characters
+    // side by side, and the difference would carry the line past its end.
+    QHash<QChar, double> widths;
+    const auto charWidth = [&](QChar c) {
+        auto it = widths.constFind(c);
+        if (it == widths.constEnd())
+            it = widths.insert(c, device.TextWidth(QString(c)));
+        return *it;
+    };
+    const auto drawnWidth = [&](const QString& line) {
+        double w = 0;
+        for (const QChar c : line)
+            w += charWidth(c);
+        return w;
+    };
     double maxW = 0;
     int maxLen = 0;
     bool first = true;
@@ -231,7 +249,7 @@ void DrawTextBlock(PrinterObject& device, const QString& text, double x, double 
         const QString line = GetLine(text, n);
         if (line.isEmpty())
             break;
-        const double lw = device.TextWidth(line);
+        const double lw = drawnWidth(line);
         if (first || lw > maxW) {
             maxW = lw;
             maxLen = int(line.size());
@@ -245,14 +263,14 @@ void DrawTextBlock(PrinterObject& device, const QString& text, double x, double 
     const double pitch = lines > 1 ? height / lines : 0;
 
     auto lineStart = [&](const QString& line) {
-        return right ? x + width - (device.TextWidth(line) + spacing * line.size()) : x;
+        return right ? x + width - (drawnWidth(line) + spacing * line.size()) : x;
     };
     double curY = y;
     double curX = lineStart(GetNextLine(-1, text));
     device.MoveTo(curX, curY);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        curX += device.TextWidth(QString(c)) + spacing;
+        curX += charWidth(c) + spacing;
         if (c == QLatin1Char('\r')) {
             curY += pitch;
             curX = lineStart(GetNextLine(i + 1, text));

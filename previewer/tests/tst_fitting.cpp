@@ -61,6 +61,8 @@ private slots:
     void valuePlacement_data();
     void valuePlacement();
     void rightAlignedLinesEndTogether();
+    void kernedLineEndsAtItsWidth_data();
+    void kernedLineEndsAtItsWidth();
     void lineKeepsReferenceWidthOnDevice_data();
     void lineKeepsReferenceWidthOnDevice();
     void printSizesFollowTheReference_data();
@@ -334,6 +336,41 @@ void FittingTest::rightAlignedLinesEndTogether()
     const double end1 = t[6].at.x(), end2 = t[7].at.x(), end3 = t[9].at.x();
     QVERIFY2(qAbs(end1 - end2) <= 1 && qAbs(end2 - end3) <= 1, qPrintable(QStringLiteral("%1 %2 %3").arg(end1).arg(end2).arg(end3)));
     QVERIFY(t[7].at.y() > t[6].at.y());
+}
+
+namespace {
+// A device that kerns: a line is narrower than its characters side by side.
+class KerningSurface : public RecordingSurface {
+public:
+    double textWidth(const QString& text) const override
+    {
+        const double w = RecordingSurface::textWidth(text);
+        return text.size() > 1 ? w - 2.0 * (text.size() - 1) : w;
+    }
+};
+} // namespace
+
+void FittingTest::kernedLineEndsAtItsWidth_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("left-aligned") << false;
+    QTest::newRow("right-aligned") << true;
+}
+
+// Drawn character by character, a line still spans exactly its width: it
+// never runs past its end into the border or the next field.
+void FittingTest::kernedLineEndsAtItsWidth()
+{
+    QFETCH(bool, right);
+    KerningSurface s;
+    PrinterObject d;
+    d.SetDevice(&s);
+    const QString line = QStringLiteral("Bh01 Bh02 Bh03 Bh04 Bh05 Bh06 Bh07 Bh08 Bh09 Bh10z");
+    DrawTextBlock(d, line, 100, 50, 600, 20, right);
+    QCOMPARE(s.texts.size(), line.size());
+    QVERIFY2(qAbs(s.texts.last().at.x() + 10 + (600 - 10.0 * line.size()) / line.size() - 700) <= 1,
+             qPrintable(QString::number(s.texts.last().at.x())));
+    QCOMPARE(s.texts.first().at.x(), 100.0);
 }
 
 void FittingTest::lineKeepsReferenceWidthOnDevice_data()
