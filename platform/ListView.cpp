@@ -587,6 +587,12 @@ void ListView::endRefill()
         show();
 }
 
+void ListView::showPageAgain()
+{
+    selectionModel()->clear();
+    scrollToTop();
+}
+
 void ListView::clearItems()
 {
     m_more = nullptr;
