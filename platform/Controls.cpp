@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QHash>
 #include <cmath>
+#include <optional>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -111,13 +112,16 @@ double contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor groundBehind(const QWidget* w)
+namespace {
+
+// The ground behind a flat control were its light ownLight.
+QColor groundWithLight(const QWidget* w, std::optional<int> ownLight)
 {
     QList<int> lights; // innermost first
     QColor ground;
     for (const QWidget* p = w; p; p = p->parentWidget()) {
         if (auto* flat = dynamic_cast<const FlatControl*>(p)) {
-            lights << flat->light();
+            lights << (p == w && ownLight ? *ownLight : flat->light());
             continue;
         }
         if (p->autoFillBackground() || p->isWindow()) {
@@ -136,28 +140,75 @@ QColor groundBehind(const QWidget* w)
     return ground;
 }
 
-// A style sheet set again polishes the control again: only a new one is set.
-void setSheet(QWidget* w, const QString& sheet)
+} // namespace
+
+QColor groundBehind(const QWidget* w)
 {
-    if (w->styleSheet() != sheet)
-        w->setStyleSheet(sheet);
+    return groundWithLight(w, std::nullopt);
 }
+
+// A style sheet set again polishes the control again: only a new one is set.
+bool setSheet(QWidget* w, const QString& sheet)
+{
+    if (w->styleSheet() == sheet)
+        return false;
+    w->setStyleSheet(sheet);
+    return true;
+}
+
+namespace {
+
+// A text box keeps its white ground, so what is typed stays readable.
+const QString kTextLook = QStringLiteral("FText { border: 1px solid palette(mid); }");
+
+// The shade is a translucent white (lighter) or black (darker) layer.
+QString shadeOf(int light)
+{
+    const int alpha = qBound(0, qAbs(light) * 255 / 100, 255);
+    return light >= 0 ? QStringLiteral("rgba(255,255,255,%1)").arg(alpha) : QStringLiteral("rgba(0,0,0,%1)").arg(alpha);
+}
+
+} // namespace
 
 void FlatControl::setLight(int v)
 {
+    const bool changed = v != m_light;
     m_light = v;
-    applyLook();
+    // The sheet holds a rule for each light the screens use, matched by
+    // the light property: the control alone is polished again, not all
+    // the controls it holds as a new sheet would.
+    if (!applyLook() && changed && m_shadeByRule && m_self->testAttribute(Qt::WA_WState_Polished)) {
+        m_self->style()->unpolish(m_self);
+        m_self->style()->polish(m_self);
+        m_self->update();
+    }
 }
 
-void FlatControl::applyLook(const QString& extra)
+bool FlatControl::applyLook()
+{
+    return setShadedSheet({}, {});
+}
+
+bool FlatControl::setShadedSheet(const QString& extra, const std::function<QString(const QString&, int)>& perLight)
 {
     QWidget* w = m_self;
-    // The shade is a translucent white (lighter) or black (darker) layer.
-    const int alpha = qBound(0, qAbs(m_light) * 255 / 100, 255);
-    const QString shade = m_light >= 0 ? QStringLiteral("rgba(255,255,255,%1)").arg(alpha)
-                                     : QStringLiteral("rgba(0,0,0,%1)").arg(alpha);
+    m_shadeByRule = true;
     const QString cls = QString::fromLatin1(w->metaObject()->className());
-    setSheet(w, QStringLiteral("%1 { background-color: %2; border: 1px solid palette(mid); %3 }").arg(cls, shade, extra));
+    QString sheet = QStringLiteral("%1 { background-color: %2; border: 1px solid palette(mid); }").arg(cls, shadeOf(0)) + extra;
+    if (perLight)
+        sheet += perLight(cls, 0);
+    QList<int> lights{-30, 30};
+    if (m_light != 0 && !lights.contains(m_light))
+        lights << m_light;
+    for (int light : lights) {
+        const QString selector = QStringLiteral("%1[light=\"%2\"]").arg(cls).arg(light);
+        sheet += QStringLiteral(" %1 { background-color: %2; }").arg(selector, shadeOf(light));
+        if (perLight)
+            sheet += perLight(selector, light);
+    }
+    // The text boxes it holds take their look from here (see FText).
+    sheet += QLatin1Char(' ') + kTextLook;
+    return setSheet(w, sheet);
 }
 
 void FlatControl::paintTransparent()
@@ -517,10 +568,22 @@ FText::FText(QWidget* parent)
     setLight(0);
 }
 
-void FText::applyLook(const QString&)
+bool FText::applyLook()
 {
-    // A text box keeps its white ground, so what is typed stays readable.
-    plat::setSheet(this, QStringLiteral("FText { border: 1px solid palette(mid); }"));
+    // Within a shaded control the box's rule comes with the control's
+    // sheet: a sheet of its own would polish the box a second time.
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto* flat = dynamic_cast<const plat::FlatControl*>(p); flat && flat->holdsTextLook())
+            return plat::setSheet(this, {});
+    }
+    return plat::setSheet(this, plat::kTextLook);
+}
+
+bool FText::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentChange)
+        applyLook();
+    return plat::TextBoxBase::event(e);
 }
 
 FCommand::FCommand(QWidget* parent)
@@ -549,12 +612,14 @@ void FCommand::setValue(bool pressed)
         click();
 }
 
-void FCommand::applyLook(const QString&)
+bool FCommand::applyLook()
 {
     // A disabled caption stays readable on whatever shade lies behind it.
-    FlatControl::applyLook(QStringLiteral("} FCommand:checked, FCommand:pressed { border: 2px inset palette(dark); }"
-                                          " FCommand:disabled { color: %1;")
-                               .arg(plat::dimCaption(plat::groundBehind(this)).name()));
+    return setShadedSheet(QStringLiteral(" FCommand:checked, FCommand:pressed { border: 2px inset palette(dark); }"),
+                          [this](const QString& selector, int light) {
+                              const QColor ink = plat::dimCaption(plat::groundWithLight(this, light));
+                              return QStringLiteral(" %1:disabled { color: %2; }").arg(selector, ink.name());
+                          });
 }
 
 FFrame::FFrame(QWidget* parent)

@@ -44,12 +44,17 @@ public:
     void setStretch(bool s) { m_stretch = s; }
     // How often PaintTransparent ran (the tests read it).
     int transparentPaints() const { return m_paints; }
+    // Whether its sheet holds the look of the text boxes inside it.
+    bool holdsTextLook() const { return m_shadeByRule; }
 
 protected:
     explicit FlatControl(QWidget* self) : m_self(self) {}
     virtual ~FlatControl() = default;
-    // Draws the shade; extra rules follow the control's own.
-    virtual void applyLook(const QString& extra = {});
+    // Sets the look; whether a new style sheet was set.
+    virtual bool applyLook();
+    // The shaded look with extra rules after the control's own and, for
+    // each light, rules under its selector.
+    bool setShadedSheet(const QString& extra, const std::function<QString(const QString& selector, int light)>& perLight);
     void paintTransparent();
     QWidget* self() const { return m_self; }
 
@@ -58,6 +63,7 @@ private:
     int m_light = 0;
     bool m_stretch = true;
     int m_paints = 0;
+    bool m_shadeByRule = false;
 };
 
 // The text boxes' common behaviour (FText and TextBox).
@@ -193,8 +199,11 @@ public:
     explicit FText(QWidget* parent = nullptr);
     Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
-    void applyLook(const QString& extra = {}) override;
+    bool applyLook() override;
 };
 
 // A flat push button. With Toggle set it is a check-style button whose
@@ -222,7 +231,7 @@ signals:
     void Click();
 
 private:
-    void applyLook(const QString& extra = {}) override;
+    bool applyLook() override;
     bool m_toolBar = false;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
 #include <QMetaProperty>
 #include <QTest>
 #include <memory>
@@ -152,6 +153,8 @@ private slots:
     void percentBoxesOnLeaving_data();
     void percentBoxesOnLeaving();
     void cardShowsStoredPrices();
+    void computedBoxesLookReadOnly_data();
+    void computedBoxesLookReadOnly();
     void storedPricesPastTheTableCapacity();
     void bulkMarkupAndDiscount();
     void deleteRemovesOneList();
@@ -522,6 +525,32 @@ void TstPriceLists::cardShowsStoredPrices()
     pickRow(list("ListView2"), 2);
     QCOMPARE(text(m_screen, "Costo"), QString());
     QCOMPARE(text(m_screen, "Imponibile"), QStringLiteral("0,00"));
+}
+
+void TstPriceLists::computedBoxesLookReadOnly_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("buttonFace");
+    QTest::newRow("cost") << "Costo" << true;
+    QTest::newRow("net price") << "Imponibile" << true;
+    QTest::newRow("price") << "Prezzofinale" << true;
+    QTest::newRow("markup") << "Ricarico" << false;
+    QTest::newRow("discount") << "Sconto" << false;
+}
+
+void TstPriceLists::computedBoxesLookReadOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, buttonFace);
+    addArticle({"AR00001", {}, "Vite", {}, 80, 20, 20});
+    addList("LI00001", {{"AR00001", 30, 10}});
+    open();
+    QCOMPARE(tab(), 2);
+    auto* w = control<FText>(m_screen, box);
+    // The amounts stand to the right: the left of the box shows its ground.
+    const QColor ground = w->grab().toImage().pixelColor(4, w->height() / 2);
+    const QPalette system = QApplication::palette();
+    QCOMPARE(ground, system.color(buttonFace ? QPalette::Button : QPalette::Base));
 }
 
 void TstPriceLists::bulkMarkupAndDiscount()

@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/Contrast.h"
 #include "platform/LateBinding.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/Errors.h"
@@ -464,6 +465,44 @@ private slots:
         plain.setValue(true); // a plain button is clicked
         QCOMPARE(pc.count(), 1);
         QVERIFY(!plain.value());
+    }
+
+    // A light set after the control is on screen shades it at once, also
+    // a light no screen uses.
+    void lightChangedOnScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<int>>("lights");
+        for (const char* kind : {"FCommand", "FFrame", "FCheck"}) {
+            QTest::addRow("%s darker", kind) << QString::fromLatin1(kind) << QList<int>{-30};
+            QTest::addRow("%s lighter, darker, none", kind) << QString::fromLatin1(kind) << QList<int>{30, -30, 0};
+            QTest::addRow("%s other", kind) << QString::fromLatin1(kind) << QList<int>{-30, 12, -30};
+        }
+    }
+    void lightChangedOnScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<int>, lights);
+        QWidget window;
+        QPalette ground = window.palette();
+        ground.setColor(QPalette::Window, QColor(120, 160, 200));
+        window.setPalette(ground);
+        window.setAutoFillBackground(true);
+        window.resize(200, 100);
+        QWidget* w = kind == QLatin1String("FCommand") ? static_cast<QWidget*>(new FCommand(&window))
+                     : kind == QLatin1String("FFrame") ? static_cast<QWidget*>(new FFrame(&window))
+                                                       : static_cast<QWidget*>(new FCheck(&window));
+        w->setGeometry(10, 10, 120, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int light : lights) {
+            plat::setProperty(w, "light", light);
+            const QColor drawn = window.grab(w->geometry()).toImage().pixelColor(w->width() - 12, w->height() / 2);
+            const QColor wanted = plat::groundBehind(w);
+            QVERIFY2(qAbs(drawn.red() - wanted.red()) <= 1 && qAbs(drawn.green() - wanted.green()) <= 1
+                         && qAbs(drawn.blue() - wanted.blue()) <= 1,
+                     qPrintable(QStringLiteral("light %1: drawn %2, wanted %3").arg(light).arg(drawn.name(), wanted.name())));
+        }
     }
 
     void paintTransparentRepaints()
