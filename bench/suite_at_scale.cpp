@@ -447,7 +447,7 @@ int main(int argc, char** argv)
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
         // Money to its four decimals, as the book shows it.
-        const auto money = [](double v) { return plat::numberText(std::round(v * 10000) / 10000); };
+        const auto money = [](double v) { return plat::numberText(plat::moneySum(v)); };
         checkTotal("in", textOf(screen, "TxtEntrate"), money(aggregate(inSql)));
         checkTotal("out", textOf(screen, "TxtUscite"), money(aggregate(outSql)));
         closeScreen(screen);

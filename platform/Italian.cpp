@@ -116,6 +116,11 @@ qint32 CLng(const QVariant& value)
     return static_cast<qint32>(r);
 }
 
+double moneySum(double sum)
+{
+    return std::round(sum * 10000) / 10000;
+}
+
 QString numberText(double value)
 {
     if (value == 0.0)
