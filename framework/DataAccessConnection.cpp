@@ -114,6 +114,8 @@ void DataAccess::Connect()
         plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
                     QStringLiteral("La stringa di connessione non indica il file del database."));
     d->db = openFile(path, true);
+    static quint64 openings = 0;
+    d->connectionSerial = ++openings;
     locks::startHeart(path);
     // Older files declared notes with the bare MEMO type; a failed
     // upgrade leaves them usable as they were.

@@ -5,8 +5,6 @@
 // costs what the first does. Anything else pages by OFFSET.
 #include "framework/DataAccessPrivate.h"
 
-#include "platform/RuntimeError.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 #include <bit>

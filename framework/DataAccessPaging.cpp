@@ -251,6 +251,15 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
     const bool bounds = pageArguments(Start, Length, start, length);
     if (!lv)
         return;
+    // The same page of unchanged data already shown is shown again as a
+    // fill would show it, without reading it again.
+    QString name;
+    if (d->isOpen() && bounds && d->result->binds.isEmpty())
+        name = PageName(QString::fromUtf8(d->result->sql), qint64(start), qint64(length));
+    if (!name.isEmpty() && lv->shownPage() == name) {
+        lv->showPageAgain();
+        return;
+    }
     lv->beginRefill();
     lv->clearColumnHeaders();
     lv->clearItems();
@@ -268,6 +277,7 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
         lv->addRows(rows);
     }
     lv->endRefill();
+    lv->setShownPage(name);
 }
 
 void DataAccess::RetriveData(QObject* ListView, const QVariant& Start, const QVariant& Length)

@@ -203,6 +203,9 @@ struct DataAccess::Private {
     bool txActive = false;
     bool txFailed = false;
     quint64 txSerial = 0;
+    // Which opening of a database this is: a page named on one connection
+    // is never taken for one named on another.
+    quint64 connectionSerial = 0;
 
     void release()
     {

@@ -148,7 +148,8 @@ QString DataAccess::PageName(const QString& SQL, qint64 Start, qint64 Length) co
     const Stamp now = stampOf(d->db);
     if (now.dataVersion < 0 || now.schemaVersion < 0)
         return {};
-    return QStringLiteral("%1/%2/%3/%4/%5/%6")
+    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+        .arg(d->connectionSerial)
         .arg(now.ownChanges)
         .arg(now.dataVersion)
         .arg(now.schemaVersion)

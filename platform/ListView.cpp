@@ -5,13 +5,16 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 
@@ -188,6 +191,74 @@ private:
 
 namespace {
 
+// A cell's text is a short run of Latin letters, digits and signs: laid
+// out by its glyphs and their kerned advances, without the shaping the
+// painter and the font metrics give any text (most of what a page cost to
+// draw and to fit). False for anything else.
+struct Glyphs {
+    QRawFont font;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal width = 0;
+};
+
+bool glyphsOf(const QFont& font, const QString& text, Glyphs& out)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x24F || c.unicode() < 0x20 || c.isMark())
+            return false;
+    static QFont known;
+    static QRawFont raw;
+    static bool valid = false;
+    if (!valid || known != font) {
+        known = font;
+        raw = QRawFont::fromFont(font);
+        valid = true;
+    }
+    if (!raw.isValid())
+        return false;
+    out.indexes = raw.glyphIndexesForString(text);
+    if (out.indexes.size() != text.size() || out.indexes.contains(0u))
+        return false;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(out.indexes, QRawFont::KernedAdvances);
+    out.positions.clear();
+    out.positions.reserve(advances.size());
+    qreal x = 0;
+    for (const QPointF& a : advances) {
+        out.positions.append(QPointF(x, 0));
+        x += a.x();
+    }
+    out.font = raw;
+    out.width = x;
+    return true;
+}
+
+// The width of a text as a list draws it.
+qreal textWidth(const QFontMetrics& fm, const QFont& font, const QString& text)
+{
+    Glyphs g;
+    return glyphsOf(font, text, g) ? g.width : fm.horizontalAdvance(text);
+}
+
+// Draws text in room by its glyphs; false when it cannot be (or does not fit).
+bool drawGlyphs(QPainter* painter, const QFont& font, const QRect& room, Qt::Alignment align, const QString& text)
+{
+    Glyphs g;
+    if (!glyphsOf(font, text, g) || g.width > room.width())
+        return false;
+    QGlyphRun run;
+    run.setRawFont(g.font);
+    run.setGlyphIndexes(g.indexes);
+    run.setPositions(g.positions);
+    const qreal left = align & Qt::AlignRight     ? room.right() + 1 - g.width
+                     : align & Qt::AlignHCenter   ? room.left() + (room.width() - g.width) / 2
+                                                  : room.left();
+    const qreal height = g.font.ascent() + g.font.descent();
+    const qreal baseline = room.top() + (room.height() - height) / 2 + g.font.ascent();
+    painter->drawGlyphRun(QPointF(std::round(left), std::round(baseline)), run);
+    return true;
+}
+
 // A cell is its text on the row's colours: drawn straight, without the
 // style's item machinery (a text layout per cell), which made a page
 // slower to show than to read.
@@ -213,12 +284,14 @@ public:
             const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
             painter->setFont(option.font);
             painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-            const QFontMetrics& fm = option.fontMetrics;
-            const QString shown = fm.horizontalAdvance(text) <= room.width()
-                                      ? text
-                                      : fm.elidedText(text, Qt::ElideRight, room.width());
-            painter->drawText(room, int(m_list->columnAlignment(index.column()) | Qt::AlignVCenter) | Qt::TextSingleLine,
-                              shown);
+            const Qt::Alignment align = m_list->columnAlignment(index.column());
+            if (!drawGlyphs(painter, option.font, room, align, text)) {
+                const QFontMetrics& fm = option.fontMetrics;
+                const QString shown = fm.horizontalAdvance(text) <= room.width()
+                                          ? text
+                                          : fm.elidedText(text, Qt::ElideRight, room.width());
+                painter->drawText(room, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+            }
         }
         if (m_list->gridLines()) {
             painter->setPen(option.palette.color(group, QPalette::Midlight));
@@ -411,7 +484,7 @@ int ListView::contentWidth(int column) const
         const QString text = itemText(r, column);
         if (text.trimmed().contains(QLatin1Char(' ')))
             continue;
-        need = std::max(need, fm.horizontalAdvance(text) + margin);
+        need = std::max(need, int(std::ceil(textWidth(fm, font(), text))) + margin);
     }
     return need;
 }
@@ -512,6 +585,12 @@ void ListView::endRefill()
     }
     if (isHidden())
         show();
+}
+
+void ListView::showPageAgain()
+{
+    selectionModel()->clear();
+    scrollToTop();
 }
 
 void ListView::clearItems()

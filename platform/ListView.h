@@ -120,6 +120,9 @@ public:
     // forgets the name whenever its rows change.
     // Its rows count (whether another page follows) is kept with the name.
     QString shownPage() const { return m_shownPage; }
+    // The page shown is shown again as a fresh fill leaves it: nothing
+    // selected, at its top.
+    void showPageAgain();
     qint64 shownPageRows() const { return m_shownPageRows; }
     void setShownPage(const QString& page, qint64 rows = -1)
     {

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Datovia;
@@ -139,6 +140,46 @@ private slots:
         QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("2"));
         QVERIFY(!da.inTransaction());
         QCOMPARE(boxes.count(), 1);
+    }
+
+    // The same page of unchanged data asked for again is not read again:
+    // the list keeps its rows and is left as a fill leaves it (nothing
+    // selected). A change by another connection, a change on this one, or
+    // another page reads it again.
+    void samePageOfUnchangedDataKept()
+    {
+        TestFolder folder;
+        numbers(folder, 20);
+        DataAccess da;
+        da.Connect();
+        plat::ListView lv;
+        const QString sql = QStringLiteral("select x from n order by x");
+        da.Execute(sql, true);
+        da.RetriveData(&lv, 1, 10);
+        QCOMPARE(lv.itemText(1), QStringLiteral("1"));
+        lv.selectIndex(4);
+        QSignalSpy resets(lv.model(), &QAbstractItemModel::modelReset);
+        da.Execute(sql, true);
+        da.RetriveData(&lv, 1, 10);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(lv.selectedIndex(), 0);
+        QCOMPARE(lv.itemCount(), 10);
+
+        folder.sql(QStringLiteral("update n set x = 100 where x = 1"));
+        da.Execute(sql, true);
+        da.RetriveData(&lv, 1, 10);
+        QVERIFY(resets.count() > 0);
+        QCOMPARE(lv.itemText(1), QStringLiteral("2"));
+
+        const int before = int(resets.count());
+        QVERIFY(da.Execute(QStringLiteral("update n set x = 0 where x = 2"), false));
+        da.Execute(sql, true);
+        da.RetriveData(&lv, 1, 10);
+        QVERIFY(resets.count() > before);
+        QCOMPARE(lv.itemText(1), QStringLiteral("0"));
+
+        da.RetriveData(&lv, 11, 10);
+        QCOMPARE(lv.itemText(1), QStringLiteral("12"));
     }
 
     void statementAfterQueryClosesResult()

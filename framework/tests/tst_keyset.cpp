@@ -194,25 +194,26 @@ private slots:
         const QString name = QStringLiteral("CASE WHEN i % 17 = 0 THEN NULL ELSE 'C' || (i % 300) END");
         for (const QString& fill :
              {QStringLiteral("INSERT INTO clienti (Codice, [Ragione sociale], Nome, Cognome) "
-                             "SELECT %1, 'R' || i, 'N' || (i % 5), %3 FROM k"),
+                             "SELECT {code}, 'R' || i, 'N' || (i % 5), {name} FROM k"),
               QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale], Nome, Cognome) "
-                             "SELECT %1, 'R' || i, 'N' || i, %3 FROM k ORDER BY (i * 31) % 2300"),
-              QStringLiteral("INSERT INTO articoli (Codice, Descrizione) SELECT %1, %3 FROM k"),
-              QStringLiteral("INSERT INTO prestazioni (Codice, Descrizione) SELECT %1, %3 FROM k"),
+                             "SELECT {code}, 'R' || i, 'N' || i, {name} FROM k ORDER BY (i * 31) % 2300"),
+              QStringLiteral("INSERT INTO articoli (Codice, Descrizione) SELECT {code}, {name} FROM k"),
+              QStringLiteral("INSERT INTO prestazioni (Codice, Descrizione) SELECT {code}, {name} FROM k"),
               QStringLiteral("INSERT INTO lavori (Codice, [Data intervento], Descrizione, stato) "
-                             "SELECT %1, %2, %3, 'S' FROM k"),
+                             "SELECT {code}, {day}, {name}, 'S' FROM k"),
               QStringLiteral("INSERT INTO apparecchiature (Codice, [Data ricezione], Descrizione) "
-                             "SELECT %1, %2, %3 FROM k"),
+                             "SELECT {code}, {day}, {name} FROM k"),
               QStringLiteral("INSERT INTO OperazioniCassa (Data, Descrizione, Operazione) "
-                             "SELECT %2, %3, CASE WHEN i % 3 THEN 'Entrata' ELSE 'Uscita' END FROM k"),
+                             "SELECT {day}, {name}, CASE WHEN i % 3 THEN 'Entrata' ELSE 'Uscita' END FROM k"),
               QStringLiteral("INSERT INTO fatture (data, Destinatario, [Tipo di documento], totale) "
-                             "SELECT %2, %3, CASE WHEN i % 4 THEN 'Fattura' ELSE 'DDT' END, i / 4.0 FROM k"),
-              QStringLiteral("INSERT INTO MagazzinoC (data, codice, [quantità]) SELECT %2, %1, i % 7 FROM k"),
+                             "SELECT {day}, {name}, CASE WHEN i % 4 THEN 'Fattura' ELSE 'DDT' END, i / 4.0 FROM k"),
+              QStringLiteral("INSERT INTO MagazzinoC (data, codice, [quantità]) SELECT {day}, {code}, i % 7 FROM k"),
               QStringLiteral("INSERT INTO CalendarioEventi ([data inizio], luogo, descrizione) "
-                             "SELECT %2, %3, 'E' || i FROM k"),
-              QStringLiteral("INSERT INTO Soci (Codice, Cognome, Importanza) SELECT %1, %3, i % 9 FROM k"),
-              QStringLiteral("INSERT INTO DConformita (Commissionato) SELECT ifnull(%3, '') FROM k")})
-            folder.sql(rows + fill.arg(code, day, name) + QLatin1Char(';'));
+                             "SELECT {day}, {name}, 'E' || i FROM k"),
+              QStringLiteral("INSERT INTO Soci (Codice, Cognome, Importanza) SELECT {code}, {name}, i % 9 FROM k"),
+              QStringLiteral("INSERT INTO DConformita (Commissionato) SELECT ifnull({name}, '') FROM k")})
+            folder.sql(rows +
+                       QString(fill).replace("{code}", code).replace("{day}", day).replace("{name}", name) + ';');
         QVERIFY(detail::keysetPlan(jet::translate(sql).toUtf8()));
         DataAccess da;
         da.Connect();
