@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -445,8 +446,10 @@ int main(int argc, char** argv)
                     {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 3}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
-        checkTotal("in", textOf(screen, "TxtEntrate"), plat::numberText(aggregate(inSql)));
-        checkTotal("out", textOf(screen, "TxtUscite"), plat::numberText(aggregate(outSql)));
+        // Money to its four decimals, as the book shows it.
+        const auto money = [](double v) { return plat::numberText(std::round(v * 10000) / 10000); };
+        checkTotal("in", textOf(screen, "TxtEntrate"), money(aggregate(inSql)));
+        checkTotal("out", textOf(screen, "TxtUscite"), money(aggregate(outSql)));
         closeScreen(screen);
     }
 

@@ -14,6 +14,7 @@
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
+#include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -80,8 +81,11 @@ void CashBook::afterBook()
         in = totals.value(0).toDouble();
         out = totals.value(1).toDouble();
     });
-    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(in));
-    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(out));
+    // Amounts carry at most four decimals: what a sum of many adds past
+    // them is the binary sum's noise ("1000,00000000016" for 10,000 × 0,1).
+    const auto money = [](double v) { return std::round(v * 10000) / 10000; };
+    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(money(in)));
+    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(money(out)));
 }
 
 std::unique_ptr<plat::DataReport> cashBookReport()
