@@ -236,6 +236,13 @@ std::optional<QDateTime> parseIsoDate(const QString& stored)
             return QDateTime(d, QTime(0, 0));
         }
     }
+    // Anything not starting as a stored date does ("14/12/2026" shown
+    // already, a name...) is no date, told without the pattern.
+    qsizetype at = 0;
+    while (at < stored.size() && stored[at].isSpace())
+        ++at;
+    if (stored.size() - at < 10 || stored[at + 4] != QLatin1Char('-'))
+        return std::nullopt;
     static const QRegularExpression re(QStringLiteral(
         "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     const auto m = re.match(stored.trimmed());
