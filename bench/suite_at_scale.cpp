@@ -4,7 +4,7 @@
 // statements for the same rows in the same run (a LIMIT 500 page, the
 // aggregate of a total). Every total is checked against its aggregate:
 // a difference fails the run. Every time includes processing the events
-// that lay out and paint the screen (and a repaint of it); each line shows
+// that lay out the screen and painting what changed on it; each line shows
 // its ratio to the bare statement, and the goal is judged on that ratio
 // alone. Medians of 7 runs. An argument 10 runs on ten times the data
 // (the databases made once by host_start and kept in its cache folder).
@@ -50,7 +50,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The screen being measured: settled and repainted in every time.
+// The screen being measured: settled and what changed painted in every time.
 QWidget* g_screen = nullptr;
 
 double timed(const std::function<void()>& f)
