@@ -1,8 +1,8 @@
 // The print road of a long invoice: the previewer started on the delivered
 // invoice template until its first page is painted, and the whole document
 // exported to PDF, for 50 and 1,000 lines, beside the bare SQLite read of
-// the same rows. The clock stops after the events that lay out and paint
-// the window are processed and the sheet is grabbed. Also counts how often
+// the same rows. The clock stops after the events that lay out the window
+// are processed and what changed on it is painted. Also counts how often
 // the print system was asked. Medians of the runs.
 #include "bench/Bare.h"
 #include "bench/Timing.h"

@@ -4,7 +4,7 @@
 // statements for the same rows in the same run (a LIMIT 500 page, the
 // aggregate of a total). Every total is checked against its aggregate:
 // a difference fails the run. Every time includes processing the events
-// that lay out and paint the screen (and a repaint of it); each line shows
+// that lay out the screen and painting what changed on it; each line shows
 // its ratio to the bare statement, and the goal is judged on that ratio
 // alone. Medians of 7 runs. An argument 10 runs on ten times the data
 // (the databases made once by host_start and kept in its cache folder).
@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -49,7 +50,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The screen being measured: settled and repainted in every time.
+// The screen being measured: settled and what changed painted in every time.
 QWidget* g_screen = nullptr;
 
 double timed(const std::function<void()>& f)
@@ -445,8 +446,10 @@ int main(int argc, char** argv)
                     {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 3}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
-        checkTotal("in", textOf(screen, "TxtEntrate"), plat::numberText(aggregate(inSql)));
-        checkTotal("out", textOf(screen, "TxtUscite"), plat::numberText(aggregate(outSql)));
+        // Money to its four decimals, as the book shows it.
+        const auto money = [](double v) { return plat::numberText(plat::moneySum(v)); };
+        checkTotal("in", textOf(screen, "TxtEntrate"), money(aggregate(inSql)));
+        checkTotal("out", textOf(screen, "TxtUscite"), money(aggregate(outSql)));
         closeScreen(screen);
     }
 

@@ -203,6 +203,29 @@ std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
     return plan;
 }
 
+namespace {
+
+// Whether a filter names the column of a sort term ("t.[Data]" -> "data").
+bool filterNames(const QByteArray& where, const QByteArray& term)
+{
+    QByteArray name = term.mid(term.lastIndexOf('.') + 1).toLower();
+    if (name.startsWith('[') && name.endsWith(']'))
+        name = name.mid(1, name.size() - 2);
+    if (name.isEmpty())
+        return false;
+    const QByteArray text = where.toLower();
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        const qsizetype end = at + name.size();
+        const bool startsWord = at == 0 || !wordChar(text[at - 1]);
+        const bool endsWord = end >= text.size() || !wordChar(text[end]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool backward, std::vector<Cell>& cells,
                std::string& pool, qint64& got)
 {
@@ -249,9 +272,19 @@ bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool back
         QList<const Cell*> values;
         for (qsizetype i = 0; i < level; ++i) {
             const Cell& v = r.cell(row, shown + int(i));
-            same += plan.terms[i] + (v.type == SQLITE_NULL ? " IS NULL AND " : " = ? AND ");
-            if (v.type != SQLITE_NULL)
+            // A key held equal that the list's own filter also bounds is
+            // given as a closed range too: with "=" alone beside the
+            // filter's range, the engine searches the filter's whole range
+            // and sorts it.
+            if (v.type == SQLITE_NULL) {
+                same += plan.terms[i] + " IS NULL AND ";
+            } else if (filterNames(plan.where, plan.terms[i])) {
+                same += plan.terms[i] + " = ? AND " + plan.terms[i] + " >= ? AND " + plan.terms[i] + " <= ? AND ";
+                values << &v << &v << &v;
+            } else {
+                same += plan.terms[i] + " = ? AND ";
                 values << &v;
+            }
         }
         const Cell& v = r.cell(row, shown + int(level));
         const QByteArray& c = plan.terms[level];

@@ -116,6 +116,11 @@ qint32 CLng(const QVariant& value)
     return static_cast<qint32>(r);
 }
 
+double moneySum(double sum)
+{
+    return std::round(sum * 10000) / 10000;
+}
+
 QString numberText(double value)
 {
     if (value == 0.0)
@@ -130,7 +135,21 @@ QString numberText(double value)
 
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!date.isValid())
+        return {};
+    if (date.year() < 0 || date.year() > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    // dd/MM/yyyy written out: a list writes one per row.
+    const int values[3] = {date.day(), date.month(), date.year()};
+    QString out(10, QLatin1Char('/'));
+    const auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + i] = QLatin1Char(char('0' + value % 10));
+    };
+    put(0, values[0], 2);
+    put(3, values[1], 2);
+    put(6, values[2], 4);
+    return out;
 }
 
 QString timeText(const QTime& time)
@@ -196,6 +215,34 @@ std::optional<QVariant> storedDate(const QString& text)
 
 std::optional<QDateTime> parseIsoDate(const QString& stored)
 {
+    // The form every date is stored in, read without the pattern: a list
+    // turns every date of a page into its text.
+    if (stored.size() == 10 && stored[4] == QLatin1Char('-') && stored[7] == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i = 0, part = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char16_t c = stored[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+        if (digits) {
+            const QDate d(parts[0], parts[1], parts[2]);
+            if (!d.isValid())
+                return std::nullopt;
+            return QDateTime(d, QTime(0, 0));
+        }
+    }
+    // Anything not starting as a stored date does ("14/12/2026" shown
+    // already, a name...) is no date, told without the pattern.
+    qsizetype at = 0;
+    while (at < stored.size() && stored[at].isSpace())
+        ++at;
+    if (stored.size() - at < 10 || stored[at + 4] != QLatin1Char('-'))
+        return std::nullopt;
     static const QRegularExpression re(QStringLiteral(
         "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     const auto m = re.match(stored.trimmed());

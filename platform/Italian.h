@@ -38,6 +38,11 @@ qint32 CLng(const QVariant& value);
 // decimal comma, no grouping, "1E+15" beyond.
 QString numberText(double value);
 
+// A sum of money amounts to their four decimals: what adding many of them
+// leaves past those is the binary sum's noise ("1000,00000000016" for
+// 10,000 × 0,1), not money.
+double moneySum(double sum);
+
 // Format with the masks the screens use: "#,0.00", "#,#.00", "€ #,0.00",
 // "€ 0.00", "#,0", "0.00", "0", "00000" ... (grouping "." and decimals ","
 // in the Italian format; halves to even on the decimal value; exact for

@@ -123,8 +123,11 @@ const PickerConfig& articlePickerConfig()
             K::make(K::Box, "DescrizioneEstesa", "FFrame1", {112, 88, 353, 19}, {}, 0),
             K::make(K::Button, "FCommand2", "FFrame1", {8, 112, 457, 17}, "Applica filtro"),
             K::make(K::List, "ListView1", "", {8, 136, 473, 177}),
-            // One line: the entries drop down below it, clear of the buttons.
-            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 21}),
+            // One line: the entries drop down below it, clear of the buttons;
+            // captioned, as the filter's boxes are, so it reads as the list
+            // the article is priced by.
+            K::make(K::Label, "LblListino", "", {8, 322, 100, 17}, "Listino:"),
+            K::make(K::Combo, "FCombo1", "", {112, 320, 369, 21}),
             K::make(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
             K::make(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
         };
@@ -173,6 +176,9 @@ void setPickerComboVisible(const PickerConfig& config, bool visible)
     }
     if (QWidget* combo = dialog->control(PricedPicking().combo))
         combo->setVisible(visible);
+    // Its caption goes with it.
+    if (QWidget* caption = dialog->control(QStringLiteral("LblListino")))
+        caption->setVisible(visible);
 }
 
 void resetLoadedPickers()

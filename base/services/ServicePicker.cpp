@@ -36,8 +36,11 @@ const PickerConfig& servicePickerConfig()
             K::make(K::Box, "DescrizioneEstesa", "FFrame1", {112, 40, 353, 19}, {}, 0),
             K::make(K::Button, "FCommand2", "FFrame1", {8, 64, 457, 17}, "Applica filtro"),
             K::make(K::List, "ListView1", "", {8, 96, 473, 217}),
-            // One line: the entries drop down below it, clear of the buttons.
-            K::make(K::Combo, "FCombo1", "", {8, 320, 473, 21}),
+            // One line: the entries drop down below it, clear of the buttons;
+            // captioned, as the filter's boxes are, so it reads as the
+            // tariff the service is priced by.
+            K::make(K::Label, "LblListino", "", {8, 322, 100, 17}, "Tariffa:"),
+            K::make(K::Combo, "FCombo1", "", {112, 320, 369, 21}),
             K::make(K::Button, "BtnChiudi", "", {16, 352, 225, 17}, "Seleziona"),
             K::make(K::Button, "FCommand1", "", {256, 352, 225, 17}, "Annulla"),
         };

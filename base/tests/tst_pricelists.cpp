@@ -794,23 +794,35 @@ void TstPriceLists::pickerHiddenComboStillPricesByFirstList()
     auto picker = create("BRT2Base.SelezionaArticoli");
     plat::setProperty(picker.get(), "VListino", false);
     ModalDriver modal;
-    bool comboShown = true;
+    bool comboShown = true, captionShown = true;
     modal.onNext([&](QWidget* w) {
         comboShown = control(w, "FCombo1")->isVisible();
+        captionShown = control(w, "LblListino")->isVisible();
         click(w, "BtnChiudi");
     });
     QVERIFY(plat::callByName(picker.get(), "ShowSelectDialog").toBool());
     QVERIFY(!comboShown);
+    QVERIFY(!captionShown); // the caption goes with its combo
     QCOMPARE(prop(picker.get(), "CodiceListino"), QStringLiteral("LI00001"));
     QCOMPARE(prop(picker.get(), "Imponibile"), QStringLiteral("110"));
     // The next showing has its combo again.
     ModalDriver again;
+    QString caption;
+    bool captionLeftOfCombo = false;
     again.onNext([&](QWidget* w) {
-        comboShown = control(w, "FCombo1")->isVisible();
+        QWidget* combo = control(w, "FCombo1");
+        QWidget* label = control(w, "LblListino");
+        comboShown = combo->isVisible();
+        caption = label->property("Caption").toString();
+        captionLeftOfCombo = label->isVisible() && label->geometry().right() < combo->geometry().left() &&
+                             label->geometry().center().y() >= combo->geometry().top() &&
+                             label->geometry().center().y() <= combo->geometry().bottom();
         click(w, "FCommand1");
     });
     plat::callByName(picker.get(), "ShowSelectDialog");
     QVERIFY(comboShown);
+    QCOMPARE(caption, QStringLiteral("Listino:"));
+    QVERIFY(captionLeftOfCombo);
 }
 
 void TstPriceLists::pickerSlotsSharedWithOtherPickers()

@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("descending, NULLs last") << "select c, ID from t where allowed(ID) order by c desc, ID";
         QTest::newRow("three keys") << "select n, ID from t where allowed(ID) order by n, c, ID";
         QTest::newRow("all descending") << "select c, ID from t where allowed(ID) order by c desc, ID desc";
+        QTest::newRow("its filter bounding a key") << "select n, ID from t where n >= 0 and n < 100 and allowed(ID) "
+                                                      "order by n, c, ID";
     }
     void readsOnlyThePage()
     {
@@ -122,7 +124,7 @@ private slots:
         g_poisoned.clear();
         detail::Result whole;
         detail::materialise(db.get(), whole, sql.toUtf8(), {});
-        QCOMPARE(whole.held, 1700);
+        QVERIFY(whole.held > 1400); // a filter leaves out the NULLs
         // The rows before row from, and those past the page and the one row
         // more, fail when read.
         const auto poisonAllBut = [&](qint64 from, qint64 count) {
@@ -143,6 +145,38 @@ private slots:
         poisonAllBut(1500, 500);
         QVERIFY(errorOf([&] { detail::readPage(db.get(), r, 1500, 500); }) != 0);
         g_poisoned.clear();
+    }
+
+    // A list filtered on a range of its first key (a book of one account
+    // over a period, by date): the page after a day's row reads that day's
+    // rows and the page, not the whole period sorted again. Counted in the
+    // engine's steps, against those of the first page.
+    void filteredRangeReadsNoMoreThanThePage()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral(
+            "CREATE TABLE u (ID INTEGER PRIMARY KEY, d DATETIME, acc TEXT COLLATE NOCASE, kind TEXT COLLATE NOCASE);"
+            "CREATE INDEX u_acc ON u (acc, kind, d);"
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 24000) "
+            "INSERT INTO u (acc, kind, d) SELECT CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, 'Banca', "
+            "date('2015-01-01', '+' || (i % 3000) || ' days') FROM k;"));
+        detail::Handle db(detail::openFile(folder.mainDatabase(), true));
+        int steps = 0;
+        sqlite3_progress_handler(
+            db.get(), 100, [](void* n) { return ++*static_cast<int*>(n), 0; }, &steps);
+        const QByteArray sql = "select d, ID from u where d >= '2015-01-01' and d < '2025-01-01' and acc = 'A' "
+                               "and kind = 'Banca' order by d, ID";
+        detail::Result whole;
+        detail::materialise(db.get(), whole, sql, {});
+        detail::Result r;
+        steps = 0;
+        detail::materialise(db.get(), r, sql, {}, 501);
+        const int first = steps;
+        QVERIFY(r.plan);
+        steps = 0;
+        detail::readPage(db.get(), r, 500, 500);
+        QCOMPARE(rowsOf(r, 500, 500), rowsOf(whole, 500, 500));
+        QVERIFY2(steps <= 3 * first + 10, qPrintable(QStringLiteral("%1 against %2").arg(steps).arg(first)));
     }
 
     // The lists of the screens, over the program's own tables, key their

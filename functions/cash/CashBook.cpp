@@ -80,8 +80,8 @@ void CashBook::afterBook()
         in = totals.value(0).toDouble();
         out = totals.value(1).toDouble();
     });
-    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(in));
-    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(out));
+    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(plat::moneySum(in)));
+    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(plat::moneySum(out)));
 }
 
 std::unique_ptr<plat::DataReport> cashBookReport()

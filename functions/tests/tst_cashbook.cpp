@@ -189,6 +189,19 @@ private slots:
                                         "OperazioniCassa order by Data, ID limit 1500)"));
     }
 
+    // 10,000 movements of 0,10 in: the total reads 1000, not the binary
+    // sum's 1000,00000000016.
+    void totalsWithoutSumNoise()
+    {
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < 10000) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) "
+                           "select '2026-05-02', 'm' || i, 'Entrata', 0.1, '(Cod. B2) Seconda', 'Banca' from k;"));
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B2) Seconda"));
+        period(QDate(2026, 5, 1), QDate(2026, 5, 31));
+        QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), QStringLiteral("1000"));
+    }
+
     void printShowsTheBookUnderTheCompany()
     {
         sql("update azienda set [Ragione sociale]='Laboratorio Rossi', indirizzo='Via Roma', ncivico='3', "

@@ -48,6 +48,7 @@
 #include "statistics/frame/StatisticsScreen.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -637,6 +638,8 @@ class TstPrintCheck : public QObject {
 private slots:
     void init()
     {
+        if (const QString keep = qEnvironmentVariable("BRONTESA_PRINT_CHECK_DIR"); !keep.isEmpty())
+            QDir().mkpath(keep);
         m_folder = std::make_unique<TestFolder>();
         m_boxes = std::make_unique<MsgBoxRecorder>();
         m_printer = std::make_unique<PrinterRecorder>();

@@ -138,6 +138,10 @@ private slots:
         QCOMPARE(storedNumber(QStringLiteral("1.234,50"))->toDouble(), 1234.5);
         QVERIFY(storedNumber(QStringLiteral(" "))->isNull());
         QCOMPARE(displayDate(QStringLiteral("non una data")), QStringLiteral("non una data"));
+        // Stored dates that are no day of the calendar are shown as stored.
+        QCOMPARE(displayDate(QStringLiteral("2026-02-30")), QStringLiteral("2026-02-30"));
+        QCOMPARE(displayDate(QStringLiteral("2026-1a-01")), QStringLiteral("2026-1a-01"));
+        QCOMPARE(displayDate(QStringLiteral("0999-01-05")), QStringLiteral("05/01/0999"));
     }
 
     void ignoreErrorsKeepsGoing()

@@ -14,6 +14,27 @@ using plat::testing::MsgBoxRecorder;
 class TstNumbers : public QObject {
     Q_OBJECT
 private slots:
+    // A sum of many amounts shows as money, not as the binary sum's noise.
+    void moneySums_data()
+    {
+        QTest::addColumn<double>("sum");
+        QTest::addColumn<QString>("shown");
+        double tenThousandDimes = 0;
+        for (int i = 0; i < 10000; ++i)
+            tenThousandDimes += 0.1;
+        QTest::newRow("10,000 x 0,1") << tenThousandDimes << "1000";
+        QTest::newRow("owed") << -tenThousandDimes << "-1000";
+        QTest::newRow("cents kept") << 83330665.9600008 << "83330665,96";
+        QTest::newRow("four decimals kept") << 12.3456 << "12,3456";
+        QTest::newRow("nothing") << 0.0 << "0";
+    }
+    void moneySums()
+    {
+        QFETCH(double, sum);
+        QFETCH(QString, shown);
+        QCOMPARE(plat::numberText(plat::moneySum(sum)), shown);
+    }
+
     void reader_data()
     {
         QTest::addColumn<QString>("text");

@@ -48,10 +48,10 @@ QString turnoverReport(const QString& year, const QStringList& monthNames, const
         const double sum = sums.value(m);
         total += sum;
         text += kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ") + blanks(21 - int(name.size())) +
-                QStringLiteral("€ ") + plat::numberText(sum) + kCrLf;
+                QStringLiteral("€ ") + plat::numberText(plat::moneySum(sum)) + kCrLf;
     }
     return text + kCrLf + kCrLf + QStringLiteral("Totale anno: ") + blanks(16) + QStringLiteral(" € ") +
-           plat::numberText(total);
+           plat::numberText(plat::moneySum(total));
 }
 
 // One grouped pass over the year's documents gives the twelve sums.

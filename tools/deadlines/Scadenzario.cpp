@@ -323,7 +323,7 @@ void FScadenzario::fillList(int tab)
         if (const auto n = plat::parseNumber(s.list->itemText(r, 4)))
             total += *n;
     m_quiet = true;
-    s.totale->setText(plat::numberText(total));
+    s.totale->setText(plat::numberText(plat::moneySum(total)));
     m_quiet = false;
     m_modifica->setEnabled(!m_ids.isEmpty());
     if (s.list->itemCount() > 0)
