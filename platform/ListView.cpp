@@ -202,19 +202,25 @@ struct Glyphs {
     qreal width = 0;
 };
 
-bool glyphsOf(const QFont& font, const QString& text, Glyphs& out)
+// The font a list draws in, as glyphs: kept by each list (a font kept past
+// the application would outlive the font engines).
+struct GlyphFont {
+    QFont font;
+    QRawFont raw;
+    bool valid = false;
+};
+
+bool glyphsOf(GlyphFont& cache, const QFont& font, const QString& text, Glyphs& out)
 {
     for (const QChar c : text)
         if (c.unicode() > 0x24F || c.unicode() < 0x20 || c.isMark())
             return false;
-    static QFont known;
-    static QRawFont raw;
-    static bool valid = false;
-    if (!valid || known != font) {
-        known = font;
-        raw = QRawFont::fromFont(font);
-        valid = true;
+    if (!cache.valid || cache.font != font) {
+        cache.font = font;
+        cache.raw = QRawFont::fromFont(font);
+        cache.valid = true;
     }
+    const QRawFont& raw = cache.raw;
     if (!raw.isValid())
         return false;
     out.indexes = raw.glyphIndexesForString(text);
@@ -234,17 +240,18 @@ bool glyphsOf(const QFont& font, const QString& text, Glyphs& out)
 }
 
 // The width of a text as a list draws it.
-qreal textWidth(const QFontMetrics& fm, const QFont& font, const QString& text)
+qreal textWidth(GlyphFont& cache, const QFontMetrics& fm, const QFont& font, const QString& text)
 {
     Glyphs g;
-    return glyphsOf(font, text, g) ? g.width : fm.horizontalAdvance(text);
+    return glyphsOf(cache, font, text, g) ? g.width : fm.horizontalAdvance(text);
 }
 
 // Draws text in room by its glyphs; false when it cannot be (or does not fit).
-bool drawGlyphs(QPainter* painter, const QFont& font, const QRect& room, Qt::Alignment align, const QString& text)
+bool drawGlyphs(GlyphFont& cache, QPainter* painter, const QFont& font, const QRect& room, Qt::Alignment align,
+                const QString& text)
 {
     Glyphs g;
-    if (!glyphsOf(font, text, g) || g.width > room.width())
+    if (!glyphsOf(cache, font, text, g) || g.width > room.width())
         return false;
     QGlyphRun run;
     run.setRawFont(g.font);
@@ -285,7 +292,7 @@ public:
             painter->setFont(option.font);
             painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
             const Qt::Alignment align = m_list->columnAlignment(index.column());
-            if (!drawGlyphs(painter, option.font, room, align, text)) {
+            if (!drawGlyphs(m_glyphs, painter, option.font, room, align, text)) {
                 const QFontMetrics& fm = option.fontMetrics;
                 const QString shown = fm.horizontalAdvance(text) <= room.width()
                                           ? text
@@ -300,8 +307,11 @@ public:
         }
     }
 
+    GlyphFont& glyphs() const { return m_glyphs; }
+
 private:
     ListView* m_list;
+    mutable GlyphFont m_glyphs;
 };
 
 } // namespace
@@ -480,11 +490,13 @@ int ListView::contentWidth(int column) const
     const int rows = std::min(itemCount(), 100);
     const QFontMetrics fm(font());
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    auto* glyphs = dynamic_cast<const CellDelegate*>(itemDelegate());
     for (int r = 1; r <= rows; ++r) {
         const QString text = itemText(r, column);
         if (text.trimmed().contains(QLatin1Char(' ')))
             continue;
-        need = std::max(need, int(std::ceil(textWidth(fm, font(), text))) + margin);
+        need = std::max(need, int(std::ceil(glyphs ? textWidth(glyphs->glyphs(), fm, font(), text)
+                                                    : fm.horizontalAdvance(text))) + margin);
     }
     return need;
 }
