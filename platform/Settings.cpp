@@ -63,7 +63,12 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
     QSettings s(fileFor(app), QSettings::IniFormat);
-    s.setValue(keyPath(section, key), value);
+    // A value already stored leaves the file alone: screens store theirs
+    // (the help page, for one) each time they open.
+    const QString path = keyPath(section, key);
+    if (s.contains(path) && s.value(path).toString() == value)
+        return;
+    s.setValue(path, value);
     syncOrRaise(s);
 }
 

@@ -7,6 +7,9 @@
 #include "platform/testing/TestFolder.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace plat;
@@ -175,7 +178,15 @@ private slots:
                  QStringLiteral("0"));
         SaveSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name"), QStringLiteral("Clienti"));
         QCOMPARE(GetSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name")), QStringLiteral("Clienti"));
-        QVERIFY(QFile::exists(folder.settingsFolder() + QStringLiteral("/Tessaro.ini")));
+        const QString file = folder.settingsFolder() + QStringLiteral("/Tessaro.ini");
+        QVERIFY(QFile::exists(file));
+        // The same value again does not write the file; another one does.
+        const QDateTime written = QFileInfo(file).lastModified();
+        QTest::qWait(20);
+        SaveSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name"), QStringLiteral("Clienti"));
+        QCOMPARE(QFileInfo(file).lastModified(), written);
+        SaveSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name"), QStringLiteral("Fornitori"));
+        QCOMPARE(GetSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name")), QStringLiteral("Fornitori"));
         DeleteSetting(kAppName, QStringLiteral("Moduli"));
         QVERIFY(!HasSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name")));
     }
