@@ -1,4 +1,5 @@
 #include "framework/JetSql.h"
+#include "platform/Clock.h"
 
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
@@ -486,10 +487,10 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = plat::now();
     resultText(ctx, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
-void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, isoDate(QDate::currentDate())); }
+void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, isoDate(plat::today())); }
 void fnTime(sqlite3_context* ctx, int, sqlite3_value**)
 {
     resultText(ctx, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));

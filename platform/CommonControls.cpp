@@ -1,4 +1,5 @@
 #include "platform/CommonControls.h"
+#include "platform/Clock.h"
 #include "platform/Guard.h"
 
 #include "platform/Controls.h"
@@ -88,7 +89,7 @@ DTPicker::DTPicker(QWidget* parent)
     setCalendarPopup(true);
     setMinimumDate(QDate(1601, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
-    setDate(QDate::currentDate());
+    setDate(plat::today());
     connect(this, &QDateEdit::dateChanged, this, [this] { plat::guard([&] { emit Change(); }); });
 }
 

@@ -1,4 +1,5 @@
 #include "platform/DataReport.h"
+#include "platform/Clock.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/ReportPreview.h"
@@ -259,7 +260,7 @@ QString DataReport::expandCodes(const QString& caption, int page, int pages) con
     if (!caption.contains(QLatin1Char('%')))
         return caption;
     const QLocale it(QLocale::Italian, QLocale::Italy);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = plat::now();
     QString out;
     for (int i = 0; i < caption.size(); ++i) {
         const QChar c = caption[i];

@@ -1,4 +1,5 @@
 #include "base/warehouse/StockMovements.h"
+#include "platform/Clock.h"
 
 #include "base/articles/ArticlePicker.h"
 #include "base/shared/BaseLibrary.h"
@@ -386,7 +387,7 @@ void StockMovements::BtnNuovo_Click()
     setEnabled(QStringLiteral("TabStrip1"), false);
     ClearForm(this);
     m_giacenzaIniziale.clear();
-    setText(QStringLiteral("Data"), plat::dateText(QDate::currentDate()));
+    setText(QStringLiteral("Data"), plat::dateText(plat::today()));
     UnLockText();
     ignoreErrors([&] { ctl(QStringLiteral("Data"))->setFocus(); });
     ignoreErrors([&] {

@@ -1,4 +1,5 @@
 #include "functions/association/EventWizard.h"
+#include "platform/Clock.h"
 
 #include "base/shared/NumberInput.h"
 #include "base/shared/ScreenBuilder.h"
@@ -120,7 +121,7 @@ void EventWizard::Form_Load()
         people->addColumnHeader(QString::fromUtf8(header));
     afterResize();
     for (const char* picker : {"DataInizio", "DataFine"})
-        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
+        findChild<DTPicker*>(QLatin1String(picker))->setDate(plat::today());
 }
 
 void EventWizard::run(QWidget* parent)

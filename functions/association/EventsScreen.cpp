@@ -1,4 +1,5 @@
 #include "functions/association/EventsScreen.h"
+#include "platform/Clock.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
@@ -222,7 +223,7 @@ void EventsScreen::Form_Load()
     BRT2Base::setCaption(ctl(QStringLiteral("Wizard")), QStringLiteral("0"));
     ignoreErrors([&] { selectTab(2); });
     for (const char* picker : {"TxtDataInizio", "TxtDataFine"})
-        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
+        findChild<DTPicker*>(QLatin1String(picker))->setDate(plat::today());
     for (const char* picker : {"TxtOraInizio", "TxtOraFine"})
         findChild<DTTimePicker*>(QLatin1String(picker))->setTime(QTime(0, 0));
     participantButtons(false);

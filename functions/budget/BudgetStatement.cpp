@@ -1,4 +1,5 @@
 #include "functions/budget/BudgetStatement.h"
+#include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
 #include "platform/SafeFile.h"
@@ -127,7 +128,7 @@ void BudgetStatement::Form_Load()
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
     m_look.startScaling(this);
     for (const char* picker : {"Dal", "Al"})
-        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
+        findChild<DTPicker*>(QLatin1String(picker))->setDate(plat::today());
     m_db = std::make_unique<Datovia::DataAccess>();
     m_db->Connect();
     for (const char* list : {"ListView1", "ListView2"})

@@ -1,4 +1,5 @@
 #include "functions/cash/AccountScreen.h"
+#include "platform/Clock.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
@@ -95,7 +96,7 @@ void AccountScreen::Form_Load()
     list()->setAmountColumns({5});
     m_filling = true;
     for (const char* picker : {"Dal", "Al"})
-        findChild<DTPicker*>(QLatin1String(picker))->setDate(QDate::currentDate());
+        findChild<DTPicker*>(QLatin1String(picker))->setDate(plat::today());
     m_filling = false;
     QWidget* kind = ctl("Conto");
     BRT2Base::addItem(kind, QStringLiteral("Banca"));

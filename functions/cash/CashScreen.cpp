@@ -1,4 +1,5 @@
 #include "functions/cash/CashScreen.h"
+#include "platform/Clock.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
@@ -403,7 +404,7 @@ void CashScreen::BtnNuovo_Click()
     if (auto* budget = qobject_cast<QComboBox*>(ctl(QStringLiteral("TxtBilancio"))))
         budget->setCurrentIndex(0);
     auto* date = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    date->setDate(QDate::currentDate());
+    date->setDate(plat::today());
     date->setFocus();
     setText(QStringLiteral("TxtImporto"), plat::formatNumber(0));
 }
