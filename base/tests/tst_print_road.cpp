@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/Handles.h"
 #include "platform/ListView.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
@@ -22,9 +23,7 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 #include <QListWidget>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -39,25 +38,6 @@ void keepPicture(QWidget* w, const QString& name)
     const QString folder = qEnvironmentVariable("BRONTESA_KEEP_OUTPUT");
     if (!folder.isEmpty())
         w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QStringList entries(QWidget* screen, const char* list)
@@ -102,8 +82,7 @@ void TstPrintRoad::invoiceFromCardToPdf()
     ProcessRecorder processes;
     DialogRecorder dialogs;
     // The program folder as the build delivers it, print data included.
-    copyTree(QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report")),
-             folder.file(QStringLiteral("ComponenteStampa/Report")));
+    folder.addDeliveredReports();
 
     folder.sql(QStringLiteral(
         "update azienda set [Ragione sociale]='Laboratorio Elettronico Bruni', Indirizzo='Via Roma 12', cap='10100', "

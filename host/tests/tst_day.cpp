@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -40,17 +39,6 @@
 using namespace plat::testing;
 
 namespace {
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 QString plain(QString text)
 {
@@ -238,8 +226,7 @@ private slots:
     {
         m_folder = std::make_unique<TestFolder>(TestFolder::Start::Delivered);
         // The print models as the build delivers them.
-        copyTree(QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report")),
-                 m_folder->file(QStringLiteral("ComponenteStampa/Report")));
+        m_folder->addDeliveredReports();
         m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
         m_modals = std::make_unique<ModalDriver>();

@@ -3,7 +3,9 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTest>
 #include <sqlite3.h>
@@ -14,6 +16,19 @@ QString deliveredFolder()
 {
     const QByteArray env = qgetenv("BRONTESA_DELIVERED_DIR");
     return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
+}
+
+void TestFolder::addDeliveredReports() const
+{
+    const QString from = QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report"));
+    const QString to = file(QStringLiteral("ComponenteStampa/Report"));
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(source, target);
+    }
 }
 
 TestFolder::TestFolder(Start start)

@@ -30,6 +30,8 @@ public:
     // stored (typeof and SQL quote: "real:1234.5", "text:'2026-02-01'"),
     // joined by " | ": compares a row before and after an action.
     QString storedRow(const QString& table, const QString& where) const;
+    // The print models (ComponenteStampa/Report) as the build delivers them.
+    void addDeliveredReports() const;
 
 private:
     QTemporaryDir m_dir;

@@ -12,6 +12,7 @@
 #include "shared/TemplateFile.h"
 
 #include "platform/ListView.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -33,14 +34,6 @@ namespace {
 QString reportFolder(const QString& type)
 {
     return QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report/") + type);
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A sample document as the document screen hands it over.
@@ -218,7 +211,7 @@ void TstModels::eachTemplatePreviewsASample()
         }
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils not installed");
-        const QString text = pdfText(pdf);
+        const QString text = plat::testing::pdfText(pdf);
         QProcess images;
         images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
         images.waitForFinished(60000);
