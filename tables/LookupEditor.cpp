@@ -300,7 +300,7 @@ void LookupEditor::UnLockText()
 void LookupEditor::setColumnWidths()
 {
     const int w = m_list->width();
-    m_list->hide();
+    m_list->beginRefill();
     if (m_config.widths == ColumnWidths::Groups) {
         m_list->setColumnHeaderWidth(0, w / 8);
         m_list->setColumnHeaderWidth(1, w / 2);
@@ -311,7 +311,7 @@ void LookupEditor::setColumnWidths()
     for (int i = 0; i < m_config.headers.size() && i < m_list->columnHeaderCount(); ++i)
         if (!m_config.headers[i].isEmpty())
             m_list->setColumnHeaderText(i, m_config.headers[i]);
-    m_list->show();
+    m_list->endRefill();
 }
 
 void LookupEditor::readAppearance()

@@ -113,10 +113,10 @@ QString PickerDialog::boxText(const QString& name) const
 
 void PickerDialog::setColumnWidths()
 {
-    m_list->hide();
+    m_list->beginRefill();
     m_list->setColumnHeaderWidth(0, 100);
     m_list->setColumnHeaderWidth(1, m_list->width() - 100 - 30);
-    m_list->show();
+    m_list->endRefill();
 }
 
 void PickerDialog::load()

@@ -264,9 +264,9 @@ void FScadenzario::resizeEvent(QResizeEvent* event)
     if (!m_resizes.admit(size()))
         return;
     plat::ignoreErrors([&] { m_stretch->Resize(this); });
-    m_ric->list->hide();
+    m_ric->list->beginRefill();
     setColumnWidths(m_ric->list);
-    m_ric->list->show();
+    m_ric->list->endRefill();
     plat::ignoreErrors([&] {
         BRT2Base::paintHolder(m_background, m_ric->cont, m_tile);
         BRT2Base::paintHolder(m_background, m_ver->cont, m_tile);
@@ -313,11 +313,11 @@ void FScadenzario::fillList(int tab)
         for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
             m_ids << row.value(0);
     });
-    s.list->hide();
+    s.list->beginRefill();
     setColumnWidths(s.list);
     if (tab == Versare && s.list->columnHeaderCount() > 0)
         s.list->setColumnHeaderText(0, QStringLiteral("Fornitore"));
-    s.list->show();
+    s.list->endRefill();
     double total = 0;
     for (int r = 1; r <= s.list->itemCount(); ++r)
         if (const auto n = plat::parseNumber(s.list->itemText(r, 4)))
