@@ -1,5 +1,6 @@
 #include "platform/ListView.h"
 #include "platform/Controls.h"
+#include "platform/FlatScrollBar.h"
 #include "platform/Guard.h"
 #include "platform/Numbers.h"
 
@@ -335,6 +336,7 @@ ListView::ListView(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setDefaultSectionSize(kDefaultColumnWidth);
     header()->setMinimumSectionSize(0);
+    useFlatScrollBars(this);
     // A column resized is drawn with the next paint, not in one more
     // paint after it.
     disconnect(header(), SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));

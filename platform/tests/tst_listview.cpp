@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 using plat::ListView;
@@ -179,6 +181,52 @@ private slots:
         QCOMPARE(list.columnWidth(0), 60);
         QCOMPARE(list.columnWidth(1), 300);
         QCOMPARE(list.columnWidth(2), ListView::kDefaultColumnWidth);
+    }
+
+    // A long page is read by its scroll bar: the handle and the arrows are
+    // drawn where the bar takes the clicks, and a click on the down arrow
+    // moves the list by a row.
+    void scrollBarDrawnWhereItTakesClicks()
+    {
+        ListView list;
+        list.resize(300, 200);
+        list.addColumnHeader(QStringLiteral("Codice"));
+        QList<QStringList> rows;
+        for (int i = 0; i < 500; ++i)
+            rows.append({QStringLiteral("AR%1").arg(i, 5, 10, QLatin1Char('0'))});
+        list.addRows(rows);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar* bar = list.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.upsideDown = false;
+        const auto rectOf = [&](QStyle::SubControl sc) {
+            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, sc, bar);
+        };
+        const QImage drawn = bar->grab().toImage();
+        const QRect handle = rectOf(QStyle::SC_ScrollBarSlider);
+        const QRect groove = rectOf(QStyle::SC_ScrollBarAddPage);
+        QVERIFY(handle.height() > 4 && groove.height() > 4);
+        QVERIFY(drawn.pixel(handle.center()) != drawn.pixel(groove.center()));
+        const QRect down = rectOf(QStyle::SC_ScrollBarAddLine);
+        int ink = 0;
+        for (int x = down.left() + 2; x < down.right() - 1; ++x)
+            for (int y = down.top() + 2; y < down.bottom() - 1; ++y)
+                ink += qGray(drawn.pixel(x, y)) < 128;
+        QVERIFY2(ink > 2, "the down arrow is drawn");
+
+        QCOMPARE(bar->value(), 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, down.center());
+        QCOMPARE(bar->value(), 1);
+        QCOMPARE(list.indexAt(QPoint(5, 5)).row(), 1);
     }
 };
 
