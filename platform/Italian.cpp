@@ -157,15 +157,26 @@ QString timeText(const QTime& time)
     return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
+namespace {
+
+// A day and a time of day as dates are shown: the day alone at midnight,
+// the time alone on the day that stands for no day.
+QString dayAndTimeText(const QDate& day, const QTime& time)
+{
+    if (time == QTime(0, 0))
+        return dateText(day);
+    if (day == QDate(1899, 12, 30))
+        return timeText(time);
+    return dateText(day) + QLatin1Char(' ') + timeText(time);
+}
+
+} // namespace
+
 QString dateTimeText(const QDateTime& value)
 {
     if (!value.isValid())
         return {};
-    if (value.time() == QTime(0, 0))
-        return dateText(value.date());
-    if (value.date() == QDate(1899, 12, 30))
-        return timeText(value.time());
-    return dateText(value.date()) + QLatin1Char(' ') + timeText(value.time());
+    return dayAndTimeText(value.date(), value.time());
 }
 
 std::optional<QVariant> storedNumber(const QString& text)
@@ -213,10 +224,14 @@ std::optional<QVariant> storedDate(const QString& text)
     return QVariant(dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-std::optional<QDateTime> parseIsoDate(const QString& stored)
+namespace {
+
+// A stored date read into its day and time of day, without the clock's
+// time zone: turning a page of dates into text must not ask the zone of
+// every one of them.
+bool readIsoDate(const QString& stored, QDate& day, QTime& time)
 {
-    // The form every date is stored in, read without the pattern: a list
-    // turns every date of a page into its text.
+    // The form every date is stored in, read without the pattern.
     if (stored.size() == 10 && stored[4] == QLatin1Char('-') && stored[7] == QLatin1Char('-')) {
         int parts[3] = {0, 0, 0};
         bool digits = true;
@@ -230,10 +245,9 @@ std::optional<QDateTime> parseIsoDate(const QString& stored)
             parts[part] = parts[part] * 10 + (c - u'0');
         }
         if (digits) {
-            const QDate d(parts[0], parts[1], parts[2]);
-            if (!d.isValid())
-                return std::nullopt;
-            return QDateTime(d, QTime(0, 0));
+            day = QDate(parts[0], parts[1], parts[2]);
+            time = QTime(0, 0);
+            return day.isValid();
         }
     }
     // Anything not starting as a stored date does ("14/12/2026" shown
@@ -242,25 +256,35 @@ std::optional<QDateTime> parseIsoDate(const QString& stored)
     while (at < stored.size() && stored[at].isSpace())
         ++at;
     if (stored.size() - at < 10 || stored[at + 4] != QLatin1Char('-'))
-        return std::nullopt;
+        return false;
     static const QRegularExpression re(QStringLiteral(
         "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     const auto m = re.match(stored.trimmed());
     if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    QTime t(0, 0);
+        return false;
+    day = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    time = QTime(0, 0);
     if (!m.captured(4).isEmpty())
-        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return day.isValid() && time.isValid();
+}
+
+} // namespace
+
+std::optional<QDateTime> parseIsoDate(const QString& stored)
+{
+    QDate day;
+    QTime time;
+    if (!readIsoDate(stored, day, time))
         return std::nullopt;
-    return QDateTime(d, t);
+    return QDateTime(day, time);
 }
 
 QString displayDate(const QString& stored)
 {
-    const auto dt = parseIsoDate(stored);
-    return dt ? dateTimeText(*dt) : stored;
+    QDate day;
+    QTime time;
+    return readIsoDate(stored, day, time) ? dayAndTimeText(day, time) : stored;
 }
 
 } // namespace plat
