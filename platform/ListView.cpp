@@ -315,12 +315,51 @@ private:
     mutable GlyphFont m_glyphs;
 };
 
+// The header's height measured once for its font, style and titles: the
+// stock header measures every title again after each column resize, and a
+// page fitting its columns resizes several.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+    void setModel(QAbstractItemModel* model) override
+    {
+        QHeaderView::setModel(model);
+        m_hint = {};
+        if (model) {
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { m_hint = {}; });
+            connect(model, &QAbstractItemModel::modelReset, this, [this] { m_hint = {}; });
+        }
+    }
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid() || m_count != count())
+            m_hint = QHeaderView::sizeHint(), m_count = count();
+        return m_hint;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_hint = {};
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    mutable QSize m_hint;
+    mutable int m_count = -1;
+};
+
 } // namespace
 
 ListView::ListView(QWidget* parent)
     : QTreeView(parent)
     , m_model(new ListModel(this))
 {
+    setHeader(new ListHeader(this));
     setModel(m_model);
     setItemDelegate(new CellDelegate(this));
     setRootIsDecorated(false);

@@ -3,8 +3,10 @@
 #include "platform/Italian.h"
 #include "platform/MsgBox.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QWidget>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -231,7 +233,18 @@ std::optional<QString> checkDate(QWidget* box, const QString& message, const QSt
 // a literal suffix ("%" scales by 100). Rounding is half to even on the
 // value's decimal digits (15 significant, all a double holds exactly), so
 // 10^13 + 0.01 keeps its cent and 2,345 becomes 2,34.
-QString formatNumber(double value, const QString& pattern)
+namespace {
+
+// A number pattern taken apart once: lists format every amount of a page
+// with the same one.
+struct NumberPattern {
+    QString prefix, suffix;
+    bool grouping = false;
+    bool percent = false;
+    int minWhole = 0, decimals = 0, minDecimals = 0;
+};
+
+NumberPattern parsePattern(const QString& pattern)
 {
     const QString p = pattern.isEmpty() ? QStringLiteral("0") : pattern;
     int start = 0;
@@ -240,18 +253,44 @@ QString formatNumber(double value, const QString& pattern)
     int stop = start;
     while (stop < p.size() && QStringLiteral("#0,.").contains(p[stop]))
         ++stop;
-    const QString prefix = p.left(start);
-    const QString suffix = p.mid(stop);
+    NumberPattern n;
+    n.prefix = p.left(start);
+    n.suffix = p.mid(stop);
     const QString body = p.mid(start, stop - start);
     const int point = int(body.indexOf(QLatin1Char('.')));
     const QString intPat = point < 0 ? body : body.left(point);
     const QString decPat = point < 0 ? QString() : body.mid(point + 1);
-    const bool grouping = intPat.contains(QLatin1Char(','));
-    const int minWhole = int(intPat.count(QLatin1Char('0')));
-    const int decimals = int(decPat.count(QLatin1Char('0')) + decPat.count(QLatin1Char('#')));
-    const int minDecimals = int(decPat.count(QLatin1Char('0')));
+    n.grouping = intPat.contains(QLatin1Char(','));
+    n.minWhole = int(intPat.count(QLatin1Char('0')));
+    n.decimals = int(decPat.count(QLatin1Char('0')) + decPat.count(QLatin1Char('#')));
+    n.minDecimals = int(decPat.count(QLatin1Char('0')));
+    n.percent = n.suffix.contains(QLatin1Char('%'));
+    return n;
+}
 
-    if (suffix.contains(QLatin1Char('%')))
+const NumberPattern& patternOf(const QString& pattern)
+{
+    thread_local QHash<QString, NumberPattern> parsed;
+    auto it = parsed.constFind(pattern);
+    if (it == parsed.constEnd()) {
+        if (parsed.size() > 256)
+            parsed.clear();
+        it = parsed.insert(pattern, parsePattern(pattern));
+    }
+    return *it;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString& pattern)
+{
+    const NumberPattern& n = patternOf(pattern);
+    const QString& prefix = n.prefix;
+    const QString& suffix = n.suffix;
+    const bool grouping = n.grouping;
+    const int minWhole = n.minWhole, decimals = n.decimals, minDecimals = n.minDecimals;
+
+    if (n.percent)
         value *= 100.0;
     if (!std::isfinite(value))
         return numberText(value);
@@ -262,7 +301,8 @@ QString formatNumber(double value, const QString& pattern)
     int pointPos = 1;
     if (value != 0.0) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+        const auto done = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
+        *done.ptr = 0;
         const char* s = buf;
         for (; *s && *s != 'e'; ++s)
             if (*s >= '0' && *s <= '9')
