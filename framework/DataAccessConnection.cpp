@@ -113,8 +113,20 @@ void DataAccess::Connect()
     if (path.isEmpty())
         plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
                     QStringLiteral("La stringa di connessione non indica il file del database."));
-    d->db = openFile(path, true);
     static quint64 openings = 0;
+    d->db = takeIdle(path, d->poolFile);
+    if (d->db) {
+        d->poolPath = path;
+        d->connectionSerial = ++openings;
+        locks::startHeart(path);
+        return;
+    }
+    // The file is named before it is opened: a file put in its place in
+    // between is then never taken for the one opened.
+    const FileId file = fileIdOf(path);
+    d->db = openFile(path, true);
+    d->poolPath = path;
+    d->poolFile = file;
     d->connectionSerial = ++openings;
     locks::startHeart(path);
     // Older files declared notes with the bare MEMO type; a failed

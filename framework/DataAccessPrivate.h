@@ -174,6 +174,21 @@ struct Page {
 bool pageArguments(QVariant& Start, QVariant& Length, double& start, double& length);
 Page pageOf(qint64 total, double start, double length);
 
+// Idle connections. A connection given back with nothing open on it
+// serves the next DataAccess on the same file: its cache of pages stays
+// warm, so a screen opened again reads its first page as fast as a page
+// turn. A file replaced on disk since is never read through one.
+struct FileId {
+    quint64 device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The file at path now; all zero when there is none.
+FileId fileIdOf(const QString& path);
+// True when db, opened on file at path, was kept (else the caller closes it).
+bool keepIdle(sqlite3* db, const QString& path, const FileId& file);
+// A kept connection to the file at path, its file in file; or null.
+sqlite3* takeIdle(const QString& path, FileId& file);
+
 // Scratch table.
 Handle openScratch();
 
@@ -207,11 +222,17 @@ struct DataAccess::Private {
     // is never taken for one named on another.
     quint64 connectionSerial = 0;
 
+    // The database file the connection reads, when it may serve another
+    // DataAccess after this one (see idle connections).
+    QString poolPath;
+    detail::FileId poolFile;
+
     void release()
     {
-        if (db)
+        if (db && !detail::keepIdle(db, poolPath, poolFile))
             sqlite3_close_v2(db); // rolls back an open transaction
         db = nullptr;
+        poolPath.clear();
         txActive = false;
         result.reset();
         kept.clear();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace Datovia;
 using plat::RuntimeError;
@@ -180,6 +181,70 @@ private slots:
 
         da.RetriveData(&lv, 11, 10);
         QCOMPARE(lv.itemText(1), QStringLiteral("12"));
+    }
+
+    // A screen closed and opened again reads through the connection the
+    // last one left, but never a file that is no longer the database: a
+    // copy put in its place is what the next screen reads.
+    void connectionLeftIsForItsFileOnly()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a TEXT(10)); INSERT INTO t VALUES ('prima');"));
+        const auto read = [] {
+            DataAccess da;
+            da.Connect();
+            DbRecordset rs;
+            da.Execute(QStringLiteral("select a from t"), true);
+            da.GetData(rs, 1, 10);
+            return rs.RecordsCount() ? rs.GetFieldValue(0, 0) : QString();
+        };
+        QCOMPARE(read(), QStringLiteral("prima"));
+        QCOMPARE(read(), QStringLiteral("prima"));
+        const QString copy = folder.file(QStringLiteral("copia.db"));
+        QVERIFY(QFile::copy(folder.mainDatabase(), copy));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE t SET a = 'copia'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFile::remove(folder.mainDatabase()));
+        QVERIFY(QFile::rename(copy, folder.mainDatabase()));
+        QCOMPARE(read(), QStringLiteral("copia"));
+        // Written through the connection taken next: into the file there.
+        {
+            DataAccess da;
+            da.Connect();
+            QVERIFY(da.Execute(QStringLiteral("insert into t (a) values ('dopo')"), false));
+        }
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("copia,dopo"));
+    }
+
+    // What one user left open on a connection is not handed to the next:
+    // an edit not committed is rolled back and holds no lock, a temporary
+    // table is gone.
+    void connectionHandedOnWithNothingOpen()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a TEXT(10));"));
+        {
+            DataAccess da;
+            da.Connect();
+            Transaction edit(da);
+            QVERIFY(da.Execute(QStringLiteral("insert into t (a) values ('aperta')"), false));
+            QVERIFY(da.Execute(QStringLiteral("create temp table appunti (x)"), false));
+            da.Disconnect();
+        }
+        DataAccess next;
+        next.Connect();
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
+        // Seen from the next connection too: nothing of the edit is on it.
+        DbRecordset rs;
+        next.Execute(QStringLiteral("select count(*) from t"), true);
+        next.GetData(rs, 1, 1);
+        QCOMPARE(rs.GetFieldValue(0, 0), QStringLiteral("0"));
+        MsgBoxRecorder boxes;
+        QVERIFY(errorOf([&] { next.Execute(QStringLiteral("select * from temp.appunti"), true); }) != 0);
+        QVERIFY(next.Execute(QStringLiteral("insert into t (a) values ('nuova')"), false));
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("nuova"));
     }
 
     void statementAfterQueryClosesResult()

@@ -1,0 +1,93 @@
+#include "framework/DataAccessPrivate.h"
+
+#include <QFile>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace Datovia::detail {
+
+namespace {
+
+struct Idle {
+    sqlite3* db;
+    QString path;
+    FileId file;
+};
+
+// A few are enough: the screens a user goes back and forth between.
+constexpr size_t kMostIdle = 4;
+
+std::mutex g_idleMutex;
+
+std::vector<Idle>& idle()
+{
+    static std::vector<Idle> connections;
+    return connections;
+}
+
+// Nothing of the last user left on it: no transaction, no statement,
+// no temporary table, writable.
+bool clean(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db) || sqlite3_next_stmt(db, nullptr) || sqlite3_db_readonly(db, "main") != 0)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool none = false;
+    if (sqlite3_prepare_v2(db, "select 1 from temp.sqlite_master", -1, &st, nullptr) == SQLITE_OK)
+        none = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return none;
+}
+
+} // namespace
+
+FileId fileIdOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+bool keepIdle(sqlite3* db, const QString& path, const FileId& file)
+{
+    if (path.isEmpty() || file == FileId{} || !clean(db))
+        return false;
+    const std::lock_guard<std::mutex> hold(g_idleMutex);
+    auto& all = idle();
+    if (all.size() >= kMostIdle) {
+        sqlite3_close_v2(all.front().db);
+        all.erase(all.begin());
+    }
+    all.push_back({db, path, file});
+    return true;
+}
+
+sqlite3* takeIdle(const QString& path, FileId& file)
+{
+    const std::lock_guard<std::mutex> hold(g_idleMutex);
+    auto& all = idle();
+    const FileId now = fileIdOf(path);
+    sqlite3* found = nullptr;
+    for (size_t i = all.size(); i-- > 0;) {
+        if (all[i].path != path)
+            continue;
+        const Idle one = all[i];
+        all.erase(all.begin() + qsizetype(i));
+        // The connection holds its file open, so that file's inode is not
+        // reused: another inode at the path is another file (a copy put
+        // in its place), never to be read through this connection.
+        if (found || one.file != now) {
+            sqlite3_close_v2(one.db);
+            continue;
+        }
+        found = one.db;
+        file = one.file;
+    }
+    if (found)
+        sqlite3_busy_timeout(found, g_busyTimeoutMs);
+    return found;
+}
+
+} // namespace Datovia::detail
