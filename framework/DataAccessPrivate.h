@@ -138,7 +138,6 @@ int runAll(sqlite3* db, const QByteArray& sql, const QStringList& binds = {});
 void runOrRaise(sqlite3* db, const QByteArray& sql, const QStringList& binds = {});
 
 // Result cache.
-qint64 pragmaValue(sqlite3* db, const char* pragma);
 // What tells whether the database changed since a query read it: this
 // connection's own changes, other connections' commits, schema changes.
 Stamp stampOf(sqlite3* db);

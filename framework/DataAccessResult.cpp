@@ -94,21 +94,20 @@ bool Result::looksIsoDate(const Cell& c) const
     return p[4] == '-' && p[7] == '-' && (c.length == 10 || p[10] == ' ' || p[10] == 'T');
 }
 
-// Steps a query to its end into the snapshot; no statement stays open.
-qint64 pragmaValue(sqlite3* db, const char* pragma)
-{
-    sqlite3_stmt* st = nullptr;
-    qint64 v = -1;
-    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return v;
-}
-
 Stamp stampOf(sqlite3* db)
 {
-    return {sqlite3_total_changes64(db), pragmaValue(db, "PRAGMA data_version"),
-            pragmaValue(db, "PRAGMA schema_version")};
+    // Both versions read by one statement: one read of the file's header,
+    // and a pair that belongs together.
+    sqlite3_stmt* st = nullptr;
+    Stamp stamp{sqlite3_total_changes64(db), -1, -1};
+    if (sqlite3_prepare_v2(db, "select data_version, schema_version from pragma_data_version, pragma_schema_version",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(st, 0);
+        stamp.schemaVersion = sqlite3_column_int64(st, 1);
+    }
+    sqlite3_finalize(st);
+    return stamp;
 }
 
 bool dependsOnTheMoment(const QByteArray& sql)

@@ -302,10 +302,33 @@ public:
             }
         }
         if (m_list->gridLines()) {
-            painter->setPen(option.palette.color(group, QPalette::Midlight));
-            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-            painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+            // Filled, not stroked: a solid rectangle is one pass of the
+            // engine, a line a rasterised span per pixel row.
+            const QColor grid = option.palette.color(group, QPalette::Midlight);
+            const QRect& r = option.rect;
+            painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), grid);
+            painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid);
         }
+    }
+
+    // Every row is as high as the first: the height is the style's for the
+    // font, measured once for it instead of laying out a text per layout.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString key = option.font.key();
+        if (key != m_heightFont) {
+            // Measured on a line of text whatever the cell holds: an empty
+            // first cell does not make every row short.
+            QStyleOptionViewItem line = option;
+            initStyleOption(&line, index);
+            line.text = QStringLiteral("Xg");
+            line.features |= QStyleOptionViewItem::HasDisplay;
+            m_height = m_list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), m_list).height();
+            m_heightFont = key;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+        return {option.fontMetrics.horizontalAdvance(text) + margin, m_height};
     }
 
     GlyphFont& glyphs() const { return m_glyphs; }
@@ -313,6 +336,8 @@ public:
 private:
     ListView* m_list;
     mutable GlyphFont m_glyphs;
+    mutable QString m_heightFont;
+    mutable int m_height = 0;
 };
 
 // The header's height measured once for its font, style and titles: the
