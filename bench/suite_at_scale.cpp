@@ -8,6 +8,8 @@
 // its ratio to the bare statement, and the goal is judged on that ratio
 // alone. Medians of 7 runs. An argument 10 runs on ten times the data
 // (the databases made once by host_start and kept in its cache folder).
+// BENCH_ONLY=<text> measures only the registers whose title holds it;
+// BENCH_RUNS=<n> takes the median of n runs instead of 7.
 #include "bench/Bare.h"
 #include "bench/LargeDatabase.h"
 #include "bench/Timing.h"
@@ -40,7 +42,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+const int kRuns = std::max(1, qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7);
 QString g_db;
 int g_failures = 0;
 
@@ -233,6 +235,8 @@ QString textOf(QWidget* screen, const char* name)
 void registerScreen(const char* title, const QString& progId, const QString& tipoDoc, const QString& firstPage,
                     const QString& secondPage)
 {
+    if (qEnvironmentVariableIsSet("BENCH_ONLY") && !QString::fromLatin1(title).contains(qEnvironmentVariable("BENCH_ONLY")))
+        return;
     QWidget* screen = nullptr;
     std::vector<double> opens;
     for (int i = 0; i < kRuns; ++i) {
@@ -262,6 +266,8 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
                QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
     std::printf("  the list control alone, 500 rows:   %6.2f ms (paid by every page shown, by no bare statement)\n",
                 fill);
+    std::printf("  the first of the opens:             %6.2f ms (on a new connection: its page cache cold)\n",
+                opens.front());
     closeScreen(screen);
 }
 
@@ -325,6 +331,8 @@ int main(int argc, char** argv)
                    "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500",
                    "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500 offset 500");
 
+    if (qEnvironmentVariableIsSet("BENCH_ONLY"))
+        return g_failures ? 1 : 0;
     // Deep pages: the stock movements' list as the framework pages it,
     // a page turn near the start against one near the end (each page
     // continues from the one before it, read untimed first), and a deep
