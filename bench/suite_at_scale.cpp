@@ -2,7 +2,10 @@
 // screen the time to open and show its first page, to turn a page and to
 // come back from the card, and each total, beside the bare SQLite
 // statements for the same rows in the same run (a LIMIT 500 page, the
-// aggregate of a total). Every total is checked against its aggregate:
+// aggregate of a total). A page turn is set beside the same pages the
+// screen turns to, each read once after the first on one connection:
+// a page read again is found in the connection's cache and would be no
+// measure of a page the user has not seen yet. Every total is checked against its aggregate:
 // a difference fails the run. Every time includes processing the events
 // that lay out the screen and painting what changed on it; each line shows
 // its ratio to the bare statement, and the goal is judged on that ratio
@@ -84,6 +87,29 @@ double bare(const QString& sql)
             if (!bench::readRows(db, text))
                 ++g_failures;
         }));
+    const double ms = median(runs);
+    sqlite3_close(db);
+    return ms;
+}
+
+// Bare SQLite for the pages a user turns to: on one connection the first
+// page, untimed, then each following page once, as the screen reads them
+// (a page read for the first time costs what its rows' places in the file
+// cost to reach; the same page read again costs a fraction of it).
+double barePages(const QString& firstPage, int pages)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (!bench::readRows(db, firstPage.toUtf8()))
+        ++g_failures;
+    std::vector<double> runs;
+    for (int i = 1; i <= pages; ++i) {
+        const QByteArray text = (firstPage + QStringLiteral(" offset %1").arg(500 * i)).toUtf8();
+        runs.push_back(bench::clockOnly([&] {
+            if (!bench::readRows(db, text))
+                ++g_failures;
+        }));
+    }
     const double ms = median(runs);
     sqlite3_close(db);
     return ms;
@@ -232,8 +258,7 @@ QString textOf(QWidget* screen, const char* name)
 }
 
 // A register with a list tab, a card tab and "next page" (Command2).
-void registerScreen(const char* title, const QString& progId, const QString& tipoDoc, const QString& firstPage,
-                    const QString& secondPage)
+void registerScreen(const char* title, const QString& progId, const QString& tipoDoc, const QString& firstPage)
 {
     if (qEnvironmentVariableIsSet("BENCH_ONLY") && !QString::fromLatin1(title).contains(qEnvironmentVariable("BENCH_ONLY")))
         return;
@@ -256,9 +281,9 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     const double ret = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
     (void)back;
     const auto* list = child<plat::ListView>(screen, "ListView1");
-    const double fill = listFill(secondPage);
+    const double fill = listFill(firstPage + QStringLiteral(" offset 500"));
     const double bareFirst = bare(firstPage);
-    const double barePage = bare(secondPage);
+    const double barePage = barePages(firstPage, kRuns);
     printLines(title,
                {{"open, first page", open, bareFirst, 5},
                 {"turn a page", median(turns), barePage, 3},
@@ -307,36 +332,30 @@ int main(int argc, char** argv)
                 sizes.movements, sizes.cashRows, made.elapsed() / 1000.0, kRuns);
 
     registerScreen("Customers (BRT2Base.Clienti)", QStringLiteral("BRT2Base.Clienti"), {},
-                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice, ID limit 500",
-                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice, ID limit 500 offset 500");
+                   "select Codice,[Ragione sociale], Nome, Cognome from clienti order by codice, ID limit 500");
     registerScreen("Articles (BRT2Base.Articoli)", QStringLiteral("BRT2Base.Articoli"), {},
-                   "select Codice,Descrizione from articoli order by ID limit 500",
-                   "select Codice,Descrizione from articoli order by ID limit 500 offset 500");
+                   "select Codice,Descrizione from articoli order by ID limit 500");
     const QString docs = QStringLiteral(
         "select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, Format(Totale,'#,0.00') as "
         "Totale, ID from Fatture where [tipo di documento]='Fattura' order by data,destinatario,id limit 500");
     registerScreen("Documents, invoices (BRT2Base.Fatture)", QStringLiteral("BRT2Base.Fatture"),
                    QStringLiteral("Fattura"),
                    QString(docs).replace(QStringLiteral("Format(Percentuale,'#,0.00')"), QStringLiteral("Percentuale"))
-                       .replace(QStringLiteral("Format(Totale,'#,0.00')"), QStringLiteral("Totale")),
-                   QString(docs).replace(QStringLiteral("Format(Percentuale,'#,0.00')"), QStringLiteral("Percentuale"))
-                           .replace(QStringLiteral("Format(Totale,'#,0.00')"), QStringLiteral("Totale")) +
-                       QStringLiteral(" offset 500"));
+                       .replace(QStringLiteral("Format(Totale,'#,0.00')"), QStringLiteral("Totale")));
     const QString moves = QStringLiteral(
         "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),ifnull([codice listino],''),"
         "ID from MagazzinoC order by codice, ID limit 500");
-    registerScreen("Stock movements (BRT2Base.MagazzinoC)", QStringLiteral("BRT2Base.MagazzinoC"), {}, moves,
-                   moves + QStringLiteral(" offset 500"));
+    registerScreen("Stock movements (BRT2Base.MagazzinoC)", QStringLiteral("BRT2Base.MagazzinoC"), {}, moves);
     registerScreen("Cash operations (BRT2Funzioni.Cassa)", QStringLiteral("BRT2Funzioni.Cassa"), {},
-                   "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500",
-                   "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500 offset 500");
+                   "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500");
 
     if (qEnvironmentVariableIsSet("BENCH_ONLY"))
         return g_failures ? 1 : 0;
     // Deep pages: the stock movements' list as the framework pages it,
     // a page turn near the start against one near the end (each page
     // continues from the one before it, read untimed first), and a deep
-    // page opened cold. Each run on a fresh connection: no rows kept.
+    // page opened cold. Each run on a new DataAccess: no rows kept (its
+    // connection may be one the last left idle, as a screen opened again gets).
     {
         const QString moves = QStringLiteral(
             "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),"

@@ -153,15 +153,23 @@ public:
 
     void sortBy(int column, Qt::SortOrder order)
     {
+        const auto precedes = [&](const QStringList& a, const QStringList& b) {
+            const int c = QString::compare(a.value(column), b.value(column), Qt::CaseInsensitive);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        };
+        // A page read in the list's order is left as it is, unchanged.
+        bool inOrder = true;
+        for (qsizetype i = 1; i < rows.size() && inOrder; ++i)
+            inOrder = !precedes(rows.at(i), rows.at(i - 1));
+        if (inOrder)
+            return;
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
         QList<int> order_(rows.size());
         for (int i = 0; i < order_.size(); ++i)
             order_[i] = i;
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            const int c = QString::compare(rows.at(a).value(column), rows.at(b).value(column), Qt::CaseInsensitive);
-            return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return precedes(rows.at(a), rows.at(b)); });
         QList<QStringList> sortedRows;
         QList<QVariant> sortedKeys;
         QList<int> where(rows.size());
