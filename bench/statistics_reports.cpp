@@ -195,7 +195,7 @@ double elapsed(const std::function<void()>& step)
 void bare(const QString& path, const char* sql)
 {
     sqlite3* db = open(path);
-    exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-65536");
+    exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {

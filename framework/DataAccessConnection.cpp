@@ -43,9 +43,12 @@ sqlite3* openFile(const QString& path, bool jet)
     }
     if (jet) {
         jet::registerFunctions(db);
-        // Large registers: reads through the memory map, and a cache that
-        // holds a list's pages and indexes (64 MiB).
-        sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+        // Large registers: reads through the memory map, and a cache of
+        // 8 MiB, enough for the index levels a list walks. A larger one
+        // keeps growing while new pages are read, each piece of memory it
+        // takes a fault of its own: that made a page of rows never read
+        // before cost twice what it does.
+        sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     }
     return db;
 }
