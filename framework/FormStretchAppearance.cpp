@@ -87,17 +87,17 @@ void FormStretch::PaintAllTransparent(QWidget* Form)
 
     QList<QWidget*> controls;
     plat::ignoreErrors([&] { controls = Controls(Form); });
+    // A control without the shading is passed over (asked first: an error
+    // raised and ignored for each would cost more than the shading).
     for (QWidget* c : controls) {
-        plat::ignoreErrors([&] {
-            const QVariant toolBar = c->property("ToolBar");
-            const QVariant light = (!toolBar.isValid() || toolBar.toBool()) ? toolLight : appLight;
-            detail::writeProperty(c, "light", light.isValid() ? light.toInt() : 0);
-        });
-        plat::ignoreErrors([&] {
-            if (c->metaObject()->indexOfMethod("PaintTransparent()") < 0)
-                plat::raise(plat::ErrNotSupported);
-            QMetaObject::invokeMethod(c, "PaintTransparent");
-        });
+        if (detail::hasProperty(c, "light"))
+            plat::ignoreErrors([&] {
+                const QVariant toolBar = c->property("ToolBar");
+                const QVariant light = (!toolBar.isValid() || toolBar.toBool()) ? toolLight : appLight;
+                detail::writeProperty(c, "light", light.isValid() ? light.toInt() : 0);
+            });
+        if (c->metaObject()->indexOfMethod("PaintTransparent()") >= 0)
+            plat::ignoreErrors([&] { QMetaObject::invokeMethod(c, "PaintTransparent"); });
     }
 }
 
