@@ -271,7 +271,9 @@ void TextBoxBase::setText(const QString& text)
         // The same text again raises Change as the runtime did, without
         // laying the box out again (a card shown again sets every box to
         // what it shows); the caret goes to the start as after a new text.
-        moveCursor(QTextCursor::Start);
+        const QTextCursor at = textCursor();
+        if (at.position() != 0 || at.hasSelection())
+            moveCursor(QTextCursor::Start);
         emit textChanged();
     } else {
         setPlainText(plain); // raises Change, as the runtime did

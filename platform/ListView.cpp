@@ -336,7 +336,7 @@ public:
         }
         const QString text = index.data(Qt::DisplayRole).toString();
         const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
-        return {option.fontMetrics.horizontalAdvance(text) + margin, m_height};
+        return {int(std::ceil(textWidth(m_glyphs, option.fontMetrics, option.font, text))) + margin, m_height};
     }
 
     GlyphFont& glyphs() const { return m_glyphs; }

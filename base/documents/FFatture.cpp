@@ -65,7 +65,7 @@ QWidget* FFatture::ctl(const QString& name) const
 
 plat::ListView* FFatture::list(const char* name) const
 {
-    return findChild<plat::ListView*>(QLatin1String(name));
+    return qobject_cast<plat::ListView*>(ctl(QLatin1String(name)));
 }
 
 QString FFatture::text(const QString& name) const
@@ -98,12 +98,12 @@ void FFatture::setShown(const QString& name, bool shown)
 
 void FFatture::selectTab(int index)
 {
-    findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
+    qobject_cast<TabStrip*>(ctl(QStringLiteral("TabStrip1")))->selectTab(index);
 }
 
 int FFatture::selectedTab() const
 {
-    return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();
+    return qobject_cast<TabStrip*>(ctl(QStringLiteral("TabStrip1")))->selectedIndex();
 }
 
 bool FFatture::editing() const

@@ -71,14 +71,17 @@ void FFatture::CalcIva()
         if (const auto qty = number(lines->cellText(row, Quantity)); qty && price)
             lines->setItemText(row, Amount, money(*qty * (*price - unitDiscount)));
     }
-    setText(QStringLiteral("TxtImportoTotale"), QStringLiteral("0"));
+    // The running total goes through its shown form after each line, as
+    // it would in the box, and the box is written once.
+    QString running = QStringLiteral("0");
     for (int i = 1; i <= lines->itemCount(); ++i) {
         const auto amount = number(lines->itemText(i, Amount));
-        const auto total = number(text(QStringLiteral("TxtImportoTotale")));
+        const auto total = number(running);
         if (amount && total)
-            setText(QStringLiteral("TxtImportoTotale"), money(*amount + *total));
+            running = money(*amount + *total);
     }
-    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
+    setText(QStringLiteral("TxtImportoTotale"), running);
+    auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
     rates->clear();
     for (int i = 1; i <= lines->itemCount(); ++i) {
         // One row per rate as a number, as the rate reads once stored.
@@ -108,8 +111,8 @@ void FFatture::CalcImposta()
         setAmount("TxtTotSpese", *bank + *transport);
 
     auto* lines = list("ListView2");
-    auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
-    auto* taxes = findChild<QListWidget*>(QStringLiteral("List2"));
+    auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
+    auto* taxes = qobject_cast<QListWidget*>(ctl(QStringLiteral("List2")));
     QList<VatEntry> entries;
     for (int r = 0; r < rates->count(); ++r) {
         const QString rate = rates->item(r)->text();

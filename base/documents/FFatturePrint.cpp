@@ -55,8 +55,8 @@ bool FFatture::writeReportData()
                           "AspettoEBeni", "PesoLordo", "Colli", "Porto", "TrasportoACuraDi", "DataInizio", "OraInizio",
                           "Vettore", "Causale", "TxtSconto", "TxtINetto", "TxtTotSpese"})
         header << text(QLatin1String(c));
-    header << entries(findChild<QListWidget*>(QStringLiteral("List1")))
-           << entries(findChild<QListWidget*>(QStringLiteral("List2"))) << text(QStringLiteral("TxtTotImposta"))
+    header << entries(qobject_cast<QListWidget*>(ctl(QStringLiteral("List1"))))
+           << entries(qobject_cast<QListWidget*>(ctl(QStringLiteral("List2")))) << text(QStringLiteral("TxtTotImposta"))
            << text(QStringLiteral("TxtTotale"));
     QString bases;
     for (const QString& base : m_rateBases)
