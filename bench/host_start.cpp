@@ -98,6 +98,8 @@ void start(const char* what, const QString& path, const QString& folder, double&
             }
             bench::settle(&w);
         }));
+        // A first connection: none left idle by the one before.
+        Datovia::DataAccess::closeIdleConnections();
         connects.push_back(timed([&] {
             Datovia::DataAccess da;
             da.Connect();

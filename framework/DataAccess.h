@@ -81,6 +81,9 @@ public:
     // How long connections made from now on wait for another
     // workstation's write (5 s; tests shorten it).
     static void setBusyTimeout(int milliseconds);
+    // Closes the connections left idle for the next DataAccess on their
+    // file (a screen closed leaves its own there).
+    static void closeIdleConnections();
     // After how long without a heartbeat a program counts as ended and its
     // locks are cleared (90 s; tests shorten it).
     static void setLockTimeout(int seconds);

@@ -97,6 +97,11 @@ void DataAccess::setBusyTimeout(int milliseconds)
     g_busyTimeoutMs = milliseconds;
 }
 
+void DataAccess::closeIdleConnections()
+{
+    closeIdle();
+}
+
 QString DataAccess::ConnectionString() const
 {
     return d->connectionText;

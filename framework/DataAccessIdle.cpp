@@ -90,4 +90,12 @@ sqlite3* takeIdle(const QString& path, FileId& file)
     return found;
 }
 
+void closeIdle()
+{
+    const std::lock_guard<std::mutex> hold(g_idleMutex);
+    for (const Idle& one : idle())
+        sqlite3_close_v2(one.db);
+    idle().clear();
+}
+
 } // namespace Datovia::detail

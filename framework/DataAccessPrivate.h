@@ -187,6 +187,7 @@ FileId fileIdOf(const QString& path);
 bool keepIdle(sqlite3* db, const QString& path, const FileId& file);
 // A kept connection to the file at path, its file in file; or null.
 sqlite3* takeIdle(const QString& path, FileId& file);
+void closeIdle();
 
 // Scratch table.
 Handle openScratch();
