@@ -354,8 +354,8 @@ int main(int argc, char** argv)
     // Deep pages: the stock movements' list as the framework pages it,
     // a page turn near the start against one near the end (each page
     // continues from the one before it, read untimed first), and a deep
-    // page opened cold. Each run on a new DataAccess: no rows kept (its
-    // connection may be one the last left idle, as a screen opened again gets).
+    // page opened cold. Each run on a new connection: no rows kept, no
+    // page of the file in its cache.
     {
         const QString moves = QStringLiteral(
             "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),"
@@ -371,6 +371,7 @@ int main(int argc, char** argv)
         const auto turn = [&](qint64 from, qint64 to) {
             std::vector<double> runs;
             for (int i = 0; i < kRuns; ++i) {
+                Datovia::DataAccess::closeIdleConnections();
                 Datovia::DataAccess da;
                 da.Connect();
                 da.Execute(moves, true);
@@ -385,6 +386,7 @@ int main(int argc, char** argv)
         const auto cold = [&](qint64 start) {
             std::vector<double> runs;
             for (int i = 0; i < kRuns; ++i) {
+                Datovia::DataAccess::closeIdleConnections();
                 Datovia::DataAccess da;
                 da.Connect();
                 runs.push_back(bench::clockOnly([&] {
