@@ -18,12 +18,18 @@ struct Idle {
 // A few are enough: the screens a user goes back and forth between.
 constexpr size_t kMostIdle = 4;
 
-std::mutex g_idleMutex;
+// Never destroyed: a DataAccess released while the program ends still
+// finds them.
+std::mutex& idleMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 
 std::vector<Idle>& idle()
 {
-    static std::vector<Idle> connections;
-    return connections;
+    static auto* connections = new std::vector<Idle>;
+    return *connections;
 }
 
 // Nothing of the last user left on it: no transaction, no statement,
@@ -54,7 +60,7 @@ bool keepIdle(sqlite3* db, const QString& path, const FileId& file)
 {
     if (path.isEmpty() || file == FileId{} || !clean(db))
         return false;
-    const std::lock_guard<std::mutex> hold(g_idleMutex);
+    const std::lock_guard<std::mutex> hold(idleMutex());
     auto& all = idle();
     if (all.size() >= kMostIdle) {
         sqlite3_close_v2(all.front().db);
@@ -66,7 +72,7 @@ bool keepIdle(sqlite3* db, const QString& path, const FileId& file)
 
 sqlite3* takeIdle(const QString& path, FileId& file)
 {
-    const std::lock_guard<std::mutex> hold(g_idleMutex);
+    const std::lock_guard<std::mutex> hold(idleMutex());
     auto& all = idle();
     const FileId now = fileIdOf(path);
     sqlite3* found = nullptr;
@@ -92,7 +98,7 @@ sqlite3* takeIdle(const QString& path, FileId& file)
 
 void closeIdle()
 {
-    const std::lock_guard<std::mutex> hold(g_idleMutex);
+    const std::lock_guard<std::mutex> hold(idleMutex());
     for (const Idle& one : idle())
         sqlite3_close_v2(one.db);
     idle().clear();
