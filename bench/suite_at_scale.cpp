@@ -74,45 +74,41 @@ double medianOf(const std::function<void()>& f, const std::function<void()>& bet
     return median(runs);
 }
 
-// Bare SQLite: the statement stepped on its own connection, each value
-// turned into text as a list needs it.
-double bare(const QString& sql)
+// Bare SQLite on its own connection: untimed first when given, then each
+// statement of timed stepped once, each value turned into text as a list
+// needs it; the median of those.
+double bareRuns(const QList<QByteArray>& timed, const QByteArray& untimed = {})
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray text = sql.toUtf8();
-    std::vector<double> runs;
-    for (int i = 0; i < kRuns; ++i)
-        runs.push_back(bench::clockOnly([&] {
-            if (!bench::readRows(db, text))
-                ++g_failures;
-        }));
-    const double ms = median(runs);
-    sqlite3_close(db);
-    return ms;
-}
-
-// Bare SQLite for the pages a user turns to: on one connection the first
-// page, untimed, then each following page once, as the screen reads them
-// (a page read for the first time costs what its rows' places in the file
-// cost to reach; the same page read again costs a fraction of it).
-double barePages(const QString& firstPage, int pages)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (!bench::readRows(db, firstPage.toUtf8()))
+    if (!untimed.isEmpty() && !bench::readRows(db, untimed))
         ++g_failures;
     std::vector<double> runs;
-    for (int i = 1; i <= pages; ++i) {
-        const QByteArray text = (firstPage + QStringLiteral(" offset %1").arg(500 * i)).toUtf8();
+    for (const QByteArray& text : timed)
         runs.push_back(bench::clockOnly([&] {
             if (!bench::readRows(db, text))
                 ++g_failures;
         }));
-    }
-    const double ms = median(runs);
     sqlite3_close(db);
-    return ms;
+    return median(runs);
+}
+
+// One statement, read kRuns times.
+double bare(const QString& sql)
+{
+    return bareRuns(QList<QByteArray>(kRuns, sql.toUtf8()));
+}
+
+// The pages a user turns to: the first page, untimed, then each following
+// page once, as the screen reads them (a page read for the first time
+// costs what its rows' places in the file cost to reach; the same page
+// read again costs a fraction of it).
+double barePages(const QString& firstPage, int pages)
+{
+    QList<QByteArray> following;
+    for (int i = 1; i <= pages; ++i)
+        following << (firstPage + QStringLiteral(" offset %1").arg(500 * i)).toUtf8();
+    return bareRuns(following, firstPage.toUtf8());
 }
 
 // What no bare statement pays: putting a page of rows into a list on

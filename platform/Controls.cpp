@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/FlatScrollBar.h"
 #include "platform/Contrast.h"
 #include "platform/Guard.h"
 
@@ -258,6 +259,9 @@ void TextBoxBase::setMultiLine(bool multiLine)
     setLineWrapMode(multiLine ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(multiLine ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // A box of notes scrolls by a bar as tall as itself.
+    if (multiLine)
+        useFlatScrollBars(this);
 }
 
 QString TextBoxBase::text() const { return toCrLf(toPlainText()); }

@@ -2,6 +2,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FlatScrollBar.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
@@ -78,6 +79,7 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
     scroll->setObjectName(QStringLiteral("Foglio"));
     scroll->setAlignment(Qt::AlignHCenter);
     scroll->setBackgroundRole(QPalette::Dark);
+    plat::useFlatScrollBars(scroll);
     m_sheet = new QLabel(scroll);
     scroll->setWidget(m_sheet);
     layout->addWidget(scroll, 1);
