@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/FlatLook.h"
 #include "platform/FlatScrollBar.h"
 #include "platform/Contrast.h"
 #include "platform/Guard.h"
@@ -113,16 +114,13 @@ double contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-namespace {
-
-// The ground behind a flat control were its light ownLight.
-QColor groundWithLight(const QWidget* w, std::optional<int> ownLight)
+QColor groundBehind(const QWidget* w)
 {
     QList<int> lights; // innermost first
     QColor ground;
     for (const QWidget* p = w; p; p = p->parentWidget()) {
         if (auto* flat = dynamic_cast<const FlatControl*>(p)) {
-            lights << (p == w && ownLight ? *ownLight : flat->light());
+            lights << flat->light();
             continue;
         }
         if (p->autoFillBackground() || p->isWindow()) {
@@ -141,75 +139,18 @@ QColor groundWithLight(const QWidget* w, std::optional<int> ownLight)
     return ground;
 }
 
-} // namespace
-
-QColor groundBehind(const QWidget* w)
+FlatControl::FlatControl(QWidget* self)
+    : m_self(self)
 {
-    return groundWithLight(w, std::nullopt);
+    self->setStyle(flatLookStyle());
 }
-
-// A style sheet set again polishes the control again: only a new one is set.
-bool setSheet(QWidget* w, const QString& sheet)
-{
-    if (w->styleSheet() == sheet)
-        return false;
-    w->setStyleSheet(sheet);
-    return true;
-}
-
-namespace {
-
-// A text box keeps its white ground, so what is typed stays readable.
-const QString kTextLook = QStringLiteral("FText { border: 1px solid palette(mid); }");
-
-// The shade is a translucent white (lighter) or black (darker) layer.
-QString shadeOf(int light)
-{
-    const int alpha = qBound(0, qAbs(light) * 255 / 100, 255);
-    return light >= 0 ? QStringLiteral("rgba(255,255,255,%1)").arg(alpha) : QStringLiteral("rgba(0,0,0,%1)").arg(alpha);
-}
-
-} // namespace
 
 void FlatControl::setLight(int v)
 {
-    const bool changed = v != m_light;
+    if (v == m_light)
+        return;
     m_light = v;
-    // The sheet holds a rule for each light the screens use, matched by
-    // the light property: the control alone is polished again, not all
-    // the controls it holds as a new sheet would.
-    if (!applyLook() && changed && m_shadeByRule && m_self->testAttribute(Qt::WA_WState_Polished)) {
-        m_self->style()->unpolish(m_self);
-        m_self->style()->polish(m_self);
-        m_self->update();
-    }
-}
-
-bool FlatControl::applyLook()
-{
-    return setShadedSheet({}, {});
-}
-
-bool FlatControl::setShadedSheet(const QString& extra, const std::function<QString(const QString&, int)>& perLight)
-{
-    QWidget* w = m_self;
-    m_shadeByRule = true;
-    const QString cls = QString::fromLatin1(w->metaObject()->className());
-    QString sheet = QStringLiteral("%1 { background-color: %2; border: 1px solid palette(mid); }").arg(cls, shadeOf(0)) + extra;
-    if (perLight)
-        sheet += perLight(cls, 0);
-    QList<int> lights{-30, 30};
-    if (m_light != 0 && !lights.contains(m_light))
-        lights << m_light;
-    for (int light : lights) {
-        const QString selector = QStringLiteral("%1[light=\"%2\"]").arg(cls).arg(light);
-        sheet += QStringLiteral(" %1 { background-color: %2; }").arg(selector, shadeOf(light));
-        if (perLight)
-            sheet += perLight(selector, light);
-    }
-    // The text boxes it holds take their look from here (see FText).
-    sheet += QLatin1Char(' ') + kTextLook;
-    return setSheet(w, sheet);
+    m_self->update();
 }
 
 void FlatControl::paintTransparent()
@@ -459,6 +400,7 @@ void ComboBase::setComboStyle(int style)
     if (isEditable()) {
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->setReadOnly(m_locked);
+        editorMade();
     }
 }
 
@@ -571,32 +513,12 @@ FText::FText(QWidget* parent)
     : plat::TextBoxBase(parent)
     , plat::FlatControl(this)
 {
-    setLight(0);
-}
-
-bool FText::applyLook()
-{
-    // Within a shaded control the box's rule comes with the control's
-    // sheet: a sheet of its own would polish the box a second time.
-    for (const QWidget* p = parentWidget(); p; p = p->parentWidget()) {
-        if (auto* flat = dynamic_cast<const plat::FlatControl*>(p); flat && flat->holdsTextLook())
-            return plat::setSheet(this, {});
-    }
-    return plat::setSheet(this, plat::kTextLook);
-}
-
-bool FText::event(QEvent* e)
-{
-    if (e->type() == QEvent::ParentChange)
-        applyLook();
-    return plat::TextBoxBase::event(e);
 }
 
 FCommand::FCommand(QWidget* parent)
     : QPushButton(parent)
     , plat::FlatControl(this)
 {
-    setLight(0);
     setFont(plat::controlFont());
     setFlat(true);
     connect(this, &QPushButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
@@ -618,21 +540,10 @@ void FCommand::setValue(bool pressed)
         click();
 }
 
-bool FCommand::applyLook()
-{
-    // A disabled caption stays readable on whatever shade lies behind it.
-    return setShadedSheet(QStringLiteral(" FCommand:checked, FCommand:pressed { border: 2px inset palette(dark); }"),
-                          [this](const QString& selector, int light) {
-                              const QColor ink = plat::dimCaption(plat::groundWithLight(this, light));
-                              return QStringLiteral(" %1:disabled { color: %2; }").arg(selector, ink.name());
-                          });
-}
-
 FFrame::FFrame(QWidget* parent)
     : QGroupBox(parent)
     , plat::FlatControl(this)
 {
-    setLight(0);
     setFont(plat::controlFont());
     setFlat(true);
 }
@@ -642,7 +553,17 @@ FCombo::FCombo(QWidget* parent)
     : plat::ComboBase(parent)
     , plat::FlatControl(this)
 {
-    setLight(0);
+    editorMade();
+}
+
+void FCombo::editorMade()
+{
+    // The shade of the combo shows through the box one types in.
+    if (QLineEdit* editor = lineEdit()) {
+        QPalette p = editor->palette();
+        p.setBrush(QPalette::Base, Qt::transparent);
+        editor->setPalette(p);
+    }
 }
 
 
@@ -650,7 +571,6 @@ FCheck::FCheck(QWidget* parent)
     : QCheckBox(parent)
     , plat::FlatControl(this)
 {
-    setLight(0);
     setFont(plat::controlFont());
     plat::keepReadableWhenLocked(this);
     connect(this, &QCheckBox::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
@@ -688,7 +608,6 @@ FOption::FOption(QWidget* parent)
     : QRadioButton(parent)
     , plat::FlatControl(this)
 {
-    setLight(0);
     setFont(plat::controlFont());
     plat::keepReadableWhenLocked(this);
     connect(this, &QRadioButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });

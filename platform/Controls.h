@@ -35,7 +35,8 @@ void keepReadableWhenLocked(QWidget* w);
 
 // What the flat-look controls share: light, a brightness offset (-30 ..
 // 30) laid over what lies behind the control; Stretch; and the repaint
-// over the background.
+// over the background. They draw with the flat look's style
+// (platform/FlatLook.h).
 class FlatControl {
 public:
     int light() const { return m_light; }
@@ -44,17 +45,10 @@ public:
     void setStretch(bool s) { m_stretch = s; }
     // How often PaintTransparent ran (the tests read it).
     int transparentPaints() const { return m_paints; }
-    // Whether its sheet holds the look of the text boxes inside it.
-    bool holdsTextLook() const { return m_shadeByRule; }
 
 protected:
-    explicit FlatControl(QWidget* self) : m_self(self) {}
+    explicit FlatControl(QWidget* self);
     virtual ~FlatControl() = default;
-    // Sets the look; whether a new style sheet was set.
-    virtual bool applyLook();
-    // The shaded look with extra rules after the control's own and, for
-    // each light, rules under its selector.
-    bool setShadedSheet(const QString& extra, const std::function<QString(const QString& selector, int light)>& perLight);
     void paintTransparent();
     QWidget* self() const { return m_self; }
 
@@ -63,7 +57,6 @@ private:
     int m_light = 0;
     bool m_stretch = true;
     int m_paints = 0;
-    bool m_shadeByRule = false;
 };
 
 // The text boxes' common behaviour (FText and TextBox).
@@ -165,6 +158,10 @@ public:
 
     void showPopup() override;
 
+protected:
+    // The box one types in was made anew (Style 0).
+    virtual void editorMade() {}
+
 signals:
     void Click();
     void Change();
@@ -198,12 +195,6 @@ class FText : public plat::TextBoxBase, public plat::FlatControl {
 public:
     explicit FText(QWidget* parent = nullptr);
     Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
-
-protected:
-    bool event(QEvent* e) override;
-
-private:
-    bool applyLook() override;
 };
 
 // A flat push button. With Toggle set it is a check-style button whose
@@ -231,7 +222,6 @@ signals:
     void Click();
 
 private:
-    bool applyLook() override;
     bool m_toolBar = false;
 };
 
@@ -252,6 +242,9 @@ class FCombo : public plat::ComboBase, public plat::FlatControl {
 public:
     explicit FCombo(QWidget* parent = nullptr);
     Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
+
+protected:
+    void editorMade() override;
 };
 
 // Value 0 unchecked, 1 checked, 2 greyed. Click on a user's click and on a

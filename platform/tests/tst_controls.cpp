@@ -511,9 +511,36 @@ private slots:
         b.setLight(30);
         callByName(&b, "PaintTransparent");
         QCOMPARE(b.transparentPaints(), 1);
-        QVERIFY(b.styleSheet().contains(QStringLiteral("rgba(255,255,255")));
-        b.setLight(-30);
-        QVERIFY(b.styleSheet().contains(QStringLiteral("rgba(0,0,0")));
+    }
+
+    // Within a shaded frame a text box stays white inside its border, the
+    // shade shows through the box one types a combo's text in, and a
+    // pressed toggle sinks in its dark edge.
+    void flatLookInsideShadedFrame()
+    {
+        QWidget window;
+        window.resize(300, 140);
+        auto* frame = new FFrame(&window);
+        frame->setGeometry(0, 0, 300, 140);
+        frame->setLight(-30);
+        auto* text = new FText(frame);
+        text->setGeometry(10, 20, 120, 24);
+        auto* combo = new FCombo(frame);
+        combo->setGeometry(150, 20, 120, 24);
+        auto* toggle = new FCommand(QStringLiteral("Filtro"), frame);
+        toggle->setGeometry(10, 70, 120, 40);
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        const auto same = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1;
+        };
+        QVERIFY(same(shot.pixelColor(text->geometry().topLeft() + QPoint(60, 20)), text->palette().color(QPalette::Base)));
+        QVERIFY(same(shot.pixelColor(text->geometry().topLeft() + QPoint(60, 0)), text->palette().color(QPalette::Mid)));
+        QVERIFY(same(shot.pixelColor(combo->geometry().topLeft() + QPoint(40, 12)), plat::groundBehind(combo)));
+        QVERIFY(same(shot.pixelColor(toggle->geometry().topLeft() + QPoint(1, 20)), toggle->palette().color(QPalette::Dark)));
     }
 };
 
