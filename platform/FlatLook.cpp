@@ -182,7 +182,54 @@ private:
     }
 };
 
+// Column headers drawn flat: no bevel or border, the title two pixels in
+// from the sides and four from the top and bottom.
+class FlatHeaderStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(opt);
+        if (!header || (ce != CE_Header && ce != CE_HeaderSection && ce != CE_HeaderLabel)) {
+            QProxyStyle::drawControl(ce, opt, p, w);
+            return;
+        }
+        if (ce != CE_HeaderLabel)
+            p->fillRect(opt->rect, opt->palette.window());
+        if (ce == CE_HeaderSection)
+            return;
+        QStyleOptionHeader label(*header);
+        label.rect = opt->rect.adjusted(kPadding, kRise, -kPadding, -kRise);
+        if (header->sortIndicator != QStyleOptionHeader::None) {
+            const int arrow = label.rect.height() / 2;
+            QStyleOptionHeader indicator(*header);
+            indicator.rect = QRect(label.rect.right() - arrow, label.rect.top(), arrow, label.rect.height());
+            proxy()->drawPrimitive(PE_IndicatorHeaderArrow, &indicator, p, w);
+            label.rect.setRight(indicator.rect.left() - kPadding);
+        }
+        QProxyStyle::drawControl(CE_HeaderLabel, &label, p, w);
+    }
+
+    QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& size, const QWidget* w) const override
+    {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(opt);
+        if (ct != CT_HeaderSection || !header)
+            return QProxyStyle::sizeFromContents(ct, opt, size, w);
+        const QSize text = header->fontMetrics.size(0, header->text);
+        return QSize(text.width() + 2 * kPadding, text.height() + 2 * kRise).expandedTo(size);
+    }
+
+private:
+    static constexpr int kPadding = 2;
+    static constexpr int kRise = 4;
+};
+
 } // namespace
+
+QStyle* flatHeaderStyle()
+{
+    static QStyle* style = new FlatHeaderStyle;
+    return style;
+}
 
 QStyle* flatLookStyle()
 {

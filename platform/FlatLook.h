@@ -15,6 +15,9 @@ namespace plat {
 // The style every flat control draws with.
 QStyle* flatLookStyle();
 
+// The style of flat column headers: no bevel or border.
+QStyle* flatHeaderStyle();
+
 // The layer a light lays over the ground: translucent white (lighter) or
 // black (darker), 0 transparent.
 QColor shadeOf(int light);

@@ -1,4 +1,5 @@
 #include "platform/ListView.h"
+#include "platform/FlatLook.h"
 #include "platform/Controls.h"
 #include "platform/FlatScrollBar.h"
 #include "platform/Guard.h"
@@ -852,9 +853,10 @@ void ListView::setGridLines(bool on)
 void ListView::setFlatHeaders(bool flat)
 {
     m_flat = flat;
-    header()->setStyleSheet(flat ? QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }")
-                                 : QString());
+    header()->setStyle(flat ? flatHeaderStyle() : nullptr);
     header()->setFont(listFont());
+    // The header takes the height of its new look at once, also on screen.
+    updateGeometries();
 }
 
 } // namespace plat

@@ -70,6 +70,33 @@ private slots:
         QCOMPARE(QFontInfo(list->header()->font()).pixelSize(), want);
     }
 
+    // A flat header draws no bevel or separators and keeps its titles
+    // room; turned back it has the stock look again.
+    void flatHeaderDrawnPlain()
+    {
+        QWidget screen;
+        screen.resize(300, 200);
+        auto* list = new ListView(&screen);
+        list->setGeometry(0, 0, 300, 200);
+        list->addColumnHeader(QStringLiteral("Codice"));
+        list->addColumnHeader(QStringLiteral("Descrizione"));
+        list->setColumnHeaderWidth(0, 100);
+        list->addRows({{QStringLiteral("AR00001"), QStringLiteral("Condensatore")}});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto edgeOfFirstColumn = [&] {
+            QCoreApplication::processEvents();
+            const QImage shot = list->header()->grab().toImage();
+            return shot.pixelColor(list->columnWidth(0) - 1, shot.height() / 2).rgb();
+        };
+        const QRgb stock = edgeOfFirstColumn();
+        list->setFlatHeaders(true);
+        QCOMPARE(edgeOfFirstColumn(), list->header()->palette().color(QPalette::Window).rgb());
+        QVERIFY(list->header()->height() >= QFontMetrics(list->header()->font()).height() + 8);
+        list->setFlatHeaders(false);
+        QCOMPARE(edgeOfFirstColumn(), stock);
+    }
+
     // A list whose columns a query rebuilds keeps the widths the screen
     // set; a column never sized has the default width.
     void widthsKeptWhenColumnsRebuilt()
