@@ -133,6 +133,9 @@ public:
     QVariantList ReadValues(const QString& SQL);
     // Whether a table has a column, from the schema (reads no row).
     bool HasColumn(const QString& Table, const QString& Column);
+    // A table's column names in their order, from the schema (reads no
+    // row); empty when there is no such table.
+    QStringList TableColumns(const QString& Table);
     // A query without its final ORDER BY, for counting or aggregating its rows.
     static QString WithoutOrder(const QString& SQL);
     // Lists every row of SQL in ListView (columns as the caller set them):

@@ -236,6 +236,25 @@ bool DataAccess::HasColumn(const QString& Table, const QString& Column)
     return found;
 }
 
+QStringList DataAccess::TableColumns(const QString& Table)
+{
+    // A statement prepared and never stepped names the columns; lighter
+    // than the table_info pragma, which builds a virtual table each time.
+    sqlite3* db = d->connection();
+    QString name = Table;
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    const QByteArray sql = "SELECT * FROM \"" + name.toUtf8().replace('"', "\"\"") + '"';
+    sqlite3_stmt* st = nullptr;
+    QStringList names;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            names << QString::fromUtf8(sqlite3_column_name(st, c));
+    }
+    sqlite3_finalize(st);
+    return names;
+}
+
 // ---------------------------------------------------------------------------
 
 Transaction::Transaction(DataAccess& db)

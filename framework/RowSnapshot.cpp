@@ -47,17 +47,6 @@ bool sameStored(const QVariantList& a, const QVariantList& b)
     return true;
 }
 
-QStringList columnsOf(DataAccess& db, QString table)
-{
-    if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
-        table = table.mid(1, table.size() - 2);
-    const QString names = db.ReadValue(
-        QStringLiteral("SELECT group_concat(name, char(31)) FROM (SELECT name FROM pragma_table_info('%1') ORDER BY cid)")
-            .arg(DataAccess::quote(table)))
-                              .toString();
-    return names.isEmpty() ? QStringList() : names.split(QChar(31));
-}
-
 } // namespace
 
 QString RowSnapshot::rowSql() const
@@ -69,7 +58,7 @@ QString RowSnapshot::readChildren(DataAccess& db, const QString& Table, const QS
 {
     // quote() keeps each value's type (5, 5.0, '5', NULL) and reals exactly.
     QStringList parts;
-    for (const QString& c : columnsOf(db, Table))
+    for (const QString& c : db.TableColumns(Table))
         parts << QStringLiteral("quote(%1)").arg(bracket(c));
     if (parts.isEmpty())
         return {};
@@ -90,7 +79,7 @@ bool RowSnapshot::take(DataAccess& db, const QString& Table, const QString& KeyC
         clear();
         return false;
     }
-    m_columns = columnsOf(db, Table);
+    m_columns = db.TableColumns(Table);
     m_taken = true;
     return true;
 }

@@ -486,6 +486,12 @@ private slots:
         QVERIFY(da.HasColumn(QStringLiteral("t"), QStringLiteral("costo BASE")));
         QVERIFY(!da.HasColumn(QStringLiteral("t"), QStringLiteral("Upg")));
         QVERIFY(!da.HasColumn(QStringLiteral("nessuna"), QStringLiteral("ID")));
+        const QStringList columns{QStringLiteral("ID"), QStringLiteral("Costo base"), QStringLiteral("Nome")};
+        QCOMPARE(da.TableColumns(QStringLiteral("t")), columns);
+        QCOMPARE(da.TableColumns(QStringLiteral("[t]")), columns);
+        QVERIFY(da.TableColumns(QStringLiteral("nessuna")).isEmpty());
+        QVERIFY(da.TableColumns(QStringLiteral("t\"; drop table t; --")).isEmpty());
+        QVERIFY(da.HasColumn(QStringLiteral("t"), QStringLiteral("Nome")));
         da.Execute(QStringLiteral("select Nome from t order by ID"), true);
         QCOMPARE(da.ReadValue(QStringLiteral("select total([Costo base]) from t")), QVariant(6.5));
         QCOMPARE(da.ReadValue(QStringLiteral("select count(*) from t")), QVariant(qint64(2)));
