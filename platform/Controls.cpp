@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -396,7 +397,14 @@ ComboBase::ComboBase(QWidget* parent)
 
 void ComboBase::setComboStyle(int style)
 {
-    setEditable(style != 2);
+    if (style != 2 && !isEditable()) {
+        // What setEditable(true) does, less building the drop-down list.
+        auto* editor = new QLineEdit(this);
+        editor->setPalette(palette());
+        setLineEdit(editor);
+    } else if (style == 2) {
+        setEditable(false);
+    }
     if (isEditable()) {
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->setReadOnly(m_locked);
@@ -469,8 +477,52 @@ void ComboBase::Clear()
 
 void ComboBase::showPopup()
 {
-    if (!m_locked)
-        QComboBox::showPopup();
+    if (m_locked)
+        return;
+    buildList();
+    QComboBox::showPopup();
+}
+
+QSize ComboBase::sizeHint() const
+{
+    buildList();
+    return QComboBox::sizeHint();
+}
+
+QSize ComboBase::minimumSizeHint() const
+{
+    buildList();
+    return QComboBox::minimumSizeHint();
+}
+
+void ComboBase::changeEvent(QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (!m_listBuilt && (t == QEvent::FontChange || t == QEvent::StyleChange || t == QEvent::PaletteChange)) {
+        if (lineEdit()) {
+            // The box one types in keeps its place in the combo's new look.
+            QResizeEvent same(size(), size());
+            QComboBox::resizeEvent(&same);
+        }
+        update();
+        QWidget::changeEvent(e);
+        return;
+    }
+    QComboBox::changeEvent(e);
+}
+
+void ComboBase::buildList() const
+{
+    if (m_listBuilt)
+        return;
+    m_listBuilt = true;
+    // The list takes the combo's look, palette and font as a change of
+    // each would have given it.
+    auto* self = const_cast<ComboBase*>(this);
+    for (const QEvent::Type t : {QEvent::StyleChange, QEvent::PaletteChange, QEvent::FontChange}) {
+        QEvent change(t);
+        self->QComboBox::changeEvent(&change);
+    }
 }
 
 void ComboBase::keyPressEvent(QKeyEvent* e)

@@ -157,10 +157,13 @@ public:
     Q_INVOKABLE void SetItemData(int index, int value) { setItemData(index, value); }
 
     void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     // The box one types in was made anew (Style 0).
     virtual void editorMade() {}
+    void changeEvent(QEvent* e) override;
 
 signals:
     void Click();
@@ -176,8 +179,13 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The drop-down list is built when it is first needed (most of what a
+    // combo cost a screen to build): until then a change of font, style or
+    // palette waits for it.
+    void buildList() const;
     bool m_locked = false;
     bool m_silent = false;
+    mutable bool m_listBuilt = false;
 };
 
 // Runs the Validate protocol on a focus loss: Cancel brings the focus back.

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -395,6 +397,41 @@ private slots:
         QCOMPARE(typed.text(), QStringLiteral("Gruppo A"));
         QCOMPARE(change.count(), 1);
         QCOMPARE(typed.listCount(), 0);
+    }
+
+    // The drop-down list, built when first dropped down, shows the combo's
+    // font as the screen last scaled it, and the combo measures by it.
+    void comboListTakesLaterFont_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("one may type") << 0;
+        QTest::newRow("plain list") << 2;
+    }
+    void comboListTakesLaterFont()
+    {
+        QFETCH(int, style);
+        QWidget window;
+        window.resize(300, 200);
+        auto* combo = new FCombo(&window);
+        combo->setGeometry(10, 10, 200, 24);
+        combo->setComboStyle(style);
+        for (const char* item : {"Contanti", "Bonifico bancario"})
+            combo->AddItem(QString::fromLatin1(item));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->setFont(plat::controlFont(14));
+        combo->showPopup();
+        QCOMPARE(combo->view()->font().pointSizeF(), combo->font().pointSizeF());
+        QCOMPARE(combo->view()->window()->font().pointSizeF(), combo->font().pointSizeF());
+        combo->hidePopup();
+        FCombo designSize(&window);
+        designSize.setComboStyle(style);
+        QVERIFY(combo->sizeHint().height() > designSize.sizeHint().height());
+        // Back to a box one types in, its editor takes the combo's shade again.
+        combo->setComboStyle(2);
+        combo->setComboStyle(0);
+        QVERIFY(combo->lineEdit());
+        QCOMPARE(combo->lineEdit()->palette().color(QPalette::Base).alpha(), 0);
     }
 
     void userPickRaisesClickAndLockedComboRefuses()
