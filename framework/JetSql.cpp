@@ -416,6 +416,23 @@ bool numericPattern(const QString& pattern)
            pattern.contains(QLatin1Char('0')) || pattern.contains(QLatin1Char('#'));
 }
 
+// A Format pattern as read: a number's (the named ones spelt out) or a date's.
+struct FormatPattern {
+    QString pattern;
+    bool numeric = false;
+};
+
+FormatPattern formatPattern(const QString& pattern)
+{
+    FormatPattern f{pattern, numericPattern(pattern)};
+    const QString named = pattern.trimmed().toLower();
+    if (named == QLatin1String("standard"))
+        f.pattern = QStringLiteral("#,0.00");
+    else if (named == QLatin1String("fixed"))
+        f.pattern = QStringLiteral("0.00");
+    return f;
+}
+
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
@@ -424,22 +441,26 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const QString t = valueText(argv[0]);
         return resultText(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT ? plat::displayDate(t) : t);
     }
-    QString pattern = argText(argv[1]);
-    if (numericPattern(pattern)) {
-        const QString named = pattern.trimmed().toLower();
-        if (named == QLatin1String("standard"))
-            pattern = QStringLiteral("#,0.00");
-        else if (named == QLatin1String("fixed"))
-            pattern = QStringLiteral("0.00");
+    // A list formats every row by the same pattern: read once for the
+    // statement while it stays the same.
+    const FormatPattern* format = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1));
+    FormatPattern local;
+    if (!format) {
+        local = formatPattern(argText(argv[1]));
+        sqlite3_set_auxdata(ctx, 1, new FormatPattern(local),
+                            [](void* p) { delete static_cast<FormatPattern*>(p); });
+        format = &local;
+    }
+    if (format->numeric) {
         const auto v = argNumber(argv[0]);
         if (!v)
             return resultText(ctx, valueText(argv[0]));
-        return resultText(ctx, plat::formatNumber(*v, pattern));
+        return resultText(ctx, plat::formatNumber(*v, format->pattern));
     }
     const auto d = argDate(argv[0]);
     if (!d)
         return resultText(ctx, valueText(argv[0]));
-    resultText(ctx, formatDate(*d, pattern));
+    resultText(ctx, formatDate(*d, format->pattern));
 }
 
 bool truth(sqlite3_value* v)

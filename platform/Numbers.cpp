@@ -356,21 +356,29 @@ QString formatNumber(double value, const QString& pattern)
     const bool zero = whole.find_first_not_of('0') == std::string::npos
                       && frac.find_first_not_of('0') == std::string::npos;
 
-    QString out;
+    // The digits as shown, in one piece: grouped whole part, decimal comma.
+    std::string body;
+    body.reserve(whole.size() + whole.size() / 3 + frac.size() + 2);
     if (grouping) {
         for (size_t i = 0; i < whole.size(); ++i) {
             if (i > 0 && (whole.size() - i) % 3 == 0)
-                out += QLatin1Char('.');
-            out += QLatin1Char(whole[i]);
+                body += '.';
+            body += whole[i];
         }
     } else {
-        out = QString::fromLatin1(whole.data(), qsizetype(whole.size()));
+        body = whole;
     }
-    if (!frac.empty())
-        out += QLatin1Char(',') + QString::fromLatin1(frac.data(), qsizetype(frac.size()));
-    out = prefix + out + suffix;
+    if (!frac.empty()) {
+        body += ',';
+        body += frac;
+    }
+    QString out;
+    out.reserve(1 + prefix.size() + qsizetype(body.size()) + suffix.size());
     if (value < 0 && !zero)
-        out.prepend(QLatin1Char('-'));
+        out += QLatin1Char('-');
+    out += prefix;
+    out += QLatin1StringView(body.data(), qsizetype(body.size()));
+    out += suffix;
     return out;
 }
 

@@ -750,6 +750,11 @@ private slots:
         QTest::newRow("Format time") << "select Format(Data, 'hh:mm') from d order by Data desc" << "10:30";
         QTest::newRow("Format amount") << "select Format(1234.5, '#,0.00')" << "1.234,50";
         QTest::newRow("Format whole") << "select Format(1234567, '#,0')" << "1.234.567";
+        QTest::newRow("Format by each row's pattern")
+            << "select group_concat(f, ' | ') from (select Format(v, p) as f from (select 1234.5 as v, '#,0.00' as p "
+               "union all select 1234.5, 'Standard' union all select -0.004, '0.00 €' union all "
+               "select '2026-12-14', 'dd/mm/yyyy' union all select 1234.5, '0'))"
+            << "1.234,50 | 1.234,50 | 0,00 € | 14/12/2026 | 1234";
         QTest::newRow("Year Month Day") << "select Year(Data) & '/' & Month(Data) & '/' & Day(Data) from d "
                                            "order by Data desc"
                                         << "2026/12/14";
