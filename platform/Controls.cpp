@@ -397,13 +397,13 @@ ComboBase::ComboBase(QWidget* parent)
 
 void ComboBase::setComboStyle(int style)
 {
-    if (style != 2 && !isEditable()) {
+    if (style != 2 && !isEditable() && !m_listBuilt) {
         // What setEditable(true) does, less building the drop-down list.
         auto* editor = new QLineEdit(this);
         editor->setPalette(palette());
         setLineEdit(editor);
-    } else if (style == 2) {
-        setEditable(false);
+    } else {
+        setEditable(style != 2);
     }
     if (isEditable()) {
         setInsertPolicy(QComboBox::NoInsert);

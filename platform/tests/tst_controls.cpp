@@ -434,6 +434,49 @@ private slots:
         QCOMPARE(combo->lineEdit()->palette().color(QPalette::Base).alpha(), 0);
     }
 
+    // Built late, the list is the one a stock combo shows: the same items
+    // look and the same scroll bar, also after a change of Style.
+    void comboListAsStockCombo_data()
+    {
+        QTest::addColumn<QList<int>>("styles");
+        QTest::newRow("one may type") << QList<int>{0};
+        QTest::newRow("plain list") << QList<int>{2};
+        QTest::newRow("plain list, dropped down, then typing") << QList<int>{2, -1, 0};
+        QTest::newRow("typing, dropped down, then plain") << QList<int>{0, -1, 2};
+    }
+    void comboListAsStockCombo()
+    {
+        QFETCH(QList<int>, styles);
+        QWidget window;
+        window.resize(300, 200);
+        auto* combo = new FCombo(&window);
+        auto* stock = new QComboBox(&window);
+        stock->setEditable(true);
+        for (int i = 0; i < 40; ++i) {
+            combo->AddItem(QString::number(i));
+            stock->addItem(QString::number(i));
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int style : styles) {
+            if (style < 0) {
+                combo->showPopup();
+                combo->hidePopup();
+                stock->showPopup();
+                stock->hidePopup();
+                continue;
+            }
+            combo->setComboStyle(style);
+            stock->setEditable(style != 2);
+        }
+        combo->showPopup();
+        stock->showPopup();
+        QCOMPARE(combo->view()->verticalScrollBarPolicy(), stock->view()->verticalScrollBarPolicy());
+        QCOMPARE(combo->itemDelegate()->metaObject()->className(), stock->itemDelegate()->metaObject()->className());
+        combo->hidePopup();
+        stock->hidePopup();
+    }
+
     void userPickRaisesClickAndLockedComboRefuses()
     {
         FCombo c;
