@@ -169,8 +169,30 @@ public:
         QList<int> order_(rows.size());
         for (int i = 0; i < order_.size(); ++i)
             order_[i] = i;
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int a, int b) { return precedes(rows.at(a), rows.at(b)); });
+        // Plain ASCII values sort by their lower-case bytes, the order the
+        // case-blind comparison gives them, each folded once and not at
+        // every comparison; any other text keeps the comparison.
+        std::vector<QByteArray> folded;
+        folded.reserve(size_t(rows.size()));
+        for (const QStringList& r : std::as_const(rows)) {
+            const QString v = r.value(column);
+            bool ascii = true;
+            for (const QChar c : v)
+                ascii = ascii && c.unicode() < 0x80;
+            if (!ascii) {
+                folded.clear();
+                break;
+            }
+            folded.push_back(v.toLatin1().toLower());
+        }
+        if (!folded.empty())
+            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+                const int c = folded[size_t(a)].compare(folded[size_t(b)]);
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+        else
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](int a, int b) { return precedes(rows.at(a), rows.at(b)); });
         QList<QStringList> sortedRows;
         QList<QVariant> sortedKeys;
         QList<int> where(rows.size());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 
 using namespace plat;
 
@@ -218,6 +219,42 @@ private slots:
         QVERIFY(lv.setProperty("SelectedIndex", 2));
         QCOMPARE(lv.property("SelectedIndex").toInt(), 2);
         QCOMPARE(lv.property("ItemCount").toInt(), 4);
+    }
+
+    // Sorted in either order, a page keeps the case-blind order and, among
+    // equal values, the order it was read in; accented values too.
+    void listViewSortOrder_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("descending");
+        const QStringList ascii{"rossi", "Bianchi", "ROSSI", "b", "Rossi", "", "bianchi2", "AR00010", "ar00002", "Z"};
+        const QStringList accents{"Èrba", "erba", "Zeta", "élite", "Elite", "ERBA", "éLite"};
+        QTest::newRow("plain, ascending") << ascii << false;
+        QTest::newRow("plain, descending") << ascii << true;
+        QTest::newRow("accented, ascending") << accents << false;
+        QTest::newRow("accented, descending") << accents << true;
+    }
+    void listViewSortOrder()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(bool, descending);
+        ListView lv;
+        lv.addColumnHeader(QStringLiteral("Nome"));
+        lv.addColumnHeader(QStringLiteral("Riga"));
+        QList<QStringList> rows;
+        for (int i = 0; i < values.size(); ++i)
+            rows.append({values.at(i), QString::number(i)});
+        lv.addRows(rows);
+        QList<QStringList> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QStringList& a, const QStringList& b) {
+            const int c = QString::compare(a.at(0), b.at(0), Qt::CaseInsensitive);
+            return descending ? c > 0 : c < 0;
+        });
+        lv.setSortKey(0);
+        lv.setSortOrder(descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        lv.setSorted(true);
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(lv.itemText(i + 1, 1), expected.at(i).at(1));
     }
 };
 
