@@ -7,6 +7,8 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace plat {
 
 QColor shadeOf(int light)
@@ -200,11 +202,11 @@ public:
         QStyleOptionHeader label(*header);
         label.rect = opt->rect.adjusted(kPadding, kRise, -kPadding, -kRise);
         if (header->sortIndicator != QStyleOptionHeader::None) {
-            const int arrow = label.rect.height() / 2;
+            // The sort arrow where the stock header puts it.
             QStyleOptionHeader indicator(*header);
-            indicator.rect = QRect(label.rect.right() - arrow, label.rect.top(), arrow, label.rect.height());
+            indicator.rect = QProxyStyle::subElementRect(SE_HeaderArrow, header, w);
             proxy()->drawPrimitive(PE_IndicatorHeaderArrow, &indicator, p, w);
-            label.rect.setRight(indicator.rect.left() - kPadding);
+            label.rect.setRight(std::min(label.rect.right(), indicator.rect.left() - kPadding));
         }
         QProxyStyle::drawControl(CE_HeaderLabel, &label, p, w);
     }

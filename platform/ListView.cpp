@@ -877,7 +877,10 @@ void ListView::setFlatHeaders(bool flat)
     m_flat = flat;
     header()->setStyle(flat ? flatHeaderStyle() : nullptr);
     header()->setFont(listFont());
-    // The header takes the height of its new look at once, also on screen.
+    // The header measures its sections in their new look (it keeps the
+    // measure of the old one otherwise) and takes that height at once.
+    if (const int n = columnHeaderCount())
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, n - 1);
     updateGeometries();
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 
 using plat::ListView;
 
@@ -95,6 +96,37 @@ private slots:
         QVERIFY(list->header()->height() >= QFontMetrics(list->header()->font()).height() + 8);
         list->setFlatHeaders(false);
         QCOMPARE(edgeOfFirstColumn(), stock);
+    }
+
+    // A sorted list made flat before it is shown, as a screen's load does:
+    // the header has its flat height and shows the sort arrow.
+    void flatHeaderOfSortedListBeforeShown()
+    {
+        QWidget screen;
+        screen.resize(300, 200);
+        auto* list = new ListView(&screen);
+        list->setGeometry(0, 0, 300, 200);
+        list->addColumnHeader(QStringLiteral("Codice"));
+        list->addColumnHeader(QStringLiteral("Descrizione"));
+        list->setColumnHeaderWidth(0, 100);
+        list->addRows({{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}});
+        list->setFlatHeaders(true);
+        list->setSortKey(0);
+        list->setSorted(true);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(list->header()->height() >= QFontMetrics(list->header()->font()).height() + 8);
+        // Right of the title, before the column's end, only the sort arrow
+        // is drawn.
+        const QImage shot = list->header()->grab().toImage();
+        int widest = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            int dark = 0;
+            for (int x = list->columnWidth(0) - 25; x < list->columnWidth(0); ++x)
+                dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+            widest = std::max(widest, dark);
+        }
+        QVERIFY(widest >= 4);
     }
 
     // A list whose columns a query rebuilds keeps the widths the screen
