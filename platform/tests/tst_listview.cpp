@@ -34,6 +34,20 @@ QPair<int, int> inkSpan(ListView& list, int row, int column)
     return {first, last};
 }
 
+// A list of codes and descriptions filling screen, its first column 100
+// pixels wide.
+ListView* codesList(QWidget& screen, const QList<QStringList>& rows)
+{
+    screen.resize(300, 200);
+    auto* list = new ListView(&screen);
+    list->setGeometry(0, 0, 300, 200);
+    list->addColumnHeader(QStringLiteral("Codice"));
+    list->addColumnHeader(QStringLiteral("Descrizione"));
+    list->setColumnHeaderWidth(0, 100);
+    list->addRows(rows);
+    return list;
+}
+
 } // namespace
 
 class TstListView : public QObject {
@@ -76,13 +90,7 @@ private slots:
     void flatHeaderDrawnPlain()
     {
         QWidget screen;
-        screen.resize(300, 200);
-        auto* list = new ListView(&screen);
-        list->setGeometry(0, 0, 300, 200);
-        list->addColumnHeader(QStringLiteral("Codice"));
-        list->addColumnHeader(QStringLiteral("Descrizione"));
-        list->setColumnHeaderWidth(0, 100);
-        list->addRows({{QStringLiteral("AR00001"), QStringLiteral("Condensatore")}});
+        auto* list = codesList(screen, {{QStringLiteral("AR00001"), QStringLiteral("Condensatore")}});
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         const auto edgeOfFirstColumn = [&] {
@@ -103,13 +111,7 @@ private slots:
     void flatHeaderOfSortedListBeforeShown()
     {
         QWidget screen;
-        screen.resize(300, 200);
-        auto* list = new ListView(&screen);
-        list->setGeometry(0, 0, 300, 200);
-        list->addColumnHeader(QStringLiteral("Codice"));
-        list->addColumnHeader(QStringLiteral("Descrizione"));
-        list->setColumnHeaderWidth(0, 100);
-        list->addRows({{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}});
+        auto* list = codesList(screen, {{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}});
         list->setFlatHeaders(true);
         list->setSortKey(0);
         list->setSorted(true);
