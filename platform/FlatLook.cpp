@@ -154,8 +154,7 @@ private:
         const QColor mid = opt->palette.color(QPalette::Mid);
         fillShade(p, r, lightOf(w));
         // The caption stands in the top left corner, over the left border.
-        const QFontMetrics fm(w ? w->font() : p->font());
-        const int captionHeight = opt->text.isEmpty() ? 0 : fm.height();
+        const int captionHeight = opt->text.isEmpty() ? 0 : opt->fontMetrics.height();
         p->fillRect(QRect(r.left(), r.top(), r.width(), 1), mid);
         p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), mid);
         p->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), mid);
