@@ -58,12 +58,15 @@ FileId fileIdOf(const QString& path)
 
 bool keepIdle(sqlite3* db, const QString& path, const FileId& file)
 {
-    if (path.isEmpty() || file == FileId{} || !clean(db))
+    if (path.isEmpty() || file == FileId{})
+        return false;
+    dropKept(db);
+    if (!clean(db))
         return false;
     const std::lock_guard<std::mutex> hold(idleMutex());
     auto& all = idle();
     if (all.size() >= kMostIdle) {
-        sqlite3_close_v2(all.front().db);
+        closeConnection(all.front().db);
         all.erase(all.begin());
     }
     all.push_back({db, path, file});
@@ -85,7 +88,7 @@ sqlite3* takeIdle(const QString& path, FileId& file)
         // reused: another inode at the path is another file (a copy put
         // in its place), never to be read through this connection.
         if (found || one.file != now) {
-            sqlite3_close_v2(one.db);
+            closeConnection(one.db);
             continue;
         }
         found = one.db;
@@ -100,7 +103,7 @@ void closeIdle()
 {
     const std::lock_guard<std::mutex> hold(idleMutex());
     for (const Idle& one : idle())
-        sqlite3_close_v2(one.db);
+        closeConnection(one.db);
     idle().clear();
 }
 

@@ -237,12 +237,10 @@ bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool back
     const auto read = [&](const QByteArray& condition, const QList<const Cell*>& values) {
         const QByteArray text = plan.select + plan.keys + ' ' + plan.from + " WHERE " + condition + where + ' ' +
                                 order + " LIMIT " + QByteArray::number(limit - got);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st ||
-            sqlite3_column_count(st) != shown + int(k)) {
-            sqlite3_finalize(st);
+        const KeptStatement kept(db, text);
+        sqlite3_stmt* st = kept.get();
+        if (!st || sqlite3_column_count(st) != shown + int(k))
             return false;
-        }
         for (int i = 0; i < values.size(); ++i) {
             const Cell& v = *values[i];
             switch (v.type) {
@@ -252,7 +250,6 @@ bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool back
             }
         }
         const int rc = stepInto(st, sqlite3_step(st), limit, cells, pool, got);
-        sqlite3_finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             raiseDb(db);
         return true;

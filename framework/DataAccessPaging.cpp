@@ -115,8 +115,9 @@ void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
     // from the row before it, a page before (or overlapping the start of)
     // the rows held goes back from the first of them. Either way one row
     // past the page tells whether another page follows.
-    const bool unchanged = stampOf(db) == r.stamp;
-    noteChanges(db, r);
+    const Stamp now = stampOf(db);
+    const bool unchanged = now == r.stamp;
+    noteChanges(r, now);
     std::vector<Cell> cells;
     std::string pool;
     qint64 got = 0;

@@ -127,8 +127,12 @@ QString lastErrorText(sqlite3* db);
 // Opens an existing database file (never creates one).
 sqlite3* openFile(const QString& path, bool jet);
 
+// Closes a connection, its kept statements first (a statement left
+// unfinalized would keep it, and its file, open for good).
+void closeConnection(sqlite3* db);
+
 struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    void operator()(sqlite3* db) const { closeConnection(db); }
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
@@ -136,6 +140,24 @@ using Handle = std::unique_ptr<sqlite3, Closer>;
 // Runs every statement of a text; returns the engine's code.
 int runAll(sqlite3* db, const QByteArray& sql, const QStringList& binds = {});
 void runOrRaise(sqlite3* db, const QByteArray& sql, const QStringList& binds = {});
+
+// A statement the framework runs on every page (the change stamp, a
+// page's keyed reads), kept prepared on its connection and found again by
+// its text. Reset, its values cleared, when this use ends: it never
+// holds a read open between uses. Null when the text does not prepare.
+class KeptStatement {
+public:
+    KeptStatement(sqlite3* db, const QByteArray& sql);
+    ~KeptStatement();
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+    sqlite3_stmt* get() const { return m_st; }
+
+private:
+    sqlite3_stmt* m_st = nullptr;
+};
+// Finalizes the statements kept on db.
+void dropKept(sqlite3* db);
 
 // Result cache.
 // What tells whether the database changed since a query read it: this
@@ -148,6 +170,8 @@ bool dependsOnTheMoment(const QByteArray& sql);
 // result's count stale; its rows are read as they are when a page needs
 // them.
 void noteChanges(sqlite3* db, Result& r);
+// The same, the database's state read already.
+void noteChanges(Result& r, const Stamp& now);
 
 // Paging.
 // Reads a query's first limit rows (all rows when limit < 0). A single
@@ -230,7 +254,7 @@ struct DataAccess::Private {
     void release()
     {
         if (db && !detail::keepIdle(db, poolPath, poolFile))
-            sqlite3_close_v2(db); // rolls back an open transaction
+            detail::closeConnection(db); // rolls back an open transaction
         db = nullptr;
         poolPath.clear();
         txActive = false;

@@ -98,15 +98,12 @@ Stamp stampOf(sqlite3* db)
 {
     // Both versions read by one statement: one read of the file's header,
     // and a pair that belongs together.
-    sqlite3_stmt* st = nullptr;
     Stamp stamp{sqlite3_total_changes64(db), -1, -1};
-    if (sqlite3_prepare_v2(db, "select data_version, schema_version from pragma_data_version, pragma_schema_version",
-                           -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-        stamp.dataVersion = sqlite3_column_int64(st, 0);
-        stamp.schemaVersion = sqlite3_column_int64(st, 1);
+    const KeptStatement st(db, "select data_version, schema_version from pragma_data_version, pragma_schema_version");
+    if (st.get() && sqlite3_step(st.get()) == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(st.get(), 0);
+        stamp.schemaVersion = sqlite3_column_int64(st.get(), 1);
     }
-    sqlite3_finalize(st);
     return stamp;
 }
 
@@ -121,7 +118,11 @@ bool dependsOnTheMoment(const QByteArray& sql)
 
 void noteChanges(sqlite3* db, Result& r)
 {
-    const Stamp now = stampOf(db);
+    noteChanges(r, stampOf(db));
+}
+
+void noteChanges(Result& r, const Stamp& now)
+{
     if (now != r.stamp) {
         r.rows = -1;
         r.stamp = now;

@@ -7,12 +7,82 @@
 #include "platform/RuntimeError.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Datovia {
 
 using namespace detail;
 
 namespace detail {
+
+namespace {
+
+// Marks the text of a kept statement, so that no other statement of the
+// connection is ever taken for one.
+constexpr char kKeptMark[] = "/*kept*/ ";
+constexpr int kMostKept = 16;
+
+bool isKept(sqlite3_stmt* st)
+{
+    const char* text = sqlite3_sql(st);
+    return text && std::strncmp(text, kKeptMark, sizeof kKeptMark - 1) == 0;
+}
+
+} // namespace
+
+KeptStatement::KeptStatement(sqlite3* db, const QByteArray& sql)
+{
+    const QByteArray text = kKeptMark + sql;
+    int kept = 0;
+    sqlite3_stmt* spare = nullptr;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+        if (!isKept(st))
+            continue;
+        ++kept;
+        // One in use (a read within a read) is never given out twice.
+        if (sqlite3_stmt_busy(st))
+            continue;
+        if (std::strcmp(sqlite3_sql(st), text.constData()) == 0) {
+            m_st = st;
+            return;
+        }
+        spare = st;
+    }
+    if (kept >= kMostKept && spare)
+        sqlite3_finalize(spare);
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_st, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+    }
+}
+
+KeptStatement::~KeptStatement()
+{
+    if (m_st) {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+}
+
+void dropKept(sqlite3* db)
+{
+    sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr);
+    while (st) {
+        sqlite3_stmt* next = sqlite3_next_stmt(db, st);
+        if (isKept(st))
+            sqlite3_finalize(st);
+        st = next;
+    }
+}
+
+void closeConnection(sqlite3* db)
+{
+    if (!db)
+        return;
+    dropKept(db);
+    sqlite3_close_v2(db);
+}
 
 // Runs every statement of a text; returns the engine's code.
 int runAll(sqlite3* db, const QByteArray& sql, const QStringList& binds)

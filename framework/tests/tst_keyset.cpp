@@ -7,8 +7,12 @@
 #include "framework/tests/ErrorOf.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace Datovia;
 using plat::testing::TestFolder;
@@ -289,6 +293,43 @@ private slots:
             QCOMPARE(da.ReadRows(start, 500), whole.mid(start - 1, 500));
             QCOMPARE(da.RowsUpTo(start + 500), std::min<qint64>(whole.size(), start + 500));
         }
+    }
+
+    // What the page reads keep prepared between pages holds nothing: another
+    // workstation takes the whole file at once after every page, and a
+    // connection closed leaves the file open nowhere.
+    void pageReadsHoldNothingBetweenPages()
+    {
+        TestFolder folder;
+        fill(folder);
+        const QByteArray file = QFile::encodeName(QFileInfo(folder.mainDatabase()).canonicalFilePath());
+        const auto handlesOnFile = [&] {
+            int n = 0;
+            for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+                n += QFile::encodeName(fd.symLinkTarget()) == file;
+            return n;
+        };
+        const auto othersTakeTheFile = [&] {
+            sqlite3* other = nullptr;
+            sqlite3_open(file.constData(), &other);
+            const int rc = sqlite3_exec(other, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            return rc == SQLITE_OK;
+        };
+        const QString sql = QStringLiteral("select c, ID from t order by c, ID");
+        for (int screen = 0; screen < 3; ++screen) {
+            DataAccess da;
+            da.Connect();
+            for (qint64 start : {1, 501, 1001, 501, 1}) {
+                da.Execute(sql, true);
+                QCOMPARE(da.ReadRows(start, 500).size(), 500);
+                QVERIFY(othersTakeTheFile());
+            }
+        }
+        // The connection the last screen left for the next one, no other.
+        QCOMPARE(handlesOnFile(), 1);
+        detail::closeIdle();
+        QCOMPARE(handlesOnFile(), 0);
     }
 };
 
