@@ -38,6 +38,9 @@ public:
     // (plat::ListView). Start and Length are stored back as doubles.
     void RetriveData(QObject* ListView, QVariant& Start, QVariant& Length);
     Q_INVOKABLE void RetriveData(QObject* ListView, const QVariant& Start, const QVariant& Length);
+    // The same, the result's last column being each row's key (its
+    // record's ID): kept with the row, not shown.
+    void RetriveKeyedData(QObject* ListView, QVariant& Start, QVariant& Length);
     // 3: Query true opens the result on SQL (errors reach the caller);
     // Query false runs a statement in a transaction: on failure a box
     // titled "Datovia", rollback, and false.
@@ -154,6 +157,7 @@ public:
     static QString dataSource(const QString& connectionString);
 
 private:
+    void retrive(QObject* ListView, QVariant& Start, QVariant& Length, bool keyLast);
     friend class Transaction;
     struct Private;
     std::unique_ptr<Private> d;

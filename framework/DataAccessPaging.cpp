@@ -247,6 +247,16 @@ Page DataAccess::Private::page(double start, double length)
 
 void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Length)
 {
+    retrive(ListView, Start, Length, false);
+}
+
+void DataAccess::RetriveKeyedData(QObject* ListView, QVariant& Start, QVariant& Length)
+{
+    retrive(ListView, Start, Length, true);
+}
+
+void DataAccess::retrive(QObject* ListView, QVariant& Start, QVariant& Length, bool keyLast)
+{
     auto* lv = qobject_cast<plat::ListView*>(ListView);
     double start = 0, length = 0;
     const bool bounds = pageArguments(Start, Length, start, length);
@@ -261,22 +271,26 @@ void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Lengt
         lv->showPageAgain();
         return;
     }
-    lv->beginRefill();
-    lv->clearColumnHeaders();
-    lv->clearItems();
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<QVariant> keys;
     if (d->isOpen()) {
         const Result& r = *d->result;
-        for (const Column& c : r.columns)
-            lv->addColumnHeader(c.name);
+        const int shown = int(r.columns.size()) - (keyLast && !r.columns.empty() ? 1 : 0);
+        for (int c = 0; c < shown; ++c)
+            headers << r.columns[size_t(c)].name;
         Page page;
         if (bounds)
             plat::ignoreErrors([&] { page = d->page(start, length); });
-        QList<QStringList> rows;
         rows.reserve(page.count);
-        for (qint64 row = page.first; row < page.first + page.count; ++row)
+        for (qint64 row = page.first; row < page.first + page.count; ++row) {
             rows.append(r.rowTexts(row));
-        lv->addRows(rows);
+            if (shown < int(r.columns.size()))
+                keys.append(rows.last().takeLast().toLongLong());
+        }
     }
+    lv->beginRefill();
+    lv->showPage(headers, std::move(rows), std::move(keys));
     lv->endRefill();
     lv->setShownPage(name);
 }

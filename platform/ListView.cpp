@@ -130,6 +130,16 @@ public:
         endInsertRows();
     }
 
+    void replace(const QStringList& h, QList<QStringList> page, QList<QVariant> pageKeys)
+    {
+        beginResetModel();
+        headers = h;
+        rows = std::move(page);
+        keys = std::move(pageKeys);
+        keys.resize(rows.size());
+        endResetModel();
+    }
+
     void removeRowAt(int row)
     {
         if (row < 0 || row >= rows.size())
@@ -727,6 +737,18 @@ void ListView::addRows(const QList<QStringList>& rows)
 {
     m_model->appendRows(rows);
     // Laid out now: a layout left to the paint asks for a second paint.
+    executeDelayedItemsLayout();
+    scheduleFit();
+}
+
+void ListView::showPage(const QStringList& headers, QList<QStringList> rows, QList<QVariant> keys)
+{
+    m_more = nullptr;
+    // A page with the columns already shown keeps their sections: only
+    // the rows change.
+    m_model->replace(headers, std::move(rows), std::move(keys));
+    for (int c = 0; c < headers.size(); ++c)
+        setColumnWidth(c, m_widths.value(c, kDefaultColumnWidth));
     executeDelayedItemsLayout();
     scheduleFit();
 }

@@ -73,6 +73,10 @@ public:
     // Adds many rows at once (cell 0 is the item's text).
     void addRows(const QList<QStringList>& rows);
     void removeItem(int index);
+    // A whole page at once, in place of the columns and rows shown: the
+    // columns as addColumnHeader makes them, each row with its key when
+    // keys are given. One change of the list, however many rows.
+    void showPage(const QStringList& headers, QList<QStringList> rows, QList<QVariant> keys = {});
     // Rows fetched as the user scrolls: more() runs when the list is
     // scrolled to its end (or shows its end) and adds the next rows; it
     // returns false once nothing is left. Clearing the items drops it.

@@ -25,14 +25,9 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
     db.Execute(sql, true);
     // A page knows whether another follows by one row more, not by counting.
     const qint64 all = length < 0 ? db.ResultRows() : 0;
-    db.RetriveData(list, QVariant(start), QVariant(double(length < 0 ? all : length)));
+    QVariant from(start), count(double(length < 0 ? all : length));
+    db.RetriveKeyedData(list, from, count);
     const qint64 rows = length < 0 ? all : db.RowsUpTo(qint64(start) + length);
-    const int idColumn = list->columnHeaderCount() - 1;
-    if (idColumn < 0)
-        return rows;
-    for (int i = 1; i <= list->itemCount(); ++i)
-        list->setItemKey(i, list->cellText(i, idColumn).toLongLong());
-    list->setColumnCount(idColumn); // the ID is not shown
     list->setShownPage(page, rows);
     return rows;
 }

@@ -183,6 +183,30 @@ private slots:
         QCOMPARE(lv.itemText(1), QStringLiteral("12"));
     }
 
+    // A list whose query ends with each row's ID shows the other columns;
+    // the ID stays with its row, page after page.
+    void keyedPageKeepsIdsUnshown()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, a TEXT(10), b TEXT(10));"
+                                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 30) "
+                                  "INSERT INTO t SELECT i * 10, 'a' || i, 'b' || i FROM c;"));
+        DataAccess da;
+        da.Connect();
+        plat::ListView lv;
+        const QString sql = QStringLiteral("select a, b, ID from t order by ID");
+        for (int start : {1, 11, 21, 11}) {
+            QVariant from(start), count(10);
+            da.Execute(sql, true);
+            da.RetriveKeyedData(&lv, from, count);
+            QCOMPARE(lv.columnHeaderCount(), 2);
+            QCOMPARE(lv.columnHeaderText(1), QStringLiteral("b"));
+            QCOMPARE(lv.itemCount(), 10);
+            QCOMPARE(lv.rowTexts(10), (QStringList{QStringLiteral("a%1").arg(start + 9), QStringLiteral("b%1").arg(start + 9)}));
+            QCOMPARE(lv.itemKey(1), QVariant(qint64(start * 10)));
+        }
+    }
+
     // A screen closed and opened again reads through the connection the
     // last one left, but never a file that is no longer the database: a
     // copy put in its place is what the next screen reads.

@@ -154,6 +154,35 @@ private slots:
         QCOMPARE(list.columnWidth(0), 50);
     }
 
+    // A page shown in place of another, as a page turn shows it: the
+    // columns come back at the widths the screen gave them (one the user
+    // dragged too, as when they were rebuilt), the rows are the new ones
+    // with their keys and none selected, and a page of other columns shows
+    // those.
+    void pageShownInPlace()
+    {
+        QWidget screen;
+        ListView* list = codesList(screen, {{QStringLiteral("A1"), QStringLiteral("uno")}});
+        screen.show();
+        list->selectIndex(1);
+        list->header()->resizeSection(0, 160);
+        list->showPage({QStringLiteral("Codice"), QStringLiteral("Descrizione")},
+                       {{QStringLiteral("B1"), QStringLiteral("due")}, {QStringLiteral("B2"), QStringLiteral("tre")}},
+                       {QVariant(7), QVariant(9)});
+        QCOMPARE(list->header()->count(), 2);
+        QCOMPARE(list->columnWidth(0), 100);
+        QCOMPARE(list->columnWidth(1), ListView::kDefaultColumnWidth);
+        QCOMPARE(list->itemCount(), 2);
+        QCOMPARE(list->itemText(2, 1), QStringLiteral("tre"));
+        QCOMPARE(list->itemKey(2), QVariant(9));
+        QCOMPARE(list->selectedIndex(), 0);
+        list->showPage({QStringLiteral("Data")}, {{QStringLiteral("01/01/2026")}});
+        QCOMPARE(list->header()->count(), 1);
+        QCOMPARE(list->columnHeaderText(0), QStringLiteral("Data"));
+        QCOMPARE(list->itemText(1), QStringLiteral("01/01/2026"));
+        QVERIFY(!list->itemKey(1).isValid());
+    }
+
     // Amounts read "192,90" beside "6,17", right-aligned; text beside them
     // stays as it is, left-aligned; a text that is no number is shown as is.
     void amountsRightAlignedInOneForm()
