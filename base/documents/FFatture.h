@@ -18,6 +18,7 @@
 
 namespace Datovia {
 class DataAccess;
+class DbRecordset;
 class FormStretch;
 } // namespace Datovia
 
@@ -167,6 +168,11 @@ private:
     void ownWrite(const std::function<void()>& write);
     QStringList m_rateBases;
     bool m_lineLoading = false;
+    // While a document's boxes are filled (each raising Change), its totals
+    // are worked out once, from all of them.
+    bool m_totalsDeferred = false;
+    bool m_totalsWanted = false;
+    void loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id);
     bool m_statusLoading = false;
     bool m_tile = false;
     ResizeCount m_resizes;

@@ -60,6 +60,10 @@ void FFatture::CalcIva()
 {
     if (m_lineLoading)
         return;
+    if (m_totalsDeferred) {
+        m_totalsWanted = true;
+        return;
+    }
     auto* lines = list("ListView2");
     const int row = lines->selectedIndex();
     if (row >= 1) {

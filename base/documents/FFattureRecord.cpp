@@ -19,6 +19,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace BRT2Base {
 
@@ -139,6 +140,20 @@ void FFatture::GetRecord(qint64 id)
         setOn(QStringLiteral("BtnModifica"), !applied);
     });
     m_statusLoading = false;
+    m_totalsDeferred = true;
+    m_totalsWanted = false;
+    {
+        const auto undefer = qScopeGuard([this] { m_totalsDeferred = false; });
+        loadAmountsAndLines(row, id);
+    }
+    if (m_totalsWanted)
+        CalcIva();
+}
+
+void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
+{
+    auto* lines = list("ListView2");
+    auto field = [&](const char* column) { return row.GetFieldValue(0, QString::fromUtf8(column)); };
     ignoreErrors([&] {
         for (const char* zero : {"TxtSBanca", "TxtSpTrasporto", "TxtINetto", "TxtTotSpese", "TxtImponibile",
                                  "TxtTotImposta", "TxtTotale", "TxtImportoTotale"})
@@ -183,6 +198,8 @@ void FFatture::GetRecord(qint64 id)
     });
     if (rows.RecordsCount() == 0)
         return;
+    // A document with lines has its totals worked out from them.
+    m_totalsWanted = true;
     ignoreErrors([&] {
         QList<QStringList> cells;
         for (int r = 0; r < rows.RecordsCount(); ++r) {
@@ -201,7 +218,6 @@ void FFatture::GetRecord(qint64 id)
         lines->selectIndex(1);
         showLineFields(1);
     });
-    CalcIva();
 }
 
 QString FFatture::nextNumber(bool* ok)

@@ -470,6 +470,37 @@ private slots:
         QCOMPARE(listEntries("List2"), taxes);
     }
 
+    // A stored document's card shows the totals of its charges, discount
+    // and lines as it loads, whichever document was shown before: one
+    // without lines keeps no rate of the one before (its lines' sum reads
+    // "0", as a new document's does).
+    void storedTotalsShownWhileBrowsing()
+    {
+        const qint64 withLines =
+            addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 2, 50, 22}, {"B", "b", 1, 25, 4}});
+        const qint64 without = addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-02-02"));
+        sql(QStringLiteral("update fatture set sconti = 10, [spese bancarie] = 2, trasporto = 3 where ID = %1;"
+                           "update fatture set [spese bancarie] = 5, trasporto = 1.5 where ID = %2;")
+                .arg(withLines)
+                .arg(without));
+        open(QStringLiteral("Fattura"));
+        const auto totals = [&] {
+            return QStringList{t("TxtImportoTotale"), t("TxtINetto"), t("TxtTotSpese"),
+                               t("TxtImponibile"), t("TxtTotImposta"), t("TxtTotale")};
+        };
+        const QStringList first{"125,00", "112,50", "5,00", "117,50", "21,62", "139,12"};
+        for (int pass = 0; pass < 2; ++pass) {
+            pickRow(docs(), 1);
+            QCOMPARE(totals(), first);
+            QCOMPARE(listEntries("List1"), (QStringList{"22", "4"}));
+            QCOMPARE(listEntries("List2"), (QStringList{"20,68", "0,94"}));
+            pickRow(docs(), 2);
+            QCOMPARE(totals(), (QStringList{"0", "0,00", "6,50", "6,50", "0,00", "6,50"}));
+            QCOMPARE(listEntries("List1"), QStringList());
+            QCOMPARE(listEntries("List2"), QStringList());
+        }
+    }
+
     void removingLastLine()
     {
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
