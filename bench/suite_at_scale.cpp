@@ -11,6 +11,8 @@
 // its ratio to the bare statement, and the goal is judged on that ratio
 // alone. Medians of 7 runs. An argument 10 runs on ten times the data
 // (the databases made once by host_start and kept in its cache folder).
+// Beside each register, what drawing its page and its whole screen once
+// costs with nothing read: the least an open, a turn or a return can take.
 // BENCH_ONLY=<text> measures only the registers whose title holds it;
 // BENCH_RUNS=<n> takes the median of n runs instead of 7.
 #include "bench/Bare.h"
@@ -276,7 +278,13 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     selectTab(screen, 2);
     const double ret = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
     (void)back;
-    const auto* list = child<plat::ListView>(screen, "ListView1");
+    auto* list = child<plat::ListView>(screen, "ListView1");
+    // The least any of them can take: drawing what the user sees again,
+    // nothing read or changed (the list shown).
+    selectTab(screen, 1);
+    bench::settle(screen);
+    const double paintList = list ? medianOf([&] { list->viewport()->update(); }) : 0;
+    const double paintScreen = medianOf([&] { (void)screen->grab(); });
     const double fill = listFill(firstPage + QStringLiteral(" offset 500"));
     const double bareFirst = bare(firstPage);
     const double barePage = barePages(firstPage, kRuns);
@@ -289,6 +297,10 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
                 fill);
     std::printf("  the first of the opens:             %6.2f ms (on a new connection: its page cache cold)\n",
                 opens.front());
+    std::printf("  drawing the page again, nothing read: %6.2f ms (%.1fx the bare page)\n", paintList,
+                paintList / barePage);
+    std::printf("  drawing the screen again, nothing read: %4.2f ms (%.1fx the bare first page)\n", paintScreen,
+                paintScreen / bareFirst);
     closeScreen(screen);
 }
 
