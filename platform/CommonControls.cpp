@@ -6,6 +6,7 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -53,6 +54,24 @@ void TabStrip::Clear()
     while (count() > 0)
         removeTab(0);
     m_fromCode = false;
+}
+
+void TabStrip::paintEvent(QPaintEvent* event)
+{
+    // The strip draws its tabs along the top and its base line along the
+    // bottom, nothing between: a change on a page over it (a list's rows)
+    // does not draw it again.
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    QRect top;
+    for (int i = 0; i < count(); ++i)
+        top |= tabRect(i);
+    top.setLeft(0);
+    top.setRight(width() - 1);
+    top.setBottom(top.bottom() + overlap + 1);
+    const QRect bottom(0, height() - overlap - 2, width(), overlap + 2);
+    if (!event->region().intersects(top) && !event->region().intersects(bottom))
+        return;
+    QTabBar::paintEvent(event);
 }
 
 void TabStrip::attachPage(int index, QWidget* page)

@@ -30,6 +30,9 @@ public:
 signals:
     void Click();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showPages();
     QList<QPair<int, QWidget*>> m_pages;

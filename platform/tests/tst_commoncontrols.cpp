@@ -1,8 +1,12 @@
 #include "platform/CommonControls.h"
 #include "platform/LateBinding.h"
+#include "platform/ListView.h"
 #include "platform/testing/Errors.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +43,50 @@ private slots:
         QCOMPARE(callByName(tabs, "TabCaption", {2}).toString(), QStringLiteral("Scheda"));
         QCOMPARE(testing::errorNumberOf([&] { tabs->selectTab(3); }), 380);
         QCOMPARE(testing::errorNumberOf([&] { tabs->selectTab(0); }), 380);
+    }
+
+    // What a change on a page leaves on screen is what drawing the whole
+    // form shows: the strip's tabs and its base line stay where a page's
+    // rows, a tab picked, a button or a caption along the base line are
+    // drawn again.
+    void tabStripDrawnAgainWhereItDraws()
+    {
+        QWidget form;
+        form.resize(400, 300);
+        auto* tabs = new TabStrip(&form);
+        tabs->setGeometry(0, 0, 400, 290);
+        tabs->AddTab(QStringLiteral("Elenco"));
+        tabs->AddTab(QStringLiteral("Scheda"));
+        auto* page = new QWidget(&form);
+        page->setGeometry(4, 30, 392, 240);
+        auto* list = new ListView(page);
+        list->setGeometry(0, 0, 392, 200);
+        auto* button = new QPushButton(QStringLiteral("Successivi"), &form);
+        button->setGeometry(4, 276, 120, 24);
+        auto* label = new QLabel(QStringLiteral("Totale"), &form);
+        label->setGeometry(150, 280, 200, 20);
+        tabs->attachPage(1, page);
+        tabs->attachPage(2, new QWidget(&form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto shownAsDrawn = [&] {
+            QCoreApplication::processEvents();
+            const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !shown.isNull() && shown == drawn;
+        };
+        QVERIFY(shownAsDrawn());
+        list->showPage({QStringLiteral("Codice")}, {{QStringLiteral("A1")}, {QStringLiteral("A2")}});
+        QVERIFY(shownAsDrawn());
+        button->setText(QStringLiteral("Precedenti"));
+        QVERIFY(shownAsDrawn());
+        label->setText(QStringLiteral("Totale €"));
+        QVERIFY(shownAsDrawn());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(shownAsDrawn());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        list->showPage({QStringLiteral("Codice")}, {{QStringLiteral("B1")}});
+        QVERIFY(shownAsDrawn());
     }
 
     void datePicker_data()
