@@ -3,6 +3,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -20,8 +21,50 @@ namespace {
 // "." groups digits, "," is the decimal mark. The runtime's own test is
 // lenient about where the grouping dots stand; a value is only read with
 // dots in groups of three, so "12.50" is no number rather than 1250.
+// The form a list's cells and the stored amounts take ("-1234,5"): read
+// without the pattern, the same value the pattern's reading gives. Any
+// other form is left to it (nullopt, handled false).
+std::optional<double> readPlain(const QString& input, bool& handled)
+{
+    handled = false;
+    const qsizetype n = input.size();
+    if (n == 0 || n > 64)
+        return std::nullopt;
+    char buf[80];
+    qsizetype at = 0, digits = 0;
+    bool comma = false;
+    const bool negative = input.at(0) == QLatin1Char('-');
+    for (qsizetype i = negative ? 1 : 0; i < n; ++i) {
+        const char16_t c = input.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            buf[at++] = char(c);
+            ++digits;
+        } else if (c == u',' && !comma) {
+            comma = true;
+            if (at == 0)
+                buf[at++] = '0';
+            buf[at++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (buf[at - 1] == '.')
+        --at; // "5," reads as 5
+    handled = true;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + at, v);
+    if (ec != std::errc() || end != buf + at || !std::isfinite(v))
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
 std::optional<double> readItalian(const QString& input, bool lenientDots)
 {
+    bool handled = false;
+    if (const auto plain = readPlain(input, handled); handled)
+        return plain;
     QString t = input.trimmed();
     if (t.isEmpty())
         return std::nullopt;
@@ -125,11 +168,17 @@ QString numberText(double value)
 {
     if (value == 0.0)
         return QStringLiteral("0");
+    // Fifteen significant digits as C's "%.15G" writes them (exponents of
+    // at least two digits, as the runtime does), without the cost of the
+    // C library's formatting: a list writes a number for each of its cells.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString s = QString::fromLatin1(buf);
-    // C writes exponents with at least two digits, as the runtime does.
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (ec != std::errc())
+        return {};
+    QString s(int(end - buf), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (const char* c = buf; c != end; ++c)
+        *out++ = QLatin1Char(*c == '.' ? ',' : (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c);
     return s;
 }
 

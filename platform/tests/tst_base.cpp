@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace plat;
 
@@ -34,6 +39,33 @@ private slots:
         QTest::newRow("letters") << "12a" << false << 0.0;
         QTest::newRow("two commas") << "1,2,3" << false << 0.0;
         QTest::newRow("lone sign") << "-" << false << 0.0;
+        QTest::newRow("comma last") << "5," << true << 5.0;
+        QTest::newRow("comma first") << ",5" << true << 0.5;
+        QTest::newRow("lone comma") << "," << false << 0.0;
+        QTest::newRow("leading zeros") << "-007,50" << true << -7.5;
+        QTest::newRow("long fraction") << "0,1000000000000000055511151231257827" << true << 0.1;
+    }
+
+    // A number in the plain form ("-1234,5") reads as the same number
+    // written with a blank before it, which takes the general reading.
+    void plainNumbersReadAsAnyOther()
+    {
+        std::mt19937_64 random(7);
+        for (int i = 0; i < 100000; ++i) {
+            QString text;
+            if (random() % 4 == 0)
+                text += QLatin1Char('-');
+            const int whole = int(random() % 17), fraction = int(random() % 19) - 1;
+            for (int d = 0; d < whole; ++d)
+                text += QLatin1Char(char('0' + random() % 10));
+            if (fraction >= 0)
+                text += QLatin1Char(',');
+            for (int d = 0; d < fraction; ++d)
+                text += QLatin1Char(char('0' + random() % 10));
+            const auto plain = parseNumber(text), general = parseNumber(QLatin1Char(' ') + text);
+            if (plain != general || (plain && std::signbit(*plain) != std::signbit(*general)))
+                QFAIL(qPrintable(text));
+        }
     }
     void isNumeric()
     {
@@ -59,12 +91,38 @@ private slots:
         QTest::newRow("large") << 1e15 << "1E+15";
         QTest::newRow("small") << 0.00001 << "1E-05";
         QTest::newRow("one third") << 1.0 / 3.0 << "0,333333333333333";
+        QTest::newRow("rounded up to the next power") << 999999999999999.9 << "1E+15";
+        QTest::newRow("smallest without exponent") << 0.0001 << "0,0001";
+        QTest::newRow("huge") << 1.7976931348623157e308 << "1,79769313486232E+308";
+        QTest::newRow("tiny") << 4.9406564584124654e-324 << "4,94065645841247E-324";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NAN";
+        QTest::newRow("infinite") << -std::numeric_limits<double>::infinity() << "-INF";
     }
     void numberText()
     {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(plat::numberText(value), text);
+    }
+
+    // Written as C's "%.15G" writes it, comma for point, whatever the value.
+    void numberTextAsC()
+    {
+        std::mt19937_64 random(21);
+        for (int i = 0; i < 200000; ++i) {
+            const quint64 bits = random();
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (i % 2)
+                value = double(qint64(bits % 100000000)) / double(1 + bits % 10000);
+            if (value == 0 || std::isnan(value))
+                continue;
+            char c[64];
+            std::snprintf(c, sizeof c, "%.15G", value);
+            const QString expected = QString::fromLatin1(c).replace(QLatin1Char('.'), QLatin1Char(','));
+            if (plat::numberText(value) != expected)
+                QFAIL(qPrintable(expected + QStringLiteral(" written ") + plat::numberText(value)));
+        }
     }
 
     void formatNumber_data()
