@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <cmath>
 
 namespace plat {
@@ -182,22 +184,30 @@ public:
         // Plain ASCII values sort by their lower-case bytes, the order the
         // case-blind comparison gives them, each folded once and not at
         // every comparison; any other text keeps the comparison.
-        std::vector<QByteArray> folded;
+        std::string bytes;
+        std::vector<std::pair<size_t, size_t>> folded; // each value's place in bytes
         folded.reserve(size_t(rows.size()));
         for (const QStringList& r : std::as_const(rows)) {
-            const QString v = r.value(column);
+            const QString v = column < r.size() ? r.at(column) : QString();
+            const size_t at = bytes.size();
             bool ascii = true;
-            for (const QChar c : v)
-                ascii = ascii && c.unicode() < 0x80;
+            for (const QChar c : v) {
+                const char16_t u = c.unicode();
+                ascii = ascii && u < 0x80;
+                bytes.push_back(char(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+            }
             if (!ascii) {
                 folded.clear();
                 break;
             }
-            folded.push_back(v.toLatin1().toLower());
+            folded.emplace_back(at, size_t(v.size()));
         }
+        const auto key = [&](int i) {
+            return std::string_view(bytes.data() + folded[size_t(i)].first, folded[size_t(i)].second);
+        };
         if (!folded.empty())
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-                const int c = folded[size_t(a)].compare(folded[size_t(b)]);
+                const int c = key(a).compare(key(b));
                 return order == Qt::AscendingOrder ? c < 0 : c > 0;
             });
         else
