@@ -5,6 +5,18 @@
 
 namespace Datovia {
 
+namespace {
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 DbRecordset::DbRecordset(QObject* parent)
     : QObject(parent)
 {
@@ -40,9 +52,14 @@ int DbRecordset::fieldPosition(const QVariant& field) const
     if (plat::IsNumeric(field)) {
         pos = plat::CInt(field);
     } else {
-        const QString wanted = field.toString().toUpper();
+        const QString wanted = field.toString();
+        const QString upper = wanted.toUpper();
         for (int f = 0; f < m_fields && f < m_names.size(); ++f) {
-            if (m_names[f].toUpper() == wanted) {
+            // Plain names compare case-blind as they stand; any other by
+            // its capitals, as the runtime compares them.
+            const QString& name = m_names[f];
+            const bool plain = name.size() == wanted.size() && isAscii(name) && isAscii(wanted);
+            if (plain ? QString::compare(name, wanted, Qt::CaseInsensitive) == 0 : name.toUpper() == upper) {
                 pos = f;
                 break;
             }

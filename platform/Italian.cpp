@@ -28,13 +28,15 @@ std::optional<double> readPlain(const QString& input, bool& handled)
 {
     handled = false;
     const qsizetype n = input.size();
-    if (n == 0 || n > 64)
+    if (n == 0)
         return std::nullopt;
     char buf[80];
     qsizetype at = 0, digits = 0;
     bool comma = false;
     const bool negative = input.at(0) == QLatin1Char('-');
     for (qsizetype i = negative ? 1 : 0; i < n; ++i) {
+        if (at > qsizetype(sizeof buf) - 3)
+            return std::nullopt; // longer than any amount: read by the pattern
         const char16_t c = input.at(i).unicode();
         if (c >= u'0' && c <= u'9') {
             buf[at++] = char(c);
@@ -45,6 +47,13 @@ std::optional<double> readPlain(const QString& input, bool& handled)
                 buf[at++] = '0';
             buf[at++] = '.';
         } else {
+            // A letter other than an exponent's is no number in any form
+            // (a name, a code): known without the pattern.
+            for (const QChar l : input)
+                if (l.isLetter() && l != QLatin1Char('e') && l != QLatin1Char('E')) {
+                    handled = true;
+                    return std::nullopt;
+                }
             return std::nullopt;
         }
     }

@@ -44,6 +44,10 @@ private slots:
         QTest::newRow("lone comma") << "," << false << 0.0;
         QTest::newRow("leading zeros") << "-007,50" << true << -7.5;
         QTest::newRow("long fraction") << "0,1000000000000000055511151231257827" << true << 0.1;
+        QTest::newRow("a name") << "Descrizione" << false << 0.0;
+        QTest::newRow("exponent alone") << "e5" << false << 0.0;
+        QTest::newRow("exponent without point") << "2e3" << true << 2000.0;
+        QTest::newRow("a hundred digits") << QString(100, QLatin1Char('1')) << true << 1.1111111111111111e99;
     }
 
     // A number in the plain form ("-1234,5") reads as the same number
