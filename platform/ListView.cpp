@@ -473,6 +473,15 @@ ListView::ListView(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_shownPage.clear(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_shownPage.clear(); });
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { m_shownPage.clear(); });
+    const auto remeasure = [this] { m_needs.clear(); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, remeasure);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, remeasure);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, remeasure);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, remeasure);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, remeasure);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, remeasure);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, remeasure);
 }
 
 ListView::~ListView() = default;
@@ -512,6 +521,8 @@ QFont ListView::listFont()
 void ListView::changeEvent(QEvent* event)
 {
     QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_needs.clear();
     // A screen scaled up keeps its lists' font: the columns' widths are
     // measured for it, and the header never follows a scaled font.
     if (event->type() == QEvent::FontChange && !m_keepingFont) {
@@ -601,6 +612,8 @@ void ListView::scheduleFit()
 
 int ListView::contentWidth(int column) const
 {
+    if (const auto known = m_needs.constFind(column); known != m_needs.constEnd())
+        return *known;
     int need = headerWidth(column);
     // The rows a screenful shows; a code, a date or a number cannot be cut
     // anywhere, a text with blanks may end in an ellipsis.
@@ -615,6 +628,7 @@ int ListView::contentWidth(int column) const
         need = std::max(need, int(std::ceil(glyphs ? textWidth(glyphs->glyphs(), fm, font(), text)
                                                     : fm.horizontalAdvance(text))) + margin);
     }
+    m_needs.insert(column, need);
     return need;
 }
 
@@ -672,6 +686,7 @@ Qt::Alignment ListView::columnAlignment(int column) const
 void ListView::setColumnMask(int column, const QString& mask)
 {
     m_masks.insert(column, mask);
+    m_needs.remove(column); // its values read another way
     viewport()->update();
 }
 

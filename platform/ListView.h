@@ -171,6 +171,10 @@ private:
     bool m_gridLines = false;
     bool m_keepingFont = false;
     QHash<int, int> m_widths;
+    // What each column's values and header need, kept until the rows,
+    // the headers or the font change (a page shown again is not measured
+    // again).
+    mutable QHash<int, int> m_needs;
     QHash<int, Qt::Alignment> m_alignments;
     QHash<int, QString> m_masks;
 };

@@ -260,6 +260,34 @@ private slots:
         QCOMPARE(list.columnWidth(0), 20);
     }
 
+    // A column is fitted to its values as they are now: a code made longer,
+    // or amounts that a mask writes longer, widen it when the screen sizes
+    // it again; the same page sized again keeps its widths.
+    void fittedToValuesAsTheyAre()
+    {
+        ListView list;
+        list.resize(400, 200);
+        list.addColumnHeader(QStringLiteral("Cod"));
+        list.addColumnHeader(QStringLiteral("Importo"));
+        list.addColumnHeader(QStringLiteral("Descrizione"));
+        list.addRows({{QStringLiteral("AR1"), QStringLiteral("1234567"), QStringLiteral("uno due tre")}});
+        const auto sized = [&] {
+            list.setColumnHeaderWidth(0, 20);
+            list.setColumnHeaderWidth(1, 20);
+            list.setColumnHeaderWidth(2, 300);
+            QCoreApplication::processEvents();
+            return QList<int>{list.columnWidth(0), list.columnWidth(1)};
+        };
+        const QFontMetrics fm(list.font());
+        const QList<int> first = sized();
+        QCOMPARE(sized(), first);
+        list.setItemText(1, 0, QStringLiteral("AR0000000001"));
+        QVERIFY(sized().at(0) >= fm.horizontalAdvance(QStringLiteral("AR0000000001")) + 4);
+        list.setColumnMask(1, QStringLiteral("#,0.00"));
+        QCOMPARE(list.itemText(1, 1), QStringLiteral("1.234.567,00"));
+        QVERIFY(sized().at(1) >= fm.horizontalAdvance(QStringLiteral("1.234.567,00")) + 4);
+    }
+
     // Fitting columns to the list's width by the divisors a layout gives.
     void fitColumnsByDivisors()
     {
