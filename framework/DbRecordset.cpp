@@ -3,6 +3,8 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <algorithm>
+
 namespace Datovia {
 
 namespace {
@@ -153,6 +155,19 @@ QString DbRecordset::GetFieldValue(const QVariant& RecordNumber, const QVariant&
 {
     QVariant r = RecordNumber;
     return GetFieldValue(r, Field);
+}
+
+QString DbRecordset::valueAt(int RecordNumber, int Field) const
+{
+    // Numbers out of the 16-bit range are refused as the general form refuses them.
+    if (RecordNumber < -32768 || RecordNumber > 32767 || Field < -32768 || Field > 32767)
+        return GetFieldValue(QVariant(RecordNumber), QVariant(Field));
+    if (Field < 0 || Field > std::max(m_fields - 1, 0))
+        plat::raise(plat::ErrSubscript);
+    const int pos = RecordNumber * int(m_fields) + Field;
+    if (!m_hasValues || pos < 0 || pos >= m_values.size())
+        plat::raise(plat::ErrSubscript);
+    return m_values[pos];
 }
 
 void DbRecordset::ClearRecords()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <concepts>
 
 namespace Datovia {
 
@@ -33,6 +34,13 @@ public:
     Q_INVOKABLE void SetFieldValue(const QVariant& RecordNumber, const QVariant& Field, const QVariant& Value);
     QString GetFieldValue(QVariant& RecordNumber, const QVariant& Field) const;
     Q_INVOKABLE QString GetFieldValue(const QVariant& RecordNumber, const QVariant& Field) const;
+    // The same by plain ints, as the screens' loops read a page (any other
+    // number still goes the general way, rounded as the runtime rounds).
+    template <std::same_as<int> R, std::same_as<int> F>
+    QString GetFieldValue(R RecordNumber, F Field) const
+    {
+        return valueAt(RecordNumber, Field);
+    }
     Q_INVOKABLE void ClearRecords();
     Q_INVOKABLE void ClearFields();
     qint16 RecordsCount() const { return m_records; }
@@ -45,6 +53,7 @@ public:
 
 private:
     friend class DataAccess;
+    QString valueAt(int record, int field) const;
     int fieldPosition(const QVariant& field) const;
     int cellPosition(qint16 record, const QVariant& field) const;
     // Fast fill for a page of query rows: fields set, records appended.

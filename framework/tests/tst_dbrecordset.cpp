@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("negative record") << QVariant(-1) << QVariant(0) << "" << int(plat::ErrSubscript);
         QTest::newRow("field past the last") << QVariant(0) << QVariant(2) << "" << int(plat::ErrSubscript);
         QTest::newRow("record beyond 16 bits") << QVariant(40000) << QVariant(0) << "" << int(plat::ErrOverflow);
+        QTest::newRow("negative field") << QVariant(0) << QVariant(-1) << "" << int(plat::ErrSubscript);
         QTest::newRow("record not a number") << QVariant("x") << QVariant(0) << "" << int(plat::ErrTypeMismatch);
     }
     void addressing()
@@ -66,6 +67,12 @@ private slots:
         QString got;
         QCOMPARE(errorOf([&] { got = rs.GetFieldValue(record, field); }), error);
         QCOMPARE(got, value);
+        // Plain ints read the same cell, or fail the same way.
+        if (record.typeId() == QMetaType::Int && field.typeId() == QMetaType::Int) {
+            QString byInts;
+            QCOMPARE(errorOf([&] { byInts = rs.GetFieldValue(record.toInt(), field.toInt()); }), error);
+            QCOMPARE(byInts, value);
+        }
     }
 
     void namesIgnoreCaseBeyondAscii()
