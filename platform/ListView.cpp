@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QRawFont>
 #include <QStyledItemDelegate>
 #include <QKeyEvent>
@@ -431,10 +432,47 @@ private:
 
 } // namespace
 
+namespace {
+
+// A list's rows drawn without the base style's colour work: that style
+// derives its frame colours on every call, for every row drawn, though a
+// row's panel needs none of them.
+class ListRowsStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        // Rows of a list have no branches to show.
+        if (pe == PE_IndicatorBranch && !(opt->state & State_Children))
+            return;
+        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
+        if (pe != PE_PanelItemViewRow || !item) {
+            QProxyStyle::drawPrimitive(pe, opt, p, w);
+            return;
+        }
+        QPalette::ColorGroup group =
+            (w ? w->isEnabled() : bool(item->state & State_Enabled)) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item->state & State_Active))
+            group = QPalette::Inactive;
+        if ((item->state & State_Selected) && proxy()->styleHint(SH_ItemView_ShowDecorationSelected, opt, w))
+            p->fillRect(item->rect, item->palette.brush(group, QPalette::Highlight));
+        else if (item->features & QStyleOptionViewItem::Alternate)
+            p->fillRect(item->rect, item->palette.brush(group, QPalette::AlternateBase));
+    }
+};
+
+QStyle* listRowsStyle()
+{
+    static QStyle* style = new ListRowsStyle;
+    return style;
+}
+
+} // namespace
+
 ListView::ListView(QWidget* parent)
     : QTreeView(parent)
     , m_model(new ListModel(this))
 {
+    setStyle(listRowsStyle());
     setHeader(new ListHeader(this));
     setModel(m_model);
     setItemDelegate(new CellDelegate(this));

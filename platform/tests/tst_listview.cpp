@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -152,6 +153,35 @@ private slots:
         list.clearColumnHeaders();
         list.addColumnHeader(QStringLiteral("Codice"), 50);
         QCOMPARE(list.columnWidth(0), 50);
+    }
+
+    // Rows are drawn exactly as the application's style draws them: the
+    // selected row, the others, in a list enabled or not.
+    void rowsDrawnAsTheStyleDraws()
+    {
+        const auto drawn = [](bool ownStyle, bool enabled) {
+            QWidget screen;
+            ListView* list = codesList(screen, {{QStringLiteral("A1"), QStringLiteral("uno")},
+                                                {QStringLiteral("A2"), QStringLiteral("due")},
+                                                {QStringLiteral("A3"), QStringLiteral("tre")}});
+            if (!ownStyle)
+                list->setStyle(QApplication::style());
+            list->setEnabled(enabled);
+            list->selectIndex(2);
+            screen.show();
+            QCoreApplication::processEvents();
+            const QImage image = list->viewport()->grab().toImage();
+            // The selected row is drawn in its highlight, the one above not.
+            const QRect selected = list->itemRect(2), above = list->itemRect(1);
+            const int x = selected.right() - 2;
+            const bool highlighted = image.pixelColor(x, selected.center().y()) != image.pixelColor(x, above.center().y());
+            return std::pair{image, highlighted};
+        };
+        for (bool enabled : {true, false}) {
+            const auto [own, highlighted] = drawn(true, enabled);
+            QCOMPARE(own, drawn(false, enabled).first);
+            QVERIFY(highlighted);
+        }
     }
 
     // A page shown in place of another, as a page turn shows it: the
