@@ -248,7 +248,18 @@ QColor PictureBox::point(double x, double y) const
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, image());
+    if (m_backColor.alpha() != 255) {
+        p.drawImage(0, 0, image());
+        return;
+    }
+    // On an opaque ground the layers are drawn straight, as image() lays
+    // them, and only where the box is drawn again: composing the whole
+    // box first cost every repaint of a screen's side panel.
+    p.fillRect(rect(), m_backColor);
+    if (!m_picture.isNull())
+        p.drawImage(0, 0, m_picture);
+    if (!m_canvas.isNull())
+        p.drawImage(0, 0, m_canvas);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event)

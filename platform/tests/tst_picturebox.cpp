@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,38 @@ private slots:
         QCOMPARE(box.point(3, 3), QColor(Qt::yellow));
         QCOMPARE(box.currentX(), 0.0);
         QCOMPARE(box.currentY(), 0.0);
+    }
+
+    // On screen the box shows what it holds, its ground, picture and
+    // drawing, also where only part of it is drawn again; a translucent
+    // ground too.
+    void shownAsItHolds()
+    {
+        for (const QColor ground : {QColor(Qt::white), QColor(0, 0, 255, 128)}) {
+            QWidget window;
+            window.resize(80, 60);
+            auto* box = new PictureBox(&window);
+            box->setGeometry(10, 10, 60, 40);
+            box->setProperty("BackColor", ground);
+            box->setPicture(filled(20, 20, Qt::yellow));
+            box->line(0, 30, 59, 30, Qt::red);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const auto onScreen = [&] {
+                QCoreApplication::processEvents();
+                return window.screen()->grabWindow(window.winId()).toImage().copy(box->geometry())
+                    .convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage whole = window.grab().toImage().copy(box->geometry()).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(onScreen(), whole);
+            box->pset(5, 35, Qt::green);
+            box->update(QRect(0, 25, 30, 15));
+            const QImage after = onScreen();
+            QCOMPARE(after, window.grab().toImage().copy(box->geometry()).convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(after.pixelColor(5, 35), QColor(Qt::green));
+            if (ground.alpha() == 255)
+                QCOMPARE(after, box->image().convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void drawingSurvivesAResize()
