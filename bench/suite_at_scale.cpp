@@ -6,7 +6,10 @@
 // screen turns to, each read once after the first on one connection:
 // a page read again is found in the connection's cache and would be no
 // measure of a page the user has not seen yet. Every total is checked against its aggregate:
-// a difference fails the run. Every time includes processing the events
+// a difference fails the run. For a register's open, turn and return,
+// each run of the screen is followed by a run of its bare statement: both
+// meet the machine, its caches and its load, in the same state, and the
+// ratio holds steady while the machine does not. Every time includes processing the events
 // that lay out the screen and painting what changed on it; each line shows
 // its ratio to the bare statement, and the goal is judged on that ratio
 // alone. Medians of 7 runs. An argument 10 runs on ten times the data
@@ -76,22 +79,43 @@ double medianOf(const std::function<void()>& f, const std::function<void()>& bet
     return median(runs);
 }
 
-// Bare SQLite on its own connection: untimed first when given, then each
-// statement of timed stepped once, each value turned into text as a list
-// needs it; the median of those.
+// Bare SQLite on its own connection, each value turned into text as a
+// list needs it.
+class BareConnection {
+public:
+    BareConnection() { sqlite3_open_v2(g_db.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr); }
+    ~BareConnection() { sqlite3_close(m_db); }
+    BareConnection(const BareConnection&) = delete;
+    BareConnection& operator=(const BareConnection&) = delete;
+
+    void untimed(const QString& sql)
+    {
+        if (!bench::readRows(m_db, sql.toUtf8()))
+            ++g_failures;
+    }
+    double read(const QString& sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        return bench::clockOnly([&] {
+            if (!bench::readRows(m_db, text))
+                ++g_failures;
+        });
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Untimed first when given, then each statement of timed stepped once;
+// the median of those.
 double bareRuns(const QList<QByteArray>& timed, const QByteArray& untimed = {})
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g_db.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (!untimed.isEmpty() && !bench::readRows(db, untimed))
-        ++g_failures;
+    BareConnection db;
+    if (!untimed.isEmpty())
+        db.untimed(QString::fromUtf8(untimed));
     std::vector<double> runs;
     for (const QByteArray& text : timed)
-        runs.push_back(bench::clockOnly([&] {
-            if (!bench::readRows(db, text))
-                ++g_failures;
-        }));
-    sqlite3_close(db);
+        runs.push_back(db.read(QString::fromUtf8(text)));
     return median(runs);
 }
 
@@ -99,18 +123,6 @@ double bareRuns(const QList<QByteArray>& timed, const QByteArray& untimed = {})
 double bare(const QString& sql)
 {
     return bareRuns(QList<QByteArray>(kRuns, sql.toUtf8()));
-}
-
-// The pages a user turns to: the first page, untimed, then each following
-// page once, as the screen reads them (a page read for the first time
-// costs what its rows' places in the file cost to reach; the same page
-// read again costs a fraction of it).
-double barePages(const QString& firstPage, int pages)
-{
-    QList<QByteArray> following;
-    for (int i = 1; i <= pages; ++i)
-        following << (firstPage + QStringLiteral(" offset %1").arg(500 * i)).toUtf8();
-    return bareRuns(following, firstPage.toUtf8());
 }
 
 // What no bare statement pays: putting a page of rows into a list on
@@ -260,24 +272,40 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
 {
     if (qEnvironmentVariableIsSet("BENCH_ONLY") && !QString::fromLatin1(title).contains(qEnvironmentVariable("BENCH_ONLY")))
         return;
+    // Each run of the screen is followed by its bare statement, so that
+    // both meet the machine in the same state: the first page for an open
+    // and a return, and for a turn the page the screen turned to, each
+    // read once after the first (a page read again is found in the
+    // connection's cache and would be no measure of a page the user has
+    // not seen yet).
+    BareConnection bareDb;
+    bareDb.untimed(firstPage);
     QWidget* screen = nullptr;
-    std::vector<double> opens;
+    std::vector<double> opens, bareOpens;
     for (int i = 0; i < kRuns; ++i) {
         opens.push_back(timed([&] { screen = openModule(progId, tipoDoc); }));
+        bareOpens.push_back(bareDb.read(firstPage));
         if (i + 1 < kRuns)
             closeScreen(screen);
     }
     const double open = median(opens);
     selectTab(screen, 1);
-    std::vector<double> turns;
+    std::vector<double> turns, bareTurns;
     for (int i = 0; i < kRuns; ++i) {
         turns.push_back(timed([&] { click(screen, "Command2"); }));
+        bareTurns.push_back(bareDb.read(firstPage + QStringLiteral(" offset %1").arg(500 * (i + 1))));
     }
     selectTab(screen, 1); // back to the first page
-    const double back = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
     selectTab(screen, 2);
-    const double ret = medianOf([&] { selectTab(screen, 1); }, [&] { selectTab(screen, 2); });
-    (void)back;
+    bench::settle(screen); // the card shown, as the user leaves it
+    std::vector<double> rets, bareRets;
+    for (int i = 0; i < kRuns; ++i) {
+        rets.push_back(timed([&] { selectTab(screen, 1); }));
+        bareRets.push_back(bareDb.read(firstPage));
+        selectTab(screen, 2);
+        bench::settle(screen);
+    }
+    const double ret = median(rets);
     auto* list = child<plat::ListView>(screen, "ListView1");
     // The least any of them can take: drawing what the user sees again,
     // nothing read or changed (the list shown).
@@ -286,12 +314,12 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     const double paintList = list ? medianOf([&] { list->viewport()->update(); }) : 0;
     const double paintScreen = medianOf([&] { (void)screen->grab(); });
     const double fill = listFill(firstPage + QStringLiteral(" offset 500"));
-    const double bareFirst = bare(firstPage);
-    const double barePage = barePages(firstPage, kRuns);
+    const double bareFirst = median(bareOpens);
+    const double barePage = median(bareTurns);
     printLines(title,
                {{"open, first page", open, bareFirst, 5},
                 {"turn a page", median(turns), barePage, 3},
-                {"return from the card", ret, bareFirst, 3}},
+                {"return from the card", ret, median(bareRets), 3}},
                QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
     std::printf("  the list control alone, 500 rows:   %6.2f ms (paid by every page shown, by no bare statement)\n",
                 fill);

@@ -151,6 +151,34 @@ private slots:
         g_poisoned.clear();
     }
 
+    // Pages started anywhere, both ways, on three keys with ties and
+    // NULLs: each way of continuing is one statement, prepared once
+    // whatever the page's rows (a page ending inside a group of ties
+    // reads on with a smaller limit).
+    void pagesPreparedOnce()
+    {
+        TestFolder folder;
+        fill(folder);
+        detail::Handle db(detail::openFile(folder.mainDatabase(), true));
+        const QByteArray sql = "select n, ID from t order by n, c, ID";
+        detail::Result r;
+        detail::materialise(db.get(), r, sql, {}, 501);
+        QVERIFY(r.plan);
+        QSet<QByteArray> texts;
+        const auto note = [&] {
+            for (sqlite3_stmt* st = sqlite3_next_stmt(db.get(), nullptr); st; st = sqlite3_next_stmt(db.get(), st))
+                texts.insert(sqlite3_sql(st));
+        };
+        for (qint64 from = 0; from < 1600; from += 37) {
+            detail::readPage(db.get(), r, from + 500, 500); // on from the page held
+            note();
+            detail::readPage(db.get(), r, from, 500); // and back to it
+            note();
+        }
+        // Forwards and backwards, each of three levels, past a value or a NULL.
+        QVERIFY2(texts.size() <= 12, qPrintable(QString::number(texts.size())));
+    }
+
     // A list filtered on a range of its first key (a book of one account
     // over a period, by date): the page after a day's row reads that day's
     // rows and the page, not the whole period sorted again. Counted in the
