@@ -236,9 +236,11 @@ bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool back
     const QByteArray order = backward ? plan.reversed : plan.order;
     const auto read = [&](const QByteArray& condition, const QList<const Cell*>& values) {
         const QByteArray text = plan.select + plan.keys + ' ' + plan.from + " WHERE " + condition + where + ' ' +
-                                order + " LIMIT ?";
-        // The limit is bound, not written: the text stays the same from
-        // page to page, and so does its prepared statement.
+                                order + " LIMIT " + QByteArray::number(limit);
+        // The page's whole limit, whatever the groups before took (the
+        // rows are taken only until the page is full): the text stays the
+        // same from page to page, and so does its prepared statement; and
+        // a written limit lets the engine plan for a few rows.
         const KeptStatement kept(db, text);
         sqlite3_stmt* st = kept.get();
         if (!st || sqlite3_column_count(st) != shown + int(k))
@@ -251,7 +253,6 @@ bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool back
             default: sqlite3_bind_text(st, i + 1, r.pool.data() + v.value, int(v.length), SQLITE_TRANSIENT);
             }
         }
-        sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), limit - got); // the last one
         const int rc = stepInto(st, sqlite3_step(st), limit, cells, pool, got);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             raiseDb(db);
