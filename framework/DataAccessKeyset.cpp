@@ -5,6 +5,7 @@
 // costs what the first does. Anything else pages by OFFSET.
 #include "framework/DataAccessPrivate.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <bit>
@@ -127,7 +128,9 @@ void forEachTopLevel(const QString& sql, const std::function<void(qsizetype)>& a
     }
 }
 
-std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
+namespace {
+
+std::shared_ptr<const KeysetPlan> makeKeysetPlan(const QByteArray& statement)
 {
     const QByteArray sql = bareStatement(statement);
     const Scan s = scan(sql);
@@ -201,6 +204,20 @@ std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
     plan->keyed = plan->select + plan->keys + ' ' + plan->from +
                   (plan->where.isEmpty() ? QByteArray() : " WHERE " + plan->where) + ' ' + plan->order;
     return plan;
+}
+
+} // namespace
+
+std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
+{
+    // Taken apart once per text: a screen runs the same few lists again
+    // and again, and taking one apart compiles patterns for its columns.
+    thread_local QHash<QByteArray, std::shared_ptr<const KeysetPlan>> known;
+    if (auto it = known.constFind(statement); it != known.constEnd())
+        return *it;
+    if (known.size() >= 64)
+        known.clear();
+    return *known.insert(statement, makeKeysetPlan(statement));
 }
 
 namespace {
