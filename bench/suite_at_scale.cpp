@@ -3,19 +3,20 @@
 // come back from the card, and each total, beside the bare SQLite
 // statements for the same rows in the same run (a LIMIT 500 page, the
 // aggregate of a total). A page turn is set beside the same pages the
-// screen turns to, each read once after the first on one connection:
-// a page read again is found in the connection's cache and would be no
-// measure of a page the user has not seen yet. Every total is checked against its aggregate:
-// a difference fails the run. For a register's open, turn and return,
-// each run of the screen is followed by a run of its bare statement: both
-// meet the machine, its caches and its load, in the same state, and the
-// ratio holds steady while the machine does not. Every time includes processing the events
-// that lay out the screen and painting what changed on it; each line shows
-// its ratio to the bare statement, and the goal is judged on that ratio
-// alone. Medians of 7 runs. An argument 10 runs on ten times the data
-// (the databases made once by host_start and kept in its cache folder).
-// Beside each register, what drawing its page and its whole screen once
-// costs with nothing read: the least an open, a turn or a return can take.
+// screen turns to, each read once after the first on one connection: a
+// page read again is found in the connection's cache and would be no
+// measure of a page the user has not seen yet. Each run of a step on a
+// screen is followed by a run of its bare statements: both meet the
+// machine, its caches and its load, in the same state, and the ratio holds
+// steady while the machine does not. Every total is checked against its
+// aggregate: a difference fails the run. Every time includes processing
+// the events that lay out the screen and painting what changed on it; each
+// line shows its ratio to the bare statement, and the goal is judged on
+// that ratio alone. Medians of 7 runs. An argument 10 runs on ten times
+// the data (the databases made once by host_start and kept in its cache
+// folder). Beside each register, what drawing its page and its whole
+// screen once costs with nothing read: the least an open, a turn or a
+// return can take.
 // BENCH_ONLY=<text> measures only the registers whose title holds it;
 // BENCH_RUNS=<n> takes the median of n runs instead of 7.
 #include "bench/Bare.h"
@@ -117,6 +118,30 @@ double bareRuns(const QList<QByteArray>& timed, const QByteArray& untimed = {})
     for (const QByteArray& text : timed)
         runs.push_back(db.read(QString::fromUtf8(text)));
     return median(runs);
+}
+
+// Runs of a step on the screen, each followed by its bare statements
+// (bareOf(i): those standing beside run i) and then by between(i); the
+// medians of both.
+struct Paired {
+    double ms = 0, bareMs = 0;
+    double first = 0; // the first run of the step
+};
+
+Paired paired(BareConnection& db, const std::function<void()>& step, const std::function<QStringList(int)>& bareOf,
+              const std::function<void(int)>& between = {})
+{
+    std::vector<double> runs, bares;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(timed(step));
+        double b = 0;
+        for (const QString& sql : bareOf(i))
+            b += db.read(sql);
+        bares.push_back(b);
+        if (between)
+            between(i);
+    }
+    return {median(runs), median(bares), runs.front()};
 }
 
 // One statement, read kRuns times.
@@ -281,31 +306,24 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     BareConnection bareDb;
     bareDb.untimed(firstPage);
     QWidget* screen = nullptr;
-    std::vector<double> opens, bareOpens;
-    for (int i = 0; i < kRuns; ++i) {
-        opens.push_back(timed([&] { screen = openModule(progId, tipoDoc); }));
-        bareOpens.push_back(bareDb.read(firstPage));
-        if (i + 1 < kRuns)
-            closeScreen(screen);
-    }
-    const double open = median(opens);
+    const Paired open = paired(
+        bareDb, [&] { screen = openModule(progId, tipoDoc); }, [&](int) { return QStringList{firstPage}; },
+        [&](int i) {
+            if (i + 1 < kRuns)
+                closeScreen(screen);
+        });
     selectTab(screen, 1);
-    std::vector<double> turns, bareTurns;
-    for (int i = 0; i < kRuns; ++i) {
-        turns.push_back(timed([&] { click(screen, "Command2"); }));
-        bareTurns.push_back(bareDb.read(firstPage + QStringLiteral(" offset %1").arg(500 * (i + 1))));
-    }
+    const Paired turn = paired(bareDb, [&] { click(screen, "Command2"); },
+                               [&](int i) { return QStringList{firstPage + QStringLiteral(" offset %1").arg(500 * (i + 1))}; });
     selectTab(screen, 1); // back to the first page
     selectTab(screen, 2);
     bench::settle(screen); // the card shown, as the user leaves it
-    std::vector<double> rets, bareRets;
-    for (int i = 0; i < kRuns; ++i) {
-        rets.push_back(timed([&] { selectTab(screen, 1); }));
-        bareRets.push_back(bareDb.read(firstPage));
-        selectTab(screen, 2);
-        bench::settle(screen);
-    }
-    const double ret = median(rets);
+    const Paired ret = paired(
+        bareDb, [&] { selectTab(screen, 1); }, [&](int) { return QStringList{firstPage}; },
+        [&](int) {
+            selectTab(screen, 2);
+            bench::settle(screen);
+        });
     auto* list = child<plat::ListView>(screen, "ListView1");
     // The least any of them can take: drawing what the user sees again,
     // nothing read or changed (the list shown).
@@ -314,21 +332,19 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     const double paintList = list ? medianOf([&] { list->viewport()->update(); }) : 0;
     const double paintScreen = medianOf([&] { (void)screen->grab(); });
     const double fill = listFill(firstPage + QStringLiteral(" offset 500"));
-    const double bareFirst = median(bareOpens);
-    const double barePage = median(bareTurns);
     printLines(title,
-               {{"open, first page", open, bareFirst, 5},
-                {"turn a page", median(turns), barePage, 3},
-                {"return from the card", ret, median(bareRets), 3}},
+               {{"open, first page", open.ms, open.bareMs, 5},
+                {"turn a page", turn.ms, turn.bareMs, 3},
+                {"return from the card", ret.ms, ret.bareMs, 3}},
                QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
     std::printf("  the list control alone, 500 rows:   %6.2f ms (paid by every page shown, by no bare statement)\n",
                 fill);
     std::printf("  the first of the opens:             %6.2f ms (on a new connection: its page cache cold)\n",
-                opens.front());
+                open.first);
     std::printf("  drawing the page again, nothing read: %6.2f ms (%.1fx the bare page)\n", paintList,
-                paintList / barePage);
+                paintList / turn.bareMs);
     std::printf("  drawing the screen again, nothing read: %4.2f ms (%.1fx the bare first page)\n", paintScreen,
-                paintScreen / bareFirst);
+                paintScreen / open.bareMs);
     closeScreen(screen);
 }
 
@@ -456,26 +472,31 @@ int main(int argc, char** argv)
         const QString listSql =
             QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base], ID from articoli order by codice, ID");
         const QString totalSql = QStringLiteral("select total(Giacenza * [Costo base]) from articoli");
+        BareConnection bareDb;
+        bareDb.untimed(listSql + QStringLiteral(" limit 500"));
         QWidget* screen = nullptr;
-        std::vector<double> opens;
-        for (int i = 0; i < kRuns; ++i) {
-            opens.push_back(timed([&] { screen = openModule(QStringLiteral("BRT2Base.Inventario")); }));
-            if (i + 1 < kRuns)
-                closeScreen(screen);
-        }
+        const Paired open = paired(
+            bareDb, [&] { screen = openModule(QStringLiteral("BRT2Base.Inventario")); },
+            [&](int) { return QStringList{listSql + QStringLiteral(" limit 500"), totalSql}; },
+            [&](int i) {
+                if (i + 1 < kRuns)
+                    closeScreen(screen);
+            });
         auto* list = child<plat::ListView>(screen, "ListView1");
-        std::vector<double> turns;
-        for (int i = 0; i < kRuns; ++i)
-            turns.push_back(timed([&] { scrollToEnd(list); }));
-        const double card = medianOf([&] {
-            list->selectIndex(4);
-            emit list->itemClick(4);
+        const Paired turn = paired(bareDb, [&] { scrollToEnd(list); }, [&](int i) {
+            return QStringList{listSql + QStringLiteral(" limit 500 offset %1").arg(500 * (i + 1))};
         });
-        const double bareOpen = bare(listSql + QStringLiteral(" limit 500")) + bare(totalSql);
+        const Paired card = paired(
+            bareDb,
+            [&] {
+                list->selectIndex(4);
+                emit list->itemClick(4);
+            },
+            [&](int) { return QStringList{QStringLiteral("select * from articoli where ID=4")}; });
         printLines("Inventory (BRT2Base.Inventario)",
-                   {{"open, first page and total", median(opens), bareOpen, 5},
-                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 3},
-                    {"article's card (row click)", card, bare(QStringLiteral("select * from articoli where ID=4")), 3}},
+                   {{"open, first page and total", open.ms, open.bareMs, 5},
+                    {"next page (scrolled to end)", turn.ms, turn.bareMs, 3},
+                    {"article's card (row click)", card.ms, card.bareMs, 3}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         checkTotal("value", textOf(screen, "Label5"),
                    QStringLiteral("Totale valore magazzino €: ") +
@@ -499,16 +520,23 @@ int main(int argc, char** argv)
         child<DTPicker>(screen, "Al")->setDate(QDate(2024, 12, 31));
         auto* account = child<QComboBox>(screen, "Tipo");
         const int entry = account->findText(QLatin1String(bench::kBookAccount));
-        const double book = medianOf([&] { account->setCurrentIndex(entry); }, [&] { account->setCurrentIndex(0); });
+        BareConnection bareDb;
+        bareDb.untimed(listSql + QStringLiteral(" limit 500"));
+        const Paired book = paired(
+            bareDb, [&] { account->setCurrentIndex(entry); },
+            [&](int) { return QStringList{listSql + QStringLiteral(" limit 500"), inSql, outSql}; },
+            [&](int) {
+                account->setCurrentIndex(0);
+                bench::settle(screen);
+            });
         account->setCurrentIndex(entry);
         auto* list = child<plat::ListView>(screen, "ListView1");
-        std::vector<double> turns;
-        for (int i = 0; i < kRuns; ++i)
-            turns.push_back(timed([&] { scrollToEnd(list); }));
-        const double bareBook = bare(listSql + QStringLiteral(" limit 500")) + bare(inSql) + bare(outSql);
+        const Paired turn = paired(bareDb, [&] { scrollToEnd(list); }, [&](int i) {
+            return QStringList{listSql + QStringLiteral(" limit 500 offset %1").arg(500 * (i + 1))};
+        });
         printLines("Cash book (BRT2Funzioni.LibroCassa), ten years of one account",
-                   {{"book: first page and totals", book, bareBook, 5},
-                    {"next page (scrolled to end)", median(turns), bare(listSql + QStringLiteral(" limit 500 offset 500")), 3}},
+                   {{"book: first page and totals", book.ms, book.bareMs, 5},
+                    {"next page (scrolled to end)", turn.ms, turn.bareMs, 3}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
         // Money to its four decimals, as the book shows it.
@@ -525,24 +553,32 @@ int main(int argc, char** argv)
         QWidget* screen = openModule(QStringLiteral("BRT2Funzioni.Bilancio"));
         child<DTPicker>(screen, "Dal")->setDate(QDate(2015, 1, 1));
         auto* to = child<DTPicker>(screen, "Al");
-        const double period = medianOf([&] { to->setDate(QDate(2024, 12, 31)); },
-                                       [&] { to->setDate(QDate(2015, 1, 1)); });
+        const auto side = [&](const char* which) {
+            return QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QLatin1String(which)) +
+                   QStringLiteral(" order by bilancio, ID limit 500");
+        };
+        BareConnection bareDb;
+        bareDb.untimed(side("Entrata"));
+        const Paired period = paired(
+            bareDb, [&] { to->setDate(QDate(2024, 12, 31)); },
+            [&](int) {
+                QStringList statements;
+                for (const char* which : {"Entrata", "Uscita"})
+                    statements << side(which) << QStringLiteral("select total(Importo)") + where.arg(QLatin1String(which));
+                return statements;
+            },
+            [&](int) {
+                to->setDate(QDate(2015, 1, 1));
+                bench::settle(screen);
+            });
         to->setDate(QDate(2024, 12, 31));
-        double bareSides = 0;
-        for (const char* side : {"Entrata", "Uscita"})
-            bareSides += bare(QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QLatin1String(side)) +
-                              QStringLiteral(" order by bilancio, ID limit 500")) +
-                         bare(QStringLiteral("select total(Importo)") + where.arg(QLatin1String(side)));
         auto* income = child<plat::ListView>(screen, "ListView1");
-        std::vector<double> turns;
-        for (int i = 0; i < kRuns; ++i)
-            turns.push_back(timed([&] { scrollToEnd(income); }));
+        const Paired turn = paired(bareDb, [&] { scrollToEnd(income); }, [&](int i) {
+            return QStringList{side("Entrata") + QStringLiteral(" offset %1").arg(500 * (i + 1))};
+        });
         printLines("Budget statement (BRT2Funzioni.Bilancio), ten years",
-                   {{"period: both sides, totals", period, bareSides, 5},
-                    {"next income page (scrolled)", median(turns),
-                     bare(QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QStringLiteral("Entrata")) +
-                          QStringLiteral(" order by bilancio, ID limit 500 offset 500")),
-                     3}},
+                   {{"period: both sides, totals", period.ms, period.bareMs, 5},
+                    {"next income page (scrolled)", turn.ms, turn.bareMs, 3}},
                    QStringLiteral("%1 income rows fetched").arg(income->itemCount()));
         checkTotal("in", textOf(screen, "TxtEntrate"),
                    plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Entrata")))));
