@@ -378,6 +378,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no %dx database: run host_start first\n", scale);
         return 1;
     }
+    // The whole file read once into the system's file cache: a screen reads
+    // a new page before its bare statement does, and neither should find it
+    // on the disk where the other found it in memory.
+    {
+        QFile whole(g_db);
+        if (whole.open(QIODevice::ReadOnly))
+            while (!whole.read(1 << 20).isEmpty()) {
+            }
+    }
     std::printf("database: %d customers, %d articles, %d documents with %d lines, %d stock movements, %d cash rows "
                 "(made in %.1f s); medians of %d runs\n\n",
                 sizes.customers, sizes.articles, sizes.documents, sizes.documents * sizes.linesPerDocument,
