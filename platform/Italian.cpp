@@ -18,9 +18,6 @@ const QLocale& italian()
 
 namespace {
 
-// "." groups digits, "," is the decimal mark. The runtime's own test is
-// lenient about where the grouping dots stand; a value is only read with
-// dots in groups of three, so "12.50" is no number rather than 1250.
 // The form a list's cells and the stored amounts take ("-1234,5"): read
 // without the pattern, the same value the pattern's reading gives. Any
 // other form is left to it (nullopt, handled false).
@@ -69,6 +66,9 @@ std::optional<double> readPlain(const QString& input, bool& handled)
     return negative ? -v : v;
 }
 
+// "." groups digits, "," is the decimal mark. The runtime's own test is
+// lenient about where the grouping dots stand; a value is only read with
+// dots in groups of three, so "12.50" is no number rather than 1250.
 std::optional<double> readItalian(const QString& input, bool lenientDots)
 {
     bool handled = false;

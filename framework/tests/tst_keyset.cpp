@@ -153,8 +153,8 @@ private slots:
 
     // Pages started anywhere, both ways, on three keys with ties and
     // NULLs: each way of continuing is one statement, prepared once
-    // whatever the page's rows (a page ending inside a group of ties
-    // reads on with a smaller limit).
+    // whatever the page's rows (however many a page ending inside a group
+    // of ties took from it before reading on).
     void pagesPreparedOnce()
     {
         TestFolder folder;
