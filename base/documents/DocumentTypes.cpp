@@ -1,5 +1,7 @@
 #include "base/documents/DocumentTypes.h"
 
+#include "platform/Italian.h"
+
 namespace BRT2Base {
 
 const QStringList& documentTypes()
@@ -57,6 +59,12 @@ bool pickFromSuppliers(const QString& type)
 QString lineKey(const QString& number, int year)
 {
     return number + QString::number(year).rightJustified(4, QLatin1Char('0'));
+}
+
+int storedYear(const QString& stored)
+{
+    const auto date = plat::parseDate(plat::displayDate(stored));
+    return date ? date->date().year() : 0;
 }
 
 } // namespace BRT2Base

@@ -24,5 +24,8 @@ bool pickFromSuppliers(const QString& type);
 
 // The key of a document's lines: the number followed by the year.
 QString lineKey(const QString& number, int year);
+// The year of a stored document date, as the card reads it; 0 when the
+// value is no date.
+int storedYear(const QString& stored);
 
 } // namespace BRT2Base

@@ -12,8 +12,10 @@
 #include "base/shared/SingleScreen.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "framework/RowPosition.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
@@ -24,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <utility>
 
 namespace BRT2Base {
 
@@ -231,7 +234,14 @@ void FFatture::sizeColumns()
     lines->endRefill();
 }
 
-void FFatture::GetList(int start, int length)
+QString FFatture::listSql() const
+{
+    return QStringLiteral("select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, "
+                          "Format(Totale,'#,0.00') as Totale, ID from Fatture where [tipo di documento]='")
+           + Datovia::DataAccess::quote(documentType()) + QLatin1Char('\'') + m_listOrder;
+}
+
+void FFatture::GetList(int start, int length, qint64 select)
 {
     auto* docs = list("ListView1");
     // "Modifica", "Elimina" and the stock update need a document on the
@@ -242,13 +252,7 @@ void FFatture::GetList(int start, int length)
         for (const char* c : {"BtnModifica", "BtnElimina", "FCommand12"})
             setOn(QLatin1String(c), false);
     // One query gives the rows and their IDs: one order for both.
-    QString type = documentType();
-    const qint64 count = fillPageWithIds(
-        *m_db, docs,
-        QStringLiteral("select Data, Destinatario, Format(Percentuale,'#,0.00') as Percentuale, "
-                       "Format(Totale,'#,0.00') as Totale, ID from Fatture where [tipo di documento]='")
-            + m_db->ToSql(type) + QLatin1Char('\'') + m_listOrder,
-        start, length);
+    const qint64 count = fillPageWithIds(*m_db, docs, listSql(), start, length);
     m_ids.clear();
     for (int i = 1; i <= docs->itemCount(); ++i)
         m_ids << rowId(docs, i);
@@ -266,9 +270,21 @@ void FFatture::GetList(int start, int length)
             setOn(QLatin1String(c), any);
     if (any) {
         ClearList();
-        docs->selectIndex(1);
-        ListView1_Click(1);
+        const int row = select >= 0 ? std::max(1, int(m_ids.indexOf(select)) + 1) : 1;
+        docs->selectIndex(row);
+        docs->scrollToItemIndex(row);
+        ListView1_Click(row);
     }
+}
+
+bool FFatture::showDocument(qint64 id)
+{
+    const qint64 before = id >= 0 ? Datovia::RowPosition(*m_db, listSql(), id) : -1;
+    if (before < 0)
+        return false;
+    m_listStart = int(before / kPage) * kPage + 1;
+    GetList(m_listStart, kPage, id);
+    return true;
 }
 
 void FFatture::ClearList()
@@ -318,6 +334,10 @@ void FFatture::TabStrip1_Click()
                 return;
             }
             setShown(QStringLiteral("Cont1"), true);
+            // After a save the list shows the document just saved.
+            const qint64 keep = std::exchange(m_keepInView, -1);
+            if (showDocument(keep))
+                return;
             m_listStart = 1;
             GetList(1, kPage);
             return;
@@ -361,6 +381,7 @@ void FFatture::BtnModifica_Click()
 void FFatture::enterEdit(bool newDocument)
 {
     m_newDocument = newDocument;
+    m_converting = false;
     m_recipientCode = QStringLiteral("0");
     setOn(QStringLiteral("BtnSalva"), true);
     setOn(QStringLiteral("BtnAnnulla"), true);
@@ -374,6 +395,7 @@ void FFatture::BtnAnnulla_Click()
     setOn(QStringLiteral("BtnSalva"), false);
     setOn(QStringLiteral("BtnAnnulla"), false);
     setOn(QStringLiteral("TabStrip1"), true);
+    m_converting = false;
     if (!m_pendingType.isEmpty()) {
         const QString type = m_pendingType;
         showType(type);
@@ -406,24 +428,22 @@ void FFatture::BtnElimina_Click()
                      kMsgTitle)
         == plat::vbNo)
         return;
-    // Header and lines go together or not at all.
-    {
-        Datovia::Transaction t(*m_db);
-        QString type = documentType();
-        const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
-        m_db->ExecuteRecord(QStringLiteral("DELETE from fatture where ID=%1;").arg(id), kMsgTitle);
-        QStringList keys;
-        if (date)
-            keys << lineKey(text(QStringLiteral("NDoc")), date->date().year());
-        // Lines still under the number alone belong to this document too.
-        if (m_loadedLegacy && id == m_docId)
-            keys << m_loadedNumber;
-        for (QString key : keys)
-            m_db->Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='%1' and [Tipo documento]='%2';")
-                              .arg(m_db->ToSql(key), m_db->ToSql(type)),
-                          false);
-        t.commit();
-    }
+    // Header and lines go together or not at all, and only as stored: the
+    // lines' key comes from the stored header, never from the card.
+    const bool deleted = writeLoaded(id, [&] {
+        const QVariantList header =
+            m_db->ReadValues(QStringLiteral("select NDOC, data, [Tipo di documento] from fatture where ID=%1").arg(id));
+        if (!m_db->ExecuteRecord(QStringLiteral("DELETE from fatture where ID=%1;").arg(id), kMsgTitle))
+            return false;
+        const QString type = header.value(2).toString();
+        Datovia::DbRecordset rows;
+        const QString key = readLines(header.value(0).toString(), storedYear(header.value(1).toString()), type, rows);
+        return m_db->Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='%1' and [Tipo documento]='%2';")
+                                 .arg(m_db->ToSql(key), m_db->ToSql(type)),
+                             false);
+    });
+    if (!deleted)
+        return;
     m_listStart = 1;
     GetList(1, kPage);
     TabStrip1_Click();

@@ -42,7 +42,9 @@ public:
     QString documentType() const;
 
     // Routines other handlers share.
-    void GetList(int start, int length);
+    // Select: the ID of the document to select and load (the first row
+    // when it is not on the page).
+    void GetList(int start, int length, qint64 select = -1);
     void GetRecord(qint64 id);
     void LockText();
     void UnLockText();
@@ -101,6 +103,10 @@ private:
     void Command2_Click();
     void sizeColumns();
     qint64 selectedId() const;
+    QString listSql() const;
+    // The page holding a document, its row selected and the card showing
+    // it; false (nothing shown) when the list does not hold it.
+    bool showDocument(qint64 id);
 
     // Numbering, new, save.
     QString nextNumber(bool* ok = nullptr);
@@ -164,8 +170,32 @@ private:
     QString m_loadedRecipient;
     // The document and its lines as stored when the card loaded them.
     Datovia::RowSnapshot m_loaded;
-    // A write of the card's own (a flag) keeps the snapshot current.
-    void ownWrite(const std::function<void()>& write);
+    // One write from the loaded card: inside its transaction the card
+    // must still show what is stored (else nothing is written, the user is
+    // told and the card shows the stored document again); write gives
+    // false to refuse (its message shown by the caller) or on failure.
+    // The snapshot then includes the write, so the card's next action is
+    // not taken for another workstation's.
+    bool writeLoaded(qint64 id, const std::function<bool()>& write);
+    // Why the card no longer shows document id as stored ("" when it
+    // does): changed or deleted by another workstation.
+    QString staleCard(qint64 id);
+    // After a refusal: the stored document on the card (in browse state).
+    void offerStored(qint64 id);
+    // Reads a document's lines as the load finds them (under the number
+    // and year, else under the number alone); gives the key found.
+    QString readLines(const QString& number, int year, const QString& type, Datovia::DbRecordset& rows,
+                      bool* legacy = nullptr);
+    void loadRecord(qint64 id);
+    QVariant dataVersion();
+    // The edit is a conversion of the loaded document: its save checks
+    // that the source is still what the card copied.
+    bool m_converting = false;
+    // Shown after the list reloads on "Elenco": the document just saved.
+    qint64 m_keepInView = -1;
+    qint64 m_savedId = -1;
+    // The counter the numbering panel showed.
+    QVariant m_panelCounter;
     QStringList m_rateBases;
     bool m_lineLoading = false;
     // While a document's boxes are filled (each raising Change), its totals

@@ -6,6 +6,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
 #include "platform/Factory.h"
@@ -72,13 +73,57 @@ void FFatture::FCommand1_Click()
         ignoreErrors([&] { setText(QLatin1String(box), prop(picker, member)); });
 }
 
-void FFatture::ownWrite(const std::function<void()>& write)
+QString FFatture::staleCard(qint64 id)
 {
-    // A snapshot that was current stays current; a stale one stays stale.
-    const bool current = m_loaded.isTaken() && m_loaded.unchanged(*m_db);
-    write();
-    if (current)
+    if (id >= 0 && id == m_docId && m_loaded.isTaken())
+        return m_loaded.conflict(*m_db);
+    // The card does not hold that document as stored.
+    const bool stored =
+        id >= 0 && !m_db->ReadValues(QStringLiteral("select ID from fatture where ID=%1;").arg(id)).isEmpty();
+    return QString::fromUtf8(stored ? Datovia::kRecordChanged : Datovia::kRecordGone);
+}
+
+void FFatture::offerStored(qint64 id)
+{
+    // An open edit keeps what was typed; its save is refused the same way.
+    if (editing())
+        return;
+    plat::reported([&] {
+        if (showDocument(id))
+            return;
+        // Gone: the page it was on, without it.
+        GetList(m_listStart, kPage);
+        if (m_ids.isEmpty() && m_listStart > 1) {
+            m_listStart = 1;
+            GetList(1, kPage);
+        }
+        if (m_ids.isEmpty())
+            GetRecord(-1);
+    });
+}
+
+bool FFatture::writeLoaded(qint64 id, const std::function<bool()>& write)
+{
+    QString stale;
+    bool written = false;
+    plat::reported([&] {
+        Datovia::Transaction t(*m_db);
+        if (t.failed())
+            return; // told already: the database is busy or gone
+        stale = staleCard(id);
+        if (!stale.isEmpty() || !write())
+            return;
+        const Datovia::RowSnapshot kept = m_loaded;
         m_loaded.retake(*m_db);
+        written = t.commit();
+        if (!written)
+            m_loaded = kept;
+    });
+    if (!stale.isEmpty()) {
+        plat::MsgBox(stale, plat::vbCritical, kMsgTitle);
+        offerStored(id);
+    }
+    return written;
 }
 
 void FFatture::setFlag(const char* column, const QString& toggle)
@@ -87,13 +132,21 @@ void FFatture::setFlag(const char* column, const QString& toggle)
         return;
     const bool pressed = isPressed(ctl(toggle));
     const qint64 id = selectedId();
-    if (id >= 0)
-        ownWrite([&] {
-            m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [%1] ='%2' WHERE ID=%3;")
-                                    .arg(QLatin1String(column), QLatin1String(pressed ? "1" : "0"))
-                                    .arg(id),
-                                kMsgTitle);
-        });
+    if (id >= 0 && !writeLoaded(id, [&] {
+            return m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [%1] ='%2' WHERE ID=%3;")
+                                           .arg(QLatin1String(column), QLatin1String(pressed ? "1" : "0"))
+                                           .arg(id),
+                                       kMsgTitle);
+        })) {
+        // Not written: the toggle shows what is stored again (a reload
+        // has set it already; an open edit keeps its card).
+        if (editing() || id != m_docId) {
+            m_statusLoading = true;
+            ctl(toggle)->setProperty("Value", !pressed);
+            m_statusLoading = false;
+        }
+        return;
+    }
     if (toggle == QLatin1String("FCommand8")) {
         setOn(QStringLiteral("QPagata"), !pressed);
         setOn(QStringLiteral("Qpagatal"), !pressed);
@@ -107,18 +160,19 @@ void FFatture::FCommand9_Click()
                            kMsgTitle))
         return;
     const qint64 id = selectedId();
-    bool written = true;
-    if (id >= 0)
-        ownWrite([&] {
-            written = m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
-                                              .arg(Datovia::DataAccess::numberLiteral(text(QStringLiteral("QPagata"))))
-                                              .arg(id),
-                                          kMsgTitle);
-        });
+    if (id < 0)
+        return;
+    const bool written = writeLoaded(id, [&] {
+        return m_db->ExecuteRecord(QStringLiteral("UPDATE Fatture SET [Percentuale] =%1 WHERE ID=%2;")
+                                       .arg(Datovia::DataAccess::numberLiteral(text(QStringLiteral("QPagata"))))
+                                       .arg(id),
+                                   kMsgTitle);
+    });
     if (!written)
         return;
     setOn(QStringLiteral("FCommand9"), false);
-    GetList(m_listStart, kPage);
+    // The page again, the document just paid still selected.
+    GetList(m_listStart, kPage, id);
 }
 
 void FFatture::FCommand12_Click()
@@ -129,45 +183,44 @@ void FFatture::FCommand12_Click()
     const int direction = stockDirection(documentType());
     const qint64 id = selectedId();
     if (answer == plat::vbYes && direction != 0 && id >= 0) {
-        auto* lines = list("ListView2");
-        // Every quantity must be a number before anything is written.
-        for (int i = 1; i <= lines->itemCount(); ++i) {
-            if (lines->itemText(i, 0).isEmpty() || plat::parseNumber(lines->itemText(i, 3)))
-                continue;
-            plat::MsgBox(QStringLiteral("La quantità della riga %1 non è valida.").arg(i), plat::vbCritical, kMsgTitle);
-            return;
-        }
-        const auto date = plat::storedDate(text(QStringLiteral("TxtData")));
-        const QString day = date && !date->isNull() ? QLatin1Char('\'') + date->toString() + QLatin1Char('\'')
-                                                    : QStringLiteral("NULL");
         const QString cause = QLatin1String(direction < 0 ? "(Scarico) " : "(Carico) ") + documentType();
-        bool applied = false;
         QString refusal;
+        // Applied elsewhere meanwhile: said as such, and the card shows it
+        // read-only.
+        bool appliedElsewhere = false;
         plat::reported([&] {
-            // All movements, the stock and the flag, or nothing.
-            Datovia::Transaction t(*m_db);
-            // Read again under the write lock: another workstation may have
-            // applied this document since it was loaded here.
-            Datovia::DbRecordset flag;
-            m_db->Execute(QStringLiteral("select Scaricato from fatture where id=%1;").arg(id), true);
-            m_db->GetData(flag, QVariant(1), QVariant(1));
-            if (flag.RecordsCount() == 0) {
-                refusal = QStringLiteral("Il documento selezionato non esiste più: è stato eliminato da un'altra "
-                                         "postazione.");
-                return;
+            appliedElsewhere = m_db->ReadValue(QStringLiteral("select Scaricato from fatture where ID=%1").arg(id))
+                               == QVariant(QStringLiteral("1"));
+        });
+        if (appliedElsewhere)
+            refusal = QStringLiteral("Il documento selezionato è già stato scaricato in magazzino da un'altra "
+                                     "postazione: la giacenza non è stata modificata.");
+        // All movements, the stock and the flag, or nothing; each from the
+        // document as stored, read under the write lock.
+        const bool applied = !appliedElsewhere && writeLoaded(id, [&] {
+            const QVariantList header = m_db->ReadValues(
+                QStringLiteral("select NDOC, data, [Tipo di documento] from fatture where ID=%1").arg(id));
+            Datovia::DbRecordset lines;
+            readLines(header.value(0).toString(), storedYear(header.value(1).toString()), header.value(2).toString(),
+                      lines);
+            // Every quantity must be a number before anything is written.
+            for (int r = 0; r < lines.RecordsCount(); ++r) {
+                if (lines.GetFieldValue(r, 0).isEmpty() || plat::parseNumber(lines.GetFieldValue(r, 3)))
+                    continue;
+                refusal = QStringLiteral("La quantità della riga %1 non è valida.").arg(r + 1);
+                return false;
             }
-            if (flag.GetFieldValue(0, 0) == QLatin1String("1")) {
-                refusal = QStringLiteral("Il documento selezionato è già stato scaricato in magazzino da un'altra "
-                                         "postazione: la giacenza non è stata modificata.");
-                return;
-            }
-            for (int i = 1; i <= lines->itemCount(); ++i) {
-                QString code = lines->itemText(i, 0);
+            const QString day = header.value(1).isNull()
+                                    ? QStringLiteral("NULL")
+                                    : QLatin1Char('\'') + Datovia::DataAccess::quote(header.value(1).toString()) +
+                                          QLatin1Char('\'');
+            for (int r = 0; r < lines.RecordsCount(); ++r) {
+                const QString code = lines.GetFieldValue(r, 0);
                 if (code.isEmpty())
                     continue;
                 m_db->Execute(QStringLiteral("select [costo base], [Costo altri elementi], Iva from articoli "
                                              "where codice='%1' order by id;")
-                                  .arg(m_db->ToSql(code)),
+                                  .arg(Datovia::DataAccess::quote(code)),
                               true);
                 Datovia::DbRecordset article;
                 m_db->GetData(article, QVariant(1), QVariant(1));
@@ -175,30 +228,40 @@ void FFatture::FCommand12_Click()
                     continue;
                 const double cost = plat::parseNumber(article.GetFieldValue(0, 0)).value_or(0)
                                     + plat::parseNumber(article.GetFieldValue(0, 1)).value_or(0);
-                const QString quantity = Datovia::DataAccess::numberLiteral(lines->itemText(i, 3));
-                m_db->Execute(
-                    QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione,quantità,"
-                                   "[costo di acquisto],imponibile,iva,[codice listino])VALUES "
-                                   "(%1,'%2','%3','%4',%5,%6,0,%7,%8);")
-                        .arg(day, Datovia::DataAccess::quote(cause), Datovia::DataAccess::quote(code),
-                             Datovia::DataAccess::quote(lines->itemText(i, 1)), quantity,
-                             Datovia::DataAccess::numberLiteral(plat::formatNumber(cost)),
-                             Datovia::DataAccess::numberLiteral(article.GetFieldValue(0, 2)),
-                             Datovia::DataAccess::numberLiteral(lines->itemText(i, 4))),
-                    false);
+                const QString quantity = Datovia::DataAccess::numberLiteral(lines.GetFieldValue(r, 3));
+                if (!m_db->Execute(
+                        QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione,quantità,"
+                                       "[costo di acquisto],imponibile,iva,[codice listino])VALUES "
+                                       "(%1,'%2','%3','%4',%5,%6,0,%7,%8);")
+                            .arg(day, Datovia::DataAccess::quote(cause), Datovia::DataAccess::quote(code),
+                                 Datovia::DataAccess::quote(lines.GetFieldValue(r, 1)), quantity,
+                                 Datovia::DataAccess::numberLiteral(plat::formatNumber(cost)),
+                                 Datovia::DataAccess::numberLiteral(article.GetFieldValue(0, 2)),
+                                 Datovia::DataAccess::numberLiteral(lines.GetFieldValue(r, 4))),
+                        false))
+                    return false;
                 // The stock changes where it is stored: no other
                 // workstation's change is lost in between.
-                m_db->Execute(QStringLiteral("UPDATE articoli set giacenza=coalesce(giacenza,0)%1(%2) where codice='%3';")
-                                  .arg(QString(QLatin1Char(direction < 0 ? '-' : '+')), quantity, m_db->ToSql(code)),
-                              false);
+                if (!m_db->Execute(
+                        QStringLiteral("UPDATE articoli set giacenza=coalesce(giacenza,0)%1(%2) where codice='%3';")
+                            .arg(QString(QLatin1Char(direction < 0 ? '-' : '+')), quantity,
+                                 Datovia::DataAccess::quote(code)),
+                        false))
+                    return false;
             }
-            m_db->ExecuteRecord(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=%1").arg(id), kMsgTitle);
-            applied = t.commit();
+            return m_db->ExecuteRecord(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=%1").arg(id),
+                                       kMsgTitle);
         });
-        if (!refusal.isEmpty())
+        if (!refusal.isEmpty()) {
             plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
-        // A failed update has been shown and stays to be done.
-        if (!applied && refusal.isEmpty())
+            // Applied elsewhere: the card shows it read-only.
+            plat::reported([&] { GetRecord(id); });
+            if (!isOn(QStringLiteral("FCommand12")))
+                return;
+        }
+        // A failed update has been shown and stays to be done; a stale card
+        // shows the stored document again.
+        if (!applied)
             return;
         setOn(QStringLiteral("BtnModifica"), false);
     }
@@ -207,7 +270,16 @@ void FFatture::FCommand12_Click()
 
 void FFatture::FCommand13_Click()
 {
+    // The copy starts from the selected document as stored.
+    const qint64 id = selectedId();
+    if (id < 0)
+        return;
     selectTab(2);
+    if (m_docId != id || !m_loaded.isTaken()) {
+        plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical, kMsgTitle);
+        offerStored(id);
+        return;
+    }
     const QString target = conversionTarget(ctl(QStringLiteral("FCommand13"))->property("Caption").toString());
     if (target.isEmpty())
         return;
@@ -216,6 +288,7 @@ void FFatture::FCommand13_Click()
     UnLockText();
     setText(QStringLiteral("TxtData"), plat::dateText(plat::today()));
     m_newDocument = true;
+    m_converting = true;
     setOn(QStringLiteral("BtnSalva"), true);
     setOn(QStringLiteral("BtnAnnulla"), true);
     setOn(QStringLiteral("BtnElimina"), false);

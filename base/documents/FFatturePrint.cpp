@@ -9,6 +9,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/Desktop.h"
+#include "platform/Guard.h"
 #include "platform/Handles.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
@@ -78,9 +79,25 @@ void FFatture::Command4_Click()
     const QString type = documentType();
     if (!isDocumentType(type))
         return;
-    // A card being edited prints only what "Salva" would store.
-    if (editing() && !cardReads())
-        return;
+    // A card being edited prints only what "Salva" would store; outside an
+    // edit the document prints as stored, never from a card another
+    // workstation has changed since.
+    if (editing()) {
+        if (!cardReads())
+            return;
+    } else if (m_docId >= 0) {
+        const qint64 id = m_docId;
+        QString stale;
+        if (!plat::reported([&] { stale = staleCard(id); }))
+            return;
+        if (!stale.isEmpty()) {
+            plat::MsgBox(stale, plat::vbCritical, kMsgTitle);
+            offerStored(id);
+            return;
+        }
+        // What was typed into the notes since the load is not stored.
+        GetRecord(id);
+    }
     // No printer test here: the previewer shows and exports the document
     // on A4 without one, and only its "Stampa..." needs a printer.
     if (!writeReportData()) {

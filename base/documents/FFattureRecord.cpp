@@ -8,6 +8,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -96,7 +97,53 @@ void FFatture::boundTextBoxes()
                                QString::fromUtf8(c.column));
 }
 
+QVariant FFatture::dataVersion()
+{
+    QVariant version;
+    ignoreErrors([&] { version = m_db->ReadValue(QStringLiteral("select data_version from pragma_data_version")); });
+    return version;
+}
+
 void FFatture::GetRecord(qint64 id)
+{
+    // The card and its snapshot are one state of the document: read again
+    // when another workstation committed while they were read.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QVariant before = dataVersion();
+        loadRecord(id);
+        if (dataVersion() == before)
+            return;
+    }
+}
+
+QString FFatture::readLines(const QString& number, int year, const QString& type, Datovia::DbRecordset& rows,
+                            bool* legacy)
+{
+    const auto query = [&](const QString& key) {
+        m_db->Execute(QStringLiteral("select Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva "
+                                     "from DettagliFatture where ndoc='%1' and [Tipo documento] ='%2' order by id;")
+                          .arg(Datovia::DataAccess::quote(key), Datovia::DataAccess::quote(type)),
+                      true);
+        rows.ClearRecords();
+        rows.ClearFields();
+        m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
+    };
+    if (legacy)
+        *legacy = false;
+    const QString key = lineKey(number, year);
+    query(key);
+    if (rows.RecordsCount() > 0)
+        return key;
+    // Lines written before the key carried the year.
+    query(number);
+    if (rows.RecordsCount() == 0)
+        return key;
+    if (legacy)
+        *legacy = true;
+    return number;
+}
+
+void FFatture::loadRecord(qint64 id)
 {
     auto* lines = list("ListView2");
     ignoreErrors([&] { lines->clearItems(); });
@@ -170,25 +217,7 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
     });
     Datovia::DbRecordset rows;
     m_loadedLegacy = false;
-    ignoreErrors([&] {
-        QString type = documentType();
-        auto query = [&](const QString& key) {
-            QString k = key;
-            m_db->Execute(QStringLiteral("select Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva "
-                                         "from DettagliFatture where ndoc='%1' and [Tipo documento] ='%2' order by id;")
-                              .arg(m_db->ToSql(k), m_db->ToSql(type)),
-                          true);
-            rows.ClearRecords();
-            rows.ClearFields();
-            m_db->GetData(rows, QVariant(1), QVariant(double(m_db->ResultRows())));
-        };
-        query(lineKey(m_loadedNumber, m_loadedYear));
-        if (rows.RecordsCount() == 0) {
-            // Lines written before the key carried the year.
-            query(m_loadedNumber);
-            m_loadedLegacy = rows.RecordsCount() > 0;
-        }
-    });
+    ignoreErrors([&] { readLines(m_loadedNumber, m_loadedYear, documentType(), rows, &m_loadedLegacy); });
     ignoreErrors([&] {
         QString key = m_loadedLegacy ? m_loadedNumber : lineKey(m_loadedNumber, m_loadedYear);
         QString type = documentType();
@@ -240,7 +269,13 @@ QString FFatture::nextNumber(bool* ok)
 
 void FFatture::BtnNumerazione_Click()
 {
-    ignoreErrors([&] { setText(QStringLiteral("FText1"), nextNumber()); });
+    // What "OK" checks the counter against: read first, so a number taken
+    // before the panel shows it is still refused.
+    ignoreErrors([&] {
+        m_panelCounter = QVariant();
+        m_panelCounter = m_db->ReadValue(QStringLiteral("select [%1] from numerazionefatture;").arg(documentType()));
+        setText(QStringLiteral("FText1"), nextNumber());
+    });
     setText(QStringLiteral("FText2"), QStringLiteral("0"));
     QWidget* panel = ctl(QStringLiteral("Picture1"));
     panel->setVisible(true);
@@ -255,7 +290,29 @@ void FFatture::FCommand10_Click()
     if (!wholeNumber(text(QStringLiteral("FText2")), &typed)) {
         plat::MsgBox(QStringLiteral("Il valore inserito non è valido"), plat::vbCritical, QStringLiteral("Brontesa"));
     } else if (isDocumentType(type)) {
-        m_db->Execute(QStringLiteral("UPDATE NumerazioneFatture SET [%1] =%2").arg(type).arg(typed - 1), false);
+        // The counter is set only over the one the panel showed: a number
+        // another workstation took meanwhile is shown first.
+        const QString counter = QStringLiteral("select [%1] from numerazionefatture;").arg(type);
+        bool changed = false;
+        plat::reported([&] {
+            Datovia::Transaction t(*m_db);
+            if (t.failed())
+                return;
+            if (m_db->ReadValue(counter) != m_panelCounter) {
+                changed = true;
+                return;
+            }
+            m_db->Execute(QStringLiteral("UPDATE NumerazioneFatture SET [%1] =%2").arg(type).arg(typed - 1), false);
+            t.commit();
+        });
+        if (changed) {
+            plat::MsgBox(QString::fromUtf8(Datovia::kRecordChanged), plat::vbCritical, kMsgTitle);
+            ignoreErrors([&] {
+                m_panelCounter = m_db->ReadValue(counter);
+                setText(QStringLiteral("FText1"), nextNumber());
+            });
+            return;
+        }
     }
     IAnnulla_Click();
 }
@@ -345,6 +402,7 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
     qint64 number = 0;
     wholeNumber(text(QStringLiteral("NDoc")), &number);
     const QString numberText = QString::number(number);
+    m_savedId = -1;
     QString type = documentType();
     const QString qType = m_db->ToSql(type);
     // The check and the writes in one transaction: no other workstation
@@ -365,8 +423,10 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
                      kMsgTitle);
         return false;
     }
-    if (!m_newDocument) {
-        if (const QString refusal = m_loaded.conflict(*m_db); !refusal.isEmpty()) {
+    // A change, or a copy of the converted document, is written only from
+    // the document as stored.
+    if (!m_newDocument || m_converting) {
+        if (const QString refusal = staleCard(m_docId); !refusal.isEmpty()) {
             t.rollback();
             plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
             return false;
@@ -407,10 +467,12 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
         values << QLatin1Char('\'') + Datovia::DataAccess::quote(m_recipientCode) + QLatin1Char('\'');
     }
     if (m_newDocument) {
-        m_db->Execute(QStringLiteral("INSERT into fatture (%1) VALUES (%2);")
-                          .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
-                      false);
+        if (m_db->Execute(QStringLiteral("INSERT into fatture (%1) VALUES (%2);")
+                              .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                          false))
+            m_savedId = m_db->LastInsertId();
     } else {
+        m_savedId = m_docId;
         QStringList sets;
         for (int i = 0; i < columns.size(); ++i)
             sets << columns.at(i) + QLatin1Char('=') + values.at(i);
@@ -445,14 +507,17 @@ void FFatture::backToBrowse()
     setOn(QStringLiteral("BtnSalva"), false);
     setOn(QStringLiteral("BtnAnnulla"), false);
     LockText();
+    m_converting = false;
+    // The list shows the page holding the document just saved, its row
+    // selected and its card loaded.
+    m_keepInView = m_savedId;
     if (!m_pendingType.isEmpty()) {
         const QString type = m_pendingType;
         showType(type); // selects "Elenco"
     } else {
         selectTab(1);
     }
-    if (list("ListView1")->itemCount() > 0)
-        list("ListView1")->selectIndex(1);
+    m_keepInView = -1;
 }
 
 } // namespace BRT2Base

@@ -12,6 +12,13 @@
 //       payment terms and first line's quantity (5) and saves it.
 //   document_writer pricelist  changes the first price list and halts in
 //       the same way inside its save.
+//   document_writer renumber <n>  gives the first document the number n.
+//   document_writer new <n> <date>  saves a new document numbered n on
+//       that date with one line (N1, 1 x 10).
+//   document_writer delete  deletes the first document.
+// The documents are invoices unless DOCUMENT_WRITER_TYPE names another
+// type. Each change prints "saved" (or "editing" when refused) and the
+// last message.
 #include "base/articles/PriceListModule.h"
 #include "base/articles/PriceListScreen.h"
 #include "base/documents/FFatture.h"
@@ -72,7 +79,7 @@ int main(int argc, char** argv)
     }
 
     BRT2Base::Fatture module;
-    module.TipoDoc = QStringLiteral("Fattura");
+    module.TipoDoc = qEnvironmentVariable("DOCUMENT_WRITER_TYPE", QStringLiteral("Fattura"));
     QVariant handle;
     module.Main(handle);
     auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
@@ -95,26 +102,59 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return saved == wanted ? 0 : 1;
     }
+    // A free line at 10, rate 22, through the line dialog.
+    const auto addFreeLine = [&](const QString& code, const QString& description, const QString& quantity) {
+        modals.onNext([=](QWidget* dialog) {
+            type(dialog, QStringLiteral("Codice"), code);
+            type(dialog, QStringLiteral("Descrizione"), description);
+            type(dialog, QStringLiteral("Prezzo"), QStringLiteral("10"));
+            type(dialog, QStringLiteral("Quantita"), quantity);
+            type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
+            click(dialog, QStringLiteral("FCommand1"));
+        });
+        click(screen, QStringLiteral("FCommand3"));
+    };
     if (mode == "stop") {
         click(screen, QStringLiteral("BtnNuovo"));
-        for (const char* code : {"R1", "R2"}) {
-            modals.onNext([code](QWidget* dialog) {
-                type(dialog, QStringLiteral("Codice"), QLatin1String(code));
-                type(dialog, QStringLiteral("Descrizione"), QStringLiteral("Riparazione"));
-                type(dialog, QStringLiteral("Prezzo"), QStringLiteral("10"));
-                type(dialog, QStringLiteral("Quantita"), QStringLiteral("2"));
-                type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
-                click(dialog, QStringLiteral("FCommand1"));
-            });
-            click(screen, QStringLiteral("FCommand3"));
-        }
+        for (const char* code : {"R1", "R2"})
+            addFreeLine(QLatin1String(code), QStringLiteral("Riparazione"), QStringLiteral("2"));
         g_stopAtCommit = true;
         click(screen, QStringLiteral("BtnSalva"));
         return 4; // the save never reached its commit
     }
+    const auto report = [&] {
+        std::printf("%s\n%s\n", isEnabled(screen, QStringLiteral("BtnSalva")) ? "editing" : "saved",
+                    boxes.count() ? qPrintable(boxes.last().prompt) : "");
+        std::fflush(stdout);
+        return 0;
+    };
+    auto* documents = control<plat::ListView>(screen, QStringLiteral("ListView1"));
+    if (mode == "renumber" && argc > 2) {
+        pickRow(documents, 1);
+        click(screen, QStringLiteral("BtnModifica"));
+        type(screen, QStringLiteral("NDoc"), QString::fromLatin1(argv[2]));
+        boxes.clear();
+        click(screen, QStringLiteral("BtnSalva"));
+        return report();
+    }
+    if (mode == "new" && argc > 3) {
+        click(screen, QStringLiteral("BtnNuovo"));
+        type(screen, QStringLiteral("NDoc"), QString::fromLatin1(argv[2]));
+        type(screen, QStringLiteral("TxtData"), QString::fromLatin1(argv[3]));
+        addFreeLine(QStringLiteral("N1"), QStringLiteral("Nuova riga"), QStringLiteral("1"));
+        boxes.clear();
+        click(screen, QStringLiteral("BtnSalva"));
+        return report();
+    }
+    if (mode == "delete") {
+        pickRow(documents, 1);
+        boxes.clear();
+        click(screen, QStringLiteral("BtnElimina"));
+        return report();
+    }
     if (mode == "hold" || mode == "change") {
         // The first document of the list, as a user clicks it.
-        pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
+        pickRow(documents, 1);
         click(screen, QStringLiteral("BtnModifica"));
         if (mode == "change") {
             type(screen, QStringLiteral("TxtDestinatario"), QStringLiteral("Bianchi Srl"));
@@ -131,10 +171,7 @@ int main(int argc, char** argv)
         }
         boxes.clear();
         click(screen, QStringLiteral("BtnSalva"));
-        std::printf("%s\n%s\n", isEnabled(screen, QStringLiteral("BtnSalva")) ? "editing" : "saved",
-                    boxes.count() ? qPrintable(boxes.last().prompt) : "");
-        std::fflush(stdout);
-        return 0;
+        return report();
     }
     return 2;
 }

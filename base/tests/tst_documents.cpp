@@ -7,6 +7,7 @@
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
 #include "base/documents/ReportData.h"
+#include "DocumentScreenTest.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
 
@@ -43,11 +44,6 @@ extern "C" QObject* brontesa_create(const char* className);
 extern "C" const plat::ExportedModule* brontesa_modules(int* count);
 
 namespace {
-
-QString q(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
-}
 
 // A picker as the registries and the articles offer it, answering from
 // static values.
@@ -87,66 +83,11 @@ public:
 #undef GET
 };
 
-struct Line {
-    QString code, description;
-    double quantity, price, rate;
-};
-
 } // namespace
 
-Q_DECLARE_METATYPE(Line)
-
-class TstDocuments : public QObject {
+class TstDocuments : public DocumentScreenTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<ModalDriver> m_modals;
-    std::unique_ptr<FixedClock> m_clock;
-    FFatture* m_screen = nullptr;
-
-    QString sql(const QString& statement) { return m_folder->sql(statement); }
-    int count(const QString& from) { return sql(QStringLiteral("select count(*) from ") + from).toInt(); }
-
-    qint64 addDocument(const QString& type, int number, const QString& isoDate, const QList<Line>& lines = {},
-                       const QString& recipient = QStringLiteral("Rossi Elettronica"))
-    {
-        sql(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, Destinatario, sconti, "
-                           "[spese bancarie], trasporto, CodCliente, Emesso, Annullato, Pagato, Scaricato) "
-                           "values ('%1','%2',%3,'%4',0,0,0,'C1','0','0','0','0');")
-                .arg(isoDate, type)
-                .arg(number)
-                .arg(q(recipient)));
-        const qint64 id = sql(QStringLiteral("select max(ID) from fatture")).toLongLong();
-        for (const Line& l : lines)
-            sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, "
-                               "importo, iva, ndoc, [Tipo documento]) values ('%1','%2','pz',%3,%4,0,%5,%6,'%7','%8');")
-                    .arg(q(l.code), q(l.description))
-                    .arg(l.quantity)
-                    .arg(l.price)
-                    .arg(l.quantity * l.price)
-                    .arg(l.rate)
-                    .arg(QString::number(number) + isoDate.left(4), type));
-        return id;
-    }
-
-    FFatture* open(const QString& type)
-    {
-        Fatture module;
-        module.TipoDoc = type;
-        QVariant handle;
-        module.Main(handle);
-        m_screen = qobject_cast<FFatture*>(plat::widgetFor(handle.toLongLong()));
-        m_screen->show();
-        return m_screen;
-    }
-
-    QString t(const char* name) { return text(m_screen, QLatin1String(name)); }
-    void clickOn(const char* name) { click(m_screen, QLatin1String(name)); }
-    void typeIn(const char* name, const QString& value) { type(m_screen, QLatin1String(name), value); }
-    bool on(const char* name) { return isEnabled(m_screen, QLatin1String(name)); }
-    plat::ListView* docs() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
-    plat::ListView* lines() { return control<plat::ListView>(m_screen, QStringLiteral("ListView2")); }
     QStringList listEntries(const char* name)
     {
         QStringList out;
@@ -171,15 +112,11 @@ class TstDocuments : public QObject {
         });
         clickOn("FCommand3");
     }
-    QString lastPrompt() { return m_boxes->count() ? m_boxes->last().prompt : QString(); }
 
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestFolder>();
-        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
-        m_modals = std::make_unique<ModalDriver>();
-        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        startFixture();
         PickerStandIn::values.clear();
         PickerStandIn::created.clear();
         PickerStandIn::confirm = true;
@@ -191,14 +128,10 @@ private slots:
     {
         resetDocumentScreen();
         SelezionaArticoli::resetLoaded();
-        m_screen = nullptr;
         for (const char* progId : {"BRT2Base.SelezionaArticoli", "BRT2Base.SelezionaPrestazioni",
                                    "BRT2Base.SelezionaClienti", "BRT2Base.SelezionaFornitori", "TabelleBRT2.TBanche"})
             plat::registerClass(QLatin1String(progId), {});
-        m_clock.reset();
-        m_modals.reset();
-        m_boxes.reset();
-        m_folder.reset();
+        endFixture();
     }
 
     void mainSetsTypeButtons_data()
@@ -720,6 +653,108 @@ private slots:
                  QStringLiteral("1|Magazzino"));
     }
 
+    // The card's own save is no other workstation's: a second change of
+    // the same document, right after the first and after a flag of its
+    // own, saves without a word; the card stays on that document.
+    void secondSaveOfTheSameDocument()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
+        const qint64 id = addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-03-01"), {{"B", "b", 1, 10, 22}});
+        addDocument(QStringLiteral("Fattura"), 3, QStringLiteral("2026-04-01"), {{"C", "c", 1, 10, 22}});
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 2);
+        const char* const places[] = {"Magazzino 1", "Magazzino 2", "Magazzino 3"};
+        for (int round = 0; round < 3; ++round) {
+            clickOn("BtnModifica");
+            QCOMPARE(m_screen->documentId(), id);
+            typeIn("TxtDestinazione", QLatin1String(places[round]));
+            clickOn("BtnSalva");
+            QCOMPARE(m_boxes->prompts(), QStringList());
+            QVERIFY(!on("BtnSalva"));
+            QCOMPARE(sql(QStringLiteral("select [Luogo di destinazione] from fatture where ID=%1").arg(id)),
+                     QLatin1String(places[round]));
+            QCOMPARE(docs()->selectedIndex(), 2);
+            if (round == 1)
+                clickOn("FCommand6"); // a write of its own between two saves
+        }
+        QCOMPARE(sql(QStringLiteral("select Emesso from fatture where ID=%1").arg(id)), QStringLiteral("1"));
+        QCOMPARE(sql(QStringLiteral("select group_concat([Luogo di destinazione]) from fatture where ID<>%1").arg(id)),
+                 QString());
+    }
+
+    // After "Salva" the list shows the page holding the document just
+    // saved, its row selected and the card showing it; a print right
+    // after prints that document.
+    void savedDocumentStaysInView_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("start");  // first row number of the page shown
+        QTest::addColumn<int>("row");    // the saved document's row on it
+        QTest::addColumn<QString>("number");
+        QTest::newRow("new document") << "new" << 1001 << 201 << "1201";
+        QTest::newRow("modified, moved to another page") << "modify" << 501 << 101 << "3";
+        QTest::newRow("converted") << "convert" << 1001 << 201 << "1201";
+    }
+    void savedDocumentStaysInView()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, start);
+        QFETCH(int, row);
+        QFETCH(QString, number);
+        // 1200 invoices a day apart from 01/01/2023; one transport document.
+        QStringList values;
+        for (int i = 1; i <= 1200; ++i)
+            values << QStringLiteral("(date('2023-01-01', '+%1 days'),'Fattura',%2,'Cliente %2')").arg(i - 1).arg(i);
+        sql(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, Destinatario) values ")
+            + values.join(QLatin1Char(',')));
+        sql(QStringLiteral("update NumerazioneFatture set Fattura=1200"));
+        addDocument(QStringLiteral("DDT"), 4, QStringLiteral("2026-03-03"), {{"A", "Cavo", 2, 10, 22}});
+        ProcessRecorder processes;
+        if (action == QLatin1String("new")) {
+            open(QStringLiteral("Fattura"));
+            clickOn("BtnNuovo");
+            addFreeLine(QStringLiteral("Z"), QStringLiteral("nuova"), QStringLiteral("1"), QStringLiteral("1"),
+                        QStringLiteral("22"));
+        } else if (action == QLatin1String("convert")) {
+            open(QStringLiteral("DDT"));
+            clickOn("FCommand13");
+        } else {
+            // Invoice 3 (03/01/2023) dated after invoice 600.
+            open(QStringLiteral("Fattura"));
+            pickRow(docs(), 3);
+            clickOn("BtnModifica");
+            typeIn("TxtData", QStringLiteral("24/08/2024"));
+        }
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(control<TabStrip>(m_screen, QStringLiteral("TabStrip1"))->selectedIndex(), 1);
+        QCOMPARE(docs()->selectedIndex(), row);
+        QCOMPARE(on("Command1"), start > 1);
+        QCOMPARE(on("Command2"), start < 1001);
+        QCOMPARE(t("NDoc"), number);
+        const qint64 saved = sql(QStringLiteral("select ID from fatture where [Tipo di documento]='Fattura' and NDOC=%1")
+                                     .arg(number))
+                                 .toLongLong();
+        QCOMPARE(m_screen->documentId(), saved);
+        QCOMPARE(m_screen->listIds().value(row - 1), saved);
+        // The rows before it on the page are the ones the list order puts there.
+        QCOMPARE(docs()->itemCount(), action == QLatin1String("modify") ? 500 : 201);
+        clickOn("Command1");
+        QCOMPARE(docs()->itemText(500, 1),
+                 sql(QStringLiteral("select Destinatario from fatture where [Tipo di documento]='Fattura' order by "
+                                    "data, Destinatario, ID limit 1 offset %1")
+                         .arg(start - 2)));
+        clickOn("Command2");
+        QCOMPARE(docs()->itemText(row, 1),
+                 sql(QStringLiteral("select Destinatario from fatture where ID=%1").arg(saved)).section(QLatin1Char('\r'), 0, 0));
+
+        // "Stampa documento" right after prints the document saved.
+        pickRow(docs(), row);
+        clickOn("Command4");
+        QCOMPARE(reportRow(QStringLiteral("[Fattura-Intestazione]")).at(3), number);
+        processes.finish();
+    }
+
     void legacyLineKey()
     {
         const qint64 id = addDocument(QStringLiteral("DDT"), 6, QStringLiteral("2026-05-01"));
@@ -914,10 +949,11 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
         QVERIFY(on("BtnModifica"));
 
-        // A quantity that reads as no number is refused before anything is written.
+        // A stored quantity that is no number is refused before anything is
+        // written.
         sql(QStringLiteral("drop trigger boom"));
+        sql(QStringLiteral("update dettaglifatture set quantita=NULL where Codice='AR2'"));
         pickRow(docs(), 1);
-        lines()->setItemText(2, 3, QStringLiteral("due"));
         clickOn("FCommand12");
         QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida."));
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
@@ -1063,8 +1099,7 @@ private slots:
         pickRow(docs(), 2);
         other.Execute(QStringLiteral("DELETE FROM fatture WHERE NDOC=2;"), false);
         clickOn("FCommand12");
-        QCOMPARE(lastPrompt(), QStringLiteral("Il documento selezionato non esiste più: è stato eliminato da "
-                                              "un'altra postazione."));
+        QCOMPARE(lastPrompt(), QStringLiteral("Il record non esiste più: è stato eliminato da un'altra postazione."));
         QCOMPARE(sql(QStringLiteral("select giacenza from articoli")), QStringLiteral("8.0"));
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
         other.Disconnect();
@@ -1710,45 +1745,6 @@ private slots:
 
 private:
     static QString quote(const QString& v) { return v; }
-    QStringList reportRow(const QString& table)
-    {
-        QStringList out;
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(reportDataFile()).constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, ("select * from " + table).toUtf8().constData(), -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
-    QStringList reportColumn(const QString& table, const QString& column)
-    {
-        QStringList out;
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(reportDataFile()).constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("select [%1] from %2").arg(column, table).toUtf8().constData(), -1, &st,
-                           nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
-    int reportCount(const QString& table)
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(reportDataFile()).constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, ("select count(*) from " + table).toUtf8().constData(), -1, &st, nullptr);
-        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return n;
-    }
 };
 
 QTEST_MAIN(TstDocuments)

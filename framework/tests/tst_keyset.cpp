@@ -4,6 +4,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DataAccessPrivate.h"
 #include "framework/JetSql.h"
+#include "framework/RowPosition.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/testing/TestFolder.h"
 
@@ -31,6 +32,19 @@ void fill(TestFolder& folder)
         "INSERT INTO t (c, n) SELECT CASE WHEN i % 7 = 0 THEN NULL WHEN i % 3 = 0 THEN 'Abc' || (i % 50) "
         "ELSE 'abc' || (i % 50) END, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 37) / 4.0 END FROM k;"));
 }
+
+// The filled table, a connection, and every row of a list query on it.
+struct Filled {
+    TestFolder folder;
+    DataAccess da;
+    QList<QStringList> whole;
+    explicit Filled(const QString& sql)
+    {
+        fill(folder);
+        da.Connect();
+        whole = da.ReadAll(sql);
+    }
+};
 
 // A statement function that fails for the IDs in g_poisoned: the rows a
 // read must not touch.
@@ -89,11 +103,9 @@ private slots:
     void pagesBothWays()
     {
         QFETCH(QString, sql);
-        TestFolder folder;
-        fill(folder);
-        DataAccess da;
-        da.Connect();
-        const QList<QStringList> whole = da.ReadAll(sql);
+        Filled list(sql);
+        DataAccess& da = list.da;
+        const QList<QStringList>& whole = list.whole;
         QVERIFY(whole.size() > 1000);
         const qint64 total = whole.size();
         const QList<qint64> starts = onToTheEndAndBack(total) << 501 << 301 << 1 << 1001 << 801;
@@ -102,6 +114,30 @@ private slots:
             QCOMPARE(da.ReadRows(start, 500), whole.mid(start - 1, 500));
             QCOMPARE(da.RowsUpTo(start + 500), std::min(total, start + 500));
         }
+    }
+
+    // A record's position in a list, from its sort key, is its row in the
+    // whole ordered result (ties, NULLs and case included); a record the
+    // list does not hold has none.
+    void rowPositionByKey_data() { pagesBothWays_data(); }
+    void rowPositionByKey()
+    {
+        QFETCH(QString, sql);
+        Filled list(sql);
+        DataAccess& da = list.da;
+        const QList<QStringList>& whole = list.whole;
+        QSet<qint64> listed;
+        for (qsizetype row = 0; row < whole.size(); ++row) {
+            const qint64 id = whole[row].last().toLongLong();
+            listed.insert(id);
+            if (row % 37 == 0 || row < 3 || row >= whole.size() - 3)
+                QCOMPARE(RowPosition(da, sql, id), qint64(row));
+        }
+        for (qint64 id = 1; id <= 1700; id += 13)
+            if (!listed.contains(id))
+                QCOMPARE(RowPosition(da, sql, id), qint64(-1));
+        QCOMPARE(RowPosition(da, sql, 99999), qint64(-1));
+        QCOMPARE(RowPosition(da, QStringLiteral("select c, count(*) from t group by c order by c"), 1), qint64(-1));
     }
 
     // A read next to the rows held touches the rows of the page and the
