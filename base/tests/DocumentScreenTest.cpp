@@ -2,11 +2,14 @@
 
 #include "base/documents/Fatture.h"
 #include "base/documents/ReportData.h"
+#include "host/HostWindow.h"
+#include "platform/Factory.h"
 #include "platform/Handles.h"
 #include "platform/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QFile>
+#include <QTest>
 #include <sqlite3.h>
 
 using namespace plat::testing;
@@ -39,6 +42,9 @@ QList<QStringList> reportRows(const QString& query)
 
 } // namespace
 
+DocumentScreenTest::DocumentScreenTest() = default;
+DocumentScreenTest::~DocumentScreenTest() = default;
+
 void DocumentScreenTest::startFixture()
 {
     m_folder = std::make_unique<TestFolder>();
@@ -51,6 +57,8 @@ void DocumentScreenTest::endFixture()
 {
     BRT2Base::resetDocumentScreen();
     m_screen = nullptr;
+    m_host.reset();
+    settle();
     m_clock.reset();
     m_modals.reset();
     m_boxes.reset();
@@ -92,6 +100,20 @@ BRT2Base::FFatture* DocumentScreenTest::open(const QString& type)
     module.Main(handle);
     m_screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
     m_screen->show();
+    return m_screen;
+}
+
+BRT2Base::FFatture* DocumentScreenTest::openInHost(const QString& type)
+{
+    if (!m_host) {
+        plat::registerClass(QStringLiteral("BRT2Base.Fatture"), [] { return new BRT2Base::Fatture; });
+        m_host = std::make_unique<host::HostWindow>();
+        m_host->resize(1280, 1024);
+        m_host->show();
+        QTest::qWaitForWindowExposed(m_host.get());
+    }
+    m_screen = qobject_cast<BRT2Base::FFatture*>(m_host->openModule(QStringLiteral("BRT2Base.Fatture|") + type));
+    settle();
     return m_screen;
 }
 

@@ -18,6 +18,9 @@
 namespace plat {
 class ListView;
 }
+namespace host {
+class HostWindow;
+}
 
 // A document line as the tests write it.
 struct Line {
@@ -27,12 +30,17 @@ struct Line {
 Q_DECLARE_METATYPE(Line)
 
 class DocumentScreenTest : public QObject {
+public:
+    DocumentScreenTest();
+    ~DocumentScreenTest() override;
+
 protected:
     std::unique_ptr<plat::testing::TestFolder> m_folder;
     std::unique_ptr<plat::testing::MsgBoxRecorder> m_boxes;
     std::unique_ptr<plat::testing::ModalDriver> m_modals;
     std::unique_ptr<plat::testing::FixedClock> m_clock;
     BRT2Base::FFatture* m_screen = nullptr;
+    std::unique_ptr<host::HostWindow> m_host;
 
     void startFixture();
     // Unloads the screen before the folder goes.
@@ -45,6 +53,9 @@ protected:
                        const QString& recipient = QStringLiteral("Rossi Elettronica"));
     // As the host opens a type: the module's Main, the screen shown.
     BRT2Base::FFatture* open(const QString& type);
+    // The type chosen in the host's window (1280 x 1024), the screen
+    // embedded in its frame.
+    BRT2Base::FFatture* openInHost(const QString& type);
 
     QString t(const char* name);
     void clickOn(const char* name);

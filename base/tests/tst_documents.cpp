@@ -661,7 +661,7 @@ private slots:
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
         const qint64 id = addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-03-01"), {{"B", "b", 1, 10, 22}});
         addDocument(QStringLiteral("Fattura"), 3, QStringLiteral("2026-04-01"), {{"C", "c", 1, 10, 22}});
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         pickRow(docs(), 2);
         const char* const places[] = {"Magazzino 1", "Magazzino 2", "Magazzino 3"};
         for (int round = 0; round < 3; ++round) {
@@ -711,16 +711,16 @@ private slots:
         addDocument(QStringLiteral("DDT"), 4, QStringLiteral("2026-03-03"), {{"A", "Cavo", 2, 10, 22}});
         ProcessRecorder processes;
         if (action == QLatin1String("new")) {
-            open(QStringLiteral("Fattura"));
+            openInHost(QStringLiteral("Fattura"));
             clickOn("BtnNuovo");
             addFreeLine(QStringLiteral("Z"), QStringLiteral("nuova"), QStringLiteral("1"), QStringLiteral("1"),
                         QStringLiteral("22"));
         } else if (action == QLatin1String("convert")) {
-            open(QStringLiteral("DDT"));
+            openInHost(QStringLiteral("DDT"));
             clickOn("FCommand13");
         } else {
             // Invoice 3 (03/01/2023) dated after invoice 600.
-            open(QStringLiteral("Fattura"));
+            openInHost(QStringLiteral("Fattura"));
             pickRow(docs(), 3);
             clickOn("BtnModifica");
             typeIn("TxtData", QStringLiteral("24/08/2024"));

@@ -95,7 +95,7 @@ private slots:
         sql(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza, [Costo base], [costo altri "
                            "elementi], Iva) values ('AR1', 'Cavo', 10, 4, 1, 22)"));
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{QStringLiteral("AR1"), 2}});
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         QCOMPARE(lines()->itemText(1, 3), QStringLiteral("2"));
         otherWorkstation({QStringLiteral("change")});
         m_boxes->clear();
@@ -124,7 +124,7 @@ private slots:
     {
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"),
                     {{QStringLiteral("L1"), 1}, {QStringLiteral("L2"), 2}});
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         QCOMPARE(t("NDoc"), QStringLiteral("1"));
         otherWorkstation({QStringLiteral("renumber"), QStringLiteral("7")});
         otherWorkstation({QStringLiteral("new"), QStringLiteral("1"), QStringLiteral("01/03/2026")});
@@ -151,7 +151,7 @@ private slots:
     {
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{QStringLiteral("L1"), 1}});
         addDocument(QStringLiteral("Fattura"), 2, QStringLiteral("2026-03-01"), {{QStringLiteral("L2"), 1}});
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         QCOMPARE(t("NDoc"), QStringLiteral("1"));
         otherWorkstation({QStringLiteral("delete")});
         m_boxes->clear();
@@ -170,7 +170,7 @@ private slots:
     {
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{QStringLiteral("R1"), 2}});
         ProcessRecorder processes;
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         otherWorkstation({QStringLiteral("change")});
         m_boxes->clear();
 
@@ -195,7 +195,7 @@ private slots:
     {
         sql(QStringLiteral("update NumerazioneFatture set Fattura=57, DDT=12"));
         addDocument(QStringLiteral("DDT"), 12, QStringLiteral("2026-03-03"), {{QStringLiteral("R1"), 2}});
-        open(QStringLiteral("DDT"));
+        openInHost(QStringLiteral("DDT"));
         otherWorkstation({QStringLiteral("change")}, QStringLiteral("DDT"));
         m_boxes->clear();
         clickOn("FCommand13");
@@ -217,7 +217,7 @@ private slots:
     void conversionOfADeletedSource()
     {
         addDocument(QStringLiteral("DDT"), 12, QStringLiteral("2026-03-03"), {{QStringLiteral("R1"), 2}});
-        open(QStringLiteral("DDT"));
+        openInHost(QStringLiteral("DDT"));
         otherWorkstation({QStringLiteral("delete")}, QStringLiteral("DDT"));
         m_boxes->clear();
         clickOn("FCommand13");
@@ -242,7 +242,7 @@ private slots:
     {
         QFETCH(QString, action);
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{QStringLiteral("R1"), 2}});
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         otherWorkstation({QStringLiteral("change")});
         const QString before = m_folder->storedRow(QStringLiteral("fatture"), QStringLiteral("1=1"));
         m_boxes->clear();
@@ -277,7 +277,7 @@ private slots:
     // The numbering panel sets the counter only over the one it showed.
     void counterTakenMeanwhile()
     {
-        open(QStringLiteral("Fattura"));
+        openInHost(QStringLiteral("Fattura"));
         clickOn("BtnNumerazione");
         QCOMPARE(t("FText1"), QStringLiteral("1"));
         otherWorkstation({QStringLiteral("new"), QStringLiteral("1"), QStringLiteral("01/03/2026")});
