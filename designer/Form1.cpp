@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -280,8 +281,9 @@ void Form1::Apri()
     const QString path = plat::GetOpenFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
     if (path.isEmpty())
         return;
-    m_lastFileName = GetFileName(path);
-    LoadDocument(path);
+    // Only a file that opened is proposed again by the save dialog.
+    if (LoadDocument(path))
+        m_lastFileName = GetFileName(path);
 }
 
 void Form1::SalvaConNome()
@@ -293,6 +295,18 @@ void Form1::SalvaConNome()
     // suffix gets it.
     if (!path.endsWith(QLatin1String(".tvr"), Qt::CaseInsensitive))
         path += QStringLiteral(".tvr");
+    // A sheet without fields would print nothing: it replaces a file only
+    // when the user says so.
+    const bool noFields = std::none_of(m_tpl.Fields.cbegin() + 1, m_tpl.Fields.cend(),
+                                       [](const report::TemplateField& f) { return f.Kind != 1; });
+    if (noFields && QFileInfo::exists(path)
+        && plat::MsgBox(QStringLiteral("Il modello da salvare non contiene campi. Sostituire il file \"%1\" con un "
+                                       "modello vuoto? Il suo contenuto andrebbe perso; per conservarlo "
+                                       "rispondere No e salvare con un altro nome.")
+                            .arg(GetFileName(path)),
+                        plat::vbYesNo | plat::vbExclamation | plat::vbDefaultButton2, kProgramTitle)
+               != plat::vbYes)
+        return;
     m_lastFileName = GetFileName(path);
     DispMemField();
     m_tpl.Header = report::TemplateHeader{};
@@ -305,35 +319,30 @@ void Form1::SalvaConNome()
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + GetFileName(path));
 }
 
-void Form1::LoadDocument(const QString& path)
+bool Form1::LoadDocument(const QString& path)
 {
-    zoom(100);
-    setWindowTitle(kProgramTitle);
-    m_tpl.clear();
-    quadrel::Quadrel* grid = m_form2->grid();
-    grid->hide();
-    m_fieldList->hide();
-    ClearFields();
-    grid->Clear();
-    if (path == emptyModelFile())
-        return;
-
+    if (path == emptyModelFile()) {
+        clearDocument();
+        return false;
+    }
+    // The file is read and checked before anything is cleared: a file
+    // refused leaves the template open before as it was, so a save cannot
+    // write an empty sheet over the name the user hoped to recover.
     report::ReadResult r = report::readTemplateFile(path, m_start.CurrentModel);
-    const int read = r.read.count();
-    if (r.status == report::ReadStatus::WrongModel) {
-        plat::MsgBox(QStringLiteral("Modello di documento non valido: '") + r.read.Header.ModelName
-                         + QStringLiteral("'"),
-                     plat::vbCritical, kProgramTitle);
-        return;
+    if (r.status != report::ReadStatus::Ok) {
+        QString message = report::readFailureMessage(r, path, m_start.CurrentModel);
+        if (m_tpl.count() > 0)
+            message += QStringLiteral(" Il modello aperto finora resta com'era.");
+        plat::MsgBox(message, plat::vbCritical, kProgramTitle);
+        return false;
     }
-    if (r.status == report::ReadStatus::Invalid && read == 0) {
-        plat::MsgBox(QStringLiteral("File non valido."), plat::vbCritical, kProgramTitle);
-        return;
-    }
+    clearDocument();
     if (m_start.CurrentModel.isEmpty()) {
         m_currentModel = r.read.Header.ModelName;
         m_docName->setText(m_currentModel);
     }
+    quadrel::Quadrel* grid = m_form2->grid();
+    const int read = r.read.count();
     for (int i = 1; i <= read; ++i) {
         const report::TemplateField& rec = r.read.Fields[i];
         m_tpl.Fields.append(rec);
@@ -345,24 +354,29 @@ void Form1::LoadDocument(const QString& path)
             m_form2->AddProperty();
         }
     }
-    if (r.status == report::ReadStatus::Damaged) {
-        plat::MsgBox(QStringLiteral("File danneggiato."), plat::vbCritical, kProgramTitle);
-        return;
-    }
     grid->Refresh();
     grid->show();
     m_fieldList->resize(m_fieldList->width(), 2 * kRowHeight + NextTop);
     m_fieldList->show();
     fieldContResize();
-    if (r.status != report::ReadStatus::Ok) {
-        plat::MsgBox(QStringLiteral("File non valido."), plat::vbCritical, kProgramTitle);
-        m_tpl.clear();
-    }
     // The grid refuses an index it has no group for.
     if (std::any_of(m_tpl.Fields.cbegin() + 1, m_tpl.Fields.cend(), [](const report::TemplateField& f) { return f.Kind != 1; }))
         grid->SelectGroup(0);
     setWindowTitle(path.endsWith(QStringLiteral(".def")) ? kProgramTitle + QStringLiteral(" - Nuovo modello")
                                                          : kProgramTitle + QStringLiteral(" - ") + GetFileName(path));
+    return true;
+}
+
+void Form1::clearDocument()
+{
+    zoom(100);
+    setWindowTitle(kProgramTitle);
+    m_tpl.clear();
+    quadrel::Quadrel* grid = m_form2->grid();
+    grid->hide();
+    m_fieldList->hide();
+    ClearFields();
+    grid->Clear();
 }
 
 // ---- Sheet ----------------------------------------------------------------------

@@ -38,7 +38,9 @@ public:
     void Nuovo();
     void Apri();
     void SalvaConNome();
-    void LoadDocument(const QString& path);
+    // Opens a template; a file refused (its message shown) changes
+    // nothing. False when nothing was opened.
+    bool LoadDocument(const QString& path);
 
     // Sheet.
     void zoom(int percent);
@@ -89,6 +91,8 @@ protected:
 
 private:
     void buildMenus();
+    // The window emptied and titled with the program's name alone.
+    void clearDocument();
     void buildPieces();
     void placePropertyWindow();
     void DrawGrid(int step);

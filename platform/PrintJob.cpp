@@ -34,32 +34,60 @@ private:
 
 } // namespace
 
-bool printerInstalled() { return printer().backend()->isAvailable(); }
+bool printerInstalled()
+{
+    if (!printer().isPrinting())
+        beginPrintCommand();
+    return printer().backend()->isAvailable();
+}
 
-bool printOrPreview(const QString& name, const std::function<bool()>& job)
+std::shared_ptr<PrinterBackend> chosenPrinter(const QString& printerName)
+{
+    std::shared_ptr<PrinterBackend> own = printer().backend();
+    if (printerName.isEmpty() || !std::dynamic_pointer_cast<SystemPrinterBackend>(own)
+        || printerName == own->deviceName())
+        return own;
+    return std::make_shared<SystemPrinterBackend>(printerName);
+}
+
+namespace {
+
+// The job drawn on an A4 sheet in memory, its pages then shown in the
+// preview; the sheet is the whole page when the caller asks for it.
+bool previewOnSheet(const QString& name, const std::function<bool()>& job, const PageSetup& sheet)
 {
     Printer& device = printer();
-    if (device.backend()->isAvailable())
-        return job();
-    auto sheet = std::make_shared<MemoryPrinterBackend>(PageSetup{}, name);
+    auto memory = std::make_shared<MemoryPrinterBackend>(sheet, name);
     bool ok = false;
     {
-        BackendSwap swap(device, sheet, name);
+        BackendSwap swap(device, memory, name);
         ok = job();
     }
-    if (!sheet->documents().isEmpty())
-        ReportPreview::present(sheet->documents().last(), name, {}, true);
+    if (!memory->documents().isEmpty())
+        ReportPreview::present(memory->documents().last(), name, {}, true);
     return ok;
 }
 
-bool previewInstead(const QString& name, const std::function<void()>& print)
+} // namespace
+
+bool printOrPreview(const QString& name, const std::function<bool()>& job, const PageSetup& sheet)
+{
+    if (printerInstalled())
+        return job();
+    return previewOnSheet(name, job, sheet);
+}
+
+bool previewInstead(const QString& name, const std::function<void()>& print, const PageSetup& sheet)
 {
     if (printerInstalled())
         return false;
-    printOrPreview(name, [&] {
-        print();
-        return true;
-    });
+    previewOnSheet(
+        name,
+        [&] {
+            print();
+            return true;
+        },
+        sheet);
     return true;
 }
 

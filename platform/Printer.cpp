@@ -3,6 +3,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/RuntimeError.h"
+#include "platform/Seam.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,22 +15,36 @@ namespace plat {
 namespace {
 
 int g_lookups = 0;
+// The print command under way: answers of the print system are kept for
+// the command that asked them.
+quint64 g_command = 1;
+// A printer check has just opened a command that the next job belongs to.
+bool g_commandPending = false;
+int g_heldCommands = 0;
 
-QPrinterInfo systemPrinter(const QString& name = {})
+} // namespace
+
+void beginPrintCommand()
 {
-    ++g_lookups;
-    if (!name.isEmpty()) {
-        const QPrinterInfo named = QPrinterInfo::printerInfo(name);
-        if (!named.isNull())
-            return named;
+    if (g_heldCommands > 0)
+        return;
+    ++g_command;
+    g_commandPending = true;
+}
+
+namespace {
+
+// A job starts: it belongs to the command a printer check has just
+// opened, or to the command held around it; otherwise it is one of its own.
+void beginJob()
+{
+    if (g_heldCommands > 0)
+        return;
+    if (g_commandPending) {
+        g_commandPending = false;
+        return;
     }
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-        if (!all.isEmpty())
-            info = all.first();
-    }
-    return info;
+    ++g_command;
 }
 
 QFont defaultPrinterFont()
@@ -39,54 +54,91 @@ QFont defaultPrinterFont()
     return font;
 }
 
+SystemPrinter findOnSystem(const QString& name)
+{
+    QPrinterInfo info;
+    if (!name.isEmpty())
+        info = QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (!all.isEmpty())
+            info = all.first();
+    }
+    SystemPrinter found;
+    if (info.isNull())
+        return found;
+    found.name = info.printerName();
+    QPrinter device(info, QPrinter::HighResolution);
+    const QPageLayout layout = device.pageLayout();
+    found.setup.pageSize = layout.pageSize();
+    found.setup.orientation = layout.orientation();
+    const QMarginsF m = layout.margins(QPageLayout::Point);
+    found.setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+    found.setup.dpi = device.resolution();
+    found.handle = std::make_shared<const QPrinterInfo>(info);
+    return found;
+}
+
+bool printOnSystem(const SystemPrinter& printer, const PrintDocument& document)
+{
+    const auto info = std::static_pointer_cast<const QPrinterInfo>(printer.handle);
+    if (!info || info->isNull())
+        return false;
+    QPrinter device(*info, QPrinter::HighResolution);
+    device.setCopyCount(document.copies);
+    return printDocument(device, document);
+}
+
 } // namespace
 
-// ---- backends -------------------------------------------------------------
+// ---- the print system -----------------------------------------------------
 
 int printSystemLookups() { return g_lookups; }
 
-const QPrinterInfo& SystemPrinterBackend::info() const
+PrintSystemHandler setPrintSystemHandler(PrintSystemHandler h) { return detail::replaceSeam(std::move(h)); }
+
+PrintCommand::PrintCommand()
 {
-    if (!m_info)
-        m_info = std::make_shared<const QPrinterInfo>(systemPrinter(m_name));
-    return *m_info;
+    if (g_heldCommands++ == 0) {
+        ++g_command;
+        g_commandPending = false;
+    }
 }
 
-void SystemPrinterBackend::refresh()
+PrintCommand::~PrintCommand() { --g_heldCommands; }
+
+// ---- backends -------------------------------------------------------------
+
+const SystemPrinter& SystemPrinterBackend::answer() const
 {
-    m_info.reset();
-    m_setup.reset();
+    if (!m_answer || m_command != g_command) {
+        ++g_lookups;
+        const PrintSystemHandler& h = detail::seam<PrintSystemHandler>();
+        m_answer = h.find ? h.find(m_name) : findOnSystem(m_name);
+        m_command = g_command;
+    }
+    return *m_answer;
 }
 
-QString SystemPrinterBackend::deviceName() const { return info().printerName(); }
+QString SystemPrinterBackend::deviceName() const { return answer().name; }
 
-bool SystemPrinterBackend::isAvailable() const { return !info().isNull(); }
+bool SystemPrinterBackend::isAvailable() const { return answer().isInstalled(); }
 
 PageSetup SystemPrinterBackend::defaultSetup() const
 {
-    if (m_setup)
-        return *m_setup;
-    PageSetup setup;
-    if (!info().isNull()) {
-        QPrinter device(info(), QPrinter::HighResolution);
-        const QPageLayout layout = device.pageLayout();
-        setup.pageSize = layout.pageSize();
-        setup.orientation = layout.orientation();
-        const QMarginsF m = layout.margins(QPageLayout::Point);
-        setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
-        setup.dpi = device.resolution();
-    }
-    m_setup = std::make_shared<const PageSetup>(setup);
-    return setup;
+    const SystemPrinter& p = answer();
+    return p.isInstalled() ? p.setup : PageSetup{};
 }
 
 bool SystemPrinterBackend::deliver(const PrintDocument& document)
 {
-    if (info().isNull())
+    const SystemPrinter& p = answer();
+    if (!p.isInstalled())
         return false;
-    QPrinter device(info(), QPrinter::HighResolution);
-    device.setCopyCount(document.copies);
-    return printDocument(device, document);
+    const PrintSystemHandler& h = detail::seam<PrintSystemHandler>();
+    return h.print ? h.print(p, document) : printOnSystem(p, document);
 }
 
 PdfPrinterBackend::PdfPrinterBackend(QString path, PageSetup setup)
@@ -163,7 +215,7 @@ std::shared_ptr<PrinterBackend> Printer::setBackend(std::shared_ptr<PrinterBacke
     auto old = std::exchange(m_backend, backend ? std::move(backend) : std::make_shared<SystemPrinterBackend>());
     m_open = false;
     m_document = {};
-    m_setup = m_backend->defaultSetup();
+    m_setup.reset();
     return old;
 }
 
@@ -171,7 +223,7 @@ void Printer::reset()
 {
     m_open = false;
     m_document = {};
-    m_setup = m_backend->defaultSetup();
+    m_setup.reset();
     m_scaleMode = vbTwips;
     m_drawWidth = 1;
     m_copies = 1;
@@ -179,6 +231,19 @@ void Printer::reset()
     m_currentX = m_currentY = 0;
     m_font = defaultPrinterFont();
     m_foreColor = Qt::black;
+}
+
+const PageSetup& Printer::pageSetup() const
+{
+    if (!m_setup)
+        m_setup = m_backend->defaultSetup();
+    return *m_setup;
+}
+
+PageSetup& Printer::setup()
+{
+    pageSetup();
+    return *m_setup;
 }
 
 QString Printer::deviceName() const
@@ -190,16 +255,16 @@ QString Printer::deviceName() const
 void Printer::setPageSize(const QPageSize& size)
 {
     checkDevice();
-    m_setup.pageSize = size;
+    setup().pageSize = size;
 }
 
-double Printer::width() const { return m_setup.sheetTwips().width(); }
+double Printer::width() const { return pageSetup().sheetTwips().width(); }
 
-double Printer::height() const { return m_setup.sheetTwips().height(); }
+double Printer::height() const { return pageSetup().sheetTwips().height(); }
 
 int Printer::orientation() const
 {
-    return m_setup.orientation == QPageLayout::Landscape ? vbPRORLandscape : vbPRORPortrait;
+    return pageSetup().orientation == QPageLayout::Landscape ? vbPRORLandscape : vbPRORPortrait;
 }
 
 void Printer::setOrientation(int orientation)
@@ -208,13 +273,14 @@ void Printer::setOrientation(int orientation)
     if (orientation != vbPRORPortrait && orientation != vbPRORLandscape)
         raise(ErrInvalidCall);
     const auto o = orientation == vbPRORLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (o == m_setup.orientation)
+    PageSetup& sheet = setup();
+    if (o == sheet.orientation)
         return;
     // The unprintable margins turn with the sheet.
-    const QMarginsF m = m_setup.margins;
-    m_setup.margins = o == QPageLayout::Landscape ? QMarginsF(m.top(), m.right(), m.bottom(), m.left())
+    const QMarginsF m = sheet.margins;
+    sheet.margins = o == QPageLayout::Landscape ? QMarginsF(m.top(), m.right(), m.bottom(), m.left())
                                                   : QMarginsF(m.right(), m.bottom(), m.left(), m.top());
-    m_setup.orientation = o;
+    sheet.orientation = o;
 }
 
 void Printer::setCopies(int copies)
@@ -227,7 +293,7 @@ void Printer::setCopies(int copies)
 
 void Printer::setScaleMode(int mode)
 {
-    if (twipsPerUnit(mode, true, m_setup.dpi) <= 0)
+    if (twipsPerUnit(mode, true, pageSetup().dpi) <= 0)
         raise(ErrInvalidCall);
     const double x = toTwipsX(m_currentX);
     const double y = toTwipsY(m_currentY);
@@ -236,9 +302,9 @@ void Printer::setScaleMode(int mode)
     m_currentY = fromTwipsY(y);
 }
 
-double Printer::scaleWidth() const { return fromTwipsX(m_setup.printableTwips().width()); }
+double Printer::scaleWidth() const { return fromTwipsX(pageSetup().printableTwips().width()); }
 
-double Printer::scaleHeight() const { return fromTwipsY(m_setup.printableTwips().height()); }
+double Printer::scaleHeight() const { return fromTwipsY(pageSetup().printableTwips().height()); }
 
 void Printer::setDrawWidth(int dots)
 {
@@ -247,10 +313,10 @@ void Printer::setDrawWidth(int dots)
     m_drawWidth = dots;
 }
 
-double Printer::toTwipsX(double v) const { return v * twipsPerUnit(m_scaleMode, true, m_setup.dpi); }
-double Printer::toTwipsY(double v) const { return v * twipsPerUnit(m_scaleMode, false, m_setup.dpi); }
-double Printer::fromTwipsX(double v) const { return v / twipsPerUnit(m_scaleMode, true, m_setup.dpi); }
-double Printer::fromTwipsY(double v) const { return v / twipsPerUnit(m_scaleMode, false, m_setup.dpi); }
+double Printer::toTwipsX(double v) const { return v * twipsPerUnit(m_scaleMode, true, pageSetup().dpi); }
+double Printer::toTwipsY(double v) const { return v * twipsPerUnit(m_scaleMode, false, pageSetup().dpi); }
+double Printer::fromTwipsX(double v) const { return v / twipsPerUnit(m_scaleMode, true, pageSetup().dpi); }
+double Printer::fromTwipsY(double v) const { return v / twipsPerUnit(m_scaleMode, false, pageSetup().dpi); }
 
 void Printer::checkDevice() const
 {
@@ -262,12 +328,13 @@ void Printer::openDocument()
 {
     if (m_open)
         return;
-    // A job starts: the printer may have been installed or removed since.
-    m_backend->refresh();
+    // A job starts: the printer may have been installed or removed since
+    // the last one, so the print system is asked again (once).
+    beginJob();
     checkDevice();
     m_document = {};
     m_document.name = m_documentName;
-    m_document.setup = m_setup;
+    m_document.setup = pageSetup();
     m_document.copies = m_copies;
     m_document.pages.append(PrintPage{});
     m_open = true;
@@ -302,7 +369,7 @@ void Printer::pset(double x, double y, const QColor& color)
     item.kind = PrintItem::Point;
     item.rect = QRectF(toTwipsX(x), toTwipsY(y), 0, 0);
     item.color = color;
-    item.penWidth = m_drawWidth * kTwipsPerInch / m_setup.dpi;
+    item.penWidth = m_drawWidth * kTwipsPerInch / pageSetup().dpi;
     add(std::move(item));
     m_currentX = x;
     m_currentY = y;
@@ -314,7 +381,7 @@ void Printer::line(double x1, double y1, double x2, double y2, const QColor& col
     item.kind = PrintItem::Line;
     item.rect = QRectF(QPointF(toTwipsX(x1), toTwipsY(y1)), QPointF(toTwipsX(x2), toTwipsY(y2)));
     item.color = color;
-    item.penWidth = m_drawWidth * kTwipsPerInch / m_setup.dpi;
+    item.penWidth = m_drawWidth * kTwipsPerInch / pageSetup().dpi;
     add(std::move(item));
     m_currentX = x2;
     m_currentY = y2;
@@ -327,7 +394,7 @@ void Printer::box(double x1, double y1, double x2, double y2, const QColor& colo
     item.rect = QRectF(QPointF(toTwipsX(x1), toTwipsY(y1)), QPointF(toTwipsX(x2), toTwipsY(y2))).normalized();
     item.color = color;
     item.filled = filled;
-    item.penWidth = m_drawWidth * kTwipsPerInch / m_setup.dpi;
+    item.penWidth = m_drawWidth * kTwipsPerInch / pageSetup().dpi;
     add(std::move(item));
     m_currentX = x2;
     m_currentY = y2;
@@ -337,10 +404,10 @@ void Printer::print(const QString& text, bool newLine)
 {
     openDocument();
     const double lineHeight = twipsLineHeight(m_font);
-    const double bottom = m_setup.printableTwips().height();
+    const double bottom = pageSetup().printableTwips().height();
     double x = toTwipsX(m_currentX);
     double y = toTwipsY(m_currentY);
-    const double right = m_setup.printableTwips().width();
+    const double right = pageSetup().printableTwips().width();
     // A line too long for the rest of the page's width goes on below it:
     // nothing is printed past the right margin.
     QStringList lines;

@@ -7,11 +7,12 @@
 #include "platform/PrintPage.h"
 #include "platform/Surface.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPrinter;
-class QPrinterInfo;
 
 namespace plat {
 
@@ -30,18 +31,55 @@ public:
     virtual PageSetup defaultSetup() const { return {}; }
     // Takes a finished document; false when the device refused it.
     virtual bool deliver(const PrintDocument& document) = 0;
-    // Asks the device again at the start of a job; until then its answers
-    // are kept.
-    virtual void refresh() {}
 };
 
-// How many times the print system was asked for its printers. Each
-// question may be a round trip to a print server, so it is asked when a
-// job starts or the printer changes, never per measured text.
+// ---- the print system ------------------------------------------------------
+// Each question to the print system may be a round trip to a print server
+// that is slow or gone, so it is asked only for paper: once per print
+// command (the printer check, the job, its copies), never to lay out,
+// preview or write a PDF.
+
+// One printer as the print system describes it; no name: none installed.
+struct SystemPrinter {
+    QString name;
+    PageSetup setup;
+    // The system's own description, for the job that goes to it.
+    std::shared_ptr<const void> handle;
+
+    bool isInstalled() const { return !name.isEmpty(); }
+};
+
+// The seam behind the system printer. find answers one question (the
+// printer of that name, else the default one, else the first installed);
+// print sends a finished document to a printer it found.
+struct PrintSystemHandler {
+    std::function<SystemPrinter(const QString& printerName)> find;
+    std::function<bool(const SystemPrinter& printer, const PrintDocument& document)> print;
+};
+PrintSystemHandler setPrintSystemHandler(PrintSystemHandler handler);
+
+// How many times the print system was asked for a printer.
 int printSystemLookups();
 
+// A print on paper is about to be decided (is there a printer?): the next
+// question asks the print system afresh, and the job that follows keeps
+// that answer.
+void beginPrintCommand();
+
+// One print command: while it lives the print system's answers hold for
+// every job it sends (the copies of one print), and are asked afresh by
+// the next command.
+class PrintCommand {
+public:
+    PrintCommand();
+    ~PrintCommand();
+    PrintCommand(const PrintCommand&) = delete;
+    PrintCommand& operator=(const PrintCommand&) = delete;
+};
+
 // The system's default printer, or the printer of that name (none
-// installed: not available).
+// installed: not available). Asks the print system at the first question
+// of a print command and keeps the answer for that command.
 class SystemPrinterBackend : public PrinterBackend {
 public:
     explicit SystemPrinterBackend(QString printerName = {}) : m_name(std::move(printerName)) {}
@@ -49,14 +87,13 @@ public:
     bool isAvailable() const override;
     PageSetup defaultSetup() const override;
     bool deliver(const PrintDocument& document) override;
-    void refresh() override;
 
 private:
-    const QPrinterInfo& info() const;
+    const SystemPrinter& answer() const;
 
     QString m_name;
-    mutable std::shared_ptr<const QPrinterInfo> m_info;
-    mutable std::shared_ptr<const PageSetup> m_setup;
+    mutable std::optional<SystemPrinter> m_answer;
+    mutable quint64 m_command = 0;
 };
 
 // A PDF file, replaced by each document.
@@ -120,7 +157,8 @@ public:
     void reset();
 
     QString deviceName() const;
-    const PageSetup& pageSetup() const { return m_setup; }
+    // The sheet; a printer on the print system asks it at the first need.
+    const PageSetup& pageSetup() const;
     void setPageSize(const QPageSize& size);
     // The sheet, in twips, oriented.
     double width() const;
@@ -184,9 +222,12 @@ private:
     double fromTwipsX(double v) const;
     double fromTwipsY(double v) const;
     void add(PrintItem item);
+    PageSetup& setup();
 
     std::shared_ptr<PrinterBackend> m_backend;
-    PageSetup m_setup;
+    // Taken from the backend when first needed, not when the printer is
+    // made or reset: a preview never asks the print system.
+    mutable std::optional<PageSetup> m_setup;
     int m_scaleMode = vbTwips;
     int m_drawWidth = 1;
     int m_copies = 1;

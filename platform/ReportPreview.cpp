@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -152,23 +151,30 @@ bool ReportPreview::printReport()
     const std::optional<PrinterChoice> choice = ShowPrinterDialog(initial);
     if (!choice)
         return false;
-    if (choice->outputFileName.isEmpty() && !printerInstalled()) {
-        MsgBox(kNoPrinter, vbCritical);
-        return false;
-    }
-    QPrinter device(QPrinter::HighResolution);
-    if (!choice->printerName.isEmpty())
-        device.setPrinterName(choice->printerName);
-    device.setCopyCount(qMax(1, choice->copies));
+    const int copies = qMax(1, choice->copies);
     if (!choice->outputFileName.isEmpty()) {
-        // Printing to a file writes it as every file is written.
-        if (QString error; !writePdf(choice->outputFileName, m_document, &error)) {
+        // Printing to a file writes it as every file is written, with
+        // every copy in it; no printer is asked.
+        PrintDocument all = m_document;
+        all.copies = 1;
+        for (int copy = 1; copy < copies; ++copy)
+            all.pages += m_document.pages;
+        if (QString error; !writePdf(choice->outputFileName, all, &error)) {
             MsgBox(saveFailedMessage(choice->outputFileName, error), vbCritical);
             return false;
         }
         return true;
     }
-    if (!printDocument(device, m_document)) {
+    // One question to the print system for this print.
+    PrintCommand command;
+    const std::shared_ptr<PrinterBackend> device = chosenPrinter(choice->printerName);
+    if (!device->isAvailable()) {
+        MsgBox(kNoPrinter, vbCritical);
+        return false;
+    }
+    PrintDocument job = m_document;
+    job.copies = copies;
+    if (!device->deliver(job)) {
         MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
         return false;
     }

@@ -30,13 +30,12 @@ double scaled(double a, double b, double c)
     return a / (b / c);
 }
 
+// The sheet every layout is measured on: an A4 page with a printer's
+// unprintable border, whatever printer there is. Line breaks and rows per
+// page are the same on the preview, in a PDF and on paper, and laying out
+// never asks the print system.
 plat::Printer& reference()
 {
-    plat::Printer& p = plat::printer();
-    if (p.backend()->isAvailable())
-        return p;
-    // No printer installed: the layout is measured on an A4 sheet, so the
-    // preview and the exports still work; only printing needs a printer.
     static plat::Printer a4(std::make_shared<plat::MemoryPrinterBackend>());
     return a4;
 }

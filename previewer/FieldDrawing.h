@@ -1,8 +1,8 @@
 #pragma once
 // Drawing one field of a report page and fitting texts into boxes. All
-// layout is worked out on the reference printer (the system printer) and
-// carried over to the output device in proportion, so the preview, the
-// printout and the PDF break and cut texts at the same places.
+// layout is worked out on the reference sheet (an A4 page) and carried
+// over to the output device in proportion, so the preview, the printout
+// and the PDF break and cut texts at the same places.
 #include "previewer/PrinterObject.h"
 #include "shared/TemplateFile.h"
 
@@ -52,9 +52,9 @@ void attempt(Step&& step)
 // a template record; Value and List left to the caller.
 PrintField printFieldOf(const report::TemplateField& f);
 
-// The system printer as the measuring reference: its printable page and
-// text measures (twips) in the font name and size set on it. Fails with
-// the printer's error when there is no printer.
+// The measuring reference: the printable area of an A4 page and text
+// measures (twips) in the font name and size set on it. It needs no
+// printer, so the print system is never asked to lay out a page.
 namespace ref {
 double pageWidth();
 double pageHeight();

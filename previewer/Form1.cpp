@@ -5,6 +5,7 @@
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
+#include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "shared/WindowPlacement.h"
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 namespace stampiro {
@@ -279,6 +281,7 @@ void Form1::TemplateSelection()
     if (report::ReadTemplate(path, m_tpl, m_start.ReportName, m_start.ReportTitle, kProgramTitle) != 0)
         return;
     m_templateLoaded = true;
+    m_templateName = m_list->itemText(selected);
     m_page->clear();
     selectZoom(QStringLiteral("100%"));
     m_pageCount->setText(QStringLiteral("di ") + QString::number(m_layout.PageCount));
@@ -357,6 +360,23 @@ bool Form1::readyToPrint()
                      plat::vbExclamation, kProgramTitle);
         return false;
     }
+    const auto fields = std::count_if(m_tpl.Fields.cbegin() + 1, m_tpl.Fields.cend(),
+                                      [](const report::TemplateField& f) { return f.Kind != 1; });
+    const auto shown = std::count_if(m_tpl.Fields.cbegin() + 1, m_tpl.Fields.cend(),
+                                     [](const report::TemplateField& f) { return f.Kind == 0 && f.Visible == 1; });
+    if (shown == 0) {
+        const QString name = QStringLiteral("\"") + m_templateName + QStringLiteral("\"");
+        plat::MsgBox(fields == 0 ? QStringLiteral("Il modello %1 non contiene campi: non c'è nulla da stampare. "
+                                                  "Scegliere un altro modello dall'elenco, oppure crearne uno "
+                                                  "con \"Gestione stampa\".")
+                                       .arg(name)
+                                 : QStringLiteral("Nel modello %1 nessun campo è visibile: non c'è nulla da "
+                                                  "stampare. Rendere visibili i campi con \"Gestione stampa\", "
+                                                  "oppure scegliere un altro modello dall'elenco.")
+                                       .arg(name),
+                     plat::vbExclamation, kProgramTitle);
+        return false;
+    }
     if (!m_data.hasData()) {
         plat::MsgBox(QStringLiteral("Non ci sono dati da stampare: il documento non è stato trasmesso all'anteprima."),
                      plat::vbExclamation, kProgramTitle);
@@ -367,31 +387,33 @@ bool Form1::readyToPrint()
 
 void Form1::PrintCommand()
 {
-    if (!plat::printer().backend()->isAvailable()) {
-        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical, kProgramTitle);
+    // One print, its copies included, asks the print system once.
+    plat::PrintCommand command;
+    if (!plat::printerInstalled()) {
+        plat::MsgBox(plat::kNoPrinter, plat::vbCritical, kProgramTitle);
         return;
     }
     if (!readyToPrint())
         return;
-    plat::PrinterChoice initial;
-    const std::optional<plat::PrinterChoice> choice = plat::ShowPrinterDialog(initial);
+    const std::optional<plat::PrinterChoice> choice = plat::ShowPrinterDialog(plat::PrinterChoice{});
     if (!choice)
         return;
+    const int copies = qMax(1, choice->copies);
+    if (!choice->outputFileName.isEmpty()) {
+        // Printed to a file: one PDF holding every copy.
+        drawPdf(choice->outputFileName, copies);
+        return;
+    }
     // This job goes where its dialog sent it; the printer returns to its
-    // own device afterwards, so a print to file never sticks to the next job.
+    // own device afterwards.
     const std::shared_ptr<plat::PrinterBackend> own = plat::printer().backend();
-    std::shared_ptr<plat::PrinterBackend> job = own;
-    if (!choice->outputFileName.isEmpty())
-        job = std::make_shared<plat::PdfPrinterBackend>(choice->outputFileName, own->defaultSetup());
-    else if (std::dynamic_pointer_cast<plat::SystemPrinterBackend>(own))
-        job = std::make_shared<plat::SystemPrinterBackend>(choice->printerName);
-    plat::printer().setBackend(job);
+    plat::printer().setBackend(plat::chosenPrinter(choice->printerName));
     RefreshSheet();
     PrinterObject& device = printerObject();
     bool delivered = true;
     try {
         device.SetDevice(&plat::printer());
-        for (int copy = 0; copy < qMax(1, choice->copies); ++copy) {
+        for (int copy = 0; copy < copies; ++copy) {
             for (int p = 0; p < m_layout.PageCount; ++p) {
                 m_layout.DrawReport(p, device);
                 device.NewPage();
@@ -426,29 +448,34 @@ void Form1::ExportCommand()
             plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical, kProgramTitle);
         return;
     }
+    drawPdf(path, 1);
+}
 
+bool Form1::drawPdf(const QString& path, int copies)
+{
     const int pages = m_layout.PageCount;
-    m_progress->setRange(0, qMax(0, pages - 1));
+    const int total = pages * copies;
+    m_progress->setRange(0, qMax(0, total - 1));
     PdfBox pdf;
     pdf.Filename = path;
     PrinterObject& device = printerObject();
     if (!device.SetDevice(&pdf, m_start.ReportTitle))
-        return;
+        return false;
     setEnabled(false);
     m_progress->setValue(0);
     m_progressAction->setVisible(true);
     setProgressText(QStringLiteral("0 %"));
     emit progressShown(m_progressText->text());
-    for (int p = 0; p < pages; ++p) {
+    for (int i = 0; i < total; ++i) {
         try {
-            m_layout.DrawReport(p, device);
-            if (p < pages - 1)
+            m_layout.DrawReport(i % pages, device);
+            if (i < total - 1)
                 device.NewPage();
         } catch (const plat::RuntimeError&) {
         }
-        m_progress->setValue(p);
-        if (p > 0) {
-            setProgressText(QString::number(roundEven(100.0 * p / (pages - 1))) + QStringLiteral(" %"));
+        m_progress->setValue(i);
+        if (i > 0) {
+            setProgressText(QString::number(roundEven(100.0 * i / (total - 1))) + QStringLiteral(" %"));
             emit progressShown(m_progressText->text());
         }
     }
@@ -457,6 +484,7 @@ void Form1::ExportCommand()
     setEnabled(true);
     if (!written)
         plat::MsgBox(plat::saveFailedMessage(path, pdf.error()), plat::vbCritical, m_start.ReportTitle);
+    return written;
 }
 
 void Form1::closeEvent(QCloseEvent* event)

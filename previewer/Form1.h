@@ -65,6 +65,9 @@ private:
     void fillTemplateList();
     void selectZoom(const QString& entry);
     bool readyToPrint();
+    // Every page, copies times over, into one PDF file with the progress
+    // shown; false when nothing was written (the message shown).
+    bool drawPdf(const QString& path, int copies);
     void setProgressText(const QString& text);
     void unload();
 
@@ -75,6 +78,7 @@ private:
     bool m_startFailed = false;
     bool m_pagesReady = false;
     bool m_templateLoaded = false;
+    QString m_templateName;  // the file of the template shown
     bool m_unloaded = false;
 
     QWidget* m_client = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace report {
@@ -37,6 +38,7 @@ public:
         return qFromLittleEndian<T>(b.constData());
     }
     QString text() { return fromCp1252(bytes(number<quint16>())); }
+    bool atEnd() const { return m_pos >= m_data.size(); }
 
 private:
     QByteArray m_data;
@@ -134,47 +136,96 @@ QString fromCp1252(const QByteArray& bytes)
 ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
 {
     ReadResult result;
+    const QFileInfo info(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.exists()) {
+        result.reason = QStringLiteral("non esiste");
         return result;
+    }
+    if (info.isDir()) {
+        result.reason = QStringLiteral("è una cartella, non un file");
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
+        return result;
+    }
     Reader r(file.readAll());
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
         return result;
+    }
     file.close();
 
     Template& t = result.read;
     t.Header.Signature = r.text();
     t.Header.Version = r.text();
     t.Header.ModelName = r.text();
-    if (t.Header.Signature + t.Header.Version != QLatin1String("TV1.00"))
+    if (t.Header.Signature + t.Header.Version != QLatin1String("TV1.00")) {
+        result.reason = info.size() == 0 ? QStringLiteral("è vuoto") : QStringLiteral("non è un modello di stampa");
         return result;
+    }
     if (!expectedModel.isEmpty() && t.Header.ModelName.compare(expectedModel, Qt::CaseInsensitive) != 0) {
         result.status = ReadStatus::WrongModel;
         return result;
     }
     const qint16 count = r.number<qint16>();
-    if (count < 0)
+    if (count < 0) {
+        result.reason = QStringLiteral("dichiara un numero di campi negativo (%1)").arg(count);
         return result;
+    }
     // A template lays out one sheet: more fields, or boxes larger than
     // any sheet, mean a damaged file (and would make the designer draw
     // without end).
     if (count > kMaxFields) {
         result.status = ReadStatus::Damaged;
+        result.reason = QStringLiteral("dichiara %1 campi, più dei %2 che un modello può avere").arg(count).arg(kMaxFields);
         return result;
     }
     t.Fields.reserve(count + 1);
     for (int i = 1; i <= count; ++i) {
+        if (r.atEnd()) {
+            result.status = ReadStatus::Damaged;
+            result.reason = QStringLiteral("il file si interrompe al campo %1 di %2").arg(i).arg(count);
+            return result;
+        }
         TemplateField f = readField(r);
         const auto outside = [](int v) { return v < -kMaxBoxPixels || v > kMaxBoxPixels; };
-        if (f.Name.isEmpty() || f.W < 0 || f.H < 0 || f.W > kMaxBoxPixels || f.H > kMaxBoxPixels || outside(f.X) ||
-            outside(f.Y)) {
+        if (f.Name.isEmpty()) {
             result.status = ReadStatus::Damaged;
+            result.reason = QStringLiteral("il campo %1 di %2 non ha nome").arg(i).arg(count);
+            return result;
+        }
+        if (f.W < 0 || f.H < 0 || f.W > kMaxBoxPixels || f.H > kMaxBoxPixels || outside(f.X) || outside(f.Y)) {
+            result.status = ReadStatus::Damaged;
+            result.reason = QStringLiteral("il campo \"%1\" ha posizione o misure fuori da ogni foglio").arg(f.Name);
             return result;
         }
         t.Fields.append(std::move(f));
     }
     result.status = ReadStatus::Ok;
     return result;
+}
+
+QString readFailureMessage(const ReadResult& result, const QString& path, const QString& expectedModel)
+{
+    const QString name = QStringLiteral("\"") + QFileInfo(path).fileName() + QStringLiteral("\"");
+    switch (result.status) {
+    case ReadStatus::Ok:
+        return {};
+    case ReadStatus::WrongModel:
+        return QStringLiteral("Modello di documento non valido: '%1'. Il file %2 è un modello per il documento "
+                              "\"%1\", ma qui serve un modello per \"%3\": scegliere un modello di tipo \"%3\".")
+            .arg(result.read.Header.ModelName, name, expectedModel);
+    case ReadStatus::Damaged:
+        return QStringLiteral("File danneggiato: %1 (%2). Il modello non è stato aperto: scegliere un altro "
+                              "modello, oppure crearne uno nuovo dal modello del documento.")
+            .arg(name, result.reason.isEmpty() ? QStringLiteral("contenuto non leggibile") : result.reason);
+    case ReadStatus::Invalid:
+        break;
+    }
+    return QStringLiteral("File non valido: %1 %2. Scegliere un modello di stampa (\".tvr\") salvato con Formaro.")
+        .arg(name, result.reason.isEmpty() ? QStringLiteral("non si può leggere") : result.reason);
 }
 
 QByteArray encodeTemplate(const Template& tpl)
@@ -220,22 +271,12 @@ int ReadTemplate(const QString& path, Template& tpl, const QString& expectedMode
                  const QString& modelTitle)
 {
     ReadResult r = readTemplateFile(path, expectedModel);
-    switch (r.status) {
-    case ReadStatus::Ok:
+    if (r.status == ReadStatus::Ok) {
         tpl = std::move(r.read);
         return 0;
-    case ReadStatus::WrongModel:
-        plat::MsgBox(QStringLiteral("Modello di documento non valido: '") + r.read.Header.ModelName
-                         + QStringLiteral("'"),
-                     plat::vbCritical, modelTitle);
-        return 1;
-    case ReadStatus::Damaged:
-        plat::MsgBox(QStringLiteral("File danneggiato."), plat::vbCritical, fileTitle);
-        return 1;
-    case ReadStatus::Invalid:
-        break;
     }
-    plat::MsgBox(QStringLiteral("File non valido."), plat::vbCritical, fileTitle);
+    plat::MsgBox(readFailureMessage(r, path, expectedModel), plat::vbCritical,
+                 r.status == ReadStatus::WrongModel ? modelTitle : fileTitle);
     return 1;
 }
 

@@ -55,14 +55,20 @@ inline constexpr int kMaxBoxPixels = 4000;
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Invalid;
-    // Records read before a damaged one stay here (the designer shows them).
+    // Records read before a damaged one.
     Template read;
+    // Why the file was refused, as the message goes on after the file's
+    // name ("non esiste", ...); empty when it was read.
+    QString reason;
 };
 
 // Reads the file with the header, model and record checks; no messages.
 // An empty expected model skips the model check.
 ReadResult readTemplateFile(const QString& path, const QString& expectedModel);
 QByteArray encodeTemplate(const Template& tpl);
+// The message of a refused read: what is wrong with which file, and what
+// to do. expectedModel is the model the caller wanted.
+QString readFailureMessage(const ReadResult& result, const QString& path, const QString& expectedModel);
 // Written to a temporary file and renamed over the old one, so a failed
 // write keeps the previous file; false when it failed.
 // Empty on success, otherwise why the file could not be written (the old
@@ -70,8 +76,8 @@ QByteArray encodeTemplate(const Template& tpl);
 QString writeTemplateFile(const QString& path, const Template& tpl);
 
 // The reader as the report programs run it: its messages in error boxes
-// ("File non valido." and "File danneggiato." titled fileTitle, the model
-// message titled modelTitle). 0 = accepted, tpl replaced; 1 = refused,
+// (an invalid or damaged file titled fileTitle, a template of another
+// model titled modelTitle). 0 = accepted, tpl replaced; 1 = refused,
 // tpl left as it was.
 int ReadTemplate(const QString& path, Template& tpl, const QString& expectedModel, const QString& fileTitle,
                  const QString& modelTitle);

@@ -1,6 +1,9 @@
 #include "base/printing/LabelLayout.h"
 
 #include "platform/Italian.h"
+#include "platform/PrintPage.h"
+
+#include <QFont>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +60,42 @@ int previewPageCount(const SheetGeometry& g)
     if (perPage < 1)
         perPage = 1;
     return int(plat::roundHalfEven(double(g.start - 1 + g.lines) / perPage + 0.4));
+}
+
+LabelText fitLabelText(const QString& family, double points, const QStringList& texts, double labelWidthCm,
+                       double labelHeightCm)
+{
+    constexpr double twipsPerCm = plat::kTwipsPerInch / 2.54;
+    const double width = labelWidthCm * 0.8 * twipsPerCm;
+    const double height = labelHeightCm * 0.9 * twipsPerCm;
+    LabelText fitted;
+    if (!(points > 0) || !(width > 0) || !(height > 0))
+        return fitted;
+    QFont font(family);
+    font.setPointSizeF(points);
+    double size = plat::sharedFitSize(font, texts, width);
+    for (;;) {
+        font.setPointSizeF(size);
+        QStringList lines;
+        for (const QString& text : texts)
+            lines << (text.isEmpty() ? QStringList{QString()} : plat::breakToWidth(font, text, width, width));
+        const double lineHeight = plat::twipsLineHeight(font);
+        if (lines.size() * lineHeight <= height || size <= plat::kLeastPrintSize) {
+            const int room = std::max(1, int(std::floor(height / lineHeight)));
+            if (lines.size() > room) {
+                lines = lines.mid(0, room);
+                QString& last = lines.last();
+                while (!last.isEmpty() && plat::twipsTextWidth(font, last + QStringLiteral("…")) > width)
+                    last.chop(1);
+                last += QStringLiteral("…");
+            }
+            fitted.points = size;
+            fitted.lineHeight = lineHeight / twipsPerCm;
+            fitted.lines = lines;
+            return fitted;
+        }
+        size = std::max(plat::kLeastPrintSize, size - 0.25);
+    }
 }
 
 } // namespace BRT2Base

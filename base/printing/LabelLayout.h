@@ -5,6 +5,7 @@
 // paper, pixels in the preview).
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 
 namespace BRT2Base {
 
@@ -40,5 +41,20 @@ QList<QList<QPointF>> placeLabels(const SheetGeometry& g, bool singlePage);
 // height / row pitch (1 when none fits), count = (start - 1 + lines) / R
 // + 0.4 rounded half to even.
 int previewPageCount(const SheetGeometry& g);
+
+// An address label's text as paper prints it, starting a label's tenth in
+// from its top left corner: one size for every line, made smaller (to the
+// least print size) until the widest text fits the label's width less its
+// insets and all the lines fit above the label's bottom; a text still too
+// long then goes on in more lines. Lines that no size can hold are left
+// out, the last one shown ending in "…", rather than printed over the
+// next label. The preview draws these same lines at its own scale.
+struct LabelText {
+    double points = 0;        // the font size, paper points
+    double lineHeight = 0;    // cm
+    QStringList lines;
+};
+LabelText fitLabelText(const QString& family, double points, const QStringList& texts, double labelWidthCm,
+                       double labelHeightCm);
 
 } // namespace BRT2Base

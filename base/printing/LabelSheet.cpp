@@ -21,9 +21,11 @@ namespace {
 // The preview box stands for a sheet of 21 x 27 cm.
 constexpr double kPreviewWidthCm = 21.0;
 constexpr double kPreviewHeightCm = 27.0;
-// Font points per centimetre of label height.
-constexpr double kPreviewPointsPerCm = 1.5;
+// Font points per centimetre of label height on paper; the preview draws
+// the paper's lines at its own scale.
 constexpr double kPaperPointsPerCm = 4.0;
+// Points of a picture box's font are screen points, 96 pixels an inch.
+constexpr double kScreenPixelsPerCm = 96 / 2.54;
 
 const QString kPrintFailed = QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante...");
 
@@ -47,12 +49,13 @@ LabelSheet* sheetOf(LabelSheet::Kind kind, bool load)
 } // namespace
 
 struct LabelSheet::Content {
-    double labelWidth = 0;
+    double labelWidth = 0;    // surface units
     double labelHeight = 0;
     double barcodeWidth = 0;  // W
     double barcodeHeight = 0; // H
-    QStringList lines;
-    double fontPoints = 0;
+    LabelText text;           // the address as paper prints it
+    double unitsPerCm = 1;    // surface units a centimetre of the label, down
+    double pointScale = 1;    // surface font points a paper point
 };
 
 LabelSheet::LabelSheet(Kind kind)
@@ -92,11 +95,14 @@ void LabelSheet::Form_Load()
     plat::ignoreErrors([&] { m_stretch->Resize(this); });
 }
 
-LabelSheet::Content LabelSheet::prepare(QVariant& Codice, double labelWidth, double labelHeight, double fontPoints)
+LabelSheet::Content LabelSheet::prepare(QVariant& Codice, double labelWidth, double labelHeight, double unitsPerCm,
+                                       double pointScale, double widthCm, double heightCm)
 {
     Content c;
     c.labelWidth = labelWidth;
     c.labelHeight = labelHeight;
+    c.unitsPerCm = unitsPerCm;
+    c.pointScale = pointScale;
     if (m_kind == Articles) {
         // The proportions of the picture the control holds before the code
         // changes; every picture of the control has the same ones.
@@ -108,9 +114,9 @@ LabelSheet::Content LabelSheet::prepare(QVariant& Codice, double labelWidth, dou
         barcode()->setCode(Codice);
     } else {
         const CustomerAddress a = LabelSources::customerAddress();
-        c.lines = {QStringLiteral("Spett. le"), a.Nome, a.Cognome, a.Indirizzo,
-                   a.CAP + QLatin1Char(' ') + a.Localita + QLatin1Char(' ') + a.NumeroCivico};
-        c.fontPoints = fontPoints;
+        const QStringList lines{QStringLiteral("Spett. le"), a.Nome, a.Cognome, a.Indirizzo,
+                                a.CAP + QLatin1Char(' ') + a.Localita + QLatin1Char(' ') + a.NumeroCivico};
+        c.text = fitLabelText(QStringLiteral("Arial"), heightCm * kPaperPointsPerCm, lines, widthCm, heightCm);
     }
     return c;
 }
@@ -163,35 +169,25 @@ bool LabelSheet::drawLabel(plat::Surface& surface, const Content& c, double x, d
         return true;
     }
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(c.fontPoints);
+    font.setPointSizeF(std::max(0.1, c.text.points * c.pointScale));
     surface.setFont(font);
     const double left = x + c.labelWidth / 10;
-    double top = y + c.labelHeight / 10;
-    // The address stays inside its label: one smaller size for all its
-    // lines, and a line still too long goes on below.
-    const QString sample = QStringLiteral("Spett. le");
-    const double twipsPerUnit = plat::twipsTextWidth(font, sample) / std::max(surface.textWidth(sample), 1e-9);
-    const double room = (c.labelWidth - 2 * c.labelWidth / 10) * twipsPerUnit;
-    font.setPointSizeF(plat::sharedFitSize(font, c.lines, room));
-    surface.setFont(font);
-    QStringList lines;
-    for (const QString& line : c.lines)
-        lines << plat::breakToWidth(font, line, room, room);
+    const double top = y + c.labelHeight / 10;
+    const double lineHeight = c.text.lineHeight * c.unitsPerCm;
     auto* paper = dynamic_cast<plat::Printer*>(&surface);
-    for (const QString& line : lines) {
+    for (int i = 0; i < c.text.lines.size(); ++i) {
+        const QString& line = c.text.lines[i];
+        if (line.isEmpty())
+            continue;
+        // Placed line by line, each where paper has it: a label past the
+        // bottom falls off the page instead of starting one of its own.
         if (paper) {
-            // Placed line by line: a label past the bottom falls off the
-            // page instead of starting one of its own.
-            const double height = paper->textHeight();
-            if (!line.isEmpty())
-                paper->drawText(QRectF(left, top, paper->textWidth(line) + height, height),
-                                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line, false);
-            top += height;
+            paper->drawText(QRectF(left, top + i * lineHeight, paper->textWidth(line) + lineHeight, lineHeight),
+                            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line, false);
         } else {
             surface.setCurrentX(left);
-            surface.setCurrentY(top);
-            surface.print(line);
-            top = surface.currentY();
+            surface.setCurrentY(top + i * lineHeight);
+            surface.print(line, false);
         }
     }
     return true;
@@ -215,7 +211,9 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
     g.leftMargin = LeftMargin * fx;
     g.pageWidth = box->scaleWidth();
     g.pageHeight = box->scaleHeight();
-    const Content content = prepare(Codice, g.labelWidth, g.labelHeight, LHeight * kPreviewPointsPerCm);
+    // The preview is the paper sheet drawn small: the same lines in each
+    // label, their size following the box, whatever the screen's size.
+    const Content content = prepare(Codice, g.labelWidth, g.labelHeight, fy, fy / kScreenPixelsPerCm, LWidth, LHeight);
     if (m_kind == Articles)
         g.bottomOffset = (g.labelHeight - content.barcodeHeight) / 2;
     if (auto* pages = findChild<Label*>(QStringLiteral("Label1")))
@@ -235,9 +233,14 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
 void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
                              double& StepH, double& StepV, double& TopMargin, double& LeftMargin)
 {
-    if (plat::previewInstead(QStringLiteral("Etichette"), [&] {
-            PrintLabels(Codice, Start, Lines, LWidth, LHeight, StepH, StepV, TopMargin, LeftMargin);
-        }))
+    // Without a printer the sheet goes to the preview and its PDF: a whole
+    // A4 page, with no printer's border to cost a column or a row.
+    plat::PageSetup wholeSheet;
+    wholeSheet.margins = {};
+    if (plat::previewInstead(
+            QStringLiteral("Etichette"),
+            [&] { PrintLabels(Codice, Start, Lines, LWidth, LHeight, StepH, StepV, TopMargin, LeftMargin); },
+            wholeSheet))
         return;
     // A code that gives no barcode prints nothing and says why, rather
     // than blaming the printer.
@@ -270,7 +273,7 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
         g.pageHeight = printer.scaleHeight();
     });
     Content content;
-    step([&] { content = prepare(Codice, LWidth, LHeight, LHeight * kPaperPointsPerCm); });
+    step([&] { content = prepare(Codice, LWidth, LHeight, 1, 1, LWidth, LHeight); });
     if (m_kind == Articles)
         g.bottomOffset = (g.labelHeight - content.barcodeHeight) / 2;
     const QList<QList<QPointF>> pages = placeLabels(g, false);

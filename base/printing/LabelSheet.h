@@ -50,7 +50,10 @@ private:
     // Draws one label's content with its top left corner at (x, y);
     // false when the label could not be drawn.
     bool drawLabel(plat::Surface& surface, const Content& content, double x, double y);
-    Content prepare(QVariant& Codice, double labelWidth, double labelHeight, double fontPoints);
+    // Label sizes in surface units, unitsPerCm and pointScale to bring the
+    // paper layout to the surface, and the label in centimetres.
+    Content prepare(QVariant& Codice, double labelWidth, double labelHeight, double unitsPerCm, double pointScale,
+                    double widthCm, double heightCm);
     // Article sheet: assigns the code and says what keeps it from giving a
     // barcode with the chosen symbology; "" when it gives one.
     QString codeProblem(const QVariant& Codice);

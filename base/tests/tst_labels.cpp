@@ -4,6 +4,7 @@
 #include "RegistryFixture.h"
 
 #include "base/printing/LabelDialog.h"
+#include "base/printing/LabelLayout.h"
 #include "base/printing/LabelSheet.h"
 #include "base/printing/LabelSources.h"
 #include "base/registries/PersonRegistry.h"
@@ -15,8 +16,10 @@
 #include "platform/Controls.h"
 #include "platform/LateBinding.h"
 #include "platform/PictureBox.h"
+#include "platform/ReportPreview.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
 
 #include <QListWidget>
@@ -73,6 +76,27 @@ QList<QList<QPointF>> printedLabels(const plat::PrintDocument& doc, bool address
 }
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-3; }
+
+// An address whose lines are far wider than a 7 cm label.
+CustomerAddress longAddress()
+{
+    return CustomerAddress{"Giovanni Battista Maria Ludovico", "Dell'Acqua Santamaria Bianchi Rossi Verdi",
+                           "Via dei Mille Garibaldini d'Italia 123/B scala C interno 14 presso Studio Associato",
+                           "40017", "San Giovanni in Persiceto", "BO"};
+}
+
+// The rows of an image that hold any dark pixel between x0 and x1.
+QList<int> inkedRows(const QImage& image, int x0, int x1)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                rows << y;
+                break;
+            }
+    return rows;
+}
 
 } // namespace
 
@@ -468,6 +492,151 @@ private slots:
         const QString pdf = preview.pdfText();
         for (const char* shown : {"Bianchi", "Via Roma 3", "20100 Milano MI"})
             QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
+    }
+
+    // The standard A4 sheet of 3 x 8 labels (7 x 3,6 cm, no margins)
+    // printed with no printer: the whole sheet goes to the preview and its
+    // PDF, no printer's border taking a column or a row.
+    void noPrinterSheetIsTheWholePage()
+    {
+        printer->setNoPrinter(true);
+        f->sql("insert into clienti (Codice, [Ragione sociale], Cognome, Nome, Indirizzo, cap, località, "
+               "[Numero civico]) values ('CL00000', 'Ditta', 'Bianchi', 'Luca', 'Via Roma 3', '20100', 'Milano', 'MI')");
+        PersonRegistry* customers = f->open(customersConfig());
+        customers->GetRecord(QStringLiteral("CL00000"));
+        f->modals.onNext([&](QWidget* w) {
+            const QStringList sizes{"3,6", "7", "0", "0", "0", "0"};
+            for (int i = 0; i < sizes.size(); ++i)
+                type(w, QStringLiteral("Text%1").arg(i + 1), sizes[i]);
+            type(w, "Text7", "1");
+            type(w, "Text10", "8");
+            click(w, "Command26");
+        });
+        const QString pdf = f->folder.file("etichette.pdf");
+        DialogRecorder dialogs;
+        dialogs.answerSave(pdf, 1);
+        plat::PrintDocument shown;
+        f->modals.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(preview);
+            shown = preview->document();
+            clickWhereDrawn(preview, control(preview, "BtnPdf"));
+        });
+        click(customers, "Command4");
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(shown.pageCount(), 1);
+        QCOMPARE(shown.setup.margins, QMarginsF());
+        QSet<int> columns, rows;
+        for (const plat::PrintItem& item : shown.pages.first().items)
+            if (item.text == QLatin1String("Spett. le")) {
+                columns << qRound(item.rect.left() / kTwipsPerCm * 10);
+                rows << qRound(item.rect.top() / kTwipsPerCm * 10);
+            }
+        QCOMPARE(columns, (QSet<int>{7, 77, 147}));    // 0,7 cm in from 0, 7 and 14 cm
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(pdfText(pdf).count(QStringLiteral("20100 Milano MI")), 24);
+    }
+
+    // The preview is the paper sheet drawn small: each label's lines as
+    // paper has them, inside the label, whatever the screen's size.
+    void previewFitsTheLabelAsPaperDoes_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("1920 x 1200") << QSize(1920, 1200);
+        QTest::newRow("840 x 640") << QSize(840, 640);
+    }
+    void previewFitsTheLabelAsPaperDoes()
+    {
+        QFETCH(QSize, screen);
+        plat::setScreenSize(screen);
+        LabelSources::setCustomerAddress(longAddress);
+        const Geometry g{1, 1, 7, 3.6, 0, 0, 0, 0};
+        preview(LClienti(), {}, g);
+        const QImage drawn = LClienti()->sheet()->image();
+        const double fx = drawn.width() / 21.0, fy = drawn.height() / 27.0;
+        const QList<int> ink = inkedRows(drawn, 0, drawn.width());
+        QVERIFY(!ink.isEmpty());
+        // Nothing below the label: the next row of labels stays clean.
+        QVERIFY2(ink.last() < std::ceil(3.6 * fy), qPrintable(QString("ink down to %1 of %2").arg(ink.last()).arg(3.6 * fy)));
+        // Nothing right of the first column's labels but their own text.
+        QVERIFY(inkedRows(drawn, int(std::ceil(7 * fx)) + 1, int(std::floor(7.7 * fx))).isEmpty());
+
+        // Paper: the same lines, and the block as deep in its label.
+        QVariant codice;
+        qint16 start = 1, lines = 1;
+        double w = 7, h = 3.6, sh = 0, sv = 0, t = 0, l = 0;
+        LClienti()->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        QCOMPARE(printer->count(), 1);
+        double paperBottom = 0, paperTop = 1e9;
+        int paperLines = 0;
+        for (const plat::PrintItem& item : printer->last().pages.first().items)
+            if (item.kind == plat::PrintItem::Text && item.rect.left() < 7 * kTwipsPerCm) {
+                QVERIFY(item.rect.bottom() <= 3.6 * kTwipsPerCm + 1);
+                paperTop = std::min(paperTop, item.rect.top());
+                paperBottom = std::max(paperBottom, item.rect.bottom());
+                ++paperLines;
+            }
+        QVERIFY(paperLines >= 5);
+        const double paperDepth = (paperBottom - paperTop) / kTwipsPerCm / 3.6;
+        const double previewDepth = (ink.last() - ink.first()) / fy / 3.6;
+        QVERIFY2(std::fabs(previewDepth - paperDepth) < 0.12,
+                 qPrintable(QString("preview %1, paper %2").arg(previewDepth).arg(paperDepth)));
+    }
+
+    // The label preview never asks the print system; a sheet on paper
+    // asks it once.
+    void printSystemOnlyForPaper()
+    {
+        PrintSystemRecorder system;
+        LabelSources::setCustomerAddress(longAddress);
+        const Geometry g{1, 8, 7, 3.6, 0, 0, 0, 0};
+        preview(LClienti(), {}, g);
+        preview(FInv(), QStringLiteral("ART-0042"), g);
+        QCOMPARE(system.lookups(), 0);
+        QVariant codice;
+        qint16 start = 1, lines = 8;
+        double w = 7, h = 3.6, sh = 0, sv = 0, t = 0, l = 0;
+        LClienti()->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(system.lookups(), 1);
+        QCOMPARE(system.count(), 1);
+    }
+
+    // An address fitted to its label: one size, every line inside the
+    // label's width and height; what no size can hold is cut with "…".
+    void labelTextFitsItsLabel_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short address, full size") << QStringList{"Spett. le", "Anna", "Rossi", "Via Po 1", "10100 Torino TO"}
+                                               << false << false;
+        const CustomerAddress a = longAddress();
+        QTest::newRow("long address, smaller and wrapped")
+            << QStringList{"Spett. le", a.Nome, a.Cognome, a.Indirizzo, a.CAP + " " + a.Localita + " " + a.NumeroCivico}
+            << true << false;
+        QTest::newRow("a 400-letter value") << QStringList{"Spett. le", QString(400, 'W'), "", "", ""} << true << true;
+        QTest::newRow("empty lines kept") << QStringList{"Spett. le", "", "", "", ""} << false << false;
+    }
+    void labelTextFitsItsLabel()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, smaller);
+        QFETCH(bool, cut);
+        const LabelText fitted = fitLabelText(QStringLiteral("Arial"), 3.6 * 4, texts, 7, 3.6);
+        QCOMPARE(fitted.points < 3.6 * 4, smaller);
+        QVERIFY(fitted.points >= plat::kLeastPrintSize);
+        QVERIFY(fitted.lines.size() >= (cut ? 1 : texts.size()));
+        QVERIFY(fitted.lines.size() * fitted.lineHeight <= 3.6 * 0.9 + 1e-9);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(fitted.points);
+        for (const QString& line : fitted.lines)
+            QVERIFY2(plat::twipsTextWidth(font, line) <= 7 * 0.8 * kTwipsPerCm + 1e-6, qPrintable(line));
+        QCOMPARE(fitted.lines.last().endsWith(QStringLiteral("…")), cut);
+        if (!cut)
+            QCOMPARE(fitted.lines.join(QString()).remove(' '), texts.join(QString()).remove(' '));
     }
 
     void suppliersButtonOpensBarcodeLabels()

@@ -10,7 +10,9 @@
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -110,6 +112,22 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
     QApplication::sendEvent(w, &e);
 }
 
+// A button of the tool strip ("Nuovo", "Apri", "Salva") clicked where it is drawn.
+void pressTool(Form1* form, const QString& text)
+{
+    auto* bar = form->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    QVERIFY(bar);
+    for (QAction* a : bar->actions()) {
+        if (a->text() == text) {
+            QWidget* button = bar->widgetForAction(a);
+            QVERIFY(button && button->isVisible());
+            plat::testing::clickWhereDrawn(form, button);
+            return;
+        }
+    }
+    QFAIL(qPrintable(text));
+}
+
 QString gridValue(Form1* form, const QString& group, const QString& item)
 {
     quadrel::StringItem s{item, group, {}};
@@ -147,6 +165,9 @@ private slots:
     void treeEdges_data();
     void treeEdges();
     void damagedTemplate();
+    void printSystemIsNeverAsked();
+    void refusedOpenNeverEmptiesAFile_data();
+    void refusedOpenNeverEmptiesAFile();
     void layout_data();
     void layout();
     void fieldPanelScroll();
@@ -302,15 +323,26 @@ void TestDesigner::openRefusals_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
-    QTest::newRow("other model") << "f.tvr" << "Fattura" << "Modello di documento non valido: 'Fattura'"
-                                 << "Formaro";
+    const QString action = QStringLiteral(" Scegliere un modello di stampa (\".tvr\") salvato con Formaro.");
+    const QString kept = QStringLiteral(" Il modello aperto finora resta com'era.");
+    QTest::newRow("other model") << "f.tvr" << "Fattura"
+                                 << "Modello di documento non valido: 'Fattura'. Il file \"f.tvr\" è un modello per "
+                                    "il documento \"Fattura\", ma qui serve un modello per \"DDT\": scegliere un "
+                                    "modello di tipo \"DDT\"." + kept
+                                 << "Formaro - Nuovo modello";
     QTest::newRow("model in other case") << "d.tvr" << "ddt" << "" << "Formaro - d.tvr";
     QTest::newRow("model file chosen by hand") << "m.def" << "DDT" << "" << "Formaro - Nuovo modello";
     QTest::newRow("extension in capitals") << "m.DEF" << "DDT" << "" << "Formaro - m.DEF";
-    QTest::newRow("not a template") << "x.tvr" << "" << "File non valido." << "Formaro";
-    QTest::newRow("missing file") << "nessuno.tvr" << "-" << "File non valido." << "Formaro";
+    QTest::newRow("not a template") << "x.tvr" << ""
+                                    << "File non valido: \"x.tvr\" non è un modello di stampa." + action + kept
+                                    << "Formaro - Nuovo modello";
+    QTest::newRow("missing file") << "nessuno.tvr" << "-"
+                                  << "File non valido: \"nessuno.tvr\" non esiste." + action + kept
+                                  << "Formaro - Nuovo modello";
 }
 
+// A file refused names itself, says why and what to do, and leaves the
+// template open before as it was.
 void TestDesigner::openRefusals()
 {
     QFETCH(QString, fileName);
@@ -328,14 +360,15 @@ void TestDesigner::openRefusals()
     fx.dialogs.answerText(fx.file(fileName));
     trigger(form, "Apri");
     QCOMPARE(fx.dialogs.last().initialDir, fx.reportFolder);
-    QCOMPARE(fx.boxes.count(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(fx.boxes.prompts(), message.isEmpty() ? QStringList{} : QStringList{message});
     if (!message.isEmpty()) {
-        QCOMPARE(fx.boxes.calls().last().prompt, message);
-        QCOMPARE(form->boxCount(), 1);
-        QCOMPARE(form->tpl().count(), 0);
-    } else {
-        QCOMPARE(form->boxCount(), 6);
+        QCOMPARE(fx.boxes.calls().last().title, QStringLiteral("Formaro"));
+        QCOMPARE(fx.boxes.calls().last().icon(), int(plat::vbCritical));
     }
+    // Refused or not, the window holds a whole template.
+    QCOMPARE(form->boxCount(), 6);
+    QCOMPARE(form->tpl().count(), 5);
+    QVERIFY(!form->fieldList()->isHidden());
     QTEST(form->windowTitle(), "title");
 }
 
@@ -630,20 +663,107 @@ void TestDesigner::damagedTemplate()
     t.Fields[3].Name.clear();
     report::writeTemplateFile(fx.file("rotto.tvr"), t);
     Form1* form = fx.startWithModel();
+    form->check(3)->click();  // an edit the refused file must not undo
     fx.dialogs.answerText(fx.file("rotto.tvr"));
     trigger(form, "Apri");
-    QCOMPARE(fx.boxes.prompts(), QStringList{QStringLiteral("File danneggiato.")});
-    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
-    // What came before the damaged record stays; the list and grid stay hidden.
-    QCOMPARE(form->tpl().count(), 2);
-    QCOMPARE(form->boxCount(), 3);
-    QVERIFY(form->fieldList()->isHidden());
-    QVERIFY(form->propertyWindow()->grid()->isHidden());
+    QCOMPARE(fx.boxes.prompts(),
+             QStringList{"File danneggiato: \"rotto.tvr\" (il campo 3 di 5 non ha nome). Il modello non è stato "
+                         "aperto: scegliere un altro modello, oppure crearne uno nuovo dal modello del documento. "
+                         "Il modello aperto finora resta com'era."});
+    // Nothing of the damaged file is taken: the open template stays whole.
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
+    QCOMPARE(form->tpl().count(), 5);
+    QCOMPARE(form->boxCount(), 6);
+    QVERIFY(form->check(3)->isChecked());
+    QVERIFY(!form->fieldList()->isHidden());
+    QVERIFY(!form->propertyWindow()->grid()->isHidden());
     // "Nuovo" reloads the model whatever was there.
     trigger(form, "Nuovo");
     QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
     QCOMPARE(form->tpl().count(), 5);
-    QVERIFY(!form->fieldList()->isHidden());
+    QVERIFY(!form->check(3)->isChecked());
+}
+
+// Laying out templates is no print: the print system is never asked.
+void TestDesigner::printSystemIsNeverAsked()
+{
+    Fixture fx;
+    plat::testing::PrintSystemRecorder system;
+    report::writeTemplateFile(fx.file("mio.tvr"), sample(QStringLiteral("DDT")));
+    Form1* form = fx.startWithModel();
+    form->show();
+    fx.dialogs.answerText(fx.file("mio.tvr"));
+    pressTool(form, "Apri");
+    trigger(form, "zoom200");
+    fx.dialogs.answerText(fx.file("copia.tvr"));
+    pressTool(form, "Salva");
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - copia.tvr"));
+    QCOMPARE(system.lookups(), 0);
+}
+
+// The user hoped to recover a template that will not open: nothing the
+// designer then saves replaces it unasked, and the save dialog does not
+// propose its name.
+void TestDesigner::refusedOpenNeverEmptiesAFile_data()
+{
+    QTest::addColumn<bool>("withModel");
+    QTest::addColumn<int>("answer");   // to the question before an empty sheet replaces the file
+    QTest::newRow("a template was open") << true << 0;
+    QTest::newRow("empty sheet, the user keeps the file") << false << int(plat::vbNo);
+    QTest::newRow("empty sheet, the user replaces it") << false << int(plat::vbYes);
+}
+
+void TestDesigner::refusedOpenNeverEmptiesAFile()
+{
+    QFETCH(bool, withModel);
+    QFETCH(int, answer);
+    Fixture fx;
+    const QByteArray hoped("TV\x00 not quite a template", 24);
+    {
+        QFile f(fx.file("caro.tvr"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(hoped);
+    }
+    Form1* form = withModel ? fx.startWithModel() : fx.start({});
+    form->show();
+    fx.dialogs.answerText(fx.file("caro.tvr"));
+    pressTool(form, "Apri");
+    QCOMPARE(fx.boxes.count(), 1);
+    QVERIFY(fx.boxes.last().prompt.startsWith("File non valido: \"caro.tvr\""));
+    fx.boxes.clear();
+
+    // The refused name is not proposed; the user types it all the same.
+    fx.dialogs.answerText(fx.file("caro.tvr"));
+    if (answer)
+        fx.boxes.answerNext(answer);
+    pressTool(form, "Salva");
+    QVERIFY(fx.dialogs.last().defaultText != QStringLiteral("caro.tvr"));
+    const report::ReadResult r = report::readTemplateFile(fx.file("caro.tvr"), {});
+    if (withModel) {
+        // The open template, whole, is what the user chose to save.
+        QCOMPARE(fx.boxes.count(), 0);
+        QCOMPARE(r.read.count(), 5);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - caro.tvr"));
+        return;
+    }
+    QCOMPARE(fx.boxes.count(), 1);
+    QCOMPARE(fx.boxes.last().prompt,
+             QStringLiteral("Il modello da salvare non contiene campi. Sostituire il file \"caro.tvr\" con un modello "
+                            "vuoto? Il suo contenuto andrebbe perso; per conservarlo rispondere No e salvare con un "
+                            "altro nome."));
+    QCOMPARE(fx.boxes.last().buttons(), int(plat::vbYesNo));
+    QCOMPARE(fx.boxes.last().icon(), int(plat::vbExclamation));
+    QCOMPARE(fx.boxes.last().style & plat::vbDefaultButton2, int(plat::vbDefaultButton2));
+    QFile f(fx.file("caro.tvr"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    if (answer == plat::vbNo) {
+        QCOMPARE(f.readAll(), hoped);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
+    } else {
+        QCOMPARE(r.status, report::ReadStatus::Ok);
+        QCOMPARE(r.read.count(), 0);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - caro.tvr"));
+    }
 }
 
 void TestDesigner::layout_data()

@@ -5,12 +5,14 @@
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
+#include "platform/DataReport.h"
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
 
 #include <QTemporaryDir>
@@ -29,7 +31,26 @@ bool printLines(const QStringList& lines)
     return true;
 }
 
+plat::PrintDocument twoPages()
+{
+    plat::PrintDocument doc;
+    doc.name = QStringLiteral("Elenco");
+    plat::PrintItem item;
+    for (const char* text : {"prima", "seconda"}) {
+        item.text = QString::fromLatin1(text);
+        item.rect = QRectF(0, 0, 2000, 300);
+        doc.pages.append(plat::PrintPage{{item}});
+    }
+    return doc;
+}
+
+// How the print roads are taken in the print-system test.
+enum Road { PaperJob, TwoPaperJobs, DirectJob, NoPrinterPreviewAndPdf, PreviewPrintsCopies, PreviewPrintsToFile,
+            PreviewSavesPdf, BandedReportShownAndSaved, PrinterMadeAndReset };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Road)
 
 class TstPrintJob : public QObject {
     Q_OBJECT
@@ -88,6 +109,101 @@ private slots:
         plat::printOrPreview(QStringLiteral("Elenco"), [] { return printLines({"riga"}); });
         QCOMPARE(boxes.prompts(), QStringList{plat::kNoPrinter});
         QVERIFY(pdfText(toFile.outputFileName).contains(QStringLiteral("riga")));
+    }
+
+    // The print system is for paper: laying out, previewing and writing a
+    // PDF never ask it; a print on paper asks it once, its copies included.
+    void printSystemIsAskedOnlyForPaper_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("a print on paper") << PaperJob << true << 1 << 1;
+        QTest::newRow("two prints on paper") << TwoPaperJobs << true << 2 << 2;
+        QTest::newRow("a job with no check before it") << DirectJob << true << 1 << 1;
+        QTest::newRow("no printer: preview and its PDF") << NoPrinterPreviewAndPdf << false << 1 << 0;
+        QTest::newRow("preview's Stampa with three copies") << PreviewPrintsCopies << true << 1 << 1;
+        QTest::newRow("preview's Stampa to a file") << PreviewPrintsToFile << true << 0 << 0;
+        QTest::newRow("preview's Salva PDF") << PreviewSavesPdf << true << 0 << 0;
+        QTest::newRow("banded report shown and saved") << BandedReportShownAndSaved << true << 0 << 0;
+        QTest::newRow("the printer made and reset") << PrinterMadeAndReset << true << 0 << 0;
+    }
+    void printSystemIsAskedOnlyForPaper()
+    {
+        QFETCH(Road, road);
+        QFETCH(bool, installed);
+        PrintSystemRecorder system;
+        system.setNoPrinter(!installed);
+        MsgBoxRecorder boxes;
+        ModalDriver modals;
+        DialogRecorder dialogs;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("stampa.pdf"));
+        const auto job = [] { return printLines({"Codice: A1"}); };
+        switch (road) {
+        case PaperJob:
+            QVERIFY(plat::printOrPreview(QStringLiteral("Scheda"), job));
+            break;
+        case TwoPaperJobs:
+            QVERIFY(plat::printOrPreview(QStringLiteral("Scheda"), job));
+            QVERIFY(plat::printOrPreview(QStringLiteral("Scheda"), job));
+            break;
+        case DirectJob:
+            QVERIFY(job());
+            break;
+        case NoPrinterPreviewAndPdf: {
+            PreviewRecorder preview(modals, pdf);
+            QVERIFY(plat::printOrPreview(QStringLiteral("Scheda"), job));
+            QVERIFY(preview.pdfText().contains(QStringLiteral("Codice: A1")));
+            break;
+        }
+        case PreviewPrintsCopies: {
+            plat::PrinterChoice three;
+            three.copies = 3;
+            dialogs.answerPrinter(three);
+            plat::ReportPreview preview(twoPages(), QStringLiteral("Elenco"));
+            QVERIFY(preview.printReport());
+            QCOMPARE(system.documents().last().copies, 3);
+            QCOMPARE(system.documents().last().pageCount(), 2);
+            break;
+        }
+        case PreviewPrintsToFile: {
+            plat::PrinterChoice toFile;
+            toFile.copies = 3;
+            toFile.outputFileName = pdf;
+            dialogs.answerPrinter(toFile);
+            plat::ReportPreview preview(twoPages(), QStringLiteral("Elenco"));
+            QVERIFY(preview.printReport());
+            // Every copy is in the file.
+            QCOMPARE(pdfText(pdf).count(QStringLiteral("seconda")), 3);
+            break;
+        }
+        case PreviewSavesPdf:
+            dialogs.answerText(pdf);
+            QVERIFY(plat::savePdfAs(twoPages(), QStringLiteral("Elenco")));
+            QVERIFY(QFileInfo(pdf).size() > 0);
+            break;
+        case BandedReportShownAndSaved: {
+            plat::DataReport report;
+            report.addSection(plat::ReportSection::Detail, QStringLiteral("D"), 300);
+            modals.onNext([](QWidget* w) { click(w, QStringLiteral("BtnPdf")); });
+            dialogs.answerText(pdf);
+            report.show();
+            QCOMPARE(modals.count(), 1);
+            QVERIFY(QFileInfo(pdf).size() > 0);
+            break;
+        }
+        case PrinterMadeAndReset: {
+            plat::Printer own(std::make_shared<plat::SystemPrinterBackend>());
+            own.reset();
+            plat::printer().reset();
+            break;
+        }
+        }
+        QTEST(system.lookups(), "asked");
+        QTEST(system.count(), "printed");
+        QCOMPARE(boxes.count(), 0);
     }
 
     // A job that fails or stops with an error leaves the printer as it was.

@@ -11,6 +11,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 #include <cmath>
 
@@ -46,6 +48,17 @@ void pick(QWidget* form, const QString& combo, const QString& entry)
 }
 
 QString label(QWidget* form, const QString& name) { return control<QLabel>(form, name)->text(); }
+
+// A toolbar command ("Stampa", "Esporta") clicked where its button is drawn.
+void press(QWidget* form, const QString& command)
+{
+    auto* bar = form->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    auto* action = form->findChild<QAction*>(command);
+    QVERIFY(bar && action);
+    QWidget* button = bar->widgetForAction(action);
+    QVERIFY(button && button->isVisible());
+    plat::testing::clickWhereDrawn(form, button);
+}
 
 QStringList pages(QWidget* form)
 {
@@ -125,8 +138,11 @@ private slots:
     void exportsBitmapOfShownPageAt150();
     void pdfThatCannotBeWrittenIsReported_data();
     void pdfThatCannotBeWrittenIsReported();
-    void printSystemIsNotAskedPerText_data();
-    void printSystemIsNotAskedPerText();
+    void printSystemIsAskedOnlyForPaper_data();
+    void printSystemIsAskedOnlyForPaper();
+    void printToFileWritesEveryCopy();
+    void templateWithoutFieldsSaysSo_data();
+    void templateWithoutFieldsSaysSo();
     void otherFolderWithoutTemplates();
 };
 
@@ -263,12 +279,17 @@ void WindowTest::refusedTemplateKeepsThePreviousOne_data()
     QTest::addColumn<QString>("boxTitle");
     report::Template other;
     other.Header.ModelName = QStringLiteral("DDT");
-    QTest::newRow("other model") << "" << report::encodeTemplate(other)
-                                 << "Modello di documento non valido: 'DDT'" << "Stampiro";
-    QTest::newRow("other model, with a title") << "Fattura 12" << report::encodeTemplate(other)
-                                               << "Modello di documento non valido: 'DDT'" << "Stampiro";
-    QTest::newRow("not a template") << "" << QByteArray("hello") << "File non valido." << "Anteprima di stampa";
-    QTest::newRow("not a template, with a title") << "Fattura 12" << QByteArray("hello") << "File non valido."
+    // The type found, the type wanted and what to do.
+    const QString otherModel = QStringLiteral(
+        "Modello di documento non valido: 'DDT'. Il file \"c.tvr\" è un modello per il documento \"DDT\", ma qui "
+        "serve un modello per \"Fattura\": scegliere un modello di tipo \"Fattura\".");
+    const QString notTemplate = QStringLiteral("File non valido: \"c.tvr\" non è un modello di stampa. Scegliere un "
+                                               "modello di stampa (\".tvr\") salvato con Formaro.");
+    QTest::newRow("other model") << "" << report::encodeTemplate(other) << otherModel << "Stampiro";
+    QTest::newRow("other model, with a title") << "Fattura 12" << report::encodeTemplate(other) << otherModel
+                                               << "Stampiro";
+    QTest::newRow("not a template") << "" << QByteArray("hello") << notTemplate << "Anteprima di stampa";
+    QTest::newRow("not a template, with a title") << "Fattura 12" << QByteArray("hello") << notTemplate
                                                   << "Fattura 12";
 }
 
@@ -562,21 +583,20 @@ void WindowTest::pdfThatCannotBeWrittenIsReported()
     }
 }
 
-void WindowTest::printSystemIsNotAskedPerText_data()
+void WindowTest::printSystemIsAskedOnlyForPaper_data()
 {
     QTest::addColumn<int>("rows");
     QTest::newRow("one page") << 5;
     QTest::newRow("twenty pages") << 200;
 }
 
-// Each question to the print system can be a round trip to a print
-// server: laying out and exporting a document never asks it per text.
-void WindowTest::printSystemIsNotAskedPerText()
+// A print server may be slow or gone: opening, paging and exporting never
+// ask the print system; printing on paper asks it once, copies included.
+void WindowTest::printSystemIsAskedOnlyForPaper()
 {
     QFETCH(int, rows);
     Document doc(rows);
-    plat::setPrinterBackend(std::make_shared<plat::SystemPrinterBackend>());
-    const int before = plat::printSystemLookups();
+    plat::testing::PrintSystemRecorder system;
     Form1* f = doc.start();
     QVERIFY(f);
     QCOMPARE(f->pageCount(), (rows + 9) / 10);
@@ -584,10 +604,92 @@ void WindowTest::printSystemIsNotAskedPerText()
     plat::testing::DialogRecorder dialogs;
     const QString pdf = doc.fx.folder.file(QStringLiteral("fattura.pdf"));
     dialogs.answerSave(pdf, 1);
-    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    press(f, QStringLiteral("Esporta"));
     QVERIFY(QFileInfo(pdf).size() > 0);
-    const int asked = plat::printSystemLookups() - before;
-    QVERIFY2(asked <= 1, qPrintable(QStringLiteral("%1 questions to the print system").arg(asked)));
+    const QString bmp = doc.fx.folder.file(QStringLiteral("fattura.bmp"));
+    dialogs.answerSave(bmp, 2);
+    press(f, QStringLiteral("Esporta"));
+    QVERIFY(QFileInfo(bmp).size() > 0);
+    QCOMPARE(system.lookups(), 0);
+
+    plat::PrinterChoice three;
+    three.printerName = QStringLiteral("Ufficio");
+    three.copies = 3;
+    dialogs.answerPrinter(three);
+    press(f, QStringLiteral("Stampa"));
+    QCOMPARE(system.lookups(), 1);
+    QCOMPARE(system.count(), 3);
+    QCOMPARE(system.documents().last().pageCount(), f->pageCount());
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+}
+
+// "Stampa..." to a file with copies: the file holds every copy, written
+// once, and no printer is needed for it.
+void WindowTest::printToFileWritesEveryCopy()
+{
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    plat::PrinterChoice toFile;
+    toFile.copies = 3;
+    toFile.outputFileName = doc.fx.folder.file(QStringLiteral("copie.pdf"));
+    dialogs.answerPrinter(toFile);
+    press(f, QStringLiteral("Stampa"));
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    QCOMPARE(doc.fx.printer.count(), 0);
+    const QString text = poppler(QStringLiteral("pdftotext"), {toFile.outputFileName, QStringLiteral("-")});
+    if (text.isEmpty())
+        QSKIP("poppler-utils not installed");
+    // Three copies of a three-page document, in order.
+    QCOMPARE(text.count(QStringLiteral("3 di 3")), 3);
+    QCOMPARE(text.count(QStringLiteral("Rossi")), 9);
+    const QString info = poppler(QStringLiteral("pdfinfo"), {toFile.outputFileName});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+9\\n"))), qPrintable(info));
+}
+
+void WindowTest::templateWithoutFieldsSaysSo_data()
+{
+    QTest::addColumn<bool>("hiddenFields");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no fields") << false
+                               << "Il modello \"c.tvr\" non contiene campi: non c'è nulla da stampare. Scegliere "
+                                  "un altro modello dall'elenco, oppure crearne uno con \"Gestione stampa\".";
+    QTest::newRow("every field hidden")
+        << true
+        << "Nel modello \"c.tvr\" nessun campo è visibile: non c'è nulla da stampare. Rendere visibili i campi "
+           "con \"Gestione stampa\", oppure scegliere un altro modello dall'elenco.";
+}
+
+// A template that prints nothing is named with what to do, for the
+// export and the print alike, and no file is written.
+void WindowTest::templateWithoutFieldsSaysSo()
+{
+    QFETCH(bool, hiddenFields);
+    QFETCH(QString, message);
+    Document doc;
+    report::Template empty;
+    empty.Header.ModelName = doc.fx.type();
+    if (hiddenFields) {
+        empty = doc.fx.standardTemplate(10);
+        for (int i = 1; i <= empty.count(); ++i)
+            empty.Fields[i].Visible = 0;
+    }
+    doc.fx.writeTemplate(QStringLiteral("c.tvr"), empty);
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::pickRow(control<plat::ListView>(f, QStringLiteral("ListView1")), 3);
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    plat::testing::DialogRecorder dialogs;
+    const QString pdf = doc.fx.folder.file(QStringLiteral("vuoto.pdf"));
+    dialogs.answerSave(pdf, 1);
+    press(f, QStringLiteral("Esporta"));
+    press(f, QStringLiteral("Stampa"));
+    QCOMPARE(doc.fx.boxes.prompts(), (QStringList{message, message}));
+    QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Stampiro"));
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(doc.fx.printer.count(), 0);
 }
 
 void WindowTest::otherFolderWithoutTemplates()

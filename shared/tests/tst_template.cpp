@@ -140,7 +140,7 @@ void TemplateFileTest::readerRefuses_data()
         Template t;
         t.Fields.append(field(QStringLiteral("Totale"), 0, 0, 0, 0));
         return t;
-    }()).mid(17);  // the count and the record after an empty model name
+    }()).mid(12);  // the count and the record after an empty model name
 
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
@@ -148,20 +148,29 @@ void TemplateFileTest::readerRefuses_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("count");
-    QTest::newRow("zero length") << QByteArray() << "" << 1 << "File non valido." << "Anteprima" << 0;
+    QTest::newRow("zero length") << QByteArray() << "" << 1
+                                 << "File non valido: \"t.tvr\" è vuoto. Scegliere un modello di stampa (\".tvr\") salvato con Formaro." << "Anteprima" << 0;
     QTest::newRow("lower-case signature") << text("tv") + text("1.00") + text("Fattura") + i16(0) << "" << 1
-                                          << "File non valido." << "Anteprima" << 0;
+                                          << "File non valido: \"t.tvr\" non è un modello di stampa. Scegliere un modello di stampa (\".tvr\") salvato con Formaro."
+                                          << "Anteprima" << 0;
     QTest::newRow("signature split TV1 .00") << text("TV1") + text(".00") + text("Fattura") + i16(0) << "" << 0
                                              << "" << "" << 0;
-    QTest::newRow("other model") << header + i16(0) << "DDT" << 1 << "Modello di documento non valido: 'Fattura'"
+    QTest::newRow("other model") << header + i16(0) << "DDT" << 1
+                                 << "Modello di documento non valido: 'Fattura'. Il file \"t.tvr\" è un modello "
+                                    "per il documento \"Fattura\", ma qui serve un modello per \"DDT\": scegliere "
+                                    "un modello di tipo \"DDT\"."
                                  << "Stampiro" << 0;
     QTest::newRow("model in other case") << header + i16(0) << "fattura" << 0 << "" << "" << 0;
     QTest::newRow("header only") << header << "Fattura" << 0 << "" << "" << 0;
-    QTest::newRow("negative count") << header + i16(-1) << "" << 1 << "File non valido." << "Anteprima" << 0;
+    QTest::newRow("negative count") << header + i16(-1) << "" << 1
+                                    << "File non valido: \"t.tvr\" dichiara un numero di campi negativo (-1). Scegliere un modello di stampa (\".tvr\") salvato con Formaro."
+                                    << "Anteprima" << 0;
     QTest::newRow("empty name after a sound record")
-        << header + i16(2) + record.mid(2) + text("") + record.mid(2 + 8) << "" << 1 << "File danneggiato."
-        << "Anteprima" << 0;
-    QTest::newRow("ends before a record") << header + i16(3) + record.mid(2) << "" << 1 << "File danneggiato."
+        << header + i16(2) + record.mid(2) + text("") + record.mid(2 + 8) << "" << 1
+        << "File danneggiato: \"t.tvr\" (il campo 2 di 2 non ha nome). Il modello non è stato aperto: scegliere un altro modello, oppure crearne uno nuovo dal modello del documento." << "Anteprima" << 0;
+    QTest::newRow("ends before a record") << header + i16(3) + record.mid(2) << "" << 1
+                                          << "File danneggiato: \"t.tvr\" (il file si interrompe al campo 2 di "
+                                             "3). Il modello non è stato aperto: scegliere un altro modello, oppure crearne uno nuovo dal modello del documento."
                                           << "Anteprima" << 0;
     QTest::newRow("bytes after the last record are ignored") << header + i16(1) + record.mid(2) + "junk" << ""
                                                              << 0 << "" << "" << 1;
@@ -205,7 +214,7 @@ void TemplateFileTest::refusedReadKeepsCallersTemplate()
     QCOMPARE(ReadTemplate(m_dir.filePath(QStringLiteral("missing.tvr")), mine, {}, QStringLiteral("A"),
                           QStringLiteral("B")),
              1);
-    QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("File non valido.")});
+    QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("File non valido: \"missing.tvr\" non esiste. Scegliere un modello di stampa (\".tvr\") salvato con Formaro.")});
     QCOMPARE(mine.count(), 1);
     QCOMPARE(mine.Fields[1].Name, QStringLiteral("Totale"));
 }
