@@ -148,10 +148,14 @@ void TemplateFileTest::readerRefuses_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("count");
-    QTest::newRow("zero length") << QByteArray() << "" << 1
-                                 << "File non valido: \"t.tvr\" è vuoto. Scegliere un modello di stampa (\".tvr\") salvato con Formaro." << "Anteprima" << 0;
+    // Each refusal names the file, says why and what to do.
+    const QString choose = QStringLiteral(" Scegliere un modello di stampa (\".tvr\") salvato con Formaro.");
+    const QString notOpened = QStringLiteral(" Il modello non è stato aperto: scegliere un altro modello, oppure "
+                                             "crearne uno nuovo dal modello del documento.");
+    QTest::newRow("zero length") << QByteArray() << "" << 1 << "File non valido: \"t.tvr\" è vuoto." + choose
+                                 << "Anteprima" << 0;
     QTest::newRow("lower-case signature") << text("tv") + text("1.00") + text("Fattura") + i16(0) << "" << 1
-                                          << "File non valido: \"t.tvr\" non è un modello di stampa. Scegliere un modello di stampa (\".tvr\") salvato con Formaro."
+                                          << "File non valido: \"t.tvr\" non è un modello di stampa." + choose
                                           << "Anteprima" << 0;
     QTest::newRow("signature split TV1 .00") << text("TV1") + text(".00") + text("Fattura") + i16(0) << "" << 0
                                              << "" << "" << 0;
@@ -163,15 +167,14 @@ void TemplateFileTest::readerRefuses_data()
     QTest::newRow("model in other case") << header + i16(0) << "fattura" << 0 << "" << "" << 0;
     QTest::newRow("header only") << header << "Fattura" << 0 << "" << "" << 0;
     QTest::newRow("negative count") << header + i16(-1) << "" << 1
-                                    << "File non valido: \"t.tvr\" dichiara un numero di campi negativo (-1). Scegliere un modello di stampa (\".tvr\") salvato con Formaro."
+                                    << "File non valido: \"t.tvr\" dichiara un numero di campi negativo (-1)." + choose
                                     << "Anteprima" << 0;
     QTest::newRow("empty name after a sound record")
         << header + i16(2) + record.mid(2) + text("") + record.mid(2 + 8) << "" << 1
-        << "File danneggiato: \"t.tvr\" (il campo 2 di 2 non ha nome). Il modello non è stato aperto: scegliere un altro modello, oppure crearne uno nuovo dal modello del documento." << "Anteprima" << 0;
-    QTest::newRow("ends before a record") << header + i16(3) + record.mid(2) << "" << 1
-                                          << "File danneggiato: \"t.tvr\" (il file si interrompe al campo 2 di "
-                                             "3). Il modello non è stato aperto: scegliere un altro modello, oppure crearne uno nuovo dal modello del documento."
-                                          << "Anteprima" << 0;
+        << "File danneggiato: \"t.tvr\" (il campo 2 di 2 non ha nome)." + notOpened << "Anteprima" << 0;
+    QTest::newRow("ends before a record")
+        << header + i16(3) + record.mid(2) << "" << 1
+        << "File danneggiato: \"t.tvr\" (il file si interrompe al campo 2 di 3)." + notOpened << "Anteprima" << 0;
     QTest::newRow("bytes after the last record are ignored") << header + i16(1) + record.mid(2) + "junk" << ""
                                                              << 0 << "" << "" << 1;
 }
@@ -214,7 +217,8 @@ void TemplateFileTest::refusedReadKeepsCallersTemplate()
     QCOMPARE(ReadTemplate(m_dir.filePath(QStringLiteral("missing.tvr")), mine, {}, QStringLiteral("A"),
                           QStringLiteral("B")),
              1);
-    QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("File non valido: \"missing.tvr\" non esiste. Scegliere un modello di stampa (\".tvr\") salvato con Formaro.")});
+    QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("File non valido: \"missing.tvr\" non esiste. Scegliere un "
+                                                         "modello di stampa (\".tvr\") salvato con Formaro.")});
     QCOMPARE(mine.count(), 1);
     QCOMPARE(mine.Fields[1].Name, QStringLiteral("Totale"));
 }
@@ -262,10 +266,13 @@ void TemplateFileTest::boundsRefuseHugeTemplates_data()
     QTest::addColumn<int>("fields");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("damaged");
-    QTest::newRow("at the bounds") << kMaxFields << kMaxBoxPixels << false;
-    QTest::newRow("too many fields") << 32767 << 10 << true;
-    QTest::newRow("one huge box") << 1 << 32767 << true;
-    QTest::newRow("negative size") << 1 << -5 << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("at the bounds") << kMaxFields << kMaxBoxPixels << false << "";
+    QTest::newRow("too many fields") << 32767 << 10 << true << "dichiara 32767 campi, più dei 2000 che un modello "
+                                                               "può avere";
+    QTest::newRow("one huge box") << 1 << 32767 << true
+                                  << "il campo \"F0\" ha posizione o misure fuori da ogni foglio";
+    QTest::newRow("negative size") << 1 << -5 << true << "il campo \"F0\" ha posizione o misure fuori da ogni foglio";
 }
 
 void TemplateFileTest::boundsRefuseHugeTemplates()
@@ -287,6 +294,9 @@ void TemplateFileTest::boundsRefuseHugeTemplates()
     Template read;
     QCOMPARE(ReadTemplate(path, read, QStringLiteral("DDT"), QStringLiteral("F"), QStringLiteral("M")), damaged ? 1 : 0);
     QCOMPARE(boxes.count(), damaged ? 1 : 0);
+    QTEST(r.reason, "reason");
+    if (damaged)
+        QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("File danneggiato: \"huge.tvr\" (") + r.reason + ")."));
 }
 
 QTEST_GUILESS_MAIN(TemplateFileTest)
