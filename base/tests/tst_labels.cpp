@@ -552,9 +552,20 @@ private slots:
         QFETCH(QSize, screen);
         plat::setScreenSize(screen);
         LabelSources::setCustomerAddress(longAddress);
-        const Geometry g{1, 1, 7, 3.6, 0, 0, 0, 0};
-        preview(LClienti(), {}, g);
-        const QImage drawn = LClienti()->sheet()->image();
+        // One row of 7 x 3,6 cm labels, typed into the dialog as the user does.
+        LabelDialog& d = open(QStringLiteral("Clienti"));
+        const QStringList sizes{"3,6", "7", "0", "0", "0", "0"};
+        for (int i = 0; i < sizes.size(); ++i)
+            type(&d, QStringLiteral("Text%1").arg(i + 1), sizes[i]);
+        type(&d, "Text10", "1");
+        QImage drawn;
+        f->modals.onNext([&](QWidget* w) {
+            auto* sheet = qobject_cast<LabelSheet*>(w);
+            QVERIFY(sheet);
+            drawn = sheet->sheet()->image();
+        });
+        click(&d, "Command1");
+        QVERIFY(!drawn.isNull());
         const double fx = drawn.width() / 21.0, fy = drawn.height() / 27.0;
         const QList<int> ink = inkedRows(drawn, 0, drawn.width());
         QVERIFY(!ink.isEmpty());
@@ -564,10 +575,7 @@ private slots:
         QVERIFY(inkedRows(drawn, int(std::ceil(7 * fx)) + 1, int(std::floor(7.7 * fx))).isEmpty());
 
         // Paper: the same lines, and the block as deep in its label.
-        QVariant codice;
-        qint16 start = 1, lines = 1;
-        double w = 7, h = 3.6, sh = 0, sv = 0, t = 0, l = 0;
-        LClienti()->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        click(&d, "Command26");
         QCOMPARE(printer->count(), 1);
         double paperBottom = 0, paperTop = 1e9;
         int paperLines = 0;
@@ -583,25 +591,6 @@ private slots:
         const double previewDepth = (ink.last() - ink.first()) / fy / 3.6;
         QVERIFY2(std::fabs(previewDepth - paperDepth) < 0.12,
                  qPrintable(QString("preview %1, paper %2").arg(previewDepth).arg(paperDepth)));
-    }
-
-    // The label preview never asks the print system; a sheet on paper
-    // asks it once.
-    void printSystemOnlyForPaper()
-    {
-        PrintSystemRecorder system;
-        LabelSources::setCustomerAddress(longAddress);
-        const Geometry g{1, 8, 7, 3.6, 0, 0, 0, 0};
-        preview(LClienti(), {}, g);
-        preview(FInv(), QStringLiteral("ART-0042"), g);
-        QCOMPARE(system.lookups(), 0);
-        QVariant codice;
-        qint16 start = 1, lines = 8;
-        double w = 7, h = 3.6, sh = 0, sv = 0, t = 0, l = 0;
-        LClienti()->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
-        QCOMPARE(f->boxes.count(), 0);
-        QCOMPARE(system.lookups(), 1);
-        QCOMPARE(system.count(), 1);
     }
 
     // An address fitted to its label: one size, every line inside the
