@@ -333,6 +333,8 @@ bool Form1::LoadDocument(const QString& path)
         QString message = report::readFailureMessage(r, path, m_start.CurrentModel);
         if (m_tpl.count() > 0)
             message += QStringLiteral(" Il modello aperto finora resta com'era.");
+        else
+            clearDocument();
         plat::MsgBox(message, plat::vbCritical, kProgramTitle);
         return false;
     }

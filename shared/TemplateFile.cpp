@@ -210,6 +210,11 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
 QString readFailureMessage(const ReadResult& result, const QString& path, const QString& expectedModel)
 {
     const QString name = QStringLiteral("\"") + QFileInfo(path).fileName() + QStringLiteral("\"");
+    // A document's model comes with the installation; a user template is
+    // one the designer saved.
+    const bool model = path.endsWith(QLatin1String(".def"), Qt::CaseInsensitive);
+    const QString restore = QStringLiteral("Il modello del documento fa parte dell'installazione: reinstallare il "
+                                           "programma per ripristinarlo, oppure aprire un modello salvato con \"Apri\".");
     switch (result.status) {
     case ReadStatus::Ok:
         return {};
@@ -218,14 +223,17 @@ QString readFailureMessage(const ReadResult& result, const QString& path, const 
                               "\"%1\", ma qui serve un modello per \"%3\": scegliere un modello di tipo \"%3\".")
             .arg(result.read.Header.ModelName, name, expectedModel);
     case ReadStatus::Damaged:
-        return QStringLiteral("File danneggiato: %1 (%2). Il modello non è stato aperto: scegliere un altro "
-                              "modello, oppure crearne uno nuovo dal modello del documento.")
-            .arg(name, result.reason.isEmpty() ? QStringLiteral("contenuto non leggibile") : result.reason);
+        return QStringLiteral("File danneggiato: %1 (%2). %3")
+            .arg(name, result.reason.isEmpty() ? QStringLiteral("contenuto non leggibile") : result.reason,
+                 model ? restore
+                       : QStringLiteral("Il modello non è stato aperto: scegliere un altro modello, oppure crearne "
+                                        "uno nuovo dal modello del documento."));
     case ReadStatus::Invalid:
         break;
     }
-    return QStringLiteral("File non valido: %1 %2. Scegliere un modello di stampa (\".tvr\") salvato con Formaro.")
-        .arg(name, result.reason.isEmpty() ? QStringLiteral("non si può leggere") : result.reason);
+    return QStringLiteral("File non valido: %1 %2. %3")
+        .arg(name, result.reason.isEmpty() ? QStringLiteral("non si può leggere") : result.reason,
+             model ? restore : QStringLiteral("Scegliere un modello di stampa (\".tvr\") salvato con Formaro."));
 }
 
 QByteArray encodeTemplate(const Template& tpl)

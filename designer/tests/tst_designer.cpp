@@ -166,6 +166,7 @@ private slots:
     void treeEdges();
     void damagedTemplate();
     void printSystemIsNeverAsked();
+    void missingModelAtStart();
     void refusedOpenNeverEmptiesAFile_data();
     void refusedOpenNeverEmptiesAFile();
     void layout_data();
@@ -682,6 +683,22 @@ void TestDesigner::damagedTemplate()
     QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - Nuovo modello"));
     QCOMPARE(form->tpl().count(), 5);
     QVERIFY(!form->check(3)->isChecked());
+}
+
+// A template folder that holds no model: the model file is named with
+// what restores it, and the window stays empty.
+void TestDesigner::missingModelAtStart()
+{
+    Fixture fx;
+    Form1* form = fx.start({QStringLiteral("-") + fx.folder.file(QStringLiteral("altrove")), QStringLiteral("-DDT")});
+    QCOMPARE(fx.boxes.prompts(),
+             QStringList{"File non valido: \"DDT.def\" non esiste. Il modello del documento fa parte "
+                         "dell'installazione: reinstallare il programma per ripristinarlo, oppure aprire un modello "
+                         "salvato con \"Apri\"."});
+    QCOMPARE(fx.boxes.last().title, QStringLiteral("Formaro"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
+    QCOMPARE(form->tpl().count(), 0);
+    QVERIFY(form->fieldList()->isHidden());
 }
 
 // Laying out templates is no print: the print system is never asked.
