@@ -3,6 +3,8 @@
 #include "framework/DataAccess.h"
 #include "framework/IdPages.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
+#include "platform/RuntimeError.h"
 
 #include <QRegularExpression>
 
@@ -40,6 +42,56 @@ void fillWithIdsByPages(Datovia::DataAccess& db, plat::ListView* list, const QSt
 qint64 rowId(const plat::ListView* list, int index)
 {
     return Datovia::rowId(list, index);
+}
+
+namespace {
+
+// sql without its final order, and the order's terms ("ID" when none).
+std::pair<QString, QString> splitOrder(const QString& sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("^\\s*order\\s+by\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString statement = sql.trimmed();
+    while (statement.endsWith(QLatin1Char(';')))
+        statement = statement.chopped(1).trimmed();
+    const QString bare = Datovia::DataAccess::WithoutOrder(statement);
+    QString order = statement.mid(bare.size()).remove(orderBy).trimmed();
+    return {bare, order.isEmpty() ? QStringLiteral("ID") : order};
+}
+
+} // namespace
+
+qint64 rowNumberOf(Datovia::DataAccess& db, const QString& sql, qint64 id)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const auto [bare, order] = splitOrder(sql);
+    const auto head = select.match(bare);
+    if (!head.hasMatch() || id <= 0)
+        return 0;
+    // The row's number in the statement's own order, counted by the engine.
+    const QString counted = QStringLiteral("SELECT [row number] FROM (SELECT row_number() OVER (ORDER BY %1) AS "
+                                           "[row number], %2) WHERE [ID] = %3")
+                                .arg(order, bare.mid(head.capturedLength()))
+                                .arg(id);
+    qint64 row = 0;
+    plat::ignoreErrors([&] { row = db.ReadValue(counted).toLongLong(); });
+    return row;
+}
+
+QStringList listedRow(Datovia::DataAccess& db, const QString& sql, qint64 id)
+{
+    QList<QStringList> rows;
+    plat::ignoreErrors([&] {
+        rows = db.ReadAll(QStringLiteral("SELECT * FROM (%1) WHERE [ID] = %2").arg(splitOrder(sql).first).arg(id));
+    });
+    return rows.value(0);
+}
+
+void maskAsShown(const plat::ListView* list, QStringList& row)
+{
+    for (int c = 0; list && c < row.size(); ++c)
+        if (const QString mask = list->columnMask(c); !mask.isEmpty())
+            row[c] = plat::amountText(row[c], mask);
 }
 
 QString orderedById(const QString& tail)

@@ -5,6 +5,8 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
+#include "platform/Guard.h"
 #include "framework/FormStretch.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
@@ -300,7 +302,30 @@ qint64 RegistryScreen::showIdPage(const QString& sql, QVariant& Start, QVariant&
 
 qint64 RegistryScreen::selectedId() const
 {
-    return rowId(listView(), listView()->selectedIndex());
+    return listRowId(listView()->selectedIndex());
+}
+
+qint64 RegistryScreen::listRowId(int row) const
+{
+    return rowId(listView(), row);
+}
+
+bool RegistryScreen::showPageHolding(const QString& sql, qint64 id)
+{
+    const qint64 n = rowNumberOf(*m_db, sql, id);
+    const int offset = n > 0 ? int((n - 1) / kPage) * kPage : 0;
+    setPageOffset(offset);
+    QVariant start = offset + 1, length = kPage;
+    loadPage(start, length);
+    setEnabled(QStringLiteral("Command1"), offset > 0);
+    plat::ListView* list = listView();
+    for (int i = 1; n > 0 && i <= list->itemCount(); ++i)
+        if (listRowId(i) == id) {
+            list->selectIndex(i);
+            list->scrollToItemIndex(i);
+            return true;
+        }
+    return false;
 }
 
 void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
@@ -355,6 +380,46 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
                      m_msgTitle);
     return outcome == Saved;
+}
+
+void RegistryScreen::showStored(const QString& sql, qint64 id)
+{
+    ignoreErrors([&] { showPageHolding(sql, id); });
+    if (selectedTab() == 2)
+        ignoreErrors([&] { showCard(); });
+}
+
+bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovia::RowSnapshot* card,
+                                   const QString& listSql, const std::function<bool()>& remove,
+                                   const std::function<void(QStringList&)>& shape)
+{
+    const QStringList shown = listView()->rowTexts(listView()->selectedIndex());
+    QString refusal;
+    bool deleted = false;
+    plat::reported([&] {
+        Datovia::Transaction tx(*m_db);
+        if (card) {
+            refusal = card->conflict(*m_db);
+        } else {
+            QStringList now = listedRow(*m_db, listSql, id);
+            if (!now.isEmpty()) {
+                if (shape)
+                    shape(now);
+                else
+                    now.removeLast();
+                maskAsShown(listView(), now);
+            }
+            if (now != shown || shown.isEmpty())
+                refusal = m_db->ReadValues(QStringLiteral("SELECT 1 FROM [%1] WHERE ID = %2").arg(table).arg(id)).isEmpty()
+                              ? QString::fromUtf8(Datovia::kRecordGone)
+                              : QString::fromUtf8(Datovia::kRecordChanged);
+        }
+        if (refusal.isEmpty())
+            deleted = remove() && tx.commit();
+    });
+    if (!refusal.isEmpty())
+        plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
+    return deleted;
 }
 
 void RegistryScreen::readPictures()

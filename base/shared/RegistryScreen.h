@@ -98,6 +98,18 @@ protected:
     qint64 showIdPage(const QString& sql, QVariant& Start, QVariant& Length);
     // The ID of the list's selected row; -1 with none.
     qint64 selectedId() const;
+    // The ID of a list row (from 1), -1 with none: the ID kept with the
+    // row; a screen that keeps its IDs elsewhere says where.
+    virtual qint64 listRowId(int row) const;
+    // After a save: the page of sql (the list's statement, ID among its
+    // columns) that holds the record id, filled through loadPage, with
+    // its row selected. False when the list does not hold it (then its
+    // first page, first row selected).
+    bool showPageHolding(const QString& sql, qint64 id);
+    // After an action refused on a stale record: the record as stored
+    // again, its page and row on "Elenco", its card on "Scheda" (the
+    // first row's when it is gone).
+    void showStored(const QString& sql, qint64 id);
 
     // The filter button after its click: the list's tail (the filter
     // dialog's while pressed, " order by codice" otherwise) goes to
@@ -124,6 +136,18 @@ protected:
     bool saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
                      const std::function<bool()>& write, bool requireCode = true,
                      const Datovia::RowSnapshot* loaded = nullptr);
+
+    // "Elimina" of the record id of table, remove its statements: inside
+    // one write transaction what the user saw of it is checked to be still
+    // stored (card, the card's snapshot when the card shows the record;
+    // otherwise the selected list row, against the row listSql lists for
+    // id now, passed through shape to read as the list shows it: by
+    // default its last column, the ID, dropped). A record changed or gone
+    // meanwhile: nothing is deleted and the user is told. True when
+    // deleted and committed.
+    bool deleteChecked(const QString& table, qint64 id, const Datovia::RowSnapshot* card, const QString& listSql,
+                       const std::function<bool()>& remove,
+                       const std::function<void(QStringList&)>& shape = {});
 
     // Reads the pictures and the tile mode, starts the scaling.
     void startAppearance();

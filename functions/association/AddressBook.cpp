@@ -6,6 +6,8 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "framework/Datovia.h"
+#include "platform/MsgBox.h"
 #include "functions/association/AssociationCommon.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
@@ -149,8 +151,12 @@ void AddressBook::FCommand3_Click()
     Datovia::DbRecordset person;
     m_db->Execute(QStringLiteral("select * from %1 where ID=%2").arg(table()).arg(id), true);
     m_db->GetData(person, QVariant(1), QVariant(1));
-    if (person.RecordsCount() == 0)
+    if (person.RecordsCount() == 0) {
+        // Deleted since the list showed it: nothing to address.
+        plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical | plat::vbOKOnly, kMarvessa);
+        showPage(m_firstRow);
         return;
+    }
     const auto field = [&](const char* name) { return person.GetFieldValue(0, QString::fromUtf8(name)); };
     auto report = envelopeReport(field("nome") + QLatin1Char(' ') + field("cognome"), field("indirizzo"),
                                  field("cap") + QLatin1Char(' ') + field(kSources[source].town) + QLatin1Char(' ')

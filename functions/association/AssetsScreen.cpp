@@ -168,10 +168,15 @@ void AssetsScreen::Form_Load()
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("ABeni"))); });
 }
 
+QString AssetsScreen::listSql() const
+{
+    return QStringLiteral("select Codice,Descrizione,ID from beni") + orderedById(m_tail);
+}
+
 // The page and its IDs come from one query in one total order.
 void AssetsScreen::GetList(QVariant& Start, QVariant& Length)
 {
-    if (showIdPage(QStringLiteral("select Codice,Descrizione,ID from beni") + orderedById(m_tail), Start, Length) == 0)
+    if (showIdPage(listSql(), Start, Length) == 0)
         setEnabled(QStringLiteral("BtnModifica"), false);
 }
 
@@ -283,11 +288,15 @@ bool AssetsScreen::saveAsset()
     const auto write = [&] {
         if (!m_newRecord && !(refusal = m_loaded.conflict(*m_db)).isEmpty())
             return false;
-        if (m_newRecord)
-            return m_db->Execute(QStringLiteral("INSERT into Beni (Codice, [Descrizione],Locazione,Prezzo,Categoria,[Note]) "
-                                                "VALUES (%1,%2,%3,%4,%5,%6);")
-                                     .arg(values[0], values[1], values[2], values[3], values[4], values[5]),
-                                 false);
+        if (m_newRecord) {
+            if (!m_db->Execute(QStringLiteral("INSERT into Beni (Codice, [Descrizione],Locazione,Prezzo,Categoria,"
+                                              "[Note]) VALUES (%1,%2,%3,%4,%5,%6);")
+                                   .arg(values[0], values[1], values[2], values[3], values[4], values[5]),
+                               false))
+                return false;
+            m_editId = m_db->LastInsertId();
+            return true;
+        }
         return m_db->ExecuteRecord(QStringLiteral("UPDATE Beni SET [Codice] =%1, [descrizione]=%2, [Locazione]=%3, "
                                                   "[prezzo]=%4, [categoria]=%5, [note]=%6 WHERE ID=%7;")
                                        .arg(values[0], values[1], values[2], values[3], values[4], values[5])
@@ -309,7 +318,14 @@ void AssetsScreen::BtnSalva_Click()
         ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Beni"), m_editId); });
     setEditState(false);
     m_newRecord = false;
-    reloadFirst();
+    // The asset saved stays in view: its page, its row selected, its card
+    // read again as stored.
+    ignoreErrors([&] { showPageHolding(listSql(), m_editId); });
+    const qint64 shown = selectedId();
+    if (shown >= 0)
+        ignoreErrors([&] { GetRecord(shown); });
+    else
+        BRT2Base::ClearForm(this);
 }
 
 void AssetsScreen::reloadFirst()
@@ -338,8 +354,15 @@ void AssetsScreen::BtnElimina_Click()
         return;
     if (!confirmDelete())
         return;
-    if (!m_db->ExecuteRecord(QStringLiteral("DELETE from beni where ID=%1;").arg(id), kMarvessa))
+    // What the user saw: the card when it shows the asset, otherwise the
+    // list row.
+    const bool onCard = selectedTab() == 2 && id == m_cardId;
+    if (!deleteChecked(QStringLiteral("beni"), id, onCard ? &m_loaded : nullptr, listSql(), [&] {
+            return m_db->ExecuteRecord(QStringLiteral("DELETE from beni where ID=%1;").arg(id), kMarvessa);
+        })) {
+        showStored(listSql(), id);
         return;
+    }
     setPageOffset(0);
     QVariant start = 1, length = kPage;
     ignoreErrors([&] { GetList(start, length); });

@@ -46,6 +46,7 @@ private:
     bool saveAsset();
     void setEditState(bool edit);
     void reloadFirst();
+    QString listSql() const;
     void showCard() override;
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void afterResize() override;

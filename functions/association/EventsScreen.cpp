@@ -235,13 +235,34 @@ QString EventsScreen::wizardFlag() const
     return ctl(QStringLiteral("Wizard"))->property("Caption").toString();
 }
 
+QString EventsScreen::listSql() const
+{
+    return QStringLiteral("select [Data inizio],Luogo,Descrizione,ID from CalendarioEventi") + orderedById(m_tail);
+}
+
 // One query gives the rows and their IDs, in one total order.
 void EventsScreen::GetList(QVariant& Start, QVariant& Length)
 {
-    const qint64 rows = showIdPage(
-        QStringLiteral("select [Data inizio],Luogo,Descrizione,ID from CalendarioEventi") + orderedById(m_tail), Start,
-        Length);
+    const qint64 rows = showIdPage(listSql(), Start, Length);
     followPage(rows > 0);
+}
+
+void EventsScreen::snapshot(qint64 id)
+{
+    m_loaded.take(*m_db, QStringLiteral("CalendarioEventi"), QStringLiteral("ID"), id);
+    m_loaded.takeChildren(*m_db, QStringLiteral("EventiSoci"), QStringLiteral("IDE=%1").arg(id));
+}
+
+bool EventsScreen::cardCurrent()
+{
+    if (m_cardId <= 0 || !m_loaded.isTaken())
+        return true;
+    const QString refusal = m_loaded.conflict(*m_db);
+    if (refusal.isEmpty())
+        return true;
+    plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kMarvessa);
+    showStored(listSql(), m_cardId);
+    return false;
 }
 
 // "Modifica" and "Elimina" need an event on the page shown.
@@ -263,8 +284,7 @@ void EventsScreen::GetRecord(qint64 ID)
     if (row.RecordsCount() == 0)
         return;
     m_cardId = ID;
-    m_loaded.take(*m_db, QStringLiteral("CalendarioEventi"), QStringLiteral("ID"), ID);
-    m_loaded.takeChildren(*m_db, QStringLiteral("EventiSoci"), QStringLiteral("IDE=%1").arg(ID));
+    snapshot(ID);
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
     // A stored text that is no date leaves the picker as it was.
@@ -404,6 +424,7 @@ bool EventsScreen::saveEvent()
             return false;
         m_cardId = id;
         m_newRecord = false;
+        snapshot(id);
         return true;
     }
     if (m_cardId <= 0)
@@ -428,7 +449,11 @@ bool EventsScreen::saveEvent()
                             kMarvessa)
         && m_db->Execute(QStringLiteral("delete from eventisoci where [ide]=%1;").arg(m_cardId), false)
         && writeParticipants(*m_db, m_cardId, participants());
-    return ok && tx.commit();
+    if (!ok || !tx.commit())
+        return false;
+    // The card now shows what is stored: the next edit starts from it.
+    snapshot(m_cardId);
+    return true;
 }
 
 void EventsScreen::BtnSalva_Click()
@@ -452,7 +477,8 @@ void EventsScreen::BtnSalva_Click()
     setEnabled(QStringLiteral("BtnAnnulla"), false);
     LockText(true);
     setEnabled(QStringLiteral("CmdPresente"), false);
-    refill();
+    // The saved event stays in view: its page, its row selected.
+    ignoreErrors([&] { showPageHolding(listSql(), m_cardId); });
 }
 
 void EventsScreen::refill()
@@ -481,12 +507,15 @@ void EventsScreen::BtnElimina_Click()
         return;
     if (!confirmDelete())
         return;
-    {
-        Datovia::Transaction tx(*m_db);
-        if (!m_db->Execute(QStringLiteral("DELETE from [eventisoci] where IDE=%1;").arg(id), false)
-            || !m_db->ExecuteRecord(QStringLiteral("DELETE from [calendarioeventi] where ID=%1;").arg(id), kMarvessa)
-            || !tx.commit())
-            return;
+    // What the user saw of the event: its card when the card shows it,
+    // otherwise its list row.
+    const bool onCard = selectedTab() == 2 && id == m_cardId && m_loaded.isTaken();
+    if (!deleteChecked(QStringLiteral("CalendarioEventi"), id, onCard ? &m_loaded : nullptr, listSql(), [&] {
+            return m_db->Execute(QStringLiteral("DELETE from [eventisoci] where IDE=%1;").arg(id), false)
+                && m_db->ExecuteRecord(QStringLiteral("DELETE from [calendarioeventi] where ID=%1;").arg(id), kMarvessa);
+        })) {
+        showStored(listSql(), id);
+        return;
     }
     refill();
     TabStrip1_Click();
@@ -521,6 +550,15 @@ void EventsScreen::FCommand3_Click()
 
 void EventsScreen::FCommand4_Click()
 {
+    // The page as stored now, the row chosen kept chosen.
+    const qint64 chosen = selectedId();
+    ignoreErrors([&] {
+        QVariant start = pageOffset() + 1, length = kPage;
+        GetList(start, length);
+        for (int i = 1; chosen > 0 && i <= listView()->itemCount(); ++i)
+            if (listRowId(i) == chosen)
+                listView()->selectIndex(i);
+    });
     QList<QStringList> rows;
     const plat::ListView* list = listView();
     for (int i = 1; i <= list->itemCount(); ++i)
@@ -545,6 +583,9 @@ void EventsScreen::FCommand1_Click()
 // Printed in order of first name; the list then stays in code order.
 void EventsScreen::FCommand5_Click()
 {
+    // Outside an edit the participants printed are the stored ones.
+    if (!editing() && !cardCurrent())
+        return;
     plat::ListView* people = listView(QStringLiteral("ListView2"));
     people->setSortKey(1);
     people->setSortOrder(Qt::AscendingOrder);

@@ -70,6 +70,12 @@ private:
     void TxtImportoDovuto_Change();
     bool saveEvent();
     void refill();
+    QString listSql() const;
+    // The event and its participants as stored now: what the card shows.
+    void snapshot(qint64 id);
+    // Whether the card still shows the stored event; when not, the user
+    // is told and the card shows it as stored.
+    bool cardCurrent();
     void participantButtons(bool on);
     void sizeParticipantColumns();
     EventValues cardValues() const;

@@ -163,11 +163,7 @@ void OfficesScreen::GetList(QVariant& Start, QVariant& Length)
     ctl("TxtImportanza")->setVisible(members);
     m_firstRow = Start.toInt();
     lv->beginRefill();
-    const qint64 rows = BRT2Base::fillPageWithIds(
-        *m_db, lv,
-        QStringLiteral("select Codice,Nome,Cognome,Carica%1,ID from soci%2")
-            .arg(members ? QStringLiteral(",[Importanza]") : QString(), orderedById(m_tail)),
-        m_firstRow, Length.toInt());
+    const qint64 rows = BRT2Base::fillPageWithIds(*m_db, lv, listSql(), m_firstRow, Length.toInt());
     sizeColumns();
     lv->endRefill();
     updatePaging(rows);
@@ -176,6 +172,12 @@ void OfficesScreen::GetList(QVariant& Start, QVariant& Length)
         lv->selectIndex(1);
         loadSelected();
     }
+}
+
+QString OfficesScreen::listSql() const
+{
+    return QStringLiteral("select Codice,Nome,Cognome,Carica%1,ID from soci%2")
+        .arg(membersList() ? QStringLiteral(",[Importanza]") : QString(), orderedById(m_tail));
 }
 
 void OfficesScreen::loadSelected()
@@ -247,7 +249,19 @@ void OfficesScreen::BtnSalva_Click()
         return;
     ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("Cariche"), m_cardId); });
     setEditState(false);
-    showPage(1);
+    // The member saved stays in view while the list holds him: his page,
+    // his row selected, his card read again as stored.
+    const qint64 saved = m_cardId;
+    const qint64 n = BRT2Base::rowNumberOf(*m_db, listSql(), saved);
+    showPage(n > 0 ? int((n - 1) / kPage) * kPage + 1 : 1);
+    plat::ListView* lv = list();
+    for (int i = 1; n > 0 && i <= lv->itemCount(); ++i)
+        if (BRT2Base::rowId(lv, i) == saved) {
+            lv->selectIndex(i);
+            lv->scrollToItemIndex(i);
+            loadSelected();
+            break;
+        }
 }
 
 // Drops the edit: the card is loaded again from the list's first page.

@@ -41,6 +41,7 @@ public:
 
 private:
     void loadSelected();
+    QString listSql() const;
     void BtnModifica_Click();
     void BtnSalva_Click();
     void BtnAnnulla_Click();

@@ -147,11 +147,12 @@ void AccountScreen::Libro()
     QString where = filter.trimmed();
     while (where.endsWith(QLatin1Char(';')))
         where.chop(1);
-    const QString sql =
-        QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa ") +
-        where + QStringLiteral(" order by Data, ID");
+    const QString columns = QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo");
+    const QString rest = QStringLiteral(" from operazionicassa ") + where + QStringLiteral(" order by Data, ID");
+    const QString sql = columns + rest;
     m_db->Execute(sql, true);
     m_bookSql = sql;
+    m_listSql = columns + QStringLiteral(",ID") + rest;
     m_bookFilter = filter;
     plat::ListView* view = list();
     view->clearItems();
@@ -160,7 +161,7 @@ void AccountScreen::Libro()
         view->addColumnHeader(QLatin1String(header));
     // Amounts are stored as numbers; the list's amount column shows them
     // as "1.234,50" when drawn.
-    m_db->ListByPages(view, sql);
+    m_db->ListByPages(view, m_listSql);
     if (view->itemCount() > 0)
         view->selectIndex(1);
     afterBook();

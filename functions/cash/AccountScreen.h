@@ -33,6 +33,9 @@ public:
     void Libro();
     // The book's query as the last rebuild ran it (what a print copies).
     QString bookSql() const { return m_bookSql; }
+    // The list's query: the book's with each movement's ID last, kept with
+    // its row and not shown.
+    QString listSql() const { return m_listSql; }
 
 signals:
     void unloaded();
@@ -62,6 +65,7 @@ protected:
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     QString m_bookSql;    // the book's query
+    QString m_listSql;    // the same with the ID
     QString m_bookFilter; // its WHERE clause
 
 private:

@@ -143,6 +143,8 @@ void CashBook::BtnStampa_Click()
 {
     auto report = cashBookReport();
     prepareReport(*report);
+    // The totals of the rows printed, as stored now.
+    afterBook();
     report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));
     report->control(QStringLiteral("uscite"))->setCaption(BRT2Base::controlText(ctl("TxtUscite")));
     ignoreErrors([&] { report->show(true); });

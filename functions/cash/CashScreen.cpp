@@ -198,12 +198,17 @@ void CashScreen::selectEntry(const char* name, const QString& text)
         }
 }
 
+QString CashScreen::listSql() const
+{
+    return QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + BRT2Base::orderedById(m_tail);
+}
+
 // One query gives the rows and their IDs, so the two can never disagree.
 void CashScreen::GetList(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
     ignoreErrors([&] {
-        const QString sql = QStringLiteral("select ID,Data,Descrizione from OperazioniCassa") + BRT2Base::orderedById(m_tail);
+        const QString sql = listSql();
         // The same page of unchanged data is already shown (back from the card).
         const QString shownAs = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
         if (!shownAs.isEmpty() && list->shownPage() == shownAs) {
@@ -263,6 +268,7 @@ void CashScreen::GetRecord(const QVariant& ID)
     if (row.RecordsCount() == 0)
         return;
     m_loaded.take(*m_db, QStringLiteral("OperazioniCassa"), QStringLiteral("ID"), id);
+    m_cardId = id;
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     // The date as stored (ISO), not as the row's text shows it.
     const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
@@ -453,6 +459,9 @@ bool CashScreen::saveCard()
     bool ok = false;
     if (m_newRecord) {
         ok = insert(operation, account, account2, kind, kind2);
+        // The movement saved is the first row: a transfer's leaving one.
+        if (ok)
+            m_editId = m_db->LastInsertId();
         if (ok && operation == kGiroconto)
             ok = insert(kEntrata, account2, account, kind2, kind);
     } else if (refusal = m_loaded.conflict(*m_db); refusal.isEmpty()) {
@@ -474,6 +483,7 @@ bool CashScreen::saveCard()
         return false;
     if (!m_newRecord)
         ignoreErrors([&] { m_db->UnLockRecord(QStringLiteral("OperazioniCassa"), m_editId); });
+    m_newRecord = false;
     return true;
 }
 
@@ -485,14 +495,13 @@ void CashScreen::BtnSalva_Click()
     if (!saveCard())
         return;
     setEditState(false);
-    setPageOffset(0);
-    QVariant start = 1, length = kPage;
-    GetList(start, length);
     ignoreErrors([&] { selectTab(1); });
-    if (listView()->itemCount() > 0) {
+    // The movement saved stays in view: its page, its row selected, its
+    // card read again as stored.
+    if (!showPageHolding(listSql(), m_editId) && listView()->itemCount() > 0)
         listView()->selectIndex(1);
-        GetRecord(rowId(1));
-    }
+    if (const qint64 shown = rowId(listView()->selectedIndex()); shown > 0)
+        GetRecord(shown);
 }
 
 void CashScreen::BtnAnnulla_Click()
@@ -507,7 +516,21 @@ void CashScreen::BtnElimina_Click()
         return;
     if (!confirmDelete())
         return;
-    m_db->ExecuteRecord(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(rowId(row)), BRT2Base::kMsgTitle);
+    const qint64 id = rowId(row);
+    // What the user saw: the card when it shows the movement, otherwise the
+    // list row (its date as the list shows it).
+    const bool onCard = selectedTab() == 2 && id == m_cardId;
+    const bool deleted = deleteChecked(
+        QStringLiteral("OperazioniCassa"), id, onCard ? &m_loaded : nullptr, listSql(),
+        [&] {
+            return m_db->ExecuteRecord(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(id),
+                                       BRT2Base::kMsgTitle);
+        },
+        [](QStringList& row) { row = QStringList{plat::displayDate(row.value(1)), row.value(2)}; });
+    if (!deleted) {
+        showStored(listSql(), id);
+        return;
+    }
     if (selectedTab() == 1) {
         setPageOffset(0);
         showFirstPage();

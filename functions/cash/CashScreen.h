@@ -34,6 +34,8 @@ public:
     QString listTail() const { return m_tail; }
     // The ID of the list row (1-based), 0 when there is none.
     qint64 rowId(int row) const;
+    // The movement on the card (0: none).
+    qint64 cardId() const { return m_cardId; }
 
 private:
     void build();
@@ -53,6 +55,8 @@ private:
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void loadCard(const QString& code) override { GetRecord(code); }
     void afterResize() override;
+    qint64 listRowId(int row) const override { return rowId(row); }
+    QString listSql() const;
     void setEditState(bool edit);
     bool saveCard();
     void fillBudget(const QString& operation);
@@ -63,6 +67,7 @@ private:
     QString m_tail;
     bool m_newRecord = false;
     qint64 m_editId = 0;
+    qint64 m_cardId = 0;
     // The movement the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
     BRT2Base::UnsetDates m_unsetDates;

@@ -2,6 +2,10 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SingleScreen.h"
+#include "base/shared/IdList.h"
+#include "framework/DataAccess.h"
+#include "framework/Datovia.h"
+#include "framework/RowSnapshot.h"
 #include "framework/DbRecordset.h"
 #include "framework/Nat.h"
 #include "platform/MsgBox.h"
@@ -147,7 +151,23 @@ void ReceiptScreen::BtnStampa_Click()
     const int row = list()->selectedIndex();
     if (row < 1 || row > list()->itemCount())
         return;
-    const QString amountText = list()->itemText(row, 5);
+    // The movement as stored now: one changed or deleted since the list
+    // showed it is not printed, and the list shows the stored ones again.
+    const qint64 id = BRT2Base::rowId(list(), row);
+    QStringList stored = BRT2Base::listedRow(*m_db, listSql(), id);
+    if (!stored.isEmpty())
+        stored.removeLast();
+    BRT2Base::maskAsShown(list(), stored);
+    if (id < 0 || stored != list()->rowTexts(row)) {
+        plat::MsgBox(QString::fromUtf8(stored.isEmpty() ? Datovia::kRecordGone : Datovia::kRecordChanged),
+                     plat::vbCritical | plat::vbOKOnly, QStringLiteral("Brontesa 2"));
+        ignoreErrors([&] { Libro(); });
+        for (int i = 1; i <= list()->itemCount(); ++i)
+            if (BRT2Base::rowId(list(), i) == id)
+                list()->selectIndex(i);
+        return;
+    }
+    const QString amountText = stored.value(5);
     const auto amount = plat::parseNumber(amountText);
     if (amount && !Datovia::Nat::writable(*amount)) {
         plat::MsgBox(QStringLiteral("L'importo è troppo grande per essere scritto in lettere: "

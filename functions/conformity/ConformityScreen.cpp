@@ -297,9 +297,30 @@ void ConformityScreen::Form_Load()
 
 // Pages need one total order: without a tail the rows follow the ID, and
 // equal keys are taken in ID order.
+QString ConformityScreen::currentListSql() const
+{
+    return kListSql + BRT2Base::orderedById(m_tail);
+}
+
+qint64 ConformityScreen::listRowId(int row) const
+{
+    const QString id = row > 0 ? listView()->itemText(row) : QString();
+    return isKey(id) ? id.toLongLong() : -1;
+}
+
+bool ConformityScreen::cardCurrent()
+{
+    const QString refusal = m_loaded.conflict(*m_db);
+    if (refusal.isEmpty())
+        return true;
+    plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kTitle);
+    showStored(currentListSql(), m_loaded.value(QStringLiteral("ID")).toLongLong());
+    return false;
+}
+
 void ConformityScreen::GetList(QVariant& Start, QVariant& Length)
 {
-    m_listSql = kListSql + BRT2Base::orderedById(m_tail);
+    m_listSql = currentListSql();
     fillPage(m_listSql, Start, Length, [this] { afterResize(); });
 }
 
@@ -418,22 +439,31 @@ bool ConformityScreen::saveCard()
         values << value;
         pairs << column + QLatin1Char('=') + value;
     }
-    if (m_newRecord)
-        return m_db->Execute(QStringLiteral("INSERT into DConformita (%1) VALUES (%2);")
-                                 .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
-                             false);
+    if (m_newRecord) {
+        if (!m_db->Execute(QStringLiteral("INSERT into DConformita (%1) VALUES (%2);")
+                               .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                           false))
+            return false;
+        m_savedId = m_db->LastInsertId();
+        return true;
+    }
     const QString id = selectedCode();
     if (!isKey(id)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical, kTitle);
         return false;
     }
-    return BRT2Base::saveLoaded(
-        *m_db, m_loaded,
-        [&] {
-            return m_db->ExecuteRecord(
-                QStringLiteral("UPDATE DConformita SET %1 WHERE ID=%2;").arg(pairs.join(QStringLiteral(", ")), id), kTitle);
-        },
-        kTitle);
+    if (!BRT2Base::saveLoaded(
+            *m_db, m_loaded,
+            [&] {
+                return m_db->ExecuteRecord(
+                    QStringLiteral("UPDATE DConformita SET %1 WHERE ID=%2;").arg(pairs.join(QStringLiteral(", ")), id),
+                    kTitle);
+            },
+            kTitle))
+        return false;
+    // The card now shows what is stored: the next edit starts from it.
+    m_loaded.retake(*m_db);
+    return true;
 }
 
 void ConformityScreen::BtnSalva_Click()
@@ -445,6 +475,13 @@ void ConformityScreen::BtnSalva_Click()
     if (m_newRecord) {
         setEnabled(QStringLiteral("TabStrip1"), true);
         ignoreErrors([&] { selectTab(1); });
+        // The declaration added stays in view: its page, its row selected,
+        // its card read as stored.
+        ignoreErrors([&] {
+            if (showPageHolding(currentListSql(), m_savedId))
+                GetRecord(QString::number(m_savedId));
+        });
+        m_newRecord = false;
     }
     setEditState(false);
     setEnabled(QStringLiteral("BtnModifica"), true);
@@ -466,8 +503,18 @@ void ConformityScreen::BtnElimina_Click()
         != plat::vbYes)
         return;
     const QString id = selectedCode();
-    if (isKey(id))
-        m_db->ExecuteRecord(QStringLiteral("DELETE from DConformita where ID=%1;").arg(id), kTitle);
+    if (isKey(id)) {
+        // What the user saw: the card when it shows the declaration,
+        // otherwise the list row.
+        const bool onCard = selectedTab() == 2 && m_loaded.value(QStringLiteral("ID")).toString() == id;
+        if (!deleteChecked(
+                QStringLiteral("DConformita"), id.toLongLong(), onCard ? &m_loaded : nullptr, currentListSql(),
+                [&] { return m_db->ExecuteRecord(QStringLiteral("DELETE from DConformita where ID=%1;").arg(id), kTitle); },
+                [](QStringList&) {})) {
+            showStored(currentListSql(), id.toLongLong());
+            return;
+        }
+    }
     reloadAfterDelete();
 }
 
@@ -549,11 +596,15 @@ void ConformityScreen::FCommand1_Click()
 
 void ConformityScreen::Command3_Click()
 {
+    const bool legend = ctl(QStringLiteral("Command3"))->property("Caption").toString() == kPrintLegend;
+    // Outside an edit the declaration printed is the stored one.
+    if (!legend && !editing() && !cardCurrent())
+        return;
     if (plat::previewInstead(QStringLiteral("Dichiarazione di conformità"), [this] { Command3_Click(); }))
         return;
     plat::Printer& p = plat::printer();
     try {
-        if (ctl(QStringLiteral("Command3"))->property("Caption").toString() == kPrintLegend)
+        if (legend)
             StampaLegenda();
         else
             printDeclaration();

@@ -62,6 +62,12 @@ private:
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void loadCard(const QString& code) override { GetRecord(code); }
     void afterResize() override;
+    // The list's first column is the declaration's ID.
+    qint64 listRowId(int row) const override;
+    QString currentListSql() const;
+    // Whether the card still shows the stored declaration; when not, the
+    // user is told and the card shows it as stored.
+    bool cardCurrent();
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     QString cardValue(const DeclarationField& f) const;
@@ -70,6 +76,7 @@ private:
     QString m_listSql;
     QString m_legendCopy;
     bool m_newRecord = false;
+    qint64 m_savedId = 0;
     // The declaration the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
 };

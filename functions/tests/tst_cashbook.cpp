@@ -229,6 +229,31 @@ private slots:
         QVERIFY(!texts.contains(QStringLiteral("e")));
     }
 
+    // A movement changed elsewhere after the book was shown: the print's
+    // rows and its totals are both the stored ones.
+    void printedTotalsMatchPrintedRows()
+    {
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), QStringLiteral("1244,56"));
+        sql("update OperazioniCassa set Importo = 20 where Descrizione = 'b'");
+        ModalDriver modals;
+        plat::PrintDocument doc;
+        modals.onNext([&](QWidget* w) {
+            if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
+                doc = preview->document();
+        });
+        click(m_book, QStringLiteral("BtnStampa"));
+        QStringList texts;
+        for (const plat::PrintPage& page : doc.pages)
+            texts << page.texts();
+        QVERIFY(texts.contains(QStringLiteral("20,00")));
+        QVERIFY(texts.contains(QStringLiteral("1254,56")));
+        QVERIFY(!texts.contains(QStringLiteral("1244,56")));
+        QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), QStringLiteral("1254,56"));
+    }
+
 private:
     QStringList accountEntries()
     {

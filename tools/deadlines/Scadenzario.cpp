@@ -485,6 +485,7 @@ void FScadenzario::salva()
     // above, stored as its value.
     const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());
     QString statement;
+    QString savedId = id;
     if (m_new) {
         statement = QStringLiteral("INSERT into Scadenzario (Cliente, [Scadenza],[Tipo di documento],[N° documento],"
                                    "[Importo],Tipo) VALUES (%1,%2,%3,%4,%5,%6);")
@@ -504,13 +505,16 @@ void FScadenzario::salva()
         QString refusal;
         plat::reported([&] {
             Datovia::Transaction t(*m_db);
-            if (m_new)
-                m_db->Execute(statement, false);
-            else if (refusal = m_loaded.conflict(*m_db); refusal.isEmpty())
-                m_db->ExecuteRecord(statement, kTitle);
-            else
+            bool written = false;
+            if (m_new) {
+                written = m_db->Execute(statement, false);
+                savedId = QString::number(m_db->LastInsertId());
+            } else if (refusal = m_loaded.conflict(*m_db); refusal.isEmpty()) {
+                written = m_db->ExecuteRecord(statement, kTitle);
+            } else {
                 return;
-            saved = t.commit();
+            }
+            saved = written && t.commit();
         });
         if (!refusal.isEmpty())
             plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kTitle);
@@ -519,7 +523,21 @@ void FScadenzario::salva()
     if (!saved)
         return;
     browse();
+    // The entry saved stays in view while its window and filter list it.
+    showEntry(savedId);
+}
+
+void FScadenzario::showEntry(const QString& id)
+{
     selectTab();
+    const int tab = selectedTab();
+    const qsizetype at = id.isEmpty() ? -1 : m_ids.indexOf(id);
+    if (at < 0)
+        return;
+    plat::ListView* list = side(tab).list;
+    list->selectIndex(int(at) + 1);
+    list->scrollToItemIndex(int(at) + 1);
+    loadRecord(tab, id);
 }
 
 void FScadenzario::annulla()
@@ -538,11 +556,24 @@ void FScadenzario::elimina()
                      plat::vbYesNo | plat::vbQuestion, kTitle)
         != plat::vbYes)
         return;
+    // The entry as the card shows it must still be the one stored.
+    const bool onCard = m_loaded.value(QStringLiteral("ID")).toString() == id;
+    QString refusal;
+    bool deleted = false;
     plat::reported([&] {
-        m_db->ExecuteRecord(QStringLiteral("DELETE from scadenzario where ID=") + Datovia::DataAccess::numberLiteral(id)
-                                + QLatin1Char(';'),
-                            kTitle);
+        Datovia::Transaction t(*m_db);
+        if (onCard && !(refusal = m_loaded.conflict(*m_db)).isEmpty())
+            return;
+        deleted = m_db->ExecuteRecord(QStringLiteral("DELETE from scadenzario where ID=")
+                                          + Datovia::DataAccess::numberLiteral(id) + QLatin1Char(';'),
+                                      kTitle)
+            && t.commit();
     });
+    if (!refusal.isEmpty()) {
+        plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kTitle);
+        showEntry(id);
+        return;
+    }
     selectTab();
     // A new entry being typed keeps "Modifica" off whatever the refill says.
     if (editing() && m_new)

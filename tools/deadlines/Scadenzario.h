@@ -70,6 +70,9 @@ private:
     QString condition(int tab) const;
     QString selectedId(int tab) const;
     void setEditing(bool isNew);
+    // The visible tab's list and card again, the entry id selected and on
+    // the card while the list holds it (its first row otherwise).
+    void showEntry(const QString& id);
     void browse();
     static void setColumnWidths(plat::ListView* list);
     void setFiltersEnabled(bool on);

@@ -1,0 +1,489 @@
+// Every write from a loaded card acts on what is stored, on the cash,
+// association, declarations and deadline screens, as a user meets them:
+// a screen's own second save is never taken for another workstation's
+// change, the record just saved stays in view, and a delete or a print
+// from a card (or list row) that another workstation changed meanwhile, a
+// second program on the same database, writes and prints nothing.
+#include "functions/association/AssociationModule.h"
+#include "functions/cash/CashModule.h"
+#include "functions/cash/ReceiptScreen.h"
+#include "functions/conformity/ConformityModule.h"
+#include "functions/tests/AssociationTesting.h"
+#include "tools/deadlines/Scadenzario.h"
+
+#include "base/shared/SharedModule.h"
+#include "framework/Datovia.h"
+#include "framework/RowSnapshot.h"
+#include "platform/CommonControls.h"
+#include "platform/Controls.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+using namespace plat::testing;
+using assoc_testing::clickTab;
+
+namespace {
+
+using Opener = QWidget* (*)();
+
+template <class Module>
+QWidget* openWith()
+{
+    return assoc_testing::openScreen<QWidget, Module>();
+}
+
+// An editing screen of the sweep: how it opens, what it holds, where its
+// list shows a record's key and which box an edit types into.
+struct Screen {
+    Opener open;
+    bool tabs;         // list on "Elenco", card on "Scheda"
+    const char* seed;  // two records, the second one edited
+    int keyColumn;     // the list column showing the key
+    const char* key;   // the second record's key
+    const char* box;   // the box an edit types into
+    const char* typed; // the column of what is typed, every row in ID order
+    bool creates;      // has "Nuovo..."
+};
+
+const Screen& screenNamed(const QString& name)
+{
+    static const QHash<QString, Screen> screens{
+        {QStringLiteral("cash"),
+         {openWith<BRT2Funzioni::Cassa>, true,
+          "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+          "('2026-01-01','primo','Uscita',1), ('2026-01-02','secondo','Uscita',2)",
+          1, "secondo", "TxtDescrizione", "select group_concat(Descrizione, '|') from (select Descrizione from "
+                                          "OperazioniCassa order by ID)",
+          true}},
+        {QStringLiteral("assets"),
+         {openWith<BRT2Funzioni::Beni>, true,
+          "insert into beni (Codice, Descrizione) values ('BE00001','primo'), ('BE00002','secondo')", 0, "BE00002",
+          "TxtDescrizione", "select group_concat(Descrizione, '|') from (select Descrizione from beni order by ID)",
+          true}},
+        {QStringLiteral("events"),
+         {openWith<BRT2Funzioni::CEventi>, true,
+          "insert into CalendarioEventi (luogo, [data inizio], [data fine], descrizione) values "
+          "('Roma','2026-01-01','2026-01-01','primo'), ('Milano','2026-01-02','2026-01-02','secondo')",
+          1, "Milano", "TxtDescrizione",
+          "select group_concat(Descrizione, '|') from (select Descrizione from CalendarioEventi order by ID)", true}},
+        {QStringLiteral("declarations"),
+         {openWith<BRT2Funzioni::Dichiarazione>, true,
+          "insert into DConformita (Commissionato, Sottoscritto) values ('Alfa','primo'), ('Beta','secondo')", 1,
+          "Beta", "TxtSottoscritto",
+          "select group_concat(Sottoscritto, '|') from (select Sottoscritto from DConformita order by ID)", true}},
+        {QStringLiteral("offices"),
+         {openWith<BRT2Funzioni::Cariche>, false,
+          "insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values ('S1','Anna','Verdi','primo',1), "
+          "('S2','Bruno','Bianchi','secondo',2)",
+          0, "S2", "TxtCarica", "select group_concat(Carica, '|') from (select Carica from Soci order by ID)",
+          false}},
+        {QStringLiteral("deadlines"),
+         {openWith<BRT2Strumenti::Scadenzario>, false,
+          "insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+          "('primo', date('now','localtime'), 'Fattura', 1, 'Ric'), "
+          "('secondo', date('now','localtime'), 'Fattura', 2, 'Ric')",
+          0, "secondo", "RicCliente",
+          "select group_concat(Cliente, '|') from (select Cliente from Scadenzario order by ID)", true}},
+    };
+    return screens.find(name).value();
+}
+
+} // namespace
+
+class TstLoaded : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ModalDriver> m_modals;
+    QWidget* m_screen = nullptr;
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    plat::ListView* list(const QString& name = QStringLiteral("ListView1"))
+    {
+        return control<plat::ListView>(m_screen, name);
+    }
+    void open(const Screen& s)
+    {
+        m_screen = s.open();
+        QVERIFY(m_screen);
+        if (s.tabs)
+            clickTab(m_screen, 1);
+    }
+    // The list row showing text in column, clicked where it is drawn.
+    void pick(int col, const QString& key)
+    {
+        const int row = int(column(list(), col).indexOf(key)) + 1;
+        QVERIFY2(row > 0, qPrintable(key));
+        pickRow(list(), row);
+    }
+    QString selectedText(int col) { return list()->itemText(list()->selectedIndex(), col); }
+    void edit(const Screen& s, const QString& typed)
+    {
+        click(m_screen, QStringLiteral("BtnModifica"));
+        type(m_screen, QLatin1String(s.box), typed);
+        click(m_screen, QStringLiteral("BtnSalva"));
+    }
+    // The other workstation's change, saved before it ends.
+    void otherWorkstation(const QString& mode, const QString& key)
+    {
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QStringLiteral(FUNCTION_WRITER), {mode, key});
+        QVERIFY(other.waitForStarted(30000));
+        QVERIFY(other.waitForFinished(120000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+    }
+    void refused(const char* text)
+    {
+        QCOMPARE(m_boxes->prompts(), QStringList{QString::fromUtf8(text)});
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
+        m_modals = std::make_unique<ModalDriver>();
+        BRT2Base::resetSharedModule();
+    }
+    void cleanup()
+    {
+        if (m_screen) {
+            if (isEnabled(m_screen, QStringLiteral("BtnSalva")))
+                click(m_screen, QStringLiteral("BtnAnnulla"));
+            m_screen->close();
+            settle();
+        }
+        m_screen = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<plat::ReportPreview*>(w))
+                delete p;
+        BRT2Funzioni::resetReceiptScreens();
+        m_modals.reset();
+        m_boxes.reset();
+        m_folder.reset();
+    }
+
+    // Modifica, Salva, then Modifica, Salva again on the record just saved
+    // (stored, or new): both saves are the user's own, both are written,
+    // to that record, and nothing is said.
+    void saveTwice_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("fromNew");
+        QTest::addColumn<QString>("stored");
+        const std::pair<const char*, const char*> edited[] = {
+            {"cash", "primo|due"},      {"assets", "primo|due"},  {"events", "primo|due"},
+            {"declarations", "primo|due"}, {"offices", "primo|due"}, {"deadlines", "primo|due"}};
+        for (const auto& [name, stored] : edited)
+            QTest::addRow("%s, stored record", name) << QString::fromLatin1(name) << false << QString::fromLatin1(stored);
+        for (const char* name : {"cash", "assets", "events", "declarations", "deadlines"})
+            QTest::addRow("%s, new record", name) << QString::fromLatin1(name) << true
+                                                  << QStringLiteral("primo|secondo|due");
+    }
+    void saveTwice()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, fromNew);
+        QFETCH(QString, stored);
+        const Screen& s = screenNamed(screen);
+        sql(QLatin1String(s.seed));
+        open(s);
+        if (fromNew) {
+            click(m_screen, QStringLiteral("BtnNuovo"));
+            type(m_screen, QLatin1String(s.box), QStringLiteral("uno"));
+            click(m_screen, QStringLiteral("BtnSalva"));
+        } else {
+            pick(s.keyColumn, QLatin1String(s.key));
+            edit(s, QStringLiteral("uno"));
+        }
+        QCOMPARE(m_boxes->prompts(), QStringList());
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnSalva")));
+        // The record just saved is the one chosen: its second edit needs
+        // no click.
+        edit(s, QStringLiteral("due"));
+        QCOMPARE(m_boxes->prompts(), QStringList());
+        QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnSalva")));
+        QCOMPARE(sql(QLatin1String(s.typed)), stored);
+        QCOMPARE(text(m_screen, QLatin1String(s.box)), QStringLiteral("due"));
+    }
+
+    // A record saved on a later page of a long list: the list shows that
+    // page with the record's row chosen, and the card shows it.
+    void savedStaysInView_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("editKey"); // empty: a new record
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("keyColumn");
+        QTest::addColumn<QString>("shownKey");
+        QTest::addColumn<int>("pageRows");
+        const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<600) ");
+        QTest::newRow("cash, new movement")
+            << "cash"
+            << numbers + "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) "
+                         "select '2026-01-01', printf('mov %03d', i), 'Uscita', i from n"
+            << QString() << "TxtDescrizione"
+            << "nuovo movimento" << 1 << "nuovo movimento" << 101;
+        QTest::newRow("assets, new asset")
+            << "assets"
+            << numbers + "insert into beni (Codice, Descrizione) select printf('BE%05d', i), 'bene' from n"
+            << QString() << "TxtDescrizione"
+            << "nuovo bene" << 1 << "nuovo bene" << 101;
+        QTest::newRow("events, new event")
+            << "events"
+            << numbers + "insert into CalendarioEventi (luogo, [data inizio], [data fine], descrizione) "
+                         "select printf('luogo %03d', i), '2020-01-01', '2020-01-01', 'evento' from n"
+            << QString() << "TxtDescrizione"
+            << "nuovo evento" << 2 << "nuovo evento" << 101;
+        QTest::newRow("declarations, new declaration")
+            << "declarations"
+            << numbers + "insert into DConformita (Commissionato) select printf('Cliente %03d', i) from n"
+            << QString() << "TxtCommissionato"
+            << "Nuovo cliente" << 1 << "Nuovo cliente" << 101;
+        QTest::newRow("offices, member raised")
+            << "offices"
+            << numbers + "insert into Soci (Codice, Nome, Cognome, Carica, Importanza) "
+                         "select printf('S%03d', i), 'Nome', 'Cognome', 'Consigliere', i from n"
+            << "S001"
+            << "TxtImportanza"
+            << "700" << 0 << "S001" << 100;
+    }
+    void savedStaysInView()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, seed);
+        QFETCH(QString, editKey);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, keyColumn);
+        QFETCH(QString, shownKey);
+        QFETCH(int, pageRows);
+        const Screen& s = screenNamed(screen);
+        sql(seed);
+        open(s);
+        if (editKey.isEmpty()) {
+            click(m_screen, QStringLiteral("BtnNuovo"));
+        } else {
+            pick(0, editKey);
+            click(m_screen, QStringLiteral("BtnModifica"));
+        }
+        type(m_screen, box, typed);
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->prompts(), QStringList());
+        QCOMPARE(list()->itemCount(), pageRows);
+        QCOMPARE(selectedText(keyColumn), shownKey);
+        QVERIFY(isEnabled(m_screen, QStringLiteral("Command1")));
+        if (s.tabs && control<QTabBar>(m_screen, QStringLiteral("TabStrip1"))->currentIndex() == 0)
+            clickTab(m_screen, 2);
+        QCOMPARE(text(m_screen, box), typed);
+    }
+
+    // A delete from a card, or a list row, that another workstation has
+    // changed since: nothing is deleted, the user reads why and the screen
+    // shows the record as stored.
+    void staleDelete_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("fromCard");
+        QTest::addColumn<QString>("left"); // the record as stored afterwards
+        QTest::newRow("event card") << "events" << "event" << true << "primo|Descrizione di B";
+        QTest::newRow("event list row") << "events" << "event" << false << "primo|Descrizione di B";
+        QTest::newRow("asset card") << "assets" << "asset" << true << "primo|Descrizione di B";
+        QTest::newRow("asset list row") << "assets" << "asset" << false << "primo|Descrizione di B";
+        QTest::newRow("movement card") << "cash" << "movement" << true << "primo|secondo";
+        QTest::newRow("declaration list row") << "declarations" << "declaration" << false << "primo|Sottoscritto di B";
+        QTest::newRow("declaration card") << "declarations" << "declaration" << true << "primo|Sottoscritto di B";
+        QTest::newRow("deadline card") << "deadlines" << "deadline" << true << "primo|secondo";
+    }
+    void staleDelete()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, mode);
+        QFETCH(bool, fromCard);
+        QFETCH(QString, left);
+        const Screen& s = screenNamed(screen);
+        sql(QLatin1String(s.seed));
+        sql("insert into Soci (Codice, Nome, Cognome) values ('P1', 'Anna', 'Verdi')");
+        sql("insert into EventiSoci (Codice, Nome, Cognome, Presente, IDE) select 'P1', 'Anna', 'Verdi', 1, ID "
+            "from CalendarioEventi");
+        const QString before = sql("select count(*) from EventiSoci");
+        open(s);
+        pick(s.keyColumn, QLatin1String(s.key));
+        if (fromCard && s.tabs)
+            clickTab(m_screen, 2);
+        otherWorkstation(mode, QLatin1String(s.key));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->count(), 2);
+        QCOMPARE(m_boxes->calls().first().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QString::fromUtf8(Datovia::kRecordChanged));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+        QCOMPARE(sql(QLatin1String(s.typed)), left);
+        QCOMPARE(sql("select count(*) from EventiSoci"), before);
+        // The record as stored is what the screen offers now.
+        if (fromCard && mode != QLatin1String("movement") && mode != QLatin1String("deadline"))
+            QCOMPARE(text(m_screen, QLatin1String(s.box)), left.section(QLatin1Char('|'), 1));
+        if (mode == QLatin1String("deadline"))
+            QCOMPARE(text(m_screen, QStringLiteral("RicImporto")), QStringLiteral("77"));
+        if (mode == QLatin1String("movement"))
+            QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), QStringLiteral("99,50"));
+        // Asked again, with what is stored in view, the delete goes ahead.
+        m_boxes->clear();
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(sql(QLatin1String(s.typed)), QStringLiteral("primo"));
+    }
+
+    // The record another workstation deleted meanwhile: the user is told,
+    // nothing else goes.
+    void goneDelete_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("fromCard");
+        QTest::newRow("event card") << "events" << "CalendarioEventi" << true;
+        QTest::newRow("asset list row") << "assets" << "beni" << false;
+        QTest::newRow("movement list row") << "cash" << "OperazioniCassa" << false;
+        QTest::newRow("declaration card") << "declarations" << "DConformita" << true;
+    }
+    void goneDelete()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, table);
+        QFETCH(bool, fromCard);
+        const Screen& s = screenNamed(screen);
+        sql(QLatin1String(s.seed));
+        open(s);
+        pick(s.keyColumn, QLatin1String(s.key));
+        if (fromCard)
+            clickTab(m_screen, 2);
+        sql(QStringLiteral("delete from %1 where ID = 2").arg(table));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->last().prompt, QString::fromUtf8(Datovia::kRecordGone));
+        QCOMPARE(sql(QLatin1String(s.typed)), QStringLiteral("primo"));
+    }
+
+    // Printing a declaration's card outside an edit prints it as stored:
+    // one another workstation changed is not printed, and the card then
+    // shows the stored one.
+    void staleDeclarationPrint()
+    {
+        PrinterRecorder printer;
+        const Screen& s = screenNamed(QStringLiteral("declarations"));
+        sql(QLatin1String(s.seed));
+        open(s);
+        pick(s.keyColumn, QLatin1String(s.key));
+        clickTab(m_screen, 2);
+        otherWorkstation(QStringLiteral("declaration"), QLatin1String(s.key));
+        click(m_screen, QStringLiteral("Command3"));
+        refused(Datovia::kRecordChanged);
+        QCOMPARE(printer.count(), 0);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtSottoscritto")), QStringLiteral("Sottoscritto di B"));
+        m_boxes->clear();
+        click(m_screen, QStringLiteral("Command3"));
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(printer.count(), 1);
+        QVERIFY(printer.texts().contains(QStringLiteral("Il sottoscritto Sottoscritto di B")));
+    }
+
+    // The participants of an event another workstation changed are not
+    // printed from the old card.
+    void staleParticipantsPrint()
+    {
+        const Screen& s = screenNamed(QStringLiteral("events"));
+        sql(QLatin1String(s.seed));
+        open(s);
+        pick(s.keyColumn, QLatin1String(s.key));
+        clickTab(m_screen, 2);
+        otherWorkstation(QStringLiteral("event"), QLatin1String(s.key));
+        click(m_screen, QStringLiteral("FCommand5"));
+        refused(Datovia::kRecordChanged);
+        QCOMPARE(m_modals->count(), 0);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Descrizione di B"));
+        m_boxes->clear();
+        m_modals->onNext([](QWidget* preview) {
+            QVERIFY(text(preview, QStringLiteral("Text1")).contains(QStringLiteral("Descrizione di B a Milano")));
+            preview->close();
+        });
+        click(m_screen, QStringLiteral("FCommand5"));
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(m_modals->count(), 1);
+    }
+
+    // An envelope for a person another workstation deleted since the list
+    // showed him: none, the user is told and the list shows who is left.
+    void goneEnvelope()
+    {
+        sql("insert into Soci (Codice, Nome, Cognome, Indirizzo) values ('S1', 'Anna', 'Verdi', 'Via Roma 1')");
+        m_screen = openWith<BRT2Funzioni::Buste>();
+        QVERIFY(m_screen);
+        pickRow(list(), 1);
+        sql("delete from Soci");
+        click(m_screen, QStringLiteral("FCommand3"));
+        refused(Datovia::kRecordGone);
+        QCOMPARE(list()->itemCount(), 0);
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += qobject_cast<plat::ReportPreview*>(w) && w->isVisible();
+        QCOMPARE(shown, 0);
+    }
+
+    // A receipt for a movement whose amount another workstation changed
+    // since the list showed it: not printed; the list shows the stored
+    // amount, and the next print carries it.
+    void staleReceipt()
+    {
+        sql("insert into banche (Codice, [Ragione sociale]) values ('B1', 'Banca')");
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+            "(date('now','localtime'), 'versamento', 'Entrata', 10, '(Cod. B1) Banca', 'Banca')");
+        BRT2Funzioni::RicevutaV module;
+        QVariant handle;
+        module.Main(handle);
+        auto* receipt = BRT2Funzioni::RVersamento(false);
+        QVERIFY(receipt);
+        receipt->show();
+        settle();
+        m_screen = receipt;
+        auto* account = control<QComboBox>(receipt, QStringLiteral("Tipo"));
+        account->setCurrentIndex(account->findText(QStringLiteral("(Cod. B1) Banca")));
+        settle();
+        QCOMPARE(list()->itemCount(), 1);
+        pickRow(list(), 1);
+        const QString shownAmount = list()->itemText(1, 5);
+        otherWorkstation(QStringLiteral("movement"), QStringLiteral("versamento"));
+        click(receipt, QStringLiteral("BtnStampa"));
+        refused(Datovia::kRecordChanged);
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += qobject_cast<plat::ReportPreview*>(w) && w->isVisible();
+        QCOMPARE(shown, 0);
+        QVERIFY(list()->itemText(1, 5) != shownAmount);
+        m_boxes->clear();
+        click(receipt, QStringLiteral("BtnStampa"));
+        QCOMPARE(m_boxes->prompts().join(QLatin1Char('|')), QString());
+        m_screen = nullptr;
+        receipt->close();
+    }
+};
+
+QTEST_MAIN(TstLoaded)
+#include "tst_loaded.moc"
