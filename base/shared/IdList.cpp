@@ -2,6 +2,7 @@
 
 #include "framework/DataAccess.h"
 #include "framework/IdPages.h"
+#include "framework/RowPosition.h"
 #include "platform/ListView.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -64,9 +65,16 @@ std::pair<QString, QString> splitOrder(const QString& sql)
 qint64 rowNumberOf(Datovia::DataAccess& db, const QString& sql, qint64 id)
 {
     static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+    if (id <= 0)
+        return 0;
+    // A keyset list: counted from the row's sort key, pages before unread.
+    qint64 before = -1;
+    plat::ignoreErrors([&] { before = Datovia::RowPosition(db, sql, id); });
+    if (before >= 0)
+        return before + 1;
     const auto [bare, order] = splitOrder(sql);
     const auto head = select.match(bare);
-    if (!head.hasMatch() || id <= 0)
+    if (!head.hasMatch())
         return 0;
     // The row's number in the statement's own order, counted by the engine.
     const QString counted = QStringLiteral("SELECT [row number] FROM (SELECT row_number() OVER (ORDER BY %1) AS "

@@ -11,7 +11,9 @@
 #include "functions/tests/AssociationTesting.h"
 #include "tools/deadlines/Scadenzario.h"
 
+#include "base/shared/IdList.h"
 #include "base/shared/SharedModule.h"
+#include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "framework/RowSnapshot.h"
 #include "platform/CommonControls.h"
@@ -178,6 +180,38 @@ private slots:
         m_modals.reset();
         m_boxes.reset();
         m_folder.reset();
+    }
+
+    // Where a record stands in a list statement, whatever its order and
+    // filter; 0 when the statement does not list it.
+    void rowNumber_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint64>("row");
+        const QString columns = QStringLiteral("select Codice,Descrizione,ID from beni");
+        QTest::newRow("table order") << columns + " order by ID" << qint64(4) << qint64(4);
+        QTest::newRow("descending text, ties by ID")
+            << columns + " order by Descrizione desc, ID" << qint64(2) << qint64(3);
+        QTest::newRow("filtered") << columns + " where Descrizione <> 'b' order by Descrizione, ID" << qint64(5)
+                                  << qint64(3);
+        QTest::newRow("filtered out") << columns + " where Descrizione <> 'b' order by Descrizione, ID" << qint64(2)
+                                      << qint64(0);
+        QTest::newRow("by an expression")
+            << "select Codice, length(Note) || Descrizione as k, ID from beni order by length(Note) || Descrizione, ID"
+            << qint64(1) << qint64(5);
+        QTest::newRow("no such record") << columns + " order by ID" << qint64(99) << qint64(0);
+    }
+    void rowNumber()
+    {
+        QFETCH(QString, statement);
+        QFETCH(qint64, id);
+        QFETCH(qint64, row);
+        sql("insert into beni (Codice, Descrizione, Note) values ('B1','c','xx'), ('B2','b','x'), ('B3','a','x'), "
+            "('B4','b','x'), ('B5','c','x')");
+        Datovia::DataAccess db;
+        db.Connect();
+        QCOMPARE(BRT2Base::rowNumberOf(db, statement, id), row);
     }
 
     // Modifica, Salva, then Modifica, Salva again on the record just saved
