@@ -1,5 +1,10 @@
 #include "bench/LargeDatabase.h"
 
+#include "framework/DataAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -61,10 +66,10 @@ bool makeLargeDatabase(const QString& path, const LargeSizes& s)
                 .arg(s.linesPerDocument),
         numbers(s.movements) +
             QStringLiteral("INSERT INTO MagazzinoC (data, causale, codice, descrizione, [quantità], "
-                           "[costo di acquisto], imponibile, iva) SELECT date('2015-01-01', '+' || (i % 3650) || "
+                           "[costo di acquisto], imponibile, iva, [codice listino]) SELECT date('2015-01-01', '+' || (i % 3650) || "
                            "' days'), CASE WHEN i % 3 = 0 THEN '(Scarico) Vendita' ELSE '(Carico) Acquisto' END, "
-                           "'AR' || substr('00000' || ((i * 7907) % %1), -6), 'Articolo', 1 + i % 9, 5, 10, 22 "
-                           "FROM k;")
+                           "'AR' || substr('00000' || ((i * 7907) % %1), -6), 'Articolo', 1 + i % 9, 5, "
+                           "10 + i % 7, 22, 12 + i % 5 FROM k;")
                 .arg(s.articles),
         QStringLiteral("INSERT INTO banche (Codice, [Ragione sociale]) VALUES ('B1', 'Banca Uno'), "
                        "('B2', 'Banca Due'), ('B3', 'Banca Tre'), ('B4', 'Banca Quattro');"),
@@ -76,6 +81,21 @@ bool makeLargeDatabase(const QString& path, const LargeSizes& s)
                            "CASE i % 4 WHEN 0 THEN '(Cod. B1) Banca Uno' WHEN 1 THEN '(Cod. B2) Banca Due' "
                            "WHEN 2 THEN '(Cod. B3) Banca Tre' ELSE '(Cod. B4) Banca Quattro' END, 'Banca', '', "
                            "'Voce ' || (i % 60) FROM k;"),
+        numbers(s.members) +
+            QStringLiteral("INSERT INTO Soci (Codice, Cognome, Nome, [fino al], tesserato) SELECT "
+                           "'SO' || substr('00000' || i, -6), 'Socio ' || i, 'Nome ' || i, "
+                           "date('2015-01-01', '+' || (i % 4000) || ' days'), CASE WHEN i % 3 = 0 THEN '0' "
+                           "ELSE '1' END FROM k;"),
+        numbers(s.events) +
+            QStringLiteral("INSERT INTO CalendarioEventi (Descrizione, Luogo, [Data inizio], [Data fine]) SELECT "
+                           "'Evento ' || i, 'Sede', date('2015-01-01', '+' || ((i * 37) % 3650) || ' days'), "
+                           "date('2015-01-01', '+' || ((i * 37) % 3650) || ' days') FROM k;"),
+        numbers(s.events * s.participants) +
+            QStringLiteral("INSERT INTO EventiSoci (IDE, Codice, Cognome, Nome, Presente) SELECT "
+                           "1 + (i - 1) / %1, 'SO' || substr('00000' || ((i * 7919) % %2), -6), "
+                           "'Socio ' || ((i * 7919) % %2), 'Nome', CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END FROM k;")
+                .arg(s.participants)
+                .arg(s.members),
         QStringLiteral("COMMIT;"),
     };
     bool ok = true;
@@ -83,6 +103,52 @@ bool makeLargeDatabase(const QString& path, const LargeSizes& s)
         ok = ok && exec(db, sql);
     sqlite3_close(db);
     return ok;
+}
+
+QString cacheFolder()
+{
+    const QString env = qEnvironmentVariable("BRONTESA_BENCH_CACHE");
+    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/brontesa-bench") : env;
+}
+
+QString largeDatabase(int scale)
+{
+    const QString path = cacheFolder() + QStringLiteral("/tessaro-%1x.db").arg(scale);
+    if (QFile::exists(path))
+        return path;
+    QDir().mkpath(cacheFolder());
+    const double needGb = 0.5 * scale;
+    if (QStorageInfo(cacheFolder()).bytesAvailable() < qint64(needGb * 1e9 * 2.5)) {
+        std::printf("(%dx database skipped: not enough free disk)\n", scale);
+        return {};
+    }
+    // Made under another name and renamed whole: an interrupted run leaves
+    // no half-made database to be taken for a whole one.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!copyDeliveredDatabase(partial))
+        return {};
+    std::printf("making the %dx database once in %s ...\n", scale, qPrintable(path));
+    std::fflush(stdout);
+    if (!makeLargeDatabase(partial, LargeSizes().times(scale)) || !QFile::rename(partial, path))
+        return {};
+    return path;
+}
+
+QString linkLargeDatabase(int scale, const QString& link)
+{
+    const QString cached = largeDatabase(scale);
+    if (cached.isEmpty())
+        return {};
+    QFile::remove(link);
+    QFile::link(cached, link);
+    QFile whole(cached);
+    if (whole.open(QIODevice::ReadOnly))
+        while (!whole.read(1 << 20).isEmpty()) {
+        }
+    Datovia::DataAccess da;
+    da.Connect();
+    return cached;
 }
 
 } // namespace bench

@@ -2,9 +2,11 @@
 // A busy laboratory's database, made the same way on every run: 100,000
 // customers, 20,000 articles, 50,000 documents with 500,000 lines,
 // 1,000,000 stock movements and 200,000 cash rows (four accounts of
-// 50,000 over ten years), written into a copy of the delivered database.
+// 50,000 over ten years), 20,000 members and 300 events of 60 participants,
+// written into a copy of the delivered database.
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QString>
 #include <cstdio>
 
@@ -17,6 +19,9 @@ struct LargeSizes {
     int linesPerDocument = 10;
     int movements = 1000000;
     int cashRows = 200000;
+    int members = 20000;
+    int events = 300; // over ten years
+    int participants = 60; // per event
 
     // scale times as many of everything (documents keep their lines).
     LargeSizes times(int scale) const
@@ -27,6 +32,8 @@ struct LargeSizes {
         s.documents *= scale;
         s.movements *= scale;
         s.cashRows *= scale;
+        s.members *= scale;
+        s.events *= scale;
         return s;
     }
 };
@@ -43,6 +50,21 @@ inline bool copyDeliveredDatabase(const QString& path)
 
 // Fills the database at path (the delivered empty one); false on error.
 bool makeLargeDatabase(const QString& path, const LargeSizes& sizes = {});
+
+// Where the large databases are kept between runs (BRONTESA_BENCH_CACHE,
+// default ~/.cache/brontesa-bench).
+QString cacheFolder();
+
+// The database of that scale, made once from the delivered one into the
+// cache folder; empty (and why on stdout) when the disk is short.
+QString largeDatabase(int scale);
+
+// The database of that scale linked at link (the program folder's
+// tessaro.db), its file read once into the system's cache, so that neither
+// a screen nor its bare statement finds on the disk what the other found
+// in memory, and the indexes this build adds to an older file made, all
+// untimed. Returns the cached file; empty as largeDatabase.
+QString linkLargeDatabase(int scale, const QString& link);
 
 // The first account's entry as the cash book lists it.
 inline const char* kBookAccount = "(Cod. B1) Banca Uno";

@@ -17,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -27,35 +25,6 @@ namespace {
 
 using bench::median;
 using bench::timed;
-
-QString cacheFolder()
-{
-    const QString env = qEnvironmentVariable("BRONTESA_BENCH_CACHE");
-    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/brontesa-bench") : env;
-}
-
-// The database of that scale, made once from the delivered one.
-QString largeDatabase(const QString& delivered, int scale)
-{
-    const QString path = cacheFolder() + QStringLiteral("/tessaro-%1x.db").arg(scale);
-    if (QFile::exists(path))
-        return path;
-    QDir().mkpath(cacheFolder());
-    const double needGb = 0.5 * scale;
-    if (QStorageInfo(cacheFolder()).bytesAvailable() < qint64(needGb * 1e9 * 2.5)) {
-        std::printf("(%dx database skipped: not enough free disk)\n", scale);
-        return {};
-    }
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    QFile::copy(delivered, partial);
-    const bench::LargeSizes s = bench::LargeSizes().times(scale);
-    std::printf("making the %dx database once in %s ...\n", scale, qPrintable(path));
-    std::fflush(stdout);
-    if (!bench::makeLargeDatabase(partial, s) || !QFile::rename(partial, path))
-        return {};
-    return path;
-}
 
 double bareOpen(const QString& path)
 {
@@ -139,7 +108,7 @@ int main(int argc, char** argv)
     double emptyStart = 0;
     start("delivered empty database", empty, dir.path(), emptyStart);
     for (int scale : {1, 10}) {
-        const QString large = largeDatabase(empty, scale);
+        const QString large = bench::largeDatabase(scale);
         if (!large.isEmpty())
             start(scale == 1 ? "busy laboratory (1x)" : "ten times that (10x)", large, dir.path(), emptyStart);
     }

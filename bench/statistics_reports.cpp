@@ -1,9 +1,18 @@
-// The statistics screens on a year of a busy laboratory: 100,000 documents
-// for 5,000 customers, 2,000 articles with 1,000,000 stock movements, and
-// the association's members and events. Each statistic is run through its
-// screen (run button to finished report and chart) beside the bare
-// aggregate query it rests on, stepped by SQLite alone; the ratio of the
-// two is printed. The data are the same on every run.
+// The statistics screens over ten years of a busy laboratory (1x) and of
+// ten times that (10x): the large databases of LargeDatabase.h, made once
+// and kept in the cache folder. Each statistic is run through its screen,
+// from the click on its run button to the report written, the chart laid
+// out and the window painted, beside a plain scan of the same rows by bare
+// SQLite: the statistic's grouping read with no index, stepped to its end
+// on a connection of its own. Runs alternate, screen then scan, so that a
+// load on the machine weighs on both alike; medians of BENCH_RUNS (3).
+// BENCH_ONLY=<text> runs only the statistics whose name holds it.
+// The goal: each screen within 2x its plain scan.
+// Arguments: the scales to run (default 1 10; 10 only when its database
+// is there or the disk has room for it).
+#include "bench/LargeDatabase.h"
+#include "bench/Timing.h"
+
 #include "platform/Chart.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -15,12 +24,11 @@
 #include "statistics/customers/CustomerSales.h"
 #include "statistics/turnover/Turnover.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -30,207 +38,127 @@ using namespace BRT2Statistiche;
 
 namespace {
 
-constexpr int kDocuments = 100000;
-constexpr int kCustomers = 5000;
-constexpr int kArticles = 2000;
-constexpr int kMovements = 1000000;
-constexpr int kMembers = 20000;
-constexpr int kEvents = 300;
-constexpr int kParticipants = 60;
-constexpr int kRuns = 5;
+const int kRuns = std::max(1, qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3);
+const QDate kFrom(2015, 1, 1), kTo(2024, 12, 31);
+int g_notMet = 0;
 
-// A small linear congruential generator: the same data on every machine.
-struct Lcg {
-    quint64 state = 20241214;
-    quint32 next()
-    {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return quint32(state >> 33);
-    }
-    int below(int n) { return int(next() % quint32(n)); }
-};
-
-sqlite3* open(const QString& path)
+// The plain scan: the statement stepped to its end on a connection of its
+// own, with the memory map and cache the suite's connections have.
+double scan(const QString& path, const QByteArray& sql)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    return db;
-}
-
-void exec(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", err, sql);
-        std::exit(1);
-    }
-}
-
-bool hasTable(sqlite3* db, const char* name)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select 1 from sqlite_master where type = 'table' and name = ? collate nocase", -1, &st,
-                       nullptr);
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return found;
-}
-
-QString day(Lcg& rng)
-{
-    return QDate(2024, 1, 1).addDays(rng.below(366)).toString(Qt::ISODate);
-}
-
-void insertRows(sqlite3* db, const char* sql, int count, const std::function<void(sqlite3_stmt*, int)>& bind)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    for (int i = 0; i < count; ++i) {
-        bind(st, i);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-}
-
-void bindText(sqlite3_stmt* st, int column, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
-
-bool fill(const QString& path)
-{
-    sqlite3* db = open(path);
-    Lcg rng;
-    exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
-    insertRows(db, "insert into clienti (Codice, [Ragione sociale]) values (?, ?)", kCustomers,
-               [](sqlite3_stmt* st, int i) {
-                   bindText(st, 1, QStringLiteral("CL%1").arg(i + 1, 5, 10, QLatin1Char('0')));
-                   bindText(st, 2, QStringLiteral("Cliente numero %1 di prova").arg(i + 1));
-               });
-    const char* types[] = {"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale"};
-    insertRows(db, "insert into fatture (data, [Tipo di documento], CodCliente, totale) values (?, ?, ?, ?)",
-               kDocuments, [&](sqlite3_stmt* st, int) {
-                   bindText(st, 1, day(rng));
-                   sqlite3_bind_text(st, 2, types[rng.below(5)], -1, SQLITE_STATIC);
-                   bindText(st, 3, QStringLiteral("CL%1").arg(rng.below(kCustomers) + 1, 5, 10, QLatin1Char('0')));
-                   sqlite3_bind_double(st, 4, rng.below(500000) / 100.0);
-               });
-    insertRows(db, "insert into articoli (Codice, Descrizione) values (?, ?)", kArticles, [](sqlite3_stmt* st, int i) {
-        bindText(st, 1, QStringLiteral("ART%1").arg(i + 1, 5, 10, QLatin1Char('0')));
-        bindText(st, 2, QStringLiteral("Articolo di prova %1").arg(i + 1));
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
+    const double ms = bench::clockOnly([&] {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "scan: %s\n", sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                sqlite3_column_text(st, c);
+        sqlite3_finalize(st);
     });
-    insertRows(db,
-               "insert into MagazzinoC (data, causale, codice, [quantità], imponibile, [codice listino]) "
-               "values (?, ?, ?, ?, ?, ?)",
-               kMovements, [&](sqlite3_stmt* st, int) {
-                   bindText(st, 1, day(rng));
-                   const bool load = rng.below(2) == 0;
-                   bindText(st, 2, load ? QStringLiteral("(Carico) Acquisto") : QStringLiteral("(Scarico) Vendita"));
-                   bindText(st, 3, QStringLiteral("ART%1").arg(rng.below(kArticles) + 1, 5, 10, QLatin1Char('0')));
-                   sqlite3_bind_int(st, 4, 1 + rng.below(20));
-                   sqlite3_bind_double(st, 5, rng.below(10000) / 100.0);
-                   sqlite3_bind_double(st, 6, rng.below(20000) / 100.0);
-               });
-    insertRows(db, "insert into Soci (Cognome, [fino al], tesserato) values (?, ?, ?)", kMembers,
-               [&](sqlite3_stmt* st, int i) {
-                   bindText(st, 1, QStringLiteral("Socio %1").arg(i));
-                   bindText(st, 2, QDate(2023, 1, 1).addDays(rng.below(1100)).toString(Qt::ISODate));
-                   sqlite3_bind_text(st, 3, rng.below(3) ? "1" : "0", -1, SQLITE_STATIC);
-               });
-    const bool events = hasTable(db, "CalendarioEventi") && hasTable(db, "EventiSoci");
-    if (events) {
-        insertRows(db, "insert into CalendarioEventi (Descrizione, Luogo, [Data inizio], [Data fine]) values (?, ?, ?, ?)",
-                   kEvents, [&](sqlite3_stmt* st, int i) {
-                       const QString d = day(rng);
-                       bindText(st, 1, QStringLiteral("Evento %1").arg(i + 1));
-                       bindText(st, 2, QStringLiteral("Sede"));
-                       bindText(st, 3, d);
-                       bindText(st, 4, d);
-                   });
-        insertRows(db, "insert into EventiSoci (IDE, Cognome, Nome, Presente) values (?, ?, ?, ?)",
-                   kEvents * kParticipants, [&](sqlite3_stmt* st, int i) {
-                       sqlite3_bind_int(st, 1, i / kParticipants + 1);
-                       bindText(st, 2, QStringLiteral("Socio %1").arg(rng.below(kMembers)));
-                       bindText(st, 3, QStringLiteral("Nome"));
-                       sqlite3_bind_int(st, 4, rng.below(3) ? 1 : 0);
-                   });
-    }
-    exec(db, "COMMIT; ANALYZE");
     sqlite3_close(db);
-    return events;
+    return ms;
 }
 
-// One statistic against its bare query, run in turns so that a load on
-// the machine weighs on both alike; the medians of kRuns, in milliseconds.
-struct Timing {
-    double screen = 0, query = 0;
-};
-
-// A step's time; a step of a few milliseconds is repeated for 50 ms at
-// least and its mean taken, so that the clock's grain does not weigh.
-double elapsed(const std::function<void()>& step)
+void press(QWidget* screen, const char* button)
 {
-    QElapsedTimer t;
-    t.start();
-    int times = 0;
-    do {
-        step();
-        ++times;
-    } while (t.nsecsElapsed() < 50'000'000);
-    return t.nsecsElapsed() / 1e6 / times;
+    screen->findChild<QAbstractButton*>(QLatin1String(button))->click();
 }
 
-// The bare query on a connection of its own, as each run of a screen
-// opens one (with the memory map and cache the suite's connections have),
-// stepped to its end.
-void bare(const QString& path, const char* sql)
+void measure(const char* what, StatisticsScreen* s, const char* button, const QString& path, const QByteArray& sql)
 {
-    sqlite3* db = open(path);
-    exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-}
-
-// A run as the user sees it: the report written and the chart laid out.
-Timing measure(StatisticsScreen* s, const std::function<void()>& run, const QString& path, const char* sql)
-{
-    std::vector<double> screen, query;
+    if (qEnvironmentVariableIsSet("BENCH_ONLY") && !QString::fromLatin1(what).contains(qEnvironmentVariable("BENCH_ONLY")))
+        return;
+    std::vector<double> screenRuns, scanRuns;
     for (int i = 0; i < kRuns; ++i) {
-        screen.push_back(elapsed([&] {
-            run();
-            if (s->chart())
-                s->chart()->axisLabels();
-        }));
-        query.push_back(elapsed([&] { bare(path, sql); }));
+        screenRuns.push_back(bench::timed(
+            [&] {
+                press(s, button);
+                if (s->chart())
+                    s->chart()->axisLabels();
+            },
+            s));
+        scanRuns.push_back(scan(path, sql));
     }
-    std::sort(screen.begin(), screen.end());
-    std::sort(query.begin(), query.end());
-    return {screen[screen.size() / 2], query[query.size() / 2]};
+    const double ms = bench::median(screenRuns), bare = bench::median(scanRuns);
+    const bool met = ms <= 2 * bare;
+    g_notMet += met ? 0 : 1;
+    std::printf("  %-34s %10.1f ms   plain scan %9.1f ms   ratio %5.2f   goal <= 2x: %s\n", what, ms, bare,
+                ms / bare, met ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+template <class T>
+T* open(const QString& name)
+{
+    auto* s = static_cast<T*>(screen(name));
+    s->resize(1024, 768);
+    s->show();
+    bench::settle(s);
+    return s;
 }
 
 void setPeriod(StatisticsScreen* s)
 {
-    s->findChild<DTPicker*>(QStringLiteral("DTPicker1"))->setDate(QDate(2024, 1, 1));
-    s->findChild<DTPicker*>(QStringLiteral("DTPicker2"))->setDate(QDate(2024, 12, 31));
+    s->findChild<DTPicker*>(QStringLiteral("DTPicker1"))->setDate(kFrom);
+    s->findChild<DTPicker*>(QStringLiteral("DTPicker2"))->setDate(kTo);
 }
 
-void row(const char* name, const Timing& t)
+void run(int scale, const QString& folder)
 {
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", name, t.screen, t.query, t.screen / t.query);
-    std::fflush(stdout);
+    const QString cached = bench::linkLargeDatabase(scale, QDir(folder).filePath(QStringLiteral("tessaro.db")));
+    if (cached.isEmpty())
+        return;
+    const bench::LargeSizes sizes = bench::LargeSizes().times(scale);
+    std::printf("%dx: %d documents, %d articles, %d stock movements, %d members, %d events; ten years "
+                "(%s to %s); medians of %d\n",
+                scale, sizes.documents, sizes.articles, sizes.movements, sizes.members, sizes.events,
+                qPrintable(kFrom.toString(Qt::ISODate)), qPrintable(kTo.toString(Qt::ISODate)), kRuns);
+    const QByteArray period = " data >= '2015-01-01' and data < '2025-01-01' ";
+    {
+        // A year is the most this screen takes: the last one.
+        auto* s = open<FFatturato>(QStringLiteral("FFatturato"));
+        auto* years = s->findChild<FCombo*>(QStringLiteral("Combo1"));
+        years->setListIndex(2024 - 1980);
+        measure("turnover (the year 2024)", s, "Command1", cached,
+                "select substr(data, 6, 2), sum(totale) from fatture not indexed where data >= '2024-01-01' and "
+                "data < '2025-01-01' group by 1");
+    }
+    for (const auto& [name, label, cause, price] :
+         {std::tuple{"FAcquisti", "purchases per article", "(Carico)%", "imponibile"},
+          std::tuple{"FVendite", "sales per article", "(Scarico)%", "[codice listino]"}}) {
+        auto* s = open<PeriodStatistics>(QLatin1String(name));
+        setPeriod(s);
+        measure(label, s, "Command1", cached,
+                "select codice, sum([quantità]), sum([quantità] * " + QByteArray(price) +
+                    ") from magazzinoc not indexed where causale like '" + cause + "' and" + period +
+                    "group by codice");
+    }
+    {
+        auto* s = open<PeriodStatistics>(QStringLiteral("FClienti"));
+        setPeriod(s);
+        measure("sales per customer", s, "Command1", cached,
+                "select codcliente, count(*), sum(totale) from fatture not indexed where" + period +
+                    "group by codcliente");
+    }
+    {
+        auto* s = open<FTei>(QStringLiteral("FTei"));
+        measure("members", s, "Command1", cached,
+                "select count(case when [fino al] >= '2024-12-14' then 1 end), count(case when [fino al] < "
+                "'2024-12-14' then 1 end), count(case when tesserato = '1' then 1 end), count(case when "
+                "tesserato <> '1' then 1 end) from soci");
+    }
+    {
+        auto* s = open<FEventi>(QStringLiteral("FEventi"));
+        press(s, "FCommand3"); // every event: ten years of them
+        measure("event attendance (every event)", s, "FCommand1", cached,
+                "select IDE, count(*), count(case when Presente <> 0 then 1 end) from eventisoci not indexed "
+                "group by IDE");
+    }
+    resetScreens();
+    std::printf("\n");
 }
 
 } // namespace
@@ -241,63 +169,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("settings"));
-    const QString db = QDir(folder.path()).filePath(QStringLiteral("tessaro.db"));
-    if (!QFile::copy(QStringLiteral(BRONTESA_DELIVERED_DATABASE), db)) {
-        std::fprintf(stderr, "no delivered database at %s\n", BRONTESA_DELIVERED_DATABASE);
-        return 1;
-    }
     qputenv("BRONTESA_PROGRAM_DIR", folder.path().toLocal8Bit());
     plat::setSettingsFolder(QDir(folder.path()).filePath(QStringLiteral("settings")));
-
-    QElapsedTimer t;
-    t.start();
-    const bool events = fill(db);
-    std::printf("data: %d documents, %d customers, %d articles, %d stock movements, %d members%s (%.1f s)\n\n",
-                kDocuments, kCustomers, kArticles, kMovements, kMembers,
-                events ? ", 300 events of 60 participants" : "", t.elapsed() / 1000.0);
-    std::printf("%-28s %10s %10s %8s\n", "statistic (median of 5)", "screen ms", "query ms", "ratio");
-
-    {
-        auto* s = static_cast<FFatturato*>(screen(QStringLiteral("FFatturato")));
-        auto* years = s->findChild<FCombo*>(QStringLiteral("Combo1"));
-        years->setListIndex(2024 - 1980);
-        row("turnover (year)", measure(s, [&] { s->Command1_Click(); }, db,
-                                       "select substr(data, 6, 2), sum(totale) from fatture where data >= "
-                                       "'2024-01-01' and data < '2025-01-01' group by 1"));
-    }
-    for (const auto& [name, label, cause, price] :
-         {std::tuple{"FAcquisti", "purchases per article", "(Carico)%", "imponibile"},
-          std::tuple{"FVendite", "sales per article", "(Scarico)%", "[codice listino]"}}) {
-        auto* s = static_cast<PeriodStatistics*>(screen(QLatin1String(name)));
-        setPeriod(s);
-        const QByteArray sql = QStringLiteral("select codice, sum([quantità]), sum([quantità] * %1) from magazzinoc "
-                                              "where causale like '%2' and data >= '2024-01-01' and "
-                                              "data < '2025-01-01' group by codice")
-                                   .arg(QLatin1String(price), QLatin1String(cause))
-                                   .toUtf8();
-        row(label, measure(s, [&] { s->Command1_Click(); }, db, sql.constData()));
-    }
-    {
-        auto* s = static_cast<PeriodStatistics*>(screen(QStringLiteral("FClienti")));
-        setPeriod(s);
-        row("sales per customer", measure(s, [&] { s->Command1_Click(); }, db,
-                                          "select codcliente, count(*), sum(totale) from fatture where data >= "
-                                          "'2024-01-01' and data < '2025-01-01' group by codcliente"));
-    }
-    {
-        auto* s = static_cast<FTei*>(screen(QStringLiteral("FTei")));
-        row("members", measure(s, [&] { s->Command1_Click(); }, db, "select count(case when [fino al] >= '2024-12-14' then 1 end), "
-                     "count(case when [fino al] < '2024-12-14' then 1 end), "
-                     "count(case when tesserato = '1' then 1 end), count(case when tesserato <> '1' then 1 end) "
-                     "from soci"));
-    }
-    if (events) {
-        auto* s = static_cast<FEventi*>(screen(QStringLiteral("FEventi")));
-        s->FCommand3_Click();
-        row("event attendance (all)",
-            measure(s, [&] { s->FCommand1_Click(); }, db,
-                    "select IDE, count(*), count(case when Presente <> 0 then 1 end) from eventisoci group by IDE"));
-    }
-    resetScreens();
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
+                QDir(folder.path()).filePath(QStringLiteral("tmp.db")));
+    std::vector<int> scales;
+    for (int i = 1; i < argc; ++i)
+        scales.push_back(std::max(1, QString::fromLocal8Bit(argv[i]).toInt()));
+    if (scales.empty())
+        scales = {1, 10};
+    for (int scale : scales)
+        run(scale, folder.path());
+    std::printf(g_notMet ? "%d statistic(s) NOT within 2x their plain scan\n" : "every statistic within 2x its plain scan\n",
+                g_notMet);
     return 0;
 }

@@ -1,22 +1,21 @@
 // The suite's lists and totals on a busy laboratory's database: for each
-// screen the time to open and show its first page, to turn a page and to
-// come back from the card, and each total, beside the bare SQLite
+// screen the time to open and show its first page (the first open after
+// start-up, on a new connection, and the opens after it), to turn a page
+// and to come back from the card, and each total, beside the bare SQLite
 // statements for the same rows in the same run (a LIMIT 500 page, the
 // aggregate of a total). A page turn is set beside the same pages the
 // screen turns to, each read once after the first on one connection: a
 // page read again is found in the connection's cache and would be no
 // measure of a page the user has not seen yet. Each run of a step on a
 // screen is followed by a run of its bare statements: both meet the
-// machine, its caches and its load, in the same state, and the ratio holds
-// steady while the machine does not. Every total is checked against its
-// aggregate: a difference fails the run. Every time includes processing
-// the events that lay out the screen and painting what changed on it; each
-// line shows its ratio to the bare statement, and the goal is judged on
-// that ratio alone. Medians of 7 runs. An argument 10 runs on ten times
-// the data (the databases made once by host_start and kept in its cache
-// folder). Beside each register, what drawing its page and its whole
-// screen once costs with nothing read: the least an open, a turn or a
-// return can take.
+// machine, its caches and its load, in the same state. Every total is
+// checked against its aggregate: a difference fails the run. Every time
+// includes processing the events that lay out the screen and painting
+// what changed on it. A step's floor is its bare statements plus one
+// paint of what it shows (the list page for a turn, the whole screen
+// otherwise), drawn with nothing read: the goal is within twice that
+// floor. Medians of 7 runs. An argument 10 runs on ten times the data
+// (the databases made once and kept in the cache folder).
 // BENCH_ONLY=<text> measures only the registers whose title holds it;
 // BENCH_RUNS=<n> takes the median of n runs instead of 7.
 #include "bench/Bare.h"
@@ -250,11 +249,14 @@ void scrollToEnd(plat::ListView* list)
     QCoreApplication::processEvents();
 }
 
+// A step against its floor: its bare statements plus one paint of what it
+// shows (the list page, or the whole screen), the least it can take. The
+// goal: within twice that floor.
 struct Line {
     const char* what;
     double ms;
     double bareMs;
-    double limitFactor; // the goal: within limitFactor × bare
+    double paintMs;
 };
 
 bool printLines(const char* screen, const std::vector<Line>& lines, const QString& note = {})
@@ -262,13 +264,31 @@ bool printLines(const char* screen, const std::vector<Line>& lines, const QStrin
     std::printf("%s%s\n", screen, note.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + note + QLatin1Char(')')));
     bool met = true;
     for (const Line& l : lines) {
-        const double ratio = l.bareMs > 0 ? l.ms / l.bareMs : 0;
-        const bool ok = ratio <= l.limitFactor;
+        const double floor = l.bareMs + l.paintMs;
+        const double ratio = floor > 0 ? l.ms / floor : 0;
+        const bool ok = ratio <= 2;
         met = met && ok;
-        std::printf("  %-28s %9.2f ms   bare %8.2f ms   ratio %6.2f   goal <= %.0fx bare: %s\n", l.what, l.ms,
-                    l.bareMs, ratio, l.limitFactor, ok ? "met" : "NOT MET");
+        std::printf("  %-30s %9.2f ms   bare %8.2f + paint %6.2f = floor %8.2f ms   ratio %5.2f   goal <= 2x "
+                    "floor: %s\n",
+                    l.what, l.ms, l.bareMs, l.paintMs, floor, ratio, ok ? "met" : "NOT MET");
     }
+    std::fflush(stdout);
     return met;
+}
+
+// What drawing a screen costs with nothing read: its list page painted
+// again, and the whole screen.
+struct Paints {
+    double page = 0, screen = 0;
+};
+
+Paints paintsOf(QWidget* screen, plat::ListView* list)
+{
+    bench::settle(screen);
+    Paints p;
+    p.page = list ? medianOf([&] { list->viewport()->update(); }) : 0;
+    p.screen = medianOf([&] { (void)screen->grab(); });
+    return p;
 }
 
 void checkTotal(const char* what, const QString& shown, const QString& expected)
@@ -303,6 +323,13 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     // read once after the first (a page read again is found in the
     // connection's cache and would be no measure of a page the user has
     // not seen yet).
+    // Beside the first open, the page read first on a new connection, as
+    // the screen's first connection reads it.
+    double firstBare = 0;
+    {
+        BareConnection fresh;
+        firstBare = fresh.read(firstPage);
+    }
     BareConnection bareDb;
     bareDb.untimed(firstPage);
     QWidget* screen = nullptr;
@@ -328,23 +355,16 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     // The least any of them can take: drawing what the user sees again,
     // nothing read or changed (the list shown).
     selectTab(screen, 1);
-    bench::settle(screen);
-    const double paintList = list ? medianOf([&] { list->viewport()->update(); }) : 0;
-    const double paintScreen = medianOf([&] { (void)screen->grab(); });
+    const Paints paint = paintsOf(screen, list);
     const double fill = listFill(firstPage + QStringLiteral(" offset 500"));
     printLines(title,
-               {{"open, first page", open.ms, open.bareMs, 5},
-                {"turn a page", turn.ms, turn.bareMs, 3},
-                {"return from the card", ret.ms, ret.bareMs, 3}},
+               {{"first open after start-up", open.first, firstBare, paint.screen},
+                {"open, first page", open.ms, open.bareMs, paint.screen},
+                {"turn a page", turn.ms, turn.bareMs, paint.page},
+                {"return from the card", ret.ms, ret.bareMs, paint.screen}},
                QStringLiteral("%1 rows shown").arg(list ? list->itemCount() : -1));
     std::printf("  the list control alone, 500 rows:   %6.2f ms (paid by every page shown, by no bare statement)\n",
                 fill);
-    std::printf("  the first of the opens:             %6.2f ms (on a new connection: its page cache cold)\n",
-                open.first);
-    std::printf("  drawing the page again, nothing read: %6.2f ms (%.1fx the bare page)\n", paintList,
-                paintList / turn.bareMs);
-    std::printf("  drawing the screen again, nothing read: %4.2f ms (%.1fx the bare first page)\n", paintScreen,
-                paintScreen / open.bareMs);
     closeScreen(screen);
 }
 
@@ -367,26 +387,9 @@ int main(int argc, char** argv)
     made.start();
     const int scale = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1;
     const bench::LargeSizes sizes = bench::LargeSizes().times(scale);
-    // The database host_start made once, when there is one.
-    const QString cacheDir = qEnvironmentVariable("BRONTESA_BENCH_CACHE");
-    const QString cached = (cacheDir.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/brontesa-bench") : cacheDir) +
-                           QStringLiteral("/tessaro-%1x.db").arg(scale);
-    if (QFile::exists(cached)) {
-        QFile::remove(g_db);
-        QFile::link(cached, g_db);
-    } else if (scale != 1 || !bench::makeLargeDatabase(g_db, sizes)) {
-        std::fprintf(stderr, "no %dx database: run host_start first\n", scale);
-        return 1;
-    }
-    // The whole file read once into the system's file cache: a screen reads
-    // a new page before its bare statement does, and neither should find it
-    // on the disk where the other found it in memory.
-    {
-        QFile whole(g_db);
-        if (whole.open(QIODevice::ReadOnly))
-            while (!whole.read(1 << 20).isEmpty()) {
-            }
-    }
+    // The large database of that scale, made once and kept.
+    if (bench::linkLargeDatabase(scale, g_db).isEmpty())
+        return scale > 1 ? 0 : 1; // a larger one is left out on a short disk
     std::printf("database: %d customers, %d articles, %d documents with %d lines, %d stock movements, %d cash rows "
                 "(made in %.1f s); medians of %d runs\n\n",
                 sizes.customers, sizes.articles, sizes.documents, sizes.documents * sizes.linesPerDocument,
@@ -502,10 +505,11 @@ int main(int argc, char** argv)
                 emit list->itemClick(4);
             },
             [&](int) { return QStringList{QStringLiteral("select * from articoli where ID=4")}; });
+        const Paints paint = paintsOf(screen, list);
         printLines("Inventory (BRT2Base.Inventario)",
-                   {{"open, first page and total", open.ms, open.bareMs, 5},
-                    {"next page (scrolled to end)", turn.ms, turn.bareMs, 3},
-                    {"article's card (row click)", card.ms, card.bareMs, 3}},
+                   {{"open, first page and total", open.ms, open.bareMs, paint.screen},
+                    {"next page (scrolled to end)", turn.ms, turn.bareMs, paint.page},
+                    {"article's card (row click)", card.ms, card.bareMs, paint.screen}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         checkTotal("value", textOf(screen, "Label5"),
                    QStringLiteral("Totale valore magazzino €: ") +
@@ -543,9 +547,10 @@ int main(int argc, char** argv)
         const Paired turn = paired(bareDb, [&] { scrollToEnd(list); }, [&](int i) {
             return QStringList{listSql + QStringLiteral(" limit 500 offset %1").arg(500 * (i + 1))};
         });
+        const Paints paint = paintsOf(screen, list);
         printLines("Cash book (BRT2Funzioni.LibroCassa), ten years of one account",
-                   {{"book: first page and totals", book.ms, book.bareMs, 5},
-                    {"next page (scrolled to end)", turn.ms, turn.bareMs, 3}},
+                   {{"book: first page and totals", book.ms, book.bareMs, paint.screen},
+                    {"next page (scrolled to end)", turn.ms, turn.bareMs, paint.page}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
         // Money to its four decimals, as the book shows it.
@@ -562,8 +567,13 @@ int main(int argc, char** argv)
         QWidget* screen = openModule(QStringLiteral("BRT2Funzioni.Bilancio"));
         child<DTPicker>(screen, "Dal")->setDate(QDate(2015, 1, 1));
         auto* to = child<DTPicker>(screen, "Al");
+        // A side's page as the screen reads ten years: the dates checked
+        // on the way through the items (the "+" it writes).
         const auto side = [&](const char* which) {
-            return QStringLiteral("Select [Data], bilancio,Importo") + where.arg(QLatin1String(which)) +
+            return QStringLiteral("Select [Data], bilancio,Importo") +
+                   QString(where).replace(QStringLiteral("where data >="), QStringLiteral("where +data >="))
+                       .replace(QStringLiteral("and data <"), QStringLiteral("and +data <"))
+                       .arg(QLatin1String(which)) +
                    QStringLiteral(" order by bilancio, ID limit 500");
         };
         BareConnection bareDb;
@@ -585,9 +595,10 @@ int main(int argc, char** argv)
         const Paired turn = paired(bareDb, [&] { scrollToEnd(income); }, [&](int i) {
             return QStringList{side("Entrata") + QStringLiteral(" offset %1").arg(500 * (i + 1))};
         });
+        const Paints paint = paintsOf(screen, income);
         printLines("Budget statement (BRT2Funzioni.Bilancio), ten years",
-                   {{"period: both sides, totals", period.ms, period.bareMs, 5},
-                    {"next income page (scrolled)", turn.ms, turn.bareMs, 3}},
+                   {{"period: both sides, totals", period.ms, period.bareMs, paint.screen},
+                    {"next income page (scrolled)", turn.ms, turn.bareMs, paint.page}},
                    QStringLiteral("%1 income rows fetched").arg(income->itemCount()));
         checkTotal("in", textOf(screen, "TxtEntrate"),
                    plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Entrata")))));

@@ -5,6 +5,7 @@
 #include "framework/SchemaIndexes.h"
 #include "framework/TextColumns.h"
 #include "platform/Dialogs.h"
+#include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
@@ -20,6 +21,25 @@ namespace detail {
 
 int g_busyTimeoutMs = 5000;
 
+namespace {
+
+// A statement that runs while the user waits lets its window paint, tells
+// it how many rows it has walked, and ends (interrupted, its changes
+// undone) once the user stops the work.
+int keepGoing(void* connection)
+{
+    if (!plat::LongWork::current())
+        return 0;
+    auto* db = static_cast<sqlite3*>(connection);
+    qint64 walked = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st))
+            walked += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    return plat::LongWork::keepGoing(walked) ? 0 : 1;
+}
+
+} // namespace
+
 sqlite3* openFile(const QString& path, bool jet)
 {
     sqlite3* db = nullptr;
@@ -33,6 +53,7 @@ sqlite3* openFile(const QString& path, bool jet)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, g_busyTimeoutMs);
+    sqlite3_progress_handler(db, 1000, keepGoing, db);
     // Reading the header now refuses a file that is not a database.
     if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);

@@ -3,6 +3,7 @@
 #include "framework/Datovia.h"
 #include "framework/JetSql.h"
 #include "platform/Italian.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -144,9 +145,13 @@ bool DataAccess::Private::statement(const QByteArray& sql, const Missing* missin
     if (rc == SQLITE_OK)
         return true;
     const QString error = lastErrorText(db);
+    // Work the user stopped is undone without a word: he asked for it.
+    const bool stopped = (rc & 0xff) == SQLITE_INTERRUPT && plat::LongWork::current() &&
+                         plat::LongWork::current()->stopped();
     changed = 0;
     fail(own);
-    plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+    if (!stopped)
+        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
     return false;
 }
 

@@ -231,17 +231,25 @@ void TChart::refresh()
     m_axisY->applyNiceNumbers();
     // The chart's numbers are Italian (localised): whole values with
     // thousands grouped, others with two decimals.
-    m_axisY->setLabelFormat(wholeValues() && high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    // Whether every value is whole is asked once: asked for each mark, a
+    // chart of many points took the square of their number.
+    const bool whole = wholeValues();
+    m_axisY->setLabelFormat(whole && high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
 
+    // A mark for every point that has room for one, as for the labels:
+    // marks closer than they can be read would only cover each other, and
+    // drawing tens of thousands of them froze the window.
     qDeleteAll(m_markItems);
     m_markItems.clear();
-    for (const Point& p : m_points) {
-        auto* item = new QGraphicsSimpleTextItem(markText(p.value), m_chart);
+    m_markPoints.clear();
+    for (qsizetype i = 0; i < n; i += step) {
+        auto* item = new QGraphicsSimpleTextItem(markText(m_points[i].value, whole), m_chart);
         item->setFont(m_marksFont);
         item->setBrush(Qt::black);
         item->setZValue(10);
         item->setVisible(m_marks);
         m_markItems << item;
+        m_markPoints << int(i);
     }
     placeMarks();
 }
@@ -254,9 +262,9 @@ bool TChart::wholeValues() const
     return true;
 }
 
-QString TChart::markText(double value) const
+QString TChart::markText(double value, bool whole) const
 {
-    return plat::formatNumber(value, wholeValues() ? QStringLiteral("#,0") : QStringLiteral("#,0.00"));
+    return plat::formatNumber(value, whole ? QStringLiteral("#,0") : QStringLiteral("#,0.00"));
 }
 
 QRectF TChart::markerRect(int point)
@@ -283,12 +291,12 @@ QRectF TChart::plotArea()
 void TChart::placeMarks()
 {
     // Points added since the last refresh get new marks there.
-    if (m_dirty || m_markItems.size() != m_points.size())
+    if (m_dirty || m_markPoints.value(m_markPoints.size() - 1, -1) >= m_points.size())
         return;
     const QRectF plot = m_chart->plotArea();
     for (int i = 0; i < m_markItems.size(); ++i) {
         QGraphicsSimpleTextItem* item = m_markItems[i];
-        const QRectF marker = markerRect(i);
+        const QRectF marker = markerRect(m_markPoints[i]);
         const QSizeF size = item->boundingRect().size();
         double x = marker.center().x() - size.width() / 2;
         x = std::max(plot.left() + 1, std::min(x, plot.right() - 1 - size.width()));

@@ -117,7 +117,7 @@ private:
     void placeMarks();
     // Lays the chart out at its size (never under 200 x 120) and returns it.
     QSize laidOut();
-    QString markText(double value) const;
+    QString markText(double value, bool whole) const;
     bool wholeValues() const;
 
     QChartView* m_view = nullptr;
@@ -126,6 +126,7 @@ private:
     QValueAxis* m_axisY = nullptr;
     QCategoryAxis* m_axisX = nullptr;
     QList<QGraphicsSimpleTextItem*> m_markItems;
+    QList<int> m_markPoints; // the point each mark stands by
     QList<Point> m_points;
     bool m_dirty = false;
     bool m_scheduled = false;

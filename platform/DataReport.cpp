@@ -1,10 +1,12 @@
 #include "platform/DataReport.h"
+#include "platform/LongWork.h"
 #include "platform/Clock.h"
 
 #include "platform/ProgramFolder.h"
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <algorithm>
 #include <QLocale>
@@ -166,6 +168,13 @@ void DataReport::loadTmp(const QString& databasePath)
     QList<QStringList> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // Stopped by the user: the report gets no rows, and is not shown.
+        if (!LongWork::keepGoing()) {
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            setData(fields, {});
+            return;
+        }
         QStringList row;
         for (int i = 0; i < fields.size(); ++i) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -418,7 +427,11 @@ void DataReport::render(Printer& printer) const
     const QColor oldColor = printer.foreColor();
     printer.setScaleMode(vbTwips);
     const QList<ReportPageLayout> pages = layout(printer.height());
+    if (LongWork* work = LongWork::current())
+        work->setTotal(pages.size());
     for (int p = 0; p < pages.size(); ++p) {
+        if (LongWork* work = LongWork::current(); work && !work->progress(p))
+            break;
         if (p > 0)
             printer.newPage();
         for (const PlacedSection& placed : pages[p])
@@ -448,9 +461,18 @@ PrintDocument DataReport::document(const PageSetup& setup) const
     return doc;
 }
 
+// A long report is laid out while the active window shows the progress;
+// stopped there, nothing is shown.
 void DataReport::show(bool modal) const
 {
-    ReportPreview::present(document(), caption, QSizeF(windowWidth, windowHeight), modal);
+    PrintDocument doc;
+    {
+        LongWork work(QApplication::activeWindow(), QStringLiteral("Impaginazione in corso..."));
+        doc = document();
+        if (work.stopped())
+            return;
+    }
+    ReportPreview::present(doc, caption, QSizeF(windowWidth, windowHeight), modal);
 }
 
 } // namespace plat

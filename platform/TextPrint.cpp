@@ -1,6 +1,9 @@
 #include "platform/TextPrint.h"
 
+#include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
+
+#include <QApplication>
 
 #include <cmath>
 
@@ -43,8 +46,16 @@ QStringList fitTextLines(Printer& device, const QStringList& lines, double width
     return out;
 }
 
+// A long text shows its progress in the active window and can be stopped
+// there: then the job is dropped whole, no page of it printed, and that
+// is no failure to report.
 bool printTextBlocks(const QList<TextPrintBlock>& blocks, Printer& device)
 {
+    LongWork work(QApplication::activeWindow(), QStringLiteral("Stampa in corso..."));
+    qint64 total = 0, done = 0;
+    for (const TextPrintBlock& block : blocks)
+        total += block.lines.size();
+    work.setTotal(total);
     const bool ok = ignoreErrors([&] {
         for (const TextPrintBlock& block : blocks) {
             if (!block.font.name.isEmpty())
@@ -53,12 +64,15 @@ bool printTextBlocks(const QList<TextPrintBlock>& blocks, Printer& device)
                 device.setFontSize(block.font.size);
             if (block.font.bold >= 0)
                 device.setFontBold(block.font.bold != 0);
-            for (const QString& line : fitTextLines(device, block.lines, device.scaleWidth()))
+            for (const QString& line : fitTextLines(device, block.lines, device.scaleWidth())) {
+                if (!work.progress(done++))
+                    return;
                 device.print(line);
+            }
         }
         device.endDoc();
     });
-    if (!ok)
+    if (!ok || work.stopped())
         device.killDoc();
     return ok;
 }

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds (optimised) and runs the benchmarks: all of them, or those named
-# (./scripts/bench.sh statistics_reports).
+# Builds (optimised) everything the benchmarks need, the databases and the
+# print templates included, and runs them: all of them, or those named
+# (./scripts/bench.sh statistics_reports). The large databases (1x, and 10x
+# when the disk has room for its 2.5 GB) are made once into
+# ${BRONTESA_BENCH_CACHE:-~/.cache/brontesa-bench} and kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,11 +11,13 @@ build=${BUILD_DIR:-build-bench}
 benches=("$@")
 [ ${#benches[@]} -gt 0 ] || benches=(datovia_paging customers_registry statistics_reports host_start suite_at_scale print_road)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)" --target databases "${benches[@]}"
+cmake --build "$build" -j"$(nproc)" --target databases report_models_files "${benches[@]}"
 for bench in "${benches[@]}"; do
-  "$build/bench/$bench"
-  # Ten times the data, when host_start has made that database.
-  if [ "$bench" = suite_at_scale ] && [ -f "${BRONTESA_BENCH_CACHE:-$HOME/.cache/brontesa-bench}/tessaro-10x.db" ]; then
+  if [ "$bench" = suite_at_scale ]; then
+    # A busy laboratory's data, then ten times that.
+    "$build/bench/$bench" 1
     "$build/bench/$bench" 10
+  else
+    "$build/bench/$bench"
   fi
 done

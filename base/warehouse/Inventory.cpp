@@ -7,6 +7,7 @@
 #include "framework/DataAccess.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "platform/LongWork.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -101,6 +102,8 @@ void Inventory::GetList()
         view->addColumnHeader(QString::fromUtf8(header));
     const QString sql = listSql();
     double total = 0;
+    // The total reads every article: on a large warehouse that shows.
+    plat::LongWork work(this, QStringLiteral("Calcolo del valore di magazzino..."));
     const bool ok = ignoreErrors([&] {
         fillList(sql, [](QStringList& row) { row[4] = valueText(row); });
         // The total of every listed row, whatever part of the list is shown.
@@ -110,7 +113,9 @@ void Inventory::GetList()
     });
     if (!ok)
         total = 0;
-    setCaption(findChild<QWidget*>(QStringLiteral("Label5")), kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
+    // Stopped by the user: no total rather than a wrong one.
+    setCaption(findChild<QWidget*>(QStringLiteral("Label5")),
+               work.stopped() ? QString() : kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
     view->endRefill();
 }
 
@@ -134,13 +139,20 @@ void Inventory::Command1_Click()
                              {80, QStringLiteral("Giacenza")},
                              {92, QStringLiteral("Costo base")},
                              {105, QStringLiteral("Valore")}});
-    // Every listed article, not only the pages scrolled through.
+    // Every listed article, not only the pages scrolled through; stopped
+    // by the user, nothing is printed.
     QList<QStringList> rows;
-    const bool queried = ignoreErrors([&] {
-        rows = allRows(listSql());
-        for (QStringList& row : rows)
-            row[4] = valueText(row);
-    });
+    bool queried = false;
+    {
+        plat::LongWork work(this, QStringLiteral("Lettura degli articoli..."));
+        queried = ignoreErrors([&] {
+            rows = allRows(listSql());
+            for (QStringList& row : rows)
+                row[4] = valueText(row);
+        });
+        if (work.stopped())
+            return;
+    }
     body << columnLines(200, {1, 10, 80, 92, 105}, rows);
     const auto* total = findChild<Label*>(QStringLiteral("Label5"));
     body << QString() << QString() << (total ? total->text() : QString());

@@ -21,3 +21,10 @@ CREATE TABLE OperazioniCassa (
 -- statistics by date and operation.
 CREATE INDEX operazionicassa_conto ON OperazioniCassa (PrimoConto, SelConto, Data);
 CREATE INDEX operazionicassa_data ON OperazioniCassa (Data, Operazione);
+-- The budget statement: each side's list in item order, a page at a time,
+-- and its total read from the index alone.
+CREATE INDEX operazionicassa_voce ON OperazioniCassa (Operazione, Bilancio);
+CREATE INDEX operazionicassa_importi ON OperazioniCassa (Operazione, Data, Bilancio, Importo);
+-- The cash book's totals over an account's period, read from the index
+-- alone (the list keeps to operazionicassa_conto, in date and ID order).
+CREATE INDEX operazionicassa_libro ON OperazioniCassa (PrimoConto, SelConto, Data, Operazione, Importo);

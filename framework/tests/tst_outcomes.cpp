@@ -2,12 +2,17 @@
 // read-only database, a transaction that cannot begin or commit.
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
+#include "platform/LongWork.h"
+#include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
 
 #include <QFile>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <sqlite3.h>
 #include <cstdio>
 
@@ -237,6 +242,50 @@ private slots:
         QFETCH(QString, start);
         const QString text = DataAccess::errorText(code, QStringLiteral("engine text"));
         QVERIFY2(text.startsWith(start), qPrintable(text));
+    }
+
+    // A statement running while the user waits is stopped by "Annulla":
+    // a read ends with an error its screen ignores, a write is undone
+    // whole, and neither shows a message. The connection goes on working.
+    void stoppedStatement_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void stoppedStatement()
+    {
+        QFETCH(bool, write);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG);"));
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        bool ran = true;
+        {
+            plat::LongWork work(&window, QStringLiteral("Elaborazione..."));
+            QTimer::singleShot(0, [&] {
+                plat::testing::clickWhereDrawn(
+                    &window, work.panel()->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla")));
+            });
+            const QString rows = QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k "
+                                                "where i < 50000000) ");
+            if (write)
+                ran = da.Execute(QStringLiteral("insert into t ") + rows + QStringLiteral("select i from k"), false);
+            else
+                ran = plat::ignoreErrors([&] { da.ReadValue(rows + QStringLiteral("select count(*) from k")); });
+            QVERIFY(work.stopped());
+        }
+        plat::setLongWorkTiming(timing.first, timing.second);
+        QVERIFY(!ran);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
+        QVERIFY(da.Execute(QStringLiteral("insert into t values (1)"), false));
+        QCOMPARE(da.ReadValue(QStringLiteral("select count(*) from t")).toInt(), 1);
     }
 };
 

@@ -11,11 +11,13 @@
 #include "base/warehouse/ColumnPrint.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
+#include "framework/Periods.h"
 #include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
+#include "platform/LongWork.h"
 #include "platform/ListView.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -144,10 +146,21 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
     const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
     auto* view = findChild<plat::ListView*>(QLatin1String(name));
-    const QString where = QStringLiteral(" from operazionicassa where data >='%1' and data <'%2' and operazione='%3' "
-                                         "and bilancio <>''")
-                              .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), operation);
-    const QString sql = QStringLiteral("Select [Data], bilancio,Importo") + where + QStringLiteral(" order by bilancio, ID;");
+    // The same filter with a "+" before the date's or the operation's
+    // column keeps the engine from reading through that column's index.
+    const auto filter = [&](const char* date, const char* operationMark) {
+        return QStringLiteral(" from operazionicassa where %1data >='%3' and %1data <'%4' and %2operazione='%5' "
+                              "and bilancio <>''")
+            .arg(QLatin1String(date), QLatin1String(operationMark), from.toString(Qt::ISODate),
+                 to.addDays(1).toString(Qt::ISODate), operation);
+    };
+    const QString where = filter("", "");
+    // A list over much of the book walks the operation's rows in item
+    // order, a page at a time, the dates checked on the way; over a few
+    // days it reads the period's rows by date and sorts them.
+    const bool wide = Datovia::periodShare(*m_db, QStringLiteral("operazionicassa"), QStringLiteral("data"), from, to) >= 0.1;
+    const QString listWhere = wide ? filter("+", "") : filter("", "+");
+    const QString sql = QStringLiteral("Select [Data], bilancio,Importo") + listWhere + QStringLiteral(" order by bilancio, ID;");
     m_db->Execute(sql, true);
     m_sideSql[operation == QLatin1String("Entrata") ? 0 : 1] = sql;
     view->clearItems();
@@ -159,15 +172,23 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
     return m_db->ReadValue(QStringLiteral("select total(Importo)") + where).toDouble();
 }
 
+// Stopped by the user, both sides are left empty: nothing of a statement
+// half read stays on screen.
 void BudgetStatement::Libro()
 {
     const std::tuple<const char*, const char*, const char*> sides[] = {{"ListView1", "TxtEntrate", "Entrata"},
                                                                        {"ListView2", "TxtUscite", "Uscita"}};
+    plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
     for (const auto& [name, box, operation] : sides) {
         double total = 0;
         if (ignoreErrors([&] { total = fillSide(name, QLatin1String(operation)); }))
             BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), plat::formatNumber(total));
     }
+    if (work.stopped())
+        for (const auto& [name, box, operation] : sides) {
+            findChild<plat::ListView*>(QLatin1String(name))->clearItems();
+            BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), QString());
+        }
     sizeColumns();
 }
 
@@ -210,9 +231,23 @@ void BudgetStatement::FCommand1_Click()
 {
     if (plat::previewInstead(QStringLiteral("Bilancio"), [this] { FCommand1_Click(); }))
         return;
+    std::optional<QString> text = readWholeStatement();
+    if (!text)
+        return;
     plat::TextPrintFont font;
     font.name = QStringLiteral("Lucida Console");
-    ignoreErrors([&] { plat::printPlainText(statementText(), font); });
+    ignoreErrors([&] { plat::printPlainText(*text, font); });
+}
+
+// Every row of a long period takes a while to read: the user sees it and
+// may stop it, and then nothing is printed or written.
+std::optional<QString> BudgetStatement::readWholeStatement()
+{
+    plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
+    QString text = statementText();
+    if (work.stopped())
+        return std::nullopt;
+    return text;
 }
 
 // The file is replaced whole only once the new text is written: a failed
@@ -223,7 +258,10 @@ void BudgetStatement::FCommand2_Click()
     if (path.isEmpty())
         return;
     QStringEncoder encoder("windows-1252");
-    const QString text = statementText();
+    const std::optional<QString> whole = readWholeStatement();
+    if (!whole)
+        return;
+    const QString& text = *whole;
     const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
     if (const QString error = plat::writeFile(path, bytes); !error.isEmpty())
         plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical, BRT2Base::kMsgTitle);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <memory>
 
 namespace Datovia {
@@ -32,6 +33,9 @@ public:
     void Libro();
     // The statement as the print and the save take it.
     QString statementText() const;
+    // The statement as text while the window shows the reading's
+    // progress; none when the user stopped it.
+    std::optional<QString> readWholeStatement();
 
 signals:
     void unloaded();

@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
 #include "platform/Italian.h"
+#include "platform/LongWork.h"
 #include "platform/ListView.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -135,6 +136,24 @@ void AccountScreen::Conto_Click()
 // it was.
 void AccountScreen::Libro()
 {
+    plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
+    try {
+        book();
+    } catch (...) {
+        if (!work.stopped())
+            throw;
+    }
+    // Stopped by the user: nothing of a book half read stays on screen.
+    if (work.stopped()) {
+        list()->clearItems();
+        for (const char* box : {"TxtEntrate", "TxtUscite"})
+            if (QWidget* total = ctl(box))
+                BRT2Base::setControlText(total, QString());
+    }
+}
+
+void AccountScreen::book()
+{
     const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
     const QString quote = QStringLiteral("'%1'");
@@ -178,13 +197,18 @@ void AccountScreen::sizeColumns()
     view->endRefill();
 }
 
-void AccountScreen::prepareReport(plat::DataReport& report)
+bool AccountScreen::prepareReport(plat::DataReport& report)
 {
+    // Copying a long book takes a while: the user sees it and may stop it,
+    // and then nothing is printed.
+    plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
     ignoreErrors([&] { m_db->ClearReportTable(); });
     ignoreErrors([&] {
         if (!m_bookSql.isEmpty())
             m_db->CreateReportTableFrom(m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
     });
+    if (work.stopped())
+        return false;
     ignoreErrors([&] {
         Datovia::DbRecordset company;
         m_db->Execute(QStringLiteral("select * from azienda;"), true);
@@ -198,6 +222,7 @@ void AccountScreen::prepareReport(plat::DataReport& report)
         report.control(QStringLiteral("citta"))->setCaption(field("cap") + QLatin1Char(' ') + field("comune"));
     });
     ignoreErrors([&] { report.loadTmp(); });
+    return !work.stopped();
 }
 
 void AccountScreen::resizeEvent(QResizeEvent* event)

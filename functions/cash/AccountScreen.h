@@ -29,7 +29,9 @@ public:
     // Connects, fills the banks and shows the book of today; a failed
     // connection throws.
     void Form_Load();
-    // Rebuilds the list from the kind, the account and the two dates.
+    // Rebuilds the list from the kind, the account and the two dates,
+    // showing its progress; stopped by the user, the list and the totals
+    // are left empty.
     void Libro();
     // The book's query as the last rebuild ran it (what a print copies).
     QString bookSql() const { return m_bookSql; }
@@ -60,8 +62,8 @@ protected:
     QString comboText(const char* name) const;
     QWidget* ctl(const char* name) const;
     // Tmp rebuilt from every row of the book, and the report's heading
-    // from the company.
-    void prepareReport(plat::DataReport& report);
+    // from the company; false when the user stopped it (nothing to print).
+    bool prepareReport(plat::DataReport& report);
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     QString m_bookSql;    // the book's query
@@ -69,6 +71,7 @@ protected:
     QString m_bookFilter; // its WHERE clause
 
 private:
+    void book();
     void Conto_Click();
     void sizeColumns();
     void closeEvent(QCloseEvent* event) override;

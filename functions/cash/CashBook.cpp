@@ -142,7 +142,8 @@ std::unique_ptr<plat::DataReport> cashBookReport()
 void CashBook::BtnStampa_Click()
 {
     auto report = cashBookReport();
-    prepareReport(*report);
+    if (!prepareReport(*report))
+        return;
     // The totals of the rows printed, as stored now.
     afterBook();
     report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));

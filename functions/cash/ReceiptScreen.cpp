@@ -176,7 +176,8 @@ void ReceiptScreen::BtnStampa_Click()
         return;
     }
     auto report = receiptReport();
-    prepareReport(*report);
+    if (!prepareReport(*report))
+        return;
     report->control(QStringLiteral("Label2"))->setCaption(QString::fromUtf8(m_kind.personLabel));
     report->control(QStringLiteral("Label1"))->setCaption(QString::fromUtf8(m_kind.numberLabel));
     report->control(QStringLiteral("NRicevuta"))->setCaption(BRT2Base::controlText(ctl("TxtNRicevuta")));

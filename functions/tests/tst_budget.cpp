@@ -4,6 +4,9 @@
 #include "functions/budget/BudgetModule.h"
 #include "functions/budget/BudgetStatement.h"
 
+#include "framework/DataAccess.h"
+#include "platform/Numbers.h"
+
 #include "platform/SafeFile.h"
 #include "platform/CommonControls.h"
 #include "platform/Handles.h"
@@ -273,6 +276,48 @@ private slots:
         const QString pdf = m_folder->file(QStringLiteral("bilancio.pdf"));
         QVERIFY(plat::writePdf(pdf, doc));
         QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
+    // Over ten years of movements, a short period and a long one read by
+    // different paths: either way each side lists every movement of the
+    // period, page after page, by item and then as written.
+    void listsWholeInItemOrder_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("a day") << QDate(2019, 6, 15) << QDate(2019, 6, 15);
+        QTest::newRow("a month") << QDate(2019, 6, 1) << QDate(2019, 6, 30);
+        QTest::newRow("two years") << QDate(2018, 1, 1) << QDate(2019, 12, 31);
+        QTest::newRow("ten years") << QDate(2015, 1, 1) << QDate(2024, 12, 31);
+    }
+    void listsWholeInItemOrder()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        sql("with recursive k(i) as (select 1 union all select i+1 from k where i < 4000) "
+            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) "
+            "select date('2015-01-01', '+' || ((i * 37) % 3653) || ' days'), 'm' || i, "
+            "case i % 3 when 0 then 'Entrata' when 1 then 'Uscita' else 'Giroconto' end, (i % 997) + 0.5, "
+            "case when i % 11 = 0 then '' else 'Voce ' || (i % 7) end from k;");
+        open();
+        period(from, to);
+        Datovia::DataAccess db;
+        db.Connect();
+        const std::pair<const char*, const char*> sides[] = {{"ListView1", "Entrata"}, {"ListView2", "Uscita"}};
+        for (const auto& [name, operation] : sides) {
+            const QList<QStringList> expected = db.ReadAll(
+                QStringLiteral("select bilancio, Importo from operazionicassa where data >= '%1' and data < '%2' "
+                               "and operazione = '%3' and bilancio <> '' order by bilancio, ID")
+                    .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), QLatin1String(operation)));
+            QStringList items, amounts;
+            for (const QStringList& row : expected) {
+                items << row.value(0);
+                amounts << plat::amountText(row.value(1));
+            }
+            scrollToLastRow(list(name));
+            QCOMPARE(column(list(name), 1), items);
+            QCOMPARE(column(list(name), 2), amounts);
+        }
     }
 };
 

@@ -30,17 +30,22 @@ ArticleMovements::ArticleMovements(Kind kind, QWidget* parent)
 {
 }
 
+PeriodStatistics::Source ArticleMovements::source() const
+{
+    return {QStringLiteral("magazzinoc"), QStringLiteral("magazzinoc_data")};
+}
+
 QString ArticleMovements::statement(const QDate& from, const QDate& to) const
 {
     const bool buy = m_kind == Purchases;
     return QStringLiteral("with m as materialized (select codice, sum([quantità]) as q, sum([quantità] * %1) as a "
-                          "from magazzinoc where causale like '%2%' and data >= '%3' and data < '%4' "
+                          "from %5 where causale like '%2%' and data >= '%3' and data < '%4' "
                           "group by codice) "
                           "select articoli.Codice, articoli.Descrizione, m.q, m.a from articoli "
                           "left join m on m.codice = articoli.Codice order by articoli.ID")
         .arg(buy ? QStringLiteral("imponibile") : QStringLiteral("[codice listino]"),
              buy ? QStringLiteral("(Carico)") : QStringLiteral("(Scarico)"), from.toString(Qt::ISODate),
-             to.addDays(1).toString(Qt::ISODate));
+             to.addDays(1).toString(Qt::ISODate), reach());
 }
 
 QString ArticleMovements::report(const QList<QStringList>& rows) const

@@ -16,6 +16,7 @@ public:
 
     // Every article (code, description, quantity, amount) over the
     // movements of the kind, in one grouped pass.
+    Source source() const override;
     QString statement(const QDate& from, const QDate& to) const override;
     QString report(const QList<QStringList>& rows) const override;
 

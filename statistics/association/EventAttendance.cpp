@@ -115,22 +115,32 @@ void FEventi::FCommand3_Click()
     list()->selectAll();
 }
 
+// Most of the events: their participants are walked whole, not looked
+// up event by event.
+QString FEventi::participants(const QStringList& ids) const
+{
+    return ids.size() * 10 >= m_ids.size() ? QStringLiteral("eventisoci not indexed") : QStringLiteral("eventisoci");
+}
+
+// A run the user stopped leaves the report and the chart as they were.
 void FEventi::Command1_Click()
 {
-    chart()->hide();
-    setReportText(kReportTitle);
     const QStringList ids = selectedIds();
     // Every selected event's participants in one pass, by surname.
     QHash<QString, QList<Participant>> byEvent;
-    if (!ids.isEmpty())
-        ignoreErrors([&] {
-            const QList<QStringList> rows = db().ReadAll(
-                QStringLiteral("select IDE, Cognome, Nome, Presente from eventisoci where ide in (%1) "
-                               "order by cognome, rowid;")
-                    .arg(idList(ids)));
-            for (const QStringList& row : rows)
-                byEvent[row.value(0)].append({row.value(1), row.value(2), row.value(3)});
-        });
+    if (!ids.isEmpty() && !readLong(
+                              [&] {
+                                  const QList<QStringList> rows = db().ReadAll(
+                                      QStringLiteral("select IDE, Cognome, Nome, Presente from %2 where ide in (%1) "
+                                                     "order by cognome, rowid;")
+                                          .arg(idList(ids), participants(ids)));
+                                  for (const QStringList& row : rows)
+                                      byEvent[row.value(0)].append({row.value(1), row.value(2), row.value(3)});
+                              },
+                              QStringLiteral("eventisoci")))
+        return;
+    chart()->hide();
+    setReportText(kReportTitle);
     QString text;
     for (int i = 0; i < list()->itemCount(); ++i) {
         if (!list()->isItemSelected(i + 1))
@@ -157,20 +167,23 @@ void FEventi::Command1_Click()
 
 void FEventi::FCommand1_Click()
 {
-    chart()->Clear();
-    setReportText(kReportTitle);
     const QStringList ids = selectedIds();
     // Registered and present per event, counted by the database in one pass.
     QHash<QString, std::pair<qint64, qint64>> counts;
-    if (!ids.isEmpty())
-        ignoreErrors([&] {
-            const QList<QStringList> rows =
-                db().ReadAll(QStringLiteral("select IDE, count(*), count(case when Presente <> 0 then 1 end) "
-                                            "from eventisoci where ide in (%1) group by IDE;")
-                                 .arg(idList(ids)));
-            for (const QStringList& row : rows)
-                counts[row.value(0)] = {qint64(cellNumber(row.value(1))), qint64(cellNumber(row.value(2)))};
-        });
+    if (!ids.isEmpty() && !readLong(
+                              [&] {
+                                  const QList<QStringList> rows = db().ReadAll(
+                                      QStringLiteral("select IDE, count(*), count(case when Presente <> 0 then 1 "
+                                                     "end) from %2 where ide in (%1) group by IDE;")
+                                          .arg(idList(ids), participants(ids)));
+                                  for (const QStringList& row : rows)
+                                      counts[row.value(0)] = {qint64(cellNumber(row.value(1))),
+                                                              qint64(cellNumber(row.value(2)))};
+                              },
+                              QStringLiteral("eventisoci")))
+        return;
+    chart()->Clear();
+    setReportText(kReportTitle);
     QString text;
     double rates = 0;
     for (int i = 0; i < list()->itemCount(); ++i) {

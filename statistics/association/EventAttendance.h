@@ -35,6 +35,8 @@ private:
     plat::ListView* list() const;
     // "select ... where ide in (...)" over the selected events' identifiers.
     QString idList(const QStringList& ids);
+    // The participants' table as the statement over those events reads it.
+    QString participants(const QStringList& ids) const;
 
     QStringList m_ids; // row i of the list is m_ids[i - 1]
 };

@@ -38,7 +38,8 @@ void FTei::Command1_Click()
     if (!connectDatabase())
         return;
     const QString today = plat::today().toString(Qt::ISODate);
-    plat::ignoreErrors([&] {
+    // Stopped by the user, the report keeps its title only.
+    readLong([&] {
         const QStringList counts = db().ReadAll(QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
                                     "count(case when [fino al] < '%1' then 1 end), "
                                     "count(case when tesserato = '1' then 1 end), "
@@ -49,7 +50,7 @@ void FTei::Command1_Click()
         for (int i = 0; i < 4; ++i)
             text += QLatin1String(labels[i]) + counts.value(i) + kCrLf + kCrLf;
         appendReport(text);
-    });
+    }, QStringLiteral("soci"));
     plat::ignoreErrors([&] { db().Disconnect(); });
 }
 

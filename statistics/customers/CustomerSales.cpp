@@ -13,13 +13,19 @@ FClienti::FClienti(QWidget* parent)
 {
 }
 
+// No index leads with the date: the documents are always walked whole.
+PeriodStatistics::Source FClienti::source() const
+{
+    return {QStringLiteral("fatture"), {}};
+}
+
 QString FClienti::statement(const QDate& from, const QDate& to) const
 {
-    return QStringLiteral("with d as materialized (select codcliente, count(*) as n, sum(totale) as t from fatture "
+    return QStringLiteral("with d as materialized (select codcliente, count(*) as n, sum(totale) as t from %3 "
                           "where data >= '%1' and data < '%2' group by codcliente) "
                           "select clienti.Codice, clienti.[Ragione sociale], d.n, d.t from clienti "
                           "left join d on d.codcliente = clienti.Codice order by clienti.ID")
-        .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate));
+        .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), reach());
 }
 
 // The amount stands under "Totale", where the sum of the totals begins.

@@ -12,6 +12,7 @@ public:
     explicit FClienti(QWidget* parent = nullptr);
 
     // Every customer (code, name, documents, total) in one grouped pass.
+    Source source() const override;
     QString statement(const QDate& from, const QDate& to) const override;
     QString report(const QList<QStringList>& rows) const override;
 };

@@ -8,6 +8,7 @@
 #include "statistics/frame/ReportText.h"
 
 #include "framework/DataAccess.h"
+#include "framework/Periods.h"
 
 namespace BRT2Statistiche {
 
@@ -34,6 +35,16 @@ void PeriodStatistics::Form_Load()
         findChild<DTPicker*>(QLatin1String(name))->setDate(plat::today());
 }
 
+QString PeriodStatistics::reachFor(const QDate& from, const QDate& to)
+{
+    const Source s = source();
+    if (!s.dateIndex.isEmpty() && Datovia::periodShare(db(), s.table, QStringLiteral("data"), from, to) < 0.1)
+        return s.table + QStringLiteral(" indexed by ") + s.dateIndex;
+    return s.table + QStringLiteral(" not indexed");
+}
+
+// Nothing of a run the user stopped is shown: the report and the chart
+// stay as the last whole run left them.
 void PeriodStatistics::Command1_Click()
 {
     if (!connectDatabase())
@@ -41,10 +52,14 @@ void PeriodStatistics::Command1_Click()
     const QDate from = findChild<DTPicker*>(QStringLiteral("DTPicker1"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("DTPicker2"))->date();
     QList<QStringList> rows;
+    if (!readLong(
+            [&] {
+                m_reach = reachFor(from, to);
+                rows = db().ReadAll(statement(from, to));
+            },
+            source().table))
+        return;
     chart()->Clear();
-    plat::ignoreErrors([&] {
-        rows = db().ReadAll(statement(from, to));
-    });
     setReportText(report(rows));
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i)

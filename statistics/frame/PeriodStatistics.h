@@ -20,8 +20,25 @@ public:
 protected:
     // The inputs' lefts: caption, picker, caption, picker, button.
     PeriodStatistics(FrameSpec spec, const std::array<int, 5>& lefts, QWidget* parent = nullptr);
-    // The query of the period, both days included.
+    // The table the statistic groups and the index by date through which
+    // a short period is read (none: the table is always walked whole).
+    struct Source {
+        QString table;
+        QString dateIndex;
+    };
+    virtual Source source() const = 0;
+    // The query of the period, both days included, reading the table as
+    // reach() says.
     virtual QString statement(const QDate& from, const QDate& to) const = 0;
+    // The table as the run's statement names it: through its date index
+    // when the period covers under a tenth of the days its rows span
+    // (few rows, each found by the index), else walked whole in storage
+    // order, which reads many rows far faster than a look-up for each.
+    QString reach() const { return m_reach; }
+
+private:
+    QString reachFor(const QDate& from, const QDate& to);
+    QString m_reach;
     virtual QString report(const QList<QStringList>& rows) const = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
@@ -156,6 +157,19 @@ Datovia::DataAccess& StatisticsScreen::db()
     if (!m_db)
         m_db = std::make_unique<Datovia::DataAccess>();
     return *m_db;
+}
+
+bool StatisticsScreen::readLong(const std::function<void()>& read, const QString& table)
+{
+    plat::LongWork work(this, QStringLiteral("Calcolo della statistica..."));
+    // The highest row number: about how many rows the table holds, found
+    // at once.
+    if (!table.isEmpty())
+        ignoreErrors([&] {
+            work.setRowsToWalk(db().ReadValue(QStringLiteral("select max(rowid) from ") + table).toLongLong());
+        });
+    ignoreErrors(read);
+    return !work.stopped();
 }
 
 bool StatisticsScreen::connectDatabase()

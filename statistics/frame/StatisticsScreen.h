@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class TChart;
@@ -71,6 +72,11 @@ protected:
     // when the database cannot be opened.
     bool connectDatabase();
     Datovia::DataAccess& db();
+    // Runs read (errors ignored) while the window shows its progress, by
+    // the rows the engine has walked of table when one is named, and can
+    // be stopped; false when the user stopped it: the caller then leaves
+    // the report and the chart as they were.
+    bool readLong(const std::function<void()>& read, const QString& table = {});
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 

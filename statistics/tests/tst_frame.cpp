@@ -333,6 +333,12 @@ private slots:
         const QStringList shown = chart.axisLabels();
         QVERIFY(shown.size() < 50 && shown.size() > 10);
         QCOMPARE(shown.first(), QStringLiteral("C0"));
+        // A mark stands by each point labelled, none where they would
+        // only cover each other.
+        const QList<TChart::Mark> marks = chart.marks();
+        QCOMPARE(marks.size(), shown.size());
+        for (int k = 0; k < marks.size(); ++k)
+            QCOMPARE(marks[k].text, shown[k].mid(1));
     }
 
     // The values written at the points read as Italian numbers, stand

@@ -65,24 +65,27 @@ void FFatturato::Command1_Click()
     auto* months = findChild<FCombo*>(QStringLiteral("Combo2"));
     for (int m = 0; m < 12; ++m)
         names << months->List(m);
-    chart()->Clear();
     QList<double> sums(12, 0.0);
     bool number = false;
     const int y = year.toInt(&number);
-    if (number) {
-        plat::ignoreErrors([&] {
-            const QList<QStringList> rows =
-                db().ReadAll(QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
-                                            "where data >= '%1-01-01' and data < '%2-01-01' group by 1")
-                                 .arg(y, 4, 10, QLatin1Char('0'))
-                                 .arg(y + 1, 4, 10, QLatin1Char('0')));
-            for (const QStringList& row : rows) {
-                const int m = int(cellNumber(row.value(0)));
-                if (m >= 1 && m <= 12)
-                    sums[m - 1] = cellNumber(row.value(1));
-            }
-        });
-    }
+    // No index leads with the date: the documents are walked whole. A run
+    // the user stopped leaves the report and the chart as they were.
+    if (number && !readLong(
+                      [&] {
+                          const QList<QStringList> rows = db().ReadAll(
+                              QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
+                                             "not indexed where data >= '%1-01-01' and data < '%2-01-01' group by 1")
+                                  .arg(y, 4, 10, QLatin1Char('0'))
+                                  .arg(y + 1, 4, 10, QLatin1Char('0')));
+                          for (const QStringList& row : rows) {
+                              const int m = int(cellNumber(row.value(0)));
+                              if (m >= 1 && m <= 12)
+                                  sums[m - 1] = cellNumber(row.value(1));
+                          }
+                      },
+                      QStringLiteral("fatture")))
+        return;
+    chart()->Clear();
     setReportText(turnoverReport(year, names, sums));
     for (int m = 0; m < 12; ++m)
         chart()->Add(sums[m], names[m], QColor(21 * (m + 1), 0, 0));

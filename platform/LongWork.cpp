@@ -1,0 +1,228 @@
+#include "platform/LongWork.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace plat {
+
+namespace {
+
+int g_showAfterMs = 400;
+int g_paintEveryMs = 40;
+LongWork* g_current = nullptr;
+
+qint64 now()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool within(QObject* object, const QWidget* ancestor)
+{
+    auto* w = qobject_cast<QWidget*>(object);
+    return w && ancestor && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+// While work runs the user reaches only its "Annulla": other input would
+// start a second action on the data the work is reading. Esc and closing
+// the window stop the work; the window stays until it has.
+class InputGate : public QObject {
+public:
+    InputGate(LongWork* work, QWidget* window) : m_work(work), m_window(window) {}
+    QWidget* panel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && m_window &&
+            (watched == m_window.data() || watched == m_window->window())) {
+            m_work->stop();
+            event->ignore();
+            return true;
+        }
+        if (!isInput(event->type()))
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_work->stop();
+            return true;
+        }
+        return !within(watched, panel);
+    }
+
+private:
+    LongWork* m_work;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+std::pair<int, int> setLongWorkTiming(int showAfterMs, int paintEveryMs)
+{
+    const std::pair<int, int> old{g_showAfterMs, g_paintEveryMs};
+    g_showAfterMs = showAfterMs;
+    g_paintEveryMs = paintEveryMs;
+    return old;
+}
+
+LongWork::LongWork(QWidget* window, const QString& text)
+    : m_window(window)
+    , m_text(text)
+    , m_outer(g_current)
+    , m_started(now())
+{
+    m_lastPump = m_started;
+    g_current = this;
+    if (qApp) {
+        auto* gate = new InputGate(this, window);
+        m_filter = gate;
+        qApp->installEventFilter(gate);
+    }
+    if (g_showAfterMs <= 0)
+        keepOn();
+}
+
+LongWork::~LongWork()
+{
+    g_current = m_outer;
+    delete m_filter;
+    delete m_panel;
+}
+
+LongWork* LongWork::current()
+{
+    return g_current;
+}
+
+bool LongWork::keepGoing(qint64 walked)
+{
+    if (!g_current)
+        return true;
+    if (walked >= 0 && g_current->m_rows)
+        g_current->m_done = walked;
+    return g_current->keepOn();
+}
+
+void LongWork::setTotal(qint64 total)
+{
+    m_total = std::max<qint64>(0, total);
+}
+
+void LongWork::setRowsToWalk(qint64 rows)
+{
+    setTotal(rows);
+    m_rows = true;
+}
+
+bool LongWork::progress(qint64 done)
+{
+    m_done = done;
+    return keepOn();
+}
+
+void LongWork::stop()
+{
+    m_stopped = true;
+}
+
+bool LongWork::keepOn()
+{
+    if (m_stopped || m_pumping)
+        return !m_stopped;
+    const qint64 t = now();
+    if (!m_panel && t - m_started >= g_showAfterMs)
+        show();
+    if (m_panel && t - m_lastPump >= g_paintEveryMs)
+        pump();
+    return !m_stopped;
+}
+
+void LongWork::show()
+{
+    if (!m_window)
+        return;
+    auto* frame = new QFrame(m_window);
+    frame->setObjectName(QStringLiteral("LongWork"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(8, 4, 8, 4);
+    auto* label = new QLabel(m_text, frame);
+    m_bar = new QProgressBar(frame);
+    m_bar->setObjectName(QStringLiteral("LongWorkBar"));
+    m_bar->setTextVisible(false);
+    auto* cancel = new QPushButton(QStringLiteral("Annulla"), frame);
+    cancel->setObjectName(QStringLiteral("LongWorkAnnulla"));
+    QObject::connect(cancel, &QPushButton::clicked, [this] { stop(); });
+    row->addWidget(label);
+    row->addWidget(m_bar, 1);
+    row->addWidget(cancel);
+    const int height = frame->sizeHint().height();
+    frame->setGeometry(0, std::max(0, m_window->height() - height), m_window->width(), height);
+    m_panel = frame;
+    if (m_filter)
+        static_cast<InputGate*>(m_filter)->panel = frame;
+    draw();
+    frame->show();
+    frame->raise();
+    pump();
+}
+
+void LongWork::draw()
+{
+    if (!m_bar)
+        return;
+    if (m_total <= 0) {
+        m_bar->setRange(0, 0);
+        return;
+    }
+    // The bar's range is an int: large totals are drawn in thousandths.
+    m_bar->setRange(0, 1000);
+    m_bar->setValue(int(std::clamp<qint64>(m_done * 1000 / m_total, 0, 1000)));
+}
+
+// The window's pending events (painting, "Annulla") in an event loop of
+// their own, so that a handler's error there is shown by its own guard.
+void LongWork::pump()
+{
+    m_pumping = true;
+    draw();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_lastPump = now();
+    m_pumping = false;
+}
+
+} // namespace plat

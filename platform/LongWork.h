@@ -1,0 +1,80 @@
+#pragma once
+// Work that can last more than a moment: a statistic over years, a book's
+// totals, a long print or export. Once it has run for a moment its window
+// shows a bar and "Annulla" at its foot, goes on painting, and takes no
+// other input until the work ends. The work asks often whether to go on;
+// "Annulla", Esc or closing the window make the answer no, and the work
+// then leaves everything as it was before it began.
+//
+// One object per piece of work, made on the stack where the work begins:
+//
+//     plat::LongWork work(this, QStringLiteral("Calcolo della statistica..."));
+//     work.setTotal(rows);
+//     for (...) if (!work.progress(done)) return; // stopped: nothing kept
+//
+// Work done by the database engine in one statement asks through
+// LongWork::keepGoing() (the data layer calls it while a statement runs).
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QProgressBar;
+
+namespace plat {
+
+class LongWork {
+public:
+    LongWork(QWidget* window, const QString& text);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // The work's size in steps; 0 (the start) when it is not known: the
+    // bar then moves without an end.
+    void setTotal(qint64 total);
+    // The work is the database engine walking about rows rows: the bar
+    // follows the rows its statements have walked so far.
+    void setRowsToWalk(qint64 rows);
+    // The work has come to done of its total; false once it is stopped.
+    bool progress(qint64 done);
+    // The same without a new figure.
+    bool keepOn();
+    bool stopped() const { return m_stopped; }
+    // Stops the work as "Annulla" does.
+    void stop();
+
+    // The innermost work under way (nullptr when none).
+    static LongWork* current();
+    // For the engine's callback: false once the current work is stopped;
+    // true when there is none. walked: the rows its statements have walked.
+    static bool keepGoing(qint64 walked = -1);
+
+    // The bar shown, once shown (for tests and benchmarks).
+    QWidget* panel() const { return m_panel; }
+
+private:
+    void show();
+    void pump();
+    void draw();
+
+    QPointer<QWidget> m_window;
+    QString m_text;
+    QWidget* m_panel = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QObject* m_filter = nullptr;
+    LongWork* m_outer = nullptr;
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+    qint64 m_started = 0;  // ms on the clock below
+    qint64 m_lastPump = 0;
+    bool m_rows = false; // done counts the rows the engine walked
+    bool m_stopped = false;
+    bool m_pumping = false;
+};
+
+// How long work runs before its bar shows, and how often its window then
+// paints, in milliseconds; returns the previous pair. Tests show the bar
+// at once and paint at every step.
+std::pair<int, int> setLongWorkTiming(int showAfterMs, int paintEveryMs);
+
+} // namespace plat
