@@ -186,16 +186,31 @@ void TChart::refresh()
 {
     m_dirty = false;
     const qsizetype n = m_points.size();
+    // Every point while they are fewer than twice the pixels across the
+    // plot; beyond that, of each pixel's share of them, the lowest and the
+    // highest, which draw the same picture: the toolkit draws each point
+    // of its own colour with work that grows as the square of their
+    // number, and a chart of 100,000 customers froze the window.
+    const qsizetype across = std::max(1, width() - 60);
+    const qsizetype share = n <= 2 * across ? 1 : (n + across - 1) / across;
     QList<QPointF> xy;
-    xy.reserve(n);
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
+    const auto draw = [&](qsizetype i) {
+        colours[int(xy.size())][QXYSeries::PointConfiguration::Color] = m_points[i].colour;
+        xy.append(QPointF(double(i), m_points[i].value));
+    };
     double low = 0, high = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Point& p = m_points[i];
-        xy.append(QPointF(double(i), p.value));
-        colours[int(i)][QXYSeries::PointConfiguration::Color] = p.colour;
-        low = std::min(low, p.value);
-        high = std::max(high, p.value);
+    for (qsizetype start = 0; start < n; start += share) {
+        qsizetype lowest = start, highest = start;
+        for (qsizetype i = start; i < std::min(n, start + share); ++i) {
+            lowest = m_points[i].value < m_points[lowest].value ? i : lowest;
+            highest = m_points[i].value > m_points[highest].value ? i : highest;
+        }
+        draw(std::min(lowest, highest));
+        if (lowest != highest)
+            draw(std::max(lowest, highest));
+        low = std::min(low, m_points[lowest].value);
+        high = std::max(high, m_points[highest].value);
     }
     m_series->clearPointsConfiguration();
     m_series->replace(xy);

@@ -55,9 +55,10 @@ bool within(QObject* object, const QWidget* ancestor)
     return w && ancestor && (w == ancestor || ancestor->isAncestorOf(w));
 }
 
-// While work runs the user reaches only its "Annulla": other input would
-// start a second action on the data the work is reading. Esc and closing
-// the window stop the work; the window stays until it has.
+// While work runs the user reaches only its "Annulla" in the work's
+// window: other input there would start a second action on the data the
+// work is reading. Another window (a dialog the work opens) is left alone.
+// Esc and closing the window stop the work; the window stays until it has.
 class InputGate : public QObject {
 public:
     InputGate(LongWork* work, QWidget* window) : m_work(work), m_window(window) {}
@@ -72,7 +73,7 @@ protected:
             event->ignore();
             return true;
         }
-        if (!isInput(event->type()))
+        if (!isInput(event->type()) || !m_window || !within(watched, m_window->window()))
             return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_work->stop();
