@@ -30,12 +30,12 @@ TabStrip::TabStrip(QWidget* parent)
     connect(this, &QTabBar::currentChanged, this, [this](int) {
         showPages();
         if (!m_fromCode)
-            plat::guard([&] { emit Click(); });
+            plat::raiseEvent(this, [&] { emit Click(); });
     });
     // A click on the tab already selected is a click too.
     connect(this, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0 && i == currentIndex())
-            plat::guard([&] { emit Click(); });
+            plat::raiseEvent(this, [&] { emit Click(); });
     });
 }
 
@@ -88,7 +88,7 @@ void TabStrip::selectTab(int index)
     setCurrentIndex(index - 1);
     m_fromCode = false;
     showPages();
-    plat::guard([&] { emit Click(); });
+    plat::raiseEvent(this, [&] { emit Click(); });
 }
 
 void TabStrip::showPages()
@@ -109,7 +109,7 @@ DTPicker::DTPicker(QWidget* parent)
     setMinimumDate(QDate(1601, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
     setDate(plat::today());
-    connect(this, &QDateEdit::dateChanged, this, [this] { plat::guard([&] { emit Change(); }); });
+    connect(this, &QDateEdit::dateChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
 }
 
 void DTPicker::setValue(const QVariant& value)
@@ -204,7 +204,7 @@ MaskEdBox::MaskEdBox(QWidget* parent)
     : QLineEdit(parent)
 {
     setFont(plat::controlFont());
-    connect(this, &QLineEdit::textChanged, this, [this] { plat::guard([&] { emit Change(); }); });
+    connect(this, &QLineEdit::textChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
 }
 
 QString MaskEdBox::qtMask(const QString& mask, QChar prompt)

@@ -188,7 +188,7 @@ TextBoxBase::TextBoxBase(QWidget* parent)
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
     setMultiLine(false);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { plat::guard([&] { emit Change(); }); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
     connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
         if (!m_fromCode && added > 0)
             limitTyped(pos, added);
@@ -291,7 +291,7 @@ void TextBoxBase::keyPressEvent(QKeyEvent* e)
     int code = keyAscii(e);
     if (code) {
         const int typed = code;
-        plat::guard([&] { emit KeyPress(code); });
+        plat::raiseEvent(this, [&] { emit KeyPress(code); });
         if (code == 0)
             return;
         if (code != typed) {
@@ -351,7 +351,7 @@ void TextBoxBase::focusInEvent(QFocusEvent* e)
             break;
         }
     }
-    plat::guard([&] { emit GotFocus(); });
+    plat::raiseEvent(this, [&] { emit GotFocus(); });
 }
 
 void TextBoxBase::mouseReleaseEvent(QMouseEvent* e)
@@ -365,8 +365,8 @@ void TextBoxBase::mouseReleaseEvent(QMouseEvent* e)
 void TextBoxBase::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::guard([&] { emit Validate(c); }); }))
-        plat::guard([&] { emit LostFocus(); });
+    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); }))
+        plat::raiseEvent(this, [&] { emit LostFocus(); });
 }
 
 // ---- Combo boxes --------------------------------------------------------------------
@@ -388,10 +388,10 @@ ComboBase::ComboBase(QWidget* parent)
     setFont(controlFont());
     keepReadableWhenLocked(this);
     setComboStyle(0);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { plat::guard([&] { emit Click(); }); });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { plat::raiseEvent(this, [&] { emit Click(); }); });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
         if (!m_silent)
-            plat::guard([&] { emit Change(); });
+            plat::raiseEvent(this, [&] { emit Change(); });
     });
 }
 
@@ -432,7 +432,7 @@ void ComboBase::setListIndex(int index)
         plat::raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
     setCurrentIndex(index);
     if (index >= 0)
-        plat::guard([&] { emit Click(); });
+        plat::raiseEvent(this, [&] { emit Click(); });
 }
 
 void ComboBase::setLocked(bool locked)
@@ -547,14 +547,14 @@ void ComboBase::wheelEvent(QWheelEvent* e)
 void ComboBase::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    plat::guard([&] { emit GotFocus(); });
+    plat::raiseEvent(this, [&] { emit GotFocus(); });
 }
 
 void ComboBase::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::guard([&] { emit Validate(c); }); }))
-        plat::guard([&] { emit LostFocus(); });
+    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); }))
+        plat::raiseEvent(this, [&] { emit LostFocus(); });
 }
 
 } // namespace plat
@@ -573,7 +573,7 @@ FCommand::FCommand(QWidget* parent)
 {
     setFont(plat::controlFont());
     setFlat(true);
-    connect(this, &QPushButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
+    connect(this, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { emit Click(); }); });
 }
 
 FCommand::FCommand(const QString& caption, QWidget* parent)
@@ -625,7 +625,7 @@ FCheck::FCheck(QWidget* parent)
 {
     setFont(plat::controlFont());
     plat::keepReadableWhenLocked(this);
-    connect(this, &QCheckBox::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
+    connect(this, &QCheckBox::clicked, this, [this] { plat::raiseEvent(this, [&] { emit Click(); }); });
 }
 
 int FCheck::value() const
@@ -646,7 +646,7 @@ void FCheck::setValue(int v)
     if (v == 2)
         setTristate(true);
     setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-    plat::guard([&] { emit Click(); });
+    plat::raiseEvent(this, [&] { emit Click(); });
 }
 
 void FCheck::nextCheckState()
@@ -662,7 +662,7 @@ FOption::FOption(QWidget* parent)
 {
     setFont(plat::controlFont());
     plat::keepReadableWhenLocked(this);
-    connect(this, &QRadioButton::clicked, this, [this] { plat::guard([&] { emit Click(); }); });
+    connect(this, &QRadioButton::clicked, this, [this] { plat::raiseEvent(this, [&] { emit Click(); }); });
 }
 
 void FOption::setValue(bool v)
@@ -671,7 +671,7 @@ void FOption::setValue(bool v)
         return;
     if (v) {
         setChecked(true);
-        plat::guard([&] { emit Click(); });
+        plat::raiseEvent(this, [&] { emit Click(); });
         return;
     }
     // The selected option of a group cannot be cleared while exclusive.
@@ -723,5 +723,5 @@ void Label::setAlignmentCode(int code)
 void Label::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);
-    plat::guard([&] { emit Click(); });
+    plat::raiseEvent(this, [&] { emit Click(); });
 }

@@ -4,6 +4,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QThread>
+#include <QWidget>
 #include <new>
 #include <utility>
 #include <vector>
@@ -106,6 +107,23 @@ bool guard(const std::function<void()>& action)
         return true;
     }
     return reported(action);
+}
+
+bool isBeingDestroyed(const QWidget* w)
+{
+    // The toolkit marks a widget as soon as its own destructor starts,
+    // before it hides itself and deletes its children.
+    for (; w; w = w->parentWidget())
+        if (qt_qwidget_data(const_cast<QWidget*>(w))->in_destructor)
+            return true;
+    return false;
+}
+
+bool raiseEvent(const QWidget* control, const std::function<void()>& action)
+{
+    if (isBeingDestroyed(control))
+        return true;
+    return guard(action);
 }
 
 } // namespace plat

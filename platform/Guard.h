@@ -9,11 +9,22 @@
 #include <exception>
 #include <functional>
 
+class QWidget;
+
 namespace plat {
 
 // Runs action; returns false when it raised an error (shown, or passed on
 // to an enclosing guard).
 bool guard(const std::function<void()>& action);
+
+// Raises an event of a control (Click, Change, LostFocus, ...) to its
+// handlers inside the guard, unless the control or a widget it sits in is
+// being destroyed: a screen's handlers never run on a dying screen, though
+// the toolkit still moves the focus and empties lists on the way out.
+// Returns false when it raised an error.
+bool raiseEvent(const QWidget* control, const std::function<void()>& action);
+// Whether w or a widget it sits in is being destroyed.
+bool isBeingDestroyed(const QWidget* w);
 
 // Runs a step of a handler whose error must be shown even inside a
 // guard (the handler goes on to keep its state right); returns false when

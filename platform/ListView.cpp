@@ -497,13 +497,13 @@ ListView::ListView(QWidget* parent)
         updateGeometries();
         viewport()->update();
     });
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { plat::guard([&] { emit columnClicked(c); }); });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { plat::raiseEvent(this, [&] { emit columnClicked(c); }); });
     connect(this, &QTreeView::clicked, this,
-            [this](const QModelIndex& i) { plat::guard([&] { emit itemClick(i.row() + 1); }); });
+            [this](const QModelIndex& i) { plat::raiseEvent(this, [&] { emit itemClick(i.row() + 1); }); });
     connect(this, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& i) { plat::guard([&] { emit itemDblClick(i.row() + 1); }); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { plat::guard([&] { fetchMoreAtEnd(); }); });
+            [this](const QModelIndex& i) { plat::raiseEvent(this, [&] { emit itemDblClick(i.row() + 1); }); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { plat::raiseEvent(this, [&] { fetchMoreAtEnd(); }); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { plat::raiseEvent(this, [&] { fetchMoreAtEnd(); }); });
     // Any change to the rows makes the page shown another one.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_shownPage.clear(); });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_shownPage.clear(); });
@@ -548,7 +548,7 @@ void ListView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
     const QModelIndex now = currentIndex();
     if (now.isValid() && now.row() != before.row())
-        plat::guard([&] { emit itemClick(now.row() + 1); });
+        plat::raiseEvent(this, [&] { emit itemClick(now.row() + 1); });
 }
 
 QFont ListView::listFont()

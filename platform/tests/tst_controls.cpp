@@ -29,6 +29,34 @@ struct Window {
     }
     bool active() { return QTest::qWaitForWindowActive(&w); }
 };
+
+// A screen whose handlers reach its own members, as every screen's do.
+class NotingScreen : public QWidget {
+public:
+    NotingScreen(QStringList* log, QWidget* parent)
+        : QWidget(parent)
+        , m_log(log)
+    {
+        resize(300, 120);
+        text = new FText(this);
+        text->setGeometry(10, 10, 120, 24);
+        combo = new FCombo(this);
+        combo->setGeometry(10, 50, 120, 24);
+        other = new FText(this);
+        other->setGeometry(150, 10, 120, 24);
+        connect(text, &FText::Validate, this, [this](bool&) { note(QStringLiteral("text Validate")); });
+        connect(text, &FText::LostFocus, this, [this] { note(QStringLiteral("text LostFocus")); });
+        connect(combo, &FCombo::Validate, this, [this](bool&) { note(QStringLiteral("combo Validate")); });
+        connect(combo, &FCombo::LostFocus, this, [this] { note(QStringLiteral("combo LostFocus")); });
+    }
+    FText* text;
+    FCombo* combo;
+    FText* other;
+
+private:
+    virtual void note(const QString& event) { m_log->append(event); }
+    QStringList* m_log;
+};
 } // namespace
 
 class TstControls : public QObject {
@@ -354,6 +382,51 @@ private slots:
         QTest::qWait(10);
         QVERIFY(b->hasFocus());
         QVERIFY(validations >= 2);
+    }
+
+    // The toolkit still moves the focus out of a box while the screen
+    // around it is destroyed; the screen's handlers must not run then.
+    void noHandlerRunsOnADyingScreen_data()
+    {
+        QTest::addColumn<bool>("inCombo");
+        QTest::addColumn<QString>("how");
+        for (const bool inCombo : {false, true})
+            for (const char* how : {"delete", "deleteLater", "window around it deleted"})
+                QTest::newRow(qPrintable(QString::fromLatin1(inCombo ? "combo, " : "text box, ") + QLatin1String(how)))
+                    << inCombo << QString::fromLatin1(how);
+    }
+
+    void noHandlerRunsOnADyingScreen()
+    {
+        QFETCH(bool, inCombo);
+        QFETCH(QString, how);
+        QStringList log;
+        const bool around = how == QLatin1String("window around it deleted");
+        auto* window = around ? new QWidget : nullptr;
+        auto* screen = new NotingScreen(&log, window);
+        QWidget* top = around ? window : screen;
+        top->resize(320, 140);
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        QWidget* box = inCombo ? static_cast<QWidget*>(screen->combo) : screen->text;
+        const QString name = inCombo ? QStringLiteral("combo ") : QStringLiteral("text ");
+        // While the screen lives, leaving the box runs its handlers.
+        testing::focusByClick(box);
+        log.clear();
+        testing::focusByClick(screen->other);
+        QCOMPARE(log, (QStringList{name + QStringLiteral("Validate"), name + QStringLiteral("LostFocus")}));
+        log.clear();
+        testing::focusByClick(box);
+        QVERIFY(box->hasFocus());
+        log.clear();
+        if (around)
+            delete window;
+        else if (how == QLatin1String("deleteLater"))
+            screen->deleteLater();
+        else
+            delete screen;
+        testing::settle();
+        QVERIFY2(log.isEmpty(), qPrintable(log.join(u',')));
     }
 
     void comboSelectionFromCodeRaisesClick()
