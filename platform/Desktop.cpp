@@ -4,10 +4,24 @@
 
 #include "platform/Seam.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QProcess>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace plat {
 
@@ -93,10 +107,109 @@ bool openMail(const QString& address)
 
 UrlHandler setUrlHandler(UrlHandler h) { return detail::replaceSeam(std::move(h)); }
 
+namespace {
+// Watches a program startProcess started until it ends, then reaps it and
+// says how it ended. The watch belongs to the application object: when the
+// host closes it goes, and the program runs on as a program of its own.
+class ChildWatch : public QObject {
+public:
+    ChildWatch(pid_t pid, ProcessFinished finish)
+        : QObject(QCoreApplication::instance())
+        , m_pid(pid)
+        , m_finish(std::move(finish))
+    {
+#ifdef SYS_pidfd_open
+        m_fd = int(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+        if (m_fd >= 0) {
+            m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+            connect(m_notifier, &QSocketNotifier::activated, this, [this] { reap(); });
+        } else {
+            // A kernel without process descriptors: asked a few times a second.
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [this] { reap(); });
+            poll->start(100);
+        }
+    }
+    ~ChildWatch() override
+    {
+        delete m_notifier;
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    void reap()
+    {
+        if (!m_finish)
+            return;
+        int status = 0;
+        const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR))
+            return;
+        // Reaped elsewhere (r < 0) means ended in a way no one can tell.
+        const bool exited = r == m_pid && WIFEXITED(status);
+        ProcessFinished finish = std::move(m_finish);
+        m_finish = nullptr;
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        deleteLater();
+        finish(exited ? WEXITSTATUS(status) : -1, !exited);
+    }
+
+    pid_t m_pid;
+    ProcessFinished m_finish;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+// Starts program as a child of its own session (a terminal's hang-up or
+// Ctrl+C meant for the host does not reach it), input and output on the
+// null device, no descriptor of ours open in it. Its id, or -1.
+pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingDirectory)
+{
+    // A path is the caller's, not one under the new working directory.
+    const bool path = program.contains(QLatin1Char('/'));
+    const QByteArray file = QFile::encodeName(path ? QFileInfo(program).absoluteFilePath() : program);
+    std::vector<QByteArray> args{file};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray folder = QFile::encodeName(workingDirectory);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int failed = path ? posix_spawn(&pid, file.constData(), &actions, &attr, argv.data(), environ)
+                            : posix_spawnp(&pid, file.constData(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+} // namespace
+
 bool startProcess(const QString& program, const QStringList& arguments, ProcessFinished onFinished,
                   const QString& workingDirectory)
 {
-    // The callback runs once, whichever of the process's signals comes first.
+    // The callback runs once, whichever way the end is seen first.
     auto once = std::make_shared<ProcessFinished>(std::move(onFinished));
     auto finish = [once](int code, bool crashed) {
         if (*once) {
@@ -109,24 +222,12 @@ bool startProcess(const QString& program, const QStringList& arguments, ProcessF
     if (auto& h = detail::seam<ProcessHandler>())
         return h(call, finish);
 
-    auto* p = new QProcess;
-    if (!workingDirectory.isEmpty())
-        p->setWorkingDirectory(workingDirectory);
-    QObject::connect(p, &QProcess::finished, p, [p, finish](int code, QProcess::ExitStatus status) {
-        finish(status == QProcess::NormalExit ? code : -1, status != QProcess::NormalExit);
-        p->deleteLater();
-    });
-    QObject::connect(p, &QProcess::errorOccurred, p, [p, finish](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            finish(-1, true);
-            p->deleteLater();
-        }
-    });
-    p->start(program, arguments);
-    if (!p->waitForStarted()) {
+    const pid_t pid = spawn(program, arguments, workingDirectory);
+    if (pid < 0) {
         finish(-1, true);
         return false;
     }
+    new ChildWatch(pid, finish);
     return true;
 }
 

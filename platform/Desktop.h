@@ -47,7 +47,9 @@ using ProcessFinished = std::function<void(int exitCode, bool crashed)>;
 using ProcessHandler = std::function<bool(const ProcessCall&, ProcessFinished)>;
 
 // Starts a program without waiting for it; false when it could not start
-// (onFinished has then already run).
+// (onFinished has then already run). The program is not tied to ours: when
+// the host closes first it runs on as a program of its own (and onFinished
+// is not called).
 bool startProcess(const QString& program, const QStringList& arguments = {},
                   ProcessFinished onFinished = {}, const QString& workingDirectory = {});
 ProcessHandler setProcessHandler(ProcessHandler handler);

@@ -21,10 +21,15 @@
 #include "platform/testing/Ui.h"
 #include "tools/deadlines/Scadenzario.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <functional>
 
 using namespace plat::testing;
@@ -51,6 +56,35 @@ void offerModules()
     offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
     offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
     offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
+}
+
+// The state letter of a process ('Z' once it ended and waits to be
+// reaped), or 0 when there is no such process.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name < 0 || name + 2 >= line.size() ? 0 : line.at(name + 2);
+}
+
+// A process running program with an argument that contains part, or 0.
+qint64 processRunning(const QString& program, const QString& part)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        if (args.isEmpty() || !QFile::decodeName(args.first()).endsWith(QLatin1Char('/') + program))
+            continue;
+        for (const QByteArray& a : args)
+            if (QFile::decodeName(a).contains(part))
+                return entry.toLongLong();
+    }
+    return 0;
 }
 
 } // namespace
@@ -152,6 +186,36 @@ private slots:
         clickWhereDrawn(&w, control(s, QStringLiteral("BtnChiudi")));
         settle();
         QVERIFY(w.frame()->subWindowList().isEmpty());
+    }
+
+    // The designer started from a document screen stays open, as a program
+    // of its own, when the host program ends; the host leaves nothing
+    // behind (a sanitizer build fails an exit with a leak).
+    void closingTheHostLeavesTheDesignerRunning()
+    {
+        TestFolder folder;
+        folder.addDeliveredReports();
+        QVERIFY(QFile::link(QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Formaro")),
+                            folder.file(QStringLiteral("ComponenteStampa/Formaro"))));
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Opens the invoices, presses "Gestione stampa", and quits after a
+        // picture of itself.
+        env.insert(QStringLiteral("BRONTESA_OPEN"), QStringLiteral("BRT2Base.Fatture|Fattura"));
+        env.insert(QStringLiteral("BRONTESA_CLICK"), QStringLiteral("BtnCerca"));
+        env.insert(QStringLiteral("BRONTESA_SCREENSHOT"), folder.file(QStringLiteral("host.png")));
+        host.setProcessEnvironment(env);
+        host.start(QDir(deliveredFolder()).filePath(QStringLiteral("Brontesa2")), {});
+        QVERIFY(host.waitForFinished(120000));
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 host.readAllStandardError().right(4000).constData());
+        QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("host.png"))));
+        const qint64 designer = processRunning(QStringLiteral("Formaro"), folder.path());
+        QVERIFY(designer > 0);
+        QTest::qWait(200);
+        QVERIFY(processState(designer) != 0 && processState(designer) != 'Z');
+        ::kill(pid_t(designer), SIGTERM);
+        QTRY_VERIFY(processState(designer) == 0 || processState(designer) == 'Z');
     }
 };
 
