@@ -600,7 +600,12 @@ void LookupEditor::BtnSalva_Click()
         return;
     }
     setButtons(1, 1, 0, 0, 1);
-    endEdit();
+    // The row just saved stays in view, read again as stored: the next
+    // edit starts from what this save wrote.
+    LockText();
+    if (m_config.frameFollowsEdit)
+        m_frame->setEnabled(false);
+    reloadShowing(m_currentId);
 }
 
 void LookupEditor::endEdit()
@@ -609,6 +614,23 @@ void LookupEditor::endEdit()
     if (m_config.frameFollowsEdit)
         m_frame->setEnabled(false);
     load();
+}
+
+void LookupEditor::reloadShowing(const QString& id)
+{
+    load();
+    if (!isId(id))
+        return;
+    for (int r = 0; r < m_buffer->RecordsCount(); ++r) {
+        QString rowId;
+        plat::ignoreErrors([&] { rowId = m_buffer->GetFieldValue(r, QStringLiteral("ID")); });
+        if (rowId == id && r < m_list->itemCount()) {
+            m_list->selectIndex(r + 1);
+            plat::ignoreErrors([&] { m_list->scrollToItemIndex(r + 1); });
+            plat::ignoreErrors([&] { ListView1_Click(); });
+            return;
+        }
+    }
 }
 
 void LookupEditor::BtnAnnulla_Click()
@@ -627,6 +649,7 @@ void LookupEditor::BtnElimina_Click()
     if (m_list->selectedIndex() < 1 || !isId(m_currentId))
         return;
     bool deleted = false;
+    QString stale;
     plat::reported([&] {
         // A row that another edit holds is not taken from under it.
         QString refusal;
@@ -634,10 +657,23 @@ void LookupEditor::BtnElimina_Click()
             plat::MsgBox(refusal, plat::vbInformation, kTitle);
             return;
         }
-        deleted = m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2);
+        {
+            // Only the row as the card shows it: another workstation's
+            // change or delete since leaves it alone.
+            Datovia::Transaction tx(*m_db);
+            stale = m_stored.isTaken() ? m_stored.conflict(*m_db) : QString::fromUtf8(Datovia::kRecordGone);
+            if (stale.isEmpty())
+                deleted = m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2) && tx.commit();
+        }
         if (m_config.hasLock())
             m_db->UnLockRecord(m_config.lockTable, m_currentId);
     });
+    if (!stale.isEmpty()) {
+        plat::MsgBox(stale, plat::vbCritical, kTitle2);
+        // The card offers the row as stored now.
+        reloadShowing(m_currentId);
+        return;
+    }
     if (!deleted)
         return;
     load();

@@ -84,6 +84,9 @@ private:
     bool readCurrent();
     bool isDuplicate();
     void endEdit();
+    // The reload, then the row with this ID chosen and shown as stored,
+    // when the list holds it.
+    void reloadShowing(const QString& id);
 
     EditorConfig m_config;
     Datovia::DataAccess* m_db = nullptr;

@@ -204,6 +204,9 @@ void AArticoli::BtnSalva_Click()
     auto* articles = listView();
     if (articles->itemCount() > 0)
         articles->selectIndex(1);
+    // The article just saved stays in view, its card read again as
+    // stored: the next edit starts from what this save wrote.
+    showRecord(code);
 }
 
 void AArticoli::toBrowse()
@@ -224,9 +227,7 @@ void AArticoli::BtnAnnulla_Click()
 
 void AArticoli::BtnElimina_Click()
 {
-    deleteShown(
-        QStringLiteral("Articoli"), [this](QVariant& start, QVariant& length) { GetList(start, length); },
-        [this](const QString& code) { GetRecord(code); });
+    deleteShown(QStringLiteral("Articoli"));
 }
 
 void AArticoli::BtnCerca_Click()

@@ -167,10 +167,14 @@ void AArticoli::GetList(QVariant& Start, QVariant& Length)
     ignoreErrors([&] { listPage(Start, Length); });
 }
 
+QString AArticoli::listStatement() const
+{
+    return QStringLiteral("select Codice,Descrizione from articoli") + orderedById(m_tail);
+}
+
 void AArticoli::listPage(QVariant& Start, QVariant& Length)
 {
-    fillPage(QStringLiteral("select Codice,Descrizione from articoli") + orderedById(m_tail), Start, Length,
-             [this] { sizeColumns(); });
+    fillPage(listStatement(), Start, Length, [this] { sizeColumns(); });
 }
 
 void AArticoli::sizeColumns()

@@ -75,6 +75,9 @@ private:
     void TabStrip1_Click() override;
     void showFirstPage() override;
     void showCard() override;
+    void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
+    void loadCard(const QString& code) override { GetRecord(code); }
+    QString listStatement() const override;
     void ListView1_DblClick() override;
     void afterResize() override;
     void unload() override;

@@ -115,6 +115,8 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
     if (!tx.commit())
         return SaveOutcome::Failed;
     m_currentId = QString::number(id);
+    // The card shows what this save wrote: the next edit starts from it.
+    ignoreErrors([&] { takeList(m_stored, id); });
     return SaveOutcome::Saved;
 }
 
@@ -140,8 +142,11 @@ void PriceListScreen::BtnSalva_Click()
         return;
     setEditButtons(false);
     ignoreErrors([&] { LockText(); });
-    // The list page, with the saved list highlighted when it is on it.
+    // The list page, then the page that holds the saved list, its row
+    // highlighted.
+    const QString saved = m_currentId;
     ignoreErrors([&] { selectTab(1); });
+    showSaved(saved);
 }
 
 void PriceListScreen::BtnAnnulla_Click()
@@ -159,40 +164,45 @@ void PriceListScreen::BtnAnnulla_Click()
 }
 
 // Deletes the highlighted list: its row and its item rows together, both
-// found by its ID. The first list left becomes the current one.
+// found by its ID, and only while they are what the screen showed (the
+// card's list as loaded, another list as stored when the user is asked).
+// The first list left becomes the current one.
 void PriceListScreen::BtnElimina_Click()
 {
     plat::ListView* list = listView();
     const int selected = list->selectedIndex();
     if (selected < 1)
         return;
+    QString chosen;
+    ignoreErrors([&] { chosen = m_ids->GetFieldValue(selected - 1, QStringLiteral("ID")); });
+    const bool cardsList = m_stored.isTaken() && m_stored.value(QStringLiteral("ID")).toString() == chosen;
+    Datovia::RowSnapshot listed;
+    if (!cardsList && !chosen.isEmpty())
+        ignoreErrors([&] { takeList(listed, chosen.toLongLong()); });
     if (!confirmDelete())
         return;
     ListView1_ItemClick(selected);
-    const QString id = listIdLiteral();
-    if (id.isEmpty())
+    if (listIdLiteral().isEmpty())
         return;
-    plat::reported([&] {
-        Datovia::Transaction tx(*m_db);
-        Datovia::DbRecordset header;
-        m_db->Execute(QStringLiteral("select Codice from %1 where ID=%2;").arg(m_cfg.listTable, id), true);
-        m_db->GetData(header, QVariant(1), QVariant(1));
-        if (header.RecordsCount() == 0) {
-            plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical, kMsgTitle);
-            return;
-        }
-        const QString code = Datovia::DataAccess::quote(header.GetFieldValue(0, 0));
-        if (m_db->ExecuteRecord(QStringLiteral("DELETE from %1 where ID=%2;").arg(m_cfg.listTable, id), kMsgTitle)
-            && m_db->Execute(QStringLiteral("DELETE from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
-            tx.commit();
-    });
-    ignoreErrors([&] {
+    const Datovia::RowSnapshot& shown = cardsList ? m_stored : listed;
+    bool stale = false;
+    writeLoaded(shown, [&](qint64 id) {
+        const QString code = Datovia::DataAccess::quote(shown.value(QStringLiteral("Codice")).toString());
+        return m_db->ExecuteRecord(QStringLiteral("DELETE from %1 where ID=%2;").arg(m_cfg.listTable).arg(id),
+                                   kMsgTitle)
+               && m_db->Execute(QStringLiteral("DELETE from %1 where codice='%2';").arg(m_cfg.rowTable, code), false);
+    }, &stale);
+    // Deleted or not, the lists as stored now; a list changed elsewhere
+    // stays chosen, to be seen as it is.
+    if (!stale)
         setPageOffset(0);
-        QVariant start = 1, length = kPage;
+    ignoreErrors([&] {
+        QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
+    const int row = stale ? rowOfList(chosen) : 0;
     if (list->itemCount() > 0) {
-        selectList(1);
+        selectList(row > 0 ? row : 1);
     } else {
         m_currentId = QStringLiteral("0");
         setEnabled(QStringLiteral("BtnModifica"), false);

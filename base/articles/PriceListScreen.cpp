@@ -152,19 +152,52 @@ void PriceListScreen::GetRecord()
         ClearForm(this);
         return;
     }
-    // What a save must find unchanged: the list and every row of it.
-    ignoreErrors([&] {
-        const QString code = row.GetFieldValue(0, QStringLiteral("Codice"));
-        m_stored.take(*m_db, m_cfg.listTable, QStringLiteral("Codice"), code);
-        m_stored.takeChildren(*m_db, m_cfg.rowTable,
-                              QStringLiteral("codice = '%1'").arg(Datovia::DataAccess::quote(code)));
-    });
+    ignoreErrors([&] { takeList(m_stored, id.toLongLong()); });
     ignoreErrors([&] {
         setText(QStringLiteral("Codice"), row.GetFieldValue(0, QStringLiteral("Codice")));
         setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("descrizione")));
     });
     RefreshArticoli(true);
     ignoreErrors([&] { clickFirstItem(); });
+}
+
+void PriceListScreen::takeList(Datovia::RowSnapshot& snapshot, qint64 id)
+{
+    // By its code: a save writes a list again under a new ID.
+    snapshot.clear();
+    const QString code =
+        m_db->ReadValue(QStringLiteral("select Codice from %1 where ID=%2;").arg(m_cfg.listTable).arg(id)).toString();
+    if (code.isEmpty() || !snapshot.take(*m_db, m_cfg.listTable, QStringLiteral("Codice"), code))
+        return;
+    snapshot.takeChildren(*m_db, m_cfg.rowTable,
+                          QStringLiteral("codice = '%1'").arg(Datovia::DataAccess::quote(code)));
+}
+
+void PriceListScreen::showSaved(const QString& saved)
+{
+    bool number = false;
+    const QString id = QString::number(saved.toLongLong(&number));
+    if (!number)
+        return;
+    // Lists before it in the list's order: by code, then ID.
+    qint64 before = 0;
+    ignoreErrors([&] {
+        before = m_db->ReadValue(QStringLiteral("select count(*) from %1 a, %1 s where s.ID = %2 and "
+                                                "(a.codice < s.codice or (a.codice = s.codice and a.ID < s.ID))")
+                                     .arg(m_cfg.listTable, id))
+                     .toLongLong();
+    });
+    const int offset = int(before / kPage * kPage);
+    if (offset != pageOffset()) {
+        setPageOffset(offset);
+        ignoreErrors([&] {
+            QVariant start = offset + 1, length = kPage;
+            GetList(start, length);
+        });
+        setEnabled(QStringLiteral("Command1"), offset > 0);
+    }
+    const int row = rowOfList(id);
+    selectList(row > 0 ? row : 1);
 }
 
 void PriceListScreen::LockText()

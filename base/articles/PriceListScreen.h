@@ -80,6 +80,12 @@ private:
     enum class SaveOutcome { Saved, Taken, Changed, Failed };
     SaveOutcome saveList();
     QString listIdLiteral() const;
+    // What a write must find unchanged: the list with this ID and every
+    // row of it, as stored now (nothing when there is no such list).
+    void takeList(Datovia::RowSnapshot& snapshot, qint64 id);
+    // After a save: the page of the list holding the list saved, its row
+    // selected and the list current.
+    void showSaved(const QString& saved);
 
     const PriceListConfig& m_cfg;
     std::unique_ptr<Datovia::DbRecordset> m_ids;

@@ -72,7 +72,7 @@ void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    showSortedPage(m_cfg.listColumns + orderedById(m_tail), Start, Length, m_cfg.listHeaders);
+    showSortedPage(listStatement(), Start, Length, m_cfg.listHeaders);
 }
 
 void PersonRegistry::sizeColumns()

@@ -5,6 +5,7 @@
 // picker, links, picture, printed list and labels. One class for every
 // person registry; what differs is its PersonRegistryConfig.
 #include "base/registries/PersonRegistryConfig.h"
+#include "base/shared/IdList.h"
 #include "base/shared/RegistryScreen.h"
 
 #include <QVariant>
@@ -58,6 +59,7 @@ private:
     void showCard() override;
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void loadCard(const QString& code) override { GetRecord(code); }
+    QString listStatement() const override { return m_cfg.listColumns + orderedById(m_tail); }
     void Cont1_Resize() override;
     void afterResize() override { sizeColumns(); }
 
@@ -70,7 +72,7 @@ private:
     bool codeTaken(const QString& code, bool withId);
     bool insertRecord();
     bool updateRecord();
-    void reloadAfterSave();
+    void reloadAfterSave(const QString& code);
     QString sqlText(const QString& control);
 
     const PersonRegistryConfig& m_cfg;

@@ -115,10 +115,10 @@ void PersonRegistry::BtnSalva_Click()
             code, m_newRecord || code != m_oldCode, [&] { return codeTaken(code, !m_newRecord); },
             [&] { return m_newRecord ? insertRecord() : updateRecord(); }, true, m_newRecord ? nullptr : &m_stored))
         return;
-    reloadAfterSave();
+    reloadAfterSave(code);
 }
 
-void PersonRegistry::reloadAfterSave()
+void PersonRegistry::reloadAfterSave(const QString& code)
 {
     setEditButtons(false);
     setEnabled(QStringLiteral("BtnModifica"), true);
@@ -128,6 +128,8 @@ void PersonRegistry::reloadAfterSave()
     auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     if (list->itemCount() > 0)
         list->selectIndex(1);
+    // The person just saved stays in view, the card read again as stored.
+    showRecord(code);
 }
 
 void PersonRegistry::BtnAnnulla_Click()
@@ -139,9 +141,7 @@ void PersonRegistry::BtnAnnulla_Click()
 
 void PersonRegistry::BtnElimina_Click()
 {
-    deleteShown(
-        m_cfg.table, [this](QVariant& start, QVariant& length) { GetList(start, length); },
-        [this](const QString& code) { GetRecord(code); });
+    deleteShown(m_cfg.table);
 }
 
 void PersonRegistry::BtnSeleziona1_Click()

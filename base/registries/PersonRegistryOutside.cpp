@@ -27,6 +27,9 @@ void PersonRegistry::Command3_Click()
 
 void PersonRegistry::Command4_Click()
 {
+    // The labels read the card: only as stored, outside an edit.
+    if (!cardAsStored(m_cfg.table))
+        return;
     showLabels(this, m_cfg.labelKind);
 }
 

@@ -79,6 +79,9 @@ private:
 
 void AApparecchiature::Command3_Click()
 {
+    // Outside an edit only the device as stored is printed.
+    if (!cardAsStored(m_cfg.table))
+        return;
     if (plat::previewInstead(QStringLiteral("Ricezione apparecchiatura ") + text(QStringLiteral("Codice")),
                              [this] { Command3_Click(); }))
         return;

@@ -270,9 +270,12 @@ void FMagazzinoS::FCommand2_Click()
          [&](QObject* p) { setText(QStringLiteral("TxtCollaboratore"), partyText(p)); });
 }
 
-// The card as it stands, saved or not, on the default printer.
+// The card on the default printer: during an edit as typed, otherwise
+// only while it shows the job as stored.
 void FMagazzinoS::FCommand6_Click()
 {
+    if (!cardAsStored(m_cfg.table))
+        return;
     if (plat::previewInstead(QStringLiteral("Scheda lavoro ") + text(QStringLiteral("TxtCodice")),
                              [this] { FCommand6_Click(); }))
         return;

@@ -27,6 +27,7 @@ using plat::ignoreErrors;
 RepairRegister::RepairRegister(const RepairRegisterConfig& config, QWidget* parent)
     : RegistryScreen(config.screenName, config.title, parent), m_cfg(config)
 {
+    m_codeBox = config.codeControl;
 }
 
 RepairRegister::~RepairRegister() = default;
@@ -80,11 +81,16 @@ void RepairRegister::GetList(QVariant& Start, QVariant& Length)
     ignoreErrors([&] { listPage(Start, Length); });
 }
 
+QString RepairRegister::listStatement() const
+{
+    return m_cfg.listSql + orderedById(m_tail);
+}
+
 void RepairRegister::listPage(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
     list->setSorted(false);
-    m_db->Execute(m_cfg.listSql + orderedById(m_tail), true);
+    m_db->Execute(listStatement(), true);
     list->beginRefill();
     m_db->RetriveData(list, Start, Length);
     sizeColumns();
@@ -133,11 +139,11 @@ void RepairRegister::GetRecord(const QString& Code)
     QVariant from = 1, length = kPage;
     m_db->GetData(row, from, length);
     ClearForm(this);
-    m_loaded.clear();
+    m_stored.clear();
     m_unsetDates.clear();
     if (row.RecordsCount() == 0)
         return;
-    m_loaded.take(*m_db, m_cfg.table, QStringLiteral("Codice"), Code);
+    m_stored.take(*m_db, m_cfg.table, QStringLiteral("Codice"), Code);
     for (const RepairField& f : m_cfg.fields) {
         QString column = f.column;
         column.remove(u'[').remove(u']');
@@ -190,7 +196,7 @@ void RepairRegister::BtnChiudi_Click()
 void RepairRegister::BtnNuovo_Click()
 {
     m_newRecord = true;
-    m_loaded.clear();
+    m_stored.clear();
     m_unsetDates.clear();
     if (selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
@@ -230,17 +236,13 @@ void RepairRegister::BtnAnnulla_Click()
 
 void RepairRegister::BtnElimina_Click()
 {
-    if (!confirmDelete())
-        return;
     // With no row selected there is nothing to delete: an empty card's
     // code would otherwise delete every row without a code.
     if (listView()->selectedIndex() > 0) {
-        const QString code = selectedTab() == 1 ? selectedCode() : text(m_cfg.codeControl);
-        m_db->ExecuteRecord(
-            QStringLiteral("DELETE from %1 where Codice='%2';").arg(m_cfg.table, Datovia::DataAccess::quote(code)),
-            kMsgTitle);
+        deleteShown(m_cfg.table);
+    } else if (confirmDelete()) {
+        reloadAfterDelete();
     }
-    reloadAfterDelete();
 }
 
 QString RepairRegister::literal(const RepairField& f) const
@@ -307,7 +309,7 @@ bool RepairRegister::write()
         return m_db->Execute(
             QStringLiteral("INSERT into %1 (%2) VALUES (%3);").arg(m_cfg.table, columns.join(u','), values.join(u',')),
             false);
-    m_refusal = m_loaded.conflict(*m_db);
+    m_refusal = m_stored.conflict(*m_db);
     if (!m_refusal.isEmpty())
         return false;
     return m_db->ExecuteRecord(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")
@@ -337,6 +339,8 @@ void RepairRegister::BtnSalva_Click()
     setEnabled(QStringLiteral("BtnElimina"), true);
     LockText();
     ignoreErrors([&] { selectTab(1); });
+    // The record just saved stays in view, its card read again as stored.
+    showRecord(code);
 }
 
 bool RepairRegister::pick(const QString& progId, const std::function<void(QObject*)>& read)

@@ -90,6 +90,7 @@ protected:
     void showCard() override;
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void loadCard(const QString& code) override { GetRecord(code); }
+    QString listStatement() const override;
 
     // Shows a picker class by name; read runs only when the user confirmed.
     static bool pick(const QString& progId, const std::function<void(QObject*)>& read);
@@ -101,8 +102,6 @@ protected:
     QString m_tail;
     bool m_newRecord = false;
     QString m_oldCode;
-    // The row the card shows, as stored when it was loaded.
-    Datovia::RowSnapshot m_loaded;
     QString m_refusal;
     UnsetDates m_unsetDates;
 

@@ -94,9 +94,14 @@ void ServiceRegistry::GetList(QVariant& Start, QVariant& Length)
     ignoreErrors([&] { listPage(Start, Length); });
 }
 
+QString ServiceRegistry::listStatement() const
+{
+    return QStringLiteral("select Codice,Descrizione from prestazioni") + orderedById(m_tail);
+}
+
 void ServiceRegistry::listPage(QVariant& Start, QVariant& Length)
 {
-    showSortedPage(QStringLiteral("select Codice,Descrizione from prestazioni") + orderedById(m_tail), Start, Length);
+    showSortedPage(listStatement(), Start, Length);
 }
 
 // The VAT combo and, entry for entry, the hidden list of the rates.

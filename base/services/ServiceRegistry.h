@@ -50,6 +50,7 @@ private:
     void showCard() override;
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void loadCard(const QString& code) override { GetRecord(code); }
+    QString listStatement() const override;
     void Cont1_Resize() override;
     void afterResize() override;
 

@@ -114,6 +114,8 @@ void ServiceRegistry::BtnSalva_Click()
     ignoreErrors([&] { selectTab(1); });
     if (listView()->itemCount() > 0)
         listView()->selectIndex(1);
+    // The service just saved stays in view, the card read again as stored.
+    showRecord(text(QStringLiteral("Codice")));
 }
 
 void ServiceRegistry::BtnAnnulla_Click()
@@ -125,14 +127,7 @@ void ServiceRegistry::BtnAnnulla_Click()
 
 void ServiceRegistry::BtnElimina_Click()
 {
-    if (!confirmDelete())
-        return;
-    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
-    // With no row chosen there is nothing to delete.
-    if (selectedTab() == 1 && listView()->selectedIndex() == 0)
-        return;
-    m_db->ExecuteRecord(QStringLiteral("DELETE from prestazioni where Codice=%1;").arg(quoted(code)), kMsgTitle);
-    reloadAfterDelete();
+    deleteShown(QStringLiteral("prestazioni"));
 }
 
 } // namespace BRT2Base

@@ -2,18 +2,20 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
+#include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
-#include "platform/Guard.h"
 #include "framework/FormStretch.h"
 #include "platform/CommonControls.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
 #include <QCloseEvent>
+#include <QRegularExpression>
 
 namespace BRT2Base {
 
@@ -338,17 +340,126 @@ void RegistryScreen::filterButtonClicked(const QList<FilterField>& fields,
                pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
 }
 
+void RegistryScreen::deleteShown(const QString& table)
+{
+    deleteShown(
+        table, [this](QVariant& start, QVariant& length) { loadPage(start, length); },
+        [this](const QString& code) { loadCard(code); });
+}
+
 void RegistryScreen::deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
                                  const std::function<void(const QString&)>& getRecord)
 {
+    const QString code = selectedTab() == 1 ? selectedCode() : text(m_codeBox);
+    // A row chosen on "Elenco" that the card does not hold is checked as
+    // stored when the user is asked.
+    const bool cardsRow = m_stored.isTaken() && m_stored.value(QStringLiteral("Codice")).toString() == code;
+    Datovia::RowSnapshot listed;
+    if (!code.isEmpty() && !cardsRow)
+        ignoreErrors([&] { listed.take(*m_db, table, QStringLiteral("Codice"), code); });
     if (!confirmDelete())
         return;
-    const QString code = selectedTab() == 1 ? selectedCode() : text(QStringLiteral("Codice"));
     if (code.isEmpty())
         return; // no row shown
-    m_db->ExecuteRecord(
-        QStringLiteral("DELETE from %1 where Codice='%2';").arg(table, Datovia::DataAccess::quote(code)), kMsgTitle);
-    reloadAfterDelete(getList, getRecord);
+    const Datovia::RowSnapshot& shown = cardsRow ? m_stored : listed;
+    const qint64 id = shown.value(QStringLiteral("ID")).toLongLong();
+    bool stale = false;
+    const bool deleted = writeLoaded(
+        shown,
+        [&](qint64 key) {
+            return m_db->ExecuteRecord(QStringLiteral("DELETE from %1 where ID=%2;").arg(table).arg(key), m_msgTitle);
+        },
+        &stale);
+    if (stale)
+        showStored(table, id);
+    else if (deleted)
+        reloadAfterDelete(getList, getRecord);
+}
+
+bool RegistryScreen::writeLoaded(const Datovia::RowSnapshot& loaded, const std::function<bool(qint64 id)>& write,
+                                 bool* stale)
+{
+    bool refused = !loaded.isTaken();
+    bool written = false;
+    if (refused) // nothing stored behind what the screen shows
+        plat::MsgBox(QString::fromUtf8(Datovia::kRecordGone), plat::vbCritical | plat::vbOKOnly, m_msgTitle);
+    else
+        written = saveLoaded(
+            *m_db, loaded, [&] { return write(loaded.value(QStringLiteral("ID")).toLongLong()); }, m_msgTitle,
+            &refused);
+    if (stale)
+        *stale = refused;
+    return written;
+}
+
+qint64 RegistryScreen::rowPosition(const QString& code)
+{
+    const QString sql = listStatement();
+    if (sql.isEmpty() || code.isEmpty())
+        return 0;
+    // The row's number in the list's own order, counted by the database.
+    const QString body = Datovia::DataAccess::WithoutOrder(sql);
+    QString order = sql.mid(body.size()).trimmed();
+    while (order.endsWith(QLatin1Char(';')))
+        order.chop(1);
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+(?!distinct\\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(body);
+    if (!m.hasMatch())
+        return 0;
+    return m_db
+        ->ReadValue(QStringLiteral("select n_ from (select row_number() over (%1) as n_, Codice as k_, %2) "
+                                   "where k_ = '%3' limit 1")
+                        .arg(order, body.mid(m.capturedEnd()), Datovia::DataAccess::quote(code)))
+        .toLongLong();
+}
+
+void RegistryScreen::showRecord(const QString& code)
+{
+    qint64 position = 0;
+    ignoreErrors([&] { position = rowPosition(code); });
+    if (position > 0)
+        setPageOffset(int((position - 1) / kPage * kPage));
+    plat::ListView* list = listView();
+    ignoreErrors([&] {
+        QVariant start = pageOffset() + 1, length = kPage;
+        loadPage(start, length);
+    });
+    setEnabled(QStringLiteral("Command1"), pageOffset() > 0);
+    for (int i = 1; i <= list->itemCount(); ++i)
+        if (list->itemText(i) == code) {
+            list->selectIndex(i);
+            ignoreErrors([&] { list->scrollToItemIndex(i); });
+            break;
+        }
+    ignoreErrors([&] { loadCard(code); });
+}
+
+bool RegistryScreen::cardAsStored(const QString& table)
+{
+    if (editing() || !m_stored.isTaken())
+        return true;
+    QString refusal;
+    if (!plat::reported([&] { refusal = m_stored.conflict(*m_db); }))
+        return false;
+    if (refusal.isEmpty())
+        return true;
+    plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
+    showStored(table, m_stored.value(QStringLiteral("ID")).toLongLong());
+    return false;
+}
+
+void RegistryScreen::showStored(const QString& table, qint64 id)
+{
+    QString code;
+    ignoreErrors([&] {
+        if (id > 0)
+            code = m_db->ReadValue(QStringLiteral("select Codice from %1 where ID=%2;").arg(table).arg(id)).toString();
+    });
+    if (code.isEmpty())
+        reloadAfterDelete();
+    else
+        showRecord(code);
 }
 
 bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,

@@ -119,9 +119,41 @@ protected:
     // "Elimina": asks "Si desidera eliminare il record selezionato?"; on
     // Yes deletes from table the code shown (the list's selected row on
     // "Elenco", the card's code elsewhere), fills the page again through
-    // getList and shows its first row through getRecord.
+    // getList and shows its first row through getRecord. The row goes by
+    // its ID, and only while it is still what the screen showed (the
+    // card's snapshot, or the list's row as stored when asked); otherwise
+    // nothing is deleted, the user reads why and the row is shown again
+    // as stored.
     void deleteShown(const QString& table, const std::function<void(QVariant&, QVariant&)>& getList,
                      const std::function<void(const QString&)>& getRecord);
+    void deleteShown(const QString& table);
+
+    // A write from a loaded row other than "Salva" (a delete, a state, a
+    // stock update): inside one write transaction the row is checked to be
+    // still what was loaded, then write runs with its ID. A row changed
+    // or gone elsewhere writes nothing: the user reads the same message as
+    // on save (stale then true). True when written and committed.
+    bool writeLoaded(const Datovia::RowSnapshot& loaded, const std::function<bool(qint64 id)>& write,
+                     bool* stale = nullptr);
+
+    // The list statement of the page, tail included, for finding the page
+    // that holds a row; empty when the screen cannot tell.
+    virtual QString listStatement() const { return {}; }
+    // The row's place (from 1) in the list statement; 0 when not in it.
+    qint64 rowPosition(const QString& code);
+    // Shows the page of the list that holds the row with this code (the
+    // list's first column), that row selected, and its card: a record
+    // just saved stays in view. A code no longer listed shows the page
+    // where the list stood.
+    void showRecord(const QString& code);
+    // The row of table with this ID as stored now, after a write refused
+    // because another workstation changed or deleted it.
+    void showStored(const QString& table, qint64 id);
+    // Before a print of the card outside an edit: whether the card still
+    // shows its row as stored. When not, the user reads why, as on save,
+    // and the card shows the stored row again; nothing is printed then.
+    // During an edit the card prints as typed.
+    bool cardAsStored(const QString& table);
 
     // "Salva": an empty code is refused ("Inserire un codice.") unless
     // requireCode is false; then the
@@ -208,6 +240,8 @@ protected:
     Datovia::RowSnapshot m_stored;
     // The title of the screen's message boxes.
     QString m_msgTitle = kMsgTitle;
+    // The card's box holding the record's code.
+    QString m_codeBox = QStringLiteral("Codice");
     Appearance m_look;
     bool m_tile = false;
     // Some screens paint their pictures before the scaling of a resize,

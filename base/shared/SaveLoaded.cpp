@@ -8,7 +8,7 @@
 namespace BRT2Base {
 
 bool saveLoaded(Datovia::DataAccess& db, const Datovia::RowSnapshot& loaded, const std::function<bool()>& write,
-                const QString& title)
+                const QString& title, bool* refused)
 {
     QString refusal;
     bool saved = false;
@@ -18,6 +18,8 @@ bool saveLoaded(Datovia::DataAccess& db, const Datovia::RowSnapshot& loaded, con
         if (refusal.isEmpty())
             saved = write() && tx.commit();
     });
+    if (refused)
+        *refused = !refusal.isEmpty();
     if (!refusal.isEmpty())
         plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, title);
     return saved;

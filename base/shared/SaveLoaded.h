@@ -15,8 +15,9 @@ namespace BRT2Base {
 
 // True when written and committed. write returns false on a failed
 // statement (reported by the data access); nothing is written then, nor
-// when the row changed or went elsewhere (told under title).
+// when the row changed or went elsewhere (told under title; refused, when
+// given, then says so, for the card to show the stored row again).
 bool saveLoaded(Datovia::DataAccess& db, const Datovia::RowSnapshot& loaded, const std::function<bool()>& write,
-                const QString& title);
+                const QString& title, bool* refused = nullptr);
 
 } // namespace BRT2Base

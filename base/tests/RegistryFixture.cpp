@@ -2,6 +2,7 @@
 
 #include "base/registries/Screens.h"
 #include "base/shared/SharedModule.h"
+#include "platform/CommonControls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/testing/Ui.h"
@@ -43,6 +44,21 @@ BRT2Base::PersonRegistry* RegistryFixture::open(const BRT2Base::PersonRegistryCo
     screen->show();
     QTest::qWait(0);
     return screen;
+}
+
+void clickTab(QWidget* screen, int index)
+{
+    auto* tabs = plat::testing::control<TabStrip>(screen, QStringLiteral("TabStrip1"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+    plat::testing::settle();
+}
+
+void pickCode(QWidget* screen, const QString& list, const QString& code)
+{
+    auto* view = plat::testing::control<plat::ListView>(screen, list);
+    const int row = int(plat::testing::column(view, 0).indexOf(code)) + 1;
+    QVERIFY2(row > 0, qPrintable(code));
+    plat::testing::pickRow(view, row);
 }
 
 plat::ListView* RegistryFixture::list() const

@@ -35,6 +35,12 @@ struct CardColumn {
 // Every box of the person card but the group, with or without Nome.
 QList<CardColumn> personCardColumns(bool withNome = true);
 
+// Clicks a tab of the screen's strip (from 1) where it is drawn.
+void clickTab(QWidget* screen, int index);
+// Clicks the row of a list whose first column shows code; fails the test
+// when none does.
+void pickCode(QWidget* screen, const QString& list, const QString& code);
+
 struct RegistryFixture {
     RegistryFixture();
     ~RegistryFixture();

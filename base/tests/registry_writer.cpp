@@ -5,12 +5,18 @@
 //   registry_writer article <code>      Costo base and Modello
 //   registry_writer pricelist <item>    the markup of one article of the
 //                                       first price list
+//   registry_writer renumber <code>     the article gets the code AR00009
+//                                       and a new article takes <code>
+//   registry_writer job <code>          the job closed ("Chiusa"), with
+//                                       its description
 #include "base/articles/ArticlesModule.h"
 #include "base/articles/ArticlesScreen.h"
 #include "base/articles/PriceListModule.h"
 #include "base/articles/PriceListScreen.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/registries/Screens.h"
+#include "base/repairs/JobScreen.h"
+#include "base/repairs/RepairModules.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
 #include "platform/testing/DialogRecorder.h"
@@ -42,6 +48,18 @@ bool pickText(QWidget* screen, const QString& list, const QString& code)
     return true;
 }
 
+// Shows the screen, picks the row of code on "Elenco" and presses
+// "Modifica"; false when no row shows code.
+bool editListed(QWidget* screen, const QString& code)
+{
+    screen->show();
+    showListTab(screen);
+    if (!pickText(screen, QStringLiteral("ListView1"), code))
+        return false;
+    click(screen, QStringLiteral("BtnModifica"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,20 +74,14 @@ int main(int argc, char** argv)
     QWidget* screen = nullptr;
     if (mode == "customer") {
         screen = BRT2Base::personScreen(BRT2Base::customersConfig());
-        screen->show();
-        showListTab(screen);
-        if (!pickText(screen, QStringLiteral("ListView1"), code))
+        if (!editListed(screen, code))
             return 3;
-        click(screen, QStringLiteral("BtnModifica"));
         type(screen, QStringLiteral("Nome"), QStringLiteral("Nome di B"));
         type(screen, QStringLiteral("Telefono"), QStringLiteral("02 555 0101"));
     } else if (mode == "article") {
         screen = BRT2Base::articlesScreen();
-        screen->show();
-        showListTab(screen);
-        if (!pickText(screen, QStringLiteral("ListView1"), code))
+        if (!editListed(screen, code))
             return 3;
-        click(screen, QStringLiteral("BtnModifica"));
         type(screen, QStringLiteral("CostoBase"), QStringLiteral("99,5"));
         type(screen, QStringLiteral("Modello"), QStringLiteral("Modello di B"));
     } else if (mode == "pricelist") {
@@ -79,6 +91,21 @@ int main(int argc, char** argv)
         if (!pickText(screen, QStringLiteral("ListView2"), code))
             return 3;
         type(screen, QStringLiteral("Ricarico"), QStringLiteral("75"));
+    } else if (mode == "renumber") {
+        screen = BRT2Base::articlesScreen();
+        if (!editListed(screen, code))
+            return 3;
+        type(screen, QStringLiteral("Codice"), QStringLiteral("AR00009"));
+        click(screen, QStringLiteral("BtnSalva"));
+        click(screen, QStringLiteral("BtnNuovo"));
+        type(screen, QStringLiteral("Codice"), code);
+        type(screen, QStringLiteral("Modello"), QStringLiteral("nuovo di B"));
+    } else if (mode == "job") {
+        screen = BRT2Base::jobScreen();
+        if (!editListed(screen, code))
+            return 3;
+        click(screen, QStringLiteral("FCommand4"));
+        type(screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Lavoro di B"));
     } else {
         return 2;
     }

@@ -70,6 +70,20 @@ private slots:
         QCOMPARE(text(open(), "RagioneSociale"), QString("Ragio'x"));
     }
 
+    // Two saves in a row, nobody else there: both write.
+    void savesTwiceInARow()
+    {
+        for (const QString& typed : {QString("Prima"), QString("Seconda")}) {
+            QWidget* s = open();
+            type(s, "RagioneSociale", typed);
+            click(s, "Command1");
+            settle();
+            QCOMPARE(boxes->prompts(), QStringList());
+            QVERIFY(!companyScreen(false));
+            QCOMPARE(row("Ragione sociale"), typed);
+        }
+    }
+
     void closeWithoutSaving()
     {
         QWidget* s = open();

@@ -1,7 +1,10 @@
 // Two workstations on one database: while this program edits a customer,
 // an article or a price list, another program changes the same record
 // through its own screen and saves; this program's "Salva" then writes
-// nothing over it, says so, and keeps what was typed.
+// nothing over it, says so, and keeps what was typed. The other writes
+// of a card ("Elimina", a job's state, the printed job card) act only on
+// what is stored: a card made stale by the other program writes and
+// prints nothing, says so, and shows the record as stored.
 #include "RegistryFixture.h"
 
 #include "base/articles/ArticlesModule.h"
@@ -9,9 +12,12 @@
 #include "base/articles/PriceListModule.h"
 #include "base/articles/PriceListScreen.h"
 #include "base/registries/Screens.h"
+#include "base/repairs/JobScreen.h"
+#include "base/repairs/RepairModules.h"
 #include "framework/RowSnapshot.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
+#include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
 #include <QProcess>
@@ -36,18 +42,31 @@ class TstRegistryProcesses : public QObject {
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("done"));
     }
-    static void pick(QWidget* screen, const QString& list, const QString& code)
+    static void pick(QWidget* screen, const QString& list, const QString& code) { pickCode(screen, list, code); }
+    static void showList(QWidget* screen) { clickTab(screen, 1); }
+    static void showCard(QWidget* screen) { clickTab(screen, 2); }
+    // The articles AR00000 and AR00001, the second chosen on "Elenco".
+    QWidget* openArticles()
     {
-        auto* view = control<plat::ListView>(screen, list);
-        const int row = int(column(view, 0).indexOf(code)) + 1;
-        QVERIFY2(row > 0, qPrintable(code));
-        pickRow(view, row);
-    }
-    static void showList(QWidget* screen)
-    {
-        auto* tabs = control<TabStrip>(screen, QStringLiteral("TabStrip1"));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        f->sql(QStringLiteral("insert into articoli (Codice, Descrizione, Modello, [Costo base]) values "
+                              "('AR00000', 'Vite', 'M0', 1), ('AR00001', 'Dado', 'M1', 2)"));
+        QWidget* screen = articlesScreen();
+        screen->show();
         settle();
+        showList(screen);
+        pick(screen, QStringLiteral("ListView1"), QStringLiteral("AR00001"));
+        return screen;
+    }
+    // The job screen over one job, LA00001, not yet begun.
+    QWidget* openJob()
+    {
+        f->sql(QStringLiteral("insert into Lavori (Codice, data, Descrizione, stato, preventivo, acconto, "
+                              "[importo intervento], ricarico, spese) values "
+                              "('LA00001', '2026-12-01', 'Lavoro', 'Da iniziare', 0, 0, 0, 0, 0)"));
+        QWidget* screen = jobScreen();
+        screen->show();
+        settle();
+        return screen;
     }
     // The refusal, with the edit open and the typed text in its box.
     void refused(QWidget* screen, const QString& box, const QString& typed)
@@ -64,6 +83,7 @@ private slots:
     {
         resetArticlesScreen();
         resetPriceListScreens();
+        resetRepairScreens();
         f.reset();
     }
 
@@ -86,13 +106,7 @@ private slots:
 
     void article()
     {
-        f->sql(QStringLiteral("insert into articoli (Codice, Descrizione, Modello, [Costo base]) values "
-                              "('AR00000', 'Vite', 'M0', 1), ('AR00001', 'Dado', 'M1', 2)"));
-        auto* a = articlesScreen();
-        a->show();
-        settle();
-        showList(a);
-        pick(a, QStringLiteral("ListView1"), QStringLiteral("AR00001"));
+        QWidget* a = openArticles();
         click(a, QStringLiteral("BtnModifica"));
         type(a, QStringLiteral("DescrizioneEstesa"), QStringLiteral("Dado di A"));
         otherWorkstation({QStringLiteral("article"), QStringLiteral("AR00001")});
@@ -124,6 +138,81 @@ private slots:
         QCOMPARE(f->sql(QStringLiteral("select group_concat(codicearticolo || ':' || ricarico, ' ') from "
                                        "(select * from ListiniArticoli order by codicearticolo)")),
                  QStringLiteral("AR00001:10.0 AR00002:75.0"));
+    }
+
+    // The card of an article, then "Elimina" after the other program has
+    // changed it, or given it another code and put a new article under
+    // the old one: nothing is deleted, the message of a save, and the
+    // card shows the article it held, as stored.
+    void deleteFromStaleArticle_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("shownCode");
+        QTest::addColumn<QString>("shownModel");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("changed") << "article" << "AR00001" << "Modello di B" << "AR00000 AR00001";
+        QTest::newRow("renumbered") << "renumber" << "AR00009" << "M1" << "AR00000 AR00001 AR00009";
+    }
+    void deleteFromStaleArticle()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, shownCode);
+        QFETCH(QString, shownModel);
+        QFETCH(QString, stored);
+        QWidget* a = openArticles();
+        showCard(a);
+        QCOMPARE(text(a, QStringLiteral("Codice")), QStringLiteral("AR00001"));
+        otherWorkstation({other, QStringLiteral("AR00001")});
+        click(a, QStringLiteral("BtnElimina"));
+        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+                                                  QString::fromUtf8(Datovia::kRecordChanged)}));
+        QCOMPARE(f->sql(QStringLiteral("select group_concat(Codice, ' ') from (select Codice from articoli "
+                                       "order by Codice)")),
+                 stored);
+        QCOMPARE(text(a, QStringLiteral("Codice")), shownCode);
+        QCOMPARE(text(a, QStringLiteral("Modello")), shownModel);
+    }
+
+    // A job's state chosen in an edit while the other program closes the
+    // job: "Salva" writes nothing, and "Annulla" shows the job closed.
+    void jobStateFromStaleCard()
+    {
+        QWidget* a = openJob();
+        showList(a);
+        pick(a, QStringLiteral("ListView1"), QStringLiteral("LA00001"));
+        click(a, QStringLiteral("BtnModifica"));
+        click(a, QStringLiteral("FCommand3")); // "In lavorazione"
+        otherWorkstation({QStringLiteral("job"), QStringLiteral("LA00001")});
+        click(a, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QString::fromUtf8(Datovia::kRecordChanged)});
+        QVERIFY(isEnabled(a, QStringLiteral("BtnSalva")));
+        QCOMPARE(f->sql(QStringLiteral("select stato || '|' || Descrizione from Lavori")),
+                 QStringLiteral("Chiusa|Lavoro di B"));
+        click(a, QStringLiteral("BtnAnnulla"));
+        QCOMPARE(text(a, QStringLiteral("TxtDescrizione")), QStringLiteral("Lavoro di B"));
+        // The state shown is the button held down.
+        QVERIFY(control(a, QStringLiteral("FCommand4"))->testAttribute(Qt::WA_ForceDisabled));
+        QVERIFY(!control(a, QStringLiteral("FCommand3"))->testAttribute(Qt::WA_ForceDisabled));
+    }
+
+    // "Stampa scheda..." outside an edit after the other program changed
+    // the job: nothing printed, the message, the card as stored; printed
+    // again, the job as stored.
+    void jobPrintFromStaleCard()
+    {
+        QWidget* a = openJob();
+        QCOMPARE(text(a, QStringLiteral("TxtDescrizione")), QStringLiteral("Lavoro"));
+        otherWorkstation({QStringLiteral("job"), QStringLiteral("LA00001")});
+        PrinterRecorder printer;
+        click(a, QStringLiteral("FCommand6"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QString::fromUtf8(Datovia::kRecordChanged)});
+        QCOMPARE(printer.count(), 0);
+        QCOMPARE(text(a, QStringLiteral("TxtDescrizione")), QStringLiteral("Lavoro di B"));
+        click(a, QStringLiteral("FCommand6"));
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(printer.count(), 1);
+        QVERIFY(printer.texts().contains(QStringLiteral("Descrizione: Lavoro di B")));
+        QVERIFY(printer.texts().contains(QStringLiteral("Stato lavorazione: Chiusa")));
     }
 };
 

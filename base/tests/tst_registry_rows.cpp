@@ -133,18 +133,8 @@ class TstRegistryRows : public QObject {
         return m_screen;
     }
     plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
-    void clickTab(int index)
-    {
-        auto* tabs = control<TabStrip>(m_screen, QStringLiteral("TabStrip1"));
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
-        settle();
-    }
-    void pickCode(const QString& code)
-    {
-        const int row = int(column(list(), 0).indexOf(code)) + 1;
-        QVERIFY2(row > 0, qPrintable(code));
-        pickRow(list(), row);
-    }
+    void clickTab(int index) { ::clickTab(m_screen, index); }
+    void pickCode(const QString& code) { ::pickCode(m_screen, QStringLiteral("ListView1"), code); }
     // Rows <prefix>00000 and <prefix>00001.
     void addTwo(const Registry& r)
     {

@@ -14,7 +14,7 @@
 #include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
 #include "base/warehouse/WarehouseModules.h"
-
+#include "framework/Datovia.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
@@ -519,6 +519,24 @@ private slots:
         m_boxes->answerNext(plat::vbNo);
         click(m_screen, "BtnElimina");
         QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("3"));
+    }
+
+    // A movement another workstation deleted after the list was filled:
+    // "Elimina" deletes nothing else, says so, and the list shows what
+    // is stored.
+    void deleteOfMovementGoneElsewhere()
+    {
+        addMovements(4);
+        open();
+        clickTab(1);
+        pickRow(list(), 3);
+        sql("delete from MagazzinoC where codice='A00003'");
+        click(m_screen, "BtnElimina");
+        QCOMPARE(m_boxes->prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+                                                  QString::fromUtf8(Datovia::kRecordGone)}));
+        QCOMPARE(sql("select group_concat(codice, ',') from (select codice from MagazzinoC order by ID)"),
+                 QStringLiteral("A00001,A00002,A00004"));
+        QCOMPARE(column(list(), 0).size(), 3);
     }
 
     // Articles outside their thresholds: (code, min, reorder, max, stock).

@@ -1,9 +1,13 @@
 // Every lookup-table editor and the row the user chose: a save with
 // nothing changed writes back exactly what was stored, a save over
 // another workstation's change is refused with the edit (and its lock)
-// kept, and a typed code is stored without the blanks around it.
+// kept, and a typed code is stored without the blanks around it. The
+// editor's own save is never another workstation's (two in a row both
+// write, the saved row stays shown), and "Elimina" deletes only the row
+// the card shows as it shows it.
 #include "EditorFixture.h"
 
+#include "framework/Datovia.h"
 #include "framework/RowSnapshot.h"
 #include "platform/ListView.h"
 #include "platform/testing/Ui.h"
@@ -53,6 +57,16 @@ const CardBox* plainBox(const EditorConfig& c)
     return nullptr;
 }
 
+// Rows K1 and K2, the editor open with K2 chosen on its list.
+LookupEditor* openOnSecondRow(const Fixture& f, const EditorConfig& c)
+{
+    tabletest::seedRow(f.folder, c, QStringLiteral("K1"));
+    tabletest::seedRow(f.folder, c, QStringLiteral("K2"));
+    LookupEditor* s = tabletest::openEditor(c.className);
+    pickRowShowing(s, QStringLiteral("K2"));
+    return s;
+}
+
 void editors_data()
 {
     QTest::addColumn<QString>("className");
@@ -92,10 +106,7 @@ private slots:
         const CardBox* box = plainBox(c);
         if (!box)
             QSKIP("no text box besides the code");
-        tabletest::seedRow(f.folder, c, QStringLiteral("K1"));
-        tabletest::seedRow(f.folder, c, QStringLiteral("K2"));
-        LookupEditor* s = tabletest::openEditor(className);
-        pickRowShowing(s, QStringLiteral("K2"));
+        LookupEditor* s = openOnSecondRow(f, c);
         click(s, QStringLiteral("BtnModifica"));
         type(s, box->name, QStringLiteral("di A"));
         // K2 is the row seeded last.
@@ -108,6 +119,79 @@ private slots:
         QCOMPARE(s->heldLock().isEmpty(), !c.hasLock());
         QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from %1 where [%2] = 'di B'").arg(c.table, box->column)),
                  QStringLiteral("1"));
+    }
+
+    // "Modifica", "Salva", "Modifica", "Salva": both write, and the card
+    // keeps showing the row saved.
+    void savesTwiceInARow_data() { editors_data(); }
+    void savesTwiceInARow()
+    {
+        QFETCH(QString, className);
+        Fixture f;
+        const EditorConfig& c = *editorConfig(className);
+        const CardBox* box = plainBox(c);
+        if (!box)
+            QSKIP("no text box besides the code");
+        LookupEditor* s = openOnSecondRow(f, c);
+        const QString id = s->currentId();
+        for (const QString& typed : {QStringLiteral("uno"), QStringLiteral("due")}) {
+            click(s, QStringLiteral("BtnModifica"));
+            type(s, box->name, typed);
+            click(s, QStringLiteral("BtnSalva"));
+            QCOMPARE(f.boxes.prompts(), QStringList());
+            QVERIFY(!s->isEditing());
+            QCOMPARE(f.folder.sql(QStringLiteral("select [%1] from %2 where ID = %3").arg(box->column, c.table, id)),
+                     typed);
+            QCOMPARE(s->currentId(), id);
+            QCOMPARE(s->boxText(box->name), typed);
+        }
+    }
+
+    // "Elimina" on a row another workstation changed or deleted since the
+    // card showed it: nothing deleted, the message of a save, the card
+    // as stored; "Elimina" again deletes the row now shown.
+    void deleteFromStaleCard_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("deleted");
+        for (const EditorConfig& c : editorConfigs()) {
+            QTest::addRow("%s, changed", qPrintable(c.className)) << c.className << false;
+            QTest::addRow("%s, deleted", qPrintable(c.className)) << c.className << true;
+        }
+    }
+    void deleteFromStaleCard()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, deleted);
+        Fixture f;
+        const EditorConfig& c = *editorConfig(className);
+        const CardBox* box = plainBox(c);
+        if (!box)
+            QSKIP("no text box besides the code");
+        LookupEditor* s = openOnSecondRow(f, c);
+        const QString id = s->currentId();
+        f.folder.sql(deleted ? QStringLiteral("delete from %1 where ID = %2").arg(c.table, id)
+                             : QStringLiteral("update %1 set [%2] = 'di B' where ID = %3").arg(c.table, box->column, id));
+        const QString rows = f.folder.sql(QStringLiteral("select count(*) from %1").arg(c.table));
+        click(s, QStringLiteral("BtnElimina"));
+        const QString why = QString::fromUtf8(deleted ? Datovia::kRecordGone : Datovia::kRecordChanged);
+        QCOMPARE(f.boxes.prompts().last(), why);
+        QCOMPARE(f.boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from %1").arg(c.table)), rows);
+        QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from ID")), QStringLiteral("0")); // no lock left
+        if (!deleted) {
+            QCOMPARE(s->currentId(), id);
+            QCOMPARE(s->boxText(box->name), QStringLiteral("di B"));
+        }
+
+        f.boxes.clear();
+        const QString shown = s->currentId();
+        click(s, QStringLiteral("BtnElimina"));
+        QVERIFY(!f.boxes.prompts().contains(why));
+        QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from %1 where ID = %2").arg(c.table, shown)),
+                 QStringLiteral("0"));
+        QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from %1").arg(c.table)),
+                 QString::number(rows.toInt() - 1));
     }
 
     void codesAreTrimmed_data() { editors_data(); }

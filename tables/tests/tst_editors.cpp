@@ -148,7 +148,8 @@ void Editors::states_data()
     QTest::newRow("Nuovo") << int(New) << "00110" << false << "";
     QTest::newRow("Modifica, lock taken") << int(EditLocked) << "10110" << false << "A1";
     QTest::newRow("Modifica, lock refused") << int(EditRefused) << "11001" << true << "A1";
-    QTest::newRow("Salva done") << int(Saved) << "11001" << true << "A1";
+    // The row just saved stays shown.
+    QTest::newRow("Salva done") << int(Saved) << "11001" << true << "C3";
     QTest::newRow("Salva refused") << int(SaveDuplicate) << "00110" << false << "b2";
     QTest::newRow("Annulla") << int(Cancelled) << "11001" << true << "A1";
     QTest::newRow("Elimina of the last row") << int(DeletedLast) << "10001" << true << "";
