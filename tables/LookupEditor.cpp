@@ -616,7 +616,7 @@ void LookupEditor::endEdit()
     load();
 }
 
-void LookupEditor::reloadShowing(const QString& id)
+void LookupEditor::reloadShowing(QString id)
 {
     load();
     if (!isId(id))

@@ -86,7 +86,7 @@ private:
     void endEdit();
     // The reload, then the row with this ID chosen and shown as stored,
     // when the list holds it.
-    void reloadShowing(const QString& id);
+    void reloadShowing(QString id);
 
     EditorConfig m_config;
     Datovia::DataAccess* m_db = nullptr;

@@ -206,7 +206,9 @@ void AArticoli::BtnSalva_Click()
         articles->selectIndex(1);
     // The article just saved stays in view, its card read again as
     // stored: the next edit starts from what this save wrote.
+    m_quietPicture = true;
     showRecord(code);
+    m_quietPicture = false;
 }
 
 void AArticoli::toBrowse()

@@ -231,7 +231,8 @@ void AArticoli::GetRecord(const QVariant& IDCodice)
             qobject_cast<Image*>(ctl(QStringLiteral("Anteprima")))->setPicture(plat::LoadPicture(file));
         } catch (const plat::RuntimeError& e) {
             clearPicture(); // not the previous article's picture
-            plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+            if (!m_quietPicture)
+                plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
         }
     }
     ignoreErrors([&] { AggiornaListini(); });

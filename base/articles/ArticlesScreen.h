@@ -115,6 +115,9 @@ private:
     QString m_oldCode;
     QString m_storedIva; // the card's rate as stored, when no item shows it
     bool m_loaded = false;
+    // The card read again after its own save: a picture that does not
+    // load was the user's choice just now, not news.
+    bool m_quietPicture = false;
 };
 
 } // namespace BRT2Base

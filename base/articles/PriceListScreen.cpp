@@ -5,6 +5,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "framework/RowPosition.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -50,8 +51,7 @@ void PriceListScreen::Form_Load()
 void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
-    m_db->Execute(QStringLiteral("select Codice,Descrizione,ID from %1 order by codice, ID").arg(m_cfg.listTable),
-                  true);
+    m_db->Execute(listStatement(), true);
     QVariant from = Start, count = Length;
     m_db->RetriveData(list, Start, Length);
     list->setColumnCount(2); // the ID is not shown
@@ -59,6 +59,11 @@ void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
     m_db->GetData(*m_ids, from, count);
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView1")); });
     updatePaging(rows);
+}
+
+QString PriceListScreen::listStatement() const
+{
+    return QStringLiteral("select Codice,Descrizione,ID from %1 order by codice, ID").arg(m_cfg.listTable);
 }
 
 void PriceListScreen::GetList(QVariant& Start, QVariant& Length)
@@ -179,14 +184,10 @@ void PriceListScreen::showSaved(const QString& saved)
     const QString id = QString::number(saved.toLongLong(&number));
     if (!number)
         return;
-    // Lists before it in the list's order: by code, then ID.
-    qint64 before = 0;
-    ignoreErrors([&] {
-        before = m_db->ReadValue(QStringLiteral("select count(*) from %1 a, %1 s where s.ID = %2 and "
-                                                "(a.codice < s.codice or (a.codice = s.codice and a.ID < s.ID))")
-                                     .arg(m_cfg.listTable, id))
-                     .toLongLong();
-    });
+    qint64 before = -1;
+    ignoreErrors([&] { before = Datovia::RowPosition(*m_db, listStatement(), id.toLongLong()); });
+    if (before < 0)
+        before = 0;
     const int offset = int(before / kPage * kPage);
     if (offset != pageOffset()) {
         setPageOffset(offset);

@@ -68,6 +68,7 @@ private:
 
     void build();
     void listPage(QVariant& Start, QVariant& Length);
+    QString listStatement() const override;
     // Selects a row of the list and makes its list the current one.
     void selectList(int index);
     // The row of the list showing the list id; 0 when not on the page.

@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "framework/FormStretch.h"
+#include "framework/RowPosition.h"
 #include "platform/CommonControls.h"
 #include "platform/Guard.h"
 #include "platform/ListView.h"
@@ -15,7 +16,6 @@
 #include "platform/RuntimeError.h"
 
 #include <QCloseEvent>
-#include <QRegularExpression>
 
 namespace BRT2Base {
 
@@ -392,34 +392,18 @@ bool RegistryScreen::writeLoaded(const Datovia::RowSnapshot& loaded, const std::
     return written;
 }
 
-qint64 RegistryScreen::rowPosition(const QString& code)
-{
-    const QString sql = listStatement();
-    if (sql.isEmpty() || code.isEmpty())
-        return 0;
-    // The row's number in the list's own order, counted by the database.
-    const QString body = Datovia::DataAccess::WithoutOrder(sql);
-    QString order = sql.mid(body.size()).trimmed();
-    while (order.endsWith(QLatin1Char(';')))
-        order.chop(1);
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+(?!distinct\\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = select.match(body);
-    if (!m.hasMatch())
-        return 0;
-    return m_db
-        ->ReadValue(QStringLiteral("select n_ from (select row_number() over (%1) as n_, Codice as k_, %2) "
-                                   "where k_ = '%3' limit 1")
-                        .arg(order, body.mid(m.capturedEnd()), Datovia::DataAccess::quote(code)))
-        .toLongLong();
-}
-
 void RegistryScreen::showRecord(const QString& code)
 {
-    qint64 position = 0;
-    ignoreErrors([&] { position = rowPosition(code); });
-    if (position > 0)
-        setPageOffset(int((position - 1) / kPage * kPage));
+    // The card first: its snapshot gives the row's ID, which finds its page.
+    ignoreErrors([&] { loadCard(code); });
+    const bool loaded = m_stored.isTaken() && m_stored.value(QStringLiteral("Codice")).toString() == code;
+    qint64 before = -1;
+    if (loaded && !listStatement().isEmpty())
+        ignoreErrors([&] {
+            before = Datovia::RowPosition(*m_db, listStatement(), m_stored.value(QStringLiteral("ID")).toLongLong());
+        });
+    if (before >= 0)
+        setPageOffset(int(before / kPage * kPage));
     plat::ListView* list = listView();
     ignoreErrors([&] {
         QVariant start = pageOffset() + 1, length = kPage;
@@ -432,7 +416,6 @@ void RegistryScreen::showRecord(const QString& code)
             ignoreErrors([&] { list->scrollToItemIndex(i); });
             break;
         }
-    ignoreErrors([&] { loadCard(code); });
 }
 
 bool RegistryScreen::cardAsStored(const QString& table)

@@ -139,12 +139,10 @@ protected:
     // The list statement of the page, tail included, for finding the page
     // that holds a row; empty when the screen cannot tell.
     virtual QString listStatement() const { return {}; }
-    // The row's place (from 1) in the list statement; 0 when not in it.
-    qint64 rowPosition(const QString& code);
-    // Shows the page of the list that holds the row with this code (the
-    // list's first column), that row selected, and its card: a record
-    // just saved stays in view. A code no longer listed shows the page
-    // where the list stood.
+    // Shows the card of the row with this code (the list's first column),
+    // and the page of the list that holds it, that row selected: a record
+    // just saved stays in view. A code the list does not hold shows the
+    // page where the list stood.
     void showRecord(const QString& code);
     // The row of table with this ID as stored now, after a write refused
     // because another workstation changed or deleted it.

@@ -435,7 +435,9 @@ private slots:
             click(s, "BtnSalva");
             QVERIFY(!s->editing());
         }
-        QCOMPARE(f->sql("select count(*) from Lavori where Descrizione='incollata' and ricarico=10"), QString("2"));
+        // The job just saved stays chosen, so "Modifica" edited it again.
+        QCOMPARE(f->sql("select group_concat(Codice) from Lavori where Descrizione='incollata' and ricarico=10"),
+                 QString("LA00002"));
     }
 
     // The row clicked in the list is the job modified; "Modifica" then

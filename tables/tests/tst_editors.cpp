@@ -326,8 +326,11 @@ void Editors::apostrophesAndDuplicates()
     click(s, QStringLiteral("BtnSalva"));
     QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Nazioni")), QStringLiteral("2"));
 
-    // An edit keeps its own code, and is refused another row's.
+    // An edit keeps its own code, and is refused another row's. (The row
+    // just saved, IT, stays shown: C'I is chosen on the list.)
     f.boxes.clear();
+    QCOMPARE(text(s, QStringLiteral("TxtCodice")), QStringLiteral("IT"));
+    pickRow(list(s), 1);
     click(s, QStringLiteral("BtnModifica"));
     type(s, QStringLiteral("TxtNome"), QStringLiteral("Côte d'Ivoire"));
     click(s, QStringLiteral("BtnSalva"));
