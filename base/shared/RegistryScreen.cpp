@@ -371,7 +371,7 @@ void RegistryScreen::deleteShown(const QString& table, const std::function<void(
         },
         &stale);
     if (stale)
-        showStored(table, id);
+        showStoredRow(table, id);
     else if (deleted)
         reloadAfterDelete(getList, getRecord);
 }
@@ -428,11 +428,11 @@ bool RegistryScreen::cardAsStored(const QString& table)
     if (refusal.isEmpty())
         return true;
     plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
-    showStored(table, m_stored.value(QStringLiteral("ID")).toLongLong());
+    showStoredRow(table, m_stored.value(QStringLiteral("ID")).toLongLong());
     return false;
 }
 
-void RegistryScreen::showStored(const QString& table, qint64 id)
+void RegistryScreen::showStoredRow(const QString& table, qint64 id)
 {
     QString code;
     ignoreErrors([&] {

@@ -146,7 +146,7 @@ protected:
     void showRecord(const QString& code);
     // The row of table with this ID as stored now, after a write refused
     // because another workstation changed or deleted it.
-    void showStored(const QString& table, qint64 id);
+    void showStoredRow(const QString& table, qint64 id);
     // Before a print of the card outside an edit: whether the card still
     // shows its row as stored. When not, the user reads why, as on save,
     // and the card shows the stored row again; nothing is printed then.
