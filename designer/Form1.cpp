@@ -278,7 +278,7 @@ void Form1::Nuovo()
 
 void Form1::Apri()
 {
-    const QString path = plat::GetOpenFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
+    const QString path = plat::GetOpenFileName(QStringLiteral("Apri modello"), kFilter, m_start.TemplateFolder, m_lastFileName);
     if (path.isEmpty())
         return;
     // Only a file that opened is proposed again by the save dialog.
@@ -288,7 +288,8 @@ void Form1::Apri()
 
 void Form1::SalvaConNome()
 {
-    QString path = plat::GetSaveFileName(QString(), kFilter, m_start.TemplateFolder, m_lastFileName);
+    QString path = plat::GetSaveFileName(QStringLiteral("Salva modello con nome"), kFilter, m_start.TemplateFolder,
+                                         m_lastFileName);
     if (path.isEmpty())
         return;
     // The previewer lists "*.tvr" files only: a name typed without the

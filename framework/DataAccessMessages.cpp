@@ -1,5 +1,7 @@
 #include "framework/DataAccessPrivate.h"
 
+#include "platform/MessageTitle.h"
+#include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
 #include <QRegularExpression>
@@ -19,6 +21,16 @@ namespace detail {
 QString lastErrorText(sqlite3* db)
 {
     return DataAccess::errorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+EngineError lastError(sqlite3* db)
+{
+    return {lastErrorText(db), errorIcon(sqlite3_extended_errcode(db))};
+}
+
+void showError(const EngineError& error)
+{
+    plat::MsgBox(error.text, plat::vbOKOnly | error.icon, plat::messageTitle());
 }
 
 [[noreturn]] void raiseClosed()
@@ -79,6 +91,20 @@ QString constraintText(int code, const QString& engineText)
 }
 
 } // namespace
+
+int detail::errorIcon(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return plat::vbExclamation; // passes: the same action works a moment later
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+        return plat::vbExclamation; // the values typed: the user corrects them
+    default:
+        return plat::vbCritical;
+    }
+}
 
 QString DataAccess::errorText(int code, const QString& engineText)
 {

@@ -121,6 +121,18 @@ constexpr size_t kKeptResults = 8;
 // Messages.
 [[noreturn]] void raiseDb(sqlite3* db);
 QString lastErrorText(sqlite3* db);
+// A statement the engine refused, read before a rollback replaces it, and
+// its box: what happened and what to do, under the title of the screen at
+// work, with the icon of its kind.
+struct EngineError {
+    QString text;
+    int icon = 0;
+};
+EngineError lastError(sqlite3* db);
+// A warning for what passes or what the user corrects (busy, a refused
+// value), the critical icon otherwise.
+int errorIcon(int code);
+void showError(const EngineError& error);
 [[noreturn]] void raiseClosed();
 
 // Connection.

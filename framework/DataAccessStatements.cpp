@@ -144,14 +144,14 @@ bool DataAccess::Private::statement(const QByteArray& sql, const Missing* missin
         rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return true;
-    const QString error = lastErrorText(db);
+    const EngineError error = lastError(db);
     // Work the user stopped is undone without a word: he asked for it.
     const bool stopped = (rc & 0xff) == SQLITE_INTERRUPT && plat::LongWork::current() &&
                          plat::LongWork::current()->stopped();
     changed = 0;
     fail(own);
     if (!stopped)
-        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+        showError(error);
     return false;
 }
 
@@ -347,9 +347,9 @@ Transaction::Transaction(DataAccess& db)
     m_serial = ++p->txSerial;
     if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // Nothing of the action may run: its statements and its commit fail.
-        const QString error = lastErrorText(handle);
+        const EngineError error = lastError(handle);
         p->txFailed = true;
-        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+        showError(error);
     }
 }
 
@@ -389,10 +389,10 @@ bool Transaction::commit()
         return true; // the outer transaction commits
     p->txActive = false;
     if (sqlite3_exec(p->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString error = lastErrorText(p->db);
+        const EngineError error = lastError(p->db);
         p->rollbackAll();
         m_failed = true;
-        plat::MsgBox(error, plat::vbOKOnly, QString::fromLatin1(kTitle));
+        showError(error);
         return false;
     }
     return true;

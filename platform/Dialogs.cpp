@@ -133,24 +133,31 @@ QString fileDialog(const FileDialogCall& call)
         return h(call);
     if (headless())
         return {};
+    // Never an untitled window: the desktop's own words where a caller
+    // gave none.
+    QString title = call.title;
+    if (title.isEmpty())
+        title = call.kind == FileDialogKind::Open   ? QStringLiteral("Apri")
+                : call.kind == FileDialogKind::Save ? QStringLiteral("Salva con nome")
+                                                    : QStringLiteral("Seleziona cartella");
     QString start = call.initialDir;
     if (!call.fileName.isEmpty())
         start = start.isEmpty() ? call.fileName : start + QLatin1Char('/') + call.fileName;
     switch (call.kind) {
     case FileDialogKind::Open:
-        return QFileDialog::getOpenFileName(dialogParent(), call.title, start, qtFileFilter(call.filter));
+        return QFileDialog::getOpenFileName(dialogParent(), title, start, qtFileFilter(call.filter));
     case FileDialogKind::Save: {
         const QStringList filters = qtFileFilter(call.filter).split(QStringLiteral(";;"));
         QString selected = filters.value(call.filterIndex - 1);
         const QString path = QFileDialog::getSaveFileName(
-            dialogParent(), call.title, start, qtFileFilter(call.filter), &selected,
+            dialogParent(), title, start, qtFileFilter(call.filter), &selected,
             call.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
         if (call.chosenFilter && filters.contains(selected))
             *call.chosenFilter = int(filters.indexOf(selected)) + 1;
         return path;
     }
     case FileDialogKind::Folder:
-        return QFileDialog::getExistingDirectory(dialogParent(), call.title, call.initialDir);
+        return QFileDialog::getExistingDirectory(dialogParent(), title, call.initialDir);
     }
     return {};
 }

@@ -1,8 +1,12 @@
 #include "platform/MsgBox.h"
 
+#include "platform/Guard.h"
+#include "platform/MessageTitle.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWidget>
 
 namespace plat {
 
@@ -33,6 +37,27 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     if (handler())
         return handler()(call);
     return showReal(call);
+}
+
+namespace {
+const char* const kTitleProperty = "brontesaMessageTitle";
+}
+
+QString messageTitle()
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from)
+        from = QApplication::activeWindow();
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (const QVariant title = w->property(kTitleProperty); title.isValid())
+            return title.toString();
+    return guardTitle();
+}
+
+void setMessageTitle(QWidget* screen, const QString& title)
+{
+    if (screen)
+        screen->setProperty(kTitleProperty, title);
 }
 
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler h)

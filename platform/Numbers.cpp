@@ -198,9 +198,12 @@ QString numberOnLeaving(const QString& typed, const QString& mask, bool emptyIsZ
     return typed;
 }
 
-QString invalidDateMessage()
+QString invalidDateMessage(const QString& field)
 {
-    return QStringLiteral("La data inserita non è valida.");
+    return QStringLiteral("La data inserita non è valida.\n"
+                          "Scrivere nel campo \"%1\" una data del calendario nella forma 14/12/2026 "
+                          "(giorno/mese/anno).")
+        .arg(field);
 }
 
 std::optional<QString> readDate(const QString& text)
@@ -213,18 +216,18 @@ std::optional<QString> readDate(const QString& text)
     return stored->toString();
 }
 
-std::optional<QString> checkDateText(const QString& text, QWidget* focus, const QString& message,
+std::optional<QString> checkDateText(const QString& text, QWidget* focus, const QString& field,
                                      const QString& title)
 {
     if (auto d = readDate(text))
         return d;
-    refuse(message.isEmpty() ? invalidDateMessage() : message, title, focus);
+    refuse(invalidDateMessage(field), title, focus);
     return std::nullopt;
 }
 
-std::optional<QString> checkDate(QWidget* box, const QString& message, const QString& title)
+std::optional<QString> checkDate(QWidget* box, const QString& field, const QString& title)
 {
-    return checkDateText(textOf(box), box, message, title);
+    return checkDateText(textOf(box), box, field, title);
 }
 
 // One formatter for every mask the screens and printouts use: a literal

@@ -96,20 +96,21 @@ QString amountText(const QString& text, const QString& mask = QStringLiteral("#,
 QString numberOnLeaving(const QString& typed, const QString& mask = QStringLiteral("#,0.00"),
                         bool emptyIsZero = true);
 
-// The message of an impossible or missing date.
-QString invalidDateMessage();
+// The message of an impossible or missing date in the field of that
+// caption (without its colon): the refusal, the field and how to write it.
+QString invalidDateMessage(const QString& field);
 
 // A required date as typed ("14/12/2026"): its ISO form ("2026-12-14",
 // with " hh:mm:ss" when a time was typed), or nullopt when it is empty or
 // no real date.
 std::optional<QString> readDate(const QString& text);
 
-// The check before a write: on an empty or impossible date shows message
-// (by default "La data inserita non è valida.") and puts the focus back in
-// box; returns the ISO form otherwise.
-std::optional<QString> checkDate(QWidget* box, const QString& message = {},
+// The check before a write: on an empty or impossible date shows
+// invalidDateMessage(field) and puts the focus back in box; returns the
+// ISO form otherwise.
+std::optional<QString> checkDate(QWidget* box, const QString& field,
                                  const QString& title = QStringLiteral("Brontesa 2"));
-std::optional<QString> checkDateText(const QString& text, QWidget* focus = nullptr, const QString& message = {},
+std::optional<QString> checkDateText(const QString& text, QWidget* focus, const QString& field,
                                      const QString& title = QStringLiteral("Brontesa 2"));
 
 } // namespace plat

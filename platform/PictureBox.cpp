@@ -3,6 +3,7 @@
 #include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -15,13 +16,15 @@ QImage LoadPicture(const QString& path)
 {
     if (path.isEmpty())
         return {};
+    // The user reads which file, not only that one failed.
     if (!QFileInfo(path).isFile())
-        raise(ErrFileNotFound);
+        raise(ErrFileNotFound, QStringLiteral("Impossibile trovare il file \"%1\".").arg(QDir::toNativeSeparators(path)));
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (image.isNull())
-        raise(ErrInvalidPicture, QStringLiteral("Immagine non valida."));
+        raise(ErrInvalidPicture, QStringLiteral("Il file \"%1\" non contiene un'immagine leggibile.")
+                                     .arg(QDir::toNativeSeparators(path)));
     return image;
 }
 

@@ -46,24 +46,72 @@ QStringList fitTextLines(Printer& device, const QStringList& lines, double width
     return out;
 }
 
+namespace {
+
+void setBlockFont(Printer& device, const TextPrintBlock& block)
+{
+    if (!block.font.name.isEmpty())
+        device.setFontName(block.font.name);
+    if (block.font.size > 0)
+        device.setFontSize(block.font.size);
+    if (block.font.bold >= 0)
+        device.setFontBold(block.font.bold != 0);
+}
+
+// Whether every block fits the printable width at its own size.
+bool blocksFit(Printer& device, const QList<TextPrintBlock>& blocks)
+{
+    const QFont before = device.font();
+    bool fit = true;
+    for (const TextPrintBlock& block : blocks) {
+        setBlockFont(device, block);
+        fit = fit && widestOf(device, block.lines) <= device.scaleWidth();
+    }
+    device.setFont(before);
+    return fit;
+}
+
+// The sheet's orientation for one document, given back when it ends.
+class SheetTurn {
+public:
+    explicit SheetTurn(Printer& device)
+        : m_device(device)
+        , m_orientation(device.orientation())
+    {
+    }
+    ~SheetTurn()
+    {
+        if (m_device.orientation() != m_orientation)
+            ignoreErrors([&] { m_device.setOrientation(m_orientation); });
+    }
+    SheetTurn(const SheetTurn&) = delete;
+    SheetTurn& operator=(const SheetTurn&) = delete;
+
+private:
+    Printer& m_device;
+    int m_orientation;
+};
+
+} // namespace
+
 // A long text shows its progress in the active window and can be stopped
 // there: then the job is dropped whole, no page of it printed, and that
 // is no failure to report.
 bool printTextBlocks(const QList<TextPrintBlock>& blocks, Printer& device)
 {
+    SheetTurn turn(device);
     LongWork work(QApplication::activeWindow(), QStringLiteral("Stampa in corso..."));
     qint64 total = 0, done = 0;
     for (const TextPrintBlock& block : blocks)
         total += block.lines.size();
     work.setTotal(total);
     const bool ok = ignoreErrors([&] {
+        // Columns too wide for an upright sheet print across a landscape
+        // one at their own size rather than smaller or wrapped.
+        if (!device.isPrinting() && device.orientation() == vbPRORPortrait && !blocksFit(device, blocks))
+            device.setOrientation(vbPRORLandscape);
         for (const TextPrintBlock& block : blocks) {
-            if (!block.font.name.isEmpty())
-                device.setFontName(block.font.name);
-            if (block.font.size > 0)
-                device.setFontSize(block.font.size);
-            if (block.font.bold >= 0)
-                device.setFontBold(block.font.bold != 0);
+            setBlockFont(device, block);
             for (const QString& line : fitTextLines(device, block.lines, device.scaleWidth())) {
                 if (!work.progress(done++))
                     return;

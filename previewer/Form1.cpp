@@ -434,7 +434,7 @@ void Form1::ExportCommand()
     if (!readyToPrint())
         return;
     int filterIndex = 1;
-    const QString path = plat::GetSaveFileName(QString(), kFilter, filterIndex);
+    const QString path = plat::GetSaveFileName(QStringLiteral("Esporta il documento"), kFilter, filterIndex);
     if (path.isEmpty())
         return;
     if (filterIndex == 2) {

@@ -549,7 +549,15 @@ void LookupEditor::BtnSalva_Click()
     if (m_config.requireAllFields) {
         for (const CardBox* b : sql::writtenBoxes(m_config))
             if (boxText(b->name).isEmpty()) {
-                plat::MsgBox(QStringLiteral("Compilare tutti i campi."), plat::vbInformation, kTitle2);
+                QString caption = b->label;
+                if (caption.endsWith(QLatin1Char(':')))
+                    caption.chop(1);
+                plat::MsgBox(QStringLiteral("Compilare tutti i campi.\nIl campo \"%1\" è vuoto: inserire un valore e "
+                                            "premere \"Salva\".")
+                                 .arg(caption.isEmpty() ? b->name : caption),
+                             plat::vbInformation, kTitle2);
+                if (QWidget* box = findChild<QWidget*>(b->name))
+                    box->setFocus();
                 return;
             }
     }

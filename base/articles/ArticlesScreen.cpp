@@ -3,6 +3,7 @@
 #include "base/articles/ArticlesScreen.h"
 
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/PictureFiles.h"
 #include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
@@ -232,7 +233,10 @@ void AArticoli::GetRecord(const QVariant& IDCodice)
         } catch (const plat::RuntimeError& e) {
             clearPicture(); // not the previous article's picture
             if (!m_quietPicture)
-                plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+                warnPicture(e.description(),
+                            QStringLiteral("Con \"Modifica\" scegliere l'immagine con \"Sfoglia...\" nella scheda "
+                                           "\"Immagine\", o svuotare il campo \"Percorso immagine:\", poi premere "
+                                           "\"Salva\"."));
         }
     }
     ignoreErrors([&] { AggiornaListini(); });

@@ -207,7 +207,10 @@ void FFatture::FCommand12_Click()
             for (int r = 0; r < lines.RecordsCount(); ++r) {
                 if (lines.GetFieldValue(r, 0).isEmpty() || plat::parseNumber(lines.GetFieldValue(r, 3)))
                     continue;
-                refusal = QStringLiteral("La quantità della riga %1 non è valida.").arg(r + 1);
+                refusal = QStringLiteral("La quantità della riga %1 non è valida.\n"
+                                         "Correggere la quantità della riga con \"Modifica\", premere \"Salva\" e "
+                                         "aggiornare il magazzino di nuovo.")
+                              .arg(r + 1);
                 return false;
             }
             const QString day = header.value(1).isNull()

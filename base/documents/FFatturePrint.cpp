@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPointer>
 
@@ -101,8 +102,10 @@ void FFatture::Command4_Click()
     // No printer test here: the previewer shows and exports the document
     // on A4 without one, and only its "Stampa..." needs a printer.
     if (!writeReportData()) {
-        plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento."), plat::vbCritical,
-                     kMsgTitle);
+        plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento.\n"
+                                    "Premere di nuovo \"Stampa documento\"; se non riesce ancora, chiudere e "
+                                    "riaprire il programma."),
+                     plat::vbCritical, kMsgTitle);
         return;
     }
     // The previewer owns the user until it closes: the screen waits.
@@ -119,7 +122,11 @@ void FFatture::Command4_Click()
         printFolder());
     if (!started) {
         clearReportRows(type);
-        plat::MsgBox(QStringLiteral("Impossibile avviare l'anteprima di stampa."), plat::vbCritical, kMsgTitle);
+        plat::MsgBox(QStringLiteral("Impossibile avviare l'anteprima di stampa \"%1\".\n"
+                                    "Verificare che il programma sia installato e premere di nuovo "
+                                    "\"Stampa documento\".")
+                         .arg(QDir::toNativeSeparators(printFolder() + QStringLiteral("/Stampiro"))),
+                     plat::vbCritical, kMsgTitle);
     }
 }
 

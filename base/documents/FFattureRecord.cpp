@@ -288,7 +288,10 @@ void FFatture::FCommand10_Click()
     qint64 typed = 0;
     const QString type = documentType();
     if (!wholeNumber(text(QStringLiteral("FText2")), &typed)) {
-        plat::MsgBox(QStringLiteral("Il valore inserito non è valido"), plat::vbCritical, QStringLiteral("Brontesa"));
+        plat::MsgBox(QStringLiteral("Il valore inserito non è valido.\n"
+                                    "Scrivere nel campo \"Nuovo indice\" il numero intero del prossimo documento, "
+                                    "per esempio 125."),
+                     plat::vbCritical, kMsgTitle);
     } else if (isDocumentType(type)) {
         // The counter is set only over the one the panel showed: a number
         // another workstation took meanwhile is shown first.
@@ -366,13 +369,16 @@ std::optional<QDate> FFatture::cardReads()
 {
     const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
     if (!date) {
-        plat::MsgBox(QStringLiteral("La data inserita non è valida."), plat::vbCritical, kMsgTitle);
+        plat::MsgBox(plat::invalidDateMessage(QStringLiteral("Data")), plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("TxtData"))->setFocus();
         return std::nullopt;
     }
     // The number is written bare into the statements: only digits pass.
     if (!wholeNumber(text(QStringLiteral("NDoc")))) {
-        plat::MsgBox(QStringLiteral("Il numero di documento inserito non è valido."), plat::vbCritical, kMsgTitle);
+        plat::MsgBox(QStringLiteral("Il numero di documento inserito non è valido.\n"
+                                    "Scrivere nel campo \"Numero documento\" un numero intero, senza punti né "
+                                    "lettere, per esempio 125."),
+                     plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("NDoc"))->setFocus();
         return std::nullopt;
     }

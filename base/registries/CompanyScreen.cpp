@@ -2,6 +2,7 @@
 
 #include "base/registries/LogoFit.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/PictureFiles.h"
 #include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
@@ -150,7 +151,8 @@ void CompanyScreen::Form_Load()
     ignoreErrors([&] {
         QString error;
         if (!text(QStringLiteral("LogoAziendale")).isEmpty() && !loadLogo(&error))
-            plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+            warnPicture(error, QStringLiteral("Scegliere il logo con il pulsante \"...\" accanto a \"Logo azienda:\", "
+                                              "o svuotare il campo, poi premere \"OK\"."));
         fitLogo();
     });
     ignoreErrors([&] {
@@ -223,7 +225,7 @@ void CompanyScreen::Command2_Click()
 void CompanyScreen::Command3_Click()
 {
     ignoreErrors([&] {
-        const QString file = plat::GetOpenFileName(QString(), kImageFilter);
+        const QString file = chooseImage(this, QStringLiteral("Selezionare il logo dell'azienda"));
         if (file.isEmpty())
             return;
         findChild<QWidget*>(QStringLiteral("LogoAziendale"))->setProperty("Text", file);

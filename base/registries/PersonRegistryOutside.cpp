@@ -2,6 +2,7 @@
 // list, the label sheets, the e-mail and web links and the picture.
 #include "base/registries/PersonRegistry.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/PictureFiles.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/MsgBox.h"
@@ -57,8 +58,10 @@ void PersonRegistry::BtnImg_Click()
 
 void PersonRegistry::FCommand1_Click()
 {
-    if (!showPicture(this, text(QStringLiteral("Immagine"))))
-        plat::MsgBox(QStringLiteral("Immagine non valida."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+    QString problem;
+    if (!showPicture(this, text(QStringLiteral("Immagine")), &problem))
+        warnPicture(QStringLiteral("Immagine non valida.\n") + problem, QStringLiteral("Con \"Modifica\" scegliere l'immagine con il pulsante \"...\" "
+                                            "accanto al campo \"Immagine:\", poi premere \"Salva\"."));
 }
 
 } // namespace BRT2Base

@@ -275,10 +275,10 @@ QString RepairRegister::literal(const RepairField& f) const
 bool RepairRegister::typedValuesRead()
 {
     for (const RepairField& f : m_cfg.fields) {
-        if (f.kind == RepairField::DateText && !plat::checkDateText(text(f.control), ctl(f.control)))
+        const QString field = f.caption.isEmpty() ? f.control : f.caption;
+        if (f.kind == RepairField::DateText && !plat::checkDateText(text(f.control), ctl(f.control), field))
             return false;
-        if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent)
-            && !plat::checkNumber(ctl(f.control), f.caption.isEmpty() ? f.control : f.caption))
+        if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent) && !plat::checkNumber(ctl(f.control), field))
             return false;
     }
     return true;

@@ -54,8 +54,8 @@ void ServiceRegistry::Form_Load()
     ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("AFornitori"))); });
     ignoreErrors([&] { loadRates(); });
     ignoreErrors([&] {
-        setText(QStringLiteral("Label30"), kNoTariff);
-        setText(QStringLiteral("Label10"), kNoTariff);
+        setCaption(ctl(QStringLiteral("Label30")), kNoTariff);
+        setCaption(ctl(QStringLiteral("Label10")), kNoTariff);
     });
     ignoreErrors([&] { selectTab(2); });
     ignoreErrors([&] { afterResize(); });
@@ -177,8 +177,8 @@ void ServiceRegistry::AggiornaListini()
     const TariffPanel panel = tariffPanel(text(QStringLiteral("Prezzo")), rateText(), terms);
     for (const TariffPanel::Row& row : panel.rows)
         list->addRows({{row.description, row.net, row.gross}});
-    setText(QStringLiteral("Label30"), QStringLiteral("Prezzo medio (iva esclusa): ") + panel.averageNet);
-    setText(QStringLiteral("Label10"), QStringLiteral("Prezzo media (iva inclusa): ") + panel.averageGross);
+    setCaption(ctl(QStringLiteral("Label30")), QStringLiteral("Prezzo medio (iva esclusa): ") + panel.averageNet);
+    setCaption(ctl(QStringLiteral("Label10")), QStringLiteral("Prezzo media (iva inclusa): ") + panel.averageGross);
     if (panel.rows.isEmpty())
         list->addItem(QStringLiteral("Prestazione non ancora associata..."));
     // A list of tariffs can be scrolled again after a service without any.
@@ -190,8 +190,8 @@ void ServiceRegistry::clearTariffPanel()
     plat::ListView* list = listView(QStringLiteral("ListView2"));
     list->clearItems();
     list->addItem(QStringLiteral("Prestazione non ancora associata..."));
-    setText(QStringLiteral("Label30"), kNoTariff);
-    setText(QStringLiteral("Label10"), kNoTariff);
+    setCaption(ctl(QStringLiteral("Label30")), kNoTariff);
+    setCaption(ctl(QStringLiteral("Label10")), kNoTariff);
 }
 
 // The rate of the VAT entry chosen; "" with none.

@@ -1,4 +1,6 @@
 #include "base/shared/BaseLibrary.h"
+
+#include "base/shared/PictureFiles.h"
 #include "base/shared/ScreenBuilder.h"
 
 #include "base/printing/LabelDialog.h"
@@ -84,7 +86,12 @@ bool pickNation(QString& name)
 
 QString chooseImage(QWidget*, const QString& title)
 {
-    return plat::GetOpenFileName(title, kImageFilter);
+    return plat::GetOpenFileName(title.isEmpty() ? QStringLiteral("Selezionare un'immagine") : title, kImageFilter);
+}
+
+void warnPicture(const QString& problem, const QString& action)
+{
+    plat::MsgBox(problem + QLatin1Char('\n') + action, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
 }
 
 namespace {
@@ -102,12 +109,21 @@ plat::PictureViewer& VImg()
 
 } // namespace
 
-bool showPicture(QWidget*, const QString& file)
+bool showPicture(QWidget* owner, const QString& file)
+{
+    return showPicture(owner, file, nullptr);
+}
+
+bool showPicture(QWidget*, const QString& file, QString* problem)
 {
     plat::PictureViewer& viewer = VImg();
     try {
+        if (file.trimmed().isEmpty())
+            plat::raise(plat::ErrFileNotFound, QStringLiteral("Nessun file immagine indicato."));
         viewer.Picture1()->setPicture(plat::LoadPicture(file));
-    } catch (const plat::RuntimeError&) {
+    } catch (const plat::RuntimeError& e) {
+        if (problem)
+            *problem = e.description();
         return false;
     }
     viewer.Show();
@@ -121,8 +137,10 @@ void openMail(QWidget*, const QString& address)
         plat::openUrl(QUrl(QStringLiteral("mailto:")));
     else if (!plat::mailUrl(address))
         // Refused by the link rule: say so rather than do nothing.
-        plat::MsgBox(QStringLiteral("L'indirizzo e-mail non è valido."), plat::vbExclamation | plat::vbOKOnly,
-                     kMsgTitle);
+        plat::MsgBox(QStringLiteral("L'indirizzo e-mail \"%1\" non è valido.\n"
+                                    "Correggere il campo \"E-mail:\" con un indirizzo come nome@esempio.it.")
+                         .arg(address.trimmed()),
+                     plat::vbExclamation | plat::vbOKOnly, kMsgTitle);
     else
         plat::openMail(address);
 }

@@ -5,6 +5,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
+#include "platform/RuntimeError.h"
 
 #include <QHash>
 
@@ -157,21 +158,41 @@ void onClick(QWidget* form, const char* control, std::function<void()> handler)
         QObject::connect(l, &Label::Click, form, [handler] { handler(); });
 }
 
+namespace {
+
+bool declares(const QWidget* c, const char* name)
+{
+    return c->metaObject()->indexOfProperty(name) >= 0;
+}
+
+// Only a member the control has: a value written under a name it lacks
+// would be kept beside the control and never shown (a label shows its
+// Caption, not a Text).
+void writeDeclared(QWidget* c, const char* name, const QString& value)
+{
+    if (!declares(c, name))
+        plat::raise(plat::ErrNotSupported,
+                    QStringLiteral("Il controllo %1 non ha la proprietà %2.").arg(c->objectName(), QLatin1String(name)));
+    c->setProperty(name, value);
+}
+
+} // namespace
+
 QString controlText(const QWidget* c)
 {
-    return c ? c->property("Text").toString() : QString();
+    return c && declares(c, "Text") ? c->property("Text").toString() : QString();
 }
 
 void setControlText(QWidget* c, const QString& text)
 {
     if (c)
-        c->setProperty("Text", text);
+        writeDeclared(c, "Text", text);
 }
 
 void setCaption(QWidget* c, const QString& caption)
 {
     if (c)
-        c->setProperty("Caption", caption);
+        writeDeclared(c, "Caption", caption);
 }
 
 bool isPressed(const QWidget* c)

@@ -473,7 +473,9 @@ private slots:
         // then every box changes and the code too: the same row takes it
         // all.
         clickTab(2);
-        QCOMPARE(f->boxes.prompts(), QStringList{"Impossibile trovare il file"});
+        QCOMPARE(f->boxes.count(), 1);
+        QVERIFY2(f->boxes.last().prompt.startsWith("Impossibile trovare il file \""), qPrintable(f->boxes.last().prompt));
+        QVERIFY2(f->boxes.last().prompt.contains("\"Percorso immagine:\""), qPrintable(f->boxes.last().prompt));
         QCOMPARE(f->boxes.last().style, 16);
         f->boxes.clear();
         QCOMPARE(text(s(), "Codice"), code);
@@ -537,7 +539,7 @@ private slots:
         click(s(), "BtnSalva");
         QCOMPARE(f->boxes.count(), 1);
         QVERIFY(f->boxes.last().prompt.contains("rifiutato"));
-        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QVERIFY(s()->editing());
         QVERIFY(isEnabled(s(), "BtnSalva"));
         QCOMPARE(text(s(), "Modello"), QString("M'1"));
@@ -858,7 +860,7 @@ private slots:
         open();
         QCOMPARE(f->boxes.count(), 1);
         QVERIFY(f->boxes.last().prompt.contains("duplicate column name: DescrizioneTmp"));
-        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QCOMPARE(f->sql("select sql from sqlite_master where name = 'articoli'"), before);
         QCOMPARE(stored("Descrizione", "AR00001"), QString("Vite"));
         QCOMPARE(column(list(), 0), (QStringList{"AR00001"}));

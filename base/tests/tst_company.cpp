@@ -102,7 +102,7 @@ private slots:
         type(s, "RagioneSociale", "Nuova");
         click(s, "Command1");
         settle();
-        QCOMPARE(boxes->last().title, QString("Datovia"));
+        QCOMPARE(boxes->last().title, QString("Brontesa 2"));
         QCOMPARE(companyScreen(false), s);
         QCOMPARE(text(s, "RagioneSociale"), QString("Nuova"));
     }

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include "platform/CommonControls.h"
 #include <QSignalSpy>
+#include <QDir>
 #include <QTest>
 
 #include <chrono>
@@ -408,7 +409,7 @@ private slots:
         type(s(), "Nome", "X");
         type(s(), "Cognome", "Neri");
         click(s(), "BtnSalva");
-        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QVERIFY(s()->editing());
         QCOMPARE(text(s(), "Cognome"), QString("Neri"));
         QCOMPARE(text(s(), "Codice"), QString("CL00000"));
@@ -619,7 +620,10 @@ private slots:
         }
         // Only a refused e-mail address says anything.
         if (box == QLatin1String("EMail") && opened.isEmpty()) {
-            QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("L'indirizzo e-mail non è valido.")});
+            QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("L'indirizzo e-mail \"%1\" non è valido.\n"
+                                                                    "Correggere il campo \"E-mail:\" con un indirizzo "
+                                                                    "come nome@esempio.it.")
+                                                         .arg(stored.trimmed())});
             QCOMPARE(f->boxes.last().title, QStringLiteral("Brontesa 2"));
             QCOMPARE(f->boxes.last().style, plat::vbExclamation | plat::vbOKOnly);
         } else {
@@ -690,7 +694,11 @@ void TstCustomers::picture()
     click(s(), "BtnModifica");
     type(s(), "Immagine", f->folder.file("manca.jpg"));
     click(s(), "FCommand1");
-    QCOMPARE(f->boxes.last().prompt, QString("Immagine non valida."));
+    // The file named, and what to do.
+    QCOMPARE(f->boxes.last().prompt,
+             QString("Immagine non valida.\nImpossibile trovare il file \"%1\".\nCon \"Modifica\" scegliere l'immagine "
+                     "con il pulsante \"...\" accanto al campo \"Immagine:\", poi premere \"Salva\".")
+                 .arg(QDir::toNativeSeparators(f->folder.file("manca.jpg"))));
     QVERIFY(!shown.isValid());
     // The file dialog: a cancel keeps the path, a choice replaces it.
     f->dialogs.cancelNext();

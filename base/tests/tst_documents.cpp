@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPointer>
+#include <QDir>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -263,10 +264,10 @@ private slots:
         QTest::newRow("taken 31/12 vs 01/01") << "7" << "31/12/2025" << "";
         QTest::newRow("taken on 01/01 same year") << "7" << "01/01/2026" << "Il numero di documento inserito è già presente.";
         QTest::newRow("same number in a quote") << "5" << "14/12/2026" << "";
-        QTest::newRow("no such day") << "8" << "31/02/2024" << "La data inserita non è valida.";
-        QTest::newRow("empty date") << "8" << "" << "La data inserita non è valida.";
-        QTest::newRow("not a number") << "8 or 1=1" << "14/12/2026" << "Il numero di documento inserito non è valido.";
-        QTest::newRow("empty number") << "" << "14/12/2026" << "Il numero di documento inserito non è valido.";
+        QTest::newRow("no such day") << "8" << "31/02/2024" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        QTest::newRow("empty date") << "8" << "" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        QTest::newRow("not a number") << "8 or 1=1" << "14/12/2026" << "Il numero di documento inserito non è valido.\nScrivere nel campo \"Numero documento\" un numero intero, senza punti né lettere, per esempio 125.";
+        QTest::newRow("empty number") << "" << "14/12/2026" << "Il numero di documento inserito non è valido.\nScrivere nel campo \"Numero documento\" un numero intero, senza punti né lettere, per esempio 125.";
     }
     void saveChecks()
     {
@@ -794,7 +795,7 @@ private slots:
         addFreeLine(QStringLiteral("Z"), QStringLiteral("BOOM"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("22"));
         clickOn("BtnSalva");
         QVERIFY(m_boxes->count() >= 1);
-        QCOMPARE(m_boxes->calls().first().title, QStringLiteral("Datovia"));
+        QCOMPARE(m_boxes->calls().first().title, QStringLiteral("Brontesa 2"));
         QCOMPARE(count(QStringLiteral("fatture")), 1);
         QCOMPARE(count(QStringLiteral("dettaglifatture")), 1);
         QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("2"));
@@ -943,7 +944,7 @@ private slots:
                            "begin select raise(abort, 'rifiutata'); end"));
         open(QStringLiteral("Fattura"));
         clickOn("FCommand12");
-        QCOMPARE(m_boxes->last().title, QStringLiteral("Datovia"));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
         QCOMPARE(sql(QStringLiteral("select group_concat(giacenza) from articoli")), QStringLiteral("10.0,10.0"));
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
         QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
@@ -1586,7 +1587,9 @@ private slots:
         // A previewer that cannot start: told, and its rows go.
         processes.failStarts(true);
         clickOn("Command4");
-        QCOMPARE(lastPrompt(), QStringLiteral("Impossibile avviare l'anteprima di stampa."));
+        QCOMPARE(lastPrompt(), QStringLiteral("Impossibile avviare l'anteprima di stampa \"%1\".\nVerificare che il "
+                                              "programma sia installato e premere di nuovo \"Stampa documento\".")
+                                   .arg(QDir::toNativeSeparators(folder + QStringLiteral("/Stampiro"))));
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 0);
         QVERIFY(m_screen->isEnabled());
 
@@ -1617,8 +1620,8 @@ private slots:
         QTest::newRow("line quantity 1.5") << "TxtQT" << "1.5" << line1 + notANumber(QStringLiteral("Quantità"));
         QTest::newRow("line quantity 1.25") << "TxtQT" << "1.25" << line1 + notANumber(QStringLiteral("Quantità"));
         QTest::newRow("line discount") << "TxtSC" << "0.5" << line1 + notANumber(QStringLiteral("Sconto %"));
-        QTest::newRow("date") << "TxtData" << "31/02/2026" << "La data inserita non è valida.";
-        QTest::newRow("number") << "NDoc" << "7a" << "Il numero di documento inserito non è valido.";
+        QTest::newRow("date") << "TxtData" << "31/02/2026" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        QTest::newRow("number") << "NDoc" << "7a" << "Il numero di documento inserito non è valido.\nScrivere nel campo \"Numero documento\" un numero intero, senza punti né lettere, per esempio 125.";
     }
     void printDuringEditReadsAsSave()
     {

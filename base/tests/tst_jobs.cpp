@@ -392,8 +392,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("new job, code present") << false << "TxtCodice" << "la00001" << "Il codice inserito è già presente.";
         QTest::newRow("edit, code of another job") << true << "TxtCodice" << "LA00002" << "Il codice inserito è già presente.";
-        QTest::newRow("new job, date not a date") << false << "Data" << "31/02/2026" << "La data inserita non è valida.";
-        QTest::newRow("edit, date not a date") << true << "Data" << "domani" << "La data inserita non è valida.";
+        QTest::newRow("new job, date not a date") << false << "Data" << "31/02/2026" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        QTest::newRow("edit, date not a date") << true << "Data" << "domani" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
     }
     void saveRefusals()
     {

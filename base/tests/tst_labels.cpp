@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(printer->count(), 1);
         addFormat(d, "Senza tabella");
         QCOMPARE(f->boxes.count(), 1);
-        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QCOMPARE(d.list()->count(), 0);
     }
 

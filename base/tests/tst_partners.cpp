@@ -207,7 +207,7 @@ private slots:
             *row("new, code taken in other letters") << i << false << 2 << true << false << taken << "Brontesa 2";
             *row("code changed into another's") << i << true << 2 << false << false << taken << "Brontesa 2";
             *row("only the letter case changed") << i << true << 1 << true << false << taken << "Brontesa 2";
-            *row("the database refuses") << i << true << 1 << false << true << "" << "Datovia";
+            *row("the database refuses") << i << true << 1 << false << true << "" << "Brontesa 2";
         }
     }
     void saveRefusals()

@@ -185,7 +185,7 @@ private slots:
         f->sql("CREATE TRIGGER no_upd BEFORE UPDATE ON fornitori BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
         type(s(), "Codice", "FO00001");
         click(s(), "BtnSalva");
-        QCOMPARE(f->boxes.last().title, QString("Datovia"));
+        QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QVERIFY(s()->editing());
         QCOMPARE(text(s(), "Nome"), QString("Nuovo"));
     }

@@ -351,7 +351,8 @@ private slots:
         if (withArticle)
             pick(QStringLiteral("N1"));
         click(m_screen, "BtnSalva");
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Nessun listino presente."));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Nessun listino presente.\nInserire l'articolo in un listino "
+                                                         "(Magazzino, \"Listini\") e premere di nuovo \"Salva\"."));
         QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("0"));
         QVERIFY(isEnabled(m_screen, "BtnSalva"));
         // Closing is refused while editing, allowed after "Annulla".
@@ -376,8 +377,8 @@ private slots:
                                         << "Il campo \"Quantità\" non contiene un numero valido.";
         QTest::newRow("sixteen digits") << "1234567890123456" << "14/12/2026"
                                         << "Il campo \"Quantità\" ammette al massimo 15 cifre significative.";
-        QTest::newRow("empty date") << "3" << "" << "La data inserita non è valida.";
-        QTest::newRow("impossible date") << "3" << "31/02/2026" << "La data inserita non è valida.";
+        QTest::newRow("empty date") << "3" << "" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        QTest::newRow("impossible date") << "3" << "31/02/2026" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
     }
     void typedValuesRefused()
     {

@@ -415,7 +415,9 @@ void StockMovements::BtnAnnulla_Click()
 void StockMovements::BtnSalva_Click()
 {
     if (listView(QStringLiteral("ListView2"))->itemCount() == 0) {
-        plat::MsgBox(QStringLiteral("Nessun listino presente."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        plat::MsgBox(QStringLiteral("Nessun listino presente.\nInserire l'articolo in un listino (Magazzino, "
+                                    "\"Listini\") e premere di nuovo \"Salva\"."),
+                     plat::vbCritical | plat::vbOKOnly, kMsgTitle);
         return;
     }
     const qint64 id = saveMovement();
@@ -461,7 +463,7 @@ qint64 StockMovements::saveMovement()
     const QString code = text(QStringLiteral("CodiceArticolo"));
     // An empty or impossible date, or a quantity that does not read, would
     // move the stock on a movement that cannot be stored as typed.
-    const auto date = plat::checkDateText(text(QStringLiteral("Data")), ctl(QStringLiteral("Data")));
+    const auto date = plat::checkDateText(text(QStringLiteral("Data")), ctl(QStringLiteral("Data")), QStringLiteral("Data"));
     if (!date || !plat::checkNumbers(this, {{"Quantita", "Quantità"}}))
         return 0;
     plat::ListView* prices = listView(QStringLiteral("ListView2"));

@@ -131,8 +131,8 @@ private slots:
         // Two statements of one text: the second fails, the first goes too.
         QVERIFY(!da.Execute(QStringLiteral("insert into t (a) values ('y'); insert into t (a) values ('x');"), false));
         QCOMPARE(boxes.count(), 1);
-        QCOMPARE(boxes.last().title, QStringLiteral("Datovia"));
-        QCOMPARE(boxes.last().style, int(plat::vbOKOnly));
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(boxes.last().style, plat::vbOKOnly | plat::vbExclamation);
         // Said in Italian, naming the column: not the engine's text.
         QCOMPARE(boxes.last().prompt,
                  QStringLiteral("Il valore del campo \"a\" è già presente in un altro record: sceglierne un altro."));

@@ -3,13 +3,17 @@
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "platform/LongWork.h"
+#include "platform/MessageTitle.h"
+#include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -96,7 +100,8 @@ private slots:
         DatabaseHolder other(folder.mainDatabase());
         QVERIFY(!da.Execute(QStringLiteral("insert into t values (1)"), false));
         QCOMPARE(boxes.prompts(), QStringList{kBusy});
-        QCOMPARE(boxes.last().title, QStringLiteral("Datovia"));
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(boxes.last().style, plat::vbOKOnly | plat::vbExclamation);
         {
             // A transaction that cannot begin runs none of its statements.
             Transaction tx(da);
@@ -286,6 +291,61 @@ private slots:
         QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
         QVERIFY(da.Execute(QStringLiteral("insert into t values (1)"), false));
         QCOMPARE(da.ReadValue(QStringLiteral("select count(*) from t")).toInt(), 1);
+    }
+
+    // A refused write is told under the title of the screen the user works
+    // in, with the icon of its kind: a busy database or a refused value
+    // passes (warning), a full disk does not (critical).
+    void refusalsUnderTheScreensTitle_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("screenTitle");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("busy, a suite screen") << "busy" << "" << kBusy << int(plat::vbExclamation);
+        QTest::newRow("busy, an association screen") << "busy" << "Marvessa" << kBusy << int(plat::vbExclamation);
+        QTest::newRow("disk full") << "full" << "" << "Il disco del database è pieno: liberare spazio su disco e riprovare."
+                                   << int(plat::vbCritical);
+        QTest::newRow("value already present") << "duplicate" << "Quillon 2"
+                                               << "Il valore del campo \"a\" è già presente" << int(plat::vbExclamation);
+    }
+    void refusalsUnderTheScreensTitle()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, screenTitle);
+        QFETCH(QString, words);
+        QFETCH(int, icon);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG UNIQUE); INSERT INTO t VALUES (1);"));
+        QWidget screen;
+        if (!screenTitle.isEmpty())
+            plat::setMessageTitle(&screen, screenTitle);
+        auto* box = new QLineEdit(&screen);
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        MsgBoxRecorder boxes;
+        DataAccess da;
+        da.Connect();
+        std::unique_ptr<DatabaseHolder> other;
+        QString statement = QStringLiteral("insert into t values (2)");
+        if (cause == QLatin1String("busy"))
+            other = std::make_unique<DatabaseHolder>(folder.mainDatabase());
+        else if (cause == QLatin1String("duplicate"))
+            statement = QStringLiteral("insert into t values (1)");
+        else {
+            // The file may grow no more: as a disk with no room left.
+            QVERIFY(da.Execute(QStringLiteral("PRAGMA max_page_count = 1"), false));
+            statement = QStringLiteral("insert into t values (randomblob(200000))");
+        }
+        QVERIFY(!da.Execute(statement, false));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.startsWith(words), qPrintable(boxes.last().prompt));
+        QCOMPARE(boxes.last().title, screenTitle.isEmpty() ? QStringLiteral("Brontesa 2") : screenTitle);
+        QCOMPARE(boxes.last().style, plat::vbOKOnly | icon);
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("1"));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -110,6 +111,7 @@ AssetsScreen::AssetsScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("FBeni"), QStringLiteral("Anagrafica beni"), parent)
 {
     m_msgTitle = kMarvessa;
+    plat::setMessageTitle(this, kMarvessa);
     m_skipSecondResize = true;
     build();
 }

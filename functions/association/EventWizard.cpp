@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -86,6 +87,7 @@ QDate seriesDate(const QDate& first, Recurrence recurrence, int pass)
 EventWizard::EventWizard(QWidget* parent)
     : ModalForm(QStringLiteral("FWizard"), QStringLiteral("Wizard eventi"), wizardLayout(), 6345, 4500, parent)
 {
+    plat::setMessageTitle(this, kMarvessa);
     for (const char* hidden : {"Label15", "CmbCategoria"})
         ctl(QLatin1String(hidden))->setVisible(false);
     auto* combo = findChild<FCombo*>(QStringLiteral("CmbRicorrenza"));

@@ -19,6 +19,7 @@
 #include "platform/FilterBuilder.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -155,6 +156,7 @@ EventsScreen::EventsScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("FEventi"), QStringLiteral("Calendario eventi"), parent)
 {
     m_msgTitle = kMarvessa;
+    plat::setMessageTitle(this, kMarvessa);
     m_skipSecondResize = true;
     build();
 }

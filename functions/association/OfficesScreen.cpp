@@ -15,6 +15,7 @@
 #include "platform/FilterBuilder.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/PrintJob.h"
@@ -114,6 +115,7 @@ QStringList officesPrintLines(const QList<QStringList>& rows, bool withImportanc
 OfficesScreen::OfficesScreen(QWidget* parent)
     : PagedScreen(QStringLiteral("FCariche"), QStringLiteral("Cariche"), officesLayout(), parent)
 {
+    plat::setMessageTitle(this, kMarvessa);
     for (const char* off : {"BtnSalva", "BtnAnnulla"})
         setOn(off, false);
     BRT2Base::onClicks<OfficesScreen>(this, {

@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/FilterBuilder.h"
 #include "platform/ListView.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
@@ -196,6 +197,7 @@ const QList<DeclarationField>& declarationFields()
 ConformityScreen::ConformityScreen(QWidget* parent)
     : RegistryScreen(QStringLiteral("Form2"), QStringLiteral("Dichiarazione di conformità"), parent)
 {
+    plat::setMessageTitle(this, kTitle);
     build();
 }
 

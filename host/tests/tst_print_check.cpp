@@ -1,7 +1,10 @@
 // Every printout of the suite with the longest values its columns hold:
 // each is rendered to PDF, its text extracted with pdftotext, and every
 // word of every value must be found there whole. A value cut at the margin,
-// written over the next column or cut at its box loses words.
+// written over the next column or cut at its box loses words. In a printout
+// of fixed columns no word of a value may stand left of where the value
+// begins: a row too wide for the sheet, broken at its edge, goes on at the
+// left margin under another column.
 #include "base/documents/ReportData.h"
 #include "base/printing/LabelSheet.h"
 #include "base/printing/PrintModules.h"
@@ -67,6 +70,7 @@ struct Printed {
     plat::PrintDocument document;
     QStringList values;  // what was typed, each to be found whole
     QString pdf = {};    // a printout the program wrote as PDF itself
+    bool columns = false; // fixed columns: each value stays right of its start
 };
 
 // The longest values the schema allows, made of short words that are
@@ -139,6 +143,35 @@ QStringList missing(const QString& page, const QStringList& values)
                 out << value + QStringLiteral("  [") + word + QLatin1Char(']');
                 break;
             }
+    return out;
+}
+
+// The values with a word left of the value's first word on the page
+// (pdftotext's layout keeps each word's column).
+QStringList wrappedBack(const QString& page, const QStringList& values)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QHash<QString, int> column;
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+        for (auto it = word.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!column.contains(m.captured()))
+                column.insert(m.captured(), int(m.capturedStart()));
+        }
+    }
+    QStringList out;
+    for (const QString& value : values) {
+        const QStringList words = value.split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty() || !column.contains(words.first()))
+            continue;
+        const int start = column.value(words.first());
+        for (const QString& w : words)
+            if (column.value(w, start) < start - 2) {
+                out << value.left(40) + QStringLiteral("...  [") + w + QLatin1Char(']');
+                break;
+            }
+    }
     return out;
 }
 
@@ -243,7 +276,8 @@ class TstPrintCheck : public QObject {
     {
         const QStringList row{longest("Soci", "Codice"), longest("Soci", "Nome"), longest("Soci", "Cognome"),
                               longest("Soci", "Carica"), QStringLiteral("999.999")};
-        QStringList values{row[0], row[1], row[2], row[3]};
+        // The name and the surname print as one value: "Nominativo".
+        QStringList values{row[0], row[1] + QLatin1Char(' ') + row[2], row[3]};
         if (members)
             values << row[4];
         return {textPrintout(BRT2Funzioni::officesPrintLines({row, row}, members)), values};
@@ -405,9 +439,12 @@ class TstPrintCheck : public QObject {
         QStringList header;
         for (const QString& c : BRT2Base::reportHeaderColumns())
             header << head.value(c);
+        // Codes of 15 characters without a blank, as articles carry them:
+        // each must stand whole on one line of the "Codice" column.
         QList<QStringList> details;
-        for (int i = 0; i < 3; ++i)
-            details << QStringList{longest("dettaglifatture", "Codice"), longest("dettaglifatture", "Descrizione"),
+        for (const QString& code : {QStringLiteral("AR0000000000014"), QStringLiteral("ARTICOLO0000015"),
+                                    longest("dettaglifatture", "Codice")})
+            details << QStringList{code, longest("dettaglifatture", "Descrizione"),
                                    longest("dettaglifatture", "UM"), "9.999,99", "123.456,78", "99,99",
                                    amount, "22"};
         if (!BRT2Base::writeReportRows(type, header, details))
@@ -588,6 +625,12 @@ class TstPrintCheck : public QObject {
         return p;
     }
 
+    static Printed columnsOf(Printed p)
+    {
+        p.columns = true;
+        return p;
+    }
+
     Printed make(const QString& printout)
     {
         const QHash<QString, std::function<Printed()>> makers{
@@ -618,22 +661,29 @@ class TstPrintCheck : public QObject {
         if (printout == QLatin1String("ricezione apparecchiature"))
             return intake(false);
         if (printout == QLatin1String("elenco banche"))
-            return lookupList(QStringLiteral("TBanche"), "banche",
+            return columnsOf(lookupList(QStringLiteral("TBanche"), "banche",
                               {"Codice", "Ragione sociale", "CC", "Abi", "Cab", "BIC", "IBAN", "Indirizzo", "cap",
                                "Citta", "Provincia", "Telefono", "Fax", "Contatto", "Note"},
-                              "FCommand1");
+                              "FCommand1"));
         if (printout == QLatin1String("elenco voci di bilancio"))
-            return lookupList(QStringLiteral("VociBilancio"), "Voci di bilancio", {"Denominazione"}, "FCommand3");
+            return columnsOf(lookupList(QStringLiteral("VociBilancio"), "Voci di bilancio", {"Denominazione"}, "FCommand3"));
         if (printout == QLatin1String("statistica vendite articoli"))
-            return articleStatistics();
+            return columnsOf(articleStatistics());
         if (printout == QLatin1String("grafico vendite articoli"))
             return articleStatistics(true);
         if (printout == QLatin1String("ordine senza prezzi"))
             return salesDocument(QStringLiteral("Ordine a fornitore"), QStringLiteral("Ordine senza prezzi.tvr"));
         if (printout.startsWith(QLatin1String("documento ")))
             return salesDocument(printout.mid(10));
-        return makers.value(printout, [] { return Printed{}; })();
+        Printed p = makers.value(printout, [] { return Printed{}; })();
+        p.columns = kColumnPrintouts.contains(printout);
+        return p;
     }
+
+    // The printouts of fixed-width text columns.
+    inline static const QSet<QString> kColumnPrintouts{
+        "calendario eventi", "partecipanti", "cariche", "cariche dei soci", "bilancio", "movimenti di magazzino",
+        "inventario", "articoli sotto scorta"};
 
 private slots:
     void init()
@@ -682,6 +732,12 @@ private slots:
         const QStringList lost = missing(page, printed.values);
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("not on the page: ") + lost.join(QStringLiteral(" | ")) +
                                            QStringLiteral("\n") + page.left(4000)));
+        if (printed.columns) {
+            const QStringList wrapped = wrappedBack(page, printed.values);
+            QVERIFY2(wrapped.isEmpty(), qPrintable(QStringLiteral("wrapped under another column: ") +
+                                                   wrapped.join(QStringLiteral(" | ")) + QStringLiteral("\n") +
+                                                   page.left(4000)));
+        }
         QCOMPARE(m_boxes->count(), 0);
     }
 };

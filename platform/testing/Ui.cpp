@@ -4,13 +4,62 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
 
 namespace plat::testing {
+
+namespace {
+
+bool hasDeclared(const QWidget* w, const char* property)
+{
+    return w->metaObject()->indexOfProperty(property) >= 0;
+}
+
+// A test writing a property the control lacks would only store it beside
+// the control, where nothing draws it.
+void writeDeclared(QWidget* w, const char* property, const QString& value)
+{
+    if (!hasDeclared(w, property)) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 has no property %2")
+                                    .arg(w->objectName(), QLatin1String(property))),
+                     __FILE__, __LINE__);
+        return;
+    }
+    w->setProperty(property, value);
+}
+
+
+// A screen that writes a member its control lacks (a label's "Text", a
+// box's "Caption") only stores the value beside the control, where nothing
+// draws it: every test that drives screens fails on the spot.
+class UndeclaredWrites : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()) {
+            const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+            if (name == "Text" || name == "Caption")
+                qFatal("%s (%s) has no property %s: the value would never show", qPrintable(watched->objectName()),
+                       watched->metaObject()->className(), name.constData());
+        }
+        return false;
+    }
+};
+
+void watchUndeclaredWrites()
+{
+    static UndeclaredWrites watcher;
+    qApp->installEventFilter(&watcher);
+}
+Q_COREAPP_STARTUP_FUNCTION(watchUndeclaredWrites)
+} // namespace
 
 bool hasControl(QWidget* root, const QString& name)
 {
@@ -179,7 +228,7 @@ void typeInto(QWidget* w, const QString& value)
         if (auto* c = qobject_cast<QComboBox*>(w))
             c->setCurrentIndex(c->findText(value));
         else
-            w->setProperty("Text", value);
+            writeDeclared(w, "Text", value);
         settle();
         return;
     }
@@ -208,12 +257,12 @@ void setTextBypassingKeys(QWidget* root, const QString& name, const QString& val
     QWidget* w = control(root, name);
     if (!w)
         return;
-    if (auto* e = qobject_cast<QLineEdit*>(w); e && !w->property("Text").isValid())
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !hasDeclared(w, "Text"))
         e->setText(value);
-    else if (auto* c = qobject_cast<QComboBox*>(w); c && !w->property("Text").isValid())
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && !hasDeclared(w, "Text"))
         c->setEditText(value);
     else
-        w->setProperty("Text", value);
+        writeDeclared(w, "Text", value);
     settle();
 }
 
@@ -222,18 +271,27 @@ QString text(QWidget* root, const QString& name)
     QWidget* w = control(root, name);
     if (!w)
         return {};
-    const QVariant v = w->property("Text");
-    if (v.isValid())
-        return v.toString();
+    // Only what the control declares: a value written under a name it
+    // lacks is stored on the side and never drawn.
+    if (hasDeclared(w, "Text"))
+        return w->property("Text").toString();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->currentText();
     if (auto* t = qobject_cast<QPlainTextEdit*>(w))
         return t->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->toPlainText();
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         return b->text();
-    return w->property("text").toString();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    if (hasDeclared(w, "Caption"))
+        return w->property("Caption").toString();
+    return hasDeclared(w, "text") ? w->property("text").toString() : QString();
 }
 
 bool isEnabled(QWidget* root, const QString& name)

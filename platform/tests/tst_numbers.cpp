@@ -252,12 +252,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, iso);
         MsgBoxRecorder boxes;
-        const auto d = checkDateText(text);
+        const auto d = checkDateText(text, nullptr, QStringLiteral("Data consegna"));
         QCOMPARE(d.value_or(QString()), iso);
         QCOMPARE(boxes.count(), iso.isEmpty() ? 1 : 0);
         if (!iso.isEmpty())
             return;
-        QCOMPARE(boxes.calls()[0].prompt, QStringLiteral("La data inserita non è valida."));
+        QCOMPARE(boxes.calls()[0].prompt, QStringLiteral("La data inserita non è valida.\n"
+                                                         "Scrivere nel campo \"Data consegna\" una data del calendario "
+                                                         "nella forma 14/12/2026 (giorno/mese/anno)."));
         QCOMPARE(boxes.calls()[0].icon(), int(vbCritical));
     }
 };

@@ -185,6 +185,7 @@ bool StatisticsScreen::connectDatabase()
 void StatisticsScreen::saveReport()
 {
     plat::FileDialogCall call;
+    call.title = m_spec.title + QStringLiteral(": salva in un file di testo");
     call.filter = m_spec.filter;
     call.fileName = m_lastFile;
     call.confirmOverwrite = m_spec.confirmOverwrite;

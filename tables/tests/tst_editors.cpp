@@ -354,7 +354,9 @@ void Editors::vatRates()
     type(s, QStringLiteral("TxtCodice"), QStringLiteral("22"));
     type(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Ordinaria"));
     click(s, QStringLiteral("BtnSalva"));
-    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Compilare tutti i campi.")});
+    // The empty field named, and what to do.
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Compilare tutti i campi.\nIl campo \"Iva %\" è vuoto: "
+                                                           "inserire un valore e premere \"Salva\".")});
     QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
     QCOMPARE(f.boxes.last().style, int(plat::vbInformation));
     QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from AliquoteIva")), QStringLiteral("0"));
