@@ -289,8 +289,8 @@ void FFatture::FCommand10_Click()
     const QString type = documentType();
     if (!wholeNumber(text(QStringLiteral("FText2")), &typed)) {
         plat::MsgBox(QStringLiteral("Il valore inserito non è valido.\n"
-                                    "Scrivere nel campo \"Nuovo indice\" il numero intero del prossimo documento, "
-                                    "per esempio 125."),
+                                    "Premere di nuovo \"Numerazione...\" e scrivere nel campo \"Nuovo indice\" il "
+                                    "numero intero del prossimo documento, per esempio 125."),
                      plat::vbCritical, kMsgTitle);
     } else if (isDocumentType(type)) {
         // The counter is set only over the one the panel showed: a number

@@ -222,9 +222,12 @@ private slots:
         QTest::newRow("set 5") << "12" << "5" << "4" << "";
         QTest::newRow("zero proposes 0") << "12" << "0" << "-1" << "";
         QTest::newRow("highest") << "3" << "999" << "998" << "";
-        QTest::newRow("letters") << "12" << "x1" << "12" << "Il valore inserito non è valido";
-        QTest::newRow("empty") << "12" << "" << "12" << "Il valore inserito non è valido";
-        QTest::newRow("decimal") << "12" << "2,5" << "12" << "Il valore inserito non è valido";
+        const QString badIndex = QStringLiteral("Il valore inserito non è valido.\nPremere di nuovo \"Numerazione...\" "
+                                                 "e scrivere nel campo \"Nuovo indice\" il numero intero del prossimo "
+                                                 "documento, per esempio 125.");
+        QTest::newRow("letters") << "12" << "x1" << "12" << badIndex;
+        QTest::newRow("empty") << "12" << "" << "12" << badIndex;
+        QTest::newRow("decimal") << "12" << "2,5" << "12" << badIndex;
     }
     void numbering()
     {
@@ -245,7 +248,7 @@ private slots:
         QCOMPARE(sql(QStringLiteral("select DDT from NumerazioneFatture")), QStringLiteral("40"));
         QCOMPARE(lastPrompt(), message);
         if (!message.isEmpty()) {
-            QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa"));
+            QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
             QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
         }
         // The next new document takes the number set.
@@ -956,7 +959,8 @@ private slots:
         sql(QStringLiteral("update dettaglifatture set quantita=NULL where Codice='AR2'"));
         pickRow(docs(), 1);
         clickOn("FCommand12");
-        QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida."));
+        QCOMPARE(lastPrompt(), QStringLiteral("La quantità della riga 2 non è valida.\nCorreggere la quantità della riga "
+                                              "con \"Modifica\", premere \"Salva\" e aggiornare il magazzino di nuovo."));
         QCOMPARE(count(QStringLiteral("MagazzinoC")), 0);
         QCOMPARE(sql(QStringLiteral("select Scaricato from fatture")), QStringLiteral("0"));
     }

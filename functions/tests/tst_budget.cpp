@@ -250,8 +250,8 @@ private slots:
         QCOMPARE(again.readAll(), bytes);
     }
 
-    // The expense amount sits at the right end of a 100-column line: on an
-    // A4 sheet the statement prints small enough to keep every digit.
+    // The expense amount sits at the right end of a 100-column line: the
+    // statement prints across a landscape A4 sheet, keeping every digit.
     void printedAmountsKeepEveryDigit()
     {
         sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) values "
@@ -262,11 +262,12 @@ private slots:
         click(m_screen, QStringLiteral("FCommand1"));
         QCOMPARE(printer.count(), 1);
         const plat::PrintDocument& doc = printer.last();
+        QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
         bool found = false;
         for (const plat::PrintPage& page : doc.pages)
             for (const plat::PrintItem& item : page.items) {
                 const QString ink = item.text.trimmed();
-                QVERIFY2(item.rect.left() + plat::twipsTextWidth(item.font, ink) <= plat::printer().scaleWidth(),
+                QVERIFY2(item.rect.left() + plat::twipsTextWidth(item.font, ink) <= doc.setup.printableTwips().width(),
                          qPrintable(item.text));
                 found = found || ink.endsWith(QStringLiteral("12.345,67"));
             }

@@ -201,39 +201,52 @@ private slots:
                 QVERIFY(item.rect.bottom() <= p.scaleHeight() + 1e-6);
     }
 
-    // Fixed columns never lose characters at the right margin: the block
-    // prints smaller, and below the least size its lines are broken.
+    // Fixed columns never lose characters at the right margin: lines too
+    // wide for an upright sheet print across a landscape one at their own
+    // size; wider still the block prints smaller, and below the least size
+    // its lines are broken. The printer's orientation comes back after.
     void linesFitThePage_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("landscape");
         QTest::addColumn<bool>("shrinks");
         QTest::addColumn<bool>("broken");
         const QString amounts = QString(89, QLatin1Char(' ')) + QStringLiteral("12.345,67");
-        QTest::newRow("fits as asked") << QStringLiteral("Bilancio") << 12.0 << false << false;
+        QTest::newRow("fits as asked") << QStringLiteral("Bilancio") << 12.0 << false << false << false;
         QTest::newRow("trailing blanks do not count")
-            << QStringLiteral("Inventario") + QString(190, QLatin1Char(' ')) << 12.0 << false << false;
+            << QStringLiteral("Inventario") + QString(190, QLatin1Char(' ')) << 12.0 << false << false << false;
         QTest::newRow("a hundred columns on A4") << QStringLiteral("01/02/2026 Affitto") + amounts.mid(18) << 10.0
-                                                 << true << false;
+                                                 << true << false << false;
+        QTest::newRow("two hundred columns at 6 points")
+            << QStringLiteral("AR0000000000014") + QString(184, QLatin1Char(' ')) + QLatin1Char('X') << 6.0 << true
+            << false << false;
+        QTest::newRow("a hundred and sixty columns at 10 points")
+            << QStringLiteral("01/02/2026") + QString(141, QLatin1Char(' ')) + QStringLiteral("12.345,67") << 10.0
+            << true << true << false;
         QTest::newRow("too wide even at the least size")
-            << QStringLiteral("parola ").repeated(60) + QStringLiteral("12.345,67") << 10.0 << true << true;
-        QTest::newRow("one word wider than the page") << QStringLiteral("9").repeated(300) << 10.0 << true << true;
+            << QStringLiteral("parola ").repeated(60) + QStringLiteral("12.345,67") << 10.0 << true << true << true;
+        QTest::newRow("one word wider than the page") << QStringLiteral("9").repeated(300) << 10.0 << true << true
+                                                      << true;
     }
     void linesFitThePage()
     {
         QFETCH(QString, line);
         QFETCH(double, size);
+        QFETCH(bool, landscape);
         QFETCH(bool, shrinks);
         QFETCH(bool, broken);
         PrinterRecorder rec;
         QVERIFY(printTextLines({QStringLiteral("Titolo"), line}, {QStringLiteral("Lucida Console"), size}));
         const PrintDocument& doc = rec.last();
+        QCOMPARE(doc.setup.orientation == QPageLayout::Landscape, landscape);
+        QCOMPARE(printer().orientation(), int(vbPRORPortrait));
         QString printed;
         for (const PrintPage& page : doc.pages)
             for (const PrintItem& item : page.items) {
                 // Blanks at the end of a line print nothing.
                 const QString ink = QString(item.text).replace(QRegularExpression(QStringLiteral("\\s+$")), QString());
-                QVERIFY2(item.rect.left() + twipsTextWidth(item.font, ink) <= printer().scaleWidth() + 1e-6,
+                QVERIFY2(item.rect.left() + twipsTextWidth(item.font, ink) <= doc.setup.printableTwips().width() + 1e-6,
                          qPrintable(item.text));
                 QVERIFY(item.font.pointSizeF() >= kLeastPrintSize);
                 QCOMPARE(item.font.pointSizeF() < size, shrinks);
