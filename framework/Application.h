@@ -56,6 +56,11 @@ public:
     // Splits a stored help address ("mk:@MSITStore:<file>::/<page>" or
     // "ms-its:...") into the help file (with "/" separators) and the page.
     static bool SplitHelpAddress(const QString& address, QString& file, QString& page);
+    // How many pages SetHelp has stored in this process: the host tells
+    // by it whether a screen it opened registered a page of its own.
+    static int helpPagesStored();
+    // Whether ShowHelp is pressing F1 now, asking for the page it stored.
+    static bool helpAsked();
 };
 
 } // namespace Datovia

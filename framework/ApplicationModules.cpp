@@ -62,6 +62,10 @@ void triggerShortcut(QWidget* window)
     }
 }
 
+// Pages stored by SetHelp so far, and whether ShowHelp is pressing F1.
+int g_helpStored = 0;
+bool g_helpAsked = false;
+
 } // namespace
 
 
@@ -105,9 +109,11 @@ void Application::ShowHelp(const QVariant& HelpFile)
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window)
             target = window;
+        g_helpAsked = true;
         if (!sendKey(target, QEvent::KeyPress))
             triggerShortcut(window);
         sendKey(target, QEvent::KeyRelease);
+        g_helpAsked = false;
     }
     plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, kFixedHelpPage);
 }
@@ -115,6 +121,17 @@ void Application::ShowHelp(const QVariant& HelpFile)
 void Application::SetHelp(const QVariant& HelpFile)
 {
     plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, HelpFile.toString());
+    ++g_helpStored;
+}
+
+int Application::helpPagesStored()
+{
+    return g_helpStored;
+}
+
+bool Application::helpAsked()
+{
+    return g_helpAsked;
 }
 
 QString Application::HelpAddress(const QString& page)

@@ -30,6 +30,10 @@ namespace host {
 
 namespace {
 const QString kTitle = QStringLiteral("Brontesa 2");
+// The help page a screen registered while it loaded, kept on the screen.
+constexpr const char* kHelpPage = "helpPage";
+// The help's index, for a screen without a page of its own.
+const QString kHelpIndex = QStringLiteral("Indice.htm");
 // Marks a menu entry whose module cannot be created.
 constexpr const char* kMissing = "moduleMissing";
 
@@ -169,6 +173,7 @@ QWidget* HostWindow::openModule(const QString& name)
     const QString tipoDoc = bar < 0 ? QString() : name.mid(bar + 1);
     QObject* module = nullptr;
     qint64 handle = 0;
+    const int pagesBefore = Datovia::Application::helpPagesStored();
     const bool ok = plat::ignoreErrors([&] {
         module = plat::createObject(progId);
         if (!tipoDoc.isEmpty())
@@ -188,6 +193,11 @@ QWidget* HostWindow::openModule(const QString& name)
         delete module;
         return nullptr;
     }
+    // The stored help page is the screen loaded last: F1 on a screen that
+    // registered none must not open another screen's.
+    if (Datovia::Application::helpPagesStored() != pagesBefore)
+        screen->setProperty(kHelpPage, plat::GetSetting(plat::kAppName, QStringLiteral("Generale"),
+                                                        QStringLiteral("HelpFile")));
     // The module object lives as long as its screen; the screen belongs
     // to its library and is never deleted through the module.
     module->setParent(this);
@@ -246,14 +256,22 @@ QList<QWidget*> HostWindow::screens() const
 
 bool HostWindow::showHelp()
 {
-    const QString address = plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"));
+    // The page of the screen in front; the page a caller stored when it
+    // asks for one by pressing F1 itself.
+    QString address;
+    if (Datovia::Application::helpAsked())
+        address = plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"));
+    else if (const QMdiSubWindow* sub = m_frame->currentSubWindow(); sub && sub->widget())
+        address = sub->widget()->property(kHelpPage).toString();
     QString file, page;
-    if (!Datovia::Application::SplitHelpAddress(address, file, page))
-        return false;
-    // The help file's pages stand as HTML files in its folder.
-    const QString html = QDir(QFileInfo(file).absolutePath()).filePath(page);
+    QString html;
+    if (Datovia::Application::SplitHelpAddress(address, file, page))
+        // The help file's pages stand as HTML files in its folder.
+        html = QDir(QFileInfo(file).absolutePath()).filePath(page);
+    else
+        html = QDir(plat::programFolder()).filePath(QStringLiteral("Guida/") + kHelpIndex);
     if (!QFileInfo::exists(html)) {
-        statusBar()->showMessage(QStringLiteral("Guida non disponibile: %1").arg(page), 4000);
+        statusBar()->showMessage(QStringLiteral("Guida non disponibile: %1").arg(QFileInfo(html).fileName()), 4000);
         return false;
     }
     return plat::openLocalFile(html);

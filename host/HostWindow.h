@@ -34,7 +34,10 @@ public:
     // once and keeps every module closed. Returns whether it is usable.
     bool checkDatabase();
 
-    // Opens the help page stored by the screen loaded last, when it exists.
+    // Opens the help page of the screen in front, the one it stored while
+    // it loaded; the help's index for a screen without a page of its own
+    // (never the page of the screen loaded before it). While
+    // Application::ShowHelp presses F1, the page it stored.
     bool showHelp();
 
     QMdiArea* frame() const { return m_frame; }

@@ -308,12 +308,26 @@ QList<ScreenFault> listFaults(plat::ListView* tree)
                 continue;
             const QFontMetrics fm(tree->font());
             const int need = fm.horizontalAdvance(text) + cellMargin;
-            if (need > width + kSlack && (isWholeValue(text) || !sized)) {
-                faults << ScreenFault{name, rule::Clipped,
-                                      QStringLiteral("%1 shows \"%2\" cut: it needs %3 px, has %4%5")
-                                          .arg(which, text).arg(need).arg(width)
-                                          .arg(sized ? QString() : QStringLiteral(" (the default width)"))};
-                break;
+            // A list cuts a whole value (a code, a date, a number, an
+            // address) only when no other column has room to spare for it;
+            // whatever it cuts it shows whole in its tooltip.
+            if (need > width + kSlack) {
+                const bool tipped = tree->model()->index(row - 1, c).data(Qt::ToolTipRole).toString() == text;
+                if (!sized || (isWholeValue(text) && tree->roomToSpare(c) > kSlack)) {
+                    faults << ScreenFault{name, rule::Clipped,
+                                          QStringLiteral("%1 shows \"%2\" cut: it needs %3 px, has %4%5")
+                                              .arg(which, text).arg(need).arg(width)
+                                              .arg(sized ? QStringLiteral(" while other columns spare %1 px")
+                                                               .arg(tree->roomToSpare(c))
+                                                         : QStringLiteral(" (the default width)"))};
+                    break;
+                }
+                if (!tipped) {
+                    faults << ScreenFault{name, rule::Clipped,
+                                          QStringLiteral("%1 shows \"%2\" cut without showing it whole in its tooltip")
+                                              .arg(which, text)};
+                    break;
+                }
             }
             if (!isListNumber(text)) {
                 allNumbers = false;

@@ -246,14 +246,16 @@ void MaskEdBox::setMaskedText(const QString& text)
 {
     if (m_mask.isEmpty()) {
         setText(text);
-        return;
+    } else {
+        // The text is taken as shown: its typed positions fill the mask.
+        QString typed;
+        for (int i = 0; i < text.size() && i < m_slots.size(); ++i)
+            if (m_slots[i])
+                typed += text[i] == m_prompt.at(0) ? QLatin1Char(' ') : text[i];
+        setText(typed);
     }
-    // The text is taken as shown: its typed positions fill the mask.
-    QString typed;
-    for (int i = 0; i < text.size() && i < m_slots.size(); ++i)
-        if (m_slots[i])
-            typed += text[i] == m_prompt.at(0) ? QLatin1Char(' ') : text[i];
-    setText(typed);
+    // A text set from code shows its start, not its end.
+    setCursorPosition(0);
 }
 
 QString MaskEdBox::clipText() const

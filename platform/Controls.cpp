@@ -280,6 +280,20 @@ void TextBoxBase::setNumberInput(const QString& field, const QString& title)
     m_numberTitle = title;
 }
 
+bool TextBoxBase::refusedTooLong(const QString& text)
+{
+    if (m_maxLength <= 0 || text.size() <= m_maxLength)
+        return false;
+    // A number cut short is another number: refused with its reason
+    // rather than losing digits without a word.
+    MsgBox(QStringLiteral("Il campo \"%1\" ammette al massimo %2 caratteri, separatori compresi: digitare un "
+                          "numero più breve.")
+               .arg(m_numberField)
+               .arg(m_maxLength),
+           vbExclamation, m_numberTitle);
+    return true;
+}
+
 QString TextBoxBase::textWith(const QString& insert) const
 {
     const QTextCursor c = textCursor();
@@ -299,7 +313,8 @@ void TextBoxBase::keyPressEvent(QKeyEvent* e)
             keyPressEvent(&replaced);
             return;
         }
-        if (isNumberInput() && code >= 32 && !startsTypedNumber(textWith(QString(QChar(code)))))
+        if (isNumberInput() && code >= 32
+            && (!startsTypedNumber(textWith(QString(QChar(code)))) || refusedTooLong(textWith(QString(QChar(code))))))
             return;
     }
     // A single-line box leaves Enter to the window (its default button).
@@ -325,6 +340,8 @@ void TextBoxBase::insertFromMimeData(const QMimeData* source)
             MsgBox(r.message, vbCritical, m_numberTitle);
             return;
         }
+        if (refusedTooLong(textWith(t)))
+            return;
         textCursor().insertText(t);
         return;
     }
@@ -393,6 +410,19 @@ ComboBase::ComboBase(QWidget* parent)
         if (!m_silent)
             plat::raiseEvent(this, [&] { emit Change(); });
     });
+    // An entry chosen shows the start of its text, as one set from code.
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        if (lineEdit() && !lineEdit()->isModified())
+            showTextStart();
+    });
+}
+
+void ComboBase::showTextStart()
+{
+    // The box one types in leaves its caret at the end of a text set in
+    // it, scrolled so that a long text shows only its end.
+    if (QLineEdit* editor = lineEdit())
+        editor->setCursorPosition(0);
 }
 
 void ComboBase::setComboStyle(int style)
@@ -418,6 +448,7 @@ void ComboBase::setText(const QString& text)
 {
     if (isEditable()) {
         setEditText(text);
+        showTextStart();
         return;
     }
     const int i = findText(text, Qt::MatchFixedString);

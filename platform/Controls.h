@@ -92,7 +92,8 @@ public:
     // comma); entering it by Tab selects its text, and a click selects a
     // placeholder ("", "0", "0,00") so the first key replaces it; pasted
     // text goes through the number reader ("12,50 €" reads as 12,50, "12.50"
-    // is refused with the reader's message, under title).
+    // is refused with the reader's message, under title); a key or a paste
+    // that would pass MaxLength is refused naming the field, never cut.
     void setNumberInput(const QString& field, const QString& title = QStringLiteral("Brontesa 2"));
     bool isNumberInput() const { return !m_numberField.isNull(); }
 
@@ -114,6 +115,8 @@ private:
     void limitTyped(int position, int added);
     // The text as it reads with insert typed over the selection.
     QString textWith(const QString& insert) const;
+    // A number box refuses a text past its limit, naming its field.
+    bool refusedTooLong(const QString& text);
     int m_maxLength = 0;
     bool m_multiLine = false;
     bool m_fromCode = false;
@@ -183,6 +186,7 @@ private:
     // combo cost a screen to build): until then a change of font, style or
     // palette waits for it.
     void buildList() const;
+    void showTextStart();
     bool m_locked = false;
     bool m_silent = false;
     mutable bool m_listBuilt = false;

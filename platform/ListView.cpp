@@ -46,8 +46,10 @@ public:
         const int column = index.column();
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return shown(index.row(), column);
+        case Qt::ToolTipRole:
+            // A value cut to its column is shown whole where it is pointed at.
+            return m_list->isItemCut(index.row() + 1, column) ? QVariant(shown(index.row(), column)) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(m_list->columnAlignment(column) | Qt::AlignVCenter);
         default:
@@ -263,10 +265,34 @@ struct GlyphFont {
     bool valid = false;
 };
 
+// Whether the glyph path draws c as the painter does: a letter, digit,
+// sign or plain blank. A soft hyphen, a zero-width or direction mark (the
+// painter draws none of them, or only at a line's break), a control
+// character or a combining mark is the painter's to draw.
+bool plainGlyph(QChar c)
+{
+    if (c.unicode() > 0x24F || c.unicode() < 0x20)
+        return false;
+    switch (c.category()) {
+    case QChar::Letter_Uppercase: case QChar::Letter_Lowercase: case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier: case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit: case QChar::Number_Letter: case QChar::Number_Other:
+    case QChar::Punctuation_Connector: case QChar::Punctuation_Dash: case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close: case QChar::Punctuation_InitialQuote: case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math: case QChar::Symbol_Currency: case QChar::Symbol_Modifier: case QChar::Symbol_Other:
+        return true;
+    case QChar::Separator_Space:
+        return c.unicode() == 0x20;
+    default:
+        return false;
+    }
+}
+
 bool glyphsOf(GlyphFont& cache, const QFont& font, const QString& text, Glyphs& out)
 {
     for (const QChar c : text)
-        if (c.unicode() > 0x24F || c.unicode() < 0x20 || c.isMark())
+        if (!plainGlyph(c))
             return false;
     if (!cache.valid || cache.font != font) {
         cache.font = font;
@@ -315,7 +341,7 @@ bool drawGlyphs(GlyphFont& cache, QPainter* painter, const QFont& font, const QR
                                                   : room.left();
     const qreal height = g.font.ascent() + g.font.descent();
     const qreal baseline = room.top() + (room.height() - height) / 2 + g.font.ascent();
-    painter->drawGlyphRun(QPointF(std::round(left), std::round(baseline)), run);
+    painter->drawGlyphRun(QPointF(left, std::round(baseline)), run);
     return true;
 }
 
@@ -466,6 +492,68 @@ QStyle* listRowsStyle()
     return style;
 }
 
+// The layouts place a list a few pixels past its container's top and left
+// edges to hide its border there; its scroll bars start inside the list's
+// border, so their first pixels would lie past the container, the top
+// arrow cut. A blank piece before each bar, as long as the part of the
+// list its container hides, keeps the bars inside what the container shows.
+class ScrollBarInset : public QObject {
+public:
+    explicit ScrollBarInset(QAbstractScrollArea* area)
+        : QObject(area)
+        , m_area(area)
+    {
+        area->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_area) {
+            switch (event->type()) {
+            case QEvent::Move: case QEvent::Resize: case QEvent::Show: case QEvent::ParentChange:
+                place();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QWidget* parent = m_area->parentWidget();
+        if (!parent)
+            return;
+        const QRect own = m_area->geometry();
+        const int above = std::max(0, -own.top());
+        const int before = std::max(0, -own.left());
+        m_top = fit(m_top, above, Qt::AlignTop);
+        m_left = fit(m_left, before, Qt::AlignLeft);
+    }
+
+    QWidget* fit(QWidget* piece, int length, Qt::Alignment where)
+    {
+        if (!piece && length == 0)
+            return nullptr;
+        if (!piece) {
+            piece = new QWidget;
+            piece->setObjectName(QStringLiteral("qt_scrollbar_inset"));
+            m_area->addScrollBarWidget(piece, where);
+        }
+        if (where == Qt::AlignTop)
+            piece->setFixedHeight(length);
+        else
+            piece->setFixedWidth(length);
+        return piece;
+    }
+
+    QAbstractScrollArea* m_area;
+    QWidget* m_top = nullptr;
+    QWidget* m_left = nullptr;
+};
+
 } // namespace
 
 ListView::ListView(QWidget* parent)
@@ -490,6 +578,7 @@ ListView::ListView(QWidget* parent)
     header()->setDefaultSectionSize(kDefaultColumnWidth);
     header()->setMinimumSectionSize(0);
     useFlatScrollBars(this);
+    new ScrollBarInset(this);
     // A column resized is drawn with the next paint, not in one more
     // paint after it.
     disconnect(header(), SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
@@ -585,6 +674,7 @@ void ListView::addColumnHeader(const QString& text, int width)
     m_model->appendHeader(text);
     if (width < 0)
         width = m_widths.value(n, kDefaultColumnWidth);
+    m_given.insert(n, width);
     setColumnWidth(n, width);
     scheduleFit();
 }
@@ -621,6 +711,7 @@ int ListView::headerWidth(int column) const
 void ListView::setColumnHeaderWidth(int column, int width)
 {
     m_widths.insert(column, width);
+    m_given.insert(column, width);
     setColumnWidth(column, width);
     scheduleFit();
 }
@@ -648,6 +739,39 @@ void ListView::scheduleFit()
     });
 }
 
+int ListView::cellTextWidth(const QString& text, const QFontMetrics& fm, int margin) const
+{
+    auto* glyphs = dynamic_cast<const CellDelegate*>(itemDelegate());
+    return int(std::ceil(glyphs ? textWidth(glyphs->glyphs(), fm, font(), text) : fm.horizontalAdvance(text))) + margin;
+}
+
+int ListView::cellMargin() const
+{
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+}
+
+bool ListView::isItemCut(int index, int column) const
+{
+    if (index < 1 || index > itemCount() || column < 0 || column >= columnHeaderCount() || isColumnHidden(column))
+        return false;
+    const QString text = itemText(index, column);
+    return !text.isEmpty() && cellTextWidth(text, QFontMetrics(font()), cellMargin()) > columnWidth(column);
+}
+
+int ListView::keptWidth(int column) const
+{
+    return columnWidth(column) > 0 ? std::max(contentWidth(column), m_given.value(column, columnWidth(column)) / 2) : 0;
+}
+
+int ListView::roomToSpare(int column) const
+{
+    int room = 0;
+    for (int o = 0; o < columnHeaderCount(); ++o)
+        if (o != column)
+            room += std::max(0, columnWidth(o) - keptWidth(o));
+    return room;
+}
+
 int ListView::contentWidth(int column) const
 {
     if (const auto known = m_needs.constFind(column); known != m_needs.constEnd())
@@ -657,14 +781,11 @@ int ListView::contentWidth(int column) const
     // anywhere, a text with blanks may end in an ellipsis.
     const int rows = std::min(itemCount(), 100);
     const QFontMetrics fm(font());
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    auto* glyphs = dynamic_cast<const CellDelegate*>(itemDelegate());
+    const int margin = cellMargin();
     for (int r = 1; r <= rows; ++r) {
         const QString text = itemText(r, column);
-        if (text.trimmed().contains(QLatin1Char(' ')))
-            continue;
-        need = std::max(need, int(std::ceil(glyphs ? textWidth(glyphs->glyphs(), fm, font(), text)
-                                                    : fm.horizontalAdvance(text))) + margin);
+        if (!text.trimmed().contains(QLatin1Char(' ')))
+            need = std::max(need, cellTextWidth(text, fm, margin));
     }
     m_needs.insert(column, need);
     return need;
@@ -672,25 +793,39 @@ int ListView::contentWidth(int column) const
 
 void ListView::fitContents()
 {
-    // A column the screen made too narrow for its header or its whole
-    // values takes what it needs from the column with the most room to
-    // spare, so the row keeps the width the screen gave it.
+    // A column too narrow for its header or its whole values (codes, dates,
+    // numbers, addresses) widens only into the room the others can spare:
+    // each keeps what its own header and whole values need, and half the
+    // width the screen gave it for the texts it shows. The row keeps the
+    // width the screen gave it; a value that still does not fit is cut
+    // with an ellipsis and shown whole in its tooltip.
     const int n = columnHeaderCount();
-    QList<int> need(n);
-    for (int c = 0; c < n; ++c)
-        need[c] = columnWidth(c) > 0 ? contentWidth(c) : 0;
+    QList<int> need(n), keep(n);
     for (int c = 0; c < n; ++c) {
-        const int more = need.at(c) - columnWidth(c);
+        need[c] = columnWidth(c) > 0 ? contentWidth(c) : 0;
+        keep[c] = keptWidth(c);
+    }
+    for (int c = 0; c < n; ++c) {
+        int more = need.at(c) - columnWidth(c);
         if (columnWidth(c) <= 0 || more <= 0)
             continue;
-        int giver = -1;
-        for (int o = 0; o < n; ++o)
-            if (o != c && columnWidth(o) - need.at(o) >= more
-                && (giver < 0 || columnWidth(o) - need.at(o) > columnWidth(giver) - need.at(giver)))
-                giver = o;
-        if (giver >= 0)
-            setColumnWidth(giver, columnWidth(giver) - more);
-        setColumnWidth(c, need.at(c));
+        int got = 0;
+        while (more > 0) {
+            int giver = -1, spare = 0;
+            for (int o = 0; o < n; ++o)
+                if (o != c && columnWidth(o) > 0 && columnWidth(o) - keep.at(o) > spare) {
+                    giver = o;
+                    spare = columnWidth(o) - keep.at(o);
+                }
+            if (giver < 0)
+                break;
+            const int take = std::min(more, spare);
+            setColumnWidth(giver, columnWidth(giver) - take);
+            got += take;
+            more -= take;
+        }
+        if (got > 0)
+            setColumnWidth(c, columnWidth(c) + got);
     }
 }
 
@@ -810,8 +945,10 @@ void ListView::showPage(const QStringList& headers, QList<QStringList> rows, QLi
     // A page with the columns already shown keeps their sections: only
     // the rows change.
     m_model->replace(headers, std::move(rows), std::move(keys));
-    for (int c = 0; c < headers.size(); ++c)
-        setColumnWidth(c, m_widths.value(c, kDefaultColumnWidth));
+    for (int c = 0; c < headers.size(); ++c) {
+        m_given.insert(c, m_widths.value(c, kDefaultColumnWidth));
+        setColumnWidth(c, m_given.value(c));
+    }
     executeDelayedItemsLayout();
     scheduleFit();
 }

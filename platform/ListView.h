@@ -45,9 +45,12 @@ public:
     void setColumnHeaderWidth(int column, int width);
     // Column c takes the list's width / divisors[c], drawn once; a divisor of 0 leaves its column as it is.
     void fitColumns(std::initializer_list<double> divisors);
-    // A column set narrower than its header, or than a code, date or
-    // number in its first rows, is widened by what the column with the
-    // most room to spare gives; the screen's width is what it remembers.
+    // A column set narrower than its header, or than a code, date, number
+    // or address in its first rows, widens into the room the other columns
+    // can spare (each keeps what its header and such values need, and half
+    // its width for its texts); what still does not fit is cut with "…"
+    // and shown whole in its tooltip. The screen's width is what it
+    // remembers.
     // Whether the screen sized the column (else it has the default width).
     bool columnSized(int column) const { return m_widths.contains(column); }
     // Numbers and amounts: right-aligned, and shown through mask
@@ -89,6 +92,10 @@ public:
     // A cell as stored, shown or not (the cells after the shown columns too).
     QString cellText(int index, int column) const;
     void setItemText(int index, int column, const QString& text);
+    // Whether a cell's text is drawn cut (with "…") in its column.
+    bool isItemCut(int index, int column) const;
+    // The room the other columns could still give column.
+    int roomToSpare(int column) const;
     // A value kept with a row and never shown (its record's ID).
     QVariant itemKey(int index) const;
     void setItemKey(int index, const QVariant& key);
@@ -153,6 +160,12 @@ private:
     // the whole values (codes, dates, numbers) of its first rows.
     int headerWidth(int column) const;
     int contentWidth(int column) const;
+    // A cell's text as it is drawn, with the cell's margins.
+    int cellTextWidth(const QString& text, const QFontMetrics& fm, int margin) const;
+    int cellMargin() const;
+    // What a column keeps when others widen: its header and whole values,
+    // and half the width the screen gave it.
+    int keptWidth(int column) const;
     // Widens the columns too narrow for what they show, once the screen
     // has set its widths and rows (at the next turn of the event loop).
     void scheduleFit();
@@ -171,6 +184,8 @@ private:
     bool m_gridLines = false;
     bool m_keepingFont = false;
     QHash<int, int> m_widths;
+    // The width the screen last gave each column, before any fitting.
+    QHash<int, int> m_given;
     // What each column's values and header need, kept until the rows,
     // the headers or the font change (a page shown again is not measured
     // again).

@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QWidget>
 #include <charconv>
@@ -120,6 +121,15 @@ NumberReading readNumber(const QString& input, const QString& field, const Numbe
     r.ok = true;
     r.value = v;
     return r;
+}
+
+int typedNumberLength(const NumberRule& rule, int decimals)
+{
+    const double largest = std::max(std::abs(rule.min), std::abs(rule.max));
+    int whole = std::max(1, rule.digits - decimals);
+    if (std::isfinite(largest))
+        whole = std::min(whole, largest < 1 ? 1 : int(std::floor(std::log10(largest))) + 1);
+    return whole + (whole - 1) / 3 + (decimals > 0 ? 1 + decimals : 0) + (rule.min < 0 ? 1 : 0);
 }
 
 bool isTypedNumber(const QString& text)

@@ -53,6 +53,11 @@ struct NumberReading {
 // colon). Blanks around are ignored; a leading sign is allowed.
 NumberReading readNumber(const QString& text, const QString& field, const NumberRule& rule = {});
 
+// How many characters the longest value rule admits takes as typed, with
+// decimals digits after the comma, its thousands dots and its sign: the
+// room a number box needs so that no value it takes is cut.
+int typedNumberLength(const NumberRule& rule, int decimals);
+
 // Whether text is a number in the typed form, ignoring every range.
 bool isTypedNumber(const QString& text);
 // Whether text may stand in a number box while typed: empty, or the start

@@ -26,6 +26,8 @@ namespace {
 using K = BRT2Base::ControlSpec;
 
 const char* const kPages[] = {"FFrame1(0)", "FFrame1(1)", "FFrame1(2)", "FFrame1(3)"};
+// The participation amount: any amount a stored number keeps to the cent.
+const plat::NumberRule kAmountRule = plat::NumberRule::amount();
 
 QList<K> wizardLayout()
 {
@@ -99,6 +101,9 @@ EventWizard::EventWizard(QWidget* parent)
     });
     for (const auto& [name, field] : {std::pair{"TxtRpt", "Ripetizioni"}, std::pair{"TxtImporto", "Importo partecipazione"}})
         findChild<FText*>(QLatin1String(name))->setNumberInput(QLatin1String(field), kMarvessa);
+    // Ten characters cut "1.234.567,89" to "1.234.567,": the amount's box
+    // takes the largest amount with its separators.
+    findChild<FText*>(QStringLiteral("TxtImporto"))->setMaxLength(plat::typedNumberLength(kAmountRule, 2));
     connect(findChild<FText*>(QStringLiteral("TxtRpt")), &FText::Validate, this, [this](bool&) { TxtRpt_Validate(); });
 }
 
@@ -208,8 +213,8 @@ bool EventWizard::createEvents()
 {
     const auto count = plat::checkNumber(ctl(QStringLiteral("TxtRpt")), QStringLiteral("Ripetizioni"),
                                          plat::NumberRule::whole(0, 999), kMarvessa, true);
-    if (!count || !plat::checkNumber(ctl(QStringLiteral("TxtImporto")), QStringLiteral("Importo partecipazione"), {},
-                                     kMarvessa))
+    if (!count || !plat::checkNumber(ctl(QStringLiteral("TxtImporto")), QStringLiteral("Importo partecipazione"),
+                                     kAmountRule, kMarvessa))
         return false;
     if (!m_db)
         return false;

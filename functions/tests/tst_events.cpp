@@ -453,6 +453,50 @@ private slots:
         QCOMPARE(sql("select count(*) from CalendarioEventi"), QStringLiteral("0"));
     }
 
+    // The amount takes every amount with its separators, typed key by key
+    // as shown, and stores it; a key past its room is refused naming the
+    // field, never dropped without a word.
+    void wizardAmountTypedWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // what the box holds once typed
+        QTest::addColumn<QString>("stored"); // empty: the wizard refuses
+        QTest::newRow("millions with separators") << "1.234.567,89" << "1.234.567,89" << "1234567.89";
+        QTest::newRow("largest amount") << "9.999.999.999.999,99" << "9.999.999.999.999,99" << "9999999999999.99";
+        QTest::newRow("negative largest amount") << "-9.999.999.999.999,99" << "-9.999.999.999.999,99"
+                                                 << "-9999999999999.99";
+        QTest::newRow("one key past the room") << "-9.999.999.999.999,991" << "-9.999.999.999.999,99"
+                                               << "-9999999999999.99";
+    }
+    void wizardAmountTypedWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        open();
+        QString held;
+        m_modals->onNext([&](QWidget* w) {
+            click(w, QStringLiteral("FCommand2"));
+            type(w, QStringLiteral("TxtRpt"), QStringLiteral("1"));
+            type(w, QStringLiteral("TxtImporto"), typed);
+            held = text(w, QStringLiteral("TxtImporto"));
+            for (int i = 0; i < 3; ++i)
+                click(w, QStringLiteral("FCommand2"));
+        });
+        const int before = m_boxes->count();
+        click(m_screen, QStringLiteral("FCommand3"));
+        QCOMPARE(held, shown);
+        if (typed.size() > shown.size()) {
+            QCOMPARE(m_boxes->count(), before + 1);
+            QVERIFY2(m_boxes->last().prompt.startsWith(QStringLiteral("Il campo \"Importo partecipazione\" ammette al "
+                                                                     "massimo 21 caratteri")),
+                     qPrintable(m_boxes->last().prompt));
+        } else {
+            QCOMPARE(m_boxes->count(), before);
+        }
+        QCOMPARE(sql("select group_concat(importo) from CalendarioEventi"), stored);
+    }
+
     // A refused statement in any pass leaves none of the series written.
     void refusedStatementInSeries()
     {

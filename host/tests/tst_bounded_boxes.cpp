@@ -7,9 +7,11 @@
 
 #include "framework/ColumnBounds.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -86,6 +88,65 @@ bool unwritten(const QString& stop, const QString& box)
     return false;
 }
 
+// Number boxes with a limit, and the largest value each takes as typed,
+// separators and sign included: amounts to the cent under a billion,
+// rates to 100, stock levels and quantities under a billion.
+struct NumberRoom {
+    const char* screen; // the tour stop's name begins with it
+    const char* box;
+    const char* largest;
+};
+constexpr const char* kAmount = "-999.999.999,99";
+constexpr const char* kRate = "100,00";
+constexpr const char* kStock = "-999.999.999";
+const NumberRoom kNumberRooms[] = {
+    {"TabelleBRT2.AliquoteIva", "TxtIva", kRate},
+    {"BRT2Base.Articoli", "ScortaMassima", kStock},
+    {"BRT2Base.Articoli", "ScortaMinima", kStock},
+    {"BRT2Base.Articoli", "Giacenza", kStock},
+    {"BRT2Base.Articoli", "Riordino", kStock},
+    {"BRT2Base.Articoli", "CostoBase", kAmount},
+    {"BRT2Base.Articoli", "CostoAltriElementi", kAmount},
+    {"BRT2Base.Listini", "Costo", kAmount},
+    {"BRT2Base.Listini", "Ricarico", kAmount},
+    {"BRT2Base.Listini", "Sconto", kRate},
+    {"BRT2Base.Listini", "Imponibile", kAmount},
+    {"BRT2Base.Listini", "Prezzofinale", kAmount},
+    {"BRT2Base.Tariffe", "Costo", kAmount},
+    {"BRT2Base.Tariffe", "Ricarico", kAmount},
+    {"BRT2Base.Tariffe", "Sconto", kRate},
+    {"BRT2Base.Tariffe", "Imponibile", kAmount},
+    {"BRT2Base.Tariffe", "Prezzofinale", kAmount},
+    {"BRT2Base.Prestazioni", "Prezzo", kAmount},
+    {"BRT2Base.Fatture", "QPagata", kAmount},
+    {"BRT2Base.Fatture", "TxtQT", kAmount},
+    {"BRT2Base.Fatture", "TxtSC", kAmount},
+    {"BRT2Base.Fatture", "TxtSconto", kRate},
+    {"BRT2Base.Fatture", "TxtSBanca", kAmount},
+    {"BRT2Base.Fatture", "TxtSpTrasporto", kAmount},
+    {"BRT2Base.Fatture", "Quantita", kStock},
+    {"BRT2Base.Fatture", "Iva", kRate},
+    {"BRT2Base.Fatture", "Sconto", kRate},
+    {"BRT2Base.Fatture", "Prezzo", kAmount},
+    {"BRT2Funzioni.Cassa", "TxtImporto", kAmount},
+    {"BRT2Funzioni.Cariche", "TxtImportanza", "9.999"},
+    {"BRT2Funzioni.CEventi > FWizard", "TxtRpt", "999"},
+    {"BRT2Funzioni.CEventi > FWizard", "TxtImporto", kAmount},
+    {"BRT2Funzioni.CEventi", "TxtImporto", kAmount},
+    {"BRT2Funzioni.CEventi", "TxtImportoDovuto", kAmount},
+    {"BRT2Funzioni.Beni", "TxtPrezzo", kAmount},
+    {"BRT2Strumenti.Scadenzario", "VerImporto", kAmount},
+    {"BRT2Strumenti.Scadenzario", "RicImporto", kAmount},
+};
+
+const NumberRoom* numberRoom(const QString& stop, const QString& box)
+{
+    for (const NumberRoom& r : kNumberRooms)
+        if (stop.startsWith(QLatin1String(r.screen)) && box == QLatin1String(r.box))
+            return &r;
+    return nullptr;
+}
+
 } // namespace
 
 class TstBoundedBoxes : public QObject {
@@ -127,6 +188,58 @@ private slots:
         for (const QString& f : found)
             qWarning("%s", qPrintable(f));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 unbounded boxes, listed above").arg(found.size())));
+    }
+
+    // A number box never cuts a number: each one with a limit takes the
+    // largest value of its field with its separators, typed key by key.
+    void numberBoxesTakeTheirLargestValue()
+    {
+        plat::testing::MsgBoxRecorder boxes;
+        QStringList found;
+        int met = 0;
+        const auto visit = [&](const TourStop& stop) {
+            for (auto* box : stop.screen->findChildren<plat::TextBoxBase*>()) {
+                if (!box->isNumberInput() || box->maxLength() <= 0)
+                    continue;
+                ++met;
+                const NumberRoom* room = numberRoom(stop.name, boxName(box));
+                if (!room) {
+                    found << QStringLiteral("%1 %2: a number box of %3 characters without its largest value")
+                                 .arg(stop.name, boxName(box)).arg(box->maxLength());
+                    continue;
+                }
+                const QString largest = QString::fromUtf8(room->largest);
+                if (box->maxLength() < largest.size())
+                    found << QStringLiteral("%1 %2 takes %3 characters: \"%4\" does not fit")
+                                 .arg(stop.name, boxName(box)).arg(box->maxLength()).arg(largest);
+            }
+        };
+        tourScreens(*m_host, visit);
+        // Dialogs a screen opens only by a button: the events' series wizard.
+        QWidget* events = m_host->openModule(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(events);
+        settleEvents();
+        QStringList dialogs;
+        const plat::ModalHandler previous = plat::setModalHandler([&](QWidget* dialog) {
+            dialog->show();
+            settleEvents();
+            dialogs << dialog->objectName();
+            visit({QStringLiteral("BRT2Funzioni.CEventi > ") + dialog->objectName(), dialog, {}, {}, true});
+            dialog->hide();
+            return 0;
+        });
+        auto* wizard = events->findChild<QAbstractButton*>(QStringLiteral("FCommand3"));
+        QVERIFY(wizard);
+        wizard->click();
+        settleEvents();
+        plat::setModalHandler(previous);
+        QCOMPARE(dialogs, QStringList{QStringLiteral("FWizard")});
+        events->close();
+        settleEvents();
+        for (const QString& f : found)
+            qWarning("%s", qPrintable(f));
+        QVERIFY(met > 0);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 number boxes, listed above").arg(found.size())));
     }
 
     // Boxes of each kind of screen, bounded by what their column keeps.

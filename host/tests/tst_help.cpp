@@ -3,13 +3,16 @@
 #include "host/HostWindow.h"
 #include "host/ScreenTour.h"
 
+#include "framework/Application.h"
 #include "platform/Desktop.h"
 #include "platform/Settings.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QDir>
+#include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QRegularExpression>
@@ -20,29 +23,50 @@
 
 using namespace host;
 
+namespace {
+
+// The delivered help pages matching filter, in the test's program folder's
+// Guida/, where the screens' addresses lead.
+bool copyDeliveredHelp(const plat::testing::TestFolder& folder, const QString& filter = QStringLiteral("*.htm"))
+{
+    const QDir delivered(QStringLiteral(DELIVERED_DIR "/Guida"));
+    QDir(folder.path()).mkpath(QStringLiteral("Guida"));
+    for (const QString& page : delivered.entryList({filter}, QDir::Files))
+        if (!QFile::copy(delivered.filePath(page), folder.file(QStringLiteral("Guida/") + page)))
+            return false;
+    return true;
+}
+
+// The host with its modules, shown over the screen and active.
+bool showHost(HostWindow& host)
+{
+    host.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    host.show();
+    if (!QTest::qWaitForWindowExposed(&host))
+        return false;
+    host.activateWindow();
+    if (!QTest::qWaitForWindowActive(&host))
+        return false;
+    host.buildMenus();
+    return true;
+}
+
+} // namespace
+
 class TstHelp : public QObject {
     Q_OBJECT
 private slots:
     void everyRegisteredPageOpens()
     {
         plat::testing::TestFolder folder;
-        // The delivered pages, in this program folder's Guida/.
+        QVERIFY(copyDeliveredHelp(folder));
         const QDir delivered(QStringLiteral(DELIVERED_DIR "/Guida"));
-        QDir(folder.path()).mkpath(QStringLiteral("Guida"));
-        for (const QString& page : delivered.entryList({QStringLiteral("*.htm")}, QDir::Files))
-            QVERIFY(QFile::copy(delivered.filePath(page), folder.file(QStringLiteral("Guida/") + page)));
-
         plat::testing::MsgBoxRecorder boxes;
         QList<QUrl> opened;
         auto old = plat::setUrlHandler([&](const QUrl& u) { opened << u; return true; });
         HostWindow::registerInstalledModules();
         HostWindow host;
-        host.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        host.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
-        host.buildMenus();
+        QVERIFY(showHost(host));
 
         const QString section = QStringLiteral("Generale"), key = QStringLiteral("HelpFile");
         plat::SaveSetting(plat::kAppName, section, key, QString());
@@ -86,7 +110,76 @@ private slots:
             }
         }
         for (const QString& page : delivered.entryList({QStringLiteral("*.htm")}, QDir::Files))
-            QVERIFY2(reachable.contains(page), qPrintable(page));
+            QVERIFY2(reachable.contains(page) || page == QLatin1String("Indice.htm"), qPrintable(page));
+        // The index leads to every page a screen registers.
+        QFile index(delivered.filePath(QStringLiteral("Indice.htm")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(index.readAll());
+        for (const QString& page : expected)
+            QVERIFY2(html.contains(QStringLiteral("href=\"%1\"").arg(page)), qPrintable(page));
+    }
+
+    // F1 opens the page of the screen in front: the index on a screen
+    // without a page of its own, whatever screen was opened before it; a
+    // screen brought back to the front has its page again.
+    void f1OpensTheScreenInFront_data()
+    {
+        QTest::addColumn<QStringList>("opened"); // in order; the last is in front
+        QTest::addColumn<QString>("page");
+        QTest::newRow("customers") << QStringList{"BRT2Base.Clienti"} << "AClienti.htm";
+        QTest::newRow("articles after customers") << QStringList{"BRT2Base.Clienti", "BRT2Base.Articoli"}
+                                                  << "Indice.htm";
+        QTest::newRow("inventory after cash book") << QStringList{"BRT2Funzioni.LibroCassa", "BRT2Base.Inventario"}
+                                                   << "Indice.htm";
+        QTest::newRow("nations first, then cash book") << QStringList{"TabelleBRT2.TNazioni", "BRT2Funzioni.LibroCassa"}
+                                                       << "LCassa.htm";
+        QTest::newRow("customers brought back over articles")
+            << QStringList{"BRT2Base.Clienti", "BRT2Base.Articoli", "BRT2Base.Clienti"} << "AClienti.htm";
+        QTest::newRow("nothing open") << QStringList{} << "Indice.htm";
+    }
+    void f1OpensTheScreenInFront()
+    {
+        QFETCH(QStringList, opened);
+        QFETCH(QString, page);
+        plat::testing::TestFolder folder;
+        QVERIFY(copyDeliveredHelp(folder));
+        plat::testing::MsgBoxRecorder boxes;
+        QList<QUrl> shown;
+        auto old = plat::setUrlHandler([&](const QUrl& u) { shown << u; return true; });
+        HostWindow::registerInstalledModules();
+        HostWindow host;
+        QVERIFY(showHost(host));
+        for (const QString& module : opened) {
+            // Chosen from its menu, as the user opens it.
+            QAction* entry = host.findChild<QAction*>(module);
+            QVERIFY2(entry, qPrintable(module));
+            entry->trigger();
+            settleEvents();
+        }
+        QTest::keyClick(&host, Qt::Key_F1);
+        plat::setUrlHandler(std::move(old));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(QFileInfo(shown.first().toLocalFile()).fileName(), page);
+        QVERIFY(QFile::exists(shown.first().toLocalFile()));
+    }
+
+    // A caller that stores a page and presses F1 itself gets that page,
+    // and the fixed page stays stored after it.
+    void showHelpOpensThePageItStores()
+    {
+        plat::testing::TestFolder folder;
+        QVERIFY(copyDeliveredHelp(folder));
+        QList<QUrl> shown;
+        auto old = plat::setUrlHandler([&](const QUrl& u) { shown << u; return true; });
+        HostWindow::registerInstalledModules();
+        HostWindow host;
+        QVERIFY(showHost(host));
+        Datovia::Application().ShowHelp(Datovia::Application::HelpAddress(QStringLiteral("Bilancio")));
+        plat::setUrlHandler(std::move(old));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(QFileInfo(shown.first().toLocalFile()).fileName(), QStringLiteral("Bilancio.htm"));
+        QCOMPARE(plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile")),
+                 QStringLiteral("ms-its:C:\\WINNT\\Help\\concepts.chm::/where_nw.htm"));
     }
 };
 

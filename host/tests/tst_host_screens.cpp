@@ -16,14 +16,17 @@
 #include "functions/cash/ReceiptScreen.h"
 #include "platform/CommonControls.h"
 #include "platform/Factory.h"
+#include "platform/ListView.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 #include "tools/deadlines/Scadenzario.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -155,6 +158,49 @@ private slots:
         clickWhereDrawn(&w, chiudi);
         settle();
         QVERIFY2(!screen || !screen->isVisible(), "Chiudi left the screen open");
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // The articles' list and card in the frame with long values: the
+    // list keeps its columns inside it (a description of 200 letters cut
+    // and shown whole in its tooltip), and the card's "Gruppo" shows the
+    // start of a group too long for its box.
+    void longValuesInTheFrame()
+    {
+        TestFolder folder;
+        const QString group = QStringLiteral("Ricambi per alimentatori switching e trasformatori toroidali");
+        const QString letters = QStringLiteral("Condensatore") + QString(188, QLatin1Char('x'));
+        folder.sql(QStringLiteral("insert into articoli (Codice, Descrizione, [Descrizione estesa], Iva) values "
+                                  "('AR00001', 'Vite', 'Minuteria', 22), ('AR00002', '%1', '%2', 22)")
+                       .arg(letters, group));
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* screen = w.openModule(QStringLiteral("BRT2Base.Articoli"));
+        QVERIFY(screen);
+        settle();
+        auto* list = control<plat::ListView>(screen, QStringLiteral("ListView1"));
+        QCOMPARE(list->itemCount(), 2);
+        int right = 0;
+        for (int c = 0; c < list->columnCount(); ++c)
+            right = std::max(right, list->columnViewportPosition(c) + list->columnWidth(c));
+        QVERIFY2(right <= list->viewport()->width(), qPrintable(QStringLiteral("%1 of %2").arg(right).arg(list->viewport()->width())));
+        const int description = int(list->rowTexts(2).indexOf(letters));
+        QVERIFY(description > 0);
+        QVERIFY(list->isItemCut(2, description));
+        QCOMPARE(list->model()->index(1, description).data(Qt::ToolTipRole).toString(), letters);
+
+        pickRow(list, 2);
+        auto* tabs = control<TabStrip>(screen, QStringLiteral("TabStrip1"));
+        clickWhereDrawn(&w, tabs, tabs->tabRect(1).center());
+        settle();
+        auto* combo = control<QComboBox>(screen, QStringLiteral("Descrizione"));
+        QCOMPARE(combo->currentText(), group);
+        QVERIFY(combo->lineEdit());
+        combo->lineEdit()->grab();
+        QCOMPARE(combo->lineEdit()->cursorPositionAt(QPoint(3, combo->lineEdit()->height() / 2)), 0);
         QCOMPARE(boxes.count(), 0);
     }
 

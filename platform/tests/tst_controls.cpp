@@ -1,3 +1,4 @@
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Contrast.h"
 #include "platform/LateBinding.h"
@@ -355,6 +356,86 @@ private slots:
             QCOMPARE(boxes.last().title, QStringLiteral("Cassa"));
             QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
         }
+    }
+
+    // A number box never cuts a number to its limit: the key or the paste
+    // that would pass it is refused naming the field, and the box keeps
+    // what it held.
+    void numberBoxRefusesPastItsLimit_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("fits with separators") << "1.234,56" << "" << "1.234,56" << 0;
+        QTest::newRow("one key past") << "1.234.567,89" << "" << "1.234.567," << 2;
+        QTest::newRow("pasted past") << "" << "1.234.567,89" << "" << 1;
+        QTest::newRow("pasted within") << "" << "€ 99,50" << "99,50" << 0;
+    }
+    void numberBoxRefusesPastItsLimit()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, result);
+        QFETCH(int, refusals);
+        plat::testing::MsgBoxRecorder boxes;
+        FText t;
+        t.setNumberInput(QStringLiteral("Importo partecipazione"), QStringLiteral("Wizard eventi"));
+        t.setMaxLength(10);
+        QTest::keyClicks(&t, keys);
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&t, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(t.text(), result);
+        QCOMPARE(boxes.count(), refusals);
+        for (const auto& call : boxes.calls()) {
+            QCOMPARE(call.prompt, QStringLiteral("Il campo \"Importo partecipazione\" ammette al massimo 10 caratteri, "
+                                                 "separatori compresi: digitare un numero più breve."));
+            QCOMPARE(call.title, QStringLiteral("Wizard eventi"));
+        }
+    }
+
+    // A box set from code shows the start of its text, however long: a
+    // combo one may type in, its entries chosen from code, a masked box.
+    void longTextSetFromCodeShowsItsStart_data()
+    {
+        QTest::addColumn<int>("how"); // 0 combo text, 1 combo entry, 2 masked box
+        QTest::newRow("combo text") << 0;
+        QTest::newRow("combo entry") << 1;
+        QTest::newRow("masked box") << 2;
+    }
+    void longTextSetFromCodeShowsItsStart()
+    {
+        QFETCH(int, how);
+        const QString text = QStringLiteral("Ricambi per alimentatori switching e trasformatori toroidali");
+        Window win;
+        auto* combo = new FCombo(&win.w);
+        combo->setGeometry(10, 10, 120, 22);
+        combo->AddItem(QStringLiteral("Altro"));
+        combo->AddItem(text);
+        auto* masked = new MaskEdBox(&win.w);
+        masked->setGeometry(10, 50, 120, 22);
+        win.w.show();
+        QVERIFY(win.active());
+        QLineEdit* box = how == 2 ? masked : combo->lineEdit();
+        switch (how) {
+        case 0: combo->setText(text); break;
+        case 1: combo->setListIndex(1); break;
+        case 2: masked->setMaskedText(text); break;
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(box->text(), text);
+        // Drawn from its first letter: the letter at the box's left edge
+        // is the text's first (the box scrolls as it is drawn).
+        box->grab();
+        QCOMPARE(box->cursorPositionAt(QPoint(3, box->height() / 2)), 0);
+        // Typing at the end still shows what is typed.
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        box->grab();
+        QVERIFY(box->cursorPositionAt(QPoint(box->width() - 3, box->height() / 2)) >= int(text.size()));
     }
 
     void validateOnFocusLoss()

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QPainter>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -47,6 +50,40 @@ ListView* codesList(QWidget& screen, const QList<QStringList>& rows)
     list->setColumnHeaderWidth(0, 100);
     list->addRows(rows);
     return list;
+}
+
+// Long values as a laboratory's lists hold them: e-mail and web addresses,
+// a value of 200 letters, a soft hyphen, beside codes and amounts.
+const QString kLetters200 = QString(200, QLatin1Char('x')).replace(0, 12, QStringLiteral("Sovrapprezzo"));
+const QString kSoftHyphen = QStringLiteral("Elettro\u00ADtecnica");
+
+QList<QStringList> longRows()
+{
+    return {
+        {QStringLiteral("CL00001"), QStringLiteral("amministrazione.contabilita@officineelettromeccanichebolognesi.it"),
+         QStringLiteral("192,90")},
+        {QStringLiteral("CL00002"), QStringLiteral("https://www.componentielettronicidellemiliaromagna.it/catalogo/ricambi"),
+         QStringLiteral("6,17")},
+        {QStringLiteral("CL00003"), kLetters200, QStringLiteral("1.234,50")},
+        {QStringLiteral("CL00004"), kSoftHyphen, QStringLiteral("12,00")},
+        {QStringLiteral("CL00005"), QStringLiteral("m.rossi@libero.it"), QStringLiteral("0,50")},
+    };
+}
+
+// A cell as the painter draws its text on the list's base: cut with "…"
+// to its room, centred down the row.
+QImage paintedCell(const ListView& list, const QRect& cell, const QString& text, Qt::Alignment align)
+{
+    QImage out(cell.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(list.palette().color(QPalette::Active, QPalette::Base));
+    QPainter p(&out);
+    p.setFont(list.font());
+    p.setPen(list.palette().color(QPalette::Active, QPalette::Text));
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const QRect room = QRect(QPoint(0, 0), cell.size()).adjusted(margin, 0, -margin, 0);
+    const QFontMetrics fm(list.font());
+    p.drawText(room, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, fm.elidedText(text, Qt::ElideRight, room.width()));
+    return out;
 }
 
 } // namespace
@@ -316,6 +353,112 @@ private slots:
         list.setColumnMask(1, QStringLiteral("#,0.00"));
         QCOMPARE(list.itemText(1, 1), QStringLiteral("1.234.567,00"));
         QVERIFY(sized().at(1) >= fm.horizontalAdvance(QStringLiteral("1.234.567,00")) + 4);
+    }
+
+    // Values wider than their column widen it only into the room the other
+    // columns spare: the row keeps the width the screen gave it, every
+    // column its header, the amounts stay inside the list, and what still
+    // does not fit is cut and shown whole where the user points at it.
+    void longValuesStayInsideTheList_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("whole"); // rows whose address is shown whole
+        QTest::newRow("200 letters in a 560 px list") << QList<int>{100, 340, 120} << QList<int>{1, 2, 4, 5};
+        QTest::newRow("addresses widened into a wide amount column") << QList<int>{100, 100, 500}
+                                                                      << QList<int>{1, 2, 4, 5};
+        QTest::newRow("addresses in a narrow list") << QList<int>{70, 110, 70} << QList<int>{4, 5};
+    }
+    void longValuesStayInsideTheList()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, whole);
+        QWidget screen;
+        int total = 0;
+        for (int w : widths)
+            total += w;
+        screen.resize(total + 40, 240);
+        auto* list = new ListView(&screen);
+        list->setGeometry(0, 0, total + 4, 240);
+        for (const char* h : {"Codice", "Recapito", "Importo"})
+            list->addColumnHeader(QLatin1String(h));
+        list->setAmountColumns({2});
+        for (int c = 0; c < widths.size(); ++c)
+            list->setColumnHeaderWidth(c, widths.at(c));
+        list->addRows(longRows());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+
+        const QFontMetrics headFm(list->header()->font());
+        int sum = 0;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY2(list->columnWidth(c) >= headFm.horizontalAdvance(list->columnHeaderText(c)),
+                     qPrintable(QStringLiteral("column %1: %2").arg(c).arg(list->columnWidth(c))));
+            sum += list->columnWidth(c);
+        }
+        QCOMPARE(sum, total);
+        QVERIFY(list->columnViewportPosition(2) + list->columnWidth(2) <= list->viewport()->width());
+        // Codes and amounts whole.
+        for (int r = 1; r <= list->itemCount(); ++r) {
+            QVERIFY(!list->isItemCut(r, 0));
+            QVERIFY(!list->isItemCut(r, 2));
+        }
+        // A value cut is shown whole where it is pointed at; a whole one
+        // has no tip.
+        const auto tipAt = [&](int r, int c) {
+            QToolTip::hideText();
+            QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+            const QRect cell(list->columnViewportPosition(c), list->itemRect(r).top(), list->columnWidth(c),
+                             list->itemRect(r).height());
+            QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        for (int r = 1; r <= list->itemCount(); ++r) {
+            const bool cut = !whole.contains(r);
+            QVERIFY2(list->isItemCut(r, 1) == cut, qPrintable(list->itemText(r, 1)));
+            QCOMPARE(tipAt(r, 1), cut ? list->itemText(r, 1) : QString());
+        }
+        QCOMPARE(tipAt(3, 0), QString());
+        QToolTip::hideText();
+    }
+
+    // Each cell is drawn exactly as the painter draws its text, cut or
+    // whole: addresses, 200 letters and a soft hyphen (which the painter
+    // shows as nothing inside a word) included.
+    void rowsDrawnAsThePainterDraws()
+    {
+        QWidget screen;
+        screen.resize(600, 240);
+        auto* list = new ListView(&screen);
+        list->setGeometry(0, 0, 564, 240);
+        for (const char* h : {"Codice", "Recapito", "Importo"})
+            list->addColumnHeader(QLatin1String(h));
+        list->setAmountColumns({2});
+        list->setColumnHeaderWidth(0, 100);
+        list->setColumnHeaderWidth(1, 340);
+        list->setColumnHeaderWidth(2, 120);
+        QList<QStringList> rows = longRows();
+        rows.append({QStringLiteral("CL00006"), QStringLiteral("Condensatore elettrolitico 4700 µF"), QStringLiteral("3,00")});
+        list->addRows(rows);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        // The current row of a list with the focus is drawn with its frame.
+        list->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage drawn = list->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int r = 1; r <= list->itemCount(); ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const QRect cell(list->columnViewportPosition(c), list->itemRect(r).top(), list->columnWidth(c),
+                                 list->itemRect(r).height());
+                const QImage want = paintedCell(*list, cell, list->itemText(r, c), list->columnAlignment(c));
+                QVERIFY2(drawn.copy(cell) == want,
+                         qPrintable(QStringLiteral("row %1 column %2 \"%3\"").arg(r).arg(c).arg(list->itemText(r, c))));
+            }
+        }
+        // The soft hyphen is drawn as the painter draws it: as nothing.
+        QVERIFY(list->itemText(4, 1).contains(QChar(0xAD)));
     }
 
     // Fitting columns to the list's width by the divisors a layout gives.

@@ -119,6 +119,31 @@ private slots:
             QCOMPARE(r.message, QStringLiteral("Il campo \"Aliquota\" ") + refusal);
     }
 
+    // The room of a number box: its largest value as typed, read back by
+    // the reader whole and within its rule.
+    void typedLength_data()
+    {
+        QTest::addColumn<int>("rule"); // 0 amount, 1 positive, 2 percent, 3 whole 0-999, 4 whole 1-9999
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("largest");
+        QTest::newRow("amount") << 0 << 2 << "-9.999.999.999.999,99";
+        QTest::newRow("positive amount") << 1 << 2 << "9.999.999.999.999,99";
+        QTest::newRow("rate") << 2 << 2 << "100,00";
+        QTest::newRow("repeat count") << 3 << 0 << "999";
+        QTest::newRow("count with a thousands dot") << 4 << 0 << "9.999";
+        QTest::newRow("quantity without decimals") << 1 << 0 << "999.999.999.999.999";
+    }
+    void typedLength()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, decimals);
+        QFETCH(QString, largest);
+        const NumberRule rules[] = {NumberRule::amount(), NumberRule::positive(), NumberRule::percent(),
+                                    NumberRule::whole(0, 999), NumberRule::whole(1, 9999)};
+        QCOMPARE(typedNumberLength(rules[rule], decimals), int(largest.size()));
+        QVERIFY(readNumber(largest, QStringLiteral("Importo"), rules[rule]).ok);
+    }
+
     void emptyIsNoValue()
     {
         const NumberReading r = readNumber(QStringLiteral("  "), QStringLiteral("Importo"), NumberRule::percent());
