@@ -4,9 +4,11 @@
 // centre reaches, have a size, show its whole caption in the font it is
 // drawn with and be readable against what is drawn behind it, disabled
 // captions included; lists must draw rows in their header's font, show
-// their headers and shown values whole where the column was sized for
-// them, right-align numbers and give them one form, and show their
-// selected row readably; the host's frame must carry the screen's caption.
+// their headers and their codes, dates, numbers and addresses whole where
+// another column has room to spare for them, show whatever they cut whole
+// in its tooltip, right-align numbers and give them one form, keep their
+// scroll bars inside their containers and show their selected row
+// readably; the host's frame must carry the screen's caption.
 #include <QColor>
 #include <QList>
 #include <QString>

@@ -254,8 +254,10 @@ void MaskEdBox::setMaskedText(const QString& text)
                 typed += text[i] == m_prompt.at(0) ? QLatin1Char(' ') : text[i];
         setText(typed);
     }
-    // A text set from code shows its start, not its end.
-    setCursorPosition(0);
+    // A text set from code shows its start, not its end; one the user is
+    // typing in keeps the caret where the typing goes on.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 QString MaskEdBox::clipText() const

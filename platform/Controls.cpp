@@ -448,7 +448,9 @@ void ComboBase::setText(const QString& text)
 {
     if (isEditable()) {
         setEditText(text);
-        showTextStart();
+        // The user typing in it keeps the caret where the typing goes on.
+        if (!lineEdit()->hasFocus())
+            showTextStart();
         return;
     }
     const int i = findText(text, Qt::MatchFixedString);

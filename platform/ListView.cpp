@@ -795,27 +795,25 @@ void ListView::fitContents()
 {
     // A column too narrow for its header or its whole values (codes, dates,
     // numbers, addresses) widens only into the room the others can spare:
-    // each keeps what its own header and whole values need, and half the
-    // width the screen gave it for the texts it shows. The row keeps the
-    // width the screen gave it; a value that still does not fit is cut
-    // with an ellipsis and shown whole in its tooltip.
+    // for a value each keeps what its own header and whole values need, and
+    // half the width the screen gave it for the texts it shows; for a
+    // header, what its own header and whole values need. The row keeps the
+    // width the screen gave it; a value that still does not fit is cut with
+    // an ellipsis and shown whole in its tooltip.
     const int n = columnHeaderCount();
     QList<int> need(n), keep(n);
     for (int c = 0; c < n; ++c) {
         need[c] = columnWidth(c) > 0 ? contentWidth(c) : 0;
         keep[c] = keptWidth(c);
     }
-    for (int c = 0; c < n; ++c) {
-        int more = need.at(c) - columnWidth(c);
-        if (columnWidth(c) <= 0 || more <= 0)
-            continue;
+    const auto widen = [&](int c, int more, const QList<int>& floor) {
         int got = 0;
         while (more > 0) {
             int giver = -1, spare = 0;
             for (int o = 0; o < n; ++o)
-                if (o != c && columnWidth(o) > 0 && columnWidth(o) - keep.at(o) > spare) {
+                if (o != c && columnWidth(o) > 0 && columnWidth(o) - floor.at(o) > spare) {
                     giver = o;
-                    spare = columnWidth(o) - keep.at(o);
+                    spare = columnWidth(o) - floor.at(o);
                 }
             if (giver < 0)
                 break;
@@ -826,7 +824,13 @@ void ListView::fitContents()
         }
         if (got > 0)
             setColumnWidth(c, columnWidth(c) + got);
-    }
+    };
+    for (int c = 0; c < n; ++c)
+        if (columnWidth(c) > 0)
+            widen(c, need.at(c) - columnWidth(c), keep);
+    for (int c = 0; c < n; ++c)
+        if (columnWidth(c) > 0)
+            widen(c, headerWidth(c) - columnWidth(c), need);
 }
 
 void ListView::fitColumns(std::initializer_list<double> divisors)

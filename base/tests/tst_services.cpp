@@ -751,13 +751,20 @@ void TstServices::frameAfterResize()
         QCOMPARE(services->columnWidth(0), 100);
         QCOMPARE(services->columnWidth(1), int((services->width() - 100) / 3.1));
         // The price columns as the layout gives them, or wider where their
-        // header needs it, taken from the tariffs' column.
+        // header needs it, taken from the tariffs' column; the three stay
+        // inside the list, the headers whole where it has room for them.
         plat::ListView* prices = list("ListView2");
         QVERIFY(prices->columnWidth(0) <= int(prices->width() / 2.1));
+        QCOMPARE(prices->columnWidth(0) + prices->columnWidth(1) + prices->columnWidth(2),
+                 int(prices->width() / 2.1) + 2 * int(prices->width() / 4.0));
         const QFontMetrics fm(prices->header()->font());
+        int headers = 0;
+        for (int c : {0, 1, 2})
+            headers += fm.horizontalAdvance(prices->columnHeaderText(c)) + 8;
         for (int c : {1, 2}) {
             QVERIFY(prices->columnWidth(c) >= int(prices->width() / 4.0));
-            QVERIFY(prices->columnWidth(c) >= fm.horizontalAdvance(prices->columnHeaderText(c)));
+            if (headers <= prices->width() * 0.9)
+                QVERIFY(prices->columnWidth(c) >= fm.horizontalAdvance(prices->columnHeaderText(c)));
         }
         // The notes stop short of the tariffs beside them.
         QWidget* note = control(m_screen, "Note");

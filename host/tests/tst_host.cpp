@@ -325,7 +325,9 @@ private slots:
         delete DemoModule::screen;
     }
 
-    void f1OpensTheStoredPageWhenItExists()
+    // F1 with no screen in front opens the help's index once it is
+    // delivered; the page another screen stored is never shown.
+    void f1OpensTheIndexWhenItExists()
     {
         plat::testing::TestFolder folder;
         QList<QUrl> opened;
@@ -335,7 +337,12 @@ private slots:
         app.SetHelp(Datovia::Application::HelpAddress(QStringLiteral("AClienti")));
         QVERIFY(!w.showHelp()); // no page delivered yet
         QDir(folder.path()).mkpath(QStringLiteral("Guida"));
-        QFile page(folder.file(QStringLiteral("Guida/AClienti.htm")));
+        QFile other(folder.file(QStringLiteral("Guida/AClienti.htm")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("<html>Clienti</html>");
+        other.close();
+        QVERIFY(!w.showHelp());
+        QFile page(folder.file(QStringLiteral("Guida/Indice.htm")));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write("<html>Clienti</html>");
         page.close();

@@ -256,6 +256,10 @@ private slots:
         QTest::newRow("amounts right-aligned in one form") << 13 << QString();
         QTest::newRow("disabled caption readable") << 14 << QString();
         QTest::newRow("disabled caption faded") << 15 << "Demo: BtnChiudi [contrast] disabled caption drawn at";
+        QTest::newRow("value cut where nothing is spare, shown in its tooltip") << 16 << QString();
+        QTest::newRow("list hiding its top border, its scroll bar inside") << 17 << QString();
+        QTest::newRow("value cut beside room to spare")
+            << 18 << "Demo: ListView1 [clipped] column 1 \"Codice\" shows \"" + QString(60, QLatin1Char('x')) + "\" cut";
     }
     void eachRuleFails()
     {
@@ -304,6 +308,25 @@ private slots:
         case 15:
             demo->button->setStyleSheet(QStringLiteral("FCommand:disabled { color: #b4b4b4; background: #a0a0a0; }"));
             demo->button->setEnabled(false);
+            break;
+        case 16:
+            demo->list->setColumnHeaderWidth(0, 100);
+            demo->list->setColumnHeaderWidth(1, 100);
+            demo->list->addRows({{QString(200, QLatin1Char('x')), QStringLiteral("1")}});
+            break;
+        case 17: {
+            QList<QStringList> rows;
+            for (int i = 0; i < 60; ++i)
+                rows << QStringList{QStringLiteral("AR%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vite")};
+            demo->list->addRows(rows);
+            demo->list->setGeometry(330, -3, 300, 150);
+            break;
+        }
+        case 18:
+            demo->list->addRows({{QString(60, QLatin1Char('x')), QStringLiteral("1")}});
+            settleEvents();
+            demo->list->setColumnWidth(0, 60);
+            demo->list->setColumnWidth(1, 200);
             break;
         }
         openDemo(demo);
