@@ -3,7 +3,8 @@
 // exported to PDF, for 50 and 1,000 lines, beside the bare SQLite read of
 // the same rows. The clock stops after the events that lay out the window
 // are processed and what changed on it is painted. Also counts how often
-// the print system was asked. Medians of the runs.
+// the print system was asked, and how often the window painted while the
+// PDF was made (its progress bar included). Medians of the runs.
 #include "bench/Bare.h"
 #include "bench/Timing.h"
 #include "previewer/Form1.h"
@@ -93,6 +94,32 @@ void line(const char* what, double ms, double bareMs)
     std::printf("  %-34s %10.2f ms   bare %8.2f ms   ratio %8.1f\n", what, ms, bareMs, bareMs > 0 ? ms / bareMs : 0);
 }
 
+// Counts, while it lives, the paints of a window's widgets and of the
+// long work's bar at its foot: an export that keeps its window painting.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    int paints = 0, barPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w && m_window && (w == m_window || m_window->isAncestorOf(w))) {
+            ++paints;
+            for (QWidget* p = w; p && p != m_window; p = p->parentWidget())
+                if (p->objectName() == QLatin1String("LongWork")) {
+                    ++barPaints;
+                    break;
+                }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 void road(int lines, int runs, const QString& folder)
 {
     const QStringList args{QStringLiteral("-0"), QStringLiteral("-") + folder + QStringLiteral("/"),
@@ -105,6 +132,7 @@ void road(int lines, int runs, const QString& folder)
     });
     std::vector<double> opens, exports;
     int pages = 0;
+    int exportPaints = 0, barPaints = 0;
     const int askedBefore = plat::printSystemLookups();
     for (int r = 0; r < runs; ++r) {
         // Closing the previewer empties the report data, as the suite expects.
@@ -121,7 +149,12 @@ void road(int lines, int runs, const QString& folder)
         }
         pages = form->pageCount();
         QFile::remove(pdf);
-        exports.push_back(timed([&] { form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger(); }, form));
+        {
+            PaintWatch watch(form);
+            exports.push_back(timed([&] { form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger(); }, form));
+            exportPaints += watch.paints;
+            barPaints += watch.barPaints;
+        }
         if (QFileInfo(pdf).size() <= 0) {
             std::fprintf(stderr, "no PDF written\n");
             std::exit(1);
@@ -137,6 +170,9 @@ void road(int lines, int runs, const QString& folder)
                 runs);
     line("previewer start to first page", median(opens), bare);
     line("PDF of the whole document", median(exports), bare);
+    std::printf("  while the PDF was made: %d paints of the window a run, %d of them of the progress bar and "
+                "\"Annulla\"\n",
+                exportPaints / runs, barPaints / runs);
     line("first page + PDF", median(opens) + median(exports), bare);
 }
 

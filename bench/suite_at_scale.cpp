@@ -15,8 +15,9 @@
 // paint of what it shows (the list page for a turn, the whole screen
 // otherwise), drawn with nothing read: the goal is within twice that
 // floor. Medians of 7 runs. An argument 10 runs on ten times the data
-// (the databases made once and kept in the cache folder).
-// BENCH_ONLY=<text> measures only the registers whose title holds it;
+// (the databases made once and kept in the cache folder); there the
+// budget's next page is also set beside the figure of the last 1x run.
+// BENCH_ONLY=<text> measures only the screens whose title holds it;
 // BENCH_RUNS=<n> takes the median of n runs instead of 7.
 #include "bench/Bare.h"
 #include "bench/LargeDatabase.h"
@@ -52,6 +53,7 @@ namespace {
 
 const int kRuns = std::max(1, qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 7);
 QString g_db;
+int g_scale = 1;
 int g_failures = 0;
 
 double median(std::vector<double> v)
@@ -312,10 +314,16 @@ QString textOf(QWidget* screen, const char* name)
     return c.toString();
 }
 
+// Whether the run measures the screen of that title (BENCH_ONLY).
+bool wanted(const char* title)
+{
+    return !qEnvironmentVariableIsSet("BENCH_ONLY") || QString::fromLatin1(title).contains(qEnvironmentVariable("BENCH_ONLY"));
+}
+
 // A register with a list tab, a card tab and "next page" (Command2).
 void registerScreen(const char* title, const QString& progId, const QString& tipoDoc, const QString& firstPage)
 {
-    if (qEnvironmentVariableIsSet("BENCH_ONLY") && !QString::fromLatin1(title).contains(qEnvironmentVariable("BENCH_ONLY")))
+    if (!wanted(title))
         return;
     // Each run of the screen is followed by its bare statement, so that
     // both meet the machine in the same state: the first page for an open
@@ -368,6 +376,26 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     closeScreen(screen);
 }
 
+// The budget's next page does not grow with the data: the 1x run keeps
+// its figure in the cache folder, a larger run sets its own beside it.
+void budgetPageAgainstOneX(double ms)
+{
+    QFile kept(bench::cacheFolder() + QStringLiteral("/budget-next-page-1x.txt"));
+    if (g_scale == 1) {
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(QByteArray::number(ms, 'f', 3));
+        return;
+    }
+    const double oneX = kept.open(QIODevice::ReadOnly) ? kept.readAll().toDouble() : 0;
+    if (oneX <= 0) {
+        std::printf("  next income page against 1x: no 1x figure kept (run at 1x first)\n");
+        return;
+    }
+    std::printf("  next income page against 1x:  %9.2f ms   at 1x %8.2f ms   ratio %5.2f   goal <= 2x the 1x figure: "
+                "%s\n",
+                ms, oneX, ms / oneX, ms <= 2 * oneX ? "met" : "NOT MET");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -386,6 +414,7 @@ int main(int argc, char** argv)
     QElapsedTimer made;
     made.start();
     const int scale = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1;
+    g_scale = scale;
     const bench::LargeSizes sizes = bench::LargeSizes().times(scale);
     // The large database of that scale, made once and kept.
     if (bench::linkLargeDatabase(scale, g_db).isEmpty())
@@ -413,14 +442,12 @@ int main(int argc, char** argv)
     registerScreen("Cash operations (BRT2Funzioni.Cassa)", QStringLiteral("BRT2Funzioni.Cassa"), {},
                    "select ID,Data,Descrizione from OperazioniCassa order by ID limit 500");
 
-    if (qEnvironmentVariableIsSet("BENCH_ONLY"))
-        return g_failures ? 1 : 0;
     // Deep pages: the stock movements' list as the framework pages it,
     // a page turn near the start against one near the end (each page
     // continues from the one before it, read untimed first), and a deep
     // page opened cold. Each run on a new connection: no rows kept, no
     // page of the file in its cache.
-    {
+    if (wanted("Stock movements, deep pages")) {
         const QString moves = QStringLiteral(
             "select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull([quantità],''),"
             "ifnull([codice listino],''),ID from MagazzinoC order by codice, ID");
@@ -480,7 +507,7 @@ int main(int argc, char** argv)
     }
 
     // Inventory: every article listed a page at a time, the total by its aggregate.
-    {
+    if (wanted("Inventory (BRT2Base.Inventario)")) {
         const QString listSql =
             QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base], ID from articoli order by codice, ID");
         const QString totalSql = QStringLiteral("select total(Giacenza * [Costo base]) from articoli");
@@ -518,7 +545,7 @@ int main(int argc, char** argv)
     }
 
     // Cash book: one account over ten years.
-    {
+    if (wanted("Cash book (BRT2Funzioni.LibroCassa), ten years of one account")) {
         const QString filter = QStringLiteral(" where data >='2015-01-01' and data <'2025-01-01' and "
                                               "primoconto='(Cod. B1) Banca Uno' and SelConto='Banca'");
         const QString listSql =
@@ -561,7 +588,7 @@ int main(int argc, char** argv)
     }
 
     // Budget statement: ten years.
-    {
+    if (wanted("Budget statement (BRT2Funzioni.Bilancio), ten years")) {
         const QString where = QStringLiteral(" from operazionicassa where data >='2015-01-01' and data <'2025-01-01' "
                                              "and operazione='%1' and bilancio <>''");
         QWidget* screen = openModule(QStringLiteral("BRT2Funzioni.Bilancio"));
@@ -600,6 +627,7 @@ int main(int argc, char** argv)
                    {{"period: both sides, totals", period.ms, period.bareMs, paint.screen},
                     {"next income page (scrolled)", turn.ms, turn.bareMs, paint.page}},
                    QStringLiteral("%1 income rows fetched").arg(income->itemCount()));
+        budgetPageAgainstOneX(turn.ms);
         checkTotal("in", textOf(screen, "TxtEntrate"),
                    plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Entrata")))));
         checkTotal("out", textOf(screen, "TxtUscite"),

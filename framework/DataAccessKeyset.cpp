@@ -222,8 +222,10 @@ std::shared_ptr<const KeysetPlan> keysetPlan(const QByteArray& statement)
 
 namespace {
 
-// Whether a filter names the column of a sort term ("t.[Data]" -> "data").
-bool filterNames(const QByteArray& where, const QByteArray& term)
+// Whether a filter bounds the column of a sort term from both sides
+// ("d >= ... and d < ...", "... <= t.[d]", "d between ..."); "<>", "=",
+// LIKE or one bound alone do not.
+bool filterBoundsBothWays(const QByteArray& where, const QByteArray& term)
 {
     QByteArray name = term.mid(term.lastIndexOf('.') + 1).toLower();
     if (name.startsWith('[') && name.endsWith(']'))
@@ -231,14 +233,45 @@ bool filterNames(const QByteArray& where, const QByteArray& term)
     if (name.isEmpty())
         return false;
     const QByteArray text = where.toLower();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    bool lower = false, upper = false;
     for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
-        const qsizetype end = at + name.size();
+        qsizetype end = at + name.size();
         const bool startsWord = at == 0 || !wordChar(text[at - 1]);
         const bool endsWord = end >= text.size() || !wordChar(text[end]);
-        if (startsWord && endsWord)
-            return true;
+        if (!startsWord || !endsWord)
+            continue;
+        // The operator after the column: "d > ...", "d <= ...", "d between".
+        if (end < text.size() && text[end] == ']')
+            ++end;
+        while (end < text.size() && blank(text[end]))
+            ++end;
+        const QByteArray after = text.mid(end, 8);
+        if (after.startsWith('>'))
+            lower = true;
+        else if (after.startsWith('<') && !after.startsWith("<>"))
+            upper = true;
+        else if (after.startsWith("between") && (after.size() == 7 || !wordChar(after[7])))
+            lower = upper = true;
+        // The operator before it: "... < t.[d]" bounds it from below.
+        qsizetype before = at - 1;
+        if (before >= 0 && text[before] == '[')
+            --before;
+        if (before >= 0 && text[before] == '.')
+            for (--before; before >= 0 && (wordChar(text[before]) || text[before] == ']' || text[before] == '[');)
+                --before;
+        while (before >= 0 && (blank(text[before]) || text[before] == '+'))
+            --before;
+        if (before > 0 && text[before] == '=')
+            --before; // "<=", ">="; a lone "=" is no bound
+        else if (before >= 0 && text[before] == '=')
+            continue;
+        if (before >= 0 && text[before] == '<')
+            lower = true;
+        else if (before >= 0 && text[before] == '>' && (before == 0 || text[before - 1] != '<'))
+            upper = true;
     }
-    return false;
+    return lower && upper;
 }
 
 } // namespace
@@ -290,13 +323,16 @@ bool keyedRows(sqlite3* db, const Result& r, qint64 row, qint64 limit, bool back
         QList<const Cell*> values;
         for (qsizetype i = 0; i < level; ++i) {
             const Cell& v = r.cell(row, shown + int(i));
-            // A key held equal that the list's own filter also bounds is
-            // given as a closed range too: with "=" alone beside the
-            // filter's range, the engine searches the filter's whole range
-            // and sorts it.
+            // A key held equal that the list's own filter also bounds from
+            // both sides is given as a closed range too: with "=" alone
+            // beside the filter's range, the engine searches the filter's
+            // whole range and sorts it. Beside anything else (a filter that
+            // only leaves a value out, "<> ''", or bounds one side) "="
+            // alone seeks the key's rows in order, and the closed range
+            // would itself be searched and sorted.
             if (v.type == SQLITE_NULL) {
                 same += plan.terms[i] + " IS NULL AND ";
-            } else if (filterNames(plan.where, plan.terms[i])) {
+            } else if (filterBoundsBothWays(plan.where, plan.terms[i])) {
                 same += plan.terms[i] + " = ? AND " + plan.terms[i] + " >= ? AND " + plan.terms[i] + " <= ? AND ";
                 values << &v << &v << &v;
             } else {

@@ -9,8 +9,11 @@ namespace Datovia {
 double periodShare(DataAccess& db, const QString& table, const QString& column, const QDate& from, const QDate& to)
 {
     const QString name = QLatin1Char('[') + QString(column).remove(QLatin1Char(']')) + QLatin1Char(']');
+    // Each bound its own subquery: the engine then reads it at one end of
+    // the column's index, where min() and max() together scan the table.
+    const QString source = QLatin1Char('[') + QString(table).remove(QLatin1Char(']')) + QLatin1Char(']');
     const QVariantList span = db.ReadValues(
-        QStringLiteral("select min(%1), max(%1) from [%2]").arg(name, QString(table).remove(QLatin1Char(']'))));
+        QStringLiteral("select (select min(%1) from %2), (select max(%1) from %2)").arg(name, source));
     const QDate first = QDate::fromString(span.value(0).toString().left(10), Qt::ISODate);
     const QDate last = QDate::fromString(span.value(1).toString().left(10), Qt::ISODate);
     if (!first.isValid() || !last.isValid())

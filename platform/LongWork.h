@@ -14,6 +14,8 @@
 //
 // Work done by the database engine in one statement asks through
 // LongWork::keepGoing() (the data layer calls it while a statement runs).
+// A document painted for the printer or into a PDF file advances the
+// current work by one step a page, and stops with it.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,6 +39,8 @@ public:
     void setRowsToWalk(qint64 rows);
     // The work has come to done of its total; false once it is stopped.
     bool progress(qint64 done);
+    // The work has come one step further; false once it is stopped.
+    bool advance() { return progress(m_done + 1); }
     // The same without a new figure.
     bool keepOn();
     bool stopped() const { return m_stopped; }

@@ -1,5 +1,6 @@
 #include "platform/Printer.h"
 #include "platform/PrintJob.h"
+#include "platform/LongWork.h"
 #include "platform/SafeFile.h"
 
 #include "platform/RuntimeError.h"
@@ -172,6 +173,14 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
     const double sx = device.logicalDpiX() / kTwipsPerInch;
     const double sy = device.logicalDpiY() / kTwipsPerInch;
     for (int i = 0; i < document.pages.size(); ++i) {
+        // Stopped by the user: the printer's job is dropped, not sent half
+        // printed; a file's content is not kept.
+        if (LongWork* work = LongWork::current(); work && !work->advance()) {
+            if (auto* printer = dynamic_cast<QPrinter*>(&device))
+                printer->abort();
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device.newPage()) {
             painter.end();
             return false;

@@ -122,7 +122,7 @@ bool printTextBlocks(const QList<TextPrintBlock>& blocks, Printer& device)
     });
     if (!ok || work.stopped())
         device.killDoc();
-    return ok;
+    return ok || work.stopped();
 }
 
 bool printTextLines(const QStringList& lines, const TextPrintFont& font, Printer& device)

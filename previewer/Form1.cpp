@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/PrintJob.h"
@@ -411,17 +412,28 @@ void Form1::PrintCommand()
     RefreshSheet();
     PrinterObject& device = printerObject();
     bool delivered = true;
-    try {
-        device.SetDevice(&plat::printer());
-        for (int copy = 0; copy < copies; ++copy) {
-            for (int p = 0; p < m_layout.PageCount; ++p) {
-                m_layout.DrawReport(p, device);
-                device.NewPage();
+    {
+        // Each page is drawn and then sent: the bar follows both. Stopped,
+        // the copy under way is dropped whole; copies already sent stay.
+        plat::LongWork work(this, QStringLiteral("Stampa in corso..."));
+        work.setTotal(2 * qint64(copies) * m_layout.PageCount);
+        try {
+            device.SetDevice(&plat::printer());
+            for (int copy = 0; copy < copies && !work.stopped(); ++copy) {
+                for (int p = 0; p < m_layout.PageCount && work.advance(); ++p) {
+                    m_layout.DrawReport(p, device);
+                    device.NewPage();
+                }
+                if (work.stopped())
+                    plat::printer().killDoc();
+                else if (!device.EndDoc() && !work.stopped())
+                    delivered = false;
             }
-            delivered = device.EndDoc() && delivered;
+        } catch (const plat::RuntimeError&) {
+            delivered = false;
         }
-    } catch (const plat::RuntimeError&) {
-        delivered = false;
+        if (work.stopped())
+            plat::printer().killDoc();
     }
     plat::printer().setBackend(own);
     RefreshSheet();
@@ -461,12 +473,16 @@ bool Form1::drawPdf(const QString& path, int copies)
     PrinterObject& device = printerObject();
     if (!device.SetDevice(&pdf, m_start.ReportTitle))
         return false;
-    setEnabled(false);
+    // The pages are drawn, then written into the file: the bar follows
+    // both, the window goes on painting and takes no other input.
+    // Stopped, nothing is written and a file of that name stays as it was.
+    plat::LongWork work(this, QStringLiteral("Esportazione in corso..."));
+    work.setTotal(2 * qint64(total));
     m_progress->setValue(0);
     m_progressAction->setVisible(true);
     setProgressText(QStringLiteral("0 %"));
     emit progressShown(m_progressText->text());
-    for (int i = 0; i < total; ++i) {
+    for (int i = 0; i < total && !work.stopped(); ++i) {
         try {
             m_layout.DrawReport(i % pages, device);
             if (i < total - 1)
@@ -478,10 +494,12 @@ bool Form1::drawPdf(const QString& path, int copies)
             setProgressText(QString::number(roundEven(100.0 * i / (total - 1))) + QStringLiteral(" %"));
             emit progressShown(m_progressText->text());
         }
+        work.advance();
     }
-    const bool written = device.EndDoc();
+    const bool written = !work.stopped() && device.EndDoc();
     m_progressAction->setVisible(false);
-    setEnabled(true);
+    if (work.stopped())
+        return false;
     if (!written)
         plat::MsgBox(plat::saveFailedMessage(path, pdf.error()), plat::vbCritical, m_start.ReportTitle);
     return written;

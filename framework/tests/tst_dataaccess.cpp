@@ -2,6 +2,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/JetSql.h"
+#include "framework/Periods.h"
 #include "platform/ListView.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/RuntimeError.h"
@@ -9,6 +10,7 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -60,6 +62,39 @@ QStringList range(int first, int last)
 class TstDataAccess : public QObject {
     Q_OBJECT
 private slots:
+    // The share of the days a table's dated rows span that a period
+    // covers, the undated rows left aside.
+    void periodShareOfDatedRows_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<double>("share");
+        QTest::newRow("the whole span") << QDate(2015, 1, 1) << QDate(2024, 12, 31) << true << 1.0;
+        QTest::newRow("wider than the span") << QDate(2000, 1, 1) << QDate(2030, 1, 1) << true << 1.0;
+        QTest::newRow("one year of ten") << QDate(2020, 1, 1) << QDate(2020, 12, 31) << true << 366.0 / 3653;
+        QTest::newRow("one day") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << true << 1.0 / 3653;
+        QTest::newRow("before the first row") << QDate(2010, 1, 1) << QDate(2014, 12, 31) << true << 0.0;
+        QTest::newRow("no dated row") << QDate(2020, 1, 1) << QDate(2020, 1, 31) << false << 1.0;
+    }
+    void periodShareOfDatedRows()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, dated);
+        QFETCH(double, share);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE m (ID INTEGER PRIMARY KEY, Data DATETIME);"
+                                  "CREATE INDEX m_data ON m (Data);"
+                                  "INSERT INTO m (Data) VALUES (NULL), (NULL);"));
+        if (dated)
+            folder.sql(QStringLiteral("INSERT INTO m (Data) VALUES ('2024-12-31 10:30:00'), ('2015-01-01'), (NULL), "
+                                      "('2019-06-30');"));
+        DataAccess da;
+        da.Connect();
+        QVERIFY(qAbs(periodShare(da, QStringLiteral("m"), QStringLiteral("Data"), from, to) - share) < 1e-9);
+    }
+
     void connectWithoutFileUsesDefault()
     {
         TestFolder folder;

@@ -217,28 +217,48 @@ private slots:
 
     // A list filtered on a range of its first key (a book of one account
     // over a period, by date): the page after a day's row reads that day's
-    // rows and the page, not the whole period sorted again. Counted in the
-    // engine's steps, against those of the first page.
-    void filteredRangeReadsNoMoreThanThePage()
+    // rows and the page, not the whole period sorted again. A list whose
+    // filter only leaves out a value of its first key (the budget's items
+    // without the empty one) reads on in the item's rows, not the whole
+    // item sorted again. Counted in the engine's steps, against those of
+    // the first page.
+    void filteredKeyReadsNoMoreThanThePage_data()
     {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("a range of dates")
+            << "CREATE TABLE u (ID INTEGER PRIMARY KEY, d DATETIME, acc TEXT COLLATE NOCASE, kind TEXT COLLATE NOCASE);"
+               "CREATE INDEX u_acc ON u (acc, kind, d);"
+               "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 24000) "
+               "INSERT INTO u (acc, kind, d) SELECT CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, 'Banca', "
+               "date('2015-01-01', '+' || (i % 3000) || ' days') FROM k;"
+            << "select d, ID from u where d >= '2015-01-01' and d < '2025-01-01' and acc = 'A' "
+               "and kind = 'Banca' order by d, ID";
+        QTest::newRow("items, the empty one left out")
+            << "CREATE TABLE v (ID INTEGER PRIMARY KEY, d DATETIME, op TEXT COLLATE NOCASE, item TEXT COLLATE NOCASE);"
+               "CREATE INDEX v_item ON v (op, item);"
+               "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 24000) "
+               "INSERT INTO v (op, item, d) SELECT CASE WHEN i % 2 = 0 THEN 'Entrata' ELSE 'Uscita' END, "
+               "CASE WHEN i % 7 = 0 THEN '' ELSE 'Voce ' || (i % 3) END, "
+               "date('2015-01-01', '+' || (i % 3000) || ' days') FROM k;"
+            << "select d, item, ID from v where +d >= '2015-01-01' and +d < '2025-01-01' and op = 'Entrata' "
+               "and item <> '' order by item, ID";
+    }
+    void filteredKeyReadsNoMoreThanThePage()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, sql);
         TestFolder folder;
-        folder.sql(QStringLiteral(
-            "CREATE TABLE u (ID INTEGER PRIMARY KEY, d DATETIME, acc TEXT COLLATE NOCASE, kind TEXT COLLATE NOCASE);"
-            "CREATE INDEX u_acc ON u (acc, kind, d);"
-            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 24000) "
-            "INSERT INTO u (acc, kind, d) SELECT CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, 'Banca', "
-            "date('2015-01-01', '+' || (i % 3000) || ' days') FROM k;"));
+        folder.sql(table);
         detail::Handle db(detail::openFile(folder.mainDatabase(), true));
         int steps = 0;
         sqlite3_progress_handler(
             db.get(), 100, [](void* n) { return ++*static_cast<int*>(n), 0; }, &steps);
-        const QByteArray sql = "select d, ID from u where d >= '2015-01-01' and d < '2025-01-01' and acc = 'A' "
-                               "and kind = 'Banca' order by d, ID";
         detail::Result whole;
-        detail::materialise(db.get(), whole, sql, {});
+        detail::materialise(db.get(), whole, sql.toUtf8(), {});
         detail::Result r;
         steps = 0;
-        detail::materialise(db.get(), r, sql, {}, 501);
+        detail::materialise(db.get(), r, sql.toUtf8(), {}, 501);
         const int first = steps;
         QVERIFY(r.plan);
         steps = 0;

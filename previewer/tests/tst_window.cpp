@@ -7,10 +7,12 @@
 #include "previewer/FieldDrawing.h"
 
 #include "platform/ListView.h"
+#include "platform/LongWork.h"
 #include "platform/PictureBox.h"
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/PaintCounter.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
 
@@ -23,11 +25,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 using namespace stampiro;
@@ -112,6 +117,35 @@ struct Document {
     QPointer<Form1> form;
 };
 
+// Long work shows its bar at once and paints at every step while it lives.
+struct BarAtOnce {
+    std::pair<int, int> old = plat::setLongWorkTiming(0, 0);
+    ~BarAtOnce() { plat::setLongWorkTiming(old.first, old.second); }
+};
+
+// Presses "Annulla" once the long work's bar, in the window's foot, has
+// come past from thousandths; whether the bar was seen.
+struct AnnullaAt {
+    AnnullaAt(QWidget* window, int from)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, window, from] {
+            auto* panel = window->findChild<QWidget*>(QStringLiteral("LongWork"));
+            auto* bar = panel ? panel->findChild<QProgressBar*>(QStringLiteral("LongWorkBar")) : nullptr;
+            if (!bar || bar->value() < from)
+                return;
+            timer.stop();
+            seen = true;
+            footed = panel->geometry().bottom() == window->height() - 1;
+            plat::testing::clickWhereDrawn(window, panel->findChild<QPushButton*>(QStringLiteral("LongWorkAnnulla")));
+        });
+        timer.start();
+    }
+    QTimer timer;
+    bool seen = false;
+    bool footed = false;
+};
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -138,6 +172,9 @@ private slots:
     void exportsBitmapOfShownPageAt150();
     void pdfThatCannotBeWrittenIsReported_data();
     void pdfThatCannotBeWrittenIsReported();
+    void longExportShowsProgressAndStops_data();
+    void longExportShowsProgressAndStops();
+    void longPrintStopsWithNothingSent();
     void printSystemIsAskedOnlyForPaper_data();
     void printSystemIsAskedOnlyForPaper();
     void printToFileWritesEveryCopy();
@@ -484,7 +521,8 @@ void WindowTest::exportsPdfPageByPage()
     QStringList shown;
     connect(f, &Form1::progressShown, this, [&](const QString& t) {
         shown << t;
-        QVERIFY(!f->isEnabled());
+        // Long work under way: the window takes no input but "Annulla".
+        QVERIFY(plat::LongWork::current());
     });
     plat::testing::DialogRecorder dialogs;
     const QString path = doc.fx.folder.file(QStringLiteral("fattura.bmp"));  // the filter decides, not the name
@@ -581,6 +619,103 @@ void WindowTest::pdfThatCannotBeWrittenIsReported()
     } else {
         QVERIFY(!QFile::exists(path));
     }
+}
+
+void WindowTest::longExportShowsProgressAndStops_data()
+{
+    QTest::addColumn<int>("stopAt");      // thousandths of the bar; 0: not stopped
+    QTest::addColumn<QString>("reached"); // the percentage the pages' drawing came to
+    QTest::newRow("whole") << 0 << "100 %";
+    QTest::newRow("stopped while the pages are drawn") << 200 << "";
+    QTest::newRow("stopped while the file is written") << 600 << "100 %";
+}
+
+// A long export shows its bar with "Annulla" at the window's foot and the
+// window goes on painting its percentage; "Annulla" writes nothing, keeps
+// an older file of that name as it was and says nothing.
+void WindowTest::longExportShowsProgressAndStops()
+{
+    QFETCH(int, stopAt);
+    QFETCH(QString, reached);
+    Document doc(400);
+    Form1* f = doc.start();
+    QVERIFY(f);
+    QCOMPARE(f->pageCount(), 40);
+    const QString path = doc.fx.folder.file(QStringLiteral("fattura.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+    }
+    plat::testing::DialogRecorder dialogs;
+    dialogs.answerSave(path, 1);
+    auto* percent = control<QLabel>(f, QStringLiteral("Label5"));
+    QStringList shown;
+    int painted = 0;
+    bool seen = false, footed = false;
+    auto* paints = new plat::testing::PaintCounter(percent);
+    connect(f, &Form1::progressShown, this, [&](const QString& t) {
+        shown << t;
+        painted = paints->paints();
+    });
+    {
+        BarAtOnce quick;
+        AnnullaAt annulla(f, stopAt > 0 ? stopAt : 2000);
+        press(f, QStringLiteral("Esporta"));
+        seen = annulla.seen;
+        footed = annulla.footed;
+    }
+    // Painted while the pages were drawn, not only at the end.
+    QVERIFY2(painted > 5, qPrintable(QString::number(painted)));
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    QVERIFY(!f->findChild<QWidget*>(QStringLiteral("LongWork")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (stopAt == 0) {
+        QVERIFY(!seen);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(shown.last(), reached);
+        return;
+    }
+    QVERIFY(seen);
+    QVERIFY(footed);
+    QCOMPARE(bytes, QByteArray("vecchio"));
+    if (reached.isEmpty())
+        QVERIFY2(shown.last() != QLatin1String("100 %"), qPrintable(shown.join(QLatin1Char(','))));
+    else
+        QCOMPARE(shown.last(), reached);
+    QCOMPARE(QDir(doc.fx.folder.path()).entryList({QStringLiteral("fattura*")}, QDir::Files),
+             QStringList{QStringLiteral("fattura.pdf")});
+    // The window answers again: the next export writes the whole file.
+    dialogs.answerSave(path, 1);
+    press(f, QStringLiteral("Esporta"));
+    QVERIFY(QFileInfo(path).size() > 1000);
+}
+
+// A long print on paper stopped with "Annulla" sends nothing of the copy
+// under way and is no failure to report.
+void WindowTest::longPrintStopsWithNothingSent()
+{
+    Document doc(400);
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    plat::PrinterChoice choice;
+    dialogs.answerPrinter(choice);
+    {
+        BarAtOnce quick;
+        AnnullaAt annulla(f, 200);
+        press(f, QStringLiteral("Stampa"));
+        QVERIFY(annulla.seen);
+    }
+    QCOMPARE(doc.fx.printer.count(), 0);
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    // The next print sends every page.
+    dialogs.answerPrinter(choice);
+    press(f, QStringLiteral("Stampa"));
+    QCOMPARE(doc.fx.printer.count(), 1);
+    QCOMPARE(doc.fx.printer.documents().last().pageCount(), 40);
 }
 
 void WindowTest::printSystemIsAskedOnlyForPaper_data()
