@@ -54,17 +54,24 @@ QString RowSnapshot::rowSql() const
     return QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(bracket(m_table), bracket(m_keyColumn), keyLiteral(m_key));
 }
 
-QString RowSnapshot::readChildren(DataAccess& db, const QString& Table, const QString& Where)
+// One expression giving a row of Table as text, every column quoted:
+// quote() keeps each value's type (5, 5.0, '5', NULL) and reals exactly.
+static QString rowText(DataAccess& db, const QString& Table)
 {
-    // quote() keeps each value's type (5, 5.0, '5', NULL) and reals exactly.
     QStringList parts;
     for (const QString& c : db.TableColumns(Table))
         parts << QStringLiteral("quote(%1)").arg(bracket(c));
-    if (parts.isEmpty())
+    return parts.join(QStringLiteral(" || char(31) || "));
+}
+
+QString RowSnapshot::readChildren(DataAccess& db, const QString& Table, const QString& Where)
+{
+    const QString row = rowText(db, Table);
+    if (row.isEmpty())
         return {};
     const QString sql = QStringLiteral("SELECT count(*) || char(29) || ifnull(group_concat(r, char(30)), '') FROM "
                                        "(SELECT %1 AS r FROM %2 WHERE %3 ORDER BY ROWID)")
-                            .arg(parts.join(QStringLiteral(" || char(31) || ")), bracket(Table), Where);
+                            .arg(row, bracket(Table), Where);
     return db.ReadValue(sql).toString();
 }
 
@@ -151,6 +158,49 @@ QVariant RowSnapshot::value(const QString& Column) const
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0)
             return m_values.value(i);
+    return {};
+}
+
+void ListedRows::take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariantList& Keys)
+{
+    clear();
+    m_table = Table;
+    m_keyColumn = KeyColumn;
+    QStringList literals;
+    for (const QVariant& key : Keys)
+        if (key.isValid() && !key.toString().isEmpty())
+            literals << keyLiteral(key);
+    if (literals.isEmpty())
+        return;
+    const QString row = rowText(db, Table);
+    if (row.isEmpty())
+        return;
+    const QList<QStringList> rows = db.ReadAll(QStringLiteral("SELECT %1 || '', %2 FROM %3 WHERE %1 IN (%4)")
+                                                   .arg(bracket(KeyColumn), row, bracket(Table),
+                                                        literals.join(QLatin1Char(','))));
+    m_rows.reserve(rows.size());
+    for (const QStringList& r : rows)
+        m_rows.insert(r.value(0), r.value(1));
+}
+
+void ListedRows::clear()
+{
+    m_table.clear();
+    m_keyColumn.clear();
+    m_rows.clear();
+}
+
+QString ListedRows::conflict(DataAccess& db, const QVariant& Key) const
+{
+    // Read as take() read, so that equal rows give equal texts.
+    const QList<QStringList> now = db.ReadAll(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                                  .arg(rowText(db, m_table), bracket(m_table), bracket(m_keyColumn),
+                                                       keyLiteral(Key)));
+    if (now.isEmpty())
+        return QString::fromUtf8(kRecordGone);
+    const auto listed = m_rows.constFind(Key.toString());
+    if (listed == m_rows.constEnd() || now.first().value(0) != *listed)
+        return QString::fromUtf8(kRecordChanged);
     return {};
 }
 

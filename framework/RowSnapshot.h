@@ -3,6 +3,7 @@
 // the database keeps it) and, when asked, a set of child rows (a document's
 // lines). A save checks it inside its write transaction, so it never
 // writes over another workstation's change that this card never showed.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -70,6 +71,29 @@ private:
     QStringList m_columns;
     QVariantList m_values;
     QList<Children> m_children;
+};
+
+// What a list page showed, as stored: every column of each listed row of
+// one table, by its key (the ID kept with the row, or the code the list
+// shows). A write from a list row checks it inside its transaction, as a
+// card's write checks its RowSnapshot, so a change to a column the list
+// does not show is not missed either.
+class ListedRows {
+public:
+    // Reads the rows of Table whose KeyColumn is one of Keys, in one
+    // statement, and keeps them in place of what was kept before.
+    void take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariantList& Keys);
+    void clear();
+    bool holds(const QVariant& Key) const { return m_rows.contains(Key.toString()); }
+    // Empty while the row of Key is stored as it was listed; otherwise
+    // what the user reads: the standard text, or that the record is gone
+    // (a key never listed counts as changed).
+    QString conflict(DataAccess& db, const QVariant& Key) const;
+
+private:
+    QString m_table;
+    QString m_keyColumn;
+    QHash<QString, QString> m_rows;
 };
 
 } // namespace Datovia

@@ -88,6 +88,7 @@ QList<ControlSpec> pages()
 void AArticoli::build()
 {
     buildFrame(registryFrame(QStringLiteral("Anagrafica articoli"), kButtons) + pages());
+    keepListedRows(QStringLiteral("articoli"), QStringLiteral("Codice"));
     boundTextBoxes();
     findChild<TabStrip*>(QStringLiteral("TabStrip1"))->AddTab(QStringLiteral("Immagine"));
     ctl(QStringLiteral("Cont3"))->raise();

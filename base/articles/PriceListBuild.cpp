@@ -48,6 +48,7 @@ void PriceListScreen::build()
                                                             {"BtnChiudi", "Chiudi", 4200}});
     layout << cardLayout(m_cfg);
     buildFrame(layout);
+    keepListedRows(m_cfg.listTable, QStringLiteral("Codice"));
     m_paintBeforeScaling = m_cfg.paintBeforeScaling;
     if (!m_cfg.titleFont.isEmpty()) {
         QWidget* title = ctl(QStringLiteral("Label1"));

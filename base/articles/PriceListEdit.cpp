@@ -186,12 +186,19 @@ void PriceListScreen::BtnElimina_Click()
         return;
     const Datovia::RowSnapshot& shown = cardsList ? m_stored : listed;
     bool stale = false;
+    QString listRefusal; // the list changed since its page was listed
     writeLoaded(shown, [&](qint64 id) {
+        if (!cardsList && !(listRefusal = listedConflict(shown.value(QStringLiteral("Codice")))).isEmpty())
+            return false;
         const QString code = Datovia::DataAccess::quote(shown.value(QStringLiteral("Codice")).toString());
         return m_db->ExecuteRecord(QStringLiteral("DELETE from %1 where ID=%2;").arg(m_cfg.listTable).arg(id),
                                    kMsgTitle)
                && m_db->Execute(QStringLiteral("DELETE from %1 where codice='%2';").arg(m_cfg.rowTable, code), false);
     }, &stale);
+    if (!listRefusal.isEmpty()) {
+        plat::MsgBox(listRefusal, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        stale = true;
+    }
     // Deleted or not, the lists as stored now; a list changed elsewhere
     // stays chosen, to be seen as it is.
     if (!stale)

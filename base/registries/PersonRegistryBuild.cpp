@@ -13,6 +13,7 @@ namespace BRT2Base {
 void PersonRegistry::build()
 {
     buildFrame(m_cfg.layout);
+    keepListedRows(m_cfg.table, QStringLiteral("Codice"));
     for (const CardField& f : m_cfg.fields)
         Datovia::boundByColumn(ctl(f.control), m_cfg.table, f.column);
     for (const char* off : {"BtnSeleziona1", "BtnImg"})

@@ -37,6 +37,7 @@ void RepairRegister::buildRegister(const QList<ColumnButton>& buttons, const QLi
     QList<ControlSpec> layout = registryFrame(m_cfg.title, buttons);
     layout << card;
     buildFrame(layout);
+    keepListedRows(m_cfg.table, QStringLiteral("Codice"));
     for (const RepairField& f : m_cfg.fields)
         if (f.kind == RepairField::Amount || f.kind == RepairField::Percent)
             if (auto* box = findChild<plat::TextBoxBase*>(f.control))

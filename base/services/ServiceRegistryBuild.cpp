@@ -47,6 +47,7 @@ void ServiceRegistry::build()
                                                {"BtnChiudi", "Chiudi", 4800}}, 7875);
     layout << cardLayout();
     buildFrame(layout);
+    keepListedRows(QStringLiteral("prestazioni"), QStringLiteral("Codice"));
 
     for (const char* name : {"Label30", "Label10"})
         if (auto* label = qobject_cast<Label*>(ctl(QLatin1String(name))))

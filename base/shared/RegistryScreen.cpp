@@ -15,7 +15,9 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QAbstractItemModel>
 #include <QCloseEvent>
+#include <QTimer>
 
 namespace BRT2Base {
 
@@ -364,12 +366,19 @@ void RegistryScreen::deleteShown(const QString& table, const std::function<void(
     const Datovia::RowSnapshot& shown = cardsRow ? m_stored : listed;
     const qint64 id = shown.value(QStringLiteral("ID")).toLongLong();
     bool stale = false;
+    QString listRefusal; // the row changed since its page was listed
     const bool deleted = writeLoaded(
         shown,
         [&](qint64 key) {
+            if (!cardsRow && !(listRefusal = listedConflict(code)).isEmpty())
+                return false;
             return m_db->ExecuteRecord(QStringLiteral("DELETE from %1 where ID=%2;").arg(table).arg(key), m_msgTitle);
         },
         &stale);
+    if (!listRefusal.isEmpty()) {
+        plat::MsgBox(listRefusal, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
+        stale = true;
+    }
     if (stale)
         showStoredRow(table, id);
     else if (deleted)
@@ -390,6 +399,39 @@ bool RegistryScreen::writeLoaded(const Datovia::RowSnapshot& loaded, const std::
     if (stale)
         *stale = refused;
     return written;
+}
+
+void RegistryScreen::keepListedRows(const QString& table, const QString& keyColumn)
+{
+    m_listedTable = table;
+    m_listedKey = keyColumn;
+    // Taken once the fill is done, when the rows carry their keys; a
+    // write in the same turn takes it first.
+    const auto refilled = [this] {
+        if (m_listedPending)
+            return;
+        m_listedPending = true;
+        QTimer::singleShot(0, this, [this] { listedConflict({}); });
+    };
+    QAbstractItemModel* rows = listView()->model();
+    connect(rows, &QAbstractItemModel::modelReset, this, refilled);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, refilled);
+}
+
+QString RegistryScreen::listedConflict(const QVariant& key)
+{
+    if (m_listedPending && m_db) {
+        m_listedPending = false;
+        QVariantList keys;
+        plat::ListView* list = listView();
+        for (int i = 1; i <= list->itemCount(); ++i)
+            keys << (m_listedKey == QLatin1String("ID") ? QVariant(listRowId(i)) : QVariant(list->cellText(i, 0)));
+        m_listed.clear();
+        ignoreErrors([&] { m_listed.take(*m_db, m_listedTable, m_listedKey, keys); });
+    }
+    if (!key.isValid() || m_listedTable.isEmpty() || !m_listed.holds(key))
+        return {};
+    return m_listed.conflict(*m_db, key);
 }
 
 void RegistryScreen::showRecord(const QString& code)
@@ -507,6 +549,8 @@ bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovi
                 refusal = m_db->ReadValues(QStringLiteral("SELECT 1 FROM [%1] WHERE ID = %2").arg(table).arg(id)).isEmpty()
                               ? QString::fromUtf8(Datovia::kRecordGone)
                               : QString::fromUtf8(Datovia::kRecordChanged);
+            else
+                refusal = listedConflict(id); // what the list does not show
         }
         if (refusal.isEmpty())
             deleted = remove() && tx.commit();

@@ -153,6 +153,15 @@ protected:
     // During an edit the card prints as typed.
     bool cardAsStored(const QString& table);
 
+    // Keeps each page the list shows as stored: every column of its rows
+    // of table, by keyColumn ("ID": the ID kept with each row; otherwise
+    // the code its first column shows), taken as the page is filled. A
+    // write from a list row then sees a change the list does not show.
+    void keepListedRows(const QString& table, const QString& keyColumn = QStringLiteral("ID"));
+    // Inside a write transaction: empty while the list row of key is
+    // stored as its page listed it (or no page was kept); else why not.
+    QString listedConflict(const QVariant& key);
+
     // "Salva": an empty code is refused ("Inserire un codice.") unless
     // requireCode is false; then the
     // duplicate check (when checkCode) and the write run in one
@@ -236,6 +245,11 @@ protected:
     std::unique_ptr<Datovia::DataAccess> m_db;
     // The stored row the card shows, as it was when the card was filled.
     Datovia::RowSnapshot m_stored;
+    // The list's page as stored when it was filled (keepListedRows).
+    Datovia::ListedRows m_listed;
+    QString m_listedTable;
+    QString m_listedKey;
+    bool m_listedPending = false;
     // The title of the screen's message boxes.
     QString m_msgTitle = kMsgTitle;
     // The card's box holding the record's code.

@@ -10,11 +10,17 @@ namespace BRT2Base {
 bool saveLoaded(Datovia::DataAccess& db, const Datovia::RowSnapshot& loaded, const std::function<bool()>& write,
                 const QString& title, bool* refused)
 {
+    return writeChecked(db, [&] { return loaded.conflict(db); }, write, title, refused);
+}
+
+bool writeChecked(Datovia::DataAccess& db, const std::function<QString()>& check, const std::function<bool()>& write,
+                  const QString& title, bool* refused)
+{
     QString refusal;
     bool saved = false;
     plat::reported([&] {
         Datovia::Transaction tx(db);
-        refusal = loaded.conflict(db);
+        refusal = check();
         if (refusal.isEmpty())
             saved = write() && tx.commit();
     });

@@ -19,5 +19,9 @@ namespace BRT2Base {
 // given, then says so, for the card to show the stored row again).
 bool saveLoaded(Datovia::DataAccess& db, const Datovia::RowSnapshot& loaded, const std::function<bool()>& write,
                 const QString& title, bool* refused = nullptr);
+// The same for what check finds inside the transaction: empty while what
+// the user saw is still stored, otherwise what he reads.
+bool writeChecked(Datovia::DataAccess& db, const std::function<QString()>& check, const std::function<bool()>& write,
+                  const QString& title, bool* refused = nullptr);
 
 } // namespace BRT2Base

@@ -1,6 +1,7 @@
 // Another workstation changing a record through its screen, as a user
 // does: picks the row on "Elenco", "Modifica", types, "Salva"; prints
-// "done" and the message boxes it met.
+// "done" and the message boxes it met. With delete-customer or
+// delete-article it picks the row and presses "Elimina" instead.
 //   registry_writer customer <code>     Nome and Telefono
 //   registry_writer article <code>      Costo base and Modello
 //   registry_writer pricelist <item>    the markup of one article of the
@@ -18,14 +19,10 @@
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
 #include "platform/CommonControls.h"
-#include "platform/ListView.h"
-#include "platform/testing/DialogRecorder.h"
-#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/Ui.h"
 
-#include <QApplication>
 #include <QTest>
-#include <cstdio>
 
 using namespace plat::testing;
 
@@ -38,63 +35,60 @@ void showListTab(QWidget* screen)
     settle();
 }
 
-bool pickText(QWidget* screen, const QString& list, const QString& code)
-{
-    auto* view = control<plat::ListView>(screen, list);
-    const int row = int(column(view, 0).indexOf(code)) + 1;
-    if (row < 1)
-        return false;
-    pickRow(view, row);
-    return true;
-}
-
-// Shows the screen, picks the row of code on "Elenco" and presses
-// "Modifica"; false when no row shows code.
-bool editListed(QWidget* screen, const QString& code)
+// Shows the screen and picks the row of code on "Elenco"; false when no
+// row shows code.
+bool pickListed(QWidget* screen, const QString& code)
 {
     screen->show();
     showListTab(screen);
-    if (!pickText(screen, QStringLiteral("ListView1"), code))
+    return pickRowShowing(screen, QStringLiteral("ListView1"), 0, code);
+}
+
+// The same, then "Modifica".
+bool editListed(QWidget* screen, const QString& code)
+{
+    if (!pickListed(screen, code))
         return false;
     click(screen, QStringLiteral("BtnModifica"));
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool make(const QByteArray& mode, const QString& code)
 {
-    QApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
-    const QByteArray mode = argv[1];
-    const QString code = QString::fromLocal8Bit(argv[2]);
-    MsgBoxRecorder boxes(plat::vbYes);
-    ModalDriver modals;
     QWidget* screen = nullptr;
+    if (mode == "delete-customer" || mode == "delete-article") {
+        if (mode == "delete-customer")
+            screen = BRT2Base::personScreen(BRT2Base::customersConfig());
+        else
+            screen = BRT2Base::articlesScreen();
+        if (!pickListed(screen, code))
+            return false;
+        click(screen, QStringLiteral("BtnElimina"));
+        return true;
+    }
     if (mode == "customer") {
         screen = BRT2Base::personScreen(BRT2Base::customersConfig());
         if (!editListed(screen, code))
-            return 3;
+            return false;
         type(screen, QStringLiteral("Nome"), QStringLiteral("Nome di B"));
         type(screen, QStringLiteral("Telefono"), QStringLiteral("02 555 0101"));
     } else if (mode == "article") {
         screen = BRT2Base::articlesScreen();
         if (!editListed(screen, code))
-            return 3;
+            return false;
         type(screen, QStringLiteral("CostoBase"), QStringLiteral("99,5"));
         type(screen, QStringLiteral("Modello"), QStringLiteral("Modello di B"));
     } else if (mode == "pricelist") {
         screen = BRT2Base::FListini();
         screen->show();
         click(screen, QStringLiteral("BtnModifica"));
-        if (!pickText(screen, QStringLiteral("ListView2"), code))
-            return 3;
+        if (!pickRowShowing(screen, QStringLiteral("ListView2"), 0, code))
+            return false;
         type(screen, QStringLiteral("Ricarico"), QStringLiteral("75"));
     } else if (mode == "renumber") {
         screen = BRT2Base::articlesScreen();
         if (!editListed(screen, code))
-            return 3;
+            return false;
         type(screen, QStringLiteral("Codice"), QStringLiteral("AR00009"));
         click(screen, QStringLiteral("BtnSalva"));
         click(screen, QStringLiteral("BtnNuovo"));
@@ -103,14 +97,19 @@ int main(int argc, char** argv)
     } else if (mode == "job") {
         screen = BRT2Base::jobScreen();
         if (!editListed(screen, code))
-            return 3;
+            return false;
         click(screen, QStringLiteral("FCommand4"));
         type(screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Lavoro di B"));
     } else {
-        return 2;
+        return false;
     }
     click(screen, QStringLiteral("BtnSalva"));
-    std::printf("done %s\n", qPrintable(boxes.prompts().join(QLatin1Char('|'))));
-    std::fflush(stdout);
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWorkstation(argc, argv, make);
 }

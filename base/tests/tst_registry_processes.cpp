@@ -14,13 +14,14 @@
 #include "base/registries/Screens.h"
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
+#include "framework/Datovia.h"
 #include "framework/RowSnapshot.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
+#include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace BRT2Base;
@@ -32,15 +33,9 @@ class TstRegistryProcesses : public QObject {
     std::unique_ptr<RegistryFixture> f;
 
     // The other workstation's change, saved before it ends.
-    void otherWorkstation(const QStringList& args)
+    static void otherWorkstation(const QStringList& args)
     {
-        QProcess other;
-        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        other.start(QStringLiteral(REGISTRY_WRITER), args);
-        QVERIFY(other.waitForStarted(30000));
-        QVERIFY(other.waitForFinished(120000));
-        QCOMPARE(other.exitCode(), 0);
-        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+        plat::testing::otherWorkstation(QStringLiteral(REGISTRY_WRITER), args);
     }
     static void pick(QWidget* screen, const QString& list, const QString& code) { pickCode(screen, list, code); }
     static void showList(QWidget* screen) { clickTab(screen, 1); }
@@ -171,6 +166,65 @@ private slots:
                  stored);
         QCOMPARE(text(a, QStringLiteral("Codice")), shownCode);
         QCOMPARE(text(a, QStringLiteral("Modello")), shownModel);
+    }
+
+    // "Elimina" on a row of "Elenco" (not the card) whose record the other
+    // program changed, renumbered or deleted after the list was read, in
+    // columns the list shows or not: nothing is deleted, the message of a
+    // save, and the row stays chosen; asked again, the record as stored
+    // now goes.
+    void deleteFromStaleListRow_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("table");
+        const QString changed = QString::fromUtf8(Datovia::kRecordChanged);
+        QTest::newRow("customer changed") << "customers" << "customer" << "CL00001" << changed << "clienti";
+        QTest::newRow("customer deleted") << "customers" << "delete-customer" << "CL00001"
+                                          << QString::fromUtf8(Datovia::kRecordGone) << "clienti";
+        QTest::newRow("article changed") << "articles" << "article" << "AR00001" << changed << "articoli";
+        QTest::newRow("article renumbered, its code taken") << "articles" << "renumber" << "AR00001" << changed
+                                                            << "articoli";
+        QTest::newRow("job closed") << "jobs" << "job" << "LA00001" << changed << "Lavori";
+    }
+    void deleteFromStaleListRow()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, other);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, table);
+        QWidget* a = nullptr;
+        if (screen == QLatin1String("customers")) {
+            f->addPeople(QStringLiteral("clienti"), QStringLiteral("CL"), 0, 3);
+            a = f->open(customersConfig());
+        } else if (screen == QLatin1String("articles")) {
+            a = openArticles();
+        } else {
+            a = openJob();
+        }
+        showList(a);
+        pick(a, QStringLiteral("ListView1"), code);
+        otherWorkstation({other, code});
+        const QString count = QStringLiteral("select count(*) from %1").arg(table);
+        const QString before = f->sql(count);
+        click(a, QStringLiteral("BtnElimina"));
+        QCOMPARE(f->boxes.prompts(),
+                 (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"), message}));
+        QCOMPARE(f->boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(f->sql(count), before);
+        if (other.startsWith(QLatin1String("delete-")))
+            return;
+        auto* list = control<plat::ListView>(a, QStringLiteral("ListView1"));
+        QCOMPARE(list->itemText(list->selectedIndex()), code);
+        f->boxes.clear();
+        click(a, QStringLiteral("BtnElimina"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(f->sql(count), QString::number(before.toInt() - 1));
+        QCOMPARE(f->sql(QStringLiteral("select count(*) from %1 where Codice = '%2'").arg(table, code)),
+                 QStringLiteral("0"));
     }
 
     // A job's state chosen in an edit while the other program closes the

@@ -1,4 +1,6 @@
 #include "base/warehouse/StockMovements.h"
+
+#include "base/shared/SaveLoaded.h"
 #include "platform/Clock.h"
 
 #include "base/articles/ArticlePicker.h"
@@ -129,6 +131,7 @@ void StockMovements::build()
                                                {"BtnChiudi", "Chiudi", 4200}}, 8820);
     layout << cardLayout();
     buildFrame(layout);
+    keepListedRows(QStringLiteral("MagazzinoC"));
     Datovia::boundByColumn(ctl(QStringLiteral("TxtCausale")), QStringLiteral("MagazzinoC"), QStringLiteral("causale"));
 
     plat::ListView* prices = listView(QStringLiteral("ListView2"));
@@ -517,7 +520,10 @@ void StockMovements::BtnElimina_Click()
     if (!confirmDelete())
         return;
     const qint64 gone = m_current;
-    m_db->ExecuteRecord(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), kMsgTitle);
+    // Only while the movement is stored as its page listed it.
+    writeChecked(*m_db, [&] { return listedConflict(gone); }, [&] {
+        return m_db->ExecuteRecord(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), kMsgTitle);
+    }, kMsgTitle);
     // The page where the list stood, its first row current; a page left
     // empty gives way to the one before it.
     ignoreErrors([&] {

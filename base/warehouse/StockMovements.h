@@ -48,6 +48,7 @@ private:
     void showCard() override;
     void showFirstPage() override;
     void loadPage(QVariant& Start, QVariant&) override { GetList(Start.toLongLong()); }
+    qint64 listRowId(int row) const override { return row >= 1 && row <= m_ids.size() ? m_ids.at(row - 1) : -1; }
     void afterResize() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

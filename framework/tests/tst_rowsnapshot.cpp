@@ -109,6 +109,55 @@ private slots:
         }
     }
 
+    // A list page kept as stored, each row by its key: a row changed in
+    // any column (shown or not), gone, or another record under the key
+    // listed is found; the other rows of the page are not disturbed.
+    void listedRows_data()
+    {
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");
+        const QString changed = QString::fromUtf8(kRecordChanged);
+        const QString gone = QString::fromUtf8(kRecordGone);
+        const QVariant one = qint64(1);
+        QTest::newRow("as listed") << "ID" << one << QString() << QString();
+        QTest::newRow("another listed row") << "ID" << one << "UPDATE R SET Importo=1 WHERE ID=2" << QString();
+        QTest::newRow("a column the list never shows") << "ID" << one << "UPDATE R SET Note='x' WHERE ID=1" << changed;
+        QTest::newRow("integer as real") << "ID" << one << "UPDATE R SET V=2.0 WHERE ID=1" << changed;
+        QTest::newRow("deleted") << "ID" << one << "DELETE FROM R WHERE ID=1" << gone;
+        QTest::newRow("ID as text") << "ID" << QVariant(QStringLiteral("1")) << "UPDATE R SET Qta=3 WHERE ID=1"
+                                    << changed;
+        QTest::newRow("never listed") << "ID" << QVariant(qint64(3)) << "INSERT INTO R (ID) VALUES (3)" << changed;
+        QTest::newRow("by code, with an apostrophe")
+            << "Codice" << QVariant(QStringLiteral("O'Brien")) << "UPDATE R SET Importo=0.2 WHERE ID=2" << changed;
+        QTest::newRow("by code, unchanged") << "Codice" << QVariant(QStringLiteral("O'Brien")) << QString() << QString();
+        QTest::newRow("by code, renumbered and the code taken")
+            << "Codice" << QVariant(QStringLiteral("CL00001"))
+            << "UPDATE R SET Codice='CL00009' WHERE ID=1; INSERT INTO R (ID, Codice, Data, Importo, Qta, V) "
+               "VALUES (4, 'CL00001', '2026-02-01', 12.5, 2, 2)"
+            << changed;
+    }
+    void listedRows()
+    {
+        QFETCH(QString, keyColumn);
+        QFETCH(QVariant, key);
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        Db db;
+        ListedRows page;
+        const QVariantList keys = keyColumn == QLatin1String("ID")
+                                      ? QVariantList{qint64(1), qint64(2)}
+                                      : QVariantList{QStringLiteral("CL00001"), QStringLiteral("O'Brien")};
+        page.take(db.da, QStringLiteral("R"), keyColumn, keys);
+        QVERIFY(page.holds(keys.first()) && page.holds(keys.last()));
+        if (!change.isEmpty())
+            db.folder.sql(change); // another workstation
+        Transaction tx(db.da);
+        QCOMPARE(page.conflict(db.da, key), refusal);
+        QCOMPARE(db.boxes.count(), 0);
+    }
+
     void gone()
     {
         Db db;

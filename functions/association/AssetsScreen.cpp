@@ -131,6 +131,7 @@ void AssetsScreen::build()
                                                          {"BtnChiudi", "Chiudi", 5520}});
     layout << cardLayout();
     buildFrame(layout);
+    keepListedRows(QStringLiteral("beni"));
     Datovia::boundByColumn(ctl(QStringLiteral("TxtCategoria")), QStringLiteral("Beni"), QStringLiteral("Categoria"));
     BRT2Base::onClicks<AssetsScreen>(this, {
         {"BtnNuovo", &AssetsScreen::BtnNuovo_Click},     {"BtnModifica", &AssetsScreen::BtnModifica_Click},

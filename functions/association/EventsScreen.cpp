@@ -177,6 +177,7 @@ void EventsScreen::build()
                                                          {"BtnChiudi", "Chiudi", 6480}});
     layout << cardLayout();
     buildFrame(layout);
+    keepListedRows(QStringLiteral("CalendarioEventi"));
 
     BRT2Base::onClicks<EventsScreen>(this, {
         {"BtnNuovo", &EventsScreen::BtnNuovo_Click},     {"BtnModifica", &EventsScreen::BtnModifica_Click},

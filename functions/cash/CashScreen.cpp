@@ -113,6 +113,7 @@ void CashScreen::build()
                                                          {"BtnChiudi", "Chiudi", 4800}});
     layout << cardLayout();
     buildFrame(layout);
+    keepListedRows(QStringLiteral("OperazioniCassa"));
     Datovia::boundByColumns(this, QStringLiteral("OperazioniCassa"),
                             {{"TxtDescrizione", "Descrizione"}, {"TxtSelOperazione", "Operazione"},
                              {"TxtConto", "PrimoConto"}, {"TxtConto2", "SecondoConto"},

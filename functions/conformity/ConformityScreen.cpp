@@ -230,6 +230,7 @@ void ConformityScreen::build()
     }
     layout << K{K::Memo, "Text1", "Cont1", 0, 0, 9585, 7440, {}};
     buildFrame(layout);
+    keepListedRows(QStringLiteral("DConformita"));
 
     // The check boxes, at their places on the card.
     QWidget* card = ctl(QStringLiteral("Cont1"));

@@ -23,13 +23,13 @@
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QProcess>
 #include <QTabBar>
 #include <QTest>
 #include <memory>
@@ -140,15 +140,9 @@ class TstLoaded : public QObject {
         click(m_screen, QStringLiteral("BtnSalva"));
     }
     // The other workstation's change, saved before it ends.
-    void otherWorkstation(const QString& mode, const QString& key)
+    static void otherWorkstation(const QString& mode, const QString& key)
     {
-        QProcess other;
-        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        other.start(QStringLiteral(FUNCTION_WRITER), {mode, key});
-        QVERIFY(other.waitForStarted(30000));
-        QVERIFY(other.waitForFinished(120000));
-        QCOMPARE(other.exitCode(), 0);
-        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+        plat::testing::otherWorkstation(QStringLiteral(FUNCTION_WRITER), {mode, key});
     }
     void refused(const char* text)
     {
@@ -332,22 +326,38 @@ private slots:
     }
 
     // A delete from a card, or a list row, that another workstation has
-    // changed since: nothing is deleted, the user reads why and the screen
-    // shows the record as stored.
+    // changed since, in a column the list shows or not: nothing is
+    // deleted, the user reads why and the screen shows the record as
+    // stored; asked again, from where the user stood, the delete goes.
     void staleDelete_data()
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("fromCard");
         QTest::addColumn<QString>("left"); // the record as stored afterwards
-        QTest::newRow("event card") << "events" << "event" << true << "primo|Descrizione di B";
-        QTest::newRow("event list row") << "events" << "event" << false << "primo|Descrizione di B";
-        QTest::newRow("asset card") << "assets" << "asset" << true << "primo|Descrizione di B";
-        QTest::newRow("asset list row") << "assets" << "asset" << false << "primo|Descrizione di B";
-        QTest::newRow("movement card") << "cash" << "movement" << true << "primo|secondo";
-        QTest::newRow("declaration list row") << "declarations" << "declaration" << false << "primo|Sottoscritto di B";
-        QTest::newRow("declaration card") << "declarations" << "declaration" << true << "primo|Sottoscritto di B";
-        QTest::newRow("deadline card") << "deadlines" << "deadline" << true << "primo|secondo";
+        QTest::addColumn<QString>("box");  // a box of the card, and the
+        QTest::addColumn<QString>("value"); // stored value it offers
+        QTest::newRow("event card") << "events" << "event" << true << "primo|Descrizione di B" << "TxtDescrizione"
+                                    << "Descrizione di B";
+        QTest::newRow("event list row") << "events" << "event" << false << "primo|Descrizione di B" << "" << "";
+        QTest::newRow("event list row, amount not listed")
+            << "events" << "event-amount" << false << "primo|secondo" << "TxtImporto" << "12,50";
+        QTest::newRow("asset card") << "assets" << "asset" << true << "primo|Descrizione di B" << "TxtDescrizione"
+                                    << "Descrizione di B";
+        QTest::newRow("asset list row") << "assets" << "asset" << false << "primo|Descrizione di B" << "" << "";
+        QTest::newRow("asset list row, holder not listed")
+            << "assets" << "asset-place" << false << "primo|secondo" << "TxtLocazione" << "Sede di B";
+        QTest::newRow("movement card") << "cash" << "movement" << true << "primo|secondo" << "TxtImporto" << "99,50";
+        QTest::newRow("movement list row, amount not listed")
+            << "cash" << "movement" << false << "primo|secondo" << "TxtImporto" << "99,50";
+        QTest::newRow("declaration list row") << "declarations" << "declaration" << false << "primo|Sottoscritto di B"
+                                              << "" << "";
+        QTest::newRow("declaration list row, signatory not listed")
+            << "declarations" << "declaration-signatory" << false << "primo|Sottoscritto di B" << "TxtSottoscritto"
+            << "Sottoscritto di B";
+        QTest::newRow("declaration card") << "declarations" << "declaration" << true << "primo|Sottoscritto di B"
+                                          << "TxtSottoscritto" << "Sottoscritto di B";
+        QTest::newRow("deadline card") << "deadlines" << "deadline" << true << "primo|secondo" << "RicImporto" << "77";
     }
     void staleDelete()
     {
@@ -355,6 +365,8 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, fromCard);
         QFETCH(QString, left);
+        QFETCH(QString, box);
+        QFETCH(QString, value);
         const Screen& s = screenNamed(screen);
         sql(QLatin1String(s.seed));
         sql("insert into Soci (Codice, Nome, Cognome) values ('P1', 'Anna', 'Verdi')");
@@ -373,17 +385,25 @@ private slots:
         QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
         QCOMPARE(sql(QLatin1String(s.typed)), left);
         QCOMPARE(sql("select count(*) from EventiSoci"), before);
-        // The record as stored is what the screen offers now.
-        if (fromCard && mode != QLatin1String("movement") && mode != QLatin1String("deadline"))
-            QCOMPARE(text(m_screen, QLatin1String(s.box)), left.section(QLatin1Char('|'), 1));
-        if (mode == QLatin1String("deadline"))
-            QCOMPARE(text(m_screen, QStringLiteral("RicImporto")), QStringLiteral("77"));
-        if (mode == QLatin1String("movement"))
-            QCOMPARE(text(m_screen, QStringLiteral("TxtImporto")), QStringLiteral("99,50"));
+        // The record as stored is what the screen offers now: on the card,
+        // or as the list's chosen row, whose card shows it.
+        const QString shownKey =
+            mode == QLatin1String("declaration") ? QStringLiteral("Commissionato da B") : QLatin1String(s.key);
+        if (!fromCard)
+            QCOMPARE(selectedText(s.keyColumn), shownKey);
+        if (!box.isEmpty()) {
+            if (!fromCard)
+                clickTab(m_screen, 2);
+            QCOMPARE(text(m_screen, box), value);
+            if (!fromCard) {
+                clickTab(m_screen, 1);
+                pick(s.keyColumn, shownKey);
+            }
+        }
         // Asked again, with what is stored in view, the delete goes ahead.
         m_boxes->clear();
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
         QCOMPARE(sql(QLatin1String(s.typed)), QStringLiteral("primo"));
     }
 
@@ -392,28 +412,35 @@ private slots:
     void goneDelete_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("fromCard");
-        QTest::newRow("event card") << "events" << "CalendarioEventi" << true;
-        QTest::newRow("asset list row") << "assets" << "beni" << false;
-        QTest::newRow("movement list row") << "cash" << "OperazioniCassa" << false;
-        QTest::newRow("declaration card") << "declarations" << "DConformita" << true;
+        QTest::newRow("event card") << "events" << "event" << true;
+        QTest::newRow("event list row") << "events" << "event" << false;
+        QTest::newRow("asset list row") << "assets" << "asset" << false;
+        QTest::newRow("movement list row") << "cash" << "movement" << false;
+        QTest::newRow("movement card") << "cash" << "movement" << true;
+        QTest::newRow("declaration card") << "declarations" << "declaration" << true;
+        QTest::newRow("deadline card") << "deadlines" << "deadline" << true;
     }
     void goneDelete()
     {
         QFETCH(QString, screen);
-        QFETCH(QString, table);
+        QFETCH(QString, mode);
         QFETCH(bool, fromCard);
         const Screen& s = screenNamed(screen);
         sql(QLatin1String(s.seed));
         open(s);
         pick(s.keyColumn, QLatin1String(s.key));
-        if (fromCard)
+        if (fromCard && s.tabs)
             clickTab(m_screen, 2);
-        sql(QStringLiteral("delete from %1 where ID = 2").arg(table));
+        otherWorkstation(QStringLiteral("delete-") + mode, QLatin1String(s.key));
+        QCOMPARE(sql(QLatin1String(s.typed)), QStringLiteral("primo"));
+        sql(QString::fromLatin1(s.seed).replace(QLatin1String("'primo'"), QLatin1String("'terzo'")));
         click(m_screen, QStringLiteral("BtnElimina"));
         QCOMPARE(m_boxes->last().prompt, QString::fromUtf8(Datovia::kRecordGone));
-        QCOMPARE(sql(QLatin1String(s.typed)), QStringLiteral("primo"));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+        QCOMPARE(sql(QLatin1String(s.typed)).split(QLatin1Char('|')).first(), QStringLiteral("primo"));
+        QCOMPARE(sql(QLatin1String(s.typed)).count(QLatin1Char('|')), 2);
     }
 
     // Printing a declaration's card outside an edit prints it as stored:

@@ -313,6 +313,12 @@ void FScadenzario::fillList(int tab)
         for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
             m_ids << row.value(0);
     });
+    // Each entry as listed, for a delete from a row the card does not hold.
+    m_listed.clear();
+    plat::ignoreErrors([&] {
+        m_listed.take(*m_db, QStringLiteral("scadenzario"), QStringLiteral("ID"),
+                      QVariantList(m_ids.cbegin(), m_ids.cend()));
+    });
     s.list->beginRefill();
     setColumnWidths(s.list);
     if (tab == Versare && s.list->columnHeaderCount() > 0)
@@ -556,13 +562,18 @@ void FScadenzario::elimina()
                      plat::vbYesNo | plat::vbQuestion, kTitle)
         != plat::vbYes)
         return;
-    // The entry as the card shows it must still be the one stored.
+    // The entry as the card shows it (or as its row was listed) must
+    // still be the one stored.
     const bool onCard = m_loaded.value(QStringLiteral("ID")).toString() == id;
     QString refusal;
     bool deleted = false;
     plat::reported([&] {
         Datovia::Transaction t(*m_db);
-        if (onCard && !(refusal = m_loaded.conflict(*m_db)).isEmpty())
+        if (onCard)
+            refusal = m_loaded.conflict(*m_db);
+        else if (m_listed.holds(id))
+            refusal = m_listed.conflict(*m_db, id);
+        if (!refusal.isEmpty())
             return;
         deleted = m_db->ExecuteRecord(QStringLiteral("DELETE from scadenzario where ID=")
                                           + Datovia::DataAccess::numberLiteral(id) + QLatin1Char(';'),

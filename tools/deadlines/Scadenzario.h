@@ -98,6 +98,7 @@ private:
     bool m_new = false;
     // The deadline the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
+    Datovia::ListedRows m_listed;
     bool m_quiet = false; // texts set from code: no requery
 };
 
