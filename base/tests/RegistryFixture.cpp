@@ -1,6 +1,10 @@
 #include "RegistryFixture.h"
 
+#include "base/articles/ArticlesModule.h"
+#include "base/articles/PriceListModule.h"
 #include "base/registries/Screens.h"
+#include "base/repairs/RepairModules.h"
+#include "base/services/ServiceModules.h"
 #include "base/shared/SharedModule.h"
 #include "platform/CommonControls.h"
 #include "platform/Factory.h"
@@ -20,6 +24,10 @@ RegistryFixture::RegistryFixture()
 
 RegistryFixture::~RegistryFixture()
 {
+    BRT2Base::resetArticlesScreen();
+    BRT2Base::resetServiceScreens();
+    BRT2Base::resetPriceListScreens();
+    BRT2Base::resetRepairScreens();
     BRT2Base::resetScreens();
     BRT2Base::resetSharedModule();
     plat::registerClass(QStringLiteral("TabelleBRT2.TNazioni"), {});
@@ -42,6 +50,14 @@ BRT2Base::PersonRegistry* RegistryFixture::open(const BRT2Base::PersonRegistryCo
 {
     screen = BRT2Base::personScreen(config);
     screen->show();
+    QTest::qWait(0);
+    return screen;
+}
+
+QWidget* RegistryFixture::inFront(QWidget* screen)
+{
+    screen->show();
+    screen->activateWindow();
     QTest::qWait(0);
     return screen;
 }

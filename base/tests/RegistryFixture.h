@@ -41,9 +41,13 @@ void clickTab(QWidget* screen, int index);
 // when none does.
 void pickCode(QWidget* screen, const QString& list, const QString& code);
 
+// Ends by closing every screen the library keeps once per process.
 struct RegistryFixture {
     RegistryFixture();
     ~RegistryFixture();
+
+    // A screen in front, as the user meets it: shown, its window active.
+    static QWidget* inFront(QWidget* screen);
 
     // Rows code prefix + 5 digits from first to first + count - 1, in
     // shuffled insertion order; surnames "Cognome<n>".

@@ -104,11 +104,7 @@ class TstCardWrites : public QObject {
     }
     QWidget* open(const Card& c)
     {
-        m_screen = c.open();
-        m_screen->show();
-        m_screen->activateWindow();
-        QTest::qWait(0);
-        return m_screen;
+        return m_screen = RegistryFixture::inFront(c.open());
     }
     plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
     void clickTab(int index) { ::clickTab(m_screen, index); }
@@ -155,10 +151,6 @@ private slots:
     void init() { f = std::make_unique<RegistryFixture>(); }
     void cleanup()
     {
-        resetArticlesScreen();
-        resetServiceScreens();
-        resetPriceListScreens();
-        resetRepairScreens();
         m_screen = nullptr;
         f.reset();
     }

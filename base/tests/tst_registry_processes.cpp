@@ -74,13 +74,7 @@ class TstRegistryProcesses : public QObject {
 
 private slots:
     void init() { f = std::make_unique<RegistryFixture>(); }
-    void cleanup()
-    {
-        resetArticlesScreen();
-        resetPriceListScreens();
-        resetRepairScreens();
-        f.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void customer()
     {

@@ -126,11 +126,7 @@ class TstRegistryRows : public QObject {
 
     QWidget* open(const Registry& r)
     {
-        m_screen = r.open();
-        m_screen->show();
-        m_screen->activateWindow();
-        QTest::qWait(0);
-        return m_screen;
+        return m_screen = RegistryFixture::inFront(r.open());
     }
     plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
     void clickTab(int index) { ::clickTab(m_screen, index); }
@@ -159,9 +155,6 @@ private slots:
     void init() { f = std::make_unique<RegistryFixture>(); }
     void cleanup()
     {
-        resetArticlesScreen();
-        resetServiceScreens();
-        resetPriceListScreens();
         m_screen = nullptr;
         f.reset();
     }

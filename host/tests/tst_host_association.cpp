@@ -3,7 +3,7 @@
 // with three participants, a monthly series of four with the same
 // participants, an asset held by a member, and the envelope of a customer
 // found by the first letters of the surname.
-#include "host/HostWindow.h"
+#include "HostScreens.h"
 
 #include "framework/Application.h"
 #include "platform/Settings.h"
@@ -38,32 +38,9 @@ public:
     Q_INVOKABLE bool ShowSelectDialog() { return true; }
 };
 
-class TstHostAssociation : public QObject {
+class TstHostAssociation : public QObject, HostScreens {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<ModalDriver> m_modals;
-    std::unique_ptr<host::HostWindow> m_host;
-
-    QString sql(const QString& s) { return m_folder->sql(s); }
-    QWidget* open(const char* module)
-    {
-        QPointer<QWidget> screen = m_host->openModule(QLatin1String(module));
-        settle();
-        return screen;
-    }
-    void press(QWidget* screen, const char* name)
-    {
-        clickWhereDrawn(m_host.get(), control(screen, QLatin1String(name)));
-        settle();
-    }
-    void typeIn(QWidget* root, const char* name, const QString& value)
-    {
-        QWidget* box = control(root, QLatin1String(name));
-        clickWhereDrawn(box->window(), box);
-        type(root, QLatin1String(name), value);
-    }
     static void everyMember(QWidget* dialog)
     {
         clickWhereDrawn(dialog, control(dialog, QStringLiteral("FCommand3")));
@@ -78,25 +55,11 @@ private slots:
         plat::registerClass(QStringLiteral("BRT2Funzioni.Beni"), [] { return new BRT2Funzioni::Beni; });
         plat::registerClass(QStringLiteral("BRT2Funzioni.Buste"), [] { return new BRT2Funzioni::Buste; });
         plat::registerClass(QStringLiteral("BRT2Base.SelezionaSoci"), [] { return new MemberPicker; });
-        m_folder = std::make_unique<TestFolder>();
-        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbOK);
-        m_modals = std::make_unique<ModalDriver>();
+        startHost();
         sql("insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values ('S01','Anna','Verdi','Presidente',1), "
             "('S02','Bruno','Bianchi',NULL,NULL), ('S03','Carla','Neri',NULL,NULL);");
-        m_host = std::make_unique<host::HostWindow>();
-        m_host->resize(1024, 768);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     }
-    void cleanup()
-    {
-        m_host.reset();
-        settle();
-        BRT2Base::resetSharedModule();
-        m_modals.reset();
-        m_boxes.reset();
-        m_folder.reset();
-    }
+    void cleanup() { closeHost(); }
 
     // Each screen registers its help page, and the page is delivered.
     void helpPages_data()

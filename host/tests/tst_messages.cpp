@@ -3,7 +3,7 @@
 // and the action to take, under the screen's title with its icon; the
 // save dialogs carry titles; the services card shows its average prices
 // where its labels are drawn.
-#include "host/HostWindow.h"
+#include "HostScreens.h"
 
 #include "base/registries/Modules.h"
 #include "base/repairs/RepairModules.h"
@@ -72,31 +72,8 @@ private:
 
 } // namespace
 
-class TstMessages : public QObject {
+class TstMessages : public QObject, HostScreens {
     Q_OBJECT
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<host::HostWindow> m_host;
-
-    QString sql(const QString& s) { return m_folder->sql(s); }
-    QWidget* open(const QString& module)
-    {
-        QPointer<QWidget> screen = m_host->openModule(module);
-        settle();
-        return screen;
-    }
-    void press(QWidget* screen, const QString& name)
-    {
-        clickWhereDrawn(m_host.get(), control(screen, name));
-        settle();
-    }
-    void typeIn(QWidget* screen, const QString& name, const QString& value)
-    {
-        clickWhereDrawn(m_host.get(), control(screen, name));
-        type(screen, name, value);
-    }
 
     // The steps that lead to each message, as a user takes them.
     void reach(const QString& road)
@@ -138,28 +115,17 @@ private slots:
     void init()
     {
         Datovia::DataAccess::setBusyTimeout(200);
-        m_folder = std::make_unique<TestFolder>();
-        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbOK);
-        m_dialogs = std::make_unique<DialogRecorder>();
-        m_host = std::make_unique<host::HostWindow>();
-        m_host->resize(1024, 768);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        startHost();
     }
     void cleanup()
     {
-        m_host.reset();
-        settle();
-        BRT2Base::resetScreens();
-        BRT2Base::resetServiceScreens();
-        BRT2Base::resetRepairScreens();
-        BRT2Funzioni::resetBudgetStatement();
-        BRT2Statistiche::resetScreens();
-        BRT2Base::resetSharedModule();
-        settle();
-        m_dialogs.reset();
-        m_boxes.reset();
-        m_folder.reset();
+        closeHost([] {
+            BRT2Base::resetScreens();
+            BRT2Base::resetServiceScreens();
+            BRT2Base::resetRepairScreens();
+            BRT2Funzioni::resetBudgetStatement();
+            BRT2Statistiche::resetScreens();
+        });
         Datovia::DataAccess::setBusyTimeout(5000);
     }
 

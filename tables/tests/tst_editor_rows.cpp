@@ -57,14 +57,38 @@ const CardBox* plainBox(const EditorConfig& c)
     return nullptr;
 }
 
-// Rows K1 and K2, the editor open with K2 chosen on its list.
-LookupEditor* openOnSecondRow(const Fixture& f, const EditorConfig& c)
+// Rows K1 and K2 of the editor's table.
+void seedTwo(const Fixture& f, const EditorConfig& c)
 {
     tabletest::seedRow(f.folder, c, QStringLiteral("K1"));
     tabletest::seedRow(f.folder, c, QStringLiteral("K2"));
+}
+
+// The editor open with K2 chosen on its list.
+LookupEditor* openOnSecondRow(const EditorConfig& c)
+{
     LookupEditor* s = tabletest::openEditor(c.className);
     pickRowShowing(s, QStringLiteral("K2"));
     return s;
+}
+
+// The editor of the test row's class over K1 and K2, open on K2, and the
+// box an edit types into; with no such box nothing is opened.
+struct OnSecondRow {
+    const EditorConfig& c;
+    const CardBox* box;
+    LookupEditor* s = nullptr;
+};
+OnSecondRow openForEdit(const Fixture& f)
+{
+    QFETCH(QString, className);
+    const EditorConfig& c = *editorConfig(className);
+    OnSecondRow o{c, plainBox(c)};
+    if (o.box) {
+        seedTwo(f, c);
+        o.s = openOnSecondRow(c);
+    }
+    return o;
 }
 
 void editors_data()
@@ -85,11 +109,9 @@ private slots:
         QFETCH(QString, className);
         Fixture f;
         const EditorConfig& c = *editorConfig(className);
-        tabletest::seedRow(f.folder, c, QStringLiteral("K1"));
-        tabletest::seedRow(f.folder, c, QStringLiteral("K2"));
+        seedTwo(f, c);
         const QString before = storedRows(f.folder, c.table);
-        LookupEditor* s = tabletest::openEditor(className);
-        pickRowShowing(s, QStringLiteral("K2"));
+        LookupEditor* s = openOnSecondRow(c);
         click(s, QStringLiteral("BtnModifica"));
         click(s, QStringLiteral("BtnSalva"));
         QCOMPARE(f.boxes.prompts(), QStringList());
@@ -100,13 +122,10 @@ private slots:
     void changedElsewhereIsKept_data() { editors_data(); }
     void changedElsewhereIsKept()
     {
-        QFETCH(QString, className);
         Fixture f;
-        const EditorConfig& c = *editorConfig(className);
-        const CardBox* box = plainBox(c);
+        const auto [c, box, s] = openForEdit(f);
         if (!box)
             QSKIP("no text box besides the code");
-        LookupEditor* s = openOnSecondRow(f, c);
         click(s, QStringLiteral("BtnModifica"));
         type(s, box->name, QStringLiteral("di A"));
         // K2 is the row seeded last.
@@ -126,13 +145,10 @@ private slots:
     void savesTwiceInARow_data() { editors_data(); }
     void savesTwiceInARow()
     {
-        QFETCH(QString, className);
         Fixture f;
-        const EditorConfig& c = *editorConfig(className);
-        const CardBox* box = plainBox(c);
+        const auto [c, box, s] = openForEdit(f);
         if (!box)
             QSKIP("no text box besides the code");
-        LookupEditor* s = openOnSecondRow(f, c);
         const QString id = s->currentId();
         for (const QString& typed : {QStringLiteral("uno"), QStringLiteral("due")}) {
             click(s, QStringLiteral("BtnModifica"));
@@ -161,14 +177,11 @@ private slots:
     }
     void deleteFromStaleCard()
     {
-        QFETCH(QString, className);
         QFETCH(bool, deleted);
         Fixture f;
-        const EditorConfig& c = *editorConfig(className);
-        const CardBox* box = plainBox(c);
+        const auto [c, box, s] = openForEdit(f);
         if (!box)
             QSKIP("no text box besides the code");
-        LookupEditor* s = openOnSecondRow(f, c);
         const QString id = s->currentId();
         f.folder.sql(deleted ? QStringLiteral("delete from %1 where ID = %2").arg(c.table, id)
                              : QStringLiteral("update %1 set [%2] = 'di B' where ID = %3").arg(c.table, box->column, id));

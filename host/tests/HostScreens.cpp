@@ -1,0 +1,55 @@
+#include "HostScreens.h"
+
+#include "base/shared/SharedModule.h"
+#include "platform/testing/Ui.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace plat::testing;
+
+void HostScreens::startHost()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbOK);
+    m_dialogs = std::make_unique<DialogRecorder>();
+    m_modals = std::make_unique<ModalDriver>();
+    m_host = std::make_unique<host::HostWindow>();
+    m_host->resize(1024, 768);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+}
+
+void HostScreens::closeHost(const std::function<void()>& resetScreens)
+{
+    m_host.reset();
+    settle();
+    if (resetScreens)
+        resetScreens();
+    BRT2Base::resetSharedModule();
+    settle();
+    m_modals.reset();
+    m_dialogs.reset();
+    m_boxes.reset();
+    m_folder.reset();
+}
+
+QWidget* HostScreens::open(const QString& module)
+{
+    QPointer<QWidget> screen = m_host->openModule(module);
+    settle();
+    return screen;
+}
+
+void HostScreens::press(QWidget* screen, const QString& name)
+{
+    clickWhereDrawn(m_host.get(), control(screen, name));
+    settle();
+}
+
+void HostScreens::typeIn(QWidget* screen, const QString& name, const QString& value)
+{
+    QWidget* box = control(screen, name);
+    clickWhereDrawn(box->window(), box);
+    type(screen, name, value);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the tests of screens in the host's frame share: each test its own
+// program folder, message boxes answered OK and recorded, dialogs recorded
+// and driven, and the host's window on a 1024 x 768 display; screens are
+// opened from it and driven where their controls are drawn.
+#include "host/HostWindow.h"
+
+#include "platform/testing/DialogRecorder.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <functional>
+#include <memory>
+
+class HostScreens {
+protected:
+    // Before each test: the folder, the recorders and the host, shown.
+    void startHost();
+    // After it: the host closed, with its screens and what the shared
+    // module keeps; then the recorders and the folder.
+    void closeHost(const std::function<void()>& resetScreens = {});
+
+    QString sql(const QString& statement) { return m_folder->sql(statement); }
+    QWidget* open(const QString& module);
+    // A click where the control is drawn in its window.
+    void press(QWidget* screen, const QString& name);
+    void typeIn(QWidget* screen, const QString& name, const QString& value);
+
+    std::unique_ptr<plat::testing::TestFolder> m_folder;
+    std::unique_ptr<plat::testing::MsgBoxRecorder> m_boxes;
+    std::unique_ptr<plat::testing::DialogRecorder> m_dialogs;
+    std::unique_ptr<plat::testing::ModalDriver> m_modals;
+    std::unique_ptr<host::HostWindow> m_host;
+};
