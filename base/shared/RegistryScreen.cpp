@@ -49,7 +49,12 @@ RegistryScreen::RegistryScreen(const QString& name, const QString& title, QWidge
     setWindowFlags(Qt::FramelessWindowHint);
 }
 
-RegistryScreen::~RegistryScreen() = default;
+RegistryScreen::~RegistryScreen()
+{
+    // The list's rows go with the children, after what keepListedRows keeps.
+    if (plat::ListView* list = listView())
+        list->model()->disconnect(this);
+}
 
 void RegistryScreen::buildFrame(QList<ControlSpec> layout)
 {

@@ -1,9 +1,12 @@
 // Every write from a loaded card acts on what is stored, on the cash,
-// association, declarations and deadline screens, as a user meets them:
+// association, declarations and deadline screens, as a user meets them
+// in the host's frame:
 // a screen's own second save is never taken for another workstation's
 // change, the record just saved stays in view, and a delete or a print
 // from a card (or list row) that another workstation changed meanwhile, a
 // second program on the same database, writes and prints nothing.
+#include "host/HostWindow.h"
+
 #include "functions/association/AssociationModule.h"
 #include "functions/cash/CashModule.h"
 #include "functions/cash/ReceiptScreen.h"
@@ -18,6 +21,7 @@
 #include "framework/RowSnapshot.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
+#include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/ReportPreview.h"
@@ -39,18 +43,23 @@ using assoc_testing::clickTab;
 
 namespace {
 
-using Opener = QWidget* (*)();
-
 template <class Module>
 QWidget* openWith()
 {
     return assoc_testing::openScreen<QWidget, Module>();
 }
 
-// An editing screen of the sweep: how it opens, what it holds, where its
+template <class Module>
+QObject* make()
+{
+    return new Module;
+}
+
+// An editing screen of the sweep: its module, what it holds, where its
 // list shows a record's key and which box an edit types into.
 struct Screen {
-    Opener open;
+    const char* module; // opened from the host's menu by this name
+    QObject* (*make)();
     bool tabs;         // list on "Elenco", card on "Scheda"
     const char* seed;  // two records, the second one edited
     int keyColumn;     // the list column showing the key
@@ -64,36 +73,36 @@ const Screen& screenNamed(const QString& name)
 {
     static const QHash<QString, Screen> screens{
         {QStringLiteral("cash"),
-         {openWith<BRT2Funzioni::Cassa>, true,
+         {"BRT2Funzioni.Cassa", make<BRT2Funzioni::Cassa>, true,
           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
           "('2026-01-01','primo','Uscita',1), ('2026-01-02','secondo','Uscita',2)",
           1, "secondo", "TxtDescrizione", "select group_concat(Descrizione, '|') from (select Descrizione from "
                                           "OperazioniCassa order by ID)",
           true}},
         {QStringLiteral("assets"),
-         {openWith<BRT2Funzioni::Beni>, true,
+         {"BRT2Funzioni.Beni", make<BRT2Funzioni::Beni>, true,
           "insert into beni (Codice, Descrizione) values ('BE00001','primo'), ('BE00002','secondo')", 0, "BE00002",
           "TxtDescrizione", "select group_concat(Descrizione, '|') from (select Descrizione from beni order by ID)",
           true}},
         {QStringLiteral("events"),
-         {openWith<BRT2Funzioni::CEventi>, true,
+         {"BRT2Funzioni.CEventi", make<BRT2Funzioni::CEventi>, true,
           "insert into CalendarioEventi (luogo, [data inizio], [data fine], descrizione) values "
           "('Roma','2026-01-01','2026-01-01','primo'), ('Milano','2026-01-02','2026-01-02','secondo')",
           1, "Milano", "TxtDescrizione",
           "select group_concat(Descrizione, '|') from (select Descrizione from CalendarioEventi order by ID)", true}},
         {QStringLiteral("declarations"),
-         {openWith<BRT2Funzioni::Dichiarazione>, true,
+         {"BRT2Funzioni.Dichiarazione", make<BRT2Funzioni::Dichiarazione>, true,
           "insert into DConformita (Commissionato, Sottoscritto) values ('Alfa','primo'), ('Beta','secondo')", 1,
           "Beta", "TxtSottoscritto",
           "select group_concat(Sottoscritto, '|') from (select Sottoscritto from DConformita order by ID)", true}},
         {QStringLiteral("offices"),
-         {openWith<BRT2Funzioni::Cariche>, false,
+         {"BRT2Funzioni.Cariche", make<BRT2Funzioni::Cariche>, false,
           "insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values ('S1','Anna','Verdi','primo',1), "
           "('S2','Bruno','Bianchi','secondo',2)",
           0, "S2", "TxtCarica", "select group_concat(Carica, '|') from (select Carica from Soci order by ID)",
           false}},
         {QStringLiteral("deadlines"),
-         {openWith<BRT2Strumenti::Scadenzario>, false,
+         {"BRT2Strumenti.Scadenzario", make<BRT2Strumenti::Scadenzario>, false,
           "insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
           "('primo', date('now','localtime'), 'Fattura', 1, 'Ric'), "
           "('secondo', date('now','localtime'), 'Fattura', 2, 'Ric')",
@@ -111,6 +120,7 @@ class TstLoaded : public QObject {
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
     std::unique_ptr<ModalDriver> m_modals;
+    std::unique_ptr<host::HostWindow> m_host;
     QWidget* m_screen = nullptr;
 
     QString sql(const QString& statement) { return m_folder->sql(statement); }
@@ -118,9 +128,12 @@ class TstLoaded : public QObject {
     {
         return control<plat::ListView>(m_screen, name);
     }
+    // The screen as the user opens it: from the host's menu, in its frame.
     void open(const Screen& s)
     {
-        m_screen = s.open();
+        plat::registerClass(QLatin1String(s.module), s.make);
+        m_screen = m_host->openModule(QLatin1String(s.module));
+        settle();
         QVERIFY(m_screen);
         if (s.tabs)
             clickTab(m_screen, 1);
@@ -157,6 +170,10 @@ private slots:
         m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
         m_modals = std::make_unique<ModalDriver>();
         BRT2Base::resetSharedModule();
+        m_host = std::make_unique<host::HostWindow>();
+        m_host->resize(1024, 768);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     }
     void cleanup()
     {
@@ -167,6 +184,8 @@ private slots:
             settle();
         }
         m_screen = nullptr;
+        m_host.reset();
+        settle();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<plat::ReportPreview*>(w))
                 delete p;
