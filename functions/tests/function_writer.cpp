@@ -5,6 +5,9 @@
 //   function_writer event-amount <place>   its amount (not listed)
 //   function_writer asset <code>           the asset's description
 //   function_writer asset-place <code>     whom it is given to (not listed)
+//   function_writer asset-renumber <code>  the asset gets the code BE00009
+//                                          and a new asset "nuovo di B"
+//                                          takes <code>
 //   function_writer movement <description> the cash movement's amount
 //   function_writer declaration <client>   the declaration's signatory and
 //                                          client
@@ -46,6 +49,7 @@ const Change kChanges[] = {
     {"event-amount", openScreen<BRT2Funzioni::CEventi>, true, 1, "TxtImporto", "12,50"},
     {"asset", openScreen<BRT2Funzioni::Beni>, true, 0, "TxtDescrizione", "Descrizione di B"},
     {"asset-place", openScreen<BRT2Funzioni::Beni>, true, 0, "TxtLocazione", "Sede di B"},
+    {"asset-renumber", openScreen<BRT2Funzioni::Beni>, true, 0, "TxtCodice", "BE00009"},
     {"movement", openScreen<BRT2Funzioni::Cassa>, true, 1, "TxtImporto", "99,50"},
     {"declaration", openScreen<BRT2Funzioni::Dichiarazione>, true, 1, "TxtSottoscritto", "Sottoscritto di B",
      "TxtCommissionato", "Commissionato da B"},
@@ -77,6 +81,12 @@ bool make(const QByteArray& mode, const QString& key)
         if (c.box2)
             type(screen, QLatin1String(c.box2), QString::fromUtf8(c.typed2));
         click(screen, QStringLiteral("BtnSalva"));
+        if (name == "asset-renumber") {
+            click(screen, QStringLiteral("BtnNuovo"));
+            type(screen, QStringLiteral("TxtCodice"), key);
+            type(screen, QStringLiteral("TxtDescrizione"), QStringLiteral("nuovo di B"));
+            click(screen, QStringLiteral("BtnSalva"));
+        }
         return true;
     }
     return false;

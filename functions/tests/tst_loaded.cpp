@@ -462,6 +462,46 @@ private slots:
         QCOMPARE(sql(QLatin1String(s.typed)).count(QLatin1Char('|')), 2);
     }
 
+    // Another workstation gives the asset another code and saves a new
+    // asset under the old one. "Elimina" from the card, or from the list
+    // row, that still shows the old code: nothing is deleted, the new
+    // asset least of all; the screen shows the renumbered asset, which a
+    // second "Elimina" deletes.
+    void renumberedElsewhere_data()
+    {
+        QTest::addColumn<bool>("fromCard");
+        QTest::newRow("card") << true;
+        QTest::newRow("list row") << false;
+    }
+    void renumberedElsewhere()
+    {
+        QFETCH(bool, fromCard);
+        const Screen& s = screenNamed(QStringLiteral("assets"));
+        sql(QLatin1String(s.seed));
+        open(s);
+        pick(0, QStringLiteral("BE00002"));
+        if (fromCard)
+            clickTab(m_screen, 2);
+        otherWorkstation(QStringLiteral("asset-renumber"), QStringLiteral("BE00002"));
+        const QString stored = QStringLiteral("select group_concat(Codice || ':' || Descrizione, '|') from "
+                                              "(select * from beni order by ID)");
+        QCOMPARE(sql(stored), QStringLiteral("BE00001:primo|BE00009:secondo|BE00002:nuovo di B"));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+                                                  QString::fromUtf8(Datovia::kRecordChanged)}));
+        QCOMPARE(sql(stored), QStringLiteral("BE00001:primo|BE00009:secondo|BE00002:nuovo di B"));
+        if (fromCard) {
+            QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00009"));
+            QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("secondo"));
+        } else {
+            QCOMPARE(selectedText(0), QStringLiteral("BE00009"));
+        }
+        m_boxes->clear();
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(sql(stored), QStringLiteral("BE00001:primo|BE00002:nuovo di B"));
+    }
+
     // Printing a declaration's card outside an edit prints it as stored:
     // one another workstation changed is not printed, and the card then
     // shows the stored one.
