@@ -149,12 +149,14 @@ void road(int lines, int runs, const QString& folder)
         }
         pages = form->pageCount();
         QFile::remove(pdf);
-        {
-            PaintWatch watch(form);
-            exports.push_back(timed([&] { form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger(); }, form));
-            exportPaints += watch.paints;
-            barPaints += watch.barPaints;
-        }
+        exports.push_back(timed(
+            [&] {
+                PaintWatch watch(form);
+                form->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+                exportPaints += watch.paints;
+                barPaints += watch.barPaints;
+            },
+            form));
         if (QFileInfo(pdf).size() <= 0) {
             std::fprintf(stderr, "no PDF written\n");
             std::exit(1);

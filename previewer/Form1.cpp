@@ -118,6 +118,9 @@ void Form1::build()
     progressRow->setContentsMargins(8, 0, 0, 0);
     m_progressText = new QLabel;
     m_progressText->setObjectName(QStringLiteral("Label5"));
+    // As wide as "100 %" from the start: a new percentage repaints the
+    // label, not the whole toolbar laid out again.
+    m_progressText->setMinimumWidth(m_progressText->fontMetrics().horizontalAdvance(QStringLiteral("100 %")));
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setTextVisible(false);
