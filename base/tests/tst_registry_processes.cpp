@@ -63,6 +63,16 @@ class TstRegistryProcesses : public QObject {
         settle();
         return screen;
     }
+    // Price list LI00001 over AR00001 (markup 10) and AR00002 (20).
+    void seedPriceList()
+    {
+        f->sql(QStringLiteral("insert into articoli (Codice, Descrizione, [Costo base], Iva) values "
+                              "('AR00001', 'Vite', 10, 22), ('AR00002', 'Dado', 20, 22)"));
+        f->sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('LI00001', 'Listino')"));
+        f->sql(QStringLiteral("insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto, imponibile, "
+                              "prezzofinale) values ('LI00001', 'AR00001', 10, 0, 11, 13.42), "
+                              "('LI00001', 'AR00002', 20, 0, 24, 29.28)"));
+    }
     // The refusal, with the edit open and the typed text in its box.
     void refused(QWidget* screen, const QString& box, const QString& typed)
     {
@@ -109,12 +119,7 @@ private slots:
     // A changes one article's markup, B another's: B's stays.
     void priceList()
     {
-        f->sql(QStringLiteral("insert into articoli (Codice, Descrizione, [Costo base], Iva) values "
-                              "('AR00001', 'Vite', 10, 22), ('AR00002', 'Dado', 20, 22)"));
-        f->sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('LI00001', 'Listino')"));
-        f->sql(QStringLiteral("insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto, imponibile, "
-                              "prezzofinale) values ('LI00001', 'AR00001', 10, 0, 11, 13.42), "
-                              "('LI00001', 'AR00002', 20, 0, 24, 29.28)"));
+        seedPriceList();
         PriceListScreen* a = FListini();
         a->show();
         settle();
@@ -182,6 +187,8 @@ private slots:
         QTest::newRow("article renumbered, its code taken") << "articles" << "renumber" << "AR00001" << changed
                                                             << "articoli";
         QTest::newRow("job closed") << "jobs" << "job" << "LA00001" << changed << "Lavori";
+        QTest::newRow("price list, a markup changed") << "price lists" << "pricelist" << "LI00001" << changed
+                                                      << "Listini";
     }
     void deleteFromStaleListRow()
     {
@@ -196,12 +203,17 @@ private slots:
             a = f->open(customersConfig());
         } else if (screen == QLatin1String("articles")) {
             a = openArticles();
+        } else if (screen == QLatin1String("price lists")) {
+            seedPriceList();
+            a = FListini();
+            a->show();
+            settle();
         } else {
             a = openJob();
         }
         showList(a);
         pick(a, QStringLiteral("ListView1"), code);
-        otherWorkstation({other, code});
+        otherWorkstation({other, other == QLatin1String("pricelist") ? QStringLiteral("AR00002") : code});
         const QString count = QStringLiteral("select count(*) from %1").arg(table);
         const QString before = f->sql(count);
         click(a, QStringLiteral("BtnElimina"));
