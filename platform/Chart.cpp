@@ -222,11 +222,18 @@ void TChart::refresh()
     for (const QString& old : m_axisX->categoriesLabels())
         m_axisX->remove(old);
     const QFontMetrics metrics(m_bottomFont);
-    int widest = 0;
-    for (const Point& p : m_points)
-        widest = std::max(widest, metrics.horizontalAdvance(p.label));
     const int room = std::max(1, width() - 60);
-    const bool sideBySide = n * (widest + 8) <= room;
+    // Labels are measured only when so few that they might fit: measuring
+    // 100,000 of them took longer than the rest of the chart.
+    const auto sideBySideFit = [&] {
+        if (n * 8 > room)
+            return false;
+        int widest = 0;
+        for (const Point& p : m_points)
+            widest = std::max(widest, metrics.horizontalAdvance(p.label));
+        return n * (widest + 8) <= room;
+    };
+    const bool sideBySide = sideBySideFit();
     m_axisX->setLabelsAngle(sideBySide ? 0 : -45);
     const qsizetype fit = sideBySide ? n : std::max<qsizetype>(1, room / (metrics.height() * 3 / 2));
     const qsizetype step = n <= fit ? 1 : (n + fit - 1) / fit;

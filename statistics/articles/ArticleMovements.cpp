@@ -55,10 +55,19 @@ QString ArticleMovements::report(const QList<QStringList>& rows) const
                    padded(QStringLiteral("Descrizione"), 55) +
                    padded(buy ? QStringLiteral("Quantità acquistata") : QStringLiteral("Quantità venduta"), 22) +
                    (buy ? QStringLiteral("Costo netto") : QStringLiteral("Totale €")) + kCrLf + kCrLf;
-    for (const QStringList& a : rows)
-        text += reportRow({a.value(0), a.value(1), plat::numberText(cellNumber(a.value(2))),
-                           plat::formatNumber(cellNumber(a.value(3)), QStringLiteral("#,0.00"))},
-                          {10, 55, 22});
+    text.reserve(text.size() + rows.size() * (10 + 55 + 22 + 16));
+    // Most articles have no movement in a short period: their figures are
+    // written once.
+    const QString mask = QStringLiteral("#,0.00"), noQuantity = plat::numberText(0),
+                  noAmount = plat::formatNumber(0, mask);
+    for (const QStringList& a : rows) {
+        const QString& quantity = a.value(2);
+        const QString& amount = a.value(3);
+        appendReportRow(text,
+                        {a.value(0), a.value(1), quantity.isEmpty() ? noQuantity : plat::numberText(cellNumber(quantity)),
+                         amount.isEmpty() ? noAmount : plat::formatNumber(cellNumber(amount), mask)},
+                        {10, 55, 22});
+    }
     return text;
 }
 

@@ -34,10 +34,19 @@ QString FClienti::report(const QList<QStringList>& rows) const
     QString text = QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
                    padded(QStringLiteral("Nome"), 40) + padded(QStringLiteral("Numero acquisti"), 20) +
                    QStringLiteral("Totale") + kCrLf + kCrLf;
-    for (const QStringList& c : rows)
-        text += reportRow({c.value(0), shortName(c.value(1)), QString::number(qint64(cellNumber(c.value(2)))),
-                           plat::formatNumber(cellNumber(c.value(3)), QStringLiteral("#,0.00"))},
-                          {10, 40, 20});
+    text.reserve(text.size() + rows.size() * (10 + 40 + 20 + 16));
+    // Most customers have no document in a period: their figures are
+    // written once.
+    const QString mask = QStringLiteral("#,0.00"), none = plat::formatNumber(0, mask);
+    for (const QStringList& c : rows) {
+        const QString& count = c.value(2);
+        const QString& amount = c.value(3);
+        appendReportRow(text,
+                        {c.value(0), shortName(c.value(1)),
+                         count.isEmpty() ? QStringLiteral("0") : QString::number(qint64(cellNumber(count))),
+                         amount.isEmpty() ? none : plat::formatNumber(cellNumber(amount), mask)},
+                        {10, 40, 20});
+    }
     return text;
 }
 

@@ -17,8 +17,66 @@ QString padded(const QString& text, int width)
     return text + blanks(width - int(text.size()));
 }
 
+namespace {
+
+// Every value but the last keeps a blank before the next column and no
+// value holds a line break: the row is its values padded, on one line.
+template <class Cells, class Widths>
+bool fitsOneLine(const Cells& cells, const Widths& widths)
+{
+    auto width = widths.begin();
+    qsizetype i = 0;
+    for (const QString& cell : cells) {
+        const bool last = ++i == qsizetype(cells.size());
+        if (cell.contains(QLatin1Char('\n')))
+            return false;
+        if (!last && (width == widths.end() || *width < 2 || cell.size() > *width - 1))
+            return false;
+        if (width != widths.end())
+            ++width;
+    }
+    return true;
+}
+
+// The row of fitsOneLine() written at the end of text, with no blanks at
+// its end.
+template <class Cells, class Widths>
+void appendOneLine(QString& text, const Cells& cells, const Widths& widths)
+{
+    const qsizetype start = text.size();
+    auto width = widths.begin();
+    qsizetype i = 0;
+    for (const QString& cell : cells) {
+        text += cell;
+        if (++i < qsizetype(cells.size()))
+            text.resize(text.size() + (*width++ - cell.size()), QLatin1Char(' '));
+    }
+    qsizetype end = text.size();
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    text += kCrLf;
+}
+
+} // namespace
+
+void appendReportRow(QString& text, std::initializer_list<QString> cells, std::initializer_list<int> widths)
+{
+    // Most rows fit, and a report may have a row for each of 100,000
+    // customers.
+    if (fitsOneLine(cells, widths))
+        appendOneLine(text, cells, widths);
+    else
+        text += reportRow(QStringList(cells), QList<int>(widths));
+}
+
 QString reportRow(const QStringList& cells, const QList<int>& widths)
 {
+    if (fitsOneLine(cells, widths)) {
+        QString text;
+        appendOneLine(text, cells, widths);
+        return text;
+    }
     QList<std::pair<int, QString>> placed;
     int column = 1;
     for (int i = 0; i < cells.size(); ++i) {

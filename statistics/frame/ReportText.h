@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace BRT2Statistiche {
 
@@ -18,6 +19,8 @@ QString padded(const QString& text, int width);
 // so no value runs into the next. The last cell runs on to the line's end.
 // The row's lines, each ended by CR LF.
 QString reportRow(const QStringList& cells, const QList<int>& widths);
+// The same row written at the end of text.
+void appendReportRow(QString& text, std::initializer_list<QString> cells, std::initializer_list<int> widths);
 
 // Blanks only: count when positive, else none.
 QString blanks(int count);

@@ -1,4 +1,5 @@
 #include "statistics/frame/StatisticsScreen.h"
+#include "statistics/frame/ReportText.h"
 #include "platform/PrintJob.h"
 #include "platform/SafeFile.h"
 
@@ -14,6 +15,10 @@
 #include "platform/TextPrint.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QFileInfo>
 #include <QStringEncoder>
 
@@ -24,6 +29,7 @@ using plat::ignoreErrors;
 
 namespace {
 
+constexpr int kPageLines = 500;
 constexpr int kDesignWidth = 796;
 constexpr int kDesignHeight = 530;
 
@@ -90,6 +96,13 @@ StatisticsScreen::StatisticsScreen(FrameSpec spec, QWidget* parent) : QWidget(pa
     // Report lines are wider than the box on a small screen: they scroll.
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setText(QStringLiteral("Text1"));
+    // However the box was scrolled (bar, wheel, keys, caret), once its end
+    // is in view.
+    connect(m_text, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0 && m_text->verticalScrollBar()->value() == m_text->verticalScrollBar()->maximum())
+            showMore();
+    });
+    m_text->installEventFilter(this);
 
     if (m_spec.chart) {
         m_chart = new TChart(m_surface);
@@ -137,19 +150,84 @@ void StatisticsScreen::loadFrame()
     m_look.startScaling(this);
 }
 
-QString StatisticsScreen::reportText() const
+namespace {
+
+// The text as the box holds it: lines ended by a line feed.
+QString boxLines(QString text)
 {
-    return m_text->text();
+    text.replace(kCrLf, QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// Where the line after the next lines of text from at begins (the text's
+// end when shorter).
+qsizetype afterLines(const QString& text, qsizetype at, int lines)
+{
+    for (int i = 0; i < lines; ++i) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            return text.size();
+        at = end + 1;
+    }
+    return at;
+}
+
+} // namespace
+
+QString StatisticsScreen::reportText() const
+{
+    QString rest = boxLines(m_report.mid(m_shown));
+    return m_text->text() + rest.replace(QLatin1Char('\n'), kCrLf);
+}
+
+// Only what the box shows is converted; the rest stays as the run wrote
+// it until its page is shown.
 void StatisticsScreen::setReportText(const QString& text)
 {
-    m_text->setText(text);
+    m_report = text;
+    m_shown = afterLines(text, 0, kPageLines);
+    m_text->setText(boxLines(text.left(m_shown)));
+    if (m_shown == text.size())
+        m_report.clear();
 }
 
 void StatisticsScreen::appendReport(const QString& text)
 {
-    m_text->setText(m_text->text() + text);
+    setReportText(reportText() + text);
+}
+
+// The page goes after the box's last character and is not something the
+// user can undo: the box shows the report, and the report goes on.
+void StatisticsScreen::showMore(bool whole)
+{
+    if (m_shown >= m_report.size())
+        return;
+    const qsizetype end = whole ? m_report.size() : afterLines(m_report, m_shown, kPageLines);
+    QTextDocument* doc = m_text->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor at(doc);
+    at.movePosition(QTextCursor::End);
+    at.insertText(boxLines(m_report.mid(m_shown, end - m_shown)));
+    doc->setUndoRedoEnabled(undo);
+    m_shown = end;
+    if (m_shown == m_report.size()) {
+        m_report.clear();
+        m_shown = 0;
+    }
+}
+
+// Going to the end of the box or selecting all of it takes in the whole
+// report first, so that the keys act on all of it.
+bool StatisticsScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::KeyPress && m_shown < m_report.size()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::MoveToEndOfDocument) || key->matches(QKeySequence::SelectEndOfDocument)
+            || key->matches(QKeySequence::SelectAll))
+            showMore(true);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Datovia::DataAccess& StatisticsScreen::db()

@@ -48,7 +48,8 @@ public:
 
     virtual void Form_Load() = 0;
 
-    // The report as saved and printed: the box's text, CR LF line ends.
+    // The report as saved and printed: the box's text, CR LF line ends,
+    // and the pages of a long report the box has not taken in yet.
     QString reportText() const;
     void setReportText(const QString& text);
     void appendReport(const QString& text);
@@ -83,8 +84,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setChartFonts();
+    // The next page of a long report into the box (all of them when
+    // whole), after what the box holds, the user's edits included.
+    void showMore(bool whole = false);
 
     FrameSpec m_spec;
     TextBox* m_text = nullptr;
@@ -93,6 +99,11 @@ private:
     std::unique_ptr<Datovia::DataAccess> m_db;
     BRT2Base::Appearance m_look;
     QString m_lastFile;
+    // A long report: the box takes 500 lines at a time,
+    // the next ones when the user scrolls to its end, as a list pages its
+    // rows, so that a report of 100,000 customers shows at once.
+    QString m_report;
+    qsizetype m_shown = 0; // where the lines the box has not taken begin
 };
 
 // Design pixels to the layout's twips.

@@ -5,10 +5,16 @@
 #include "StatisticsTest.h"
 
 #include "platform/Chart.h"
+#include "platform/Controls.h"
 #include "platform/CommonControls.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "statistics/customers/CustomerSales.h"
 #include "statistics/frame/ReportText.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QScrollBar>
 
 using namespace BRT2Statistiche;
 using namespace plat::testing;
@@ -81,6 +87,49 @@ private slots:
         QCOMPARE(lines.size(), 4 + 9000 + 1);
         QCOMPARE(lines[4 + 8999], line("CL09000", "Cliente 9000", "40000", "40.000,00"));
         QCOMPARE(s->chart()->Count(), 9000);
+    }
+
+    // A long report shows its first lines at once and the next ones as the
+    // user scrolls down the box; what is saved is the whole report with the
+    // user's edits, and Ctrl+End reaches its last line.
+    void longReportPages()
+    {
+        m_folder->sql("delete from clienti");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into clienti (Codice, [Ragione sociale]) select printf('CL%05d', i), 'Cliente ' || i from n");
+        StatisticsScreen* s = run(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const QString whole = s->reportText();
+        QCOMPARE(whole.count(QStringLiteral("\r\n")), 4 + 3000);
+        auto* box = control<TextBox>(s, QStringLiteral("Text1"));
+        QCOMPARE(box->document()->blockCount(), 500 + 1);
+
+        // Typed at the top of the box, then paged down past the first page.
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("Nota "));
+        for (int i = 0; i < 60 && box->document()->blockCount() <= 501; ++i)
+            QTest::keyClick(box, Qt::Key_PageDown);
+        QVERIFY(box->document()->blockCount() > 501);
+        QVERIFY(box->document()->blockCount() < 3000);
+        QCOMPARE(s->reportText(), QStringLiteral("Nota ") + whole);
+
+        DialogRecorder dialogs;
+        const QString path = m_folder->path() + QStringLiteral("/clienti.txt");
+        dialogs.answerText(path);
+        press(s, QStringLiteral("Command2"));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(saved.readAll()), QStringLiteral("Nota ") + whole);
+
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(box->textCursor().block().text(), QString());
+        QCOMPARE(box->textCursor().block().previous().text(), line("CL03000", "Cliente 3000", "0", "0,00"));
+        QCOMPARE(box->text(), QStringLiteral("Nota ") + whole);
+
+        // The next run shows its own first page.
+        press(s, QStringLiteral("Command1"));
+        QCOMPARE(box->document()->blockCount(), 500 + 1);
+        QCOMPARE(s->reportText(), whole);
     }
 };
 

@@ -504,6 +504,13 @@ private slots:
             << "A1        Vite a testa   1.234,50\r\n          esagonale\r\n";
         QTest::newRow("the last value runs on") << QStringList{"A1", "Vite", "1.234.567.890,50"}
                                                 << "A1        Vite           1.234.567.890,50\r\n";
+        QTest::newRow("a value one short of its column") << QStringList{"012345678", "Vite", "5"}
+                                                         << "012345678 Vite           5\r\n";
+        QTest::newRow("empty values keep their columns") << QStringList{"", "", "5"}
+                                                         << "                         5\r\n";
+        QTest::newRow("no blanks at the line's end") << QStringList{"A1", "Vite   ", ""} << "A1        Vite\r\n";
+        QTest::newRow("a line break in a value is a blank")
+            << QStringList{"A1", "Vite\r\ntesta", "5"} << "A1        Vite testa     5\r\n";
     }
     void reportRows()
     {
