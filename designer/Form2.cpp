@@ -124,7 +124,14 @@ void Form2::geometryChange(int i, const QString& item)
     const double design = pixels * 100.0 / m_owner->ZoomPercent;
     const double limit = report::kMaxBoxPixels;
     if (!computed || design > limit || design < (size ? 0 : -limit)) {
-        plat::MsgBox(QStringLiteral("Il valore è fuori dai limiti del foglio."), plat::vbExclamation, kProgramTitle);
+        // The bounds in whole centimetres, as the user types them.
+        const double bound = std::floor(limit * m_owner->ZoomPercent / 100.0 * pageCm / drawing);
+        plat::MsgBox(QStringLiteral("Il valore \"%1\" di \"%2\" del campo \"%3\" è fuori dai limiti del foglio.\n"
+                                    "Scrivere un numero di centimetri tra %4 e %5.")
+                         .arg(s.Value, item, s.ParentGroup)
+                         .arg(size ? 0.0 : -bound)
+                         .arg(bound),
+                     plat::vbExclamation, kProgramTitle);
         const QRect g = b->geometry();
         const int current = item == kX ? g.x() : item == kY ? g.y() : item == kW ? g.width() : g.height();
         m_grid->EditStringItemValue({item, s.ParentGroup, centimetres(current, drawing, pageCm)});

@@ -369,7 +369,8 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addAction(QStringLiteral("Anteprima di stampa..."), this, [this] { plat::ignoreErrors([&] { PrintPreview(); }); });
     menu.addAction(QStringLiteral("Salva come PDF..."), this, [this] {
-        QString path = plat::GetSaveFileName(QStringLiteral("Salva come PDF"), QStringLiteral("Documenti PDF|*.pdf"));
+        QString path =
+            plat::GetSaveFileName(QStringLiteral("Salva il grafico come PDF"), QStringLiteral("Documenti PDF|*.pdf"));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())

@@ -211,6 +211,7 @@ std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
         printer.setPrinterName(initial.printerName);
     printer.setCopyCount(initial.copies);
     QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(QStringLiteral("Stampa"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return PrinterChoice{printer.printerName(), printer.copyCount(), printer.outputFileName()};
@@ -241,7 +242,7 @@ std::optional<FontChoice> fontDialogReal(const FontChoice& initial, const QStrin
     };
     paintSwatch();
     QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
-        const QColor c = QColorDialog::getColor(color, &dialog);
+        const QColor c = QColorDialog::getColor(color, &dialog, dialog.windowTitle() + QStringLiteral(": colore"));
         if (c.isValid()) {
             color = c;
             paintSwatch();

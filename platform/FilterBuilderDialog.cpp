@@ -1,5 +1,6 @@
 #include "platform/FilterBuilder.h"
 
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 
 #include <QComboBox>
@@ -239,7 +240,7 @@ void FilterBuilderDialog::accept()
 {
     const auto tail = FilterBuilder::buildTail(m_fields, conditions(), order(), m_keyField);
     if (!tail.ok()) {
-        MsgBox(tail.error, vbCritical, QStringLiteral("Brontesa 2"));
+        MsgBox(tail.error, vbCritical, messageTitle());
         if (tail.badCondition < m_rows.size())
             m_rows[tail.badCondition]->valueEditor()->setFocus();
         return;

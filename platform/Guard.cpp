@@ -1,5 +1,6 @@
 #include "platform/Guard.h"
 
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -19,6 +20,9 @@ int loopLevel()
 {
     return QThread::currentThread() ? QThread::currentThread()->loopLevel() : 0;
 }
+
+const QString kUnexpectedAction = QStringLiteral(
+    "l'operazione non è stata completata.\nRiprovare; se l'errore si ripete, chiudere e riaprire il programma.");
 
 QString& titleSlot()
 {
@@ -72,12 +76,13 @@ QString errorText(const std::exception& e)
     }
     if (dynamic_cast<const std::bad_alloc*>(&e))
         return QStringLiteral("Memoria insufficiente per completare l'operazione: chiudere qualche finestra e riprovare.");
-    return QStringLiteral("Errore imprevisto: %1").arg(QString::fromLocal8Bit(e.what()));
+    return QStringLiteral("Errore imprevisto (%1): ").arg(QString::fromLocal8Bit(e.what())) + kUnexpectedAction;
 }
 
+// Under the title of the screen the user works in.
 void showError(const std::exception& e)
 {
-    MsgBox(errorText(e), vbCritical, titleSlot());
+    MsgBox(errorText(e), vbCritical, messageTitle());
 }
 
 bool reported(const std::function<void()>& step)
@@ -89,7 +94,7 @@ bool reported(const std::function<void()>& step)
     } catch (const std::exception& e) {
         showError(e);
     } catch (...) {
-        MsgBox(QStringLiteral("Errore imprevisto."), vbCritical, titleSlot());
+        MsgBox(QStringLiteral("Errore imprevisto: ") + kUnexpectedAction, vbCritical, messageTitle());
     }
     return false;
 }

@@ -32,8 +32,8 @@ int showReal(const MsgBoxCall& call)
 int MsgBox(const QString& prompt, int style, const QString& title)
 {
     // A box is never untitled: without a title of its own it carries the
-    // program's, as the runtime did.
-    const MsgBoxCall call{prompt, style, title.isEmpty() ? QApplication::applicationName() : title};
+    // screen's the user works in (the program's outside any screen).
+    const MsgBoxCall call{prompt, style, title.isEmpty() ? messageTitle() : title};
     if (handler())
         return handler()(call);
     return showReal(call);

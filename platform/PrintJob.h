@@ -14,7 +14,8 @@ namespace plat {
 
 class PrinterBackend;
 
-inline const QString kNoPrinter = QStringLiteral("Nessuna stampante installata.");
+inline const QString kNoPrinter = QStringLiteral("Nessuna stampante installata.\nInstallare una stampante nelle "
+                                                 "impostazioni del sistema, poi ripetere la stampa.");
 
 // Runs job (which prints on plat::printer() and ends its document) and
 // returns what it returned. name is the preview's title and the PDF

@@ -183,7 +183,10 @@ bool ReportPreview::printReport()
 
 bool savePdfAs(const PrintDocument& document, const QString& name)
 {
-    QString path = GetSaveFileName(QStringLiteral("Salva come PDF"), QStringLiteral("Documenti PDF|*.pdf"), {},
+    // The dialog says which print it saves.
+    const QString title = name.isEmpty() ? QStringLiteral("Salva la stampa come PDF")
+                                         : QStringLiteral("Salva \"%1\" come PDF").arg(name);
+    QString path = GetSaveFileName(title, QStringLiteral("Documenti PDF|*.pdf"), {},
                                    (name.isEmpty() ? QStringLiteral("Stampa") : name) + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return false;

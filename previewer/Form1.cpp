@@ -241,7 +241,7 @@ bool Form1::ZoomStep()
         const int height = roundEven(width * ref::pageHeight() / ref::pageWidth());
         m_sheet->resize(width, height);
     } catch (const plat::RuntimeError&) {
-        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical, kProgramTitle);
+        plat::MsgBox(plat::kNoPrinter, plat::vbCritical, kProgramTitle);
         return false;
     }
     RefreshSheet();
@@ -441,7 +441,10 @@ void Form1::PrintCommand()
     plat::printer().setBackend(own);
     RefreshSheet();
     if (!delivered)
-        plat::MsgBox(QStringLiteral("Impossibile completare la stampa."), plat::vbCritical, kProgramTitle);
+        plat::MsgBox(QStringLiteral("Impossibile completare la stampa: la stampante non ha accettato il documento.\n"
+                                    "Controllare che la stampante scelta sia accesa, collegata e con la carta, poi "
+                                    "premere di nuovo \"Stampa...\"."),
+                     plat::vbCritical, kProgramTitle);
 }
 
 void Form1::ExportCommand()

@@ -140,7 +140,9 @@ void Quadrel::fontCommit()
         preset.font.setStrikeOut(f.StrikeThru);
         preset.color = fromWinColor(f.Color);
     });
-    const auto choice = plat::ShowFontDialog(preset);
+    // The dialog names the item it sets, under its group.
+    const QString title = item.ParentGroup.isEmpty() ? item.Name : item.ParentGroup + QStringLiteral(": ") + item.Name;
+    const auto choice = plat::ShowFontDialog(preset, QStringLiteral("Carattere - ") + title);
     if (!choice)
         return;
 

@@ -2,6 +2,7 @@
 #include "base/documents/FattLinee.h"
 #include "base/documents/FFatture.h"
 #include "base/documents/VatTable.h"
+#include "base/shared/BaseLibrary.h"
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
@@ -26,8 +27,6 @@ using plat::ignoreErrors;
 namespace {
 
 enum LineColumn { Code, Description, Unit, Quantity, Price, Discount, Amount, Rate };
-
-const QString kLibraryTitle = QStringLiteral("BRT2Base");
 
 // Read as "Salva" reads it: what it would refuse ("1e5") counts for nothing.
 std::optional<double> number(const QString& text)
@@ -176,8 +175,11 @@ void FFatture::TxtQT_Change()
     const auto level = number(onHand);
     const auto wanted = number(text(QStringLiteral("TxtQT")));
     if (level && wanted && *level < *wanted)
-        plat::MsgBox(QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: ") + onHand,
-                     plat::vbOKOnly, kLibraryTitle);
+        plat::MsgBox(QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: ") + onHand +
+                         QStringLiteral("\nLa riga dell'articolo \"%1\" tiene la quantità inserita: correggere il "
+                                        "campo \"Quantità:\" se in magazzino non ce n'è abbastanza.")
+                             .arg(code),
+                     plat::vbExclamation | plat::vbOKOnly, kMsgTitle);
 }
 
 void FFatture::TxtSC_Change()

@@ -82,7 +82,10 @@ void FCartaIntestata::Command1_Click()
         ready = ignoreErrors([&] { report->loadTmp(); });
     }
     if (!ready) {
-        plat::MsgBox(QStringLiteral("Impossibile leggere i dati della carta intestata."),
+        plat::MsgBox(QStringLiteral("Impossibile leggere i dati della carta intestata \"%1\" dal database "
+                                    "temporaneo del programma.\nAttendere qualche istante e premere di nuovo "
+                                    "\"OK\"; se non riesce ancora, chiudere e riaprire il programma.")
+                         .arg(selectedName()),
                      plat::vbCritical | plat::vbOKOnly, kMsgTitle);
         return;
     }

@@ -297,7 +297,7 @@ void FMagazzinoS::FCommand6_Click()
         QStringLiteral("Netto da pagare: ") + t("TxtNetto"),
     };
     if (!plat::printTextLines(lines, {QStringLiteral("Arial"), 10}))
-        plat::MsgBox(QStringLiteral("Nessuna stampante installata."), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        plat::MsgBox(plat::kNoPrinter, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
 }
 
 } // namespace BRT2Base

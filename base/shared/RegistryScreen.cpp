@@ -588,7 +588,7 @@ void RegistryScreen::unload()
 void RegistryScreen::closeEvent(QCloseEvent* event)
 {
     if (editing()) {
-        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly,
+        plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly,
                      m_msgTitle);
         event->ignore();
         return;

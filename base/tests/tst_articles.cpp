@@ -889,7 +889,8 @@ private slots:
         click(s(), button);
         click(s(), "BtnChiudi");
         QCOMPARE(f->boxes.count(), 1);
-        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QCOMPARE(f->boxes.last().style, 16);
         QVERIFY(s()->isVisible());
         QVERIFY(s()->isLoaded());

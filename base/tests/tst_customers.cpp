@@ -516,7 +516,8 @@ private slots:
         click(s(), "BtnModifica");
         type(s(), "Cognome", "Cambiato");
         click(s(), "BtnChiudi");
-        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QVERIFY(personScreen(customersConfig(), false));
         QVERIFY(s()->isVisible());
         QCOMPARE(text(s(), "Cognome"), QString("Cambiato"));

@@ -467,8 +467,11 @@ private slots:
         // The stock is checked as the quantity is typed: "1" passes, "12" warns.
         typeStaying(control(m_screen, QStringLiteral("TxtQT")), QStringLiteral("12"));
         QCOMPARE(m_boxes->count(), 1);
-        QCOMPARE(lastPrompt(), QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: 5"));
-        QCOMPARE(m_boxes->last().icon(), 0);
+        QCOMPARE(lastPrompt(), QStringLiteral("La quantità selezionata è superiore alla giacenza. Giacenza: 5\n"
+                                              "La riga dell'articolo \"AR1\" tiene la quantità inserita: correggere "
+                                              "il campo \"Quantità:\" se in magazzino non ce n'è abbastanza."));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
         QCOMPARE(lines()->itemText(1, 6), QStringLiteral("1.080,00"));
 
         PickerStandIn::values = {{"Codice", "PR1"}, {"Descrizione", "Riparazione"}, {"Imponibile", "35,5"}, {"Iva", "22"}};

@@ -398,7 +398,8 @@ private slots:
         s = intakeScreen(false);
         click(s, "BtnNuovo");
         click(s, "BtnChiudi");
-        QCOMPARE(f->boxes.prompts(), QStringList{"I dati non sono stati salvati."});
+        QCOMPARE(f->boxes.prompts(), QStringList{"I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."});
         QVERIFY(intakeScreen(false));
         click(s, "BtnAnnulla");
         QCOMPARE(text(s, "Codice"), QString("AP00001"));

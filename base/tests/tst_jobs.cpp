@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
+#include "platform/PrintJob.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/testing/PreviewRecorder.h"
@@ -720,7 +721,8 @@ private slots:
         click(s, "BtnModifica");
         type(s, "TxtDescrizione", "non salvata");
         click(s, "BtnChiudi");
-        QCOMPARE(f->boxes.prompts(), QStringList{"I dati non sono stati salvati."});
+        QCOMPARE(f->boxes.prompts(), QStringList{"I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."});
         QCOMPARE(f->boxes.last().style, int(plat::vbCritical | plat::vbOKOnly));
         QVERIFY(jobScreen(false));
         QCOMPARE(text(s, "TxtDescrizione"), QString("non salvata"));
@@ -807,7 +809,7 @@ private slots:
         printer.setNoPrinter(false);
         printer.setRefuseJobs(true);
         click(s, "FCommand6");
-        QCOMPARE(f->boxes.prompts(), QStringList{"Nessuna stampante installata."});
+        QCOMPARE(f->boxes.prompts(), QStringList{plat::kNoPrinter});
         QCOMPARE(f->boxes.last().style, int(plat::vbCritical | plat::vbOKOnly));
         QCOMPARE(printer.count(), 2);
     }

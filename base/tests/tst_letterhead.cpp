@@ -299,7 +299,10 @@ private slots:
         print(QStringLiteral("Logo a sinistra"));
         QCOMPARE(modals->count(), 1);
         QCOMPARE(boxes->count(), 1);
-        QCOMPARE(boxes->last().prompt, QString("Impossibile leggere i dati della carta intestata."));
+        QCOMPARE(boxes->last().prompt, QString("Impossibile leggere i dati della carta intestata \"Logo a sinistra\" "
+                                               "dal database temporaneo del programma.\nAttendere qualche istante e "
+                                               "premere di nuovo \"OK\"; se non riesce ancora, chiudere e riaprire il "
+                                               "programma."));
         QCOMPARE(boxes->last().title, QString("Brontesa 2"));
         QCOMPARE(boxes->last().style, plat::vbCritical | plat::vbOKOnly);
     }

@@ -511,7 +511,8 @@ private slots:
         click(s(), "BtnChiudi");
         settle();
         QVERIFY(personScreen(k.config(), false) != nullptr);
-        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(f->boxes.last().prompt, QString("I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         click(s(), "BtnAnnulla");
         QCOMPARE(text(s(), "PaginaWeb"), QString("www.esempio.it"));
         click(s(), "BtnChiudi");

@@ -656,7 +656,8 @@ void TstPriceLists::closeRefusedWhileEditing()
     open();
     click(m_screen, "BtnNuovo");
     click(m_screen, "BtnChiudi");
-    QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+    QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati.\n"
+                                                    "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
     QVERIFY(FListini(false));
     click(m_screen, "BtnAnnulla");
     click(m_screen, "BtnChiudi");

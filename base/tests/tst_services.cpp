@@ -645,7 +645,8 @@ void TstServices::closeRefusedWhileEditing()
     click(m_screen, "BtnNuovo");
     click(m_screen, "BtnChiudi");
     QVERIFY(m_screen->isVisible());
-    QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+    QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati.\n"
+                                                    "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
     QCOMPARE(m_boxes->last().style, plat::vbCritical | plat::vbOKOnly);
     click(m_screen, "BtnAnnulla");
     click(m_screen, "BtnChiudi");

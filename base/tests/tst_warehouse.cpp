@@ -358,7 +358,8 @@ private slots:
         // Closing is refused while editing, allowed after "Annulla".
         click(m_screen, "BtnChiudi");
         settle();
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati.\n"
+                                                        "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QVERIFY(FMagazzinoC(false));
         click(m_screen, "BtnAnnulla");
         click(m_screen, "BtnChiudi");

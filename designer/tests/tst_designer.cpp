@@ -559,7 +559,18 @@ void TestDesigner::sizeEntered()
     const TemplateField& rec = form->tpl().Fields[2];
     QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), box);
     if (refused) {
-        QCOMPARE(fx.boxes.prompts(), QStringList{QStringLiteral("Il valore è fuori dai limiti del foglio.")});
+        // The message names the value, the item and the field, and the
+        // bounds to keep to.
+        QCOMPARE(fx.boxes.count(), 1);
+        const QString prompt = fx.boxes.last().prompt;
+        QVERIFY2(prompt.startsWith(QStringLiteral("Il valore \"%1\" di \"%2\" del campo \"Numero\" è fuori dai limiti "
+                                                  "del foglio.\nScrivere un numero di centimetri tra ")
+                                       .arg(entry, item)),
+                 qPrintable(prompt));
+        if (item == QLatin1String("Larghezza (cm)"))
+            QVERIFY2(prompt.endsWith(QStringLiteral("tra 0 e 130.")), qPrintable(prompt));
+        else if (item == QLatin1String("X (cm)"))
+            QVERIFY2(prompt.endsWith(QStringLiteral("tra -130 e 130.")), qPrintable(prompt));
         QCOMPARE(fx.boxes.last().title, QStringLiteral("Formaro"));
         // The grid shows the value kept.
         QCOMPARE(gridValue(form, "Numero", item), before);

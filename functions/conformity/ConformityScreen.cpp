@@ -558,7 +558,7 @@ void ConformityScreen::resizeEvent(QResizeEvent* event)
 void ConformityScreen::closeEvent(QCloseEvent* event)
 {
     if (editing()) {
-        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly, kTitle);
+        plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly, kTitle);
         event->ignore();
         return;
     }

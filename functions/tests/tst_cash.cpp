@@ -470,7 +470,8 @@ private slots:
         open();
         click(m_screen, QStringLiteral("BtnNuovo"));
         click(m_screen, QStringLiteral("BtnChiudi"));
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati.\n"
+                                                        "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QVERIFY(m_screen->isVisible());
         QVERIFY(m_screen->editing());
     }

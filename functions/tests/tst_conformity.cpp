@@ -490,7 +490,8 @@ private slots:
         open();
         click(s(), "BtnNuovo");
         QVERIFY(!s()->close());
-        QCOMPARE(m_boxes->last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().prompt, QString("I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QCOMPARE(m_boxes->last().title, QString("Quillon 2"));
         QVERIFY(s()->isVisible());
     }

@@ -351,7 +351,8 @@ private slots:
         click(m_screen, QStringLiteral("BtnNuovo"));
         m_screen->close();
         settle();
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("I dati non sono stati salvati.\n"
+                                                        "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
         QVERIFY(m_screen->isVisible());
     }

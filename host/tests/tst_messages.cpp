@@ -99,6 +99,11 @@ class TstMessages : public QObject, HostScreens {
             typeIn(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Alimentatore"));
             typeIn(s, QStringLiteral("Data"), QStringLiteral("31/02/2026"));
             press(s, QStringLiteral("BtnSalva"));
+        } else if (road == QLatin1String("close while editing")) {
+            QWidget* s = open(QStringLiteral("BRT2Base.Prestazioni"));
+            press(s, QStringLiteral("BtnNuovo"));
+            typeIn(s, QStringLiteral("Descrizione"), QStringLiteral("Collaudo"));
+            press(s, QStringLiteral("BtnChiudi"));
         }
     }
 
@@ -149,6 +154,9 @@ private slots:
         QTest::newRow("job date")
             << "job date" << QStringList{"La data inserita non è valida.", "\"Data\""}
             << QStringList{"14/12/2026"} << int(plat::vbCritical);
+        QTest::newRow("close while editing")
+            << "close while editing" << QStringList{"I dati non sono stati salvati."}
+            << QStringList{"\"Salva\"", "\"Annulla\"", "chiudere di nuovo"} << int(plat::vbCritical);
     }
     void messagesSayWhatAndWhatToDo()
     {

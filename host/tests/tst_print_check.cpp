@@ -175,6 +175,19 @@ QStringList wrappedBack(const QString& page, const QStringList& values)
     return out;
 }
 
+// What the check finds wrong on a printed page: values that lost a word,
+// and in fixed columns values that went on under another column.
+QStringList faults(const QString& page, const QStringList& values, bool columns)
+{
+    QStringList out;
+    for (const QString& lost : missing(page, values))
+        out << QStringLiteral("not on the page: ") + lost;
+    if (columns)
+        for (const QString& wrapped : wrappedBack(page, values))
+            out << QStringLiteral("wrapped under another column: ") + wrapped;
+    return out;
+}
+
 plat::PrintDocument textPrintout(const QString& text, const QString& face = QStringLiteral("Lucida Console"))
 {
     auto memory = std::make_shared<plat::MemoryPrinterBackend>();
@@ -390,7 +403,7 @@ class TstPrintCheck : public QObject {
     // A sales document of the type with the longest values its card holds,
     // printed by the previewer through the type's delivered template to PDF.
     // The values to find are those of the template's visible fields.
-    Printed salesDocument(const QString& type, const QString& chosenTemplate = {})
+    Printed salesDocument(const QString& type, const QString& chosenTemplate = {}, const QString& reportFolder = {})
     {
         Datovia::DbRecordset company;
         for (const char* c : {"ragione sociale", "titolare", "indirizzo", "cap", "comune", "ncivico", "Telefono",
@@ -450,7 +463,8 @@ class TstPrintCheck : public QObject {
         if (!BRT2Base::writeReportRows(type, header, details))
             return {};
 
-        const QString folder = deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + type;
+        const QString folder =
+            reportFolder.isEmpty() ? deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + type : reportFolder;
         // The window deletes itself when it closes.
         QPointer<stampiro::Form1> preview(
             stampiro::startPreviewer({QStringLiteral("-0"), QLatin1Char('-') + folder + QLatin1Char('/'), QLatin1Char('-') + type}));
@@ -625,6 +639,63 @@ class TstPrintCheck : public QObject {
         return p;
     }
 
+    // Out-of-stock rows of 200 characters in Courier 6 pt on an upright
+    // sheet, each broken where the printable width ends and going on at the
+    // left margin, as a printer breaks a line too long for it.
+    Printed wrappedRows()
+    {
+        auto memory = std::make_shared<plat::MemoryPrinterBackend>();
+        plat::Printer device(memory);
+        device.setOrientation(plat::vbPRORPortrait);
+        device.setFontName(QStringLiteral("Courier New"));
+        device.setFontSize(6);
+        QStringList values;
+        for (int row = 0; row < 3; ++row) {
+            const QStringList cells{m_long->text(15), m_long->text(50), QStringLiteral("1.234.567"),
+                                    QStringLiteral("7.654.321"), m_long->text(100)};
+            QString line = cells[0].leftJustified(17) + cells[1].leftJustified(52) + cells[2].rightJustified(12) +
+                           cells[3].rightJustified(12) + QStringLiteral("  ") + cells[4];
+            line = line.leftJustified(200);
+            while (!line.isEmpty()) {
+                int fit = 1;
+                while (fit < line.size() && device.textWidth(line.left(fit + 1)) <= device.scaleWidth())
+                    ++fit;
+                device.print(line.left(fit));
+                line = line.mid(fit).trimmed();
+            }
+            values << cells;
+        }
+        device.endDoc();
+        Printed p{memory->documents().value(0), values};
+        p.columns = true;
+        return p;
+    }
+
+    // An invoice through the delivered template with its "Codice" column
+    // as narrow as it once was.
+    Printed narrowCodeColumn()
+    {
+        const QString type = QStringLiteral("Fattura");
+        const QString delivered = deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + type;
+        const QString folder = m_folder->file(QStringLiteral("Report/") + type);
+        QDir().mkpath(folder);
+        for (const QString& name : QDir(delivered).entryList(QDir::Files))
+            QFile::copy(delivered + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+        const QString file = folder + QLatin1Char('/') + type + QStringLiteral(".tvr");
+        report::Template tpl = report::readTemplateFile(file, type).read;
+        for (report::TemplateField& f : tpl.Fields) {
+            if (f.List != 1)
+                continue;
+            if (f.Name == QLatin1String("Codice"))
+                f.W = 62;
+            else if (f.Name == QLatin1String("Descrizione"))
+                std::tie(f.X, f.W) = std::pair<qint16, qint16>{82, 214};
+        }
+        if (!report::writeTemplateFile(file, tpl).isEmpty())
+            return {};
+        return salesDocument(type, {}, folder);
+    }
+
     static Printed columnsOf(Printed p)
     {
         p.columns = true;
@@ -729,16 +800,33 @@ private slots:
         QVERIFY2(printed.document.pageCount() > 0 || QFile::exists(printed.pdf), "nothing was printed");
         QVERIFY(!printed.values.isEmpty());
         const QString page = pdfText(printed, printout);
-        const QStringList lost = missing(page, printed.values);
-        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("not on the page: ") + lost.join(QStringLiteral(" | ")) +
-                                           QStringLiteral("\n") + page.left(4000)));
-        if (printed.columns) {
-            const QStringList wrapped = wrappedBack(page, printed.values);
-            QVERIFY2(wrapped.isEmpty(), qPrintable(QStringLiteral("wrapped under another column: ") +
-                                                   wrapped.join(QStringLiteral(" | ")) + QStringLiteral("\n") +
-                                                   page.left(4000)));
-        }
+        const QStringList found = faults(page, printed.values, printed.columns);
+        QVERIFY2(found.isEmpty(),
+                 qPrintable(found.join(QStringLiteral(" | ")) + QStringLiteral("\n") + page.left(4000)));
         QCOMPARE(m_boxes->count(), 0);
+    }
+
+    // The check itself fails on the printouts as they once came out: rows
+    // of fixed columns too wide for an upright sheet, broken at its edge
+    // back to the left margin, and a template whose "Codice" column is too
+    // narrow for a code of 15 characters.
+    void checkFailsOnWrappedOrCutRows_data()
+    {
+        QTest::addColumn<QString>("printout");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("text rows wrapped on an upright sheet") << "wrapped rows" << "wrapped under another column";
+        QTest::newRow("code cut in a narrow column") << "narrow code column" << "AR0000000000014";
+    }
+    void checkFailsOnWrappedOrCutRows()
+    {
+        QFETCH(QString, printout);
+        QFETCH(QString, fault);
+        const Printed printed = printout == QLatin1String("wrapped rows") ? wrappedRows() : narrowCodeColumn();
+        QVERIFY2(printed.document.pageCount() > 0 || QFile::exists(printed.pdf), "nothing was printed");
+        const QString page = pdfText(printed, printout);
+        const QStringList found = faults(page, printed.values, printed.columns);
+        QVERIFY2(!found.isEmpty(), qPrintable(QStringLiteral("the check passed:\n") + page.left(4000)));
+        QVERIFY2(found.join(QLatin1Char('\n')).contains(fault), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 

@@ -92,7 +92,9 @@ private slots:
         QVERIFY(guard([] {}));
         QCOMPARE(boxes.count(), 2);
         QVERIFY(boxes.calls()[0].prompt.startsWith(QStringLiteral("Memoria insufficiente")));
-        QCOMPARE(boxes.calls()[1].prompt, QStringLiteral("Errore imprevisto."));
+        QCOMPARE(boxes.calls()[1].prompt, QStringLiteral("Errore imprevisto: l'operazione non è stata completata.\n"
+                                                         "Riprovare; se l'errore si ripete, chiudere e riaprire il "
+                                                         "programma."));
     }
 };
 

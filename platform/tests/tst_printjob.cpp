@@ -183,6 +183,7 @@ private slots:
             dialogs.answerText(pdf);
             QVERIFY(plat::savePdfAs(twoPages(), QStringLiteral("Elenco")));
             QVERIFY(QFileInfo(pdf).size() > 0);
+            QCOMPARE(dialogs.last().title, QStringLiteral("Salva \"Elenco\" come PDF"));
             break;
         case BandedReportShownAndSaved: {
             plat::DataReport report;

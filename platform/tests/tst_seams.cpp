@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
@@ -90,20 +91,29 @@ private slots:
         QCOMPARE(answers, results);
     }
 
-    // A box called without a title carries the program's.
-    void untitledBoxTakesTheProgramTitle()
+    // A box called without a title carries the title of the screen the
+    // user works in, and the program's outside any screen.
+    void untitledBoxTakesTheScreenTitle()
     {
-        const QString old = QApplication::applicationName();
-        QApplication::setApplicationName(QStringLiteral("Brontesa 2"));
         QList<plat::MsgBoxCall> calls;
         auto previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& c) { calls << c; return int(plat::vbOK); });
         plat::MsgBox(QStringLiteral("Impossibile stampare."), plat::vbCritical);
+        {
+            QWidget screen;
+            plat::setMessageTitle(&screen, QStringLiteral("Quillon 2"));
+            auto* box = new QLineEdit(&screen);
+            screen.show();
+            QApplication::setActiveWindow(&screen);
+            box->setFocus();
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            plat::MsgBox(QStringLiteral("Impossibile stampare."), plat::vbCritical);
+        }
         plat::MsgBox(QStringLiteral("Testo"), plat::vbOKOnly, QStringLiteral("Marvessa"));
         plat::setMsgBoxHandler(std::move(previous));
-        QApplication::setApplicationName(old);
-        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.size(), 3);
         QCOMPARE(calls[0].title, QStringLiteral("Brontesa 2"));
-        QCOMPARE(calls[1].title, QStringLiteral("Marvessa"));
+        QCOMPARE(calls[1].title, QStringLiteral("Quillon 2"));
+        QCOMPARE(calls[2].title, QStringLiteral("Marvessa"));
     }
 
     void modalDriverDrivesTheWindow()

@@ -9,6 +9,7 @@
 #include "platform/ListView.h"
 #include "platform/LongWork.h"
 #include "platform/PictureBox.h"
+#include "platform/PrintJob.h"
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
@@ -382,7 +383,7 @@ void WindowTest::noPrinterStillPreviewsAndExports()
 
     // Only printing on paper needs the printer: said at once, no dialog.
     f->findChild<QAction*>(QStringLiteral("Stampa"))->trigger();
-    QCOMPARE(doc.fx.boxes.prompts(), QStringList{QStringLiteral("Nessuna stampante installata.")});
+    QCOMPARE(doc.fx.boxes.prompts(), QStringList{plat::kNoPrinter});
     QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Stampiro"));
     QCOMPARE(dialogs.count(), 2);
 }
@@ -498,7 +499,10 @@ void WindowTest::printsEveryPageOncePerCopy()
     }
     // A job the printer refused is reported, not passed over.
     QCOMPARE(doc.fx.boxes.prompts(),
-             refused ? QStringList{QStringLiteral("Impossibile completare la stampa.")} : QStringList{});
+             refused ? QStringList{QStringLiteral("Impossibile completare la stampa: la stampante non ha accettato il "
+                                                  "documento.\nControllare che la stampante scelta sia accesa, "
+                                                  "collegata e con la carta, poi premere di nuovo \"Stampa...\".")}
+                     : QStringList{});
 }
 
 void WindowTest::exportsPdfPageByPage_data()

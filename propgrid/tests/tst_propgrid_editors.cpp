@@ -340,6 +340,7 @@ void PropgridEditors::fontDialogCommits()
     Grid::settle();
 
     QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().title, QStringLiteral("Carattere - Campo: Font"));
     const plat::FontChoice preset = rec.last().font;
     QCOMPARE(preset.font.family(), stored.Name);
     QCOMPARE(preset.font.pointSize(), int(stored.Size));

@@ -4,6 +4,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
+#include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
 #include "platform/Numbers.h"
@@ -608,7 +609,7 @@ void FScadenzario::seleziona(int tab)
 void FScadenzario::closeEvent(QCloseEvent* event)
 {
     if (editing()) {
-        plat::MsgBox(QStringLiteral("I dati non sono stati salvati."), plat::vbCritical | plat::vbOKOnly, kTitle);
+        plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly, kTitle);
         event->ignore();
         return;
     }

@@ -618,7 +618,8 @@ private slots:
         click(s, "BtnNuovo");
         click(s, "BtnChiudi");
         QCOMPARE(m_boxes->count(), 1);
-        QCOMPARE(m_boxes->last().prompt, QString("I dati non sono stati salvati."));
+        QCOMPARE(m_boxes->last().prompt, QString("I dati non sono stati salvati.\n"
+                                                 "Premere \"Salva\" per conservarli oppure \"Annulla\" per scartarli, poi chiudere di nuovo."));
         QCOMPARE(m_boxes->last().style, int(plat::vbCritical | plat::vbOKOnly));
         QVERIFY(screen(false));
         click(s, "BtnAnnulla");
