@@ -350,6 +350,19 @@ QList<ScreenFault> listFaults(plat::ListView* tree)
                                   QStringLiteral("%1 mixes \"%2\"").arg(which, examples.join(QStringLiteral("\", \"")))};
         }
     }
+    // No other control of its container drawn over its rows (paging
+    // buttons over its last rows).
+    const QRect rowsArea = rectInWindow(tree->viewport());
+    for (QWidget* other : tree->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == tree || !other->isVisible())
+            continue;
+        const QRect over = rowsArea.intersected(rectInWindow(other));
+        if (over.width() <= kSlack || over.height() <= kSlack)
+            continue;
+        if (const QWidget* hit = tree->window()->childAt(over.center()); hit && isInside(hit, other))
+            faults << ScreenFault{name, rule::Covered,
+                                  QStringLiteral("%1 lies over %2 px of its rows' height").arg(describe(other)).arg(over.height())};
+    }
     // Its scroll bar drawn inside what its container shows.
     const QScrollBar* bar = tree->verticalScrollBar();
     if (bar->isVisible()) {

@@ -15,13 +15,22 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace BRT2Base {
 
 using plat::ignoreErrors;
+
+namespace {
+// Pixels between the list's foot and the paging buttons' top, as designed.
+constexpr int kPagingGap = 3;
+} // namespace
 
 QList<ControlSpec> registryFrame(const QString& title, const QList<ColumnButton>& buttons, int columnHeight)
 {
@@ -604,12 +613,18 @@ void RegistryScreen::Cont2_Resize()
         QWidget* page = ctl(QStringLiteral("Cont2"));
         QWidget* list = ctl(QStringLiteral("ListView1"));
         // The list hides its border beyond the container's top left edges
-        // and ends on its right edge, its scroll bar whole.
-        list->resize(page->width() - list->x(), page->height() - 20 - list->y());
-        for (const char* b : {"Command1", "Command2"}) {
-            QWidget* button = ctl(QLatin1String(b));
-            button->move(button->x(), page->height() - button->height());
+        // and ends on its right edge, its scroll bar whole. Below it the
+        // paging buttons, and any caption the screen shows beside them, on
+        // the container's bottom edge: 20 pixels as designed, more where
+        // they have grown with the screen, so none lies over its rows.
+        int below = 20;
+        for (QWidget* foot : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (foot == list || !(qobject_cast<QAbstractButton*>(foot) || qobject_cast<QLabel*>(foot)))
+                continue;
+            foot->move(foot->x(), page->height() - foot->height());
+            below = std::max(below, foot->height() + kPagingGap);
         }
+        list->resize(page->width() - list->x(), page->height() - below - list->y());
     });
 }
 
