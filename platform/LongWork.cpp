@@ -55,6 +55,13 @@ bool within(QObject* object, const QWidget* ancestor)
     return w && ancestor && (w == ancestor || ancestor->isAncestorOf(w));
 }
 
+// The bar across the window's whole width at its foot.
+void placeAtFoot(QWidget* panel, const QWidget* window)
+{
+    const int height = panel->sizeHint().height();
+    panel->setGeometry(0, std::max(0, window->height() - height), window->width(), height);
+}
+
 // While work runs the user reaches only its "Annulla" in the work's
 // window: other input there would start a second action on the data the
 // work is reading. Another window (a dialog the work opens) is left alone.
@@ -67,6 +74,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The bar stays at the foot of a window made larger or smaller.
+        if (event->type() == QEvent::Resize && panel && watched == m_window.data())
+            placeAtFoot(panel, m_window);
         if (event->type() == QEvent::Close && m_window &&
             (watched == m_window.data() || watched == m_window->window())) {
             m_work->stop();
@@ -189,8 +199,7 @@ void LongWork::show()
     row->addWidget(label);
     row->addWidget(m_bar, 1);
     row->addWidget(cancel);
-    const int height = frame->sizeHint().height();
-    frame->setGeometry(0, std::max(0, m_window->height() - height), m_window->width(), height);
+    placeAtFoot(frame, m_window);
     m_panel = frame;
     if (m_filter)
         static_cast<InputGate*>(m_filter)->panel = frame;

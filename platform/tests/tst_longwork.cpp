@@ -86,6 +86,27 @@ private slots:
         QVERIFY(w.form.findChildren<QProgressBar*>().isEmpty());
     }
 
+    // A window made larger or smaller while the work runs keeps the bar at
+    // its foot, across its whole width.
+    void barFollowsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("larger") << QSize(900, 700);
+        QTest::newRow("smaller") << QSize(300, 200);
+    }
+    void barFollowsTheWindow()
+    {
+        QFETCH(QSize, size);
+        Window w;
+        QRect place;
+        runSteps(&w.form, 10, [&](LongWork& work) {
+            w.form.resize(size);
+            QTimer::singleShot(0, [&] { place = work.panel()->geometry(); });
+        });
+        QCOMPARE(place.bottom(), size.height() - 1);
+        QCOMPARE(place.width(), size.width());
+    }
+
     void stops_data()
     {
         QTest::addColumn<QString>("how");
