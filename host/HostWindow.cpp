@@ -184,7 +184,15 @@ QWidget* HostWindow::openModule(const QString& name)
     });
     if (!ok) {
         delete module;
-        plat::MsgBox(plat::lastErrorText(), plat::vbCritical, kTitle);
+        // Name what failed to open, by its menu entry where it has one.
+        QString what = progId;
+        for (QAction* a : findChildren<QAction*>())
+            if (a->objectName() == name && !a->text().isEmpty())
+                what = a->text();
+        plat::MsgBox(QStringLiteral("Impossibile aprire \"%1\": %2\nRiprovare dal menu; se si ripete, "
+                                    "reinstallare il programma.")
+                         .arg(what, plat::lastErrorText()),
+                     plat::vbCritical, kTitle);
         return nullptr;
     }
     QWidget* screen = plat::widgetFor(handle);

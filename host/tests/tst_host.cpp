@@ -246,6 +246,11 @@ private slots:
         QVERIFY(!w.openModule(QStringLiteral("BRT2Base.NonEsiste")));
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        // The message names what failed to open and what to do.
+        QVERIFY2(boxes.last().prompt.startsWith(QStringLiteral("Impossibile aprire \"BRT2Base.NonEsiste\": ")),
+                 qPrintable(boxes.last().prompt));
+        QVERIFY2(boxes.last().prompt.endsWith(QStringLiteral("Riprovare dal menu; se si ripete, reinstallare il programma.")),
+                 qPrintable(boxes.last().prompt));
     }
 
     void registersInstalledModulesOnceAndBuildsMenus()
