@@ -78,7 +78,8 @@ void measure(const char* what, StatisticsScreen* s, const char* button, const QS
         screenRuns.push_back(bench::timed(
             [&] {
                 press(s, button);
-                if (s->chart())
+                // A chart left hidden is laid out once it is shown.
+                if (s->chart() && s->chart()->isVisible())
                     s->chart()->axisLabels();
             },
             s));

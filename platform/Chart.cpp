@@ -169,7 +169,8 @@ QChart* TChart::chart()
     return m_chart;
 }
 
-// A run adds its points one by one; the view is rebuilt once, after it.
+// A run adds its points one by one; the view is rebuilt once, after it,
+// and a hidden chart only once it is shown (or asked about).
 void TChart::invalidate()
 {
     m_dirty = true;
@@ -178,7 +179,8 @@ void TChart::invalidate()
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_scheduled = false;
-        refresh();
+        if (m_dirty && isVisible())
+            refresh();
     });
 }
 

@@ -7,6 +7,9 @@
 #include "platform/testing/FixedClock.h"
 #include "statistics/association/EventAttendance.h"
 
+#include <QChartView>
+#include <QLineSeries>
+
 using namespace BRT2Statistiche;
 using namespace plat::testing;
 using stattest::press;
@@ -155,9 +158,12 @@ private slots:
         QCOMPARE(s->chart()->points()[3].colour, QColor(252, 0, 0));
 
         // The chart over the report box, shown and hidden; details hide it.
+        // Shown, it draws the run's points, laid out while it was hidden.
         press(s, QStringLiteral("FCommand2"));
         QVERIFY(!s->chart()->isHidden());
         QCOMPARE(s->chart()->geometry(), control(s, QStringLiteral("Text1"))->geometry());
+        const QChart* drawn = s->chart()->findChild<QChartView*>()->chart();
+        QCOMPARE(qobject_cast<QLineSeries*>(drawn->series().constLast())->count(), 4);
         press(s, QStringLiteral("FCommand2"));
         QVERIFY(s->chart()->isHidden());
         press(s, QStringLiteral("FCommand2"));
