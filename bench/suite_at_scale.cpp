@@ -1,5 +1,6 @@
 // The suite's lists and totals on a busy laboratory's database: for each
-// screen the time to open and show its first page (the first open after
+// register, opened in the suite's main window as the user opens it from the
+// menu, the time to open and show its first page (the first open after
 // start-up, on a new connection, and the opens after it), to turn a page
 // and to come back from the card, and each total, beside the bare SQLite
 // statements for the same rows in the same run (a LIMIT 500 page, the
@@ -24,6 +25,7 @@
 #include "bench/Timing.h"
 
 #include "framework/DataAccess.h"
+#include "host/HostWindow.h"
 #include "platform/CommonControls.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
@@ -213,6 +215,33 @@ QWidget* openModule(const QString& progId, const QString& tipoDoc = {})
     return screen;
 }
 
+// The suite started as a user starts it (the module libraries listed, the
+// main window shown, the database checked): the registers open in it from
+// its menu's entry, as the user meets them.
+host::HostWindow* g_host = nullptr;
+
+void startHost()
+{
+    host::HostWindow::registerInstalledModules();
+    g_host = new host::HostWindow;
+    g_host->resize(1024, 800);
+    g_host->show();
+    if (!g_host->checkDatabase())
+        std::exit(2);
+    bench::settle(g_host);
+}
+
+QWidget* openInHost(const QString& progId, const QString& tipoDoc)
+{
+    QWidget* screen = g_host->openModule(tipoDoc.isEmpty() ? progId : progId + QLatin1Char('|') + tipoDoc);
+    if (!screen) {
+        std::fprintf(stderr, "%s: not opened\n", qPrintable(progId));
+        std::exit(2);
+    }
+    g_screen = screen;
+    return screen;
+}
+
 void closeScreen(QWidget* screen)
 {
     if (!screen)
@@ -342,7 +371,7 @@ void registerScreen(const char* title, const QString& progId, const QString& tip
     bareDb.untimed(firstPage);
     QWidget* screen = nullptr;
     const Paired open = paired(
-        bareDb, [&] { screen = openModule(progId, tipoDoc); }, [&](int) { return QStringList{firstPage}; },
+        bareDb, [&] { screen = openInHost(progId, tipoDoc); }, [&](int) { return QStringList{firstPage}; },
         [&](int i) {
             if (i + 1 < kRuns)
                 closeScreen(screen);
@@ -419,6 +448,7 @@ int main(int argc, char** argv)
     // The large database of that scale, made once and kept.
     if (bench::linkLargeDatabase(scale, g_db).isEmpty())
         return scale > 1 ? 0 : 1; // a larger one is left out on a short disk
+    startHost();
     std::printf("database: %d customers, %d articles, %d documents with %d lines, %d stock movements, %d cash rows "
                 "(made in %.1f s); medians of %d runs\n\n",
                 sizes.customers, sizes.articles, sizes.documents, sizes.documents * sizes.linesPerDocument,

@@ -22,6 +22,11 @@ namespace detail {
 int g_busyTimeoutMs = 5000;
 
 namespace {
+// The memory map of long work: the first 256 MiB of the file.
+constexpr sqlite3_int64 kMappedBytes = 268435456;
+} // namespace
+
+namespace {
 
 // A statement that runs while the user waits lets its window paint, tells
 // it how many rows it has walked, and ends (interrupted, its changes
@@ -64,14 +69,26 @@ sqlite3* openFile(const QString& path, bool jet)
     }
     if (jet) {
         jet::registerFunctions(db);
-        // Large registers: reads through the memory map, and a cache of
-        // 8 MiB, enough for the index levels a list walks. A larger one
-        // keeps growing while new pages are read, each piece of memory it
-        // takes a fault of its own: that made a page of rows never read
-        // before cost twice what it does.
-        sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
+        // A cache of 8 MiB, enough for the index levels a list walks. A
+        // larger one keeps growing while new pages are read, each piece of
+        // memory it takes a fault of its own: that made a page of rows
+        // never read before cost twice what it does. The memory map is
+        // used by long work only (readForWork).
+        sqlite3_exec(db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     }
     return db;
+}
+
+void readForWork(sqlite3* db)
+{
+    if (!db)
+        return;
+    const sqlite3_int64 wanted = plat::LongWork::current() ? kMappedBytes : 0;
+    sqlite3_int64 now = -1; // -1 asks without changing it
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &now) != SQLITE_OK || now == wanted)
+        return;
+    // Through the pager, which then stops or starts fetching through the map.
+    sqlite3_exec(db, wanted ? "PRAGMA mmap_size=268435456" : "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 } // namespace detail
@@ -81,6 +98,7 @@ sqlite3* DataAccess::Private::connection() const
     if (!db)
         plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
                                                       "esista e sia accessibile, poi riaprire la finestra."));
+    readForWork(db);
     return db;
 }
 

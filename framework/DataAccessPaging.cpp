@@ -55,6 +55,7 @@ bool onlyStatement(const char* tail, const char* end)
 
 void materialise(sqlite3* db, Result& r, const QByteArray& sql, const QStringList& binds, qint64 limit)
 {
+    readForWork(db);
     r.discard();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -115,6 +116,7 @@ void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
     // from the row before it, a page before (or overlapping the start of)
     // the rows held goes back from the first of them. Either way one row
     // past the page tells whether another page follows.
+    readForWork(db);
     const Stamp now = stampOf(db);
     const bool unchanged = now == r.stamp;
     noteChanges(r, now);
@@ -172,6 +174,7 @@ qint64 countRows(sqlite3* db, Result& r)
 {
     if (r.complete())
         return r.rows;
+    readForWork(db);
     noteChanges(db, r);
     if (r.rows >= 0)
         return r.rows;

@@ -139,6 +139,13 @@ void showError(const EngineError& error);
 // Opens an existing database file (never creates one).
 sqlite3* openFile(const QString& path, bool jet);
 
+// Sets how a connection of the suite reads its file for what runs next:
+// through the memory map while long work walks it (a scan maps each
+// stretch of the file once), through the page cache otherwise (a list's
+// page, a card or a lookup picks rows all over the file, and mapping each
+// of those pages costs several times reading it).
+void readForWork(sqlite3* db);
+
 // Closes a connection, its kept statements first (a statement left
 // unfinalized would keep it, and its file, open for good).
 void closeConnection(sqlite3* db);

@@ -636,7 +636,9 @@ void RegistryScreen::paintPictures()
 void RegistryScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_look.started())
+    // A size nobody can see (the host's frame first shows a new screen as
+    // a sliver) is not laid out: the screen is, once it has its own.
+    if (!m_look.started() || size().isEmpty())
         return;
     if (!m_look.admitResize(size()) && m_skipSecondResize)
         return;

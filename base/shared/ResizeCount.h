@@ -3,7 +3,8 @@
 // passed over, as these screens always did, but only when it brings the
 // size the screen is already laid out for: the host's frame resizes a new
 // screen twice (first to a sliver, then to its full size), and skipping that
-// second one would leave every control laid out for the sliver. Every other
+// second one would leave every control laid out for the sliver (screens that
+// pass over a sliver without counting it are laid out once). Every other
 // resize is handled, however many there are.
 #include <QSize>
 

@@ -4,6 +4,7 @@
 #include "framework/JetSql.h"
 #include "framework/Periods.h"
 #include "platform/ListView.h"
+#include "platform/LongWork.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace Datovia;
@@ -628,6 +630,44 @@ private slots:
                     .contains(QStringLiteral("fatture_tipo")));
         da.Disconnect();
         da.Connect(); // nothing left to add
+    }
+
+    // Long work walks the file through the memory map; lists, cards and
+    // lookups read it through the page cache, before and after it, on the
+    // same connection and on one handed on from the idle ones. The rows
+    // read are the same either way.
+    void fileMappedForLongWorkOnly()
+    {
+        TestFolder folder;
+        numbers(folder, 3000);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        const QString list = QStringLiteral("select x from n order by x desc");
+        auto da = std::make_unique<DataAccess>();
+        da->Connect();
+        const auto mapped = [&] { return da->ReadValue(QStringLiteral("PRAGMA mmap_size")).toLongLong(); };
+        QCOMPARE(mapped(), 0);
+        QVERIFY(da->Execute(list, true));
+        QCOMPARE(da->ReadRows(1, 2), (QList<QStringList>{{QStringLiteral("3000")}, {QStringLiteral("2999")}}));
+        {
+            plat::LongWork work(&window, QStringLiteral("Calcolo..."));
+            QVERIFY(mapped() > 0);
+            QCOMPARE(da->ReadAll(QStringLiteral("select sum(x) from n")).value(0).value(0), QStringLiteral("4501500"));
+            // A page turned while the work runs, from the rows already held.
+            QCOMPARE(da->ReadRows(1001, 1).value(0).value(0), QStringLiteral("2000"));
+            da.reset(); // left idle while mapped
+            da = std::make_unique<DataAccess>();
+            da->Connect();
+            QVERIFY(mapped() > 0);
+        }
+        QVERIFY(da->Execute(list, true));
+        QCOMPARE(da->ReadRows(2001, 1).value(0).value(0), QStringLiteral("1000"));
+        QCOMPARE(mapped(), 0);
+        da.reset();
+        DataAccess next; // the idle connection again
+        next.Connect();
+        QCOMPARE(next.ReadValue(QStringLiteral("PRAGMA mmap_size")).toLongLong(), 0);
     }
 
     void missingObjects()
