@@ -15,6 +15,9 @@ class TstDocumentsProcesses : public QObject {
 
     QString sql(const QString& statement) { return m_folder->sql(statement); }
 
+    // A writer that ends on its own is checked for a clean exit as well:
+    // in the sanitizer build its own leak or undefined behaviour shows
+    // only in its exit code.
     static void start(QProcess& p, const QStringList& args)
     {
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -51,6 +54,8 @@ private slots:
         QVERIFY(b.waitForFinished(240000));
         QCOMPARE(a.readAllStandardOutput().trimmed(), QByteArray("done"));
         QCOMPARE(b.readAllStandardOutput().trimmed(), QByteArray("done"));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
         const QString invoices = QStringLiteral("from fatture where [Tipo di documento]='Fattura'");
         QCOMPARE(sql(QStringLiteral("select count(*) ") + invoices).toInt(), 2 * each);
         QCOMPARE(sql(QStringLiteral("select count(distinct NDOC) ") + invoices).toInt(), 2 * each);
@@ -111,6 +116,7 @@ private slots:
         start(b, {QStringLiteral("change")});
         QVERIFY(b.waitForFinished(120000));
         QCOMPARE(b.readAllStandardOutput(), QByteArray("saved\n\n"));
+        QCOMPARE(b.exitCode(), 0);
         const QString changed = sql(QStringLiteral(
             "select Destinatario || '|' || [Condizioni di pagamento] || '|' || (select group_concat(quantita || '/' "
             "|| importo) from dettaglifatture) from fatture"));
@@ -122,6 +128,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(a.readAllStandardOutput()),
                  QStringLiteral("editing\nIl record è stato modificato da un'altra postazione: annullare e ripetere "
                                 "la modifica.\n"));
+        QCOMPARE(a.exitCode(), 0);
         QCOMPARE(sql(QStringLiteral(
                      "select Destinatario || '|' || [Condizioni di pagamento] || '|' || (select group_concat(quantita "
                      "|| '/' || importo) from dettaglifatture) from fatture")),
@@ -148,6 +155,7 @@ private slots:
         start(next, {QStringLiteral("number"), QStringLiteral("1")});
         QVERIFY(next.waitForFinished(120000));
         QCOMPARE(next.readAllStandardOutput().trimmed(), QByteArray("done"));
+        QCOMPARE(next.exitCode(), 0);
         QCOMPARE(sql(QStringLiteral("select NDOC from fatture")), QStringLiteral("1"));
     }
 };
