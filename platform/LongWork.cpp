@@ -162,6 +162,13 @@ bool LongWork::progress(qint64 done)
     return keepOn();
 }
 
+void LongWork::setText(const QString& text)
+{
+    m_text = text;
+    if (m_label)
+        m_label->setText(text);
+}
+
 void LongWork::stop()
 {
     m_stopped = true;
@@ -190,6 +197,8 @@ void LongWork::show()
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(8, 4, 8, 4);
     auto* label = new QLabel(m_text, frame);
+    label->setObjectName(QStringLiteral("LongWorkText"));
+    m_label = label;
     m_bar = new QProgressBar(frame);
     m_bar->setObjectName(QStringLiteral("LongWorkBar"));
     m_bar->setTextVisible(false);

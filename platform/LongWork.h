@@ -20,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QProgressBar;
 
 namespace plat {
@@ -43,6 +44,8 @@ public:
     bool advance() { return progress(m_done + 1); }
     // The same without a new figure.
     bool keepOn();
+    // What the work is doing now, beside its bar.
+    void setText(const QString& text);
     bool stopped() const { return m_stopped; }
     // Stops the work as "Annulla" does.
     void stop();
@@ -65,6 +68,7 @@ private:
     QString m_text;
     QWidget* m_panel = nullptr;
     QProgressBar* m_bar = nullptr;
+    QLabel* m_label = nullptr;
     QObject* m_filter = nullptr;
     LongWork* m_outer = nullptr;
     qint64 m_total = 0;

@@ -52,15 +52,16 @@ void PeriodStatistics::Command1_Click()
     const QDate from = findChild<DTPicker*>(QStringLiteral("DTPicker1"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("DTPicker2"))->date();
     QList<QStringList> rows;
+    QString text;
     if (!readLong(
             [&] {
                 m_reach = reachFor(from, to);
                 rows = db().ReadAll(statement(from, to));
             },
-            source().table))
+            source().table, [&] { text = report(rows); }))
         return;
     chart()->Clear();
-    setReportText(report(rows));
+    setReportText(text);
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i)
         chart()->Add(cellNumber(rows[i].value(3)), rows[i].value(0), redStep(i, n));

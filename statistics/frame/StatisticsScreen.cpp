@@ -237,7 +237,8 @@ Datovia::DataAccess& StatisticsScreen::db()
     return *m_db;
 }
 
-bool StatisticsScreen::readLong(const std::function<void()>& read, const QString& table)
+bool StatisticsScreen::readLong(const std::function<void()>& read, const QString& table,
+                                const std::function<void()>& write)
 {
     plat::LongWork work(this, QStringLiteral("Calcolo della statistica..."));
     // The highest row number: about how many rows the table holds, found
@@ -247,6 +248,12 @@ bool StatisticsScreen::readLong(const std::function<void()>& read, const QString
             work.setRowsToWalk(db().ReadValue(QStringLiteral("select max(rowid) from ") + table).toLongLong());
         });
     ignoreErrors(read);
+    // A report of a line for each of a million customers takes seconds to
+    // write: the bar stays, and "Annulla" still leaves the last report.
+    if (write && !work.stopped()) {
+        work.setText(QStringLiteral("Preparazione del prospetto..."));
+        ignoreErrors(write);
+    }
     return !work.stopped();
 }
 

@@ -77,7 +77,8 @@ protected:
     // the rows the engine has walked of table when one is named, and can
     // be stopped; false when the user stopped it: the caller then leaves
     // the report and the chart as they were.
-    bool readLong(const std::function<void()>& read, const QString& table = {});
+    bool readLong(const std::function<void()>& read, const QString& table = {},
+                  const std::function<void()>& write = {});
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 

@@ -7,6 +7,8 @@
 #include "platform/Chart.h"
 #include "platform/Controls.h"
 #include "platform/CommonControls.h"
+#include "platform/LongWork.h"
+#include "platform/testing/PaintCounter.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "statistics/customers/CustomerSales.h"
@@ -14,7 +16,9 @@
 
 #include <QFile>
 #include <QTextBlock>
+#include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace BRT2Statistiche;
 using namespace plat::testing;
@@ -32,6 +36,15 @@ class TstCustomers : public QObject {
     static QString line(const QString& code, const QString& name, const QString& count, const QString& amount)
     {
         return padded(code, 10) + padded(name, 40) + padded(count, 20) + amount;
+    }
+
+    // 3,000 customers, run over March 2024.
+    StatisticsScreen* runOnThreeThousand()
+    {
+        m_folder->sql("delete from clienti");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into clienti (Codice, [Ragione sociale]) select printf('CL%05d', i), 'Cliente ' || i from n");
+        return run(QDate(2024, 3, 1), QDate(2024, 3, 31));
     }
 
 private slots:
@@ -89,15 +102,51 @@ private slots:
         QCOMPARE(s->chart()->Count(), 9000);
     }
 
+    // Writing the report of thousands of customers is part of the run: the
+    // bar stays and says so, the box goes on painting, and "Annulla" then
+    // leaves the last whole report and chart.
+    void annullaWhileTheReportIsWritten()
+    {
+        StatisticsScreen* s = runOnThreeThousand();
+        const QString whole = s->reportText();
+        const int points = int(s->chart()->points().size());
+        control<DTPicker>(s, QStringLiteral("DTPicker1"))->setDate(QDate(2024, 3, 5));
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        auto* box = control(s, QStringLiteral("Text1"));
+        PaintCounter painted(box);
+        int stage = 0, paints = -1, before = 0;
+        QTimer watch;
+        // Each round of the window's events while the run works.
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* text = s->findChild<QLabel*>(QStringLiteral("LongWorkText"));
+            if (stage == 2 || !text || text->text() != QStringLiteral("Preparazione del prospetto..."))
+                return;
+            if (stage++ == 0) {
+                before = painted.paints();
+                box->update();
+                return;
+            }
+            paints = painted.paints() - before;
+            QWidget* panel = s->findChild<QWidget*>(QStringLiteral("LongWork"));
+            QVERIFY(panel && panel->isVisible());
+            clickWhereDrawn(s, panel->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla")));
+        });
+        watch.start(0);
+        press(s, QStringLiteral("Command1"));
+        watch.stop();
+        plat::setLongWorkTiming(timing.first, timing.second);
+        QVERIFY(paints > 0);
+        QCOMPARE(s->reportText(), whole);
+        QCOMPARE(int(s->chart()->points().size()), points);
+        QVERIFY(!s->findChild<QWidget*>(QStringLiteral("LongWork")));
+    }
+
     // A long report shows its first lines at once and the next ones as the
     // user scrolls down the box; what is saved is the whole report with the
     // user's edits, and Ctrl+End reaches its last line.
     void longReportPages()
     {
-        m_folder->sql("delete from clienti");
-        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
-                      "insert into clienti (Codice, [Ragione sociale]) select printf('CL%05d', i), 'Cliente ' || i from n");
-        StatisticsScreen* s = run(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        StatisticsScreen* s = runOnThreeThousand();
         const QString whole = s->reportText();
         QCOMPARE(whole.count(QStringLiteral("\r\n")), 4 + 3000);
         auto* box = control<TextBox>(s, QStringLiteral("Text1"));
