@@ -209,18 +209,9 @@ private slots:
         open();
         choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
         period(QDate(2026, 3, 1), QDate(2026, 3, 31));
-        ModalDriver modals;
-        plat::PrintDocument doc;
-        modals.onNext([&](QWidget* w) {
-            if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
-                doc = preview->document();
-        });
-        click(m_book, QStringLiteral("BtnStampa"));
-        QCOMPARE(modals.count(), 1);
-        QCOMPARE(modals.shown().first().title, QStringLiteral("Anteprima di stampa"));
-        QStringList texts;
-        for (const plat::PrintPage& page : doc.pages)
-            texts << page.texts();
+        QStringList titles;
+        const QStringList texts = printedBook(&titles);
+        QCOMPARE(titles, QStringList{QStringLiteral("Anteprima di stampa")});
         // Amounts in the list and the print as "#,0.00"; the totals as plain numbers.
         QCOMPARE(column(list(), 5), (QStringList{"1.234,56", "10,00", "5,00", "7,00"}));
         for (const char* expected : {"Laboratorio Rossi", "Via Roma, 3", "35100 Padova", "Libro cassa", "a", "d",
@@ -238,16 +229,7 @@ private slots:
         period(QDate(2026, 3, 1), QDate(2026, 3, 31));
         QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), QStringLiteral("1244,56"));
         sql("update OperazioniCassa set Importo = 20 where Descrizione = 'b'");
-        ModalDriver modals;
-        plat::PrintDocument doc;
-        modals.onNext([&](QWidget* w) {
-            if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
-                doc = preview->document();
-        });
-        click(m_book, QStringLiteral("BtnStampa"));
-        QStringList texts;
-        for (const plat::PrintPage& page : doc.pages)
-            texts << page.texts();
+        const QStringList texts = printedBook();
         QVERIFY(texts.contains(QStringLiteral("20,00")));
         QVERIFY(texts.contains(QStringLiteral("1254,56")));
         QVERIFY(!texts.contains(QStringLiteral("1244,56")));
@@ -255,6 +237,26 @@ private slots:
     }
 
 private:
+    // "Stampa" pressed: the texts of every page of the preview, and the
+    // titles of the dialogs shown.
+    QStringList printedBook(QStringList* titles = nullptr)
+    {
+        ModalDriver modals;
+        plat::PrintDocument doc;
+        modals.onNext([&](QWidget* w) {
+            if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
+                doc = preview->document();
+        });
+        click(m_book, QStringLiteral("BtnStampa"));
+        if (titles)
+            for (const auto& shown : modals.shown())
+                *titles << shown.title;
+        QStringList texts;
+        for (const plat::PrintPage& page : doc.pages)
+            texts << page.texts();
+        return texts;
+    }
+
     QStringList accountEntries()
     {
         auto* c = control<QComboBox>(m_book, QStringLiteral("Tipo"));
