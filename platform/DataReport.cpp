@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <QLocale>
+#include <optional>
 #include <sqlite3.h>
 
 namespace plat {
@@ -149,6 +150,12 @@ void DataReport::setData(const QStringList& fields, const QList<QStringList>& ro
 
 void DataReport::loadTmp(const QString& databasePath)
 {
+    // A long read shows its progress in the active window unless it is a
+    // step of long work already under way.
+    std::optional<LongWork> own;
+    if (!LongWork::current())
+        own.emplace(QApplication::activeWindow(), QStringLiteral("Lettura dei dati della stampa..."));
+    m_loadStopped = false;
     const QString path = databasePath.isEmpty() ? programPath(QStringLiteral("tmp.db")) : databasePath;
     sqlite3* db = nullptr;
     const auto fail = [&](const QString& why) {
@@ -173,6 +180,7 @@ void DataReport::loadTmp(const QString& databasePath)
             sqlite3_finalize(st);
             sqlite3_close(db);
             setData(fields, {});
+            m_loadStopped = true;
             return;
         }
         QStringList row;
@@ -197,70 +205,130 @@ QString DataReport::value(int row, const QString& field) const
     raise(ErrInvalidCall, QStringLiteral("Campo dati non trovato: %1").arg(field));
 }
 
-QList<ReportPageLayout> DataReport::layout(double sheetHeight) const
-{
-    const auto find = [&](ReportSection::Kind kind) -> int {
-        for (size_t i = 0; i < m_sections.size(); ++i)
-            if (m_sections[i].kind == kind && m_sections[i].visible)
+// Lays out the report a page at a time: the report header on the first
+// page, the page header on each, the rows one under the other, a band
+// that does not fit going to the next page (unless it is the first band
+// of its page: too tall for any page, it is cut), the page footer at the
+// bottom margin of each page and the report footer after the last row.
+class DataReport::Pager {
+public:
+    Pager(const DataReport& report, double sheetHeight)
+        : m_report(report)
+        , m_rows(int(report.m_rows.size()))
+    {
+        m_reportHeader = find(ReportSection::ReportHeader);
+        m_pageHeader = find(ReportSection::PageHeader);
+        m_detail = find(ReportSection::Detail);
+        m_pageFooter = find(ReportSection::PageFooter);
+        m_reportFooter = find(ReportSection::ReportFooter);
+        m_footerTop = sheetHeight - report.bottomMargin - designed(m_pageFooter);
+        if (m_detail < 0 || designed(m_detail) <= 0) {
+            m_lastRow = m_rows - 1;
+            m_row = m_rows;
+        }
+        startPage(m_rows == 0 ? -1 : 0);
+    }
+
+    bool atEnd() const { return m_done && m_ready.isEmpty(); }
+    // Rows laid out so far.
+    int rowsDone() const { return m_row; }
+    int rowCount() const { return m_rows; }
+
+    // The next page's bands, in the order they are drawn.
+    QList<Band> next()
+    {
+        while (m_ready.isEmpty() && !m_done) {
+            if (m_row < m_rows) {
+                put(m_detail, m_row);
+                m_lastRow = m_row++;
+                continue;
+            }
+            if (m_reportFooter >= 0)
+                put(m_reportFooter, m_lastRow);
+            endPage();
+            m_done = true;
+        }
+        return m_ready.isEmpty() ? QList<Band>{} : m_ready.takeFirst();
+    }
+
+private:
+    int find(ReportSection::Kind kind) const
+    {
+        for (size_t i = 0; i < m_report.m_sections.size(); ++i)
+            if (m_report.m_sections[i].kind == kind && m_report.m_sections[i].visible)
                 return int(i);
         return -1;
-    };
-    const int reportHeader = find(ReportSection::ReportHeader);
-    const int pageHeader = find(ReportSection::PageHeader);
-    const int detail = find(ReportSection::Detail);
-    const int pageFooter = find(ReportSection::PageFooter);
-    const int reportFooter = find(ReportSection::ReportFooter);
-    const auto designed = [&](int i) { return i < 0 ? 0.0 : m_sections[size_t(i)].height; };
+    }
+    double designed(int section) const { return section < 0 ? 0.0 : m_report.m_sections[size_t(section)].height; }
 
-    const double bottom = sheetHeight - bottomMargin;
-    const double footerTop = bottom - designed(pageFooter);
-    QList<ReportPageLayout> pages;
-    double y = 0;
-    double bodyTop = 0;  // where a page's rows start, below its headers
-    int lastRow = -1;
-
-    const auto place = [&](int section, int row) {
+    // A band at the foot of what the page holds so far.
+    void add(int section, int row)
+    {
         if (section < 0)
             return;
-        pages.last().append({section, row, y});
-        y += heightOf(section, row);
-    };
-    const auto startPage = [&](int row) {
-        pages.append(ReportPageLayout{});
-        y = topMargin;
-        if (pages.size() == 1)
-            place(reportHeader, row);
-        place(pageHeader, row);
-        bodyTop = y;
-    };
-    const auto endPage = [&] {
-        if (pageFooter >= 0)
-            pages.last().append({pageFooter, lastRow, footerTop});
-    };
-    // A band that does not fit goes to the next page, unless it is the
-    // first band of its page (too tall for any page: it is cut).
-    const auto fit = [&](int section, int row) {
-        if (y + heightOf(section, row) > footerTop && y > bodyTop) {
+        add(m_report.band(section, row));
+    }
+    void add(Band band)
+    {
+        band.where.top = m_y;
+        m_y += band.height;
+        m_page.append(std::move(band));
+    }
+    void startPage(int row)
+    {
+        m_page.clear();
+        m_y = m_report.topMargin;
+        if (m_first)
+            add(m_reportHeader, row);
+        m_first = false;
+        add(m_pageHeader, row);
+        m_bodyTop = m_y;
+    }
+    void endPage()
+    {
+        if (m_pageFooter >= 0) {
+            Band footer = m_report.band(m_pageFooter, m_lastRow);
+            footer.where.top = m_footerTop;
+            m_page.append(std::move(footer));
+        }
+        m_ready.append(std::move(m_page));
+        m_page.clear();
+    }
+    // A band measured once, on a new page when it does not fit this one.
+    void put(int section, int row)
+    {
+        Band band = m_report.band(section, row);
+        if (m_y + band.height > m_footerTop && m_y > m_bodyTop) {
             endPage();
             startPage(row);
         }
-    };
+        add(std::move(band));
+    }
 
-    startPage(m_rows.isEmpty() ? -1 : 0);
-    if (detail >= 0 && designed(detail) > 0) {
-        for (int row = 0; row < m_rows.size(); ++row) {
-            fit(detail, row);
-            place(detail, row);
-            lastRow = row;
-        }
-    } else {
-        lastRow = int(m_rows.size()) - 1;
+    const DataReport& m_report;
+    const int m_rows;
+    int m_reportHeader = -1, m_pageHeader = -1, m_detail = -1, m_pageFooter = -1, m_reportFooter = -1;
+    double m_footerTop = 0;
+    double m_y = 0;
+    double m_bodyTop = 0;  // where a page's rows start, below its headers
+    int m_row = 0;
+    int m_lastRow = -1;
+    bool m_first = true;
+    bool m_done = false;
+    QList<Band> m_page;
+    QList<QList<Band>> m_ready;
+};
+
+QList<ReportPageLayout> DataReport::layout(double sheetHeight) const
+{
+    Pager pager(*this, sheetHeight);
+    QList<ReportPageLayout> pages;
+    while (!pager.atEnd()) {
+        ReportPageLayout page;
+        for (const Band& band : pager.next())
+            page.append(band.where);
+        pages.append(page);
     }
-    if (reportFooter >= 0) {
-        fit(reportFooter, lastRow);
-        place(reportFooter, lastRow);
-    }
-    endPage();
     return pages;
 }
 
@@ -358,23 +426,45 @@ QList<DataReport::Placed> DataReport::place(const ReportSection& section, int ro
     return placed;
 }
 
-double DataReport::heightOf(int section, int row) const
+DataReport::Band DataReport::band(int section, int row) const
 {
-    if (section < 0)
-        return 0;
     const ReportSection& s = m_sections[size_t(section)];
+    Band b;
+    b.where = {section, row, 0};
     double grown = 0;
-    place(s, row, 1, 1, &grown);
-    return s.height + grown;
+    b.controls = place(s, row, 1, 1, &grown);
+    b.height = s.height + grown;
+    return b;
 }
 
-void DataReport::drawSection(Printer& printer, const ReportSection& section, int row, double top, int page,
-                             int pages) const
+bool DataReport::printsCode(const ReportSection& section, QChar code) const
 {
+    for (const ReportControl& c : section.controls) {
+        if (!c.visible || c.kind != ReportControl::Label)
+            continue;
+        for (qsizetype i = 0; i + 1 < c.caption.size(); ++i) {
+            if (c.caption[i] != QLatin1Char('%'))
+                continue;
+            if (c.caption[i + 1] == code)
+                return true;
+            if (c.caption[i + 1] == QLatin1Char('%'))
+                ++i;
+        }
+    }
+    return false;
+}
+
+// A band's controls as measured, or placed again where they print page
+// numbers.
+void DataReport::drawBand(Printer& printer, const Band& band, bool pageCodes, int page, int pages) const
+{
+    const ReportSection& section = m_sections[size_t(band.where.section)];
+    const double top = band.where.top;
+    const QList<Placed> controls = pageCodes ? place(section, band.where.row, page, pages) : band.controls;
     // The printer draws from its printable area; the report measures from the sheet.
     const double x0 = leftMargin - printer.pageSetup().margins.left();
     const double y0 = top - printer.pageSetup().margins.top();
-    for (const Placed& p : place(section, row, page, pages)) {
+    for (const Placed& p : controls) {
         const ReportControl& c = *p.control;
         const QRectF box = p.box.translated(x0, y0);
         switch (c.kind) {
@@ -420,28 +510,126 @@ void DataReport::drawSection(Printer& printer, const ReportSection& section, int
     }
 }
 
+// Lays out and draws a report a page at a time on a printer, whose font,
+// colour and scale come back when the drawing ends. A report that prints
+// the number of pages is laid out whole first (each page a step), then
+// drawn: its first page needs the last one's number.
+class DataReport::Drawing {
+public:
+    Drawing(const DataReport& report, Printer& printer)
+        : m_report(report)
+        , m_printer(printer)
+        , m_scaleMode(printer.scaleMode())
+        , m_font(printer.font())
+        , m_color(printer.foreColor())
+    {
+        printer.setScaleMode(vbTwips);
+        m_pager.emplace(report, printer.height());
+        bool total = false;
+        for (const ReportSection& s : report.m_sections) {
+            const bool pages = s.visible && report.printsCode(s, QLatin1Char('P'));
+            m_pageCodes.append(s.visible && (pages || report.printsCode(s, QLatin1Char('p'))));
+            total = total || pages;
+        }
+        m_layOutFirst = total;
+    }
+    ~Drawing()
+    {
+        m_printer.setFont(m_font);
+        m_printer.setForeColor(m_color);
+        m_printer.setScaleMode(m_scaleMode);
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+    bool atEnd() const { return m_pager->atEnd() && (!m_layOutFirst || m_drawn >= m_laid.size()); }
+    int pagesDrawn() const { return m_drawn; }
+    // How far the work is, in thousandths.
+    qint64 thousandths() const
+    {
+        const double rows = std::max(1, m_pager->rowCount());
+        const double laid = std::min(1.0, m_pager->rowsDone() / rows);
+        if (!m_layOutFirst)
+            return qint64(1000 * laid);
+        return m_pager->atEnd() ? 500 + 500 * m_drawn / std::max<qsizetype>(1, m_laid.size()) : qint64(500 * laid);
+    }
+
+    // One step: a page laid out and drawn (or, for a report that needs
+    // its page count, laid out until the count is known).
+    void next()
+    {
+        if (!m_layOutFirst) {
+            draw(m_pager->next(), m_drawn + 1, 0);
+            return;
+        }
+        if (!m_pager->atEnd()) {
+            QList<Band> page = m_pager->next();
+            // Only the places are kept: the page is placed again when drawn.
+            for (Band& band : page)
+                band.controls.clear();
+            m_laid.append(std::move(page));
+            return;
+        }
+        const int total = int(m_laid.size());
+        QList<Band> page = std::move(m_laid[m_drawn]);
+        for (Band& band : page)
+            if (!m_pageCodes[band.where.section])
+                band.controls = m_report.place(m_report.m_sections[size_t(band.where.section)], band.where.row, 1,
+                                               1);
+        draw(page, m_drawn + 1, total);
+    }
+
+private:
+    void draw(const QList<Band>& page, int number, int total)
+    {
+        if (m_drawn > 0)
+            m_printer.newPage();
+        for (const Band& band : page)
+            m_report.drawBand(m_printer, band, m_pageCodes[band.where.section], number, total);
+        ++m_drawn;
+    }
+
+    const DataReport& m_report;
+    Printer& m_printer;
+    int m_scaleMode;
+    QFont m_font;
+    QColor m_color;
+    std::optional<Pager> m_pager;
+    QList<bool> m_pageCodes;
+    bool m_layOutFirst = false;
+    QList<QList<Band>> m_laid;
+    int m_drawn = 0;
+};
+
 void DataReport::render(Printer& printer) const
 {
-    const int oldMode = printer.scaleMode();
-    const QFont oldFont = printer.font();
-    const QColor oldColor = printer.foreColor();
-    printer.setScaleMode(vbTwips);
-    const QList<ReportPageLayout> pages = layout(printer.height());
-    if (LongWork* work = LongWork::current())
-        work->setTotal(pages.size());
-    for (int p = 0; p < pages.size(); ++p) {
-        if (LongWork* work = LongWork::current(); work && !work->progress(p))
+    Drawing drawing(*this, printer);
+    LongWork* work = LongWork::current();
+    if (work)
+        work->setTotal(1000);
+    while (!drawing.atEnd()) {
+        if (work && !work->progress(drawing.thousandths()))
             break;
-        if (p > 0)
-            printer.newPage();
-        for (const PlacedSection& placed : pages[p])
-            drawSection(printer, m_sections[size_t(placed.section)], placed.row, placed.top, p + 1,
-                        int(pages.size()));
+        drawing.next();
     }
-    printer.setFont(oldFont);
-    printer.setForeColor(oldColor);
-    printer.setScaleMode(oldMode);
 }
+
+namespace {
+
+// What a report drew: the document as drawn, or one blank page when
+// nothing at all was drawn.
+PrintDocument drawnDocument(const Printer& target, const QString& name, const PageSetup& setup)
+{
+    if (target.isPrinting())
+        return target.document();
+    PrintDocument empty;
+    empty.name = name;
+    empty.setup = setup;
+    empty.pages.append(PrintPage{});
+    return empty;
+}
+
+} // namespace
 
 PrintDocument DataReport::document(const PageSetup& setup) const
 {
@@ -449,30 +637,57 @@ PrintDocument DataReport::document(const PageSetup& setup) const
     Printer target(memory);
     target.setDocumentName(caption);
     render(target);
-    if (!target.isPrinting()) {
-        // Nothing at all to draw: still one blank page to show.
-        PrintDocument empty;
-        empty.name = caption;
-        empty.setup = setup;
-        empty.pages.append(PrintPage{});
-        return empty;
-    }
-    PrintDocument doc = target.document();
-    return doc;
+    return drawnDocument(target, caption, setup);
 }
 
-// A long report is laid out while the active window shows the progress;
-// stopped there, nothing is shown.
 void DataReport::show(bool modal) const
 {
-    PrintDocument doc;
-    {
-        LongWork work(QApplication::activeWindow(), QStringLiteral("Impaginazione in corso..."));
-        doc = document();
-        if (work.stopped())
+    if (m_loadStopped)
+        return;
+    QWidget* owner = QApplication::activeWindow();
+    Printer target(std::make_shared<MemoryPrinterBackend>());
+    target.setDocumentName(caption);
+    // The window the print was asked from waits for it, and can stop it.
+    LongWork work(owner, QStringLiteral("Impaginazione in corso..."));
+    work.setTotal(1000);
+    std::optional<Drawing> drawing(std::in_place, *this, target);
+    const auto step = [&](LongWork* more) {
+        if (!work.progress(drawing->thousandths()) || (more && !more->progress(drawing->thousandths())))
+            return false;
+        drawing->next();
+        return true;
+    };
+    while (!drawing->atEnd() && drawing->pagesDrawn() == 0)
+        if (!step(nullptr))
             return;
+    // The first page is shown at once; the others follow into the preview,
+    // which shows how far they are and can stop them as well.
+    auto* preview = new ReportPreview(drawnDocument(target, caption, target.pageSetup()), caption, owner);
+    if (windowWidth > 0 && windowHeight > 0)
+        preview->resize(qRound(windowWidth / 15), qRound(windowHeight / 15));
+    if (modal)
+        preview->setWindowModality(Qt::ApplicationModal);
+    if (!drawing->atEnd()) {
+        preview->show();
+        bool stopped = false;
+        {
+            LongWork more(preview, QStringLiteral("Impaginazione in corso..."));
+            more.setTotal(1000);
+            while (!stopped && !drawing->atEnd()) {
+                stopped = !step(&more);
+                if (!stopped)
+                    preview->addPages(target.document().pages.mid(preview->pageCount(),
+                                                                   drawing->pagesDrawn() - preview->pageCount()));
+            }
+        }
+        if (stopped) {
+            delete preview;
+            return;
+        }
     }
-    ReportPreview::present(doc, caption, QSizeF(windowWidth, windowHeight), modal);
+    drawing.reset();
+    preview->setDocument(drawnDocument(target, caption, target.pageSetup()));
+    ReportPreview::present(preview, modal);
 }
 
 } // namespace plat

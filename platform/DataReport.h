@@ -117,6 +117,7 @@ public:
     void setData(const QStringList& fields, const QList<QStringList>& rows);
     // Reads every row of Tmp from the scratch database (tmp.db in the
     // program folder unless a path is given); fails when it cannot be read.
+    // Stopped by the user, the report has no rows and show() shows nothing.
     void loadTmp(const QString& databasePath = {});
     const QStringList& fields() const { return m_fields; }
     int rowCount() const { return int(m_rows.size()); }
@@ -126,14 +127,21 @@ public:
 
     // Pages on a sheet of the given height (twips).
     QList<ReportPageLayout> layout(double sheetHeight) const;
-    // Draws every page on the printer (without ending its document).
+    // Draws every page on the printer (without ending its document), laid
+    // out a page at a time: each page is a step of the current long work,
+    // and stopping the work stops the drawing.
     void render(Printer& printer) const;
     // The finished document on a sheet of this setup.
     PrintDocument document(const PageSetup& setup = {}) const;
-    // Shows the preview: modal waits until the user closes it.
+    // Shows the preview as soon as its first page is drawn; the other
+    // pages follow into it while the preview's window shows the progress.
+    // Stopped there, nothing is shown. Modal waits until the user closes it.
     void show(bool modal = true) const;
 
 private:
+    class Pager;
+    class Drawing;
+
     // A control as it prints in a section: its box moved down by the texts
     // above that grew, and its own text fitted.
     struct Placed {
@@ -143,16 +151,25 @@ private:
         QFont font;
         int flags = 0;
     };
+    // A section on a page: where it goes, how tall it prints, and its
+    // controls as placed at that height (page numbers not yet known).
+    struct Band {
+        PlacedSection where;
+        double height = 0;
+        QList<Placed> controls;
+    };
     QList<Placed> place(const ReportSection& section, int row, int page, int pages, double* grown = nullptr) const;
-    double heightOf(int section, int row) const;
-    void drawSection(Printer& printer, const ReportSection& section, int row, double top, int page,
-                     int pages) const;
+    Band band(int section, int row) const;
+    void drawBand(Printer& printer, const Band& band, bool pageCodes, int page, int pages) const;
     QString expandCodes(const QString& caption, int page, int pages) const;
+    // Whether a visible label of the section prints this code (p, P).
+    bool printsCode(const ReportSection& section, QChar code) const;
 
     QString m_name;
     std::deque<ReportSection> m_sections;
     QStringList m_fields;
     QList<QStringList> m_rows;
+    bool m_loadStopped = false;
 };
 
 } // namespace plat

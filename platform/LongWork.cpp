@@ -19,6 +19,7 @@ namespace {
 int g_showAfterMs = 400;
 int g_paintEveryMs = 40;
 LongWork* g_current = nullptr;
+qint64 g_pumps = 0;
 
 qint64 now()
 {
@@ -98,6 +99,8 @@ private:
 };
 
 } // namespace
+
+qint64 longWorkPumps() { return g_pumps; }
 
 std::pair<int, int> setLongWorkTiming(int showAfterMs, int paintEveryMs)
 {
@@ -236,6 +239,7 @@ void LongWork::draw()
 void LongWork::pump()
 {
     m_pumping = true;
+    ++g_pumps;
     draw();
     QEventLoop loop;
     QTimer::singleShot(0, &loop, &QEventLoop::quit);

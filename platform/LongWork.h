@@ -85,4 +85,8 @@ private:
 // at once and paint at every step.
 std::pair<int, int> setLongWorkTiming(int showAfterMs, int paintEveryMs);
 
+// How many times long work has given its window its events so far (for
+// tests and benchmarks).
+qint64 longWorkPumps();
+
 } // namespace plat

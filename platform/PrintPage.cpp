@@ -1,7 +1,13 @@
 #include "platform/PrintPage.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QThread>
+#include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
@@ -87,14 +93,74 @@ QStringList splitPrintLines(const QString& text)
     return text.split(lineEnd);
 }
 
+namespace {
+
+// The metrics of the few fonts a print uses, and the widths of the texts
+// measured in each: a long report measures the same captions, dates and
+// words on every row, and making metrics for a font costs more than
+// measuring with them.
+struct MeasuredFont {
+    QFont font;
+    QFontMetricsF metrics;
+    double lineSpacing;
+    QHash<QString, double> widths;
+};
+
+// Kept for the user-interface thread, which prints; never freed, since
+// fonts may not be let go once the application has ended.
+std::vector<std::unique_ptr<MeasuredFont>>* measuredFonts()
+{
+    static auto* fonts = new std::vector<std::unique_ptr<MeasuredFont>>;
+    return qApp && QThread::currentThread() == qApp->thread() ? fonts : nullptr;
+}
+
+MeasuredFont* measured(const QFont& font)
+{
+    constexpr int kFonts = 16;
+    constexpr qsizetype kWidths = 8192;
+    std::vector<std::unique_ptr<MeasuredFont>>* kept = measuredFonts();
+    if (!kept)
+        return nullptr;
+    std::vector<std::unique_ptr<MeasuredFont>>& fonts = *kept;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i]->font == font) {
+            // The most used stay in front.
+            if (i > 0)
+                std::swap(fonts[i], fonts[i - 1]);
+            MeasuredFont* found = fonts[i > 0 ? i - 1 : 0].get();
+            if (found->widths.size() > kWidths)
+                found->widths.clear();
+            return found;
+        }
+    }
+    if (fonts.size() >= size_t(kFonts))
+        fonts.pop_back();
+    QFontMetricsF metrics(font, &twipsDevice());
+    const double spacing = metrics.lineSpacing();
+    fonts.push_back(std::make_unique<MeasuredFont>(MeasuredFont{font, metrics, spacing, {}}));
+    return fonts.back().get();
+}
+
+} // namespace
+
 double twipsTextWidth(const QFont& font, const QString& text)
 {
-    return QFontMetricsF(font, &twipsDevice()).horizontalAdvance(text);
+    if (text.isEmpty())
+        return 0;
+    MeasuredFont* m = measured(font);
+    if (!m)
+        return QFontMetricsF(font, &twipsDevice()).horizontalAdvance(text);
+    if (const auto it = m->widths.constFind(text); it != m->widths.cend())
+        return *it;
+    const double width = m->metrics.horizontalAdvance(text);
+    m->widths.insert(text, width);
+    return width;
 }
 
 double twipsLineHeight(const QFont& font)
 {
-    return QFontMetricsF(font, &twipsDevice()).lineSpacing();
+    const MeasuredFont* m = measured(font);
+    return m ? m->lineSpacing : QFontMetricsF(font, &twipsDevice()).lineSpacing();
 }
 
 QString withoutTrailingBlanks(const QString& text)
@@ -126,9 +192,13 @@ QStringList breakText(QString text, bool midLine, bool wholeWords, Fits fits)
     text = withoutTrailingBlanks(text);
     bool first = true;
     while (!fits(text, first)) {
-        qsizetype head = 0;
-        while (head < text.size() && fits(text.left(head + 1), first))
-            ++head;
+        // The longest head that fits (a longer head is never narrower),
+        // found by halving rather than measured a character at a time.
+        qsizetype head = 0, tooLong = text.size();
+        while (tooLong - head > 1) {
+            const qsizetype mid = head + (tooLong - head) / 2;
+            (fits(text.left(mid), first) ? head : tooLong) = mid;
+        }
         const qsizetype blank = text.left(head + 1).lastIndexOf(QLatin1Char(' '));
         if (blank <= 0 && first && midLine) {
             // A word is not split where a fresh line would hold more of it.
@@ -169,6 +239,8 @@ namespace {
 
 QStringList brokenLines(const QFont& font, const QString& text, double width)
 {
+    if (!text.contains(QLatin1Char('\n')))
+        return breakToWidth(font, text, width, width);
     QStringList lines;
     for (const QString& line : splitPrintLines(text))
         lines << breakToWidth(font, line, width, width);
@@ -179,17 +251,40 @@ QStringList brokenLines(const QFont& font, const QString& text, double width)
 
 FittedText fitText(const QFont& font, const QString& text, double width, double maxHeight)
 {
-    FittedText fitted{font, {}};
-    double size = font.pointSizeF();
-    for (;;) {
+    const auto at = [&](double size) {
+        FittedText fitted{font, {}};
+        if (size != font.pointSizeF())
+            fitted.font.setPointSizeF(size);
         fitted.lines = brokenLines(fitted.font, text, width);
-        const bool fits = fitted.lines.size() == 1 ||
-                          fitted.lines.size() * twipsLineHeight(fitted.font) <= maxHeight;
-        if (fits || size <= kLeastPrintSize)
-            return fitted;
-        size = std::max(kLeastPrintSize, size - 0.25);
-        fitted.font.setPointSizeF(size);
+        return fitted;
+    };
+    const auto fits = [&](const FittedText& fitted) {
+        return fitted.lines.size() == 1 || fitted.lines.size() * twipsLineHeight(fitted.font) <= maxHeight;
+    };
+    const double size = font.pointSizeF();
+    FittedText fitted = at(size);
+    if (fits(fitted) || size <= kLeastPrintSize)
+        return fitted;
+    // The largest of the sizes a quarter point apart below the font's own
+    // (the last one the least print size) at which the text fits; a text
+    // takes no fewer lines at a larger size, so halving finds it.
+    const int steps = int(std::ceil((size - kLeastPrintSize) / 0.25 - 1e-9));
+    const auto sizeAt = [&](int step) { return std::max(kLeastPrintSize, size - 0.25 * step); };
+    int tooLarge = 0, small = steps;
+    FittedText best = at(sizeAt(steps));
+    if (!fits(best))
+        return best;
+    while (small - tooLarge > 1) {
+        const int mid = (tooLarge + small) / 2;
+        FittedText tried = at(sizeAt(mid));
+        if (fits(tried)) {
+            small = mid;
+            best = std::move(tried);
+        } else {
+            tooLarge = mid;
+        }
     }
+    return best;
 }
 
 double sharedFitSize(const QFont& font, const QStringList& texts, double width)

@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FlatScrollBar.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
@@ -138,6 +139,34 @@ QImage ReportPreview::pageImage(int page, int zoom) const
     return image;
 }
 
+void ReportPreview::addPages(const QList<PrintPage>& pages)
+{
+    if (pages.isEmpty())
+        return;
+    m_document.pages += pages;
+    pagesChanged();
+}
+
+void ReportPreview::setDocument(const PrintDocument& document)
+{
+    // The page shown is redrawn only when it is not the one already drawn.
+    const bool same = m_page <= document.pageCount() && m_page <= pageCount() &&
+                      m_document.pages[m_page - 1].items.constData() == document.pages[m_page - 1].items.constData();
+    m_document = document;
+    pagesChanged();
+    if (m_page > pageCount())
+        showPage(pageCount());
+    else if (!same)
+        refresh();
+}
+
+void ReportPreview::pagesChanged()
+{
+    const QSignalBlocker quiet(m_pageBox);
+    m_pageBox->setRange(1, qMax(1, pageCount()));
+    m_pagesLabel->setText(QStringLiteral("di %1").arg(pageCount()));
+}
+
 void ReportPreview::refresh()
 {
     m_sheet->setPixmap(QPixmap::fromImage(pageImage(m_page, m_zoom)));
@@ -152,6 +181,9 @@ bool ReportPreview::printReport()
     if (!choice)
         return false;
     const int copies = qMax(1, choice->copies);
+    // Each page drawn for the printer or the file is a step: the window
+    // paints meanwhile, and a stop sends nothing and writes nothing.
+    LongWork work(this, QStringLiteral("Stampa in corso..."));
     if (!choice->outputFileName.isEmpty()) {
         // Printing to a file writes it as every file is written, with
         // every copy in it; no printer is asked.
@@ -159,8 +191,10 @@ bool ReportPreview::printReport()
         all.copies = 1;
         for (int copy = 1; copy < copies; ++copy)
             all.pages += m_document.pages;
+        work.setTotal(all.pageCount());
         if (QString error; !writePdf(choice->outputFileName, all, &error)) {
-            MsgBox(saveFailedMessage(choice->outputFileName, error), vbCritical);
+            if (!work.stopped())
+                MsgBox(saveFailedMessage(choice->outputFileName, error), vbCritical);
             return false;
         }
         return true;
@@ -174,14 +208,17 @@ bool ReportPreview::printReport()
     }
     PrintDocument job = m_document;
     job.copies = copies;
+    work.setTotal(job.pageCount());
     if (!device->deliver(job)) {
-        MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."), vbCritical);
+        if (!work.stopped())
+            MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),
+                   vbCritical);
         return false;
     }
     return true;
 }
 
-bool savePdfAs(const PrintDocument& document, const QString& name)
+bool savePdfAs(const PrintDocument& document, const QString& name, QWidget* window)
 {
     // The dialog says which print it saves.
     const QString title = name.isEmpty() ? QStringLiteral("Salva la stampa come PDF")
@@ -192,8 +229,13 @@ bool savePdfAs(const PrintDocument& document, const QString& name)
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    // Each page written is a step; stopped, the file is not written and
+    // one already there stays as it was.
+    LongWork work(window ? window : QApplication::activeWindow(), QStringLiteral("Salvataggio del PDF in corso..."));
+    work.setTotal(document.pageCount());
     if (QString error; !writePdf(path, document, &error)) {
-        MsgBox(saveFailedMessage(path, error), vbCritical);
+        if (!work.stopped())
+            MsgBox(saveFailedMessage(path, error), vbCritical);
         return false;
     }
     return true;
@@ -201,7 +243,7 @@ bool savePdfAs(const PrintDocument& document, const QString& name)
 
 bool ReportPreview::savePdf()
 {
-    return savePdfAs(m_document, m_document.name);
+    return savePdfAs(m_document, m_document.name, this);
 }
 
 void ReportPreview::present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
@@ -211,6 +253,11 @@ void ReportPreview::present(const PrintDocument& document, const QString& captio
     // Twips of the screen: 15 a pixel.
     if (windowTwips.width() > 0 && windowTwips.height() > 0)
         preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));
+    present(preview, modal);
+}
+
+void ReportPreview::present(ReportPreview* preview, bool modal)
+{
     if (modal) {
         showModal(preview);
         delete preview;

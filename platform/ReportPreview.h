@@ -14,8 +14,9 @@ class QSpinBox;
 namespace plat {
 
 // "Salva PDF...": asks where (suggesting name + ".pdf"), writes the
-// document there; a failure is reported. False when nothing was saved.
-bool savePdfAs(const PrintDocument& document, const QString& name);
+// document there while window (the active one when none) shows the
+// progress; a failure is reported. False when nothing was saved.
+bool savePdfAs(const PrintDocument& document, const QString& name, QWidget* window = nullptr);
 
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -38,14 +39,22 @@ public:
     // reported. False when nothing was saved.
     bool savePdf();
 
+    // Pages that arrive while the preview is already shown (a long report
+    // drawn a page at a time), and the finished document at the end.
+    void addPages(const QList<PrintPage>& pages);
+    void setDocument(const PrintDocument& document);
+
     // Shows a document: modal waits until the window closes (through the
     // modal-window seam, so a test drives it); modeless returns at once and
     // the window deletes itself when closed.
     static void present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
                         bool modal);
+    // The same for a preview made by the caller, which it takes over.
+    static void present(ReportPreview* preview, bool modal);
 
 private:
     void refresh();
+    void pagesChanged();
 
     PrintDocument m_document;
     int m_page = 1;

@@ -14,8 +14,13 @@ namespace {
 double widestOf(const Printer& device, const QStringList& lines)
 {
     double widest = 0;
-    for (const QString& line : lines)
+    qsizetype measured = 0;
+    for (const QString& line : lines) {
+        // A long list is measured while its window goes on painting.
+        if (++measured % 256 == 0)
+            LongWork::keepGoing();
         widest = std::max(widest, device.textWidth(withoutTrailingBlanks(line)));
+    }
     return widest;
 }
 

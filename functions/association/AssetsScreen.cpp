@@ -13,6 +13,7 @@
 #include "functions/association/AssociationCommon.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
+#include "platform/LongWork.h"
 #include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
 #include "platform/Italian.h"
@@ -407,21 +408,30 @@ void AssetsScreen::SelSoci_Click()
 // The whole register, whatever the filter and page shown.
 void AssetsScreen::FCommand2_Click()
 {
-    // Every asset, past what an in-memory table holds, under the report's
-    // field names.
-    m_db->ClearReportTable();
-    m_db->CreateReportTableFrom(
-        QStringLiteral("select Codice as Data,Descrizione as Descrizione,Locazione as Operazione,Prezzo as SelConto,"
-                       "Categoria as Contropartita from beni order by ID;"),
-        [](QStringList& row) {
-            if (const auto price = plat::parseNumber(row[3]))
-                row[3] = plat::formatNumber(*price);
-        });
     auto report = assetsReport();
-    ignoreErrors([&] {
-        report->loadTmp();
-        report->show(true);
-    });
+    {
+        // Copying a long register takes a while: the user sees it and may
+        // stop it, and then nothing is printed.
+        plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
+        try {
+            // Every asset, past what an in-memory table holds, under the
+            // report's field names.
+            m_db->ClearReportTable();
+            m_db->CreateReportTableFrom(
+                QStringLiteral("select Codice as Data,Descrizione as Descrizione,Locazione as Operazione,Prezzo as "
+                               "SelConto,Categoria as Contropartita from beni order by ID;"),
+                [](QStringList& row) {
+                    if (const auto price = plat::parseNumber(row[3]))
+                        row[3] = plat::formatNumber(*price);
+                });
+        } catch (...) {
+            if (!work.stopped())
+                throw;
+        }
+        if (work.stopped() || !ignoreErrors([&] { report->loadTmp(); }) || work.stopped())
+            return;
+    }
+    ignoreErrors([&] { report->show(true); });
 }
 
 void AssetsScreen::afterResize()

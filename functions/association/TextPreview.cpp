@@ -90,7 +90,7 @@ void TextPreview::FCommand3_Click()
     plat::TextPrintFont font;
     font.name = kPrintFont;
     if (plat::printPlainText(boxText() + QStringLiteral("\r\n"), font, device) && !memory->documents().isEmpty())
-        plat::savePdfAs(memory->documents().last(), QStringLiteral("Stampa"));
+        plat::savePdfAs(memory->documents().last(), QStringLiteral("Stampa"), this);
 }
 
 void TextPreview::FCommand2_Click()

@@ -10,13 +10,16 @@
 #include "platform/Handles.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/LongWork.h"
 #include "platform/PrintPage.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -234,6 +237,58 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("1254,56")));
         QVERIFY(!texts.contains(QStringLiteral("1244,56")));
         QCOMPARE(text(m_book, QStringLiteral("TxtEntrate")), QStringLiteral("1254,56"));
+    }
+
+    // A long book is printed a page at a time: the window gets its events
+    // at every page, and "Annulla" pressed while the pages arrive in the
+    // preview leaves no preview.
+    void longBookPrintsAPageAtATime()
+    {
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < 2000) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) "
+                           "select date('2015-01-01', '+' || (i % 3650) || ' days'), 'Pagamento fattura n. ' || i, "
+                           "'Uscita', i, '(Cod. B2) Seconda', 'Banca' from k;"));
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B2) Seconda"));
+        period(QDate(2015, 1, 1), QDate(2024, 12, 31));
+        const qint64 before = plat::longWorkPumps();
+        qint64 pumps = 0;
+        int pages = 0;
+        {
+            ModalDriver modals;
+            modals.onNext([&](QWidget* w) {
+                pumps = plat::longWorkPumps() - before;
+                const plat::PrintDocument doc = qobject_cast<plat::ReportPreview*>(w)->document();
+                pages = doc.pageCount();
+                QVERIFY(doc.pages.last().texts().contains(QStringLiteral("Totale uscite:")));
+            });
+            click(m_book, QStringLiteral("BtnStampa"));
+            QCOMPARE(modals.count(), 1);
+        }
+        QVERIFY2(pages > 150, qPrintable(QString::number(pages)));
+        QVERIFY2(pumps >= pages, qPrintable(QString::number(pumps)));
+
+        ModalDriver modals;
+        bool pressed = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            plat::LongWork* work = plat::LongWork::current();
+            if (pressed || !work || !work->panel() ||
+                !qobject_cast<plat::ReportPreview*>(work->panel()->parentWidget()))
+                return;
+            pressed = true;
+            clickWhereDrawn(work->panel()->parentWidget(),
+                            work->panel()->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla")));
+        });
+        watch.start(0);
+        click(m_book, QStringLiteral("BtnStampa"));
+        settle();
+        QVERIFY(pressed);
+        QCOMPARE(modals.count(), 0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<plat::ReportPreview*>(w));
+        plat::setLongWorkTiming(timing.first, timing.second);
     }
 
 private:

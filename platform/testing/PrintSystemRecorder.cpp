@@ -1,5 +1,8 @@
 #include "platform/testing/PrintSystemRecorder.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
+
 namespace plat::testing {
 
 PrintSystemRecorder::PrintSystemRecorder(QString printerName)
@@ -17,6 +20,14 @@ PrintSystemRecorder::PrintSystemRecorder(QString printerName)
         return found;
     };
     handler.print = [this](const SystemPrinter& printer, const PrintDocument& document) {
+        // Painted a page at a time as on paper: a job stopped meanwhile
+        // does not reach it.
+        QByteArray paper;
+        QBuffer device(&paper);
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter sheet(&device);
+        if (!paintDocument(sheet, document))
+            return false;
         m_documents << document;
         m_printedOn << printer.name;
         return true;

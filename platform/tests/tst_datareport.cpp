@@ -1,12 +1,18 @@
 #include "platform/DataReport.h"
+#include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -81,6 +87,73 @@ int pdfPageCount(const QString& path)
         return -1;
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
     return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+// Long work shown at once and given its window's events at every step.
+struct EveryStep {
+    std::pair<int, int> old = setLongWorkTiming(0, 0);
+    ~EveryStep() { setLongWorkTiming(old.first, old.second); }
+};
+
+enum class Where { Anywhere, Owner, Preview };
+
+// Does what to the window of the first long work seen under this text
+// (in a preview or not), from an event that arrives while it runs, as a
+// user's input would.
+class DuringWork : public QObject {
+public:
+    using Act = std::function<void(QWidget* window, QWidget* annulla)>;
+    DuringWork(QString text, Where where, Act act)
+        : m_text(std::move(text))
+        , m_where(where)
+        , m_act(std::move(act))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start(0);
+    }
+    bool acted() const { return m_acted; }
+
+private:
+    void look()
+    {
+        LongWork* work = LongWork::current();
+        if (m_acted || !work || !work->panel())
+            return;
+        QWidget* window = work->panel()->parentWidget();
+        const bool inPreview = qobject_cast<ReportPreview*>(window) != nullptr;
+        if (work->panel()->findChild<QLabel*>(QStringLiteral("LongWorkText"))->text() != m_text ||
+            (m_where == Where::Owner && inPreview) || (m_where == Where::Preview && !inPreview))
+            return;
+        m_acted = true;
+        m_act(window, work->panel()->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla")));
+    }
+    QTimer m_timer;
+    QString m_text;
+    Where m_where;
+    Act m_act;
+    bool m_acted = false;
+};
+
+// The window a print is asked from.
+struct Owner {
+    QWidget form;
+    Owner()
+    {
+        form.resize(500, 400);
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+};
+
+QList<ReportPreview*> openPreviews()
+{
+    QList<ReportPreview*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<ReportPreview*>(w))
+            out << preview;
+    return out;
 }
 
 } // namespace
@@ -408,6 +481,190 @@ private slots:
         QVERIFY(qAbs(pictures.first().rect.width() - drawn.width()) < 1);
         QVERIFY(qAbs(pictures.first().rect.height() - drawn.height()) < 1);
         QCOMPARE(pictures.first().picture.size(), pixels);
+    }
+
+    // A long report is laid out and drawn a page at a time, its window
+    // given its events at each page; the preview shows the first page as
+    // soon as it is drawn (a report that prints the page count lays out
+    // every page first) and the others arrive in it, the count printed
+    // right on each.
+    void pagesStepByStep_data()
+    {
+        QTest::addColumn<bool>("pageTotal");
+        QTest::newRow("without the page count") << false;
+        QTest::newRow("with the page count") << true;
+    }
+    void pagesStepByStep()
+    {
+        QFETCH(bool, pageTotal);
+        EveryStep steps;
+        TestFolder folder;
+        fillTmp(folder, 1000);
+        Owner owner;
+        DataReport r = personList();
+        if (!pageTotal)
+            r.control(QStringLiteral("Pagina"))->setCaption(QStringLiteral("Pagina %p"));
+        r.loadTmp();
+        ModalDriver windows;
+        PrintDocument shown;
+        qint64 pumpsAtEnd = 0;
+        windows.onNext([&](QWidget* w) {
+            pumpsAtEnd = longWorkPumps();
+            shown = qobject_cast<ReportPreview*>(w)->document();
+        });
+        // What the preview held when it was first given its events.
+        qint64 pumpsAtFirstSight = -1;
+        int firstSeenPages = -1;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QList<ReportPreview*> previews = openPreviews();
+            if (firstSeenPages < 0 && !previews.isEmpty() && previews.first()->isVisible()) {
+                firstSeenPages = previews.first()->pageCount();
+                pumpsAtFirstSight = longWorkPumps();
+            }
+        });
+        watch.start(0);
+        const qint64 before = longWorkPumps();
+        r.show();
+        const int pages = 200;
+        QCOMPARE(shown.pageCount(), pages);
+        QVERIFY2(pumpsAtEnd - before >= (pageTotal ? 2 : 1) * pages, qPrintable(QString::number(pumpsAtEnd - before)));
+        QCOMPARE(firstSeenPages, 1);
+        if (pageTotal)
+            QVERIFY(pumpsAtFirstSight - before >= pages);
+        else
+            QVERIFY2(pumpsAtFirstSight - before <= 3, qPrintable(QString::number(pumpsAtFirstSight - before)));
+        const QString last = pageTotal ? QStringLiteral("Pagina %1 di %1").arg(pages) : QStringLiteral("Pagina %1").arg(pages);
+        QVERIFY(shown.pages.first().findText(pageTotal ? QStringLiteral("Pagina 1 di 200") : QStringLiteral("Pagina 1")));
+        QVERIFY(shown.pages.last().findText(last));
+        QVERIFY(shown.pages.last().findText(QStringLiteral("Cliente 1000")));
+        QVERIFY(shown.pages.last().findText(QStringLiteral("Fine elenco")));
+        // The same pages as the document drawn at once.
+        const PrintDocument whole = r.document();
+        QCOMPARE(whole.pageCount(), pages);
+        for (int p : {0, 1, pages / 2, pages - 1})
+            QCOMPARE(shown.pages[p].texts(), whole.pages[p].texts());
+    }
+
+    // Saving the preview as PDF and printing it, on a file or on paper,
+    // give the window its events at every page.
+    void exportAndPrintStepByStep()
+    {
+        EveryStep steps;
+        TestFolder folder;
+        fillTmp(folder, 500);
+        Owner owner;
+        QTemporaryDir out;
+        plat::testing::PrintSystemRecorder paper;
+        DialogRecorder dialogs;
+        dialogs.answerText(out.filePath(QStringLiteral("salvato.pdf")));
+        PrinterChoice toFile;
+        toFile.outputFileName = out.filePath(QStringLiteral("stampato.pdf"));
+        dialogs.answerPrinter(toFile);
+        PrinterChoice onPaper;
+        onPaper.printerName = QStringLiteral("Ufficio");
+        dialogs.answerPrinter(onPaper);
+        ModalDriver windows;
+        QList<qint64> pumps;
+        int pages = 0;
+        windows.onNext([&](QWidget* w) {
+            pages = qobject_cast<ReportPreview*>(w)->pageCount();
+            for (const char* button : {"BtnPdf", "BtnStampa", "BtnStampa"}) {
+                const qint64 before = longWorkPumps();
+                QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+                pumps << longWorkPumps() - before;
+            }
+        });
+        DataReport r = personList();
+        r.loadTmp();
+        r.show();
+        QCOMPARE(pages, 100);
+        QCOMPARE(pumps.size(), 3);
+        for (qint64 n : pumps)
+            QVERIFY2(n >= pages, qPrintable(QString::number(n)));
+        QCOMPARE(pdfPageCount(out.filePath(QStringLiteral("salvato.pdf"))), pages);
+        QCOMPARE(pdfPageCount(out.filePath(QStringLiteral("stampato.pdf"))), pages);
+        QCOMPARE(paper.count(), 1);
+        QCOMPARE(paper.documents().first().pageCount(), pages);
+    }
+
+    // "Annulla", Esc or closing the window in any phase of a print stops
+    // it there: no preview stays, no file is written or replaced, nothing
+    // goes to paper, and no failure is reported.
+    void stoppedInEachPhase_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("how");
+        for (const char* phase : {"reading", "laying out", "drawing into the preview", "saving as PDF",
+                                  "printing on a file", "printing on paper"})
+            for (const char* how : {"Annulla", "Esc", "close"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(phase), QLatin1String(how))))
+                    << QString::fromLatin1(phase) << QString::fromLatin1(how);
+    }
+    void stoppedInEachPhase()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, how);
+        EveryStep steps;
+        TestFolder folder;
+        fillTmp(folder, 1000);
+        Owner owner;
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("elenco.pdf"));
+        {
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("vecchio");
+        }
+        plat::testing::PrintSystemRecorder paper;
+        plat::testing::MsgBoxRecorder boxes;
+        DialogRecorder dialogs;
+        ModalDriver windows;
+        PrinterChoice choice;
+        if (phase == QLatin1String("printing on a file"))
+            choice.outputFileName = pdf;
+        else
+            choice.printerName = QStringLiteral("Ufficio");
+        if (phase == QLatin1String("saving as PDF"))
+            dialogs.answerText(pdf);
+        else
+            dialogs.answerPrinter(choice);
+        const bool fromPreview = phase == QLatin1String("saving as PDF") || phase.startsWith(QLatin1String("printing"));
+        if (fromPreview)
+            windows.onNext([&](QWidget* w) {
+                const char* button = phase == QLatin1String("saving as PDF") ? "BtnPdf" : "BtnStampa";
+                QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            });
+        const QString text = phase == QLatin1String("reading")         ? QStringLiteral("Lettura dei dati della stampa...")
+                             : phase == QLatin1String("saving as PDF") ? QStringLiteral("Salvataggio del PDF in corso...")
+                             : fromPreview                             ? QStringLiteral("Stampa in corso...")
+                                                                       : QStringLiteral("Impaginazione in corso...");
+        const Where where = phase == QLatin1String("laying out")                 ? Where::Owner
+                            : phase == QLatin1String("drawing into the preview") ? Where::Preview
+                                                                                 : Where::Anywhere;
+        DuringWork during(text, where, [&](QWidget* window, QWidget* annulla) {
+            if (how == QLatin1String("Annulla"))
+                plat::testing::clickWhereDrawn(window, annulla);
+            else if (how == QLatin1String("Esc"))
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                window->close();
+        });
+        DataReport r = personList();
+        r.loadTmp();
+        QCOMPARE(r.rowCount(), phase == QLatin1String("reading") ? 0 : 1000);
+        r.show();
+        QVERIFY(during.acted());
+        QCOMPARE(windows.count(), fromPreview ? 1 : 0);
+        plat::testing::settle();
+        QVERIFY(openPreviews().isEmpty());
+        QVERIFY(owner.form.isVisible());
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("vecchio"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("elenco.pdf")});
+        QCOMPARE(paper.count(), 0);
+        QCOMPARE(boxes.count(), 0);
     }
 
     void zeroHeightDetailIsOnePage()

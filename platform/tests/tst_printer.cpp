@@ -25,11 +25,85 @@ int pdfPageCount(const QString& path)
     return int(data.count(page));
 }
 
+// A text fitted as a box fits it, measured the slow way: every size a
+// quarter point apart from the top, every head of a line a character at a
+// time.
+QStringList breakSlowly(const QFont& font, QString text, double width)
+{
+    const auto fits = [&](const QString& piece) { return twipsTextWidth(font, piece) <= width; };
+    if (fits(text) || fits(withoutTrailingBlanks(text)))
+        return {text};
+    text = withoutTrailingBlanks(text);
+    QStringList pieces;
+    while (!fits(text)) {
+        qsizetype head = 0;
+        while (head < text.size() && fits(text.left(head + 1)))
+            ++head;
+        const qsizetype blank = text.left(head + 1).lastIndexOf(QLatin1Char(' '));
+        const qsizetype cut = blank > 0 ? blank : qMax<qsizetype>(head, 1);
+        pieces << withoutTrailingBlanks(text.left(cut));
+        text = text.mid(cut);
+        while (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+    }
+    return pieces << text;
+}
+
+FittedText fitSlowly(const QFont& font, const QString& text, double width, double maxHeight)
+{
+    FittedText fitted{font, {}};
+    for (double size = font.pointSizeF();; size = std::max(kLeastPrintSize, size - 0.25)) {
+        fitted.font.setPointSizeF(size);
+        fitted.lines.clear();
+        for (const QString& line : splitPrintLines(text))
+            fitted.lines << breakSlowly(fitted.font, line, width);
+        if (fitted.lines.size() == 1 || fitted.lines.size() * twipsLineHeight(fitted.font) <= maxHeight ||
+            size <= kLeastPrintSize)
+            return fitted;
+    }
+}
+
 } // namespace
 
 class TstPrinter : public QObject {
     Q_OBJECT
 private slots:
+    // A text is fitted (its size, its lines) as measuring every size and
+    // every character would, every word of it kept.
+    void fittingMeasuresLittle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("maxHeight");
+        QTest::newRow("fits") << "Entrata" << 9.75 << 1440.0 << 0.0;
+        QTest::newRow("a little smaller") << "Pagamento fattura" << 9.75 << 1440.0 << 0.0;
+        QTest::newRow("least size, lines") << "Rimborso spese trasferta n. 1234/2019 Rossi S.r.l." << 9.75 << 1440.0
+                                           << 0.0;
+        QTest::newRow("one long word") << "Precipitevolissimevolmente_e_ancora_di_piu" << 10.0 << 900.0 << 0.0;
+        QTest::newRow("trailing blanks") << "Codice fiscale:      " << 8.25 << 1214.0 << 0.0;
+        QTest::newRow("two lines given") << "Via Roma 3\r\n35100 Padova" << 12.0 << 2000.0 << 0.0;
+        QTest::newRow("wraps in its box") << "Maria Giovanna Dell'Annunziata Santangelo" << 10.0 << 1500.0 << 600.0;
+        QTest::newRow("odd size") << "Contropartita:" << 9.1 << 1100.0 << 0.0;
+        QTest::newRow("already least") << "Una descrizione lunga" << 6.0 << 500.0 << 0.0;
+    }
+    void fittingMeasuresLittle()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, points);
+        QFETCH(double, width);
+        QFETCH(double, maxHeight);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(points);
+        const FittedText fast = fitText(font, text, width, maxHeight);
+        const FittedText slow = fitSlowly(font, text, width, maxHeight);
+        QCOMPARE(fast.font.pointSizeF(), slow.font.pointSizeF());
+        QCOMPARE(fast.lines, slow.lines);
+        // Nothing lost: the same characters but blanks and line ends.
+        static const QRegularExpression blanks(QStringLiteral("\\s"));
+        QCOMPARE(fast.lines.join(QString()).remove(blanks), QString(text).remove(blanks));
+    }
+
     void textGoesWhereThePositionIs()
     {
         PrinterRecorder rec;
