@@ -126,8 +126,9 @@ public:
     QStringList ResultColumns() const;
     QList<QStringList> ReadRows(qint64 Start, qint64 Length);
     // Every row of a query as texts (by the rules of GetData), read in one
-    // pass however many there are: reports over grouped results. The open
-    // result stays as it is.
+    // pass however many there are, for a few rows (RowStream reads a long
+    // report's a slice at a time). The open result stays as it is; work
+    // under way goes on painting, and stopped, the read is interrupted.
     QList<QStringList> ReadAll(const QString& SQL);
     // The first value of a query's first row as stored (invalid when it
     // has no row or the value is Null); the open result stays as it is.
@@ -159,6 +160,7 @@ public:
 private:
     void retrive(QObject* ListView, QVariant& Start, QVariant& Length, bool keyLast);
     friend class Transaction;
+    friend class RowStream;
     struct Private;
     std::unique_ptr<Private> d;
 };

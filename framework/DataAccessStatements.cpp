@@ -2,6 +2,7 @@
 
 #include "framework/Datovia.h"
 #include "framework/JetSql.h"
+#include "framework/RowStream.h"
 #include "platform/Italian.h"
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
@@ -255,12 +256,17 @@ bool DataAccess::inTransaction() const
 
 QList<QStringList> DataAccess::ReadAll(const QString& SQL)
 {
-    Result r;
-    materialise(d->connection(), r, jet::translate(SQL).toUtf8(), {});
+    RowStream stream(*this, SQL);
     QList<QStringList> rows;
-    rows.reserve(r.held);
-    for (qint64 row = 0; row < r.held; ++row)
-        rows.append(r.rowTexts(row));
+    while (stream.read(kWindowRows)) {
+        if (!plat::LongWork::keepGoing())
+            break;
+        for (qint64 row = 0; row < stream.count(); ++row)
+            rows.append(stream.rowTexts(row));
+    }
+    // Cut short by the user: no part of a result passes for all of it.
+    if (stream.interrupted() || stream.count() > 0)
+        plat::raise(plat::ErrDatabase + SQLITE_INTERRUPT, errorText(SQLITE_INTERRUPT, QStringLiteral("interrupted")));
     return rows;
 }
 

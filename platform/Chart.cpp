@@ -111,6 +111,18 @@ void TChart::Add(double value, const QString& label, const QColor& colour)
     invalidate();
 }
 
+void TChart::setPoints(QList<Point> points)
+{
+    m_points = std::move(points);
+    m_dirty = true;
+    if (!isVisible())
+        return invalidate();
+    refresh();
+    if (QGraphicsLayout* layout = m_chart->layout())
+        layout->activate();
+    placeMarks();
+}
+
 void TChart::setMarksVisible(bool visible)
 {
     m_marks = visible;

@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE void Clear();
     Q_INVOKABLE void Add(double value, const QString& label, const QColor& colour);
     Q_INVOKABLE int Count() const { return int(m_points.size()); }
+    // Every point of series 1 at once, in place of those it had: a run of
+    // a million points is laid out once, here, not once a point later.
+    void setPoints(QList<Point> points);
     const QList<Point>& points() const { return m_points; }
     // Whether a series is drawn: series 0 never is.
     Q_INVOKABLE bool Active(int series) const { return series == 1; }

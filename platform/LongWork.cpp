@@ -20,6 +20,7 @@ int g_showAfterMs = 400;
 int g_paintEveryMs = 40;
 LongWork* g_current = nullptr;
 qint64 g_pumps = 0;
+std::function<void(LongWork&)> g_stepHook;
 
 qint64 now()
 {
@@ -151,6 +152,7 @@ bool LongWork::keepGoing(qint64 walked)
 void LongWork::setTotal(qint64 total)
 {
     m_total = std::max<qint64>(0, total);
+    m_rows = false;
 }
 
 void LongWork::setRowsToWalk(qint64 rows)
@@ -162,7 +164,14 @@ void LongWork::setRowsToWalk(qint64 rows)
 bool LongWork::progress(qint64 done)
 {
     m_done = done;
+    if (g_stepHook)
+        g_stepHook(*this);
     return keepOn();
+}
+
+void LongWork::setStepHook(std::function<void(LongWork&)> hook)
+{
+    g_stepHook = std::move(hook);
 }
 
 void LongWork::setText(const QString& text)
@@ -177,12 +186,14 @@ void LongWork::stop()
     m_stopped = true;
 }
 
+// Stopped, the work still lets its window paint and answer while it
+// unwinds, until it is gone.
 bool LongWork::keepOn()
 {
-    if (m_stopped || m_pumping)
+    if (m_pumping)
         return !m_stopped;
     const qint64 t = now();
-    if (!m_panel && t - m_started >= g_showAfterMs)
+    if (!m_panel && !m_stopped && t - m_started >= g_showAfterMs)
         show();
     if (m_panel && t - m_lastPump >= g_paintEveryMs)
         pump();

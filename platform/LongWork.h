@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -33,7 +34,8 @@ public:
     LongWork& operator=(const LongWork&) = delete;
 
     // The work's size in steps; 0 (the start) when it is not known: the
-    // bar then moves without an end.
+    // bar then moves without an end. From here the bar follows the steps,
+    // not the rows the engine walks.
     void setTotal(qint64 total);
     // The work is the database engine walking about rows rows: the bar
     // follows the rows its statements have walked so far.
@@ -46,6 +48,7 @@ public:
     bool keepOn();
     // What the work is doing now, beside its bar.
     void setText(const QString& text);
+    QString text() const { return m_text; }
     bool stopped() const { return m_stopped; }
     // Stops the work as "Annulla" does.
     void stop();
@@ -58,6 +61,9 @@ public:
 
     // The bar shown, once shown (for tests and benchmarks).
     QWidget* panel() const { return m_panel; }
+    // Tests and benchmarks: called at each step a work reports (progress,
+    // advance), before it asks whether to go on; none by default.
+    static void setStepHook(std::function<void(LongWork&)> hook);
 
 private:
     void show();

@@ -134,6 +134,21 @@ private slots:
         QVERIFY(w.form.isVisible());
     }
 
+    // Stopped, the work still lets its window paint while it unwinds, and
+    // still says no.
+    void stoppedStillPaints()
+    {
+        Window w;
+        PaintCounter form(&w.form);
+        LongWork work(&w.form, QStringLiteral("Elaborazione..."));
+        QVERIFY(work.progress(1));
+        work.stop();
+        const int before = form.paints();
+        w.form.update();
+        QVERIFY(!work.progress(2));
+        QVERIFY(form.paints() > before);
+    }
+
     // A click elsewhere in the window while the work runs does nothing;
     // once it has ended the window answers again.
     void otherInputWaits()

@@ -32,7 +32,7 @@ ArticleMovements::ArticleMovements(Kind kind, QWidget* parent)
 
 PeriodStatistics::Source ArticleMovements::source() const
 {
-    return {QStringLiteral("magazzinoc"), QStringLiteral("magazzinoc_data")};
+    return {QStringLiteral("magazzinoc"), QStringLiteral("magazzinoc_data"), QStringLiteral("articoli")};
 }
 
 QString ArticleMovements::statement(const QDate& from, const QDate& to) const
@@ -48,27 +48,26 @@ QString ArticleMovements::statement(const QDate& from, const QDate& to) const
              to.addDays(1).toString(Qt::ISODate), reach());
 }
 
-QString ArticleMovements::report(const QList<QStringList>& rows) const
+QString ArticleMovements::heading() const
 {
     const bool buy = m_kind == Purchases;
-    QString text = QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
-                   padded(QStringLiteral("Descrizione"), 55) +
-                   padded(buy ? QStringLiteral("Quantità acquistata") : QStringLiteral("Quantità venduta"), 22) +
-                   (buy ? QStringLiteral("Costo netto") : QStringLiteral("Totale €")) + kCrLf + kCrLf;
-    text.reserve(text.size() + rows.size() * (10 + 55 + 22 + 16));
-    // Most articles have no movement in a short period: their figures are
-    // written once.
-    const QString mask = QStringLiteral("#,0.00"), noQuantity = plat::numberText(0),
-                  noAmount = plat::formatNumber(0, mask);
-    for (const QStringList& a : rows) {
-        const QString& quantity = a.value(2);
-        const QString& amount = a.value(3);
-        appendReportRow(text,
-                        {a.value(0), a.value(1), quantity.isEmpty() ? noQuantity : plat::numberText(cellNumber(quantity)),
-                         amount.isEmpty() ? noAmount : plat::formatNumber(cellNumber(amount), mask)},
-                        {10, 55, 22});
-    }
-    return text;
+    return QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
+           padded(QStringLiteral("Descrizione"), 55) +
+           padded(buy ? QStringLiteral("Quantità acquistata") : QStringLiteral("Quantità venduta"), 22) +
+           (buy ? QStringLiteral("Costo netto") : QStringLiteral("Totale €")) + kCrLf + kCrLf;
+}
+
+// Most articles have no movement in a short period: their figures are
+// written once.
+void ArticleMovements::appendLine(QString& text, const QString& code, const QString& name,
+                                  std::optional<double> quantity, std::optional<double> amount) const
+{
+    static const QString mask = QStringLiteral("#,0.00"), noQuantity = plat::numberText(0),
+                         noAmount = plat::formatNumber(0, mask);
+    appendReportRow(text,
+                    {code, name, quantity ? plat::numberText(*quantity) : noQuantity,
+                     amount ? plat::formatNumber(*amount, mask) : noAmount},
+                    {10, 55, 22});
 }
 
 } // namespace BRT2Statistiche

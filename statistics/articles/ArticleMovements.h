@@ -18,7 +18,9 @@ public:
     // movements of the kind, in one grouped pass.
     Source source() const override;
     QString statement(const QDate& from, const QDate& to) const override;
-    QString report(const QList<QStringList>& rows) const override;
+    QString heading() const override;
+    void appendLine(QString& text, const QString& code, const QString& name, std::optional<double> quantity,
+                    std::optional<double> amount) const override;
 
 private:
     Kind m_kind;

@@ -3,6 +3,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
+#include "framework/RowStream.h"
 #include "platform/Chart.h"
 #include "platform/RuntimeError.h"
 #include "platform/Controls.h"
@@ -126,86 +127,112 @@ QString FEventi::participants(const QStringList& ids) const
 void FEventi::Command1_Click()
 {
     const QStringList ids = selectedIds();
-    // Every selected event's participants in one pass, by surname.
-    QHash<QString, QList<Participant>> byEvent;
-    if (!ids.isEmpty() && !readLong(
-                              [&] {
-                                  const QList<QStringList> rows = db().ReadAll(
-                                      QStringLiteral("select IDE, Cognome, Nome, Presente from %2 where ide in (%1) "
-                                                     "order by cognome, rowid;")
-                                          .arg(idList(ids), participants(ids)));
-                                  for (const QStringList& row : rows)
-                                      byEvent[row.value(0)].append({row.value(1), row.value(2), row.value(3)});
-                              },
-                              QStringLiteral("eventisoci")))
+    const bool whole = runLong(
+        [&](ReportRun& run) {
+            // Every selected event's participants in one pass, by surname,
+            // grouped by event as they are read.
+            QHash<QString, QList<Participant>> byEvent;
+            // Unread, every event is without participants.
+            if (!ids.isEmpty() && !ignoreErrors([&] {
+                    Datovia::RowStream rows(db(), QStringLiteral("select IDE, Cognome, Nome, Presente from %2 where "
+                                                                 "ide in (%1) order by cognome, rowid;")
+                                                      .arg(idList(ids), participants(ids)));
+                    while (run.read(rows))
+                        for (qint64 r = 0; r < rows.count(); ++r) {
+                            byEvent[rows.text(r, 0)].append({rows.text(r, 1), rows.text(r, 2), rows.text(r, 3)});
+                            if (!run.row())
+                                return;
+                        }
+                }))
+                byEvent.clear();
+            if (run.stopped())
+                return;
+            run.phase(QStringLiteral("Preparazione del prospetto..."), ids.size());
+            QString& text = run.text();
+            text = kReportTitle;
+            for (int i = 0; i < list()->itemCount() && !run.stopped(); ++i) {
+                if (!list()->isItemSelected(i + 1))
+                    continue;
+                const QList<Participant> people = byEvent.value(m_ids.value(i));
+                text += padded(QStringLiteral("Cognome"), 30) + padded(QStringLiteral("Nome"), 30) +
+                        padded(QStringLiteral("Presente"), 30) + kCrLf + kCrLf;
+                qint64 present = 0;
+                for (const Participant& p : people) {
+                    text += reportRow({p.surname, p.name, p.present}, {30, 30});
+                    if (p.present == QStringLiteral("Sì"))
+                        ++present;
+                    if (!run.row())
+                        return;
+                }
+                const auto share = attendance(people.size(), present);
+                text += kCrLf + list()->itemText(i + 1, 0) + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
+                        QStringLiteral(": totale partecipanti: ") + QString::number(present) +
+                        QStringLiteral(" su: ") + QString::number(people.size()) +
+                        (share ? QStringLiteral(" (") + plat::numberText(*share) + QStringLiteral("%)")
+                               : QStringLiteral(" (0%)")) +
+                        kCrLf + kCrLf + kCrLf + kCrLf;
+                run.row();
+            }
+        },
+        QStringLiteral("eventisoci"));
+    if (!whole)
         return;
     chart()->hide();
-    setReportText(kReportTitle);
-    QString text;
-    for (int i = 0; i < list()->itemCount(); ++i) {
-        if (!list()->isItemSelected(i + 1))
-            continue;
-        const QList<Participant> people = byEvent.value(m_ids.value(i));
-        text += padded(QStringLiteral("Cognome"), 30) + padded(QStringLiteral("Nome"), 30) +
-                padded(QStringLiteral("Presente"), 30) + kCrLf + kCrLf;
-        qint64 present = 0;
-        for (const Participant& p : people) {
-            text += reportRow({p.surname, p.name, p.present}, {30, 30});
-            if (p.present == QStringLiteral("Sì"))
-                ++present;
-        }
-        const auto share = attendance(people.size(), present);
-        text += kCrLf + list()->itemText(i + 1, 0) + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
-                QStringLiteral(": totale partecipanti: ") + QString::number(present) + QStringLiteral(" su: ") +
-                QString::number(people.size()) +
-                (share ? QStringLiteral(" (") + plat::numberText(*share) + QStringLiteral("%)") : QStringLiteral(" (0%)")) +
-                kCrLf + kCrLf + kCrLf + kCrLf;
-    }
-    appendReport(text);
     findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(false);
 }
 
 void FEventi::FCommand1_Click()
 {
     const QStringList ids = selectedIds();
-    // Registered and present per event, counted by the database in one pass.
-    QHash<QString, std::pair<qint64, qint64>> counts;
-    if (!ids.isEmpty() && !readLong(
-                              [&] {
-                                  const QList<QStringList> rows = db().ReadAll(
-                                      QStringLiteral("select IDE, count(*), count(case when Presente <> 0 then 1 "
-                                                     "end) from %2 where ide in (%1) group by IDE;")
-                                          .arg(idList(ids), participants(ids)));
-                                  for (const QStringList& row : rows)
-                                      counts[row.value(0)] = {qint64(cellNumber(row.value(1))),
-                                                              qint64(cellNumber(row.value(2)))};
-                              },
-                              QStringLiteral("eventisoci")))
-        return;
-    chart()->Clear();
-    setReportText(kReportTitle);
-    QString text;
-    double rates = 0;
-    for (int i = 0; i < list()->itemCount(); ++i) {
-        if (!list()->isItemSelected(i + 1))
-            continue;
-        const auto [registered, present] = counts.value(m_ids.value(i));
-        const auto share = attendance(registered, present);
-        const double rate = share ? plat::roundHalfEven(*share * 10) / 10 : 0;
-        rates += rate;
-        const QString description = list()->itemText(i + 1, 0);
-        chart()->Add(double(present), description, QColor(int(std::min<qint64>(255, 21 * registered)), 0, 0));
-        text += kCrLf + description + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
-                QStringLiteral(" - totale partecipanti: ") + QString::number(present) + QStringLiteral(" su: ") +
-                QString::number(registered) +
-                (share ? QStringLiteral(" (") + plat::numberText(rate) + QStringLiteral("%)") : QStringLiteral(" (0%)")) +
-                kCrLf;
-    }
-    const double average = ids.isEmpty() ? 0 : rates / double(ids.size());
-    text += kCrLf + QStringLiteral("Partecipazione media: ") + plat::numberText(plat::roundHalfEven(average * 10) / 10) +
-            QStringLiteral("%");
-    appendReport(text);
-    findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(true);
+    const bool whole = runLong(
+        [&](ReportRun& run) {
+            // Registered and present per event, counted by the database in
+            // one pass.
+            QHash<QString, std::pair<qint64, qint64>> counts;
+            if (!ids.isEmpty() && !ignoreErrors([&] {
+                    Datovia::RowStream rows(db(), QStringLiteral("select IDE, count(*), count(case when Presente <> 0 "
+                                                                 "then 1 end) from %2 where ide in (%1) group by IDE;")
+                                                      .arg(idList(ids), participants(ids)));
+                    while (run.read(rows))
+                        for (qint64 r = 0; r < rows.count(); ++r) {
+                            counts[rows.text(r, 0)] = {qint64(rows.number(r, 1)), qint64(rows.number(r, 2))};
+                            if (!run.row())
+                                return;
+                        }
+                }))
+                counts.clear();
+            if (run.stopped())
+                return;
+            run.phase(QStringLiteral("Preparazione del prospetto..."), ids.size());
+            run.plot();
+            QString& text = run.text();
+            text = kReportTitle;
+            double rates = 0;
+            for (int i = 0; i < list()->itemCount(); ++i) {
+                if (!list()->isItemSelected(i + 1))
+                    continue;
+                const auto [registered, present] = counts.value(m_ids.value(i));
+                const auto share = attendance(registered, present);
+                const double rate = share ? plat::roundHalfEven(*share * 10) / 10 : 0;
+                rates += rate;
+                const QString description = list()->itemText(i + 1, 0);
+                run.addPoint(double(present), description, QColor(int(std::min<qint64>(255, 21 * registered)), 0, 0));
+                text += kCrLf + description + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
+                        QStringLiteral(" - totale partecipanti: ") + QString::number(present) +
+                        QStringLiteral(" su: ") + QString::number(registered) +
+                        (share ? QStringLiteral(" (") + plat::numberText(rate) + QStringLiteral("%)")
+                               : QStringLiteral(" (0%)")) +
+                        kCrLf;
+                if (!run.row())
+                    return;
+            }
+            const double average = ids.isEmpty() ? 0 : rates / double(ids.size());
+            text += kCrLf + QStringLiteral("Partecipazione media: ") +
+                    plat::numberText(plat::roundHalfEven(average * 10) / 10) + QStringLiteral("%");
+        },
+        QStringLiteral("eventisoci"));
+    if (whole)
+        findChild<QWidget*>(QStringLiteral("FCommand2"))->setEnabled(true);
 }
 
 void FEventi::FCommand2_Click()

@@ -2,6 +2,7 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
+#include "framework/RowStream.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 #include "statistics/frame/ReportText.h"
@@ -34,23 +35,31 @@ void FTei::Form_Load()
 // counts in neither line of that pair, as a comparison with null is false.
 void FTei::Command1_Click()
 {
-    setReportText(QStringLiteral("Statistica Soci") + kCrLf + kCrLf);
+    const QString title = QStringLiteral("Statistica Soci") + kCrLf + kCrLf;
+    setReportText(title);
     if (!connectDatabase())
         return;
     const QString today = plat::today().toString(Qt::ISODate);
-    // Stopped by the user, the report keeps its title only.
-    readLong([&] {
-        const QStringList counts = db().ReadAll(QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
-                                    "count(case when [fino al] < '%1' then 1 end), "
-                                    "count(case when tesserato = '1' then 1 end), "
-                                    "count(case when tesserato <> '1' then 1 end) from soci")
-                         .arg(today)).value(0);
-        const char* labels[] = {"Soci iscritti: ", "Soci non iscritti: ", "Soci tesserati: ", "Soci non tesserati: "};
-        QString text;
-        for (int i = 0; i < 4; ++i)
-            text += QLatin1String(labels[i]) + counts.value(i) + kCrLf + kCrLf;
-        appendReport(text);
-    }, QStringLiteral("soci"));
+    // Stopped by the user, or the counts unread, the report keeps its
+    // title only.
+    runLong(
+        [&](ReportRun& run) {
+            run.text() = title;
+            plat::ignoreErrors([&] {
+                Datovia::RowStream rows(db(), QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
+                                                             "count(case when [fino al] < '%1' then 1 end), "
+                                                             "count(case when tesserato = '1' then 1 end), "
+                                                             "count(case when tesserato <> '1' then 1 end) from soci")
+                                                  .arg(today));
+                if (!run.read(rows))
+                    return;
+                const char* labels[] = {"Soci iscritti: ", "Soci non iscritti: ", "Soci tesserati: ",
+                                        "Soci non tesserati: "};
+                for (int i = 0; i < 4; ++i)
+                    run.text() += QLatin1String(labels[i]) + rows.text(0, i) + kCrLf + kCrLf;
+            });
+        },
+        QStringLiteral("soci"));
     plat::ignoreErrors([&] { db().Disconnect(); });
 }
 

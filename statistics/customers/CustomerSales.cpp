@@ -16,7 +16,7 @@ FClienti::FClienti(QWidget* parent)
 // No index leads with the date: the documents are always walked whole.
 PeriodStatistics::Source FClienti::source() const
 {
-    return {QStringLiteral("fatture"), {}};
+    return {QStringLiteral("fatture"), {}, QStringLiteral("clienti")};
 }
 
 QString FClienti::statement(const QDate& from, const QDate& to) const
@@ -29,25 +29,23 @@ QString FClienti::statement(const QDate& from, const QDate& to) const
 }
 
 // The amount stands under "Totale", where the sum of the totals begins.
-QString FClienti::report(const QList<QStringList>& rows) const
+QString FClienti::heading() const
 {
-    QString text = QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
-                   padded(QStringLiteral("Nome"), 40) + padded(QStringLiteral("Numero acquisti"), 20) +
-                   QStringLiteral("Totale") + kCrLf + kCrLf;
-    text.reserve(text.size() + rows.size() * (10 + 40 + 20 + 16));
-    // Most customers have no document in a period: their figures are
-    // written once.
-    const QString mask = QStringLiteral("#,0.00"), none = plat::formatNumber(0, mask);
-    for (const QStringList& c : rows) {
-        const QString& count = c.value(2);
-        const QString& amount = c.value(3);
-        appendReportRow(text,
-                        {c.value(0), shortName(c.value(1)),
-                         count.isEmpty() ? QStringLiteral("0") : QString::number(qint64(cellNumber(count))),
-                         amount.isEmpty() ? none : plat::formatNumber(cellNumber(amount), mask)},
-                        {10, 40, 20});
-    }
-    return text;
+    return QStringLiteral("Statistica acquisti") + kCrLf + kCrLf + padded(QStringLiteral("Codice"), 10) +
+           padded(QStringLiteral("Nome"), 40) + padded(QStringLiteral("Numero acquisti"), 20) +
+           QStringLiteral("Totale") + kCrLf + kCrLf;
+}
+
+// Most customers have no document in a period: their figures are written
+// once.
+void FClienti::appendLine(QString& text, const QString& code, const QString& name, std::optional<double> count,
+                          std::optional<double> amount) const
+{
+    static const QString mask = QStringLiteral("#,0.00"), none = plat::formatNumber(0, mask);
+    appendReportRow(text,
+                    {code, shortName(name), count ? QString::number(qint64(*count)) : QStringLiteral("0"),
+                     amount ? plat::formatNumber(*amount, mask) : none},
+                    {10, 40, 20});
 }
 
 } // namespace BRT2Statistiche

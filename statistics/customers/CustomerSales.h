@@ -14,7 +14,9 @@ public:
     // Every customer (code, name, documents, total) in one grouped pass.
     Source source() const override;
     QString statement(const QDate& from, const QDate& to) const override;
-    QString report(const QList<QStringList>& rows) const override;
+    QString heading() const override;
+    void appendLine(QString& text, const QString& code, const QString& name, std::optional<double> count,
+                    std::optional<double> amount) const override;
 };
 
 } // namespace BRT2Statistiche

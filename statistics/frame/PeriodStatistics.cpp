@@ -9,6 +9,7 @@
 
 #include "framework/DataAccess.h"
 #include "framework/Periods.h"
+#include "framework/RowStream.h"
 
 namespace BRT2Statistiche {
 
@@ -43,28 +44,54 @@ QString PeriodStatistics::reachFor(const QDate& from, const QDate& to)
     return s.table + QStringLiteral(" not indexed");
 }
 
-// Nothing of a run the user stopped is shown: the report and the chart
-// stay as the last whole run left them.
+// The rows are read, written and plotted a slice at a time; nothing of a
+// run the user stopped is shown: the report and the chart stay as the
+// last whole run left them. A read that fails leaves the headings only.
 void PeriodStatistics::Command1_Click()
 {
     if (!connectDatabase())
         return;
     const QDate from = findChild<DTPicker*>(QStringLiteral("DTPicker1"))->date();
     const QDate to = findChild<DTPicker*>(QStringLiteral("DTPicker2"))->date();
-    QList<QStringList> rows;
-    QString text;
-    if (!readLong(
-            [&] {
+    const Source s = source();
+    runLong(
+        [&](ReportRun& run) {
+            run.plot();
+            run.text() = heading();
+            const qsizetype top = run.text().size();
+            const bool read = plat::ignoreErrors([&] {
                 m_reach = reachFor(from, to);
-                rows = db().ReadAll(statement(from, to));
-            },
-            source().table, [&] { text = report(rows); }))
-        return;
-    chart()->Clear();
-    setReportText(text);
-    const int n = int(rows.size());
-    for (int i = 0; i < n; ++i)
-        chart()->Add(cellNumber(rows[i].value(3)), rows[i].value(0), redStep(i, n));
+                const qint64 lines = db().ReadValue(QStringLiteral("select max(rowid) from ") + s.lines).toLongLong();
+                Datovia::RowStream rows(db(), statement(from, to));
+                while (run.read(rows, QStringLiteral("Preparazione del prospetto..."), lines))
+                    for (qint64 i = 0; i < rows.count(); ++i) {
+                        const QString code = rows.text(i, 0);
+                        appendLine(run.text(), code, rows.text(i, 1),
+                                   rows.isNull(i, 2) ? std::nullopt : std::optional(rows.number(i, 2)),
+                                   rows.isNull(i, 3) ? std::nullopt : std::optional(rows.number(i, 3)));
+                        run.addPoint(rows.number(i, 3), code);
+                        if (!run.row())
+                            return;
+                    }
+            });
+            if (!read)
+                run.dropFrom(top);
+            if (!run.stopped())
+                run.colourInOrder();
+        },
+        s.table);
+}
+
+QString PeriodStatistics::report(const QList<QStringList>& rows) const
+{
+    QString text = heading();
+    for (const QStringList& row : rows) {
+        const auto value = [&](int c) {
+            return row.value(c).isEmpty() ? std::nullopt : std::optional(cellNumber(row.value(c)));
+        };
+        appendLine(text, row.value(0), row.value(1), value(2), value(3));
+    }
+    return text;
 }
 
 } // namespace BRT2Statistiche

@@ -7,6 +7,7 @@
 #include "statistics/frame/StatisticsScreen.h"
 
 #include <QDate>
+#include <optional>
 
 namespace BRT2Statistiche {
 
@@ -16,15 +17,19 @@ public:
     void Form_Load() override;
     // "&Esegui...".
     void Command1_Click();
+    // The report of rows as the run's statement gives them, as texts.
+    QString report(const QList<QStringList>& rows) const;
 
 protected:
     // The inputs' lefts: caption, picker, caption, picker, button.
     PeriodStatistics(FrameSpec spec, const std::array<int, 5>& lefts, QWidget* parent = nullptr);
-    // The table the statistic groups and the index by date through which
-    // a short period is read (none: the table is always walked whole).
+    // The table the statistic groups, the index by date through which a
+    // short period is read (none: the table is always walked whole), and
+    // the table whose every row gets a line and a point.
     struct Source {
         QString table;
         QString dateIndex;
+        QString lines;
     };
     virtual Source source() const = 0;
     // The query of the period, both days included, reading the table as
@@ -36,10 +41,16 @@ protected:
     // order, which reads many rows far faster than a look-up for each.
     QString reach() const { return m_reach; }
 
+    // The report's title and column headings.
+    virtual QString heading() const = 0;
+    // The line of a row at the end of text: its code, name, figure (count
+    // or quantity) and amount, none when nothing moved in the period.
+    virtual void appendLine(QString& text, const QString& code, const QString& name, std::optional<double> figure,
+                            std::optional<double> amount) const = 0;
+
 private:
     QString reachFor(const QDate& from, const QDate& to);
     QString m_reach;
-    virtual QString report(const QList<QStringList>& rows) const = 0;
 };
 
 } // namespace BRT2Statistiche

@@ -2,7 +2,6 @@
 
 #include "base/warehouse/ColumnPrint.h"
 #include "platform/Italian.h"
-#include "platform/LongWork.h"
 
 #include <algorithm>
 
@@ -69,11 +68,6 @@ void appendReportRow(QString& text, std::initializer_list<QString> cells, std::i
         appendOneLine(text, cells, widths);
     else
         text += reportRow(QStringList(cells), QList<int>(widths));
-    // The window goes on painting, and hears "Annulla", while a long
-    // report is written.
-    static unsigned rows = 0;
-    if (++rows % 256 == 0)
-        plat::LongWork::keepGoing();
 }
 
 QString reportRow(const QStringList& cells, const QList<int>& widths)

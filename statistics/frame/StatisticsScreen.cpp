@@ -1,6 +1,7 @@
 #include "statistics/frame/StatisticsScreen.h"
 #include "statistics/frame/ReportText.h"
 #include "platform/PrintJob.h"
+#include "framework/RowStream.h"
 #include "platform/SafeFile.h"
 
 #include "base/shared/ScreenBuilder.h"
@@ -196,20 +197,83 @@ void StatisticsScreen::appendReport(const QString& text)
     setReportText(reportText() + text);
 }
 
-// The page goes after the box's last character and is not something the
-// user can undo: the box shows the report, and the report goes on.
-void StatisticsScreen::showMore(bool whole)
+namespace {
+
+// Text after the box's last character, not something the user can undo.
+void appendToBox(TextBox* box, const QString& text)
 {
-    if (m_shown >= m_report.size())
-        return;
-    const qsizetype end = whole ? m_report.size() : afterLines(m_report, m_shown, kPageLines);
-    QTextDocument* doc = m_text->document();
+    QTextDocument* doc = box->document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor at(doc);
     at.movePosition(QTextCursor::End);
-    at.insertText(boxLines(m_report.mid(m_shown, end - m_shown)));
+    at.insertText(boxLines(text));
     doc->setUndoRedoEnabled(undo);
+}
+
+} // namespace
+
+// Whole lines only: a CR LF cut between two pieces would read as two
+// line ends.
+void StatisticsScreen::growReport(const QString& text)
+{
+    if (m_growing < 0) {
+        m_boxBefore = m_text->text();
+        m_scrollBefore = m_text->verticalScrollBar()->value();
+        m_growing = 0;
+        m_growingLines = 0;
+        m_text->setText(QString());
+    }
+    if (m_growingLines >= kPageLines)
+        return;
+    const qsizetype page = afterLines(text, m_growing, kPageLines - m_growingLines);
+    const qsizetype end = page == text.size() ? text.lastIndexOf(QLatin1Char('\n')) + 1 : page;
+    if (end <= m_growing)
+        return;
+    const QString piece = text.mid(m_growing, end - m_growing);
+    m_growingLines += int(piece.count(QLatin1Char('\n')));
+    appendToBox(m_text, piece);
+    m_growing = end;
+}
+
+// A whole run's report takes the screen's place (the box already shows
+// its first lines); a stopped one leaves the box as it was.
+void StatisticsScreen::endReport(QString text, bool whole)
+{
+    const qsizetype shown = m_growing;
+    m_growing = -1;
+    if (shown < 0) {
+        if (whole)
+            setReportText(text);
+        return;
+    }
+    if (!whole) {
+        m_text->setText(m_boxBefore);
+        m_text->verticalScrollBar()->setValue(m_scrollBefore);
+        m_boxBefore.clear();
+        return;
+    }
+    m_boxBefore.clear();
+    const qsizetype page = afterLines(text, 0, kPageLines);
+    if (page > shown)
+        appendToBox(m_text, text.mid(shown, page - shown));
+    m_report = std::move(text);
+    m_shown = page;
+    if (m_shown == m_report.size()) {
+        m_report.clear();
+        m_shown = 0;
+    }
+}
+
+// The page goes after the box's last character and is not something the
+// user can undo: the box shows the report, and the report goes on.
+void StatisticsScreen::showMore(bool whole)
+{
+    // While a run writes, the box shows its first lines, not the last report's.
+    if (m_shown >= m_report.size() || m_growing >= 0)
+        return;
+    const qsizetype end = whole ? m_report.size() : afterLines(m_report, m_shown, kPageLines);
+    appendToBox(m_text, m_report.mid(m_shown, end - m_shown));
     m_shown = end;
     if (m_shown == m_report.size()) {
         m_report.clear();
@@ -237,8 +301,57 @@ Datovia::DataAccess& StatisticsScreen::db()
     return *m_db;
 }
 
-bool StatisticsScreen::readLong(const std::function<void()>& read, const QString& table,
-                                const std::function<void()>& write)
+void ReportRun::phase(const QString& text, qint64 total)
+{
+    m_work.setText(text);
+    m_work.setTotal(total);
+    m_phaseStart = m_units;
+}
+
+bool ReportRun::read(Datovia::RowStream& rows, const QString& writing, qint64 total)
+{
+    if (m_work.stopped() || !rows.read(sliceRows()))
+        return false;
+    if (!writing.isEmpty() && rows.readSoFar() == rows.count())
+        phase(writing, total);
+    return true;
+}
+
+bool ReportRun::stopped() const
+{
+    return m_work.stopped();
+}
+
+bool ReportRun::step()
+{
+    m_screen.growReport(m_text);
+    return m_work.progress(m_units - m_phaseStart);
+}
+
+void ReportRun::addPoint(double value, const QString& label, const QColor& colour)
+{
+    m_points.append({value, label, colour});
+}
+
+void ReportRun::dropFrom(qsizetype size)
+{
+    m_text.truncate(size);
+    m_points.clear();
+}
+
+bool ReportRun::colourInOrder()
+{
+    const int n = int(m_points.size());
+    phase(QStringLiteral("Preparazione del grafico..."), n);
+    for (int i = 0; i < n; ++i) {
+        m_points[i].colour = redStep(i, n);
+        if (!row())
+            return false;
+    }
+    return true;
+}
+
+bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const QString& table)
 {
     plat::LongWork work(this, QStringLiteral("Calcolo della statistica..."));
     // The highest row number: about how many rows the table holds, found
@@ -247,14 +360,19 @@ bool StatisticsScreen::readLong(const std::function<void()>& read, const QString
         ignoreErrors([&] {
             work.setRowsToWalk(db().ReadValue(QStringLiteral("select max(rowid) from ") + table).toLongLong());
         });
-    ignoreErrors(read);
-    // A report of a line for each of a million customers takes seconds to
-    // write: the bar stays, and "Annulla" still leaves the last report.
-    if (write && !work.stopped()) {
-        work.setText(QStringLiteral("Preparazione del prospetto..."));
-        ignoreErrors(write);
+    ReportRun r(*this, work);
+    ignoreErrors([&] { run(r); });
+    if (r.m_plots && m_chart && !work.stopped()) {
+        r.phase(QStringLiteral("Preparazione del grafico..."));
+        work.keepOn();
     }
-    return !work.stopped();
+    // Nothing pumps events past here: the report and the chart are
+    // replaced together, or neither.
+    const bool whole = !work.stopped();
+    if (whole && r.m_plots && m_chart)
+        m_chart->setPoints(std::move(r.m_points));
+    endReport(std::move(r.m_text), whole);
+    return whole;
 }
 
 bool StatisticsScreen::connectDatabase()

@@ -6,19 +6,25 @@
 // printing the text and the chart. A screen adds its inputs and its run.
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
+#include "platform/Chart.h"
 
 #include <QMarginsF>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
-class TChart;
 class TextBox;
+
+namespace plat {
+class LongWork;
+}
 
 namespace Datovia {
 class DataAccess;
+class RowStream;
 }
 
 namespace BRT2Statistiche {
@@ -38,6 +44,56 @@ struct FrameSpec {
     QRect chartPlace{8, 264, 633, 261};
     QMarginsF printMargins{15, 35, 15, 35};
     bool printProportional = true;
+};
+
+class StatisticsScreen;
+
+// What a run makes inside its long work: the report's text and the
+// chart's points, each slice of rows (read, grouped, written, coloured) a
+// step of the work. The box shows the report's first lines as they are
+// written; the rest, and the points, replace the screen's at the end.
+class ReportRun {
+public:
+    plat::LongWork& work() { return m_work; }
+    QString& text() { return m_text; }
+    // What the work is doing now, beside its bar: from here its steps are
+    // counted afresh out of about total (0: not known).
+    void phase(const QString& text, qint64 total = 0);
+    // The next slice of rows in place of the last; false once none is
+    // left or the user stopped the work. With the first slice the work
+    // goes on to writing (its text), out of about total rows.
+    bool read(Datovia::RowStream& rows, const QString& writing = {}, qint64 total = 0);
+    // One row (or point, or event) dealt with; at the end of each slice a
+    // step of the work. False once the user stopped it.
+    bool row() { return ++m_units % sliceRows() != 0 || step(); }
+    bool stopped() const;
+    // The run replaces the chart's points with its own (none when it
+    // adds none).
+    void plot() { m_plots = true; }
+    void addPoint(double value, const QString& label, const QColor& colour = {});
+    // Drops what a failed read wrote after the report's first size
+    // characters, and every point.
+    void dropFrom(qsizetype size);
+    // The points from black to red in their order.
+    bool colourInOrder();
+
+    // Rows of a slice; tests make it small.
+    static int sliceRows() { return s_sliceRows; }
+    static void setSliceRows(int rows) { s_sliceRows = std::max(1, rows); }
+
+private:
+    friend class StatisticsScreen;
+    ReportRun(StatisticsScreen& screen, plat::LongWork& work) : m_screen(screen), m_work(work) {}
+    bool step();
+
+    StatisticsScreen& m_screen;
+    plat::LongWork& m_work;
+    QString m_text;
+    QList<TChart::Point> m_points;
+    qint64 m_units = 0;
+    qint64 m_phaseStart = 0;
+    bool m_plots = false;
+    static inline int s_sliceRows = 2048;
 };
 
 class StatisticsScreen : public QWidget {
@@ -73,12 +129,15 @@ protected:
     // when the database cannot be opened.
     bool connectDatabase();
     Datovia::DataAccess& db();
-    // Runs read (errors ignored) while the window shows its progress, by
-    // the rows the engine has walked of table when one is named, and can
-    // be stopped; false when the user stopped it: the caller then leaves
-    // the report and the chart as they were.
-    bool readLong(const std::function<void()>& read, const QString& table = {},
-                  const std::function<void()>& write = {});
+    // Runs a statistic as long work: the window shows its progress, goes
+    // on painting and can stop it, in every phase. run reads its rows, and
+    // writes its report and points, a slice at a time through the
+    // ReportRun (errors ignored); the bar follows the rows the engine has
+    // walked of table while its statement groups them. Once run is whole
+    // its report and chart replace the screen's, inside the work; false
+    // when the user stopped it: the report and the chart are then as the
+    // last whole run left them.
+    bool runLong(const std::function<void(ReportRun&)>& run, const QString& table = {});
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 
@@ -89,6 +148,11 @@ protected:
 
 private:
     void setChartFonts();
+    friend class ReportRun;
+    // A run's report shown as it grows: its first page in the box, what
+    // the box held kept until the run ends whole.
+    void growReport(const QString& text);
+    void endReport(QString text, bool whole);
     // The next page of a long report into the box (all of them when
     // whole), after what the box holds, the user's edits included.
     void showMore(bool whole = false);
@@ -105,6 +169,12 @@ private:
     // rows, so that a report of 100,000 customers shows at once.
     QString m_report;
     qsizetype m_shown = 0; // where the lines the box has not taken begin
+    // While a run writes: how much of its report the box shows, and what
+    // the box held before (its text and where it was scrolled).
+    qsizetype m_growing = -1;
+    int m_growingLines = 0;
+    QString m_boxBefore;
+    int m_scrollBefore = 0;
 };
 
 // Design pixels to the layout's twips.

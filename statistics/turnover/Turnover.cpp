@@ -2,6 +2,7 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
+#include "framework/RowStream.h"
 #include "platform/Chart.h"
 #include "platform/RuntimeError.h"
 #include "platform/Clock.h"
@@ -65,30 +66,34 @@ void FFatturato::Command1_Click()
     auto* months = findChild<FCombo*>(QStringLiteral("Combo2"));
     for (int m = 0; m < 12; ++m)
         names << months->List(m);
-    QList<double> sums(12, 0.0);
     bool number = false;
     const int y = year.toInt(&number);
     // No index leads with the date: the documents are walked whole. A run
-    // the user stopped leaves the report and the chart as they were.
-    if (number && !readLong(
-                      [&] {
-                          const QList<QStringList> rows = db().ReadAll(
-                              QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
+    // the user stopped leaves the report and the chart as they were; with
+    // no year chosen every month is zero.
+    runLong(
+        [&](ReportRun& run) {
+            QList<double> sums(12, 0.0);
+            if (number)
+                plat::ignoreErrors([&] {
+                    Datovia::RowStream rows(
+                        db(), QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
                                              "not indexed where data >= '%1-01-01' and data < '%2-01-01' group by 1")
                                   .arg(y, 4, 10, QLatin1Char('0'))
                                   .arg(y + 1, 4, 10, QLatin1Char('0')));
-                          for (const QStringList& row : rows) {
-                              const int m = int(cellNumber(row.value(0)));
-                              if (m >= 1 && m <= 12)
-                                  sums[m - 1] = cellNumber(row.value(1));
-                          }
-                      },
-                      QStringLiteral("fatture")))
-        return;
-    chart()->Clear();
-    setReportText(turnoverReport(year, names, sums));
-    for (int m = 0; m < 12; ++m)
-        chart()->Add(sums[m], names[m], QColor(21 * (m + 1), 0, 0));
+                    while (run.read(rows))
+                        for (qint64 i = 0; i < rows.count(); ++i) {
+                            const int m = int(rows.number(i, 0));
+                            if (m >= 1 && m <= 12)
+                                sums[m - 1] = rows.number(i, 1);
+                        }
+                });
+            run.text() = turnoverReport(year, names, sums);
+            run.plot();
+            for (int m = 0; m < 12; ++m)
+                run.addPoint(sums[m], names[m], QColor(21 * (m + 1), 0, 0));
+        },
+        QStringLiteral("fatture"));
 }
 
 } // namespace BRT2Statistiche

@@ -1,0 +1,238 @@
+// A statistic's run in slices: its rows read, grouped, written and
+// plotted a slice at a time, each slice a step of its long work in every
+// phase; the box shows the report's first lines as they are written; and
+// "Annulla", Esc or closing the window in any phase stops the run at its
+// next step with the last whole report, box and chart as they were.
+#include "StatisticsTest.h"
+
+#include "platform/Chart.h"
+#include "platform/Controls.h"
+#include "platform/LongWork.h"
+#include "platform/testing/FixedClock.h"
+#include "statistics/frame/ReportText.h"
+
+#include <QScrollBar>
+
+using namespace BRT2Statistiche;
+using namespace plat::testing;
+using stattest::press;
+
+namespace {
+
+const QString kWriting = QStringLiteral("Preparazione del prospetto...");
+const QString kPlotting = QStringLiteral("Preparazione del grafico...");
+const QString kReading = QStringLiteral("Calcolo della statistica...");
+constexpr int kSlice = 10;
+
+// The steps each phase of the work passed through, by the text its bar
+// showed; at the given step of a phase, what a user does.
+struct Steps {
+    QMap<QString, int> byPhase;
+    QString pressIn;
+    int pressAt = 0;
+    std::function<void()> press;
+    int afterPress = -1; // steps the work made once stopped
+
+    Steps()
+    {
+        plat::LongWork::setStepHook([this](plat::LongWork& work) {
+            if (afterPress >= 0) {
+                ++afterPress;
+                return;
+            }
+            const int n = ++byPhase[work.text()];
+            if (work.text() == pressIn && n == pressAt) {
+                press();
+                afterPress = work.stopped() ? 0 : -1;
+            }
+        });
+    }
+    ~Steps() { plat::LongWork::setStepHook({}); }
+};
+
+} // namespace
+
+class TstSlices : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<FixedClock> m_clock;
+    std::pair<int, int> m_timing;
+
+    // 3,000 customers, a few of them with documents in March 2024.
+    void customers()
+    {
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into clienti (Codice, [Ragione sociale]) select printf('CL%05d', i), 'Cliente ' || i "
+                      "from n");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 900) "
+                      "insert into fatture (data, CodCliente, totale) select printf('2024-03-%02d', 1 + i % 28), "
+                      "printf('CL%05d', 1 + (i * 7) % 3000), i * 1.25 from n");
+    }
+    // 3,000 articles, sold through March 2024.
+    void articles()
+    {
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into articoli (Codice, Descrizione) select printf('A%05d', i), 'Articolo ' || i from n");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 900) "
+                      "insert into MagazzinoC (data, causale, codice, [quantità], [codice listino]) select "
+                      "printf('2024-03-%02d', 1 + i % 28), '(Scarico) Vendita', printf('A%05d', 1 + (i * 7) % 3000), "
+                      "1 + i % 5, 2.5 from n");
+    }
+    // The screen open over its rows, for March 2024.
+    StatisticsScreen* openMarch(bool sales)
+    {
+        sales ? articles() : customers();
+        StatisticsScreen* s = sales ? stattest::open<Vendite>() : stattest::open<Clienti>();
+        control<DTPicker>(s, QStringLiteral("DTPicker1"))->setDate(QDate(2024, 3, 1));
+        control<DTPicker>(s, QStringLiteral("DTPicker2"))->setDate(QDate(2024, 3, 31));
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 7), QTime(9, 0)));
+        m_timing = plat::setLongWorkTiming(0, 0);
+    }
+    void cleanup()
+    {
+        plat::setLongWorkTiming(m_timing.first, m_timing.second);
+        ReportRun::setSliceRows(2048);
+        resetScreens();
+        m_clock.reset();
+        m_folder.reset();
+    }
+
+    void eachSliceAStep_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::newRow("sales per customer") << false;
+        QTest::newRow("sales per article") << true;
+    }
+    // Every slice of lines written, and of points made, is a step of the
+    // work; the box shows the report's first lines as they are written.
+    void eachSliceAStep()
+    {
+        QFETCH(bool, sales);
+        ReportRun::setSliceRows(kSlice);
+        Steps steps;
+        QString shownWhileWriting;
+        StatisticsScreen* s = openMarch(sales);
+        steps.pressIn = kWriting;
+        steps.pressAt = 50;
+        // Nothing pressed: the box read while the run goes on.
+        steps.press = [&] { shownWhileWriting = control<TextBox>(s, QStringLiteral("Text1"))->toPlainText(); };
+        press(s, QStringLiteral("Command1"));
+        QVERIFY2(steps.byPhase.value(kWriting) >= 3000 / kSlice, qPrintable(QString::number(steps.byPhase.value(kWriting))));
+        QVERIFY2(steps.byPhase.value(kPlotting) >= 3000 / kSlice, qPrintable(QString::number(steps.byPhase.value(kPlotting))));
+        const QStringList lines = stattest::reportLines(s);
+        QCOMPARE(lines.size(), 4 + 3000 + 1);
+        QCOMPARE(s->chart()->Count(), 3000);
+        QCOMPARE(s->chart()->points().last().colour, redStep(2999, 3000));
+        // At step 50 of writing, the box held the report's first lines.
+        const QStringList shown = shownWhileWriting.split(QLatin1Char('\n'));
+        QVERIFY2(shown.size() >= 50 * kSlice, qPrintable(QString::number(shown.size())));
+        QCOMPARE(shown.mid(0, 40), lines.mid(0, 40));
+    }
+
+    void stoppedInEachPhase_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("how");
+        for (const bool sales : {false, true})
+            for (const QString& phase : {kWriting, kPlotting})
+                for (const char* how : {"Annulla", "Esc", "close"})
+                    QTest::addRow("%s, %s, %s", sales ? "articles" : "customers", qPrintable(phase), how)
+                        << sales << phase << QString::fromLatin1(how);
+    }
+    // Stopped at a step inside a phase, the run makes no further step; the
+    // report, the box (its text, where it was scrolled) and the chart are
+    // the last whole run's, and the window stays.
+    void stoppedInEachPhase()
+    {
+        QFETCH(bool, sales);
+        QFETCH(QString, phase);
+        QFETCH(QString, how);
+        StatisticsScreen* s = openMarch(sales);
+        press(s, QStringLiteral("Command1"));
+        auto* box = control<TextBox>(s, QStringLiteral("Text1"));
+        box->verticalScrollBar()->setValue(120);
+        const QString report = s->reportText(), shown = box->toPlainText();
+        const int scrolled = box->verticalScrollBar()->value();
+        const QList<TChart::Point> points = s->chart()->points();
+        QVERIFY(scrolled > 0);
+
+        ReportRun::setSliceRows(kSlice);
+        control<DTPicker>(s, QStringLiteral("DTPicker1"))->setDate(QDate(2024, 3, 10));
+        Steps steps;
+        steps.pressIn = phase;
+        steps.pressAt = 20;
+        steps.press = [&] {
+            if (how == QLatin1String("Annulla")) {
+                QWidget* panel = s->findChild<QWidget*>(QStringLiteral("LongWork"));
+                QVERIFY(panel && panel->isVisible());
+                clickWhereDrawn(s, panel->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla")));
+            } else if (how == QLatin1String("Esc")) {
+                QTest::keyClick(s, Qt::Key_Escape);
+            } else {
+                s->close();
+            }
+        };
+        press(s, QStringLiteral("Command1"));
+        QCOMPARE(steps.byPhase.value(phase), 20);
+        QCOMPARE(steps.afterPress, 0);
+        QVERIFY(s->isVisible());
+        QVERIFY(!s->findChild<QWidget*>(QStringLiteral("LongWork")));
+        QCOMPARE(s->reportText(), report);
+        QCOMPARE(box->toPlainText(), shown);
+        QCOMPARE(box->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(s->chart()->Count(), int(points.size()));
+        for (int i : {0, 6, 1000, 2999}) {
+            QCOMPARE(s->chart()->points()[i].value, points[i].value);
+            QCOMPARE(s->chart()->points()[i].colour, points[i].colour);
+        }
+
+        // Run whole, the new period replaces them.
+        steps.pressIn.clear();
+        press(s, QStringLiteral("Command1"));
+        QVERIFY(s->reportText() != report);
+        QCOMPARE(s->chart()->Count(), 3000);
+    }
+
+    // The participants of the chosen events are grouped by event as they
+    // are read, a slice at a time, and written a slice at a time; stopped
+    // while grouping, the last report stays.
+    void eventsGroupedInSlices()
+    {
+        m_folder->sql("insert into CalendarioEventi (ID, descrizione, luogo, [data inizio], [data fine]) values "
+                      "(1, 'Assemblea', 'Sede', '2024-03-10', '2024-03-10'), "
+                      "(2, 'Gita', 'Lago', '2024-01-05', '2024-01-06')");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                      "insert into EventiSoci (IDE, Cognome, Nome, Presente) select 1 + i % 2, 'Socio ' || i, 'x', "
+                      "i % 3 = 0 from n");
+        StatisticsScreen* s = stattest::open<PresenzaEventi>();
+        press(s, QStringLiteral("FCommand3"));
+        ReportRun::setSliceRows(kSlice);
+        {
+            Steps steps;
+            press(s, QStringLiteral("Command1"));
+            QVERIFY2(steps.byPhase.value(kReading) >= 1000 / kSlice, qPrintable(QString::number(steps.byPhase.value(kReading))));
+            QVERIFY2(steps.byPhase.value(kWriting) >= 1000 / kSlice, qPrintable(QString::number(steps.byPhase.value(kWriting))));
+        }
+        const QString report = s->reportText();
+        QCOMPARE(report.count(QStringLiteral("Socio ")), 1000);
+        m_folder->sql("delete from EventiSoci where IDE = 2");
+        Steps steps;
+        steps.pressIn = kReading;
+        steps.pressAt = 10;
+        steps.press = [&] { QTest::keyClick(s, Qt::Key_Escape); };
+        press(s, QStringLiteral("Command1"));
+        QCOMPARE(steps.afterPress, 0);
+        QCOMPARE(s->reportText(), report);
+    }
+};
+
+QTEST_MAIN(TstSlices)
+#include "tst_slices.moc"
