@@ -140,3 +140,6 @@ private:
     QMarginsF m_printMargins{15, 35, 15, 35};
     bool m_proportional = true;
 };
+
+// Points move as plain bytes when a long list of them grows.
+Q_DECLARE_TYPEINFO(TChart::Point, Q_RELOCATABLE_TYPE);

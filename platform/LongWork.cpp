@@ -195,7 +195,8 @@ bool LongWork::keepOn()
     const qint64 t = now();
     if (!m_panel && !m_stopped && t - m_started >= g_showAfterMs)
         show();
-    if (m_panel && t - m_lastPump >= g_paintEveryMs)
+    // The window paints and hears Esc before the bar shows, too.
+    if (t - m_lastPump >= g_paintEveryMs)
         pump();
     return !m_stopped;
 }

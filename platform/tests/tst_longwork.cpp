@@ -178,6 +178,23 @@ private slots:
         QVERIFY(LongWork::keepGoing());
     }
 
+    // Before its bar shows, the work already lets its window paint and
+    // hear Esc.
+    void paintsBeforeTheBar()
+    {
+        setLongWorkTiming(60000, 0);
+        Window w;
+        PaintCounter form(&w.form);
+        LongWork work(&w.form, QStringLiteral("Breve"));
+        const int before = form.paints();
+        w.form.update();
+        QVERIFY(work.progress(1));
+        QVERIFY(form.paints() > before);
+        QTimer::singleShot(0, [&] { QTest::keyClick(&w.form, Qt::Key_Escape); });
+        QVERIFY(!work.progress(2) || !work.progress(3));
+        QVERIFY(!work.panel());
+    }
+
     // Short work shows nothing.
     void shortWorkShowsNothing()
     {

@@ -310,10 +310,21 @@ void ReportRun::phase(const QString& text, qint64 total)
 
 bool ReportRun::read(Datovia::RowStream& rows, const QString& writing, qint64 total)
 {
+    const qsizetype written = m_text.size();
     if (m_work.stopped() || !rows.read(sliceRows()))
         return false;
-    if (!writing.isEmpty() && rows.readSoFar() == rows.count())
+    if (!writing.isEmpty() && rows.readSoFar() == rows.count()) {
         phase(writing, total);
+        m_lines = total;
+        m_linesFrom = written;
+        if (m_plots)
+            m_points.reserve(total);
+    } else if (m_lines > 0 && rows.readSoFar() == 2 * rows.count()) {
+        // The first slice's lines tell about how long the report grows:
+        // room for it at once, not by doubling.
+        const qint64 done = rows.readSoFar() - rows.count();
+        m_text.reserve(written + qsizetype(double(written - m_linesFrom) / done * double(m_lines - done) * 1.05));
+    }
     return true;
 }
 

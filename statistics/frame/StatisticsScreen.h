@@ -92,6 +92,8 @@ private:
     QList<TChart::Point> m_points;
     qint64 m_units = 0;
     qint64 m_phaseStart = 0;
+    qint64 m_lines = 0;      // about how many rows are written
+    qsizetype m_linesFrom = 0; // where their lines begin
     bool m_plots = false;
     static inline int s_sliceRows = 2048;
 };
