@@ -288,25 +288,23 @@ void Form1::Apri()
 
 void Form1::SalvaConNome()
 {
-    QString path = plat::GetSaveFileName(QStringLiteral("Salva modello con nome"), kFilter, m_start.TemplateFolder,
-                                         m_lastFileName);
-    if (path.isEmpty())
-        return;
-    // The previewer lists "*.tvr" files only: a name typed without the
-    // suffix gets it.
-    if (!path.endsWith(QLatin1String(".tvr"), Qt::CaseInsensitive))
-        path += QStringLiteral(".tvr");
-    // A sheet without fields would print nothing: it replaces a file only
-    // when the user says so.
+    // A sheet without fields would print nothing: before it replaces a file
+    // the question says what would be lost. The previewer lists "*.tvr"
+    // files only, so a name typed without the suffix gets it.
     const bool noFields = std::none_of(m_tpl.Fields.cbegin() + 1, m_tpl.Fields.cend(),
                                        [](const report::TemplateField& f) { return f.Kind != 1; });
-    if (noFields && QFileInfo::exists(path)
-        && plat::MsgBox(QStringLiteral("Il modello da salvare non contiene campi. Sostituire il file \"%1\" con un "
-                                       "modello vuoto? Il suo contenuto andrebbe perso; per conservarlo "
-                                       "rispondere No e salvare con un altro nome.")
-                            .arg(GetFileName(path)),
-                        plat::vbYesNo | plat::vbExclamation | plat::vbDefaultButton2, kProgramTitle)
-               != plat::vbYes)
+    plat::ReplaceQuestion question{kProgramTitle};
+    if (noFields) {
+        question.prompt = QStringLiteral("Il modello da salvare non contiene campi. Sostituire il file \"%1\" con un "
+                                         "modello vuoto? Il suo contenuto andrebbe perso; per conservarlo "
+                                         "rispondere No e salvare con un altro nome.");
+        question.icon = plat::vbExclamation;
+    }
+    const QString path = plat::chooseSaveFile(
+        {plat::FileDialogKind::Save, QStringLiteral("Salva modello con nome"), kFilter, m_start.TemplateFolder,
+         m_lastFileName},
+        question);
+    if (path.isEmpty())
         return;
     m_lastFileName = GetFileName(path);
     DispMemField();

@@ -383,12 +383,10 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addAction(QStringLiteral("Anteprima di stampa..."), this, [this] { plat::ignoreErrors([&] { PrintPreview(); }); });
     menu.addAction(QStringLiteral("Salva come PDF..."), this, [this] {
-        QString path =
-            plat::GetSaveFileName(QStringLiteral("Salva il grafico come PDF"), QStringLiteral("Documenti PDF|*.pdf"));
+        const QString path = plat::chooseSaveFile({plat::FileDialogKind::Save, QStringLiteral("Salva il grafico come PDF"),
+                                                   QStringLiteral("Documenti PDF|*.pdf")});
         if (path.isEmpty())
             return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".pdf");
         if (QString error; !ExportPdf(path, &error))
             plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical);
     });

@@ -1,11 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include "platform/MsgBox.h"
 #include "platform/Seam.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -113,16 +116,32 @@ InputBoxHandler setInputBoxHandler(InputBoxHandler h) { return detail::replaceSe
 
 // ---- Open, save, folder --------------------------------------------------
 
-QString qtFileFilter(const QString& runtimeFilter)
+namespace {
+struct FilterEntry {
+    QString label;
+    QStringList patterns;
+};
+
+// "Documenti PDF|*.pdf|Tutti i file|*.*" -> {"Documenti PDF", {"*.pdf"}}, {"Tutti i file", {"*.*"}}
+QList<FilterEntry> filterEntries(const QString& runtimeFilter)
 {
     const QStringList parts = runtimeFilter.split(QLatin1Char('|'));
-    QStringList out;
+    QList<FilterEntry> entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns)
             p = p.trimmed();
-        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+        entries.append({parts[i].trimmed(), patterns});
     }
+    return entries;
+}
+} // namespace
+
+QString qtFileFilter(const QString& runtimeFilter)
+{
+    QStringList out;
+    for (const FilterEntry& e : filterEntries(runtimeFilter))
+        out << QStringLiteral("%1 (%2)").arg(e.label, e.patterns.join(QLatin1Char(' ')));
     return out.join(QStringLiteral(";;"));
 }
 
@@ -169,28 +188,6 @@ QString GetOpenFileName(const QString& title, const QString& filter, const QStri
     return fileDialog({FileDialogKind::Open, title, filter, initialDir, fileName});
 }
 
-QString GetSaveFileName(const QString& title, const QString& filter, const QString& initialDir,
-                        const QString& fileName)
-{
-    return fileDialog({FileDialogKind::Save, title, filter, initialDir, fileName});
-}
-
-QString GetSaveFileName(const QString& title, const QString& filter, int& filterIndex, const QString& initialDir,
-                        const QString& fileName)
-{
-    FileDialogCall call{FileDialogKind::Save, title, filter, initialDir, fileName};
-    call.filterIndex = filterIndex;
-    call.chosenFilter = &filterIndex;
-    return fileDialog(call);
-}
-
-QString GetSaveFileName(const FileDialogCall& call)
-{
-    FileDialogCall save = call;
-    save.kind = FileDialogKind::Save;
-    return fileDialog(save);
-}
-
 QString BrowseForFolder(const QString& title, const QString& initialDir)
 {
     return fileDialog({FileDialogKind::Folder, title, {}, initialDir, {}});
@@ -198,9 +195,65 @@ QString BrowseForFolder(const QString& title, const QString& initialDir)
 
 FileDialogHandler setFileDialogHandler(FileDialogHandler h) { return detail::replaceSeam(std::move(h)); }
 
+// ---- Saving a file the user names ------------------------------------------
+
+QString settledSaveName(const QString& path, const QString& filter, int filterIndex)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return path;
+    const QList<FilterEntry> entries = filterEntries(filter);
+    for (const FilterEntry& e : entries)
+        for (const QString& p : e.patterns)
+            if (QRegularExpression::fromWildcard(p, Qt::CaseInsensitive).match(name).hasMatch())
+                return path;
+    static const QRegularExpression single(QStringLiteral("^\\*\\.([^*?.\\[\\]]+)$"));
+    for (const QString& p : entries.value(filterIndex - 1).patterns) {
+        if (const QRegularExpressionMatch m = single.match(p); m.hasMatch()) {
+            // "Bilancio." is "Bilancio" with a dot the desktop would drop.
+            QString base = path;
+            while (base.endsWith(QLatin1Char('.')))
+                base.chop(1);
+            return base + QLatin1Char('.') + m.captured(1);
+        }
+    }
+    return path;
+}
+
+namespace {
+// False when a file of that name exists and the user keeps it.
+bool mayReplace(const QString& path, const ReplaceQuestion& question)
+{
+    const QFileInfo file(path);
+    if ((!file.exists() && !file.isSymLink()) || file.isDir())
+        return true;
+    return MsgBox(question.prompt.arg(file.fileName()), vbYesNo | question.icon | vbDefaultButton2, question.title)
+           == vbYes;
+}
+} // namespace
+
+QString chooseSaveFile(const FileDialogCall& call, const ReplaceQuestion& question)
+{
+    FileDialogCall save = call;
+    save.kind = FileDialogKind::Save;
+    // One question only, about the name that will be written: the dialog
+    // sees the name as typed, before its extension is settled.
+    save.confirmOverwrite = false;
+    int chosen = call.filterIndex;
+    save.chosenFilter = &chosen;
+    const QString typed = fileDialog(save);
+    if (typed.isEmpty())
+        return {};
+    if (call.chosenFilter)
+        *call.chosenFilter = chosen;
+    const QString path = settledSaveName(typed, call.filter, chosen);
+    return mayReplace(path, question) ? path : QString();
+}
+
 // ---- Printer -----------------------------------------------------------------
 
-std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
+namespace {
+std::optional<PrinterChoice> printerDialog(const PrinterChoice& initial)
 {
     if (auto& h = detail::seam<PrinterDialogHandler>())
         return h(initial);
@@ -215,6 +268,22 @@ std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return PrinterChoice{printer.printerName(), printer.copyCount(), printer.outputFileName()};
+}
+} // namespace
+
+std::optional<PrinterChoice> ShowPrinterDialog(const PrinterChoice& initial)
+{
+    std::optional<PrinterChoice> choice = printerDialog(initial);
+    if (!choice || choice->outputFileName.isEmpty())
+        return choice;
+    // Printed to a file: a PDF, named as every save names it. The dialog
+    // has asked about the name as typed; a name that gets its extension
+    // here is asked about here, once.
+    const QString typed = choice->outputFileName;
+    choice->outputFileName = settledSaveName(typed, QStringLiteral("Documenti PDF|*.pdf"));
+    if (choice->outputFileName != typed && !mayReplace(choice->outputFileName, {}))
+        return std::nullopt;
+    return choice;
 }
 
 PrinterDialogHandler setPrinterDialogHandler(PrinterDialogHandler h) { return detail::replaceSeam(std::move(h)); }

@@ -38,6 +38,7 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 InputBoxHandler setInputBoxHandler(InputBoxHandler handler);
 
 // ---- Open, save, folder --------------------------------------------------
+// The save dialog is reached only through chooseSaveFile below.
 
 enum class FileDialogKind { Open, Save, Folder };
 
@@ -51,23 +52,41 @@ struct FileDialogCall {
     // that knows the user's entry writes it here.
     int filterIndex = 1;
     int* chosenFilter = nullptr;
-    // Save: whether the dialog asks before an existing file is replaced.
+    // Save: whether the dialog itself asks before an existing file is
+    // replaced; chooseSaveFile asks instead, about the final name, so its
+    // dialog never does.
     bool confirmOverwrite = true;
 };
 // The chosen path, or "" when the user cancels.
 using FileDialogHandler = std::function<QString(const FileDialogCall&)>;
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initialDir = {},
                         const QString& fileName = {});
-QString GetSaveFileName(const QString& title, const QString& filter, const QString& initialDir = {},
-                        const QString& fileName = {});
-// The save dialog where the chosen filter entry matters: filterIndex goes
-// in as the entry offered first and comes back as the one chosen (from 1).
-QString GetSaveFileName(const QString& title, const QString& filter, int& filterIndex,
-                        const QString& initialDir = {}, const QString& fileName = {});
-// The save dialog as the call describes it (its kind is taken as Save).
-QString GetSaveFileName(const FileDialogCall& call);
 QString BrowseForFolder(const QString& title, const QString& initialDir = {});
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
+
+// ---- Saving a file the user names ------------------------------------------
+
+// The question before a file the user named is replaced; %1 is the file's
+// name as settled.
+struct ReplaceQuestion {
+    QString title;  // the saving screen's; empty: the screen the user works in
+    QString prompt = QStringLiteral("Il file «%1» esiste già. Sostituirlo?");
+    int icon = 32;  // vbQuestion
+};
+
+// Every save of the suite asks where through this, so that a file is
+// replaced only when the user says so: the save dialog (which asks
+// nothing itself), the final name settled (settledSaveName), then, when a
+// file of that name exists, the question with Yes and No, No the default.
+// Returns the settled path, or "" when the dialog is cancelled or the user
+// keeps the file. A call with chosenFilter gets the entry chosen (from 1).
+QString chooseSaveFile(const FileDialogCall& call, const ReplaceQuestion& question = {});
+
+// The name a save writes: a name whose extension is none of the filter's
+// gets the chosen entry's ("Bilancio" -> "Bilancio.pdf", "Vendite 12.2026"
+// -> "Vendite 12.2026.pdf"); an entry of no single extension ("*.*") adds
+// none.
+QString settledSaveName(const QString& path, const QString& filter, int filterIndex = 1);
 
 // "Immagini|*.bmp;*.jpg|Tutti i file|*.*" -> "Immagini (*.bmp *.jpg);;Tutti i file (*.*)".
 QString qtFileFilter(const QString& runtimeFilter);

@@ -223,12 +223,10 @@ bool savePdfAs(const PrintDocument& document, const QString& name, QWidget* wind
     // The dialog says which print it saves.
     const QString title = name.isEmpty() ? QStringLiteral("Salva la stampa come PDF")
                                          : QStringLiteral("Salva \"%1\" come PDF").arg(name);
-    QString path = GetSaveFileName(title, QStringLiteral("Documenti PDF|*.pdf"), {},
-                                   (name.isEmpty() ? QStringLiteral("Stampa") : name) + QStringLiteral(".pdf"));
+    const QString path = chooseSaveFile({FileDialogKind::Save, title, QStringLiteral("Documenti PDF|*.pdf"), {},
+                                         (name.isEmpty() ? QStringLiteral("Stampa") : name) + QStringLiteral(".pdf")});
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
     // Each page written is a step; stopped, the file is not written and
     // one already there stays as it was.
     LongWork work(window ? window : QApplication::activeWindow(), QStringLiteral("Salvataggio del PDF in corso..."));

@@ -451,8 +451,12 @@ void Form1::ExportCommand()
 {
     if (!readyToPrint())
         return;
+    // The chosen filter entry says the format, whatever the name's
+    // extension.
     int filterIndex = 1;
-    const QString path = plat::GetSaveFileName(QStringLiteral("Esporta il documento"), kFilter, filterIndex);
+    plat::FileDialogCall call{plat::FileDialogKind::Save, QStringLiteral("Esporta il documento"), kFilter};
+    call.chosenFilter = &filterIndex;
+    const QString path = plat::chooseSaveFile(call, {kProgramTitle});
     if (path.isEmpty())
         return;
     if (filterIndex == 2) {

@@ -736,7 +736,7 @@ void TestDesigner::refusedOpenNeverEmptiesAFile_data()
 {
     QTest::addColumn<bool>("withModel");
     QTest::addColumn<int>("answer");   // to the question before an empty sheet replaces the file
-    QTest::newRow("a template was open") << true << 0;
+    QTest::newRow("a template was open") << true << int(plat::vbYes);
     QTest::newRow("empty sheet, the user keeps the file") << false << int(plat::vbNo);
     QTest::newRow("empty sheet, the user replaces it") << false << int(plat::vbYes);
 }
@@ -768,8 +768,8 @@ void TestDesigner::refusedOpenNeverEmptiesAFile()
     QVERIFY(fx.dialogs.last().defaultText != QStringLiteral("caro.tvr"));
     const report::ReadResult r = report::readTemplateFile(fx.file("caro.tvr"), {});
     if (withModel) {
-        // The open template, whole, is what the user chose to save.
-        QCOMPARE(fx.boxes.count(), 0);
+        // The open template, whole, is what the user chose to save over it.
+        QCOMPARE(fx.boxes.prompts(), QStringList{QStringLiteral("Il file «caro.tvr» esiste già. Sostituirlo?")});
         QCOMPARE(r.read.count(), 5);
         QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - caro.tvr"));
         return;

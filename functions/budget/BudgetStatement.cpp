@@ -254,8 +254,9 @@ std::optional<QString> BudgetStatement::readWholeStatement()
 // write leaves the old one as it was.
 void BudgetStatement::FCommand2_Click()
 {
-    const QString path = plat::GetSaveFileName(QStringLiteral("Salva il bilancio in un file di testo"),
-                                               QStringLiteral("File di testo|*.txt"));
+    const QString path = plat::chooseSaveFile({plat::FileDialogKind::Save, QStringLiteral("Salva il bilancio in un file di testo"),
+                                               QStringLiteral("File di testo|*.txt")},
+                                              {BRT2Base::kMsgTitle});
     if (path.isEmpty())
         return;
     QStringEncoder encoder("windows-1252");

@@ -219,8 +219,12 @@ private slots:
             old.write(QByteArray(5000, 'x'));
         }
         DialogRecorder dialogs;
+        MsgBoxRecorder asked;
         dialogs.answerText(path);
         click(m_screen, QStringLiteral("FCommand2"));
+        // The older file is replaced once the user says so.
+        QCOMPARE(asked.prompts(), QStringList{QStringLiteral("Il file «bilancio.txt» esiste già. Sostituirlo?")});
+        asked.clear();
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();
@@ -243,8 +247,9 @@ private slots:
         dialogs.answerText(path);
         click(m_screen, QStringLiteral("FCommand2"));
         plat::setWriteFault(previous);
-        QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("Impossibile salvare il file bilancio.txt: spazio su "
-                                                             "disco esaurito: liberare spazio e riprovare.")});
+        QCOMPARE(boxes.prompts(), (QStringList{QStringLiteral("Il file «bilancio.txt» esiste già. Sostituirlo?"),
+                                               QStringLiteral("Impossibile salvare il file bilancio.txt: spazio su "
+                                                              "disco esaurito: liberare spazio e riprovare.")}));
         QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), bytes);

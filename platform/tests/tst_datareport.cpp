@@ -664,7 +664,10 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("vecchio"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("elenco.pdf")});
         QCOMPARE(paper.count(), 0);
-        QCOMPARE(boxes.count(), 0);
+        // Saved over the older file only once the user said so; stopped, nothing else is said.
+        QCOMPARE(boxes.prompts(), phase == QLatin1String("saving as PDF")
+                                      ? QStringList{QStringLiteral("Il file «elenco.pdf» esiste già. Sostituirlo?")}
+                                      : QStringList());
     }
 
     void zeroHeightDetailIsOnePage()

@@ -6,9 +6,12 @@
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/MsgBoxRecorder.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,7 +182,7 @@ private slots:
         QCOMPARE(GetOpenFileName(QStringLiteral("Selezionare un'immagine"),
                                  QStringLiteral("Immagini|*.bmp;*.jpg|Tutti i file|*.*"), QStringLiteral("/tmp")),
                  QStringLiteral("/tmp/logo.jpg"));
-        QCOMPARE(GetSaveFileName(QStringLiteral("Salva"), QStringLiteral("Testo|*.txt")), QString());
+        QCOMPARE(chooseSaveFile({FileDialogKind::Save, QStringLiteral("Salva"), QStringLiteral("Testo|*.txt")}), QString());
         const auto p = ShowPrinterDialog();
         QVERIFY(p);
         QCOMPARE(p->printerName, QStringLiteral("Ufficio"));
@@ -290,6 +293,93 @@ private slots:
         QFETCH(QString, runtime);
         QFETCH(QString, qt);
         QCOMPARE(qtFileFilter(runtime), qt);
+    }
+
+    // The name a save writes, whatever was typed into its dialog.
+    void settledSaveName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("settled");
+        const QString pdf = QStringLiteral("Documenti PDF|*.pdf");
+        const QString export_ = QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp");
+        QTest::newRow("no extension") << "/d/Bilancio" << pdf << 1 << "/d/Bilancio.pdf";
+        QTest::newRow("its extension") << "/d/Bilancio.pdf" << pdf << 1 << "/d/Bilancio.pdf";
+        QTest::newRow("upper case") << "/d/MIO.TVR" << "Modelli|*.tvr" << 1 << "/d/MIO.TVR";
+        QTest::newRow("a dot in the name") << "/d/Vendite 12.2026" << pdf << 1 << "/d/Vendite 12.2026.pdf";
+        QTest::newRow("a dot in the folder") << "/d.v2/Bilancio" << pdf << 1 << "/d.v2/Bilancio.pdf";
+        QTest::newRow("a dot at the end") << "/d/Bilancio." << pdf << 1 << "/d/Bilancio.pdf";
+        QTest::newRow("the chosen entry") << "/d/Pagina" << export_ << 2 << "/d/Pagina.bmp";
+        QTest::newRow("another entry's extension") << "/d/Pagina.pdf" << export_ << 2 << "/d/Pagina.pdf";
+        QTest::newRow("all files chosen") << "/d/Nota" << "Testo|*.txt|Tutti i file|*.*" << 2 << "/d/Nota";
+        QTest::newRow("all files, with a dot") << "/d/Nota.log" << "Testo|*.txt|Tutti i file|*.*" << 1 << "/d/Nota.log";
+        QTest::newRow("entry of two extensions") << "/d/Logo" << "Immagini|*.jpg;*.bmp" << 1 << "/d/Logo.jpg";
+    }
+    void settledSaveName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(int, entry);
+        QFETCH(QString, settled);
+        QCOMPARE(plat::settledSaveName(typed, filter, entry), settled);
+    }
+
+    // The one question, about the settled name; cancel and No give "".
+    void chooseSaveFileAsksAboutTheFinalName()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("Pagina.bmp"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        testing::DialogRecorder dialogs;
+        testing::MsgBoxRecorder boxes(vbNo);
+        FileDialogCall call{FileDialogKind::Save, QStringLiteral("Esporta"),
+                            QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp")};
+        int chosen = 0;
+        call.chosenFilter = &chosen;
+        dialogs.answerSave(dir.filePath(QStringLiteral("Pagina")), 2);
+        QCOMPARE(chooseSaveFile(call, {QStringLiteral("Stampiro")}), QString());
+        QCOMPARE(chosen, 2);
+        QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("Il file «Pagina.bmp» esiste già. Sostituirlo?")});
+        QCOMPARE(boxes.last().title, QStringLiteral("Stampiro"));
+        QCOMPARE(boxes.last().style, vbYesNo | vbQuestion | vbDefaultButton2);
+        QVERIFY(!dialogs.last().confirmOverwrite);
+
+        boxes.answerNext(vbYes);
+        dialogs.answerSave(dir.filePath(QStringLiteral("Pagina")), 2);
+        QCOMPARE(chooseSaveFile(call), existing);
+        // The PDF entry names another file, which is not there.
+        dialogs.answerSave(dir.filePath(QStringLiteral("Pagina")), 1);
+        QCOMPARE(chooseSaveFile(call), dir.filePath(QStringLiteral("Pagina.pdf")));
+        QCOMPARE(chosen, 1);
+        dialogs.cancelNext();
+        QCOMPARE(chooseSaveFile(call), QString());
+        QCOMPARE(boxes.count(), 2);
+    }
+
+    // Printed to a file: the name gets its ".pdf", and a file of that name
+    // is asked about; the name as typed was the print dialog's to ask about.
+    void printedToAFileIsSettledToo()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("Bilancio.pdf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        testing::DialogRecorder dialogs;
+        testing::MsgBoxRecorder boxes(vbNo);
+        dialogs.answerPrinter({{}, 1, dir.filePath(QStringLiteral("Bilancio"))});
+        QVERIFY(!ShowPrinterDialog());
+        QCOMPARE(boxes.prompts(), QStringList{QStringLiteral("Il file «Bilancio.pdf» esiste già. Sostituirlo?")});
+        boxes.answerNext(vbYes);
+        dialogs.answerPrinter({{}, 1, dir.filePath(QStringLiteral("Bilancio"))});
+        QCOMPARE(ShowPrinterDialog()->outputFileName, dir.filePath(QStringLiteral("Bilancio.pdf")));
+        dialogs.answerPrinter({{}, 1, dir.filePath(QStringLiteral("Bilancio.pdf"))});
+        QCOMPARE(ShowPrinterDialog()->outputFileName, dir.filePath(QStringLiteral("Bilancio.pdf")));
+        dialogs.answerPrinter({QStringLiteral("Ufficio"), 2, {}});
+        QCOMPARE(ShowPrinterDialog()->printerName, QStringLiteral("Ufficio"));
+        QCOMPARE(boxes.count(), 2);
     }
 
     void webPages_data()

@@ -612,8 +612,11 @@ void WindowTest::pdfThatCannotBeWrittenIsReported()
     const auto previous = plat::setWriteFault([fullDisk](const QString&) { return fullDisk ? qint64(100) : -1; });
     f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
     plat::setWriteFault(previous);
-    QCOMPARE(doc.fx.boxes.prompts(),
-             QStringList{QStringLiteral("Impossibile salvare il file x.pdf: ") + reason + QLatin1Char('.')});
+    // Over an older file, the user said to replace it.
+    QStringList told{QStringLiteral("Impossibile salvare il file x.pdf: ") + reason + QLatin1Char('.')};
+    if (fullDisk)
+        told.prepend(QStringLiteral("Il file «x.pdf» esiste già. Sostituirlo?"));
+    QCOMPARE(doc.fx.boxes.prompts(), told);
     QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Fattura 12"));
     QVERIFY(f->isEnabled());
     if (fullDisk) {
@@ -671,7 +674,8 @@ void WindowTest::longExportShowsProgressAndStops()
     }
     // Painted while the pages were drawn, not only at the end.
     QVERIFY2(painted > 5, qPrintable(QString::number(painted)));
-    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    // Only the question before the older file is replaced.
+    QCOMPARE(doc.fx.boxes.prompts(), QStringList{QStringLiteral("Il file «fattura.pdf» esiste già. Sostituirlo?")});
     QVERIFY(!f->findChild<QWidget*>(QStringLiteral("LongWork")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -42,7 +42,6 @@ FEventi::FEventi(QWidget* parent)
                         .container = false,
                         .closeTop = 104,
                         .filter = QStringLiteral("File di testo|*.txt"),
-                        .confirmOverwrite = true,
                         .chartFontDivisor = 1.2,
                         .text = QRect(160, 240, 625, 257),
                         .chartPlace = QRect(160, 240, 625, 257)},

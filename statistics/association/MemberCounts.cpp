@@ -18,7 +18,6 @@ FTei::FTei(QWidget* parent)
                         .chart = false,
                         .closeTop = 104,
                         .filter = QStringLiteral("File di testo|*.txt"),
-                        .confirmOverwrite = true,
                         .text = QRect(40, 64, 585, 409)},
                        parent)
 {

@@ -402,8 +402,7 @@ void StatisticsScreen::saveReport()
     call.title = m_spec.title + QStringLiteral(": salva in un file di testo");
     call.filter = m_spec.filter;
     call.fileName = m_lastFile;
-    call.confirmOverwrite = m_spec.confirmOverwrite;
-    const QString path = plat::GetSaveFileName(call);
+    const QString path = plat::chooseSaveFile(call, {kTitle});
     if (path.isEmpty())
         return;
     m_lastFile = path;

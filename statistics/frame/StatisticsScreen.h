@@ -38,7 +38,6 @@ struct FrameSpec {
     int closeTop = 200;         // design pixels
     bool wideTitle = false;     // the title fills the band, on two lines
     QString filter = QStringLiteral("File di testo (*.txt)|*.txt");
-    bool confirmOverwrite = false;
     double chartFontDivisor = 1.1;
     QRect text{8, 32, 633, 225};   // in Cont1 (or on the screen)
     QRect chartPlace{8, 264, 633, 261};

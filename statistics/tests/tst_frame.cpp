@@ -71,15 +71,14 @@ private slots:
         QTest::addColumn<bool>("chart");
         QTest::addColumn<int>("closeTop");
         QTest::addColumn<QString>("filter");
-        QTest::addColumn<bool>("asks");
         const QString txt = QStringLiteral("File di testo (*.txt)|*.txt");
         const QString plain = QStringLiteral("File di testo|*.txt");
-        QTest::newRow("turnover") << "Fatturato" << "FFatturato" << "Statistiche fatture" << true << true << 200 << txt << false;
-        QTest::newRow("purchases") << "Acquisti" << "FAcquisti" << "Statistiche acquisti" << true << true << 200 << txt << false;
-        QTest::newRow("sales") << "Vendite" << "FVendite" << "Statistiche vendite articoli" << true << true << 208 << txt << false;
-        QTest::newRow("customers") << "Clienti" << "FClienti" << "Statistiche vendite per Clienti" << true << true << 200 << txt << false;
-        QTest::newRow("members") << "Tei" << "FTei" << "Statistica soci" << false << false << 104 << plain << true;
-        QTest::newRow("events") << "PresenzaEventi" << "FEventi" << "Presenza agli eventi" << false << true << 104 << plain << true;
+        QTest::newRow("turnover") << "Fatturato" << "FFatturato" << "Statistiche fatture" << true << true << 200 << txt;
+        QTest::newRow("purchases") << "Acquisti" << "FAcquisti" << "Statistiche acquisti" << true << true << 200 << txt;
+        QTest::newRow("sales") << "Vendite" << "FVendite" << "Statistiche vendite articoli" << true << true << 208 << txt;
+        QTest::newRow("customers") << "Clienti" << "FClienti" << "Statistiche vendite per Clienti" << true << true << 200 << txt;
+        QTest::newRow("members") << "Tei" << "FTei" << "Statistica soci" << false << false << 104 << plain;
+        QTest::newRow("events") << "PresenzaEventi" << "FEventi" << "Presenza agli eventi" << false << true << 104 << plain;
     }
     // The frame's controls and what its save dialog asks.
     void frame()
@@ -91,7 +90,6 @@ private slots:
         QFETCH(bool, chart);
         QFETCH(int, closeTop);
         QFETCH(QString, filter);
-        QFETCH(bool, asks);
         StatisticsScreen* s = openByName(module);
         QVERIFY(s);
         QCOMPARE(s->objectName(), screen);
@@ -115,7 +113,8 @@ private slots:
         press(s, QStringLiteral("Command2"));
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.last().filter, filter);
-        QCOMPARE(dialogs.last().confirmOverwrite, asks);
+        // The suite asks before a file is replaced, not the dialog.
+        QVERIFY(!dialogs.last().confirmOverwrite);
         QCOMPARE(contents(path), QByteArray());
 
         // "Chiudi" unloads; the next Main loads a fresh screen.
@@ -130,13 +129,14 @@ private slots:
         StatisticsScreen* s = stattest::open<Fatturato>();
         s->setReportText(QStringLiteral("Totale € 10\r\nè"));
         DialogRecorder dialogs;
-        const QString path = m_out.filePath(QStringLiteral("senza_estensione"));
-        dialogs.answerText(path);
+        const QString typed = m_out.filePath(QStringLiteral("senza_estensione"));
+        const QString path = typed + QStringLiteral(".txt");
+        dialogs.answerText(typed);
         press(s, QStringLiteral("Command2"));
         QCOMPARE(contents(path), QByteArray("Totale \x80 10\r\n\xe8"));
-        QVERIFY(!QFile::exists(path + QStringLiteral(".txt")));
+        QVERIFY(!QFile::exists(typed));
 
-        // The remembered name is proposed; cancelling touches nothing.
+        // The name written is proposed; cancelling touches nothing.
         s->setReportText(QStringLiteral("altro"));
         dialogs.cancelNext();
         press(s, QStringLiteral("Command2"));
@@ -150,7 +150,7 @@ private slots:
         StatisticsScreen* s = stattest::open<Acquisti>();
         s->setReportText(QStringLiteral("nuovo"));
         // A name so long that no temporary file can stand beside it.
-        const QString path = m_out.filePath(QString(250, QLatin1Char('x')));
+        const QString path = m_out.filePath(QString(246, QLatin1Char('x')) + QStringLiteral(".txt"));
         {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -161,7 +161,9 @@ private slots:
         dialogs.answerText(path);
         press(s, QStringLiteral("Command2"));
         QCOMPARE(contents(path), QByteArray("vecchio"));
-        QCOMPARE(boxes.count(), 1);
+        // The user said to replace it; the write then failed.
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(boxes.calls().first().prompt.endsWith(QStringLiteral("esiste già. Sostituirlo?")));
         QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Impossibile salvare il file ")));
         QCOMPARE(boxes.last().icon(), int(plat::vbCritical));
         QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
