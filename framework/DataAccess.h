@@ -61,7 +61,9 @@ public:
     Q_INVOKABLE QString LockRecord(const QVariant& UserName, const QVariant& TableName, const QVariant& ID,
                                    const QVariant& DateTime);
     Q_INVOKABLE void UnLockRecord(const QVariant& TableName, const QVariant& ID);
-    // 11-12: the scratch table Tmp in tmp.db.
+    // 11-12: the scratch table Tmp in tmp.db. A failure to write it (a
+    // full disk) raises a text that names the file and says what to do;
+    // Tmp is then left out, never half written.
     void CreateReportTable(DbRecordset& Recordset);
     Q_INVOKABLE void ClearReportTable();
     // 13: rows of the open result; error 6 beyond 32767.
@@ -96,6 +98,9 @@ public:
     static QString startupCheck();
     // What a user reads for an engine error: what happened and what to do.
     static QString errorText(int code, const QString& engineText);
+    // The same for an error on a given file, which it names (the disk to
+    // free, the file to check).
+    static QString errorText(int code, const QString& engineText, const QString& file);
     // The same doubling without an instance.
     static QString quote(const QString& text);
     // A number typed in the Italian format as a statement's literal:

@@ -53,8 +53,7 @@ sqlite3* openFile(const QString& path, bool jet)
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg) + QStringLiteral(" (") +
-                                                  QDir::toNativeSeparators(path) + QLatin1Char(')'));
+        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg, path));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, g_busyTimeoutMs);
@@ -62,10 +61,9 @@ sqlite3* openFile(const QString& path, bool jet)
     // Reading the header now refuses a file that is not a database.
     if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
-        const QString msg = lastErrorText(db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        plat::raise(plat::ErrDatabase + code, msg + QStringLiteral(" (") + QDir::toNativeSeparators(path) +
-                                                  QLatin1Char(')'));
+        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg, path));
     }
     if (jet) {
         jet::registerFunctions(db);

@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace Datovia {
@@ -144,6 +145,11 @@ QString DataAccess::errorText(int code, const QString& engineText)
     default:
         return QStringLiteral("Errore del database: %1.").arg(engineText);
     }
+}
+
+QString DataAccess::errorText(int code, const QString& engineText, const QString& file)
+{
+    return errorText(code, engineText) + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
 }
 
 } // namespace Datovia

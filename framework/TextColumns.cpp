@@ -57,11 +57,21 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-bool rebuild(sqlite3* db, const QString& table)
+// SQLITE_OK, or the engine's code of the first step that failed (the
+// rollback after it would clear it from the connection).
+int rebuild(sqlite3* db, const QString& table)
 {
-    if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
+    int failed = SQLITE_OK;
+    const auto step = [&](const QString& sql) {
+        if (failed != SQLITE_OK)
+            return false;
+        if (run(db, sql))
+            return true;
+        failed = sqlite3_extended_errcode(db);
         return false;
-    bool ok = true;
+    };
+    if (!step(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed;
     // Read again inside the transaction: another workstation may have
     // rebuilt it meanwhile.
     const QStringList def = texts(db, "SELECT sql FROM sqlite_schema WHERE type='table' AND name=?1", table);
@@ -76,37 +86,38 @@ bool rebuild(sqlite3* db, const QString& table)
         const QString old = table + QStringLiteral("__memo");
         const bool sequence =
             !texts(db, "SELECT name FROM sqlite_schema WHERE name='sqlite_sequence'").isEmpty();
-        ok = run(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), quoted(old)))
-             && run(db, upgraded(def[0]))
-             && run(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(table), quoted(old)));
-        if (ok && sequence)
-            ok = run(db, QStringLiteral("UPDATE sqlite_sequence SET seq = (SELECT seq FROM sqlite_sequence "
-                                        "WHERE name = '%2') WHERE name = '%1' AND EXISTS (SELECT 1 FROM "
-                                        "sqlite_sequence WHERE name = '%2')")
-                             .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")),
-                                  QString(old).replace(QLatin1Char('\''), QStringLiteral("''"))));
-        ok = ok && run(db, QStringLiteral("DROP TABLE %1").arg(quoted(old)));
+        step(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), quoted(old)));
+        step(upgraded(def[0]));
+        step(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(table), quoted(old)));
+        if (sequence)
+            step(QStringLiteral("UPDATE sqlite_sequence SET seq = (SELECT seq FROM sqlite_sequence "
+                                "WHERE name = '%2') WHERE name = '%1' AND EXISTS (SELECT 1 FROM "
+                                "sqlite_sequence WHERE name = '%2')")
+                     .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")),
+                          QString(old).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        step(QStringLiteral("DROP TABLE %1").arg(quoted(old)));
         for (const QString& index : indexes)
-            ok = ok && run(db, index);
+            step(index);
         run(db, QStringLiteral("PRAGMA legacy_alter_table=OFF"));
     }
-    if (ok && run(db, QStringLiteral("COMMIT")))
-        return true;
+    if (step(QStringLiteral("COMMIT")))
+        return SQLITE_OK;
     run(db, QStringLiteral("ROLLBACK"));
-    return false;
+    return failed;
 }
 
 } // namespace
 
-bool upgradeTextColumns(sqlite3* db)
+int upgradeTextColumns(sqlite3* db)
 {
     const QStringList found =
         texts(db, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND sql LIKE '%MEMO%'");
-    bool ok = true;
+    int failed = SQLITE_OK;
     for (int i = 0; i + 1 < found.size(); i += 2)
         if (upgraded(found[i + 1]) != found[i + 1])
-            ok = rebuild(db, found[i]) && ok;
-    return ok;
+            if (const int rc = rebuild(db, found[i]); failed == SQLITE_OK)
+                failed = rc;
+    return failed;
 }
 
 } // namespace Datovia::schema

@@ -10,7 +10,8 @@ namespace Datovia::schema {
 // Rebuilds every table that still has a bare MEMO column, in one
 // transaction per table, keeping its rows, indexes, triggers, the views
 // over it and its ID sequence.
-// Returns false (and leaves the file as it was) when a rebuild fails.
-bool upgradeTextColumns(sqlite3* db);
+// Returns SQLITE_OK, or the engine's code of the first rebuild that
+// failed (which leaves its table as it was).
+int upgradeTextColumns(sqlite3* db);
 
 } // namespace Datovia::schema

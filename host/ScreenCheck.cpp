@@ -309,11 +309,12 @@ QList<ScreenFault> listFaults(plat::ListView* tree)
             const QFontMetrics fm(tree->font());
             const int need = fm.horizontalAdvance(text) + cellMargin;
             // A list cuts a whole value (a code, a date, a number, an
-            // address) only when no other column has room to spare for it;
-            // whatever it cuts it shows whole in its tooltip.
+            // address) only when the room the other columns spare could
+            // not show it whole; whatever it cuts it shows whole in its
+            // tooltip.
             if (need > width + kSlack) {
                 const bool tipped = tree->model()->index(row - 1, c).data(Qt::ToolTipRole).toString() == text;
-                if (!sized || (isWholeValue(text) && tree->roomToSpare(c) > kSlack)) {
+                if (!sized || (isWholeValue(text) && need + kSlack < width + tree->roomToSpare(c))) {
                     faults << ScreenFault{name, rule::Clipped,
                                           QStringLiteral("%1 shows \"%2\" cut: it needs %3 px, has %4%5")
                                               .arg(which, text).arg(need).arg(width)

@@ -772,11 +772,11 @@ int ListView::roomToSpare(int column) const
     return room;
 }
 
-int ListView::contentWidth(int column) const
+const QList<int>& ListView::wholeWidths(int column) const
 {
     if (const auto known = m_needs.constFind(column); known != m_needs.constEnd())
         return *known;
-    int need = headerWidth(column);
+    QList<int> needs{headerWidth(column)};
     // The rows a screenful shows; a code, a date or a number cannot be cut
     // anywhere, a text with blanks may end in an ellipsis.
     const int rows = std::min(itemCount(), 100);
@@ -785,10 +785,16 @@ int ListView::contentWidth(int column) const
     for (int r = 1; r <= rows; ++r) {
         const QString text = itemText(r, column);
         if (!text.trimmed().contains(QLatin1Char(' ')))
-            need = std::max(need, cellTextWidth(text, fm, margin));
+            needs << cellTextWidth(text, fm, margin);
     }
-    m_needs.insert(column, need);
-    return need;
+    std::sort(needs.begin(), needs.end());
+    needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
+    return *m_needs.insert(column, needs);
+}
+
+int ListView::contentWidth(int column) const
+{
+    return wholeWidths(column).last();
 }
 
 void ListView::fitContents()
@@ -797,9 +803,11 @@ void ListView::fitContents()
     // numbers, addresses) widens only into the room the others can spare:
     // for a value each keeps what its own header and whole values need, and
     // half the width the screen gave it for the texts it shows; for a
-    // header, what its own header and whole values need. The row keeps the
-    // width the screen gave it; a value that still does not fit is cut with
-    // an ellipsis and shown whole in its tooltip.
+    // header, what its own header and whole values need. It widens only as
+    // far as the widest value that room lets it show whole: towards a value
+    // it can never reach it would only cut the others' texts. The row keeps
+    // the width the screen gave it; a value that still does not fit is cut
+    // with an ellipsis and shown whole in its tooltip.
     const int n = columnHeaderCount();
     QList<int> need(n), keep(n);
     for (int c = 0; c < n; ++c) {
@@ -825,9 +833,16 @@ void ListView::fitContents()
         if (got > 0)
             setColumnWidth(c, columnWidth(c) + got);
     };
-    for (int c = 0; c < n; ++c)
-        if (columnWidth(c) > 0)
-            widen(c, need.at(c) - columnWidth(c), keep);
+    for (int c = 0; c < n; ++c) {
+        if (columnWidth(c) <= 0)
+            continue;
+        const int reach = columnWidth(c) + roomToSpare(c);
+        int target = columnWidth(c);
+        for (int w : wholeWidths(c))
+            if (w <= reach)
+                target = std::max(target, w);
+        widen(c, target - columnWidth(c), keep);
+    }
     for (int c = 0; c < n; ++c)
         if (columnWidth(c) > 0)
             widen(c, headerWidth(c) - columnWidth(c), need);

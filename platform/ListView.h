@@ -156,9 +156,11 @@ protected:
 private:
     void applySort();
     void fetchMoreAtEnd();
-    // What a column needs to show its header whole; and its header and
-    // the whole values (codes, dates, numbers) of its first rows.
+    // What a column needs to show its header whole; what its header and
+    // each whole value (codes, dates, numbers) of its first rows need,
+    // narrowest first; and the widest of these, to show them all.
     int headerWidth(int column) const;
+    const QList<int>& wholeWidths(int column) const;
     int contentWidth(int column) const;
     // A cell's text as it is drawn, with the cell's margins.
     int cellTextWidth(const QString& text, const QFontMetrics& fm, int margin) const;
@@ -189,7 +191,7 @@ private:
     // What each column's values and header need, kept until the rows,
     // the headers or the font change (a page shown again is not measured
     // again).
-    mutable QHash<int, int> m_needs;
+    mutable QHash<int, QList<int>> m_needs;
     QHash<int, Qt::Alignment> m_alignments;
     QHash<int, QString> m_masks;
 };

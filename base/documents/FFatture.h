@@ -153,7 +153,8 @@ private:
     // Printing.
     void Command4_Click();
     void BtnCerca_Click();
-    bool writeReportData();
+    // "" once the card is in the report data, else why not.
+    QString writeReportData();
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::FormStretch> m_stretch;

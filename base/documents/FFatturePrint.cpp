@@ -41,7 +41,7 @@ QString entries(const QListWidget* list)
 
 } // namespace
 
-bool FFatture::writeReportData()
+QString FFatture::writeReportData()
 {
     Datovia::DbRecordset company;
     ignoreErrors([&] {
@@ -101,10 +101,10 @@ void FFatture::Command4_Click()
     }
     // No printer test here: the previewer shows and exports the document
     // on A4 without one, and only its "Stampa..." needs a printer.
-    if (!writeReportData()) {
-        plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento.\n"
-                                    "Premere di nuovo \"Stampa documento\"; se non riesce ancora, chiudere e "
-                                    "riaprire il programma."),
+    // Why the data could not be written (a full disk, a file in use) is
+    // what the user needs to act on.
+    if (const QString failed = writeReportData(); !failed.isEmpty()) {
+        plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento \"%1\".\n").arg(type) + failed,
                      plat::vbCritical, kMsgTitle);
         return;
     }

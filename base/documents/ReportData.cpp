@@ -1,6 +1,7 @@
 #include "base/documents/ReportData.h"
 
 #include "base/documents/DocumentTypes.h"
+#include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/TextColumns.h"
 #include "platform/ProgramFolder.h"
@@ -14,43 +15,87 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool upgrade(sqlite3* db);
+QString reportFolder()
+{
+    return plat::programFolder() + QStringLiteral("/ComponenteStampa");
+}
 
-// One connection for one hand-over, on the current layout; closed on scope exit.
+// Where the file belongs, to name it when it is missing.
+QString expectedFile()
+{
+    return reportFolder() + QStringLiteral("/RPTDATA.db");
+}
+
+// One connection for one hand-over, on the current layout; closed on
+// scope exit. The first failure is kept as the user reads it, naming the
+// file.
 class ReportDb {
 public:
     explicit ReportDb(const QString& file)
+        : m_file(file)
     {
-        if (file.isEmpty() || sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                                              nullptr) != SQLITE_OK) {
+        if (file.isEmpty()) {
+            m_error = Datovia::DataAccess::errorText(SQLITE_CANTOPEN, {}, expectedFile());
+            return;
+        }
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(m_db ? sqlite3_extended_errcode(m_db) : rc);
             sqlite3_close(m_db);
             m_db = nullptr;
             return;
         }
+        sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 5000);
-        if (!upgrade(m_db)) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
+        upgrade();
     }
     ~ReportDb() { sqlite3_close(m_db); }
-    bool ok() const { return m_db != nullptr; }
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
     bool exec(const QString& sql, const QStringList& values = {})
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        if (!ok())
             return false;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            fail(sqlite3_extended_errcode(m_db));
+            return false;
+        }
         for (int i = 0; i < values.size(); ++i) {
             const QByteArray v = values.at(i).toUtf8();
             sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
         }
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            return true;
+        fail(sqlite3_extended_errcode(m_db));
+        return false;
+    }
+    // Ends the open transaction: committed when every step went through,
+    // else rolled back. Returns the first failure, or "".
+    QString finish()
+    {
+        if (ok() && exec(QStringLiteral("COMMIT")))
+            return {};
+        if (m_db)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return m_error;
     }
 
 private:
+    void fail(int code)
+    {
+        if (m_error.isEmpty())
+            m_error = Datovia::DataAccess::errorText(
+                code, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code)),
+                m_file);
+    }
+    void upgrade();
+
+    QString m_file;
     sqlite3* m_db = nullptr;
+    QString m_error;
 };
 
 QString placeholders(int count)
@@ -82,11 +127,6 @@ QStringList tableColumns(sqlite3* db, const QString& table)
     return names;
 }
 
-bool run(sqlite3* db, const QString& sql)
-{
-    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 // The header columns a table of an older file lacks.
 QStringList missingColumns(sqlite3* db, const QString& table)
 {
@@ -98,31 +138,27 @@ QStringList missingColumns(sqlite3* db, const QString& table)
     return have.isEmpty() ? QStringList() : missing;
 }
 
-bool upgrade(sqlite3* db)
+void ReportDb::upgrade()
 {
     // Older files declared every column MEMO, which SQLite stores as a
     // number when it looks like one ("007" became 7).
-    if (!Datovia::schema::upgradeTextColumns(db))
-        return false;
+    if (const int rc = Datovia::schema::upgradeTextColumns(m_db); rc != SQLITE_OK) {
+        fail(rc);
+        return;
+    }
     bool needed = false;
     for (const QString& type : documentTypes())
-        needed = needed || !missingColumns(db, type + QStringLiteral("-Intestazione")).isEmpty();
-    if (!needed)
-        return true;
-    if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
+        needed = needed || !missingColumns(m_db, type + QStringLiteral("-Intestazione")).isEmpty();
+    if (!needed || !exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
     // Looked at again under the write lock: another workstation may have
     // added them meanwhile.
-    bool ok = true;
     for (const QString& type : documentTypes()) {
         const QString table = type + QStringLiteral("-Intestazione");
-        for (const QString& c : missingColumns(db, table))
-            ok = ok && run(db, QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] MEMO TEXT").arg(table, c));
+        for (const QString& c : missingColumns(m_db, table))
+            exec(QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] MEMO TEXT").arg(table, c));
     }
-    if (ok && run(db, QStringLiteral("COMMIT")))
-        return true;
-    run(db, QStringLiteral("ROLLBACK"));
-    return false;
+    finish();
 }
 
 } // namespace
@@ -200,15 +236,15 @@ const QStringList& reportDetailColumns()
     return columns;
 }
 
-bool upgradeReportData(const QString& file)
+QString upgradeReportData(const QString& file)
 {
-    return ReportDb(file).ok();
+    return ReportDb(file).error();
 }
 
 QString reportDataFile()
 {
     // The file's name is matched without regard to case.
-    const QDir folder(plat::programFolder() + QStringLiteral("/ComponenteStampa"));
+    const QDir folder(reportFolder());
     for (const QString& name : folder.entryList(QDir::Files))
         if (name.compare(QLatin1String("RPTDATA.db"), Qt::CaseInsensitive) == 0
             || name.compare(QLatin1String("RPTDATA.mdb"), Qt::CaseInsensitive) == 0)
@@ -216,42 +252,44 @@ QString reportDataFile()
     return {};
 }
 
-bool writeReportRows(const QString& type, const QStringList& header, const QList<QStringList>& details)
+QString writeReportRows(const QString& type, const QStringList& header, const QList<QStringList>& details)
 {
     if (!isDocumentType(type))
-        return false;
+        return QStringLiteral("Tipo di documento sconosciuto: \"%1\".").arg(type);
+    if (header.size() > reportHeaderColumns().size())
+        return QStringLiteral("Troppi campi di intestazione per il documento \"%1\".").arg(type);
+    for (const QStringList& d : details)
+        if (d.size() > reportDetailColumns().size())
+            return QStringLiteral("Troppi campi in una riga del documento \"%1\".").arg(type);
     ReportDb db(reportDataFile());
-    if (!db.ok() || !db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     const QString head = QStringLiteral("[%1-Intestazione]").arg(type);
     const QString lines = QStringLiteral("[%1-Dettagli]").arg(type);
     // Rows a previous print left behind would show under this document.
     // Columns by name, so a row shorter than the table leaves the rest empty.
     const QStringList headNames = reportHeaderColumns().mid(0, header.size());
-    bool ok = header.size() <= reportHeaderColumns().size() && db.exec(QStringLiteral("DELETE FROM ") + head)
-              && db.exec(QStringLiteral("DELETE FROM ") + lines)
-              && db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(head, bracketed(headNames), placeholders(int(headNames.size()))),
-                         header);
+    db.exec(QStringLiteral("DELETE FROM ") + head);
+    db.exec(QStringLiteral("DELETE FROM ") + lines);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(head, bracketed(headNames), placeholders(int(headNames.size()))),
+            header);
     for (const QStringList& d : details)
-        ok = ok && d.size() <= reportDetailColumns().size()
-             && db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(lines, bracketed(reportDetailColumns().mid(0, d.size())), placeholders(int(d.size()))),
-                        d);
-    ok = ok && db.exec(QStringLiteral("COMMIT"));
-    if (!ok)
-        db.exec(QStringLiteral("ROLLBACK"));
-    return ok;
+        if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(lines, bracketed(reportDetailColumns().mid(0, d.size())), placeholders(int(d.size()))),
+                     d))
+            break;
+    return db.finish();
 }
 
-bool clearReportRows(const QString& type)
+QString clearReportRows(const QString& type)
 {
     if (!isDocumentType(type))
-        return false;
+        return QStringLiteral("Tipo di documento sconosciuto: \"%1\".").arg(type);
     ReportDb db(reportDataFile());
-    return db.ok() && db.exec(QStringLiteral("BEGIN IMMEDIATE"))
-           && db.exec(QStringLiteral("DELETE FROM [%1-Intestazione]").arg(type))
-           && db.exec(QStringLiteral("DELETE FROM [%1-Dettagli]").arg(type)) && db.exec(QStringLiteral("COMMIT"));
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db.exec(QStringLiteral("DELETE FROM [%1-Intestazione]").arg(type));
+    db.exec(QStringLiteral("DELETE FROM [%1-Dettagli]").arg(type));
+    return db.finish();
 }
 
 } // namespace BRT2Base

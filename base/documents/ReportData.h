@@ -23,15 +23,17 @@ const QStringList& reportDetailColumns();
 
 // Brings an older report-data file to the current layout: every column
 // text (older files declared them bare MEMO, which stored "007" as 7) and
-// the added header columns. False when the file cannot be opened or changed.
-bool upgradeReportData(const QString& file);
+// the added header columns. Returns "" or, when the file cannot be opened
+// or changed, why, as the user reads it (naming the file).
+QString upgradeReportData(const QString& file);
 
 // Replaces the type's rows with one header (texts in the order of
 // reportHeaderColumns(); missing trailing ones are left empty) and its
-// detail rows (8 texts each), in one transaction. False,
-// with nothing changed, when any step fails.
-bool writeReportRows(const QString& type, const QStringList& header, const QList<QStringList>& details);
-// Removes the type's rows (a previewer that did not start).
-bool clearReportRows(const QString& type);
+// detail rows (8 texts each), in one transaction. Returns "" or, with
+// nothing changed, why it failed as the user reads it: the engine's
+// reason (a full disk, a busy file) naming the file.
+QString writeReportRows(const QString& type, const QStringList& header, const QList<QStringList>& details);
+// Removes the type's rows (a previewer that did not start); the same.
+QString clearReportRows(const QString& type);
 
 } // namespace BRT2Base

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
@@ -67,7 +68,10 @@ void FCartaIntestata::Command1_Click()
             plat::LoadPicture(company.GetFieldValue(QVariant(0), QStringLiteral("Logo aziendale")));
     });
     ignoreErrors([&] { db.ClearReportTable(); });
-    ignoreErrors([&] { db.CreateReportTable(company); });
+    // The company's row could not be written for the print (a full disk):
+    // the reason is told, not a read that then fails.
+    if (company.FieldsCount() > 0 && !plat::reported([&] { db.CreateReportTable(company); }))
+        return;
     ignoreErrors([&] {
         db.Execute(QStringLiteral("select * from stampa where descrizione='%1';")
                        .arg(Datovia::DataAccess::quote(selectedName())),

@@ -5,6 +5,7 @@
 #include "base/shared/PictureFiles.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -14,7 +15,9 @@ using plat::ignoreErrors;
 
 void PersonRegistry::Command3_Click()
 {
-    ignoreErrors([&] {
+    // A list that cannot be read or written for the print (a full disk)
+    // is told, never shown empty or as an earlier print left it.
+    const bool read = plat::reported([&] {
         m_db->Execute(QStringLiteral("Select * from %1;").arg(m_cfg.table), true);
         QVariant from = 1, length = kPage;
         m_work->ClearRecords();
@@ -22,7 +25,8 @@ void PersonRegistry::Command3_Click()
         m_db->GetData(*m_work, from, length);
     });
     ignoreErrors([&] { m_db->ClearReportTable(); });
-    ignoreErrors([&] { m_db->CreateReportTable(*m_work); });
+    if (!read || !plat::reported([&] { m_db->CreateReportTable(*m_work); }))
+        return;
     ignoreErrors([&] { showPersonList(this, m_cfg.reportTitle); });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ListView.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/Ui.h"
 
 #include <sqlite3.h>
@@ -558,6 +559,39 @@ private slots:
     }
 
     void printedList();
+
+    // The list cannot be written for the print: the scratch file's disk is
+    // full. The message says so, naming the file, and no preview opens
+    // over an earlier print's rows; with room again the same button prints.
+    void printedListOnAFullDisk()
+    {
+        f->addPeople("clienti", "CL", 1, 30);
+        openCustomers();
+        const auto print = [&] {
+            f->modals.onNext([](QWidget* w) { QVERIFY(qobject_cast<plat::ReportPreview*>(w)); });
+            click(s(), "Command3");
+        };
+        print();
+        QCOMPARE(f->modals.count(), 1);
+        f->sql("delete from clienti where Codice > 'CL00010'");
+        {
+            FullDisk full(QStringLiteral("/tmp.db"));
+            click(s(), "Command3");
+            QVERIFY(full.refusals() > 0);
+        }
+        QCOMPARE(f->modals.count(), 1);
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->boxes.last().prompt,
+                 QString("Impossibile preparare i dati di stampa.\nIl disco del database è pieno: liberare spazio su "
+                         "disco e riprovare. (%1)")
+                     .arg(QDir::toNativeSeparators(f->folder.scratchDatabase())));
+        QCOMPARE(f->boxes.last().style, plat::vbCritical);
+        print();
+        QCOMPARE(f->modals.count(), 2);
+        QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"10"});
+        QCOMPARE(f->boxes.count(), 1);
+    }
+
     void picture();
 
     void realNationPicker()

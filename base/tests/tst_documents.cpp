@@ -22,6 +22,7 @@
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -1201,7 +1202,7 @@ private slots:
             header[8 + i] = texts[i];
             details << QStringList{texts[i], QStringLiteral("riga"), {}, texts[i], texts[i], {}, {}, texts[i]};
         }
-        QVERIFY(writeReportRows(QStringLiteral("Fattura"), header, details));
+        QCOMPARE(writeReportRows(QStringLiteral("Fattura"), header, details), QString());
         QCOMPARE(reportRow(QStringLiteral("[Fattura-Intestazione]")).mid(8, texts.size()), texts);
         QCOMPARE(reportColumn(QStringLiteral("[Fattura-Dettagli]"), QStringLiteral("Quantità")), texts);
         QCOMPARE(reportColumn(QStringLiteral("[Fattura-Dettagli]"), QStringLiteral("Iva")), texts);
@@ -1231,7 +1232,7 @@ private slots:
         exec(QStringLiteral("PRAGMA user_version = 1"));
         sqlite3_close(db);
 
-        QVERIFY(upgradeReportData(file));
+        QCOMPARE(upgradeReportData(file), QString());
         QCOMPARE(reportColumn(QStringLiteral("pragma_table_info('Fattura-Intestazione')"), QStringLiteral("type")),
                  QStringList(reportHeaderColumns().size(), QStringLiteral("MEMO TEXT")));
         QCOMPARE(reportColumn(QStringLiteral("pragma_table_info('Fattura-Intestazione')"), QStringLiteral("name")),
@@ -1241,10 +1242,10 @@ private slots:
         // From now on the texts go through unchanged.
         QStringList header(reportHeaderColumns().size(), QString());
         header[8] = QStringLiteral("01234567890");
-        QVERIFY(writeReportRows(QStringLiteral("DDT"), header, {{"007", "nuova"}}));
+        QCOMPARE(writeReportRows(QStringLiteral("DDT"), header, {{"007", "nuova"}}), QString());
         QCOMPARE(reportRow(QStringLiteral("[DDT-Intestazione]")).at(8), QStringLiteral("01234567890"));
         QCOMPARE(reportRow(QStringLiteral("[DDT-Dettagli]")).mid(0, 2), (QStringList{"007", "nuova"}));
-        QVERIFY(upgradeReportData(file)); // a second run changes nothing
+        QCOMPARE(upgradeReportData(file), QString()); // a second run changes nothing
         QCOMPARE(reportCount(QStringLiteral("[DDT-Dettagli]")), 1);
     }
 
@@ -1559,7 +1560,8 @@ private slots:
         PrinterRecorder printer;
         open(QStringLiteral("Fattura proforma"));
         // Rows a previous print left behind are replaced.
-        QVERIFY(writeReportRows(QStringLiteral("Fattura proforma"), QStringList(37, QStringLiteral("vecchio")), {}));
+        QCOMPARE(writeReportRows(QStringLiteral("Fattura proforma"), QStringList(37, QStringLiteral("vecchio")), {}),
+                 QString());
         clickOn("Command4");
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(processes.count(), 1);
@@ -1610,6 +1612,56 @@ private slots:
         QCOMPARE(m_boxes->count(), boxes);
         QCOMPARE(processes.count(), started + 1);
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Intestazione]")), 1);
+        processes.finish();
+    }
+
+    // The report data cannot be written: the message says why, naming the
+    // file (its disk is the one to free) and what to do; nothing reaches
+    // the previewer and the rows already there stay. Once the cause is
+    // gone the same button prints.
+    void printWhenTheReportDataCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << "full" << "Il disco del database è pieno: liberare spazio su disco e riprovare.";
+        QTest::newRow("file missing")
+            << "missing" << "Impossibile aprire il database: verificare che il file esista e sia accessibile.";
+    }
+    void printWhenTheReportDataCannotBeWritten()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        const QString type = QStringLiteral("Fattura proforma");
+        addDocument(type, 8, QStringLiteral("2026-03-03"), {{"A", "a", 1, 10, 22}, {"B", "b", 2, 5, 4}});
+        ProcessRecorder processes;
+        open(type);
+        const QString file = reportDataFile();
+        QCOMPARE(writeReportRows(type, QStringList(37, QStringLiteral("vecchio")), {}), QString());
+        const QString saved = file + QStringLiteral(".saved");
+        std::unique_ptr<FullDisk> full;
+        if (cause == QLatin1String("full"))
+            full = std::make_unique<FullDisk>(QStringLiteral("ComponenteStampa/RPTDATA"));
+        else
+            QVERIFY(QFile::rename(file, saved));
+        clickOn("Command4");
+        QCOMPARE(lastPrompt(), QStringLiteral("Impossibile preparare i dati di stampa del documento \"%1\".\n%2 (%3)")
+                                   .arg(type, reason, QDir::toNativeSeparators(file)));
+        QCOMPARE(m_boxes->last().style, plat::vbCritical);
+        QCOMPARE(processes.count(), 0);
+        QVERIFY(m_screen->isEnabled());
+        if (full)
+            QVERIFY(full->refusals() > 0);
+
+        full.reset();
+        if (QFile::exists(saved))
+            QVERIFY(QFile::rename(saved, file));
+        const int boxes = m_boxes->count();
+        QCOMPARE(reportRow(QStringLiteral("[Fattura proforma-Intestazione]")).at(3), QStringLiteral("vecchio"));
+        clickOn("Command4");
+        QCOMPARE(m_boxes->count(), boxes);
+        QCOMPARE(processes.count(), 1);
+        QCOMPARE(reportRow(QStringLiteral("[Fattura proforma-Intestazione]")).at(3), QStringLiteral("8"));
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Dettagli]")), 2);
         processes.finish();
     }
 

@@ -11,6 +11,7 @@
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <memory>
 
 using namespace BRT2Base;
 using namespace plat::testing;
@@ -291,18 +293,32 @@ private slots:
         }
     }
 
-    void unreadableRowsAreReported()
+    // The company's row cannot be written for the print: the message says
+    // why, naming the scratch file and what to do; no preview opens.
+    void unwritableRowsAreReported_data()
     {
-        // The scratch database cannot be opened: no rows, no preview.
-        QVERIFY(QFile::remove(folder->scratchDatabase()));
-        QVERIFY(QDir().mkpath(folder->scratchDatabase()));
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("scratch file cannot be opened")
+            << "folder" << "Impossibile aprire il database: verificare che il file esista e sia accessibile.";
+        QTest::newRow("full disk") << "full" << "Il disco del database è pieno: liberare spazio su disco e riprovare.";
+    }
+    void unwritableRowsAreReported()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        std::unique_ptr<FullDisk> full;
+        if (cause == QLatin1String("full")) {
+            full = std::make_unique<FullDisk>(QStringLiteral("/tmp.db"));
+        } else {
+            QVERIFY(QFile::remove(folder->scratchDatabase()));
+            QVERIFY(QDir().mkpath(folder->scratchDatabase()));
+        }
         print(QStringLiteral("Logo a sinistra"));
         QCOMPARE(modals->count(), 1);
         QCOMPARE(boxes->count(), 1);
-        QCOMPARE(boxes->last().prompt, QString("Impossibile leggere i dati della carta intestata \"Logo a sinistra\" "
-                                               "dal database temporaneo del programma.\nAttendere qualche istante e "
-                                               "premere di nuovo \"OK\"; se non riesce ancora, chiudere e riaprire il "
-                                               "programma."));
+        QCOMPARE(boxes->last().prompt, QString("Impossibile preparare i dati di stampa.\n%1 (%2)")
+                                           .arg(reason, QDir::toNativeSeparators(folder->scratchDatabase())));
         QCOMPARE(boxes->last().title, QString("Brontesa 2"));
         QCOMPARE(boxes->last().style, plat::vbCritical | plat::vbOKOnly);
     }

@@ -203,12 +203,21 @@ bool AccountScreen::prepareReport(plat::DataReport& report)
     // and then nothing is printed.
     plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
     ignoreErrors([&] { m_db->ClearReportTable(); });
-    ignoreErrors([&] {
+    // A book that cannot be written for the print (a full disk) is told,
+    // never printed empty; a copy the user stopped is not an error.
+    std::exception_ptr failed;
+    try {
         if (!m_bookSql.isEmpty())
             m_db->CreateReportTableFrom(m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
-    });
+    } catch (const std::exception&) {
+        failed = std::current_exception();
+    }
     if (work.stopped())
         return false;
+    if (failed) {
+        plat::reported([&] { std::rethrow_exception(failed); });
+        return false;
+    }
     ignoreErrors([&] {
         Datovia::DbRecordset company;
         m_db->Execute(QStringLiteral("select * from azienda;"), true);

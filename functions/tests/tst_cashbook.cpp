@@ -14,11 +14,14 @@
 #include "platform/PrintPage.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FullDisk.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QTimer>
 #include <QTest>
 #include <memory>
@@ -289,6 +292,36 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<plat::ReportPreview*>(w));
         plat::setLongWorkTiming(timing.first, timing.second);
+    }
+
+    // The book cannot be written for the print (the scratch file's disk
+    // is full): the message says so, naming the file; no preview shows an
+    // earlier print's rows. With room again the same button prints.
+    void printOnAFullDisk()
+    {
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        MsgBoxRecorder boxes;
+        QVERIFY(printedBook().contains(QStringLiteral("1.234,56")));
+        period(QDate(2026, 3, 6), QDate(2026, 3, 6));
+        {
+            FullDisk full(QStringLiteral("/tmp.db"));
+            QStringList titles;
+            QVERIFY(printedBook(&titles).isEmpty());
+            QCOMPARE(titles, QStringList());
+            QVERIFY(full.refusals() > 0);
+        }
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().prompt,
+                 QStringLiteral("Impossibile preparare i dati di stampa.\nIl disco del database è pieno: liberare "
+                                "spazio su disco e riprovare. (%1)")
+                     .arg(QDir::toNativeSeparators(m_folder->scratchDatabase())));
+        QCOMPARE(boxes.last().style, plat::vbCritical);
+        const QStringList texts = printedBook();
+        QVERIFY(texts.contains(QStringLiteral("10,00")));
+        QVERIFY(!texts.contains(QStringLiteral("1.234,56")));
+        QCOMPARE(boxes.count(), 1);
     }
 
 private:

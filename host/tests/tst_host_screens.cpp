@@ -204,6 +204,43 @@ private slots:
         QCOMPARE(boxes.count(), 0);
     }
 
+    // A customer imported with a code of 200 letters: the code is cut and
+    // shown whole in its tooltip, and the name columns keep the widths the
+    // registry gives them, as beside codes of the usual length.
+    void longCodeLeavesTheNamesTheirWidths()
+    {
+        const QString code = QStringLiteral("CL") + QString(198, QLatin1Char('X'));
+        QMap<QString, int> widths[2];
+        for (const bool imported : {false, true}) {
+            TestFolder folder;
+            folder.sql(QStringLiteral("insert into clienti (Codice, [Ragione sociale], Cognome, Nome) values "
+                                      "('CL00001', 'Officine elettromeccaniche bolognesi s.r.l.', 'Rossi', 'Mario'), "
+                                      "('%1', 'Componenti elettronici dell''Emilia Romagna', 'Bianchi', 'Anna')")
+                           .arg(imported ? code : QStringLiteral("CL00002")));
+            MsgBoxRecorder boxes;
+            host::HostWindow w;
+            w.resize(1024, 768);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QWidget* screen = w.openModule(QStringLiteral("BRT2Base.Clienti"));
+            QVERIFY(screen);
+            settle();
+            auto* list = control<plat::ListView>(screen, QStringLiteral("ListView1"));
+            QCOMPARE(list->itemCount(), 2);
+            for (int c = 0; c < list->columnHeaderCount(); ++c)
+                widths[imported][list->columnHeaderText(c)] = list->columnWidth(c);
+            if (imported) {
+                QCOMPARE(list->itemText(2, 0), code);
+                QVERIFY(list->isItemCut(2, 0));
+                QCOMPARE(list->model()->index(1, 0).data(Qt::ToolTipRole).toString(), code);
+            }
+            QCOMPARE(boxes.count(), 0);
+        }
+        for (const char* name : {"Ragione sociale", "Nome", "Cognome"})
+            QVERIFY2(widths[0].contains(QLatin1String(name)), name);
+        QCOMPARE(widths[1], widths[0]);
+    }
+
     // The case that once opened blank: the deadline schedule in the frame,
     // driven by clicks where its controls are drawn.
     void deadlineScheduleInTheFrame()

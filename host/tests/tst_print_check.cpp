@@ -460,7 +460,7 @@ class TstPrintCheck : public QObject {
             details << QStringList{code, longest("dettaglifatture", "Descrizione"),
                                    longest("dettaglifatture", "UM"), "9.999,99", "123.456,78", "99,99",
                                    amount, "22"};
-        if (!BRT2Base::writeReportRows(type, header, details))
+        if (!BRT2Base::writeReportRows(type, header, details).isEmpty())
             return {};
 
         const QString folder =

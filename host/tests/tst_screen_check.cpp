@@ -259,7 +259,8 @@ private slots:
         QTest::newRow("value cut where nothing is spare, shown in its tooltip") << 16 << QString();
         QTest::newRow("list hiding its top border, its scroll bar inside") << 17 << QString();
         QTest::newRow("value cut beside room to spare")
-            << 18 << "Demo: ListView1 [clipped] column 1 \"Codice\" shows \"" + QString(60, QLatin1Char('x')) + "\" cut";
+            << 18 << "Demo: ListView1 [clipped] column 1 \"Codice\" shows \"" + QString(20, QLatin1Char('x')) + "\" cut";
+        QTest::newRow("value cut beyond what the room spared could show, shown in its tooltip") << 19 << QString();
     }
     void eachRuleFails()
     {
@@ -323,10 +324,15 @@ private slots:
             break;
         }
         case 18:
-            demo->list->addRows({{QString(60, QLatin1Char('x')), QStringLiteral("1")}});
+            demo->list->addRows({{QString(20, QLatin1Char('x')), QStringLiteral("1")}});
             settleEvents();
             demo->list->setColumnWidth(0, 60);
             demo->list->setColumnWidth(1, 200);
+            break;
+        case 19:
+            demo->list->setColumnHeaderWidth(0, 60);
+            demo->list->setColumnHeaderWidth(1, 200);
+            demo->list->addRows({{QString(60, QLatin1Char('x')), QStringLiteral("1")}});
             break;
         }
         openDemo(demo);

@@ -423,6 +423,66 @@ private slots:
         QToolTip::hideText();
     }
 
+    // A column takes room from the others only as far as its values then
+    // show whole. Towards a value that no spare room could show (a code of
+    // 200 letters, imported) it does not widen: the name columns keep the
+    // widths the screen gave them, and the long code is cut and shown
+    // whole in its tooltip.
+    void widensOnlyWhereValuesThenFit_data()
+    {
+        const QString imported = QStringLiteral("CLIENTE-IMPORTATO-0000000001");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("widest"); // the code the column widens to show; "": none
+        QTest::newRow("a code of 200 letters") << QStringList{"CL00001", kLetters200} << QString();
+        QTest::newRow("a long code the others can spare room for")
+            << QStringList{"CL00001", imported} << imported;
+        QTest::newRow("both") << QStringList{"CL00001", kLetters200, imported} << imported;
+        QTest::newRow("short codes") << QStringList{"CL00001", "CL00002"} << QString();
+    }
+    void widensOnlyWhereValuesThenFit()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, widest);
+        QWidget screen;
+        screen.resize(860, 300);
+        auto* list = new ListView(&screen);
+        list->setGeometry(0, 0, 100 + 3 * 235 + 4, 300);
+        for (const char* h : {"Codice", "Ragione sociale", "Nome", "Cognome"})
+            list->addColumnHeader(QLatin1String(h));
+        list->setColumnHeaderWidth(0, 100);
+        for (int c = 1; c < 4; ++c)
+            list->setColumnHeaderWidth(c, 235);
+        QList<QStringList> rows;
+        for (const QString& code : codes)
+            rows << QStringList{code, QStringLiteral("Officine elettromeccaniche bolognesi di Mario Rossi s.r.l."),
+                                QStringLiteral("Maria Beatrice"), QStringLiteral("Rossi Bianchi")};
+        list->addRows(rows);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+
+        const QFontMetrics fm(list->font());
+        const int codeWidth = list->columnWidth(0);
+        if (widest.isEmpty())
+            QCOMPARE(codeWidth, 100);
+        else // just what the code needs, with the cell's margins
+            QVERIFY2(codeWidth >= fm.horizontalAdvance(widest) && codeWidth <= fm.horizontalAdvance(widest) + 12,
+                     qPrintable(QString::number(codeWidth)));
+        int names = 0;
+        for (int c = 1; c < 4; ++c) {
+            QVERIFY2(list->columnWidth(c) <= 235 && list->columnWidth(c) > 235 / 2,
+                     qPrintable(QStringLiteral("%1: %2").arg(c).arg(list->columnWidth(c))));
+            names += list->columnWidth(c);
+        }
+        QCOMPARE(codeWidth + names, 100 + 3 * 235);
+        for (int r = 1; r <= list->itemCount(); ++r) {
+            const bool cut = list->itemText(r, 0) == kLetters200;
+            QCOMPARE(list->isItemCut(r, 0), cut);
+            QCOMPARE(list->model()->index(r - 1, 0).data(Qt::ToolTipRole).toString(),
+                     cut ? kLetters200 : QString());
+        }
+    }
+
     // Each cell is drawn exactly as the painter draws its text, cut or
     // whole: addresses, 200 letters and a soft hyphen (which the painter
     // shows as nothing inside a word) included.

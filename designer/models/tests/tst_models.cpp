@@ -180,7 +180,7 @@ void TstModels::eachTemplatePreviewsASample()
     logo.fill(QColor(31, 63, 127));
     const QString logoFile = testFolder.file(QStringLiteral("logo.png"));
     QVERIFY(logo.save(logoFile));
-    QVERIFY(BRT2Base::writeReportRows(type, sampleHeader(type, logoFile), kSampleLines));
+    QCOMPARE(BRT2Base::writeReportRows(type, sampleHeader(type, logoFile), kSampleLines), QString());
     const QString folder = reportFolder(type);
     std::unique_ptr<stampiro::Form1> form(
         stampiro::startPreviewer({QStringLiteral("0"), folder + QLatin1Char('/'), type}));
