@@ -725,6 +725,50 @@ const Function kFunctions[] = {
     {"CDate", 1, fnCDate, true},
 };
 
+// RowsDigest(value, ...): one number for a set of rows, each given as
+// its column values, whatever order the rows come in: the sum of a 64-bit
+// hash of each row's values, every value with its type (5, 5.0, '5' and
+// NULL differ). Equal sets give equal numbers; a changed, added or removed
+// row changes it.
+void digestStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* sum = static_cast<quint64*>(sqlite3_aggregate_context(ctx, sizeof(quint64)));
+    if (!sum)
+        return;
+    quint64 h = 14695981039346656037ULL; // FNV-1a over the values, then mixed
+    const auto mix = [&h](const void* data, int size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (int i = 0; i < size; ++i)
+            h = (h ^ b[i]) * 1099511628211ULL;
+    };
+    for (int a = 0; a < argc; ++a) {
+        const int type = sqlite3_value_type(argv[a]);
+        const unsigned char tag = static_cast<unsigned char>(type);
+        mix(&tag, 1);
+        if (type == SQLITE_INTEGER) {
+            const qint64 v = sqlite3_value_int64(argv[a]);
+            mix(&v, sizeof v);
+        } else if (type == SQLITE_FLOAT) {
+            const double v = sqlite3_value_double(argv[a]);
+            mix(&v, sizeof v);
+        } else if (type != SQLITE_NULL) {
+            const void* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(argv[a]) : sqlite3_value_text(argv[a]);
+            const int size = sqlite3_value_bytes(argv[a]);
+            mix(&size, sizeof size); // where one value ends
+            mix(bytes, size);
+        }
+    }
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    *sum += h ^ (h >> 31);
+}
+
+void digestFinal(sqlite3_context* ctx)
+{
+    const auto* sum = static_cast<quint64*>(sqlite3_aggregate_context(ctx, 0));
+    sqlite3_result_int64(ctx, sum ? qint64(*sum) : 0);
+}
+
 } // namespace
 
 void registerFunctions(sqlite3* db)
@@ -733,6 +777,8 @@ void registerFunctions(sqlite3* db)
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "RowsDigest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, digestStep,
+                               digestFinal, nullptr);
 }
 
 } // namespace Datovia::jet

@@ -15,7 +15,8 @@ namespace Datovia::jet {
 QString translate(const QString& sql);
 
 // Registers the Jet functions (Year, Month, Format, IIf, Nz, Val, ...) on
-// a connection.
+// a connection, and the suite's own aggregate RowsDigest(value, ...): a
+// number that stands for a set of rows whatever their order.
 void registerFunctions(sqlite3* db);
 
 } // namespace Datovia::jet

@@ -161,11 +161,40 @@ QVariant RowSnapshot::value(const QString& Column) const
     return {};
 }
 
-void ListedRows::take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariantList& Keys)
+// Keys as the database compares them: text without regard to case.
+static QString keyText(const QString& key)
+{
+    return key.toCaseFolded();
+}
+
+QHash<QString, QString> ListedRows::childSums(DataAccess& db, const ListedChildren& Children,
+                                              const QString& Keys) const
+{
+    QHash<QString, QString> sums;
+    QStringList columns;
+    for (const QString& c : db.TableColumns(Children.table))
+        columns << bracket(c);
+    if (columns.isEmpty())
+        return sums;
+    // One walk of the link's index over the children of the rows asked
+    // for, each row's values hashed as they are read: no text is built.
+    const QList<QStringList> rows =
+        db.ReadAll(QStringLiteral("SELECT %1 || '', count(*) || ':' || RowsDigest(%2) FROM %3 WHERE %1 IN (%4) "
+                                  "GROUP BY %1")
+                       .arg(bracket(Children.link), columns.join(QStringLiteral(", ")), bracket(Children.table), Keys));
+    sums.reserve(rows.size());
+    for (const QStringList& r : rows)
+        sums.insert(keyText(r.value(0)), r.value(1));
+    return sums;
+}
+
+void ListedRows::take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariantList& Keys,
+                      const QList<ListedChildren>& Children)
 {
     clear();
     m_table = Table;
     m_keyColumn = KeyColumn;
+    m_children = Children;
     QStringList literals;
     for (const QVariant& key : Keys)
         if (key.isValid() && !key.toString().isEmpty())
@@ -181,12 +210,18 @@ void ListedRows::take(DataAccess& db, const QString& Table, const QString& KeyCo
     m_rows.reserve(rows.size());
     for (const QStringList& r : rows)
         m_rows.insert(r.value(0), r.value(1));
+    for (const ListedChildren& c : Children) {
+        const QHash<QString, QString> sums = childSums(db, c, literals.join(QLatin1Char(',')));
+        for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
+            it.value() += QChar(29) + sums.value(keyText(it.key()), QStringLiteral("0:0"));
+    }
 }
 
 void ListedRows::clear()
 {
     m_table.clear();
     m_keyColumn.clear();
+    m_children.clear();
     m_rows.clear();
 }
 
@@ -198,8 +233,11 @@ QString ListedRows::conflict(DataAccess& db, const QVariant& Key) const
                                                        keyLiteral(Key)));
     if (now.isEmpty())
         return QString::fromUtf8(kRecordGone);
+    QString stored = now.first().value(0);
+    for (const ListedChildren& c : m_children)
+        stored += QChar(29) + childSums(db, c, keyLiteral(Key)).value(keyText(Key.toString()), QStringLiteral("0:0"));
     const auto listed = m_rows.constFind(Key.toString());
-    if (listed == m_rows.constEnd() || now.first().value(0) != *listed)
+    if (listed == m_rows.constEnd() || stored != *listed)
         return QString::fromUtf8(kRecordChanged);
     return {};
 }

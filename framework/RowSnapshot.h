@@ -73,16 +73,27 @@ private:
     QList<Children> m_children;
 };
 
+// Rows of another table that belong to each listed row (a price list's
+// article rows, an event's participants): those whose Link column holds
+// the listed row's key.
+struct ListedChildren {
+    QString table;
+    QString link;
+};
+
 // What a list page showed, as stored: every column of each listed row of
 // one table, by its key (the ID kept with the row, or the code the list
-// shows). A write from a list row checks it inside its transaction, as a
+// shows), and of each row's children their count and a digest of every
+// column. A write from a list row checks it inside its transaction, as a
 // card's write checks its RowSnapshot, so a change to a column the list
-// does not show is not missed either.
+// does not show, or to a child row, is not missed either.
 class ListedRows {
 public:
     // Reads the rows of Table whose KeyColumn is one of Keys, in one
-    // statement, and keeps them in place of what was kept before.
-    void take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariantList& Keys);
+    // statement (and one more for each set of children), and keeps them
+    // in place of what was kept before.
+    void take(DataAccess& db, const QString& Table, const QString& KeyColumn, const QVariantList& Keys,
+              const QList<ListedChildren>& Children = {});
     void clear();
     bool holds(const QVariant& Key) const { return m_rows.contains(Key.toString()); }
     // Empty while the row of Key is stored as it was listed; otherwise
@@ -91,8 +102,13 @@ public:
     QString conflict(DataAccess& db, const QVariant& Key) const;
 
 private:
+    // The children of the rows whose keys are Keys (literals, comma
+    // separated), per key as the database compares it: "count:digest".
+    QHash<QString, QString> childSums(DataAccess& db, const ListedChildren& Children, const QString& Keys) const;
+
     QString m_table;
     QString m_keyColumn;
+    QList<ListedChildren> m_children;
     QHash<QString, QString> m_rows;
 };
 

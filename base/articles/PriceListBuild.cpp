@@ -48,7 +48,8 @@ void PriceListScreen::build()
                                                             {"BtnChiudi", "Chiudi", 4200}});
     layout << cardLayout(m_cfg);
     buildFrame(layout);
-    keepListedRows(m_cfg.listTable, QStringLiteral("Codice"));
+    // A list row's delete takes its item rows with it: they are kept too.
+    keepListedRows(m_cfg.listTable, QStringLiteral("Codice"), {{m_cfg.rowTable, QStringLiteral("codice")}});
     m_paintBeforeScaling = m_cfg.paintBeforeScaling;
     if (!m_cfg.titleFont.isEmpty()) {
         QWidget* title = ctl(QStringLiteral("Label1"));

@@ -176,9 +176,13 @@ void PriceListScreen::BtnElimina_Click()
     QString chosen;
     ignoreErrors([&] { chosen = m_ids->GetFieldValue(selected - 1, QStringLiteral("ID")); });
     const bool cardsList = m_stored.isTaken() && m_stored.value(QStringLiteral("ID")).toString() == chosen;
+    // Another list than the card's goes by the code its row shows: a save
+    // elsewhere writes a list again under a new ID, which is a change of
+    // the list, not its deletion.
+    const QString chosenCode = list->cellText(selected, 0);
     Datovia::RowSnapshot listed;
     if (!cardsList && !chosen.isEmpty())
-        ignoreErrors([&] { takeList(listed, chosen.toLongLong()); });
+        ignoreErrors([&] { takeCode(listed, chosenCode); });
     if (!confirmDelete())
         return;
     ListView1_ItemClick(selected);
@@ -207,7 +211,11 @@ void PriceListScreen::BtnElimina_Click()
         QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
-    const int row = stale ? rowOfList(chosen) : 0;
+    // Found again by its code: written again elsewhere, it has a new ID.
+    int row = 0;
+    for (int r = 1; stale && row == 0 && r <= list->itemCount(); ++r)
+        if (list->cellText(r, 0) == chosenCode)
+            row = r;
     if (list->itemCount() > 0) {
         selectList(row > 0 ? row : 1);
     } else {

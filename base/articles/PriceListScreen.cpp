@@ -168,10 +168,15 @@ void PriceListScreen::GetRecord()
 
 void PriceListScreen::takeList(Datovia::RowSnapshot& snapshot, qint64 id)
 {
+    snapshot.clear();
+    takeCode(snapshot,
+             m_db->ReadValue(QStringLiteral("select Codice from %1 where ID=%2;").arg(m_cfg.listTable).arg(id)).toString());
+}
+
+void PriceListScreen::takeCode(Datovia::RowSnapshot& snapshot, const QString& code)
+{
     // By its code: a save writes a list again under a new ID.
     snapshot.clear();
-    const QString code =
-        m_db->ReadValue(QStringLiteral("select Codice from %1 where ID=%2;").arg(m_cfg.listTable).arg(id)).toString();
     if (code.isEmpty() || !snapshot.take(*m_db, m_cfg.listTable, QStringLiteral("Codice"), code))
         return;
     snapshot.takeChildren(*m_db, m_cfg.rowTable,

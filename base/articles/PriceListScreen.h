@@ -84,6 +84,7 @@ private:
     // What a write must find unchanged: the list with this ID and every
     // row of it, as stored now (nothing when there is no such list).
     void takeList(Datovia::RowSnapshot& snapshot, qint64 id);
+    void takeCode(Datovia::RowSnapshot& snapshot, const QString& code);
     // After a save: the page of the list holding the list saved, its row
     // selected and the list current.
     void showSaved(const QString& saved);

@@ -415,10 +415,12 @@ bool RegistryScreen::writeLoaded(const Datovia::RowSnapshot& loaded, const std::
     return written;
 }
 
-void RegistryScreen::keepListedRows(const QString& table, const QString& keyColumn)
+void RegistryScreen::keepListedRows(const QString& table, const QString& keyColumn,
+                                    const QList<Datovia::ListedChildren>& children)
 {
     m_listedTable = table;
     m_listedKey = keyColumn;
+    m_listedChildren = children;
     // Taken once the fill is done, when the rows carry their keys; a
     // write in the same turn takes it first.
     const auto refilled = [this] {
@@ -441,7 +443,7 @@ QString RegistryScreen::listedConflict(const QVariant& key)
         for (int i = 1; i <= list->itemCount(); ++i)
             keys << (m_listedKey == QLatin1String("ID") ? QVariant(listRowId(i)) : QVariant(list->cellText(i, 0)));
         m_listed.clear();
-        ignoreErrors([&] { m_listed.take(*m_db, m_listedTable, m_listedKey, keys); });
+        ignoreErrors([&] { m_listed.take(*m_db, m_listedTable, m_listedKey, keys, m_listedChildren); });
     }
     if (!key.isValid() || m_listedTable.isEmpty() || !m_listed.holds(key))
         return {};

@@ -155,9 +155,12 @@ protected:
 
     // Keeps each page the list shows as stored: every column of its rows
     // of table, by keyColumn ("ID": the ID kept with each row; otherwise
-    // the code its first column shows), taken as the page is filled. A
-    // write from a list row then sees a change the list does not show.
-    void keepListedRows(const QString& table, const QString& keyColumn = QStringLiteral("ID"));
+    // the code its first column shows), and a digest of each row's
+    // children (the rows a delete removes with it), taken as the page is
+    // filled. A write from a list row then sees a change the list does
+    // not show.
+    void keepListedRows(const QString& table, const QString& keyColumn = QStringLiteral("ID"),
+                        const QList<Datovia::ListedChildren>& children = {});
     // Inside a write transaction: empty while the list row of key is
     // stored as its page listed it (or no page was kept); else why not.
     QString listedConflict(const QVariant& key);
@@ -249,6 +252,7 @@ protected:
     Datovia::ListedRows m_listed;
     QString m_listedTable;
     QString m_listedKey;
+    QList<Datovia::ListedChildren> m_listedChildren;
     bool m_listedPending = false;
     // The title of the screen's message boxes.
     QString m_msgTitle = kMsgTitle;

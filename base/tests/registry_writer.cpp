@@ -6,6 +6,9 @@
 //   registry_writer article <code>      Costo base and Modello
 //   registry_writer pricelist <item>    the markup of one article of the
 //                                       first price list
+//   registry_writer pricelist-row <list>/<item>   the markup of one item
+//   registry_writer tariff-row <list>/<item>      row of that price list,
+//                                       or that tariff, chosen on "Elenco"
 //   registry_writer renumber <code>     the article gets the code AR00009
 //                                       and a new article takes <code>
 //   registry_writer job <code>          the job closed ("Chiusa"), with
@@ -18,6 +21,7 @@
 #include "base/registries/Screens.h"
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
+#include "base/services/ServiceModules.h"
 #include "platform/CommonControls.h"
 #include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/Ui.h"
@@ -83,6 +87,13 @@ bool make(const QByteArray& mode, const QString& code)
         screen->show();
         click(screen, QStringLiteral("BtnModifica"));
         if (!pickRowShowing(screen, QStringLiteral("ListView2"), 0, code))
+            return false;
+        type(screen, QStringLiteral("Ricarico"), QStringLiteral("75"));
+    } else if (mode == "pricelist-row" || mode == "tariff-row") {
+        screen = mode == "tariff-row" ? static_cast<QWidget*>(BRT2Base::FTariffe())
+                                      : static_cast<QWidget*>(BRT2Base::FListini());
+        const QString list = code.section(QLatin1Char('/'), 0, 0), item = code.section(QLatin1Char('/'), 1);
+        if (!editListed(screen, list) || !pickRowShowing(screen, QStringLiteral("ListView2"), 0, item))
             return false;
         type(screen, QStringLiteral("Ricarico"), QStringLiteral("75"));
     } else if (mode == "renumber") {

@@ -14,6 +14,7 @@
 #include "base/registries/Screens.h"
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
+#include "base/services/ServiceModules.h"
 #include "framework/Datovia.h"
 #include "framework/RowSnapshot.h"
 #include "platform/CommonControls.h"
@@ -231,6 +232,64 @@ private slots:
         QCOMPARE(f->sql(count), QString::number(before.toInt() - 1));
         QCOMPARE(f->sql(QStringLiteral("select count(*) from %1 where Codice = '%2'").arg(table, code)),
                  QStringLiteral("0"));
+    }
+
+    // "Elimina" on the row of a price list or tariff other than the
+    // card's, after the other program changed one of its item rows: the
+    // list and its rows stay, the message of a save, the row stays
+    // chosen; asked again, the list and only its rows go.
+    void deleteListRowAfterItsRowsChanged_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("lists");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("items");
+        QTest::newRow("price lists") << "pricelist-row" << "Listini" << "ListiniArticoli"
+                                     << "insert into articoli (Codice, Descrizione, [Costo base], Iva) values "
+                                        "('AR00001', 'Vite', 10, 22), ('AR00002', 'Dado', 20, 22)";
+        QTest::newRow("tariffs") << "tariff-row" << "tariffe" << "tariffeprestazioni"
+                                 << "insert into prestazioni (Codice, Descrizione, Prezzo, Iva) values "
+                                    "('AR00001', 'Pulizia', 10, 22), ('AR00002', 'Taratura', 20, 22)";
+    }
+    void deleteListRowAfterItsRowsChanged()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, lists);
+        QFETCH(QString, rows);
+        QFETCH(QString, items);
+        f->sql(items);
+        f->sql(QStringLiteral("insert into %1 (Codice, Descrizione) values ('LI00000', 'Primo'), ('LI00001', 'Secondo')")
+                   .arg(lists));
+        f->sql(QStringLiteral("insert into %1 (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
+                              "select l.Codice, i.Codice, 10, 0, 11, 13.42 from %2 l, (select 'AR00001' as Codice "
+                              "union all select 'AR00002') i")
+                   .arg(rows, lists));
+        QWidget* a = screen == QLatin1String("tariff-row") ? static_cast<QWidget*>(FTariffe())
+                                                          : static_cast<QWidget*>(FListini());
+        a->show();
+        settle();
+        showList(a);
+        pick(a, QStringLiteral("ListView1"), QStringLiteral("LI00001"));
+        otherWorkstation({screen, QStringLiteral("LI00001/AR00002")});
+        const QString stored = QStringLiteral("select (select group_concat(Codice, ' ') from (select Codice from %1 "
+                                              "order by Codice)) || '|' || (select group_concat(codice || ':' || "
+                                              "codicearticolo || ':' || ricarico, ' ') from (select * from %2 "
+                                              "order by codice, codicearticolo))")
+                                   .arg(lists, rows);
+        const QString before = f->sql(stored);
+        QCOMPARE(before, QStringLiteral("LI00000 LI00001|LI00000:AR00001:10.0 LI00000:AR00002:10.0 "
+                                        "LI00001:AR00001:10.0 LI00001:AR00002:75.0"));
+        click(a, QStringLiteral("BtnElimina"));
+        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+                                                  QString::fromUtf8(Datovia::kRecordChanged)}));
+        QCOMPARE(f->boxes.last().icon(), int(plat::vbCritical));
+        QCOMPARE(f->sql(stored), before);
+        auto* list = control<plat::ListView>(a, QStringLiteral("ListView1"));
+        QCOMPARE(list->itemText(list->selectedIndex()), QStringLiteral("LI00001"));
+        f->boxes.clear();
+        click(a, QStringLiteral("BtnElimina"));
+        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(f->sql(stored), QStringLiteral("LI00000|LI00000:AR00001:10.0 LI00000:AR00002:10.0"));
     }
 
     // A job's state chosen in an edit while the other program closes the

@@ -158,6 +158,46 @@ private slots:
         QCOMPARE(db.boxes.count(), 0);
     }
 
+    // The rows a listed row's delete takes with it, kept per row as their
+    // count and digest: any change to them is found, whatever order they
+    // are stored in; another row's children do not disturb it.
+    void listedChildren_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("as listed") << qint64(1) << QString() << false;
+        QTest::newRow("another row's child") << qint64(1) << "UPDATE L SET Qta=5 WHERE IDR=2" << false;
+        QTest::newRow("rewritten as they were, in another order")
+            << qint64(1) << "DELETE FROM L WHERE IDR=1; INSERT INTO L VALUES (1, 2, 1.5, 'dadi'), (1, 1, 2, 'viti')"
+            << false;
+        QTest::newRow("a child changed") << qint64(1) << "UPDATE L SET Qta=3 WHERE IDR=1 AND Riga=1" << true;
+        QTest::newRow("a text emptied") << qint64(1) << "UPDATE L SET Descrizione=NULL WHERE IDR=1 AND Riga=2" << true;
+        QTest::newRow("two children swapped") << qint64(1)
+                                              << "UPDATE L SET Descrizione=CASE Riga WHEN 1 THEN 'dadi' ELSE 'viti' "
+                                                 "END WHERE IDR=1"
+                                              << true;
+        QTest::newRow("a child added") << qint64(1) << "INSERT INTO L VALUES (1, 3, 1, 'rondelle')" << true;
+        QTest::newRow("a child removed") << qint64(1) << "DELETE FROM L WHERE IDR=1 AND Riga=2" << true;
+        QTest::newRow("the only child removed") << qint64(2) << "DELETE FROM L WHERE IDR=2" << true;
+        QTest::newRow("a first child") << qint64(3) << "INSERT INTO L VALUES (3, 1, 1, 'nuova')" << true;
+    }
+    void listedChildren()
+    {
+        QFETCH(qint64, key);
+        QFETCH(QString, change);
+        QFETCH(bool, refused);
+        Db db;
+        db.folder.sql(QStringLiteral("INSERT INTO R (ID, Codice) VALUES (3, 'CL00003')"));
+        ListedRows page;
+        page.take(db.da, QStringLiteral("R"), QStringLiteral("ID"), {qint64(1), qint64(2), qint64(3)},
+                  {{QStringLiteral("L"), QStringLiteral("IDR")}});
+        if (!change.isEmpty())
+            db.folder.sql(change); // another workstation
+        Transaction tx(db.da);
+        QCOMPARE(page.conflict(db.da, key), refused ? QString::fromUtf8(kRecordChanged) : QString());
+    }
+
     void gone()
     {
         Db db;

@@ -177,7 +177,8 @@ void EventsScreen::build()
                                                          {"BtnChiudi", "Chiudi", 6480}});
     layout << cardLayout();
     buildFrame(layout);
-    keepListedRows(QStringLiteral("CalendarioEventi"));
+    // An event's delete takes its participants with it: they are kept too.
+    keepListedRows(QStringLiteral("CalendarioEventi"), QStringLiteral("ID"), {{QStringLiteral("EventiSoci"), QStringLiteral("IDE")}});
 
     BRT2Base::onClicks<EventsScreen>(this, {
         {"BtnNuovo", &EventsScreen::BtnNuovo_Click},     {"BtnModifica", &EventsScreen::BtnModifica_Click},

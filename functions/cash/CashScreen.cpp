@@ -488,9 +488,38 @@ bool CashScreen::saveCard()
     return true;
 }
 
+// A movement is booked on the account it names: without one (or, for a
+// transfer, without the second) it would be in no cash book and no
+// receipt. The account boxes are filled only by their "..." button.
+bool CashScreen::accountsChosen()
+{
+    struct Account {
+        const char* box;
+        const char* button;
+        const char* field;
+        bool needed;
+    };
+    const Account accounts[] = {{"TxtConto", "FCommand1", "Conto movimentato", true},
+                                {"TxtConto2", "FCommand2", "Conto movimentato 2",
+                                 comboText("TxtSelOperazione") == kGiroconto}};
+    for (const Account& a : accounts) {
+        if (!a.needed || !text(QLatin1String(a.box)).trimmed().isEmpty())
+            continue;
+        plat::MsgBox(QStringLiteral("Scegliere un valore nel campo \"%1\" con il pulsante \"...\" accanto.")
+                         .arg(QLatin1String(a.field)),
+                     plat::vbCritical | plat::vbOKOnly, BRT2Base::kMsgTitle);
+        if (QWidget* b = ctl(QLatin1String(a.button)); b && b->isEnabled())
+            b->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
 void CashScreen::BtnSalva_Click()
 {
     if (!plat::checkNumber(ctl(QStringLiteral("TxtImporto")), QStringLiteral("Importo"), plat::NumberRule::amount()))
+        return;
+    if (!accountsChosen())
         return;
     // A failed write has been reported; the edit stays open with what was typed.
     if (!saveCard())

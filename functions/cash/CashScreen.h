@@ -58,6 +58,9 @@ private:
     qint64 listRowId(int row) const override { return rowId(row); }
     QString listSql() const;
     void setEditState(bool edit);
+    // Before a save: each account the movement needs is chosen; else the
+    // user is told which one, and nothing is written.
+    bool accountsChosen();
     bool saveCard();
     void fillBudget(const QString& operation);
     QString comboText(const char* name) const;

@@ -3,6 +3,9 @@
 // it and presses "Elimina".
 //   function_writer event <place>          the event's description
 //   function_writer event-amount <place>   its amount (not listed)
+//   function_writer event-presence <place> its first participant's
+//                                          presence, the event itself
+//                                          saved unchanged
 //   function_writer asset <code>           the asset's description
 //   function_writer asset-place <code>     whom it is given to (not listed)
 //   function_writer asset-renumber <code>  the asset gets the code BE00009
@@ -20,6 +23,7 @@
 #include "functions/tests/AssociationTesting.h"
 #include "tools/deadlines/Scadenzario.h"
 
+#include "platform/ListView.h"
 #include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/Ui.h"
 
@@ -47,6 +51,7 @@ struct Change {
 const Change kChanges[] = {
     {"event", openScreen<BRT2Funzioni::CEventi>, true, 1, "TxtDescrizione", "Descrizione di B"},
     {"event-amount", openScreen<BRT2Funzioni::CEventi>, true, 1, "TxtImporto", "12,50"},
+    {"event-presence", openScreen<BRT2Funzioni::CEventi>, true, 1, nullptr, nullptr},
     {"asset", openScreen<BRT2Funzioni::Beni>, true, 0, "TxtDescrizione", "Descrizione di B"},
     {"asset-place", openScreen<BRT2Funzioni::Beni>, true, 0, "TxtLocazione", "Sede di B"},
     {"asset-renumber", openScreen<BRT2Funzioni::Beni>, true, 0, "TxtCodice", "BE00009"},
@@ -77,7 +82,13 @@ bool make(const QByteArray& mode, const QString& key)
             return true;
         }
         click(screen, QStringLiteral("BtnModifica"));
-        type(screen, QLatin1String(c.box), QString::fromUtf8(c.typed));
+        if (c.box) {
+            type(screen, QLatin1String(c.box), QString::fromUtf8(c.typed));
+        } else {
+            // The participant's row, then "Presente all'evento" toggled.
+            pickRow(control<plat::ListView>(screen, QStringLiteral("ListView2")), 1);
+            click(screen, QStringLiteral("CmdPresente"));
+        }
         if (c.box2)
             type(screen, QLatin1String(c.box2), QString::fromUtf8(c.typed2));
         click(screen, QStringLiteral("BtnSalva"));

@@ -217,7 +217,8 @@ private slots:
                                            "'(cod. F1)   Forniture', '', 'Cassa', 'Banca', 'Fornitore', ''"
                                         << "29/02/2024";
         // The picker cannot show "no date": none is stored back.
-        QTest::newRow("no date") << "NULL, 'senza data', 'Uscita', 3, '', '', '', '', 'Cassa', 'Banca', 'Altro', ''"
+        QTest::newRow("no date") << "NULL, 'senza data', 'Uscita', 3, '(cod. C2) Cassa', '', '', '', 'Cassa', "
+                                    "'Banca', 'Altro', ''"
                                  << "";
     }
     void unchangedSaveKeepsTheRow()
@@ -258,8 +259,8 @@ private slots:
     // here: the save writes nothing, says so, and keeps what was typed.
     void saveNeverUndoesAnotherWorkstation()
     {
-        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
-            "('2026-02-01', 'spesa', 'Uscita', 10);");
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10, '(Cod. B1) Banca', 'Banca');");
         open();
         pickRow(list(), 1);
         click(m_screen, QStringLiteral("BtnModifica"));
@@ -275,6 +276,69 @@ private slots:
 
     // A large amount shows with its exact cents and saving the card again
     // leaves it as it was, however often.
+    // A movement names the account it moves (a transfer both): "Salva"
+    // without one says which, writes nothing and keeps the edit open.
+    void saveWithoutAccountRefused_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("first");  // the accounts picked: code or nothing
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("stored");    // a change of a stored movement
+        QTest::addColumn<QString>("field");
+        QTest::newRow("new income, no account") << "Entrata" << "" << "" << false << "Conto movimentato";
+        QTest::newRow("new transfer, no second account") << "Giroconto" << "B1" << "" << false
+                                                         << "Conto movimentato 2";
+        QTest::newRow("new transfer, neither") << "Giroconto" << "" << "" << false << "Conto movimentato";
+        QTest::newRow("stored movement without one") << "Uscita" << "" << "" << true << "Conto movimentato";
+    }
+    void saveWithoutAccountRefused()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, stored);
+        QFETCH(QString, field);
+        if (stored)
+            sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+                "('2026-02-01', 'senza conto', 'Uscita', 10);");
+        open();
+        const QString before = sql("select group_concat(quote(PrimoConto) || Descrizione) from OperazioniCassa");
+        if (stored) {
+            pickRow(list(), 1);
+            click(m_screen, QStringLiteral("BtnModifica"));
+        } else {
+            click(m_screen, QStringLiteral("BtnNuovo"));
+        }
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Spesa"));
+        choose("TxtSelOperazione", operation);
+        typeAmount(QStringLiteral("20,00"));
+        leaveAmount();
+        if (!first.isEmpty())
+            pick("FCommand1", first, QStringLiteral("Banca Uno"));
+        if (!second.isEmpty())
+            pick("FCommand2", second, QStringLiteral("Cassa"));
+        m_boxes->clear();
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->prompts(),
+                 QStringList{QStringLiteral("Scegliere un valore nel campo \"%1\" con il pulsante \"...\" accanto.")
+                                 .arg(field)});
+        QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Spesa"));
+        QCOMPARE(sql("select group_concat(quote(PrimoConto) || Descrizione) from OperazioniCassa"), before);
+        // Once the account is chosen the movement is saved.
+        pick("FCommand1", QStringLiteral("B1"), QStringLiteral("Banca Uno"));
+        if (operation == QLatin1String("Giroconto"))
+            pick("FCommand2", QStringLiteral("C1"), QStringLiteral("Cassa"));
+        m_boxes->clear();
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select count(*) from OperazioniCassa where Descrizione = 'Spesa' and PrimoConto <> ''"),
+                 QString::number(operation == QLatin1String("Giroconto") ? 2 : 1));
+    }
+
     void largeAmountKeepsItsCents_data()
     {
         QTest::addColumn<QString>("stored");
@@ -287,8 +351,8 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        sql(QStringLiteral("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
-                           "('2026-02-01', 'grande', 'Entrata', %1);")
+        sql(QStringLiteral("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) "
+                           "values ('2026-02-01', 'grande', 'Entrata', %1, '(Cod. B1) Banca', 'Banca');")
                 .arg(stored));
         const QString before = sql("select quote(Importo) from OperazioniCassa");
         open();
@@ -319,8 +383,8 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(QString, message);
         Datovia::DataAccess::setBusyTimeout(50);
-        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
-            "('2026-02-01', 'spesa', 'Uscita', 10);");
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10, '(Cod. B1) Banca', 'Banca');");
         open();
         pickRow(list(), 1);
         click(m_screen, QStringLiteral("BtnModifica"));
@@ -356,8 +420,9 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
-            "('2026-02-01', 'spesa', 'Uscita', 10), ('2026-02-02', 'altra', 'Uscita', 20);");
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+            "('2026-02-01', 'spesa', 'Uscita', 10, '(Cod. B1) Banca', 'Banca'), "
+            "('2026-02-02', 'altra', 'Uscita', 20, '(Cod. B1) Banca', 'Banca');");
         open();
         pickRow(list(), 1);
         click(m_screen, QStringLiteral("BtnModifica"));

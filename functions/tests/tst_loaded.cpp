@@ -74,8 +74,9 @@ const Screen& screenNamed(const QString& name)
     static const QHash<QString, Screen> screens{
         {QStringLiteral("cash"),
          {"BRT2Funzioni.Cassa", make<BRT2Funzioni::Cassa>, true,
-          "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
-          "('2026-01-01','primo','Uscita',1), ('2026-01-02','secondo','Uscita',2)",
+          "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+          "('2026-01-01','primo','Uscita',1,'(Cod. B1) Banca','Banca'), "
+          "('2026-01-02','secondo','Uscita',2,'(Cod. B1) Banca','Banca')",
           1, "secondo", "TxtDescrizione", "select group_concat(Descrizione, '|') from (select Descrizione from "
                                           "OperazioniCassa order by ID)",
           true}},
@@ -114,6 +115,16 @@ const Screen& screenNamed(const QString& name)
 
 } // namespace
 
+// The banks' picker, answering with one bank: a movement names its account.
+class BankPicker : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Codice MEMBER codice)
+    Q_PROPERTY(QString Nome MEMBER nome)
+public:
+    QString codice = QStringLiteral("B1"), nome = QStringLiteral("Banca");
+    Q_INVOKABLE bool ShowSelectDialog() { return true; }
+};
+
 class TstLoaded : public QObject {
     Q_OBJECT
 
@@ -132,6 +143,7 @@ class TstLoaded : public QObject {
     void open(const Screen& s)
     {
         plat::registerClass(QLatin1String(s.module), s.make);
+        plat::registerClass(QStringLiteral("TabelleBRT2.TBanche"), [] { return new BankPicker; });
         m_screen = m_host->openModule(QLatin1String(s.module));
         settle();
         QVERIFY(m_screen);
@@ -254,6 +266,8 @@ private slots:
         open(s);
         if (fromNew) {
             click(m_screen, QStringLiteral("BtnNuovo"));
+            if (screen == QLatin1String("cash"))
+                click(m_screen, QStringLiteral("FCommand1")); // the account
             type(m_screen, QLatin1String(s.box), QStringLiteral("uno"));
             click(m_screen, QStringLiteral("BtnSalva"));
         } else {
@@ -329,6 +343,8 @@ private slots:
         open(s);
         if (editKey.isEmpty()) {
             click(m_screen, QStringLiteral("BtnNuovo"));
+            if (screen == QLatin1String("cash"))
+                click(m_screen, QStringLiteral("FCommand1")); // the account
         } else {
             pick(0, editKey);
             click(m_screen, QStringLiteral("BtnModifica"));
@@ -361,6 +377,8 @@ private slots:
         QTest::newRow("event list row") << "events" << "event" << false << "primo|Descrizione di B" << "" << "";
         QTest::newRow("event list row, amount not listed")
             << "events" << "event-amount" << false << "primo|secondo" << "TxtImporto" << "12,50";
+        QTest::newRow("event list row, a participant's presence")
+            << "events" << "event-presence" << false << "primo|secondo" << "" << "";
         QTest::newRow("asset card") << "assets" << "asset" << true << "primo|Descrizione di B" << "TxtDescrizione"
                                     << "Descrizione di B";
         QTest::newRow("asset list row") << "assets" << "asset" << false << "primo|Descrizione di B" << "" << "";
@@ -376,7 +394,7 @@ private slots:
             << "Sottoscritto di B";
         QTest::newRow("declaration card") << "declarations" << "declaration" << true << "primo|Sottoscritto di B"
                                           << "TxtSottoscritto" << "Sottoscritto di B";
-        QTest::newRow("deadline card") << "deadlines" << "deadline" << true << "primo|secondo" << "RicImporto" << "77";
+        QTest::newRow("deadline card") << "deadlines" << "deadline" << true << "primo|secondo" << "RicImporto" << "77,00";
     }
     void staleDelete()
     {

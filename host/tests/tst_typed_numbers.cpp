@@ -137,8 +137,8 @@ private slots:
 
         QTest::newRow("cash amount")
             << "BRT2Funzioni.Cassa"
-            << "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
-               "('2026-03-01','Affitto','Uscita',500)"
+            << "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+               "('2026-03-01','Affitto','Uscita',500,'(Cod. B1) Banca','Banca')"
             << "TxtImporto" << "Importo" << "select group_concat(quote(Importo)) from OperazioniCassa" << QString();
 
         QTest::newRow("amount to collect")

@@ -138,6 +138,7 @@ void FScadenzario::build()
         caption(card, QStringLiteral("Importo:"), tw(120, 1680, 1400, 255));
         s.importo = box(card, QStringLiteral("Importo"), tw(1560, 1680, 2295, 285));
         s.importo->setNumberInput(QStringLiteral("Importo"));
+        s.list->setAmountColumns({4});
 
         caption(s.cont, QStringLiteral("Totale:"), tw(7320, 5280, 600, 255));
         s.totale = box(s.cont, QStringLiteral("Totale"), tw(7920, 5280, 1695, 285));
@@ -175,11 +176,13 @@ void FScadenzario::build()
     for (int tab : {int(Ricevere), int(Versare)}) {
         Side& s = side(tab);
         connect(s.filtro, &plat::TextBoxBase::Change, this, [this, tab] { filterChanged(tab); });
-        // The window is requeried when a calendar closes on a date; a date
-        // typed into the box waits for the next requery.
-        for (DTPicker* p : {s.inizio, s.fine})
+        // The window is requeried when a calendar closes on a date, and
+        // when a date typed into the box is left or confirmed with Enter.
+        for (DTPicker* p : {s.inizio, s.fine}) {
             for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
                 connect(p->calendarWidget(), signal, this, [this] { plat::guard([&] { selectTab(); }); });
+            connect(p, &QDateEdit::editingFinished, this, [this, tab] { plat::guard([&] { windowTyped(tab); }); });
+        }
         connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
         connect(s.scegli, &QPushButton::clicked, this, [this, tab] { plat::guard([&] { seleziona(tab); }); });
     }
@@ -326,8 +329,9 @@ void FScadenzario::fillList(int tab)
         s.list->setColumnHeaderText(0, QStringLiteral("Fornitore"));
     s.list->endRefill();
     double total = 0;
+    // The amounts as read, not as their column shows them rounded.
     for (int r = 1; r <= s.list->itemCount(); ++r)
-        if (const auto n = plat::parseNumber(s.list->itemText(r, 4)))
+        if (const auto n = plat::parseNumber(s.list->cellText(r, 4)))
             total += *n;
     m_quiet = true;
     s.totale->setText(plat::numberText(plat::moneySum(total)));
@@ -377,7 +381,10 @@ void FScadenzario::loadRecord(int tab, const QString& id)
             s.scadenza->setValue(d->date());
         s.tdoc->setText(field("tipo di documento"));
         s.ndoc->setText(field("N° documento"));
-        s.importo->setText(field("importo"));
+        // Two decimals, as the list shows it, unless that would round it.
+        const QString amount = field("importo");
+        const QString shown = plat::amountText(amount);
+        s.importo->setText(plat::parseNumber(shown) == plat::parseNumber(amount) ? shown : amount);
         m_quiet = false;
     });
 }
@@ -396,6 +403,15 @@ void FScadenzario::selectTab()
     } else {
         loadRecord(tab, id);
     }
+}
+
+void FScadenzario::windowTyped(int tab)
+{
+    // Only a window that differs from the one listed: leaving the box
+    // after a pick in its calendar has requeried already.
+    if (m_quiet || tab != selectedTab() || condition(tab) == side(tab).condition)
+        return;
+    selectTab();
 }
 
 void FScadenzario::filterChanged(int tab)
@@ -538,13 +554,51 @@ void FScadenzario::showEntry(const QString& id)
 {
     selectTab();
     const int tab = selectedTab();
-    const qsizetype at = id.isEmpty() ? -1 : m_ids.indexOf(id);
+    qsizetype at = id.isEmpty() ? -1 : m_ids.indexOf(id);
+    if (at < 0 && !id.isEmpty() && widenToHold(tab, id)) {
+        selectTab();
+        at = m_ids.indexOf(id);
+    }
     if (at < 0)
         return;
     plat::ListView* list = side(tab).list;
     list->selectIndex(int(at) + 1);
     list->scrollToItemIndex(int(at) + 1);
     loadRecord(tab, id);
+}
+
+bool FScadenzario::widenToHold(int tab, const QString& id)
+{
+    Side& s = side(tab);
+    QVariantList stored;
+    plat::ignoreErrors([&] {
+        stored = m_db->ReadValues(QStringLiteral("select Scadenza, Tipo = '%1', [tipo di documento] like '%2%' from "
+                                                 "Scadenzario where ID=%3")
+                                      .arg(s.kind, Datovia::DataAccess::quote(s.filtro->text()),
+                                           Datovia::DataAccess::numberLiteral(id)));
+    });
+    // An entry of the other kind, or gone, is for no window of this tab.
+    if (stored.size() < 3 || !stored.at(1).toBool())
+        return false;
+    const auto due = plat::parseIsoDate(stored.at(0).toString());
+    bool widened = false;
+    m_quiet = true;
+    if (due && due->date().isValid()) {
+        if (due->date() < s.inizio->date()) {
+            s.inizio->setValue(due->date());
+            widened = true;
+        }
+        if (due->date() > s.fine->date()) {
+            s.fine->setValue(due->date());
+            widened = true;
+        }
+    }
+    if (!stored.at(2).toBool() && !s.filtro->text().isEmpty()) {
+        s.filtro->setText({});
+        widened = true;
+    }
+    m_quiet = false;
+    return widened;
 }
 
 void FScadenzario::annulla()

@@ -67,6 +67,11 @@ private:
     void fillList(int tab);
     void loadRecord(int tab, const QString& id);
     void filterChanged(int tab);
+    // A date typed into a window box: the list follows once it is left.
+    void windowTyped(int tab);
+    // After a save: the window of tab stretched to the entry's due date
+    // and a filter that excludes it emptied; true when anything changed.
+    bool widenToHold(int tab, const QString& id);
     QString condition(int tab) const;
     QString selectedId(int tab) const;
     void setEditing(bool isNew);

@@ -66,6 +66,24 @@ class TstDeadlines : public QObject {
         QCOMPARE(control<DTPicker>(s, picker)->date(), d);
     }
     void tab(FScadenzario* s, int n) { control<TabStrip>(s, "TabStrip1")->selectTab(n); }
+    // A date typed into a picker as a user types it: a click in its box,
+    // its day selected, then the digits; then Tab out of
+    // the box, or Enter.
+    void typeDate(FScadenzario* s, const QString& picker, const QString& date, bool enter = false)
+    {
+        auto* box = control<DTPicker>(s, picker);
+        focusByClick(box);
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+        // A full section moves on to the next by itself: digits alone.
+        keyStrokes(box, QString(date).remove(QLatin1Char('/')));
+        if (enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            leaveByTab(box);
+        settle();
+    }
 
 private slots:
     void init()
@@ -174,9 +192,6 @@ private slots:
         add("Ver", "B", kToday.addDays(2), "Fattura", "2", "5");
         FScadenzario* s = open();
         QCOMPARE(list(s, 1)->itemCount(), 1);
-        // A date typed without the calendar waits for the next requery.
-        control<DTPicker>(s, "DTPicker1")->setDate(kToday.addDays(3));
-        QCOMPARE(list(s, 1)->itemCount(), 1);
         // Start after end: nothing.
         closeUp(s, "DTPicker1", kToday.addDays(3));
         QCOMPARE(list(s, 1)->itemCount(), 0);
@@ -193,6 +208,109 @@ private slots:
         closeUp(s, "DTPicker5", kToday.addDays(1));
         QCOMPARE(list(s, 2)->itemCount(), 0);
         QCOMPARE(control<DTPicker>(s, "DTPicker2")->date(), kToday.addDays(2));
+    }
+
+    // A date typed into "Inizio" or "Fine" requeries the list once the
+    // box is left or Enter confirms it, as a pick in its calendar does.
+    void typedWindow_data()
+    {
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("end, left by Tab") << 1 << "DTPicker2" << "31/01/2027" << false << QStringList{"1", "2"};
+        QTest::newRow("end, Enter") << 1 << "DTPicker2" << "31/01/2027" << true << QStringList{"1", "2"};
+        QTest::newRow("start, left by Tab") << 1 << "DTPicker1" << "20/12/2026" << false << QStringList{"0", "1"};
+        QTest::newRow("pay, end") << 2 << "DTPicker5" << "31/01/2027" << false << QStringList{"7", "8"};
+    }
+    void typedWindow()
+    {
+        QFETCH(int, tabIndex);
+        QFETCH(QString, picker);
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QStringList, numbers);
+        add("Ric", "A", kToday.addDays(-3), "Fattura", "0", "5");
+        add("Ric", "B", kToday, "Fattura", "1", "5");
+        add("Ric", "C", QDate(2027, 1, 14), "Fattura", "2", "236.8");
+        add("Ver", "D", kToday, "Fattura", "7", "5");
+        add("Ver", "E", QDate(2027, 1, 14), "Fattura", "8", "236.8");
+        FScadenzario* s = open();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        tab(s, tabIndex);
+        QCOMPARE(list(s, tabIndex)->itemCount(), 1);
+        typeDate(s, picker, typed, enter);
+        QCOMPARE(control<DTPicker>(s, picker)->date(), QDate::fromString(typed, "dd/MM/yyyy"));
+        QStringList shown = column(list(s, tabIndex), 3);
+        shown.sort();
+        QCOMPARE(shown, numbers);
+        const QString n = tabIndex == 1 ? "Ric" : "Ver";
+        QCOMPARE(text(s, n + "Totale"), typed.startsWith("31") ? QString("241,8") : QString("10"));
+    }
+
+    // A deadline just saved is listed and selected, on its card: the
+    // window widens to its due date and a filter that would hide it is
+    // emptied. Amounts show two decimals.
+    void savedStaysInView_data()
+    {
+        QTest::addColumn<int>("tabIndex");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("docType");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("new, due after the window")
+            << 2 << "BtnNuovo" << "14/01/2027" << "Fattura" << kToday << QDate(2027, 1, 14) << "";
+        QTest::newRow("changed, due before the window")
+            << 1 << "BtnModifica" << "10/12/2026" << "Fattura" << QDate(2026, 12, 10) << QDate(2027, 1, 1) << "Fat";
+        QTest::newRow("changed, a type the filter excludes")
+            << 1 << "BtnModifica" << "26/12/2026" << "Ricevuta" << kToday << QDate(2027, 1, 1) << "";
+        QTest::newRow("changed, still in the window and the filter")
+            << 1 << "BtnModifica" << "27/12/2026" << "Fattura proforma" << kToday << QDate(2027, 1, 1) << "Fat";
+    }
+    void savedStaysInView()
+    {
+        QFETCH(int, tabIndex);
+        QFETCH(QString, command);
+        QFETCH(QString, due);
+        QFETCH(QString, docType);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QString, filter);
+        const QString n = tabIndex == 1 ? "Ric" : "Ver";
+        add(n, "Primo", kToday, "Fattura", "1", "10");
+        add(n, "Secondo", kToday.addDays(1), "Fattura", "2", "20");
+        FScadenzario* s = open();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        tab(s, tabIndex);
+        type(s, n + "FDoc", "Fat");
+        QCOMPARE(list(s, tabIndex)->itemCount(), 2);
+        if (command == "BtnModifica")
+            pickRow(list(s, tabIndex), 2);
+        click(s, command);
+        type(s, n + "Cliente", "Salvato");
+        typeDate(s, n + "Scadenza", due);
+        type(s, n + "TDoc", docType);
+        type(s, n + "Importo", "236,80");
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(!s->editing());
+        QCOMPARE(sql("select Scadenza || '|' || [Tipo di documento] || '|' || quote(Importo) from Scadenzario "
+                     "where Cliente = 'Salvato'"),
+                 QDate::fromString(due, "dd/MM/yyyy").toString(Qt::ISODate) + "|" + docType + "|236.8");
+        plat::ListView* l = list(s, tabIndex);
+        QVERIFY(l->selectedIndex() > 0);
+        QCOMPARE(l->itemText(l->selectedIndex(), 0), QString("Salvato"));
+        QCOMPARE(l->itemText(l->selectedIndex(), 4), QString("236,80"));
+        QCOMPARE(text(s, n + "Cliente"), QString("Salvato"));
+        QCOMPARE(text(s, n + "Importo"), QString("236,80"));
+        QCOMPARE(control<DTPicker>(s, tabIndex == 1 ? "DTPicker1" : "DTPicker4")->date(), start);
+        QCOMPARE(control<DTPicker>(s, tabIndex == 1 ? "DTPicker2" : "DTPicker5")->date(), end);
+        QCOMPARE(text(s, n + "FDoc"), command == "BtnNuovo" ? QString() : filter);
     }
 
     // The second resize after the load is passed over when it repeats the
