@@ -2,8 +2,10 @@
 
 #include "framework/DataAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <cstdio>
 #include <sqlite3.h>
@@ -123,9 +125,14 @@ QString largeDatabase(int scale)
         return {};
     }
     // Made under another name and renamed whole: an interrupted run leaves
-    // no half-made database to be taken for a whole one.
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
+    // no half-made database to be taken for a whole one, and two runs
+    // making it at once do not write into one file.
+    const QString partial = path + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
+    // What an interrupted run left (its process gone) is of no use.
+    const QFileInfo whole(path);
+    for (const QFileInfo& left : whole.dir().entryInfoList({whole.fileName() + QStringLiteral(".part*")}, QDir::Files))
+        if (!QFileInfo::exists(QStringLiteral("/proc/") + left.suffix().mid(4)))
+            QFile::remove(left.filePath());
     if (!copyDeliveredDatabase(partial))
         return {};
     std::printf("making the %dx database once in %s ...\n", scale, qPrintable(path));

@@ -6,6 +6,7 @@
 // repository (BRONTESA_BENCH_CACHE, default ~/.cache/brontesa-bench); the
 // 10x one is left out when the disk has less than 8 GB free.
 #include "bench/LargeDatabase.h"
+#include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
 #include "framework/DataAccess.h"
@@ -101,10 +102,7 @@ int main(int argc, char** argv)
                 dir.filePath(QStringLiteral("tmp.db")));
     qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
     plat::setSettingsFolder(dir.path());
-    plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) -> int {
-        std::fprintf(stderr, "message: %s\n", qPrintable(call.prompt));
-        std::exit(1);
-    });
+    bench::stopOnMessages(1);
     double emptyStart = 0;
     start("delivered empty database", empty, dir.path(), emptyStart);
     for (int scale : {1, 10}) {

@@ -6,6 +6,7 @@
 // the print system was asked, and how often the window painted while the
 // PDF was made (its progress bar included). Medians of the runs.
 #include "bench/Bare.h"
+#include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
@@ -199,11 +200,7 @@ int main(int argc, char** argv)
     }
     qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
     plat::setSettingsFolder(dir.path());
-    // A message would wait for a user: the run stops instead.
-    plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) -> int {
-        std::fprintf(stderr, "message: %s\n", qPrintable(call.prompt));
-        std::exit(1);
-    });
+    bench::stopOnMessages(1);
     std::printf("printer: %s\n\n", plat::printer().backend()->isAvailable()
                                         ? qPrintable(plat::printer().backend()->deviceName())
                                         : "none installed (laid out on A4)");

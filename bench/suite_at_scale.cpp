@@ -15,13 +15,15 @@
 // what changed on it. A step's floor is its bare statements plus one
 // paint of what it shows (the list page for a turn, the whole screen
 // otherwise), drawn with nothing read: the goal is within twice that
-// floor. Medians of 7 runs. An argument 10 runs on ten times the data
+// floor. The long actions (inventory, cash book, budget) also print their
+// first run and the longest their window went without events. Medians of 7 runs. An argument 10 runs on ten times the data
 // (the databases made once and kept in the cache folder); there the
 // budget's next page is also set beside the figure of the last 1x run.
 // BENCH_ONLY=<text> measures only the screens whose title holds it;
 // BENCH_RUNS=<n> takes the median of n runs instead of 7.
 #include "bench/Bare.h"
 #include "bench/LargeDatabase.h"
+#include "bench/LongAction.h"
 #include "bench/Timing.h"
 
 #include "framework/DataAccess.h"
@@ -129,14 +131,23 @@ double bareRuns(const QList<QByteArray>& timed, const QByteArray& untimed = {})
 struct Paired {
     double ms = 0, bareMs = 0;
     double first = 0; // the first run of the step
+    // The longest the window went without events: in the first run, in any.
+    double firstGap = 0, worstGap = 0;
 };
 
 Paired paired(BareConnection& db, const std::function<void()>& step, const std::function<QStringList(int)>& bareOf,
               const std::function<void(int)>& between = {})
 {
     std::vector<double> runs, bares;
+    bench::EventGaps gaps;
+    double firstGap = 0, worstGap = 0;
     for (int i = 0; i < kRuns; ++i) {
+        gaps.begin();
         runs.push_back(timed(step));
+        const double gap = gaps.end();
+        if (i == 0)
+            firstGap = gap;
+        worstGap = std::max(worstGap, gap);
         double b = 0;
         for (const QString& sql : bareOf(i))
             b += db.read(sql);
@@ -144,7 +155,15 @@ Paired paired(BareConnection& db, const std::function<void()>& step, const std::
         if (between)
             between(i);
     }
-    return {median(runs), median(bares), runs.front()};
+    return {median(runs), median(bares), runs.front(), firstGap, worstGap};
+}
+
+// A long action's first run and its gaps without events (goal: 100 ms).
+void printGaps(const char* what, const Paired& p)
+{
+    std::printf("  %-30s first run %.2f ms; longest gap without events: first run %.1f ms, worst of %d %.1f ms   "
+                "goal <= 100 ms: %s\n",
+                what, p.first, p.firstGap, kRuns, p.worstGap, p.worstGap <= 100 ? "met" : "NOT MET");
 }
 
 // One statement, read kRuns times.
@@ -568,6 +587,7 @@ int main(int argc, char** argv)
                     {"next page (scrolled to end)", turn.ms, turn.bareMs, paint.page},
                     {"article's card (row click)", card.ms, card.bareMs, paint.screen}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
+        printGaps("open, first page and total", open);
         checkTotal("value", textOf(screen, "Label5"),
                    QStringLiteral("Totale valore magazzino €: ") +
                        plat::formatNumber(aggregate(totalSql), QStringLiteral("#,0.00")));
@@ -609,6 +629,7 @@ int main(int argc, char** argv)
                    {{"book: first page and totals", book.ms, book.bareMs, paint.screen},
                     {"next page (scrolled to end)", turn.ms, turn.bareMs, paint.page}},
                    QStringLiteral("%1 rows fetched").arg(list->itemCount()));
+        printGaps("book: first page and totals", book);
         std::printf("  totals alone: bare aggregates %.2f ms\n", bare(inSql) + bare(outSql));
         // Money to its four decimals, as the book shows it.
         const auto money = [](double v) { return plat::numberText(plat::moneySum(v)); };
@@ -657,6 +678,7 @@ int main(int argc, char** argv)
                    {{"period: both sides, totals", period.ms, period.bareMs, paint.screen},
                     {"next income page (scrolled)", turn.ms, turn.bareMs, paint.page}},
                    QStringLiteral("%1 income rows fetched").arg(income->itemCount()));
+        printGaps("period: both sides, totals", period);
         budgetPageAgainstOneX(turn.ms);
         checkTotal("in", textOf(screen, "TxtEntrate"),
                    plat::formatNumber(aggregate(QStringLiteral("select total(Importo)") + where.arg(QStringLiteral("Entrata")))));

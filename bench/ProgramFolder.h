@@ -1,0 +1,35 @@
+#pragma once
+// A benchmark's own program folder: the delivered scratch database copied
+// in, the suite pointed at it and its settings kept there; and no message
+// box waiting for a user.
+#include "platform/MsgBox.h"
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+
+inline void useProgramFolder(const QString& folder)
+{
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
+                QDir(folder).filePath(QStringLiteral("tmp.db")));
+    qputenv("BRONTESA_PROGRAM_DIR", folder.toLocal8Bit());
+    plat::setSettingsFolder(folder);
+}
+
+// A message would wait for a user: the run stops instead, saying it.
+inline void stopOnMessages(int exitCode)
+{
+    static int code = exitCode;
+    code = exitCode;
+    plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) -> int {
+        std::fprintf(stderr, "message: %s\n", qPrintable(call.prompt));
+        std::exit(code);
+    });
+}
+
+} // namespace bench

@@ -1,0 +1,387 @@
+// The long printouts on a busy laboratory's database (1x) and on ten times
+// that (10x), through the suite's main window as a user meets them: the
+// cash book of one account over ten years ("Stampa...") and the customers'
+// list ("Stampa elenco"), each until its preview is up with its first page
+// painted and with all its pages, then the preview's "Salva PDF..." of
+// that document until the file is written. Each printout runs in a process
+// of its own: its first run (a new screen, a new connection), then
+// BENCH_RUNS (3) more for the median, unless a run takes over two minutes.
+// Beside the times: the longest the window went without processing
+// events, how soon "Annulla" is answered when pressed at 10 %, 50 % and
+// 90 % of the run (a press more than BENCH_CANCEL_BUDGET seconds, 600,
+// into the run is left out), the peak memory of the first run, and two
+// floors: the bare SQLite read of the rows printed, and bare QPdfWriter
+// drawing the same text lines on the same number of pages with no layout
+// logic. Goals: the first page within 2 s, no gap over 100 ms, "Annulla"
+// answered within 200 ms.
+// Arguments: the scales (default 1 10); BENCH_ONLY=<text> narrows to the
+// printouts whose name holds it.
+#include "bench/Bare.h"
+#include "bench/LargeDatabase.h"
+#include "bench/LongAction.h"
+#include "bench/ProgramFolder.h"
+#include "bench/Timing.h"
+
+#include "host/HostWindow.h"
+#include "platform/CommonControls.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintPage.h"
+#include "platform/ReportPreview.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+const int kRuns = std::max(1, qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3);
+const double kCancelBudgetMs =
+    1000.0 * (qEnvironmentVariableIsSet("BENCH_CANCEL_BUDGET") ? qEnvironmentVariableIntValue("BENCH_CANCEL_BUDGET") : 600);
+constexpr double kRepeatUnderMs = 120000; // a longer run is not repeated
+constexpr double kFirstPageGoalMs = 2000, kGapGoalMs = 100, kAnswerGoalMs = 200;
+
+QString g_folder;
+
+// A printout: the screen opened in the main window with its inputs set,
+// the button that prints, and the bare statement of the rows it prints.
+struct Printout {
+    const char* label;
+    const char* progId;
+    std::function<void(QWidget*)> prepare;
+    const char* button;
+    QByteArray rows;
+};
+
+QList<Printout> printouts()
+{
+    return {
+        {"cash book, ten years of one account", "BRT2Funzioni.LibroCassa",
+         [](QWidget* screen) {
+             screen->findChild<DTPicker*>(QStringLiteral("Dal"))->setDate(QDate(2015, 1, 1));
+             screen->findChild<DTPicker*>(QStringLiteral("Al"))->setDate(QDate(2024, 12, 31));
+             auto* account = screen->findChild<QComboBox*>(QStringLiteral("Tipo"));
+             account->setCurrentIndex(account->findText(QLatin1String(bench::kBookAccount)));
+         },
+         "BtnStampa",
+         "Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa where data "
+         ">='2015-01-01' and data <'2025-01-01' and primoconto='(Cod. B1) Banca Uno' and SelConto='Banca'"},
+        // The registry prints the rows it has read: its first page.
+        {"customers' list", "BRT2Base.Clienti", [](QWidget*) {}, "Command3", "Select * from clienti limit 500"},
+    };
+}
+
+// What a shown preview is timed by: when it came up with its first page
+// painted, with all its pages, and what is done while it is up.
+struct PreviewWatch {
+    qint64 firstPage = 0, allPages = 0; // ns, 0: not shown
+    int pages = 0;
+    plat::PrintDocument document; // kept by the first run, for the floor
+    // The gap watch of the run, stopped as the preview comes up.
+    bench::EventGaps* gaps = nullptr;
+    double* gap = nullptr;
+    std::function<void(plat::ReportPreview*)> whileUp;
+};
+
+PreviewWatch g_watch;
+
+// The preview's first page on screen: the first paint of its window,
+// whether it comes up with the whole document or before the rest of it.
+class FirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !g_watch.firstPage)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && qobject_cast<plat::ReportPreview*>(w->window()))
+                g_watch.firstPage = bench::nowNs();
+        return false;
+    }
+};
+
+int onModal(QWidget* window)
+{
+    auto* preview = qobject_cast<plat::ReportPreview*>(window);
+    if (!preview)
+        return 0;
+    // The result is up: a press still waiting is too late.
+    bench::controlBack();
+    preview->show();
+    bench::settle(preview);
+    // The preview has the whole document once the window is handed over.
+    g_watch.allPages = bench::nowNs();
+    if (!g_watch.firstPage)
+        g_watch.firstPage = g_watch.allPages;
+    if (g_watch.gaps) {
+        *g_watch.gap = g_watch.gaps->end();
+        g_watch.gaps = nullptr;
+    }
+    g_watch.pages = preview->pageCount();
+    if (g_watch.whileUp)
+        g_watch.whileUp(preview);
+    preview->hide();
+    return 0;
+}
+
+void click(QWidget* window, const char* name)
+{
+    auto* b = window->findChild<QAbstractButton*>(QLatin1String(name));
+    if (!b) {
+        std::fprintf(stderr, "no button %s\n", name);
+        std::exit(2);
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The bare floor of a document: QPdfWriter drawing its text lines, each at
+// its place, page after page, into a file.
+double pdfFloor(const plat::PrintDocument& doc, int* lines)
+{
+    const QString path = QDir(g_folder).filePath(QStringLiteral("floor.pdf"));
+    *lines = 0;
+    const double ms = bench::clockOnly([&] {
+        QPdfWriter writer(path);
+        writer.setPageLayout(doc.setup.pageLayout());
+        QPainter painter(&writer);
+        const double unit = writer.logicalDpiX() / plat::kTwipsPerInch;
+        QFont current;
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            for (const plat::PrintItem& item : doc.pages[p].items) {
+                if (item.kind != plat::PrintItem::Text)
+                    continue;
+                if (item.font != current)
+                    painter.setFont(current = item.font);
+                painter.drawText(QPointF(item.rect.left() * unit, item.rect.top() * unit + painter.fontMetrics().ascent()),
+                                 item.text);
+                ++*lines;
+            }
+        }
+    });
+    QFile::remove(path);
+    return ms;
+}
+
+double bareRead(const QString& db, const QByteArray& sql)
+{
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.toUtf8().constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+    const double ms = bench::clockOnly([&] { bench::readRows(c, sql); });
+    sqlite3_close(c);
+    return ms;
+}
+
+double median(std::vector<double> v) { return bench::median(std::move(v)); }
+
+// The preview's "Salva PDF..." of the document it shows: its first run,
+// the median, the gaps, the answers and the memory, printed after the
+// print's own lines.
+std::function<void(double floor)> g_pdfLines;
+
+void measurePdf(plat::ReportPreview* preview)
+{
+    const QString pdf = QDir(g_folder).filePath(QStringLiteral("stampa.pdf"));
+    plat::setFileDialogHandler([pdf](const plat::FileDialogCall&) { return pdf; });
+    bench::EventGaps gaps;
+    const auto save = [&](double* gap) {
+        QFile::remove(pdf);
+        if (gap)
+            gaps.begin();
+        const double ms = bench::timed(
+            [&] {
+                click(preview, "BtnPdf");
+                bench::controlBack();
+            },
+            preview);
+        if (gap)
+            *gap = gaps.end();
+        return ms;
+    };
+    double first = 0, firstGap = 0;
+    const bench::Memory memory = bench::memoryOf([&] { first = save(&firstGap); });
+    const qint64 size = QFileInfo(pdf).size();
+    std::vector<double> runs;
+    double worstGap = firstGap;
+    for (int i = 0; i < kRuns && first < kRepeatUnderMs; ++i) {
+        double gap = 0;
+        runs.push_back(save(&gap));
+        worstGap = std::max(worstGap, gap);
+    }
+    const double med = runs.empty() ? first : median(runs);
+    const std::vector<bench::Answer> answers =
+        bench::answers(preview, med, kCancelBudgetMs, [&](bench::CancelPress&) {
+            save(nullptr);
+            return !QFile::exists(pdf);
+        });
+    g_pdfLines = [=](double floor) {
+        std::printf("  \"Salva PDF...\" of it (%s KB)   first %s ms   median of %d %s ms   floor: bare QPdfWriter %s "
+                    "ms (ratio first %.1f, median %.1f)\n",
+                    bench::ms(size / 1024.0).constData(), bench::ms(first).constData(), int(runs.size()),
+                    runs.empty() ? "-" : bench::ms(med).constData(), bench::ms(floor).constData(), first / floor,
+                    med / floor);
+        std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
+                    bench::ms(firstGap).constData(), int(runs.size()) + 1, bench::ms(worstGap).constData(), kGapGoalMs,
+                    worstGap <= kGapGoalMs ? "met" : "NOT MET");
+        bench::printAnswers(answers, kAnswerGoalMs);
+        bench::printPeak("the first run", memory);
+        std::fflush(stdout);
+    };
+    QFile::remove(pdf);
+}
+
+// As on a desktop, the main window is active again once a preview has
+// closed: a print's work shows its bar there.
+void activate(QWidget* host)
+{
+    host->activateWindow();
+    bench::settle(host);
+}
+
+int measureOne(const Printout& printout, int scale)
+{
+    const QString db = QDir(g_folder).filePath(QStringLiteral("tessaro.db"));
+    if (bench::linkLargeDatabase(scale, db).isEmpty())
+        return 1;
+    host::HostWindow::registerInstalledModules();
+    auto* host = new host::HostWindow;
+    host->resize(1024, 800);
+    host->show();
+    host->activateWindow();
+    if (!host->checkDatabase())
+        return 2;
+    bench::settle(host);
+    QWidget* screen = host->openModule(QLatin1String(printout.progId));
+    if (!screen) {
+        std::fprintf(stderr, "%s: not opened\n", printout.progId);
+        return 2;
+    }
+    printout.prepare(screen);
+    activate(host);
+    plat::setModalHandler(onModal);
+    FirstPaint firstPaint;
+    qApp->installEventFilter(&firstPaint);
+
+    std::printf("%s (%dx)   load %s\n", printout.label, scale, bench::load().constData());
+    std::fflush(stdout);
+    bench::EventGaps gaps;
+    // A print from the click to the preview up; false when no preview came.
+    const auto print = [&](double* firstPage, double* allPages, double* gap) {
+        g_watch.firstPage = g_watch.allPages = 0;
+        if (QApplication::activeWindow() != host)
+            std::printf("  (the main window is not the active one: the work's bar has nowhere to show)\n");
+        const qint64 t0 = bench::nowNs();
+        if (gap) {
+            gaps.begin();
+            g_watch.gaps = &gaps;
+            g_watch.gap = gap;
+        }
+        click(screen, printout.button);
+        bench::controlBack();
+        if (g_watch.gaps) // no preview came: watched to the end
+            *g_watch.gap = g_watch.gaps->end();
+        g_watch.gaps = nullptr;
+        activate(host);
+        if (firstPage)
+            *firstPage = (g_watch.firstPage - t0) / 1e6;
+        if (allPages)
+            *allPages = (g_watch.allPages - t0) / 1e6;
+        return g_watch.allPages != 0;
+    };
+
+    // The first run; while its preview is up, its "Salva PDF...".
+    double first = 0, firstAll = 0, firstGap = 0;
+    bench::Memory memory;
+    bool pdfDone = false;
+    g_watch.whileUp = [&](plat::ReportPreview* preview) {
+        memory.peak = bench::statusMb("VmHWM");
+        g_watch.document = preview->document();
+        g_watch.whileUp = nullptr;
+        measurePdf(preview);
+        pdfDone = true;
+    };
+    memory.reset = bench::resetPeakMemory();
+    memory.before = bench::statusMb("VmRSS");
+    const bool shown = print(&first, &firstAll, &firstGap);
+    if (!shown || !pdfDone) {
+        std::printf("  no preview came up\n");
+        return 3;
+    }
+    const int pages = g_watch.pages;
+
+    std::vector<double> firstPages, allPages;
+    double worstGap = firstGap;
+    for (int i = 0; i < kRuns && firstAll < kRepeatUnderMs; ++i) {
+        double f = 0, a = 0, gap = 0;
+        print(&f, &a, &gap);
+        firstPages.push_back(f);
+        allPages.push_back(a);
+        worstGap = std::max(worstGap, gap);
+    }
+    const double medAll = allPages.empty() ? firstAll : median(allPages);
+    const std::vector<bench::Answer> answers =
+        bench::answers(screen->window(), medAll, kCancelBudgetMs,
+                       [&](bench::CancelPress&) { return !print(nullptr, nullptr, nullptr); });
+    int lines = 0;
+    const double bare = bareRead(db, printout.rows);
+    const double floor = pdfFloor(g_watch.document, &lines);
+    g_watch.document = {};
+
+    std::printf("  %d pages, %d text lines   first page up: first run %s ms, median %s ms   goal <= %s ms: %s\n",
+                pages, lines, bench::ms(first).constData(),
+                firstPages.empty() ? "-" : bench::ms(median(firstPages)).constData(),
+                bench::ms(kFirstPageGoalMs).constData(),
+                std::max(first, firstPages.empty() ? 0 : median(firstPages)) <= kFirstPageGoalMs ? "met" : "NOT MET");
+    std::printf("  all pages up: first run %s ms, median of %d %s ms   floor: bare QPdfWriter, the same lines and "
+                "pages %s ms (ratio first %.1f, median %.1f); bare read of the rows %s ms\n",
+                bench::ms(firstAll).constData(), int(allPages.size()),
+                allPages.empty() ? "-" : bench::ms(medAll).constData(), bench::ms(floor).constData(), firstAll / floor,
+                medAll / floor, bench::ms(bare).constData());
+    std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
+                bench::ms(firstGap).constData(), int(allPages.size()) + 1, bench::ms(worstGap).constData(),
+                kGapGoalMs, worstGap <= kGapGoalMs ? "met" : "NOT MET");
+    bench::printAnswers(answers, kAnswerGoalMs);
+    bench::printPeak("the first run to its preview", memory);
+    if (g_pdfLines)
+        g_pdfLines(floor);
+    std::printf("\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    const QList<Printout> all = printouts();
+    QString action;
+    int scale = 1;
+    if (bench::oneAction(argc, argv, &action, &scale)) {
+        if (!bench::copyDeliveredDatabase(dir.filePath(QStringLiteral("tessaro.db"))))
+            return 1;
+        bench::useProgramFolder(dir.path());
+        bench::stopOnMessages(2);
+        for (const Printout& p : all)
+            if (action == QLatin1String(p.label))
+                return measureOne(p, scale);
+        return 2;
+    }
+    QStringList labels;
+    for (const Printout& p : all)
+        labels << QLatin1String(p.label);
+    return bench::runEachApart(argc, argv, labels);
+}
