@@ -4,6 +4,7 @@
 #include "platform/Italian.h"
 #include "platform/Printer.h"
 #include "platform/MsgBox.h"
+#include "platform/OwnedWindow.h"
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFile.h"
@@ -380,9 +381,9 @@ void TChart::showEvent(QShowEvent* event)
 
 void TChart::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Anteprima di stampa..."), this, [this] { plat::ignoreErrors([&] { PrintPreview(); }); });
-    menu.addAction(QStringLiteral("Salva come PDF..."), this, [this] {
+    plat::OwnedWindow<QMenu> menu(this);
+    menu->addAction(QStringLiteral("Anteprima di stampa..."), this, [this] { plat::ignoreErrors([&] { PrintPreview(); }); });
+    menu->addAction(QStringLiteral("Salva come PDF..."), this, [this] {
         const QString path = plat::chooseSaveFile({plat::FileDialogKind::Save, QStringLiteral("Salva il grafico come PDF"),
                                                    QStringLiteral("Documenti PDF|*.pdf")});
         if (path.isEmpty())
@@ -390,7 +391,7 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
         if (QString error; !ExportPdf(path, &error))
             plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical);
     });
-    menu.exec(event->globalPos());
+    menu->exec(event->globalPos());
 }
 
 QSize TChart::laidOut()

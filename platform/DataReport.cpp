@@ -1,5 +1,6 @@
 #include "platform/DataReport.h"
 #include "platform/LongWork.h"
+#include "platform/OwnedWindow.h"
 #include "platform/Clock.h"
 
 #include "platform/ProgramFolder.h"
@@ -662,7 +663,8 @@ void DataReport::show(bool modal) const
             return;
     // The first page is shown at once; the others follow into the preview,
     // which shows how far they are and can stop them as well.
-    auto* preview = new ReportPreview(drawnDocument(target, caption, target.pageSetup()), caption, owner);
+    // Owned here until it is presented; its window may take it first.
+    OwnedWindow<ReportPreview> preview(drawnDocument(target, caption, target.pageSetup()), caption, owner);
     if (windowWidth > 0 && windowHeight > 0)
         preview->resize(qRound(windowWidth / 15), qRound(windowHeight / 15));
     if (modal)
@@ -671,23 +673,21 @@ void DataReport::show(bool modal) const
         preview->show();
         bool stopped = false;
         {
-            LongWork more(preview, QStringLiteral("Impaginazione in corso..."));
+            LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));
             more.setTotal(1000);
             while (!stopped && !drawing->atEnd()) {
-                stopped = !step(&more);
+                stopped = !step(&more) || !preview;
                 if (!stopped)
                     preview->addPages(target.document().pages.mid(preview->pageCount(),
                                                                    drawing->pagesDrawn() - preview->pageCount()));
             }
         }
-        if (stopped) {
-            delete preview;
+        if (stopped || !preview)
             return;
-        }
     }
     drawing.reset();
     preview->setDocument(drawnDocument(target, caption, target.pageSetup()));
-    ReportPreview::present(preview, modal);
+    ReportPreview::present(preview.release(), modal);
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/MsgBox.h"
+#include "platform/OwnedWindow.h"
 #include "platform/Seam.h"
 
 #include <QApplication>
@@ -102,14 +103,14 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         return h(call);
     if (headless())
         return {};
-    QInputDialog dialog(dialogParent());
-    dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
+    OwnedWindow<QInputDialog> dialog(dialogParent());
+    dialog->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(defaultText);
     // The captions an Italian desktop shows, whatever Qt's own language.
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Annulla"));
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    dialog->setOkButtonText(QStringLiteral("OK"));
+    dialog->setCancelButtonText(QStringLiteral("Annulla"));
+    return dialog->exec() == QDialog::Accepted && dialog ? dialog->textValue() : QString();
 }
 
 InputBoxHandler setInputBoxHandler(InputBoxHandler h) { return detail::replaceSeam(std::move(h)); }
@@ -162,23 +163,33 @@ QString fileDialog(const FileDialogCall& call)
     QString start = call.initialDir;
     if (!call.fileName.isEmpty())
         start = start.isEmpty() ? call.fileName : start + QLatin1Char('/') + call.fileName;
+    OwnedWindow<QFileDialog> dialog(dialogParent(), title,
+                                    call.kind == FileDialogKind::Folder ? call.initialDir : start,
+                                    call.kind == FileDialogKind::Folder ? QString() : qtFileFilter(call.filter));
+    QStringList filters;
     switch (call.kind) {
     case FileDialogKind::Open:
-        return QFileDialog::getOpenFileName(dialogParent(), title, start, qtFileFilter(call.filter));
-    case FileDialogKind::Save: {
-        const QStringList filters = qtFileFilter(call.filter).split(QStringLiteral(";;"));
-        QString selected = filters.value(call.filterIndex - 1);
-        const QString path = QFileDialog::getSaveFileName(
-            dialogParent(), title, start, qtFileFilter(call.filter), &selected,
-            call.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
-        if (call.chosenFilter && filters.contains(selected))
-            *call.chosenFilter = int(filters.indexOf(selected)) + 1;
-        return path;
-    }
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogKind::Save:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        if (!call.confirmOverwrite)
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        filters = qtFileFilter(call.filter).split(QStringLiteral(";;"));
+        if (const QString selected = filters.value(call.filterIndex - 1); !selected.isEmpty())
+            dialog->selectNameFilter(selected);
+        break;
     case FileDialogKind::Folder:
-        return QFileDialog::getExistingDirectory(dialogParent(), title, call.initialDir);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
     }
-    return {};
+    if (dialog->exec() != QDialog::Accepted || !dialog)
+        return {};
+    if (call.kind == FileDialogKind::Save && call.chosenFilter && filters.contains(dialog->selectedNameFilter()))
+        *call.chosenFilter = int(filters.indexOf(dialog->selectedNameFilter())) + 1;
+    return dialog->selectedFiles().value(0);
 }
 } // namespace
 
@@ -263,9 +274,9 @@ std::optional<PrinterChoice> printerDialog(const PrinterChoice& initial)
     if (!initial.printerName.isEmpty())
         printer.setPrinterName(initial.printerName);
     printer.setCopyCount(initial.copies);
-    QPrintDialog dialog(&printer, dialogParent());
-    dialog.setWindowTitle(QStringLiteral("Stampa"));
-    if (dialog.exec() != QDialog::Accepted)
+    OwnedWindow<QPrintDialog> dialog(&printer, dialogParent());
+    dialog->setWindowTitle(QStringLiteral("Stampa"));
+    if (dialog->exec() != QDialog::Accepted || !dialog)
         return std::nullopt;
     return PrinterChoice{printer.printerName(), printer.copyCount(), printer.outputFileName()};
 }
@@ -295,41 +306,46 @@ namespace {
 // colour button.
 std::optional<FontChoice> fontDialogReal(const FontChoice& initial, const QString& title)
 {
-    QDialog dialog(dialogParent());
-    dialog.setWindowTitle(title.isEmpty() ? QStringLiteral("Carattere") : title);
-    auto* fonts = new QFontDialog(&dialog);
+    OwnedWindow<QDialog> owned(dialogParent());
+    QDialog* dialog = owned.get();
+    dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Carattere") : title);
+    auto* fonts = new QFontDialog(dialog);
     fonts->setWindowFlags(Qt::Widget);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setCurrentFont(initial.font);
     const QFont shown = fonts->currentFont();
     QColor color = initial.color;
-    auto* colorButton = new QPushButton(QStringLiteral("Colore..."), &dialog);
+    auto* colorButton = new QPushButton(QStringLiteral("Colore..."), dialog);
     auto paintSwatch = [&] {
         QPixmap swatch(16, 16);
         swatch.fill(color);
         colorButton->setIcon(QIcon(swatch));
     };
     paintSwatch();
-    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
-        const QColor c = QColorDialog::getColor(color, &dialog, dialog.windowTitle() + QStringLiteral(": colore"));
-        if (c.isValid()) {
+    QObject::connect(colorButton, &QPushButton::clicked, dialog, [&] {
+        OwnedWindow<QColorDialog> picker(dialog);
+        picker->setWindowTitle(dialog->windowTitle() + QStringLiteral(": colore"));
+        picker->setCurrentColor(color);
+        if (picker->exec() != QDialog::Accepted || !picker)
+            return;
+        if (const QColor c = picker->selectedColor(); c.isValid()) {
             color = c;
             paintSwatch();
         }
     });
-    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(colorButton);
     bottom->addStretch();
     bottom->addWidget(buttons);
-    auto* layout = new QVBoxLayout(&dialog);
+    auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(fonts);
     layout->addLayout(bottom);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog->exec() != QDialog::Accepted || !owned)
         return std::nullopt;
     return FontChoice{changedFont(initial.font, shown, fonts->currentFont()), color};
 }

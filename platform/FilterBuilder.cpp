@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
+#include "platform/OwnedWindow.h"
 #include "platform/RuntimeError.h"
 #include "platform/SqlText.h"
 
@@ -107,17 +108,17 @@ void FilterBuilder::setConditions(const QList<Condition>& conditions, const Orde
 
 bool FilterBuilder::Show()
 {
-    FilterBuilderDialog dialog(m_fields, m_keyField, QApplication::activeWindow());
+    OwnedWindow<FilterBuilderDialog> dialog(m_fields, m_keyField, QApplication::activeWindow());
     for (const Condition& c : std::as_const(m_conditions))
-        dialog.addCondition(c);
-    if (dialog.conditionCount() == 0 && !m_fields.isEmpty())
-        dialog.addCondition();
-    dialog.setOrder(m_order);
-    if (showModal(&dialog) != QDialog::Accepted)
+        dialog->addCondition(c);
+    if (dialog->conditionCount() == 0 && !m_fields.isEmpty())
+        dialog->addCondition();
+    dialog->setOrder(m_order);
+    if (showModal(dialog.get()) != QDialog::Accepted || !dialog)
         return false; // Result stays what it was
-    m_conditions = dialog.conditions();
-    m_order = dialog.order();
-    m_result = dialog.tail();
+    m_conditions = dialog->conditions();
+    m_order = dialog->order();
+    m_result = dialog->tail();
     m_confirmed = true;
     return true;
 }

@@ -4,6 +4,8 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
 #include <new>
@@ -135,6 +137,84 @@ bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 
 namespace plat {
 
+namespace {
+// The objects whose events are being handled, outermost first. They are
+// compared, never used: one may be gone before its handler returns.
+thread_local std::vector<const QObject*> t_handling;
+
+// Deletes held back until no event is being handled any more: the stack
+// has unwound to the outermost event loop.
+thread_local std::vector<QPointer<QObject>> t_postponed;
+
+// Whether a handler working on object or on something inside it is on
+// the stack.
+bool anyWithin(const QObject* object)
+{
+    if (t_handling.empty())
+        return false;
+    QSet<const QObject*> inside{object};
+    for (const QObject* child : object->findChildren<QObject*>())
+        inside.insert(child);
+    for (const QObject* receiver : t_handling)
+        if (inside.contains(receiver))
+            return true;
+    return false;
+}
+
+void deleteWhenUnwound(const QPointer<QObject>& object);
+
+class Handling {
+public:
+    explicit Handling(const QObject* receiver) { t_handling.push_back(receiver); }
+    ~Handling()
+    {
+        t_handling.pop_back();
+        if (t_handling.empty() && !t_postponed.empty()) {
+            for (const QPointer<QObject>& object : std::exchange(t_postponed, {}))
+                if (object)
+                    deleteWhenUnwound(object);
+        }
+    }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+};
+
+// Deletes object from the event queue when it is reached from the
+// outermost event loop; held back again when it is reached inside another.
+void deleteWhenUnwound(const QPointer<QObject>& object)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [object] {
+            if (!object)
+                return;
+            // Only this call is being handled.
+            if (t_handling.size() > 1 || anyWithin(object))
+                t_postponed.push_back(object);
+            else
+                delete object.data();
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
+namespace {
+const char* const kGoing = "brontesaGoing";
+}
+
+void deleteWhenDone(QObject* object)
+{
+    if (!object)
+        return;
+    object->setProperty(kGoing, true);
+    object->deleteLater();
+}
+
+bool isGoing(const QObject* object)
+{
+    return object && object->property(kGoing).toBool();
+}
+
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
@@ -142,6 +222,13 @@ GuardedApplication::GuardedApplication(int& argc, char** argv)
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The toolkit runs a deferred delete in the first event loop that
+    // returns to where it was asked for, a nested one too.
+    if (event->type() == QEvent::DeferredDelete && anyWithin(receiver)) {
+        t_postponed.push_back(receiver);
+        return true;
+    }
+    Handling handling(receiver);
     bool handled = false;
     guard([&] { handled = QApplication::notify(receiver, event); });
     return handled;

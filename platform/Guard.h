@@ -80,10 +80,22 @@ namespace plat {
 
 // The last net of a program: an error that escapes an event handler
 // outside every guard is shown instead of ending the program.
+// It also keeps every window alive while one of its own handlers runs: a
+// handler that opens an event loop of its own (a menu, a calendar popup, a
+// modal window, a message box) may see its window closed from inside that
+// loop, and the toolkit would run the window's deferred delete right there,
+// under the handler's feet. Such a delete waits until every handler has
+// returned to the outermost event loop.
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Deletes object once the handlers working inside it have returned, and
+// marks it as going: a screen kept once per process that is going is
+// never offered again, a new one is made.
+void deleteWhenDone(QObject* object);
+bool isGoing(const QObject* object);
 
 } // namespace plat

@@ -71,7 +71,7 @@ void placeAtFoot(QWidget* panel, const QWidget* window)
 class InputGate : public QObject {
 public:
     InputGate(LongWork* work, QWidget* window) : m_work(work), m_window(window) {}
-    QWidget* panel = nullptr;
+    QPointer<QWidget> panel;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -132,7 +132,7 @@ LongWork::~LongWork()
 {
     g_current = m_outer;
     delete m_filter;
-    delete m_panel;
+    delete m_panel.data();
 }
 
 LongWork* LongWork::current()

@@ -60,7 +60,7 @@ public:
     static bool keepGoing(qint64 walked = -1);
 
     // The bar shown, once shown (for tests and benchmarks).
-    QWidget* panel() const { return m_panel; }
+    QWidget* panel() const { return m_panel.data(); }
     // Tests and benchmarks: called at each step a work reports (progress,
     // advance), before it asks whether to go on; none by default.
     static void setStepHook(std::function<void(LongWork&)> hook);
@@ -72,9 +72,11 @@ private:
 
     QPointer<QWidget> m_window;
     QString m_text;
-    QWidget* m_panel = nullptr;
-    QProgressBar* m_bar = nullptr;
-    QLabel* m_label = nullptr;
+    // The bar is a child of the window: a window closed and deleted while
+    // the work pumps its events takes them along.
+    QPointer<QWidget> m_panel;
+    QPointer<QProgressBar> m_bar;
+    QPointer<QLabel> m_label;
     QObject* m_filter = nullptr;
     LongWork* m_outer = nullptr;
     qint64 m_total = 0;

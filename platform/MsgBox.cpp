@@ -2,6 +2,7 @@
 
 #include "platform/Guard.h"
 #include "platform/MessageTitle.h"
+#include "platform/OwnedWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,12 +20,14 @@ MsgBoxHandler& handler()
 
 int showReal(const MsgBoxCall& call)
 {
-    QMessageBox box(QApplication::activeWindow());
-    const QList<int> results = detail::prepareMessageBox(box, call);
-    box.exec();
-    if (QAbstractButton* pressed = box.clickedButton(); pressed && pressed->property("vbResult").isValid())
+    OwnedWindow<QMessageBox> box(QApplication::activeWindow());
+    const QList<int> results = detail::prepareMessageBox(*box, call);
+    box->exec();
+    if (QAbstractButton* pressed = box ? box->clickedButton() : nullptr;
+        pressed && pressed->property("vbResult").isValid())
         return pressed->property("vbResult").toInt();
-    // Closed without a button: the runtime answers Cancel where there is one.
+    // Closed without a button (or gone with its window): the runtime
+    // answers Cancel where there is one.
     return results.contains(vbCancel) ? vbCancel : results.last();
 }
 } // namespace

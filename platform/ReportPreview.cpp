@@ -5,6 +5,7 @@
 #include "platform/FlatScrollBar.h"
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
+#include "platform/OwnedWindow.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 
@@ -257,8 +258,10 @@ void ReportPreview::present(const PrintDocument& document, const QString& captio
 void ReportPreview::present(ReportPreview* preview, bool modal)
 {
     if (modal) {
+        // It goes when the call ends, unless its window took it first.
+        const QPointer<ReportPreview> owned(preview);
         showModal(preview);
-        delete preview;
+        delete owned.data();
     } else {
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->show();

@@ -48,7 +48,7 @@ QVariant hand(QVariant& FormHandle, const char* name)
 StatisticsScreen* screen(const QString& name, bool load)
 {
     QPointer<StatisticsScreen>& slot = loadedScreens()[name];
-    if (slot || !load)
+    if (BRT2Base::keptScreen(slot) || !load)
         return slot;
     StatisticsScreen* loaded = make(name);
     if (!loaded)
@@ -59,7 +59,7 @@ StatisticsScreen* screen(const QString& name, bool load)
         delete loaded;
         throw;
     }
-    QObject::connect(loaded, &StatisticsScreen::unloaded, loaded, [loaded] { loaded->deleteLater(); });
+    BRT2Base::deleteWhenUnloaded(loaded);
     slot = loaded;
     return loaded;
 }

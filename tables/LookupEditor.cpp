@@ -695,7 +695,7 @@ void LookupEditor::BtnChiudi_Click()
 {
     releaseLock();
     hide();
-    deleteLater();
+    plat::deleteWhenDone(this);
 }
 
 void LookupEditor::Stampa_Click()

@@ -1,6 +1,7 @@
 #include "tables/Modules.h"
 
 #include "platform/Factory.h"
+#include "platform/Guard.h"
 #include "platform/Handles.h"
 #include "platform/LateBinding.h"
 #include "tables/LookupEditor.h"
@@ -30,7 +31,8 @@ LookupEditor* loadedScreen(const QString& className)
 LookupEditor* editorScreen(const QString& className)
 {
     QPointer<LookupEditor>& screen = screens()[className];
-    if (!screen) {
+    // One closed with "Chiudi" waits for its handlers before it goes.
+    if (!screen || plat::isGoing(screen)) {
         const EditorConfig* config = editorConfig(className);
         if (!config)
             return nullptr;

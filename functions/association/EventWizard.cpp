@@ -17,6 +17,7 @@
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
+#include "platform/OwnedWindow.h"
 #include "platform/RuntimeError.h"
 
 namespace BRT2Funzioni {
@@ -133,9 +134,9 @@ void EventWizard::Form_Load()
 
 void EventWizard::run(QWidget* parent)
 {
-    EventWizard wizard(parent);
-    wizard.Form_Load();
-    plat::showModal(&wizard);
+    plat::OwnedWindow<EventWizard> wizard(parent);
+    wizard->Form_Load();
+    plat::showModal(wizard.get());
 }
 
 void EventWizard::done(int result)

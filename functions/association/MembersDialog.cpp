@@ -5,6 +5,7 @@
 #include "framework/DataAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/ListView.h"
+#include "platform/OwnedWindow.h"
 #include "platform/RuntimeError.h"
 
 namespace BRT2Funzioni {
@@ -55,9 +56,9 @@ void MembersDialog::Form_Load()
 
 void MembersDialog::addTo(plat::ListView* target, QWidget* parent)
 {
-    MembersDialog dialog(target, parent);
-    dialog.Form_Load();
-    plat::showModal(&dialog);
+    plat::OwnedWindow<MembersDialog> dialog(target, parent);
+    dialog->Form_Load();
+    plat::showModal(dialog.get());
 }
 
 // The connection goes with the dialog, however it closes.

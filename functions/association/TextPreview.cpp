@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
+#include "platform/OwnedWindow.h"
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
@@ -60,10 +61,10 @@ void TextPreview::setBoxText(const QString& value)
 
 void TextPreview::showText(const QString& text, QWidget* parent)
 {
-    TextPreview preview(parent);
-    preview.Form_Load();
-    preview.setBoxText(text);
-    plat::showModal(&preview);
+    plat::OwnedWindow<TextPreview> preview(parent);
+    preview->Form_Load();
+    preview->setBoxText(text);
+    plat::showModal(preview.get());
 }
 
 // The text as it stands in the box, edits included; every step is tried

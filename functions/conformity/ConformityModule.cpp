@@ -1,5 +1,6 @@
 #include "functions/conformity/ConformityModule.h"
 
+#include "base/shared/SingleScreen.h"
 #include "functions/conformity/ConformityScreen.h"
 #include "platform/Handles.h"
 
@@ -10,18 +11,7 @@ namespace BRT2Funzioni {
 QVariant Dichiarazione::Main(QVariant& FormHandle)
 {
     static QPointer<ConformityScreen> shared;
-    if (!shared) {
-        auto* screen = new ConformityScreen;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        try {
-            screen->Form_Load();
-        } catch (...) {
-            delete screen;
-            throw;
-        }
-        shared = screen;
-    }
-    FormHandle = plat::handleFor(shared.data());
+    FormHandle = plat::handleFor(BRT2Base::loadOnce(shared, true));
     return {};
 }
 

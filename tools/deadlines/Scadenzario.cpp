@@ -2,6 +2,7 @@
 
 #include "base/registries/PersonPickers.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/SingleScreen.h"
 #include "framework/ColumnBounds.h"
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
@@ -677,11 +678,11 @@ void FScadenzario::closeEvent(QCloseEvent* event)
 FScadenzario* screen(bool load)
 {
     static QPointer<FScadenzario> slot;
-    if (slot || !load)
+    if (BRT2Base::keptScreen(slot) || !load)
         return slot;
     auto* s = new FScadenzario;
     s->Form_Load();
-    QObject::connect(s, &FScadenzario::unloaded, s, [s] { s->deleteLater(); });
+    BRT2Base::deleteWhenUnloaded(s);
     slot = s;
     return s;
 }
