@@ -8,7 +8,9 @@
 
 #include <bit>
 #include <charconv>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Datovia {
 
@@ -22,6 +24,20 @@ struct RowStream::Private {
     qint64 read = 0;
     bool interrupted = false;
 };
+
+namespace {
+qint64 s_sliceRows = 500;
+}
+
+qint64 RowStream::sliceRows()
+{
+    return s_sliceRows;
+}
+
+qint64 RowStream::setSliceRows(qint64 rows)
+{
+    return std::exchange(s_sliceRows, std::max<qint64>(1, rows));
+}
 
 RowStream::RowStream(DataAccess& db, const QString& SQL)
     : d(std::make_unique<Private>())

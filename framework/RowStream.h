@@ -39,6 +39,12 @@ public:
     bool isNull(qint64 row, int column) const;
     QStringList rowTexts(qint64 row) const;
 
+    // The rows a long print reads, and turns into lines, at a time: a
+    // slice is one step of its long work. Tests make it small; returns
+    // the previous size.
+    static qint64 sliceRows();
+    static qint64 setSliceRows(qint64 rows);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

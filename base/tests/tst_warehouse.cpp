@@ -15,12 +15,14 @@
 #include "base/warehouse/StockMovements.h"
 #include "base/warehouse/WarehouseModules.h"
 #include "framework/Datovia.h"
+#include "framework/RowStream.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -808,6 +810,54 @@ private slots:
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(preview.title(), QStringLiteral("Inventario"));
         QVERIFY(preview.pdfText().contains(QStringLiteral("Inventario")));
+    }
+
+    // Both stock lists print their rows a slice at a time, each slice a
+    // step of the long work; "Annulla" or Esc pressed while they are
+    // turned into lines stops the print: no preview, nothing printed.
+    void printInSlices_data()
+    {
+        QTest::addColumn<bool>("inventory");
+        QTest::addColumn<QString>("how");
+        for (const bool inventory : {true, false})
+            for (const char* how : {"", "Annulla", "Esc"})
+                QTest::addRow("%s, %s", inventory ? "inventory" : "out of stock", *how ? how : "whole")
+                    << inventory << QString::fromLatin1(how);
+    }
+    void printInSlices()
+    {
+        QFETCH(bool, inventory);
+        QFETCH(QString, how);
+        const int articles = 3000, slice = 10;
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into articoli (Codice, Descrizione, giacenza, [Scorta minima], [Costo base]) "
+                           "select printf('A%05d', i), 'Articolo ' || i, 0, 5, 1.25 from k;")
+                .arg(articles));
+        QWidget* screen = inventory ? static_cast<QWidget*>(FInventario()) : static_cast<QWidget*>(AFScorta());
+        screen->show();
+        settle();
+        const qint64 sliceBefore = Datovia::RowStream::setSliceRows(slice);
+        PrinterRecorder printer;
+        printer.setNoPrinter(!how.isEmpty());
+        PreviewRecorder preview(*m_modals, m_folder->file("elenco.pdf"));
+        const auto [made, after] = workSteps(screen, QStringLiteral("Lettura degli articoli..."), how, 20, [&] { click(screen, "Command1"); });
+        Datovia::RowStream::setSliceRows(sliceBefore);
+        if (how.isEmpty()) {
+            QVERIFY2(made >= articles / slice, qPrintable(QString::number(made)));
+        } else {
+            QCOMPARE(made, 20);
+            QCOMPARE(after, 0);
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(screen->isVisible());
+        QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("LongWork")));
+        if (!how.isEmpty()) {
+            QVERIFY(!preview.shown());
+            QCOMPARE(printer.count(), 0);
+            return;
+        }
+        QCOMPARE(printer.count(), 1);
+        QCOMPARE(printer.texts().filter(QRegularExpression("^A\\d{5} ")).size(), articles);
     }
 
     void movementListPrintout_data() { printerRows(); }

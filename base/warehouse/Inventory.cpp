@@ -141,19 +141,15 @@ void Inventory::Command1_Click()
                              {105, QStringLiteral("Valore")}});
     // Every listed article, not only the pages scrolled through; stopped
     // by the user, nothing is printed.
-    QList<QStringList> rows;
-    bool queried = false;
-    {
-        plat::LongWork work(this, QStringLiteral("Lettura degli articoli..."));
-        queried = ignoreErrors([&] {
-            rows = allRows(listSql());
-            for (QStringList& row : rows)
-                row[4] = valueText(row);
-        });
-        if (work.stopped())
-            return;
-    }
-    body << columnLines(200, {1, 10, 80, 92, 105}, rows);
+    std::optional<QStringList> lines;
+    const bool queried = ignoreErrors([&] {
+        lines = printLines(listSql(), QStringLiteral("Lettura degli articoli..."), 200, {1, 10, 80, 92, 105},
+                           [](QStringList& row) { row[4] = valueText(row); });
+    });
+    if (queried && !lines)
+        return;
+    if (lines)
+        body << *lines;
     const auto* total = findChild<Label*>(QStringLiteral("Label5"));
     body << QString() << QString() << (total ? total->text() : QString());
     if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body) ||

@@ -121,11 +121,16 @@ void OutOfStock::Command1_Click()
                              {75, QStringLiteral("Scorta massima")},
                              {95, QStringLiteral("Giacenza")},
                              {110, QStringLiteral("Fornitore")}});
+    // Stopped by the user, nothing is printed.
+    std::optional<QStringList> lines;
     const bool queried = ignoreErrors([&] {
-        body << columnLines(
-            200, {1, 10, 40, 60, 75, 95, 110},
-            allRows(QStringLiteral("select %1 from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab()))));
+        lines = printLines(QStringLiteral("select %1 from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab())),
+                           QStringLiteral("Lettura degli articoli..."), 200, {1, 10, 40, 60, 75, 95, 110});
     });
+    if (queried && !lines)
+        return;
+    if (lines)
+        body << *lines;
     const bool printed = printColumnList(QStringLiteral("Courier new"), 10,
                                          {QLatin1String(kTitles[tab() - 1]), QString()}, 6, body);
     if (!queried || !printed)

@@ -5,8 +5,11 @@
 #include "base/shared/StockGauge.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "framework/RowStream.h"
+#include "base/warehouse/ColumnPrint.h"
 #include "platform/Controls.h"
 #include "platform/ListView.h"
+#include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
 
 #include <QCloseEvent>
@@ -95,10 +98,28 @@ void StockListScreen::fillList(const QString& sql, const std::function<void(QStr
     });
 }
 
-QList<QStringList> StockListScreen::allRows(const QString& sql)
+std::optional<QStringList> StockListScreen::printLines(const QString& sql, const QString& text, int width,
+                                                      const QList<int>& columns,
+                                                      const std::function<void(QStringList&)>& shape)
 {
-    m_db->Execute(sql, true);
-    return m_db->ReadRows(1, m_db->ResultRows());
+    plat::LongWork work(this, text);
+    Datovia::RowStream rows(*m_db, sql);
+    QStringList lines;
+    QList<QStringList> slice;
+    while (rows.read(Datovia::RowStream::sliceRows())) {
+        slice.clear();
+        for (qint64 r = 0; r < rows.count(); ++r) {
+            slice.append(rows.rowTexts(r));
+            if (shape)
+                shape(slice.last());
+        }
+        lines << columnLines(width, columns, slice);
+        if (!work.advance())
+            return std::nullopt;
+    }
+    if (rows.interrupted() || work.stopped())
+        return std::nullopt;
+    return lines;
 }
 
 void StockListScreen::showFirstRow()

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Datovia {
 class DataAccess;
@@ -46,8 +47,14 @@ protected:
     // apart), a page at a time as the user scrolls; shape completes each
     // row's texts (the ID's cell emptied) before it is added.
     void fillList(const QString& sql, const std::function<void(QStringList&)>& shape = {});
-    // Every row of sql as texts, for a print (not bound by the list).
-    QList<QStringList> allRows(const QString& sql);
+    // Every row of sql as a print's lines (columnLines), not bound by the
+    // list: read and written a slice at a time, each slice a step of a
+    // long work on this window showing text; shape completes each row's
+    // texts first. None when the user stopped the work; the engine's
+    // errors are raised.
+    std::optional<QStringList> printLines(const QString& sql, const QString& text, int width,
+                                          const QList<int>& columns,
+                                          const std::function<void(QStringList&)>& shape = {});
     // The first row made current and shown, or the details cleared.
     void showFirstRow();
     // The statement that reads the current article (ID appended).

@@ -13,6 +13,7 @@
 #include "framework/DataAccess.h"
 #include "framework/Periods.h"
 #include "framework/DbRecordset.h"
+#include "framework/RowStream.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -77,26 +78,59 @@ QPointer<BudgetStatement>& slot()
 
 } // namespace
 
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+void appendLines(QString& text, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        text += line + kLineEnd;
+}
+
+// The statement's lines above its movements.
+QString statementHead(const QString& from, const QString& to)
+{
+    QString text;
+    appendLines(text, {QStringLiteral("Bilancio"), QString(),
+                       QStringLiteral("Movimenti dal ") + from + QStringLiteral(" al ") + to, QString(), QString()});
+    appendLines(text, fixedLine({{1, QStringLiteral("Entrate")}, {53, QStringLiteral("Uscite")}}));
+    appendLines(text, {QString()});
+    return text;
+}
+
+// The lines of the i-th movement of each side (a row of date, item,
+// amount; a side without one left blank).
+void appendMovement(QString& text, const QStringList& income, const QStringList& expense)
+{
+    appendLines(text, fixedLine({{1, income.value(0)},
+                                 {12, income.value(1)},
+                                 {37, income.value(2)},
+                                 {53, expense.value(0)},
+                                 {65, expense.value(1)},
+                                 {90, expense.value(2)}}));
+}
+
+// The totals, the statement's last lines (no line end after them).
+void appendTotals(QString& text, const QString& totalIn, const QString& totalOut)
+{
+    appendLines(text, {QString()});
+    text += fixedLine({{1, QStringLiteral("Totale entrate: ") + totalIn},
+                       {53, QStringLiteral("Totale uscite: ") + totalOut}})
+                .join(kLineEnd);
+}
+
+} // namespace
+
 QString budgetStatementText(const QString& from, const QString& to, const QList<QStringList>& income,
                             const QList<QStringList>& expense, const QString& totalIn, const QString& totalOut)
 {
-    QStringList lines{QStringLiteral("Bilancio"), QString(),
-                      QStringLiteral("Movimenti dal ") + from + QStringLiteral(" al ") + to, QString(), QString()};
-    lines << fixedLine({{1, QStringLiteral("Entrate")}, {53, QStringLiteral("Uscite")}}) << QString();
+    QString text = statementHead(from, to);
     const qsizetype n = std::max(income.size(), expense.size());
-    const auto cell = [](const QList<QStringList>& side, qsizetype row, int column) {
-        return row < side.size() && column < side[row].size() ? side[row][column] : QString();
-    };
     for (qsizetype i = 0; i < n; ++i)
-        lines << fixedLine({{1, cell(income, i, 0)},
-                            {12, cell(income, i, 1)},
-                            {37, cell(income, i, 2)},
-                            {53, cell(expense, i, 0)},
-                            {65, cell(expense, i, 1)},
-                            {90, cell(expense, i, 2)}});
-    lines << QString()
-          << fixedLine({{1, QStringLiteral("Totale entrate: ") + totalIn}, {53, QStringLiteral("Totale uscite: ") + totalOut}});
-    return lines.join(QStringLiteral("\r\n"));
+        appendMovement(text, income.value(i), expense.value(i));
+    appendTotals(text, totalIn, totalOut);
+    return text;
 }
 
 BudgetStatement::BudgetStatement(QWidget* parent) : QWidget(parent)
@@ -204,27 +238,51 @@ void BudgetStatement::sizeColumns()
     }
 }
 
-QString BudgetStatement::statementText() const
+QString BudgetStatement::statementText(plat::LongWork* work) const
 {
-    // Every row of the period computed last, beyond what the lists have
-    // fetched so far.
-    const auto rowsOf = [this](int side) {
-        QList<QStringList> rows;
-        if (!m_sideSql[side].isEmpty())
-            ignoreErrors([&] {
-                m_db->Execute(m_sideSql[side], true);
-                rows = m_db->ReadRows(1, m_db->ResultRows());
-            });
-        for (QStringList& row : rows)
-            row[2] = plat::amountText(row[2]);
-        return rows;
-    };
     const auto dateOf = [this](const char* name) {
         return plat::dateText(findChild<DTPicker*>(QLatin1String(name))->date());
     };
-    return budgetStatementText(dateOf("Dal"), dateOf("Al"), rowsOf(0), rowsOf(1),
-                               BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtEntrate"))),
-                               BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtUscite"))));
+    QString text = statementHead(dateOf("Dal"), dateOf("Al"));
+    // Every row of the period computed last, beyond what the lists have
+    // fetched so far: both sides read side by side a slice at a time, and
+    // written as they are read. A side the engine refuses stays blank.
+    std::unique_ptr<Datovia::RowStream> sides[2];
+    for (int side : {0, 1})
+        if (!m_sideSql[side].isEmpty())
+            ignoreErrors([&] { sides[side] = std::make_unique<Datovia::RowStream>(*m_db, m_sideSql[side]); });
+    const auto rowOf = [&](int side, qint64 row) {
+        QStringList texts;
+        if (sides[side] && row < sides[side]->count()) {
+            texts = sides[side]->rowTexts(row);
+            if (texts.size() > 2)
+                texts[2] = plat::amountText(texts[2]);
+        }
+        return texts;
+    };
+    for (;;) {
+        qint64 held = 0;
+        for (auto& side : sides)
+            if (side && !ignoreErrors([&] { side->read(Datovia::RowStream::sliceRows()); }))
+                side.reset();
+        for (const auto& side : sides)
+            if (side) {
+                if (side->interrupted())
+                    return {};
+                held = std::max(held, side->count());
+            }
+        if (held == 0)
+            break;
+        for (qint64 i = 0; i < held; ++i)
+            appendMovement(text, rowOf(0, i), rowOf(1, i));
+        if (work && !work->advance())
+            return {};
+    }
+    if (work && work->stopped())
+        return {};
+    appendTotals(text, BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtEntrate"))),
+                 BRT2Base::controlText(findChild<QWidget*>(QStringLiteral("TxtUscite"))));
+    return text;
 }
 
 void BudgetStatement::FCommand1_Click()
@@ -244,7 +302,7 @@ void BudgetStatement::FCommand1_Click()
 std::optional<QString> BudgetStatement::readWholeStatement()
 {
     plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
-    QString text = statementText();
+    QString text = statementText(&work);
     if (work.stopped())
         return std::nullopt;
     return text;

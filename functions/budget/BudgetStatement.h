@@ -15,6 +15,10 @@ namespace Datovia {
 class DataAccess;
 }
 
+namespace plat {
+class LongWork;
+}
+
 namespace BRT2Funzioni {
 
 // The statement's text: lines end in CR LF but the last; the heading,
@@ -31,8 +35,10 @@ public:
     void Form_Load();
     // The two sides and their totals for the period on screen.
     void Libro();
-    // The statement as the print and the save take it.
-    QString statementText() const;
+    // The statement as the print and the save take it, its movements read
+    // and written a slice at a time, each slice a step of work when given;
+    // empty once work is stopped.
+    QString statementText(plat::LongWork* work = nullptr) const;
     // The statement as text while the window shows the reading's
     // progress; none when the user stopped it.
     std::optional<QString> readWholeStatement();

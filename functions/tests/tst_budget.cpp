@@ -5,6 +5,7 @@
 #include "functions/budget/BudgetStatement.h"
 
 #include "framework/DataAccess.h"
+#include "framework/RowStream.h"
 #include "platform/Numbers.h"
 
 #include "platform/SafeFile.h"
@@ -14,6 +15,7 @@
 #include "platform/ListView.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -197,6 +199,70 @@ private slots:
         // The last movement line holds both sides' last rows.
         QVERIFY(lines.at(7 + perSide - 1).mid(52, 10).contains(QStringLiteral("/2025")));
         QVERIFY(lines.at(7 + perSide - 1).left(10).contains(QStringLiteral("/2025")));
+    }
+
+    // The print and the save read and write the statement a slice at a
+    // time, each slice a step of the long work; "Annulla" or Esc pressed
+    // while it is written stops it: nothing printed, the file as it was.
+    void statementInSlices_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("how");
+        for (const bool save : {false, true})
+            for (const char* how : {"", "Annulla", "Esc"})
+                QTest::addRow("%s, %s", save ? "save" : "print", *how ? how : "whole")
+                    << save << QString::fromLatin1(how);
+    }
+    void statementInSlices()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, how);
+        const int movements = 3000, slice = 10;
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) "
+                           "select date('2026-03-01', '+' || (i % 31) || ' days'), 'm' || i, "
+                           "case when i % 2 = 0 then 'Entrata' else 'Uscita' end, i + 0.25, 'Voce ' || (i % 9) "
+                           "from k;")
+                .arg(movements));
+        open();
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        const QString whole = m_screen->statementText();
+        // Seven heading lines, a line a movement of the longer side (two
+        // more income ones in March), a blank line, the totals.
+        QCOMPARE(whole.count(QStringLiteral("\r\n")), 7 + movements / 2 + 2 + 1);
+        const QString path = m_folder->file(QStringLiteral("bilancio.txt"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("prima");
+        }
+        const qint64 sliceBefore = Datovia::RowStream::setSliceRows(slice);
+        PrinterRecorder printer;
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        const auto [made, after] = workSteps(m_screen, QStringLiteral("Lettura dei movimenti..."), how, 20, [&] { click(m_screen, save ? QStringLiteral("FCommand2") : QStringLiteral("FCommand1")); });
+        Datovia::RowStream::setSliceRows(sliceBefore);
+        if (how.isEmpty()) {
+            QVERIFY2(made >= movements / 2 / slice, qPrintable(QString::number(made)));
+        } else {
+            QCOMPARE(made, 20);
+            QCOMPARE(after, 0);
+        }
+        QVERIFY(m_screen->isVisible());
+        QVERIFY(!m_screen->findChild<QWidget*>(QStringLiteral("LongWork")));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        if (!how.isEmpty()) {
+            QCOMPARE(printer.count(), 0);
+            QCOMPARE(bytes, QByteArray("prima"));
+            return;
+        }
+        // Written in slices, the statement is the one read whole.
+        if (save)
+            QCOMPARE(bytes, whole.toLatin1());
+        else
+            QCOMPARE(printer.count(), 1);
     }
 
     void printAndSaveTakeTheTotalsAsTyped()

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/LongWork.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/LongWorkSteps.h"
 #include "statistics/frame/ReportText.h"
 
 #include <QScrollBar>
@@ -24,31 +25,7 @@ const QString kPlotting = QStringLiteral("Preparazione del grafico...");
 const QString kReading = QStringLiteral("Calcolo della statistica...");
 constexpr int kSlice = 10;
 
-// The steps each phase of the work passed through, by the text its bar
-// showed; at the given step of a phase, what a user does.
-struct Steps {
-    QMap<QString, int> byPhase;
-    QString pressIn;
-    int pressAt = 0;
-    std::function<void()> press;
-    int afterPress = -1; // steps the work made once stopped
-
-    Steps()
-    {
-        plat::LongWork::setStepHook([this](plat::LongWork& work) {
-            if (afterPress >= 0) {
-                ++afterPress;
-                return;
-            }
-            const int n = ++byPhase[work.text()];
-            if (work.text() == pressIn && n == pressAt) {
-                press();
-                afterPress = work.stopped() ? 0 : -1;
-            }
-        });
-    }
-    ~Steps() { plat::LongWork::setStepHook({}); }
-};
+using Steps = LongWorkSteps;
 
 } // namespace
 
@@ -169,17 +146,7 @@ private slots:
         Steps steps;
         steps.pressIn = phase;
         steps.pressAt = 20;
-        steps.press = [&] {
-            if (how == QLatin1String("Annulla")) {
-                QWidget* panel = s->findChild<QWidget*>(QStringLiteral("LongWork"));
-                QVERIFY(panel && panel->isVisible());
-                clickWhereDrawn(s, panel->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla")));
-            } else if (how == QLatin1String("Esc")) {
-                QTest::keyClick(s, Qt::Key_Escape);
-            } else {
-                s->close();
-            }
-        };
+        steps.press = [&] { stopWork(s, how); };
         press(s, QStringLiteral("Command1"));
         QCOMPARE(steps.byPhase.value(phase), 20);
         QCOMPARE(steps.afterPress, 0);
