@@ -211,8 +211,9 @@ void PriceListScreen::BtnElimina_Click()
         QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
-    // Found again by its code: written again elsewhere, it has a new ID.
-    int row = 0;
+    // Found again by its ID (renumbered elsewhere), else by its code
+    // (written again elsewhere, under a new ID).
+    int row = stale ? rowOfList(chosen) : 0;
     for (int r = 1; stale && row == 0 && r <= list->itemCount(); ++r)
         if (list->cellText(r, 0) == chosenCode)
             row = r;
