@@ -239,6 +239,7 @@ private slots:
         const qint64 sliceBefore = Datovia::RowStream::setSliceRows(slice);
         PrinterRecorder printer;
         DialogRecorder dialogs;
+        MsgBoxRecorder asked;  // replacing the older file: yes
         dialogs.answerText(path);
         const auto [made, after] = workSteps(m_screen, QStringLiteral("Lettura dei movimenti..."), how, 20, [&] { click(m_screen, save ? QStringLiteral("FCommand2") : QStringLiteral("FCommand1")); });
         Datovia::RowStream::setSliceRows(sliceBefore);
