@@ -205,6 +205,8 @@ MaskEdBox::MaskEdBox(QWidget* parent)
 {
     setFont(plat::controlFont());
     connect(this, &QLineEdit::textChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
+    // A paste its MaxLength would cut is refused; a mask bounds it anyway.
+    plat::guardPastes(this);
 }
 
 QString MaskEdBox::qtMask(const QString& mask, QChar prompt)
@@ -331,6 +333,7 @@ void MaskEdBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     update();
+    plat::validateOnFocusOut(this, event, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); });
 }
 
 ProgressBar::ProgressBar(QWidget* parent)

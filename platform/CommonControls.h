@@ -110,6 +110,8 @@ public:
 
 signals:
     void Change();
+    // When the focus leaves the box for another control; Cancel keeps it.
+    void Validate(bool& Cancel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

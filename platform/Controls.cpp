@@ -5,20 +5,30 @@
 #include "platform/Guard.h"
 
 #include "platform/Italian.h"
+#include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/PrintPage.h"
 #include "platform/RuntimeError.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHash>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTextBlock>
@@ -162,10 +172,18 @@ void FlatControl::paintTransparent()
 
 // ---- Validate --------------------------------------------------------------------
 
-bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(bool&)>& raise)
+bool leavesForValidation(const QFocusEvent* e)
 {
     // Only a move to another control validates, not a change of window.
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+        return false;
+    const QWidget* to = QApplication::focusWidget();
+    return !(to && to->property("CausesValidation").isValid() && !to->property("CausesValidation").toBool());
+}
+
+bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(bool&)>& raise)
+{
+    if (!leavesForValidation(e))
         return false;
     bool cancel = false;
     raise(cancel);
@@ -177,6 +195,164 @@ bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(boo
             self->setFocus(Qt::OtherFocusReason);
     });
     return true;
+}
+
+// ---- Captions and pastes ------------------------------------------------------------
+
+namespace {
+
+QString cleanCaption(QString t)
+{
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QChar(1), QLatin1Char('&'));
+    t = t.simplified();
+    while (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The label drawn left of the box on its row, nearest first; else the one
+// just above it over its width.
+const QLabel* besideLabel(const QWidget* box)
+{
+    const QWidget* parent = box->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect g = box->geometry();
+    const QLabel* left = nullptr;
+    const QLabel* above = nullptr;
+    int leftGap = INT_MAX, aboveGap = INT_MAX;
+    for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->isHidden() || cleanCaption(l->text()).isEmpty())
+            continue;
+        const QRect r = l->geometry();
+        const int middle = r.center().y();
+        if (middle >= g.top() && middle <= g.bottom() && r.left() < g.left()) {
+            const int gap = g.left() - r.right();
+            if (gap < leftGap) {
+                leftGap = gap;
+                left = l;
+            }
+        } else if (r.bottom() <= g.top() + 2 && r.left() < g.right() && r.right() > g.left()
+                   && g.top() - r.bottom() <= 2 * g.height()) {
+            const int gap = g.top() - r.bottom();
+            if (gap < aboveGap) {
+                aboveGap = gap;
+                above = l;
+            }
+        }
+    }
+    return left ? left : above;
+}
+
+} // namespace
+
+QString captionOf(const QWidget* box)
+{
+    if (!box)
+        return {};
+    // A combo's edit line is known by the combo.
+    if (auto* combo = qobject_cast<const QComboBox*>(box->parentWidget()); combo && combo->lineEdit() == box)
+        box = combo;
+    const QString set = cleanCaption(box->property("FieldCaption").toString());
+    if (!set.isEmpty())
+        return set;
+    if (const QLabel* l = besideLabel(box))
+        return cleanCaption(l->text());
+    return box->objectName();
+}
+
+bool refusedLongPaste(const QWidget* box, const QString& caption, int limit, qsizetype resulting)
+{
+    if (limit <= 0 || resulting <= limit)
+        return false;
+    Q_UNUSED(box);
+    MsgBox(QStringLiteral("Il testo incollato non entra nel campo \"%1\", che ammette al massimo %2 caratteri "
+                          "(ne risulterebbero %3): il campo resta com'era.\n"
+                          "Accorciare il testo e incollarlo di nuovo.")
+               .arg(caption)
+               .arg(limit)
+               .arg(resulting),
+           vbExclamation, messageTitle());
+    return true;
+}
+
+namespace {
+
+// Whether pasting into a toolkit edit line would pass its limit (and was
+// refused so).
+bool refusedLinePaste(QLineEdit* line, const QString& pasted)
+{
+    if (!line || line->isReadOnly() || line->maxLength() >= 32767 || !line->inputMask().isEmpty())
+        return false;
+    const qsizetype resulting = line->text().size() - line->selectedText().size() + pasted.size();
+    return refusedLongPaste(line, captionOf(line), line->maxLength(), resulting);
+}
+
+// Watches a toolkit edit line for pastes and drops that its limit would cut.
+class PasteGuard : public QObject {
+public:
+    explicit PasteGuard(QLineEdit* line)
+        : QObject(line)
+    {
+    }
+
+    static bool refused(QLineEdit* line, const QString& pasted) { return refusedLinePaste(line, pasted); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* line = static_cast<QLineEdit*>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+                return refused(line, QGuiApplication::clipboard()->text());
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton
+                && QGuiApplication::clipboard()->supportsSelection())
+                return refused(line, QGuiApplication::clipboard()->text(QClipboard::Selection));
+            break;
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            if (data && data->hasText() && refused(line, data->text())) {
+                event->ignore();
+                return true;
+            }
+            break;
+        }
+        case QEvent::ContextMenu: {
+            // The menu's "Incolla" goes through the same check.
+            std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+            for (QAction* a : menu->actions()) {
+                if (a->objectName() != QLatin1String("edit-paste"))
+                    continue;
+                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                QPointer<QLineEdit> target(line);
+                QObject::connect(a, &QAction::triggered, line, [target] {
+                    if (target && !refused(target, QGuiApplication::clipboard()->text()))
+                        target->paste();
+                });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void guardPastes(QLineEdit* line)
+{
+    if (!line || line->property("plat_pasteGuard").toBool())
+        return;
+    line->setProperty("plat_pasteGuard", true);
+    line->installEventFilter(new PasteGuard(line));
 }
 
 // ---- Text boxes --------------------------------------------------------------------
@@ -280,6 +456,25 @@ void TextBoxBase::setNumberInput(const QString& field, const QString& title)
     m_numberTitle = title;
 }
 
+QString TextBoxBase::fieldCaption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    if (isNumberInput() && !m_numberField.isEmpty())
+        return m_numberField;
+    return captionOf(this);
+}
+
+void TextBoxBase::settleNumber()
+{
+    if (!isNumberInput() || isReadOnly())
+        return;
+    const QString t = toPlainText();
+    if (t.trimmed().isEmpty() || !withoutDigits(t))
+        return;
+    setText(QStringLiteral("0"));
+}
+
 bool TextBoxBase::refusedTooLong(const QString& text)
 {
     if (m_maxLength <= 0 || text.size() <= m_maxLength)
@@ -347,6 +542,8 @@ void TextBoxBase::insertFromMimeData(const QMimeData* source)
     }
     if (!m_multiLine)
         t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (refusedLongPaste(this, fieldCaption(), m_maxLength, textWith(t).size()))
+        return;
     textCursor().insertText(t);
 }
 
@@ -382,6 +579,8 @@ void TextBoxBase::mouseReleaseEvent(QMouseEvent* e)
 void TextBoxBase::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
+    if (leavesForValidation(e))
+        settleNumber();
     if (!validateOnFocusOut(this, e, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); }))
         plat::raiseEvent(this, [&] { emit LostFocus(); });
 }
@@ -438,6 +637,7 @@ void ComboBase::setComboStyle(int style)
     if (isEditable()) {
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->setReadOnly(m_locked);
+        guardPastes(lineEdit());
         editorMade();
     }
 }
@@ -560,6 +760,9 @@ void ComboBase::buildList() const
 
 void ComboBase::keyPressEvent(QKeyEvent* e)
 {
+    // The combo passes its keys to its edit line past that line's guard.
+    if (e->matches(QKeySequence::Paste) && refusedLinePaste(lineEdit(), QGuiApplication::clipboard()->text()))
+        return;
     // A locked box keeps its selection.
     if (m_locked && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
         e->ignore();

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,8 +95,24 @@ public:
     // text goes through the number reader ("12,50 €" reads as 12,50, "12.50"
     // is refused with the reader's message, under title); a key or a paste
     // that would pass MaxLength is refused naming the field, never cut.
+    // Leaving it with no digit ("-", "+", ",") makes it read "0" before
+    // its Validate runs; an empty box stays for the screen to decide.
     void setNumberInput(const QString& field, const QString& title = QStringLiteral("Brontesa 2"));
     bool isNumberInput() const { return !m_numberField.isNull(); }
+    // What leaving a number box does to a text with no digit; a screen
+    // calls it too before it reads the box at OK or "Salva" (Enter
+    // presses the default button without leaving the box).
+    void settleNumber();
+
+    // The field's name in messages: the one the screen set, the number
+    // field's name, or the caption drawn beside the box.
+    QString fieldCaption() const;
+    void setFieldCaption(const QString& caption) { m_caption = caption; }
+
+    // Whether the change being raised was typed or pasted by the user,
+    // rather than set from code: a screen's rules that replace a value
+    // act on its own settings, and on typing only when the box is left.
+    bool changeIsTyped() const { return !m_fromCode; }
 
 signals:
     void Change();
@@ -122,6 +139,7 @@ private:
     bool m_fromCode = false;
     QString m_numberField;
     QString m_numberTitle;
+    QString m_caption;
     bool m_selectOnRelease = false;
 };
 
@@ -193,8 +211,26 @@ private:
 };
 
 // Runs the Validate protocol on a focus loss: Cancel brings the focus back.
-// Returns whether the focus stays.
+// Returns whether the focus stays. A move to a control whose property
+// CausesValidation is false (a dialog's "Annulla") validates nothing.
 bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(bool&)>& raise);
+// Whether a focus loss is a move to another control that validates.
+bool leavesForValidation(const QFocusEvent* e);
+
+// The caption a field is known by in messages: the property FieldCaption
+// when set, otherwise the label drawn left of the box on its row (or just
+// above it), without its "&" and colon; the control's name at worst.
+QString captionOf(const QWidget* box);
+
+// A paste (or a drop) that would make box's text longer than its limit is
+// refused with a message naming the field and its length, under the
+// screen's title; the box keeps what it had. Returns whether it refused.
+bool refusedLongPaste(const QWidget* box, const QString& caption, int limit, qsizetype resulting);
+
+// The same for a box of the toolkit's own (a combo's edit line, a masked
+// box without mask): Ctrl+V, Shift+Insert, the context menu's "Incolla",
+// the middle button and a drop are checked against its maxLength.
+void guardPastes(QLineEdit* line);
 
 } // namespace plat
 

@@ -188,6 +188,11 @@ bool checkNumbers(QWidget* root, std::initializer_list<NumberField> fields, cons
     return true;
 }
 
+bool withoutDigits(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 QString amountText(const QString& text, const QString& mask)
 {
     const auto n = parseNumber(text);

@@ -89,6 +89,10 @@ std::optional<NumberReading> checkNumberText(const QString& text, const QString&
                                              const QString& title = QStringLiteral("Brontesa 2"),
                                              bool required = false);
 
+// Whether text holds no digit at all ("", "-", "+", ",", blanks): a
+// number box left so reads "0".
+bool withoutDigits(const QString& text);
+
 // A number read from a list or a row table shown with mask ("1234,5" ->
 // "1.234,50"); a text that reads as no number stays as it is.
 QString amountText(const QString& text, const QString& mask = QStringLiteral("#,0.00"));

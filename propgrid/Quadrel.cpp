@@ -132,6 +132,8 @@ Quadrel::Quadrel(QWidget* parent)
     m_valuePad->setObjectName(QStringLiteral("ValuePad"));
     m_valuePad->setFrame(false);
     m_valuePad->setMaxLength(PadMaxLength);
+    // A paste its limit would cut is refused, naming the property.
+    plat::guardPastes(m_valuePad);
     m_valuePad->setTextMargins(0, 0, 0, 0);
     m_valuePad->hide();
     m_valuePad->installEventFilter(this);

@@ -111,6 +111,7 @@ void Quadrel::SelectRow(qint16 Index)
             // The limit holds for typing: a longer stored text is shown whole
             // and stored whole again on Enter.
             m_valuePad->setMaxLength(std::max<int>(PadMaxLength, int(value.text.size())));
+            m_valuePad->setProperty("FieldCaption", name.text);
             m_valuePad->setText(value.text);
             m_valuePad->setCursorPosition(0);
             m_valuePad->show();

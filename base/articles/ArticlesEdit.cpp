@@ -8,6 +8,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "base/shared/StockGauge.h"
 #include "framework/DataAccess.h"
 #include "platform/Numbers.h"
 #include "platform/Controls.h"
@@ -185,7 +186,8 @@ void AArticoli::BtnSalva_Click()
                                    {"Giacenza", "Giacenza"},
                                    {"Riordino", "Riordino"},
                                    {"CostoBase", "Costo base €"},
-                                   {"CostoAltriElementi", "Costo altri elementi €"}}))
+                                   {"CostoAltriElementi", "Costo altri elementi €"}})
+        || !m_gauge->minimumWithinMaximum(kMsgTitle, true))
         return;
     // A code is stored without the blanks around it.
     const QString code = text(QStringLiteral("Codice")).trimmed();

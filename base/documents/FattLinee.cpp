@@ -19,6 +19,16 @@ namespace {
 
 using K = ControlSpec;
 
+using plat::NumberField;
+using plat::NumberRule;
+// The number boxes, with the field each is named by and what it may hold.
+const NumberField kNumbers[] = {
+    {"Quantita", "Quantità", NumberRule::amount()},
+    {"Iva", "% Iva", NumberRule::percent()},
+    {"Sconto", "% Sconto", NumberRule::percent()},
+    {"Prezzo", "Prezzo", NumberRule::amount()},
+};
+
 QList<ControlSpec> lineLayout()
 {
     return {
@@ -58,20 +68,15 @@ FattLinee::FattLinee(FFatture* screen)
     connect(note, &FCheck::Click, this, [this] { FCheck1_Click(); });
     onClick(this, "FCommand1", [this] { FCommand1_Click(); });
     onClick(this, "FCommand2", [this] { reject(); });
-    // Only what still reads as a number may be typed; an empty box is 0,
-    // a number in another form ("12.50") stays for "Salva" to refuse.
-    for (const auto& [name, field] : {std::pair{"Quantita", "Quantità"}, std::pair{"Iva", "% Iva"},
-                                      std::pair{"Sconto", "% Sconto"}, std::pair{"Prezzo", "Prezzo"}})
-        findChild<FText*>(QLatin1String(name))->setNumberInput(QString::fromUtf8(field));
-    for (const char* name : {"Quantita", "Iva", "Sconto"}) {
-        auto* box = findChild<FText*>(QLatin1String(name));
-        connect(box, &FText::Validate, this, [box](bool&) {
-            if (box->text().trimmed().isEmpty())
-                box->setText(QStringLiteral("0"));
-        });
+    findChild<QWidget*>(QStringLiteral("FCommand2"))->setProperty("CausesValidation", false);
+    // Only what still reads as a number may be typed; a box left with no
+    // digit is 0, a number in another form ("12.50") stays for "OK" to
+    // refuse.
+    for (const NumberField& f : kNumbers) {
+        auto* box = findChild<FText*>(QLatin1String(f.control));
+        box->setNumberInput(QString::fromUtf8(f.field));
+        connect(box, &FText::Validate, this, [this, box](bool&) { leave(box); });
     }
-    auto* price = findChild<FText*>(QStringLiteral("Prezzo"));
-    connect(price, &FText::Validate, this, [price](bool&) { price->setText(plat::numberOnLeaving(price->text())); });
     plat::ignoreErrors([&] { m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image2")), nullptr); });
     plat::ignoreErrors([&] {
         m_stretch = std::make_unique<Datovia::FormStretch>();
@@ -128,10 +133,29 @@ void FattLinee::FCheck1_Click()
         findChild<QWidget*>(QLatin1String(name))->setEnabled(!note);
 }
 
+// Leaving a number box: no number at all reads 0, the price is
+// formatted; a number in another form stays as typed.
+void FattLinee::leave(FText* box)
+{
+    box->settleNumber();
+    if (box->objectName() == QLatin1String("Prezzo"))
+        box->setText(plat::numberOnLeaving(box->text()));
+    else if (box->text().trimmed().isEmpty())
+        box->setText(QStringLiteral("0"));
+}
+
 void FattLinee::FCommand1_Click()
 {
     auto* lines = m_screen->findChild<plat::ListView*>(QStringLiteral("ListView2"));
     const bool note = findChild<QWidget*>(QStringLiteral("FCheck1"))->property("Value").toBool();
+    if (!note) {
+        // "OK" by Enter leaves no box: each reads as when left, and a value
+        // the card cannot reckon with is refused before the line is written.
+        for (const NumberField& f : kNumbers)
+            leave(findChild<FText*>(QLatin1String(f.control)));
+        if (!plat::checkNumbers(this, {kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}, kMsgTitle))
+            return;
+    }
     QStringList line;
     if (note)
         line = QStringList{QString(), field("Descrizione"), {}, {}, {}, {}, {}, {}};

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+class FText;
+
 namespace Datovia {
 class FormStretch;
 }
@@ -34,6 +36,7 @@ public:
 private:
     void FCommand1_Click();
     void FCheck1_Click();
+    void leave(FText* box);
     QString field(const char* name) const;
     void setField(const char* name, const QString& value);
 

@@ -12,6 +12,8 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
+#include "platform/MsgBox.h"
+#include "platform/Numbers.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 
@@ -50,17 +52,30 @@ struct NumberBox {
     bool size;        // a masked size box; otherwise a row box
     Rule first;
     Rule second;
+    // What a typed value may be, checked when the box is left and before
+    // a preview or a print.
+    plat::NumberRule range;
+
+    QString field() const { return QString::fromUtf8(caption).chopped(1); }
 };
 
+// Row boxes: whole numbers from 1 (two typed digits at most).
+const plat::NumberRule kRows = plat::NumberRule::whole(1, std::numeric_limits<double>::infinity());
 const NumberBox kBoxes[] = {
-    {"Text1", "Altezza:", "Command12", "Command11", 0.1, true, {Rule::Below, 2, "2"}, {Rule::Above, 21, "21"}},
-    {"Text2", "Larghezza:", "Command16", "Command17", 0.1, true, {Rule::Below, 4, "4"}, {Rule::Above, 21, "21"}},
-    {"Text3", "Passo verticale:", "Command18", "Command19", 0.1, true, {Rule::Above, 21, "21"}, {Rule::Below, 0, "0"}},
-    {"Text4", "Passo orizzontale:", "Command20", "Command21", 0.1, true, {Rule::Above, 21, "21"}, {Rule::Below, 0, "0"}},
-    {"Text5", "Margine superiore:", "Command22", "Command23", 0.1, true, {Rule::Above, 21, "21"}, {Rule::Below, 0, "0"}},
-    {"Text6", "Margine laterale:", "Command24", "Command25", 0.1, true, {Rule::Above, 21, "21"}, {Rule::Below, 0, "0"}},
-    {"Text7", "Riga di inizio:", "Command3", "Command4", 1, false, {Rule::Below, 1, "1"}, {}},
-    {"Text10", "N° righe:", "Command5", "Command6", 1, false, {Rule::Below, 1, "1"}, {}},
+    {"Text1", "Altezza:", "Command12", "Command11", 0.1, true, {Rule::Below, 2, "2"}, {Rule::Above, 21, "21"},
+     plat::NumberRule::range(2, 21)},
+    {"Text2", "Larghezza:", "Command16", "Command17", 0.1, true, {Rule::Below, 4, "4"}, {Rule::Above, 21, "21"},
+     plat::NumberRule::range(4, 21)},
+    {"Text3", "Passo verticale:", "Command18", "Command19", 0.1, true, {Rule::Above, 21, "21"}, {Rule::Below, 0, "0"},
+     plat::NumberRule::range(0, 21)},
+    {"Text4", "Passo orizzontale:", "Command20", "Command21", 0.1, true, {Rule::Above, 21, "21"},
+     {Rule::Below, 0, "0"}, plat::NumberRule::range(0, 21)},
+    {"Text5", "Margine superiore:", "Command22", "Command23", 0.1, true, {Rule::Above, 21, "21"},
+     {Rule::Below, 0, "0"}, plat::NumberRule::range(0, 21)},
+    {"Text6", "Margine laterale:", "Command24", "Command25", 0.1, true, {Rule::Above, 21, "21"},
+     {Rule::Below, 0, "0"}, plat::NumberRule::range(0, 21)},
+    {"Text7", "Riga di inizio:", "Command3", "Command4", 1, false, {Rule::Below, 1, "1"}, {}, kRows},
+    {"Text10", "N° righe:", "Command5", "Command6", 1, false, {Rule::Below, 1, "1"}, {}, kRows},
 };
 
 const NumberBox* boxSpec(const QString& name)
@@ -142,22 +157,25 @@ void LabelDialog::build()
         caption->setObjectName(QStringLiteral("Lbl") + QLatin1String(b.box));
         caption->setGeometry(8, y + 2, 100, 17);
         const QString name = QLatin1String(b.box);
+        // What the user types stays as typed: its range is checked when
+        // the box is left, not at each key.
         if (b.size) {
             auto* box = new MaskEdBox(parent);
             box->setFormat(kSizeFormat);
             place(box, b.box, 108, y, 76, 21);
-            connect(box, &MaskEdBox::Change, this, [this, name] { validate(name); });
+            connect(box, &MaskEdBox::Validate, this, [this, name](bool& cancel) { checkTyped(name, cancel); });
         } else {
             auto* box = new FText(parent);
             box->setMaxLength(2);
+            box->setNumberInput(b.field(), kMsgTitle);
             place(box, b.box, 108, y, 76, 21);
-            connect(box, &FText::Change, this, [this, name] { validate(name); });
+            connect(box, &FText::Validate, this, [this, name](bool& cancel) { checkTyped(name, cancel); });
         }
         const double step = b.step;
-        connect(button(parent, b.down, QStringLiteral("<"), 188, y, 20, 21), &FCommand::Click, this,
-                [this, name, step] { stepBox(name, -step); });
-        connect(button(parent, b.up, QStringLiteral(">"), 208, y, 20, 21), &FCommand::Click, this,
-                [this, name, step] { stepBox(name, step); });
+        FCommand* down = button(parent, b.down, QStringLiteral("<"), 188, y, 20, 21);
+        FCommand* up = button(parent, b.up, QStringLiteral(">"), 208, y, 20, 21);
+        connect(down, &FCommand::Click, this, [this, name, step] { stepBox(name, -step); });
+        connect(up, &FCommand::Click, this, [this, name, step] { stepBox(name, step); });
     }
     auto* symbology = new FCombo(prints);
     symbology->setComboStyle(2);
@@ -166,6 +184,8 @@ void LabelDialog::build()
     FFrame* formats = frame(this, "Frame3", QStringLiteral("Etichette predefinite"), 248, 4, 224, 276);
     auto* list = new QListWidget(formats);
     place(list, "List1", 8, 18, 208, 216);
+    // A format sets every size anew.
+    list->setProperty("CausesValidation", false);
     // A new item by keys or mouse, and a click on the item already chosen.
     connect(list, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)
@@ -196,12 +216,15 @@ void LabelDialog::build()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     place(line, "Line1", 8, 286, 464, 4);
-    connect(button(this, "Command1", QStringLiteral("Anteprima..."), 8, 296, 100, 25), &FCommand::Click, this,
-            &LabelDialog::Command1_Click);
-    connect(button(this, "Command26", QStringLiteral("Stampa..."), 288, 296, 88, 25), &FCommand::Click, this,
-            &LabelDialog::Command26_Click);
-    connect(button(this, "Command2", QStringLiteral("Annulla"), 384, 296, 88, 25), &FCommand::Click, this,
-            &LabelDialog::Command2_Click);
+    FCommand* preview = button(this, "Command1", QStringLiteral("Anteprima..."), 8, 296, 100, 25);
+    FCommand* print = button(this, "Command26", QStringLiteral("Stampa..."), 288, 296, 88, 25);
+    FCommand* close = button(this, "Command2", QStringLiteral("Annulla"), 384, 296, 88, 25);
+    connect(preview, &FCommand::Click, this, &LabelDialog::Command1_Click);
+    connect(print, &FCommand::Click, this, &LabelDialog::Command26_Click);
+    connect(close, &FCommand::Click, this, &LabelDialog::Command2_Click);
+    // Preview and print check every box themselves; closing checks none.
+    for (FCommand* c : {preview, print, close})
+        c->setProperty("CausesValidation", false);
 }
 
 QListWidget* LabelDialog::list() const { return findChild<QListWidget*>(QStringLiteral("List1")); }
@@ -218,6 +241,7 @@ void LabelDialog::setText(const QString& name, const QString& value)
 {
     if (QWidget* c = control(name))
         c->setProperty("Text", value);
+    validate(name);
 }
 
 Datovia::DataAccess& LabelDialog::db()
@@ -276,8 +300,9 @@ void LabelDialog::reloadFormats()
         list()->addItem(m_formats->GetFieldValue(QVariant(i), QStringLiteral("descrizione")));
 }
 
-// Every change of a number box, typed or set here, brings it within its
-// bounds; a replacement changes the text again and so runs the rules anew.
+// Every value the dialog sets in a number box (the defaults, a format, a
+// step) is brought within its bounds; a replacement sets the text again
+// and so runs the rules anew.
 void LabelDialog::validate(const QString& name)
 {
     const NumberBox* spec = boxSpec(name);
@@ -291,6 +316,33 @@ void LabelDialog::validate(const QString& name)
     const auto now = plat::parseNumber(text(name));
     if (now && spec->second.broken(*now))
         setText(name, QLatin1String(spec->second.replacement));
+}
+
+// A typed value is refused, not replaced: the box keeps it and the focus
+// while the message says the field's range. No digit at all reads "0".
+void LabelDialog::checkTyped(const QString& name, bool& cancel)
+{
+    const NumberBox* spec = boxSpec(name);
+    QWidget* box = control(name);
+    if (!spec || !box)
+        return;
+    const QString typed = box->property("Text").toString();
+    if (plat::withoutDigits(typed))
+        box->setProperty("Text", QStringLiteral("0"));
+    const plat::NumberReading r = plat::readNumber(box->property("Text").toString(), spec->field(), spec->range);
+    if (r.ok)
+        return;
+    plat::MsgBox(r.message, plat::vbCritical, kMsgTitle);
+    cancel = true;
+}
+
+// Before a sheet is drawn every box must hold a value of its range.
+bool LabelDialog::boxesInRange()
+{
+    for (const NumberBox& b : kBoxes)
+        if (!plat::checkNumber(control(QLatin1String(b.box)), b.field(), b.range, kMsgTitle, true))
+            return false;
+    return true;
 }
 
 void LabelDialog::stepBox(const QString& name, double step)
@@ -356,6 +408,8 @@ void LabelDialog::Command15_Click()
 
 void LabelDialog::runSheet(bool print)
 {
+    if (!boxesInRange())
+        return;
     const bool customers = RptForm == QLatin1String("Clienti");
     plat::ignoreErrors([&] {
         LabelSheet* sheet = customers ? LClienti() : FInv();

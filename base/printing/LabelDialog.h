@@ -55,6 +55,8 @@ private:
     struct Arguments;
     void build();
     void validate(const QString& box);
+    void checkTyped(const QString& box, bool& cancel);
+    bool boxesInRange();
     void stepBox(const QString& box, double step);
     void reloadFormats();
     void runSheet(bool print);

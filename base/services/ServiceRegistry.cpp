@@ -12,6 +12,7 @@
 #include "platform/FilterBuilder.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
 namespace BRT2Base {
@@ -235,17 +236,22 @@ void ServiceRegistry::BtnChiudi_Click()
     close();
 }
 
-// Whatever is typed or set, the hourly cost stays a number.
+// Whatever the screen sets, the hourly cost stays a number; what the user
+// types stays as typed until the box is left.
 void ServiceRegistry::Prezzo_Change()
 {
+    auto* box = qobject_cast<plat::TextBoxBase*>(ctl(QStringLiteral("Prezzo")));
+    if (box && box->changeIsTyped())
+        return;
     if (!plat::IsNumeric(text(QStringLiteral("Prezzo"))))
         setText(QStringLiteral("Prezzo"), plat::formatNumber(0, QStringLiteral("0.00")));
 }
 
+// Left with no number it reads 0,00; a number in another form ("12.50")
+// stays for "Salva" to refuse.
 void ServiceRegistry::Prezzo_Validate()
 {
-    if (const auto n = plat::parseNumber(text(QStringLiteral("Prezzo"))))
-        setText(QStringLiteral("Prezzo"), plat::formatNumber(*n, QStringLiteral("#,0.00")));
+    setText(QStringLiteral("Prezzo"), plat::numberOnLeaving(text(QStringLiteral("Prezzo"))));
 }
 
 } // namespace BRT2Base

@@ -2,7 +2,9 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "platform/Controls.h"
+#include "base/shared/BaseLibrary.h"
 #include "platform/Italian.h"
+#include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 
@@ -90,6 +92,34 @@ StockGauge::StockGauge(QWidget* parent, const GaugePlaces& at, FText* maximum, F
     connect(m_min, &FText::Change, this, &StockGauge::ScortaMinima_Change);
     connect(m_stock, &FText::Change, this, &StockGauge::Giacenza_Change);
     connect(m_reorder, &FText::Change, this, &StockGauge::Riordino_Change);
+    // A minimum just typed above the maximum is named as its box is left;
+    // passing through the box says nothing ("Salva" checks it again).
+    connect(m_min, &FText::GotFocus, this, [this] { m_minAtFocus = m_min->text(); });
+    connect(m_min, &FText::Validate, this, [this](bool&) {
+        if (m_min->text() != m_minAtFocus)
+            minimumWithinMaximum(kMsgTitle, false);
+    });
+}
+
+bool StockGauge::typed() const
+{
+    const auto* box = qobject_cast<const plat::TextBoxBase*>(sender());
+    return box && box->changeIsTyped();
+}
+
+bool StockGauge::minimumWithinMaximum(const QString& title, bool focus)
+{
+    const auto max = plat::parseNumber(m_max->text());
+    const auto min = plat::parseNumber(m_min->text());
+    if (!max || !min || *min <= *max)
+        return true;
+    plat::MsgBox(QStringLiteral("Il campo \"Scorta minima\" non può superare la scorta massima (%1).\n"
+                                "Correggere la scorta minima o la scorta massima.")
+                     .arg(m_max->text()),
+                 plat::vbExclamation, title);
+    if (focus && m_min->isEnabled())
+        m_min->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 QWidget* StockGauge::element(const char* name) const
@@ -139,7 +169,7 @@ void StockGauge::ScortaMinima_Change()
     const auto max = plat::parseNumber(m_max->text());
     const auto min = plat::parseNumber(m_min->text());
     const bool pending = (!max && plat::IsNumeric(m_max->text())) || (!min && plat::IsNumeric(m_min->text()));
-    if (!pending && (!max || !min || *max < *min))
+    if (!typed() && !pending && (!max || !min || *max < *min))
         setText(m_min, m_max->text());
     QWidget* label = element("LSCMinima");
     QWidget* maxLabel = element("LSCMassima");
@@ -158,7 +188,7 @@ void StockGauge::ScortaMinima_Change()
 
 void StockGauge::Giacenza_Change()
 {
-    if (!plat::IsNumeric(m_stock->text())) {
+    if (!plat::IsNumeric(m_stock->text()) && !typed()) {
         setText(m_stock, QStringLiteral("0"));
         return;
     }
@@ -208,7 +238,7 @@ QString StockGauge::percent(const QString& maximum, const QString& value)
 
 void StockGauge::Riordino_Change()
 {
-    if (!plat::IsNumeric(m_reorder->text())) {
+    if (!plat::IsNumeric(m_reorder->text()) && !typed()) {
         setText(m_reorder, QStringLiteral("0"));
         return;
     }

@@ -2,8 +2,10 @@
 // The stock gauge: a box whose width stands for the maximum stock, a bar
 // for the stock in hand, marks for the minimum stock and the reorder level
 // and their captions. It follows the four stock boxes: every change of
-// one redraws it, the minimum never stays above the maximum, and a stock
-// or reorder level that is no number becomes "0" at once.
+// one redraws it. Values the screen sets are kept in order at once (the
+// minimum never above the maximum, a stock or reorder level that is no
+// number "0"); what the user types stays as typed, and a minimum above
+// the maximum is named when its box is left and refused at "Salva".
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -48,6 +50,10 @@ public:
     // The redraw after a resize: minimum, stock, reorder level.
     void redraw();
 
+    // Whether the minimum stays within the maximum; if not, says so under
+    // title and, when asked, puts the focus in the minimum's box.
+    bool minimumWithinMaximum(const QString& title, bool focus);
+
     void ScortaMassima_Change();
     void ScortaMinima_Change();
     void Giacenza_Change();
@@ -62,6 +68,8 @@ private:
     QWidget* element(const char* name) const;
     int gaugeWidth() const;
     void setText(FText* box, const QString& text);
+    // Whether the change being handled was typed into one of the boxes.
+    bool typed() const;
 
     QWidget* m_parent;
     FText* m_max = nullptr;
@@ -69,6 +77,7 @@ private:
     FText* m_stock = nullptr;
     FText* m_reorder;
     FText* m_percent = nullptr;
+    QString m_minAtFocus;
 };
 
 } // namespace BRT2Base

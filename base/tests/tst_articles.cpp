@@ -949,7 +949,8 @@ private slots:
         QTest::newRow("no stock") << "200" << "20" << "0" << "20" << 0.0;
         QTest::newRow("no maximum") << "0" << "0" << "50" << "0" << 0.0;
         QTest::newRow("above the maximum") << "200" << "20" << "300" << "20" << 1.5;
-        QTest::newRow("minimum above the maximum") << "200" << "300" << "100" << "200" << 0.5;
+        // Typed, it stays as typed: leaving it names it, "Salva" refuses it.
+        QTest::newRow("minimum above the maximum") << "200" << "300" << "100" << "300" << 0.5;
     }
     void stockGauge()
     {
@@ -969,6 +970,36 @@ private slots:
         QCOMPARE(text(s(), "LGiacenza"), stock);
         const int minimumAt = StockGauge::position(width, maximum, shownMinimum);
         QCOMPARE(control(s(), "LSCMinimaP")->x(), minimumAt);
+    }
+
+    // A minimum typed above the maximum is named when left and refused at
+    // "Salva"; lowering it lets the card be saved.
+    void typedMinimumAboveMaximumIsRefused()
+    {
+        open();
+        click(s(), "BtnNuovo");
+        type(s(), "Codice", "AR00009");
+        type(s(), "ScortaMassima", "200");
+        f->boxes.clear();
+        type(s(), "ScortaMinima", "300");
+        QCOMPARE(text(s(), "ScortaMinima"), QString("300"));
+        const QString named = QStringLiteral("Il campo \"Scorta minima\" non può superare la scorta massima (200).");
+        QCOMPARE(f->boxes.count(), 1);
+        QVERIFY2(f->boxes.last().prompt.startsWith(named), qPrintable(f->boxes.last().prompt));
+        // The maximum typed lower than the minimum leaves the minimum alone.
+        type(s(), "ScortaMassima", "150");
+        QCOMPARE(text(s(), "ScortaMinima"), QString("300"));
+        f->boxes.clear();
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.count(), 1);
+        QVERIFY2(f->boxes.last().prompt.startsWith(QStringLiteral("Il campo \"Scorta minima\" non può superare")),
+                 qPrintable(f->boxes.last().prompt));
+        QCOMPARE(f->sql("select count(*) from articoli"), QString("0"));
+        type(s(), "ScortaMinima", "100");
+        f->boxes.clear();
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(f->sql("select [Scorta minima] || ';' || [Scorta massima] from articoli"), QString("100.0;150.0"));
     }
 
     void storedMinimumAboveMaximum()

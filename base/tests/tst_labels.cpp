@@ -22,6 +22,7 @@
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
 
@@ -245,22 +246,34 @@ private slots:
         QCOMPARE(d.text(box), expected);
     }
 
-    void everyKeystrokeIsBounded()
+    // What the user types is never brought within bounds at a key: the
+    // value stays as typed, and leaving the box names the field and its
+    // range, keeping the focus there until it is corrected.
+    void typedValuesStayAsTyped()
     {
         LabelDialog& d = open(QStringLiteral("Articoli"));
         d.setText("Text2", "10");
-        // The 1 becomes 4 before the 5 follows: 45 is then brought to 21.
         type(&d, "Text2", "15");
-        QCOMPARE(d.text("Text2"), QString("21"));
-        type(&d, "Text1", "1");
-        QCOMPARE(d.text("Text1"), QString("2"));
-        // A comma after the replacement goes on from it.
+        QCOMPARE(d.text("Text2"), QString("15"));
+        QCOMPARE(f->boxes.count(), 0);
         type(&d, "Text1", "1,5");
+        QCOMPARE(d.text("Text1"), QString("1,5"));
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->boxes.last().prompt, QString("Il campo \"Altezza\" deve essere compreso tra 2 e 21."));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), control(&d, "Text1"));
+        type(&d, "Text1", "2,5");
         QCOMPARE(d.text("Text1"), QString("2,5"));
-        type(&d, "Text5", "");
-        QCOMPARE(d.text("Text5"), QString("21"));
-        type(&d, "Text10", "0");
-        QCOMPARE(d.text("Text10"), QString("1"));
+        QCOMPARE(f->boxes.count(), 1);
+        // A row box left with no digit reads 0, then is refused.
+        type(&d, "Text10", "");
+        QCOMPARE(d.text("Text10"), QString("0"));
+        QCOMPARE(f->boxes.last().prompt, QString("Il campo \"N° righe\" deve essere almeno 1."));
+        // "Annulla" closes without a word.
+        f->boxes.clear();
+        click(&d, "Command2");
+        QCOMPARE(f->boxes.count(), 0);
+        QVERIFY(!d.isVisible());
     }
 
     void stepButtons_data()

@@ -248,7 +248,6 @@ private slots:
         QTest::addColumn<QString>("stock");
         QTest::newRow("load") << 0 << "3" << "3" << "13";
         QTest::newRow("unload") << 1 << "4" << "4" << "6";
-        QTest::newRow("unload capped at the stock") << 1 << "12" << "10" << "0";
         QTest::newRow("cause with apostrophe") << 2 << "1" << "1" << "11";
     }
     void saveMovement()
@@ -438,12 +437,13 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("after");
-        QTest::newRow("unload capped") << 5.0 << 1 << "8" << "5" << "0";
-        QTest::newRow("unload from nothing") << 0.0 << 1 << "3" << "0" << "0";
-        QTest::newRow("negative stock") << -2.0 << 1 << "4" << "-2" << "0";
+        // What is typed stays as typed; the stock after follows it.
+        QTest::newRow("unload past the stock") << 5.0 << 1 << "8" << "8" << "-3";
+        QTest::newRow("unload from nothing") << 0.0 << 1 << "3" << "3" << "-3";
+        QTest::newRow("negative stock") << -2.0 << 1 << "4" << "4" << "-6";
         QTest::newRow("fractional stock") << 12.5 << 0 << "1" << "1" << "13,5";
         QTest::newRow("letter refused") << 10.0 << 0 << "2x" << "2" << "12";
-        QTest::newRow("double zero") << 10.0 << 0 << "00" << "0" << "10";
+        QTest::newRow("double zero") << 10.0 << 0 << "00" << "00" << "10";
     }
     void quantityTyping()
     {
@@ -461,6 +461,44 @@ private slots:
         typeQuantity(keys);
         QCOMPARE(t("Quantita"), quantity);
         QCOMPARE(t("Giacenza"), after);
+    }
+
+    // An unload past the stock is named when the quantity is left and
+    // refused at "Salva": nothing is stored, the stock stays, and the
+    // quantity stays as typed.
+    void unloadPastTheStockIsRefused()
+    {
+        addCauses();
+        addArticle(QStringLiteral("U1"), QStringLiteral("U"), 10, 10, 22);
+        open();
+        click(m_screen, "BtnNuovo");
+        chooseCause(1);
+        pick(QStringLiteral("U1"));
+        QWidget* box = control(m_screen, "Quantita");
+        typeQuantity(QStringLiteral("12"));
+        QCOMPARE(t("Quantita"), QStringLiteral("12"));
+        QCOMPARE(t("Giacenza"), QStringLiteral("-2"));
+        m_boxes->clear();
+        leaveByTab(box);
+        const QString named = QStringLiteral("Il campo \"Quantità\" non può superare 10.");
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().prompt.startsWith(named), qPrintable(m_boxes->last().prompt));
+        QCOMPARE(t("Quantita"), QStringLiteral("12"));
+        m_boxes->clear();
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().prompt.startsWith(named), qPrintable(m_boxes->last().prompt));
+        QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("0"));
+        QCOMPARE(sql("select giacenza from articoli where codice='U1'"), QStringLiteral("10.0"));
+        QCOMPARE(t("Quantita"), QStringLiteral("12"));
+        QVERIFY(isEnabled(m_screen, "BtnSalva"));
+        // Within the stock it is stored.
+        typeQuantity(QStringLiteral("10"));
+        leaveByTab(box);
+        m_boxes->clear();
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql("select giacenza from articoli where codice='U1'"), QStringLiteral("0.0"));
     }
 
     // Switching the cause reworks the stock and caps an unload.

@@ -174,6 +174,7 @@ void StockMovements::build()
     FText* quantity = box("Quantita");
     quantity->setNumberInput(QStringLiteral("Quantità"));
     connect(quantity, &FText::Change, this, [this] { Quantita_Change(); });
+    connect(quantity, &FText::Validate, this, [this](bool&) { Quantita_Validate(); });
     quantity->installEventFilter(this);
     connect(prices, &plat::ListView::itemClick, this, [this](int) { ListView2_ItemClick(); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
@@ -474,8 +475,9 @@ qint64 StockMovements::saveMovement()
     const QString net = prices->itemText(chosen, 1);
 
     qint64 id = 0;
-    QString quantity = text(QStringLiteral("Quantita"));
+    const QString quantity = text(QStringLiteral("Quantita"));
     QString stock;
+    QString refusedStock;
     // A failure is shown; the card stays as typed.
     plat::reported([&] {
         Datovia::Transaction tx(*m_db);
@@ -486,7 +488,11 @@ qint64 StockMovements::saveMovement()
                                             .arg(DataAccess::quote(code)));
         if (current.isEmpty())
             current = QStringLiteral("0");
-        quantity = cappedQuantity(cause, quantity, current);
+        // An unload past the stock is refused, never cut to it.
+        if (cappedQuantity(cause, quantity, current) != quantity) {
+            refusedStock = current;
+            return;
+        }
         stock = stockAfter(cause, quantity, current).value_or(current);
         const QString insert =
             QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione,quantità,[costo di acquisto],"
@@ -506,10 +512,10 @@ qint64 StockMovements::saveMovement()
         if (tx.commit())
             id = newId;
     });
-    if (id != 0) {
-        setText(QStringLiteral("Quantita"), quantity);
+    if (!refusedStock.isNull())
+        unloadWithinStock(refusedStock, true);
+    if (id != 0)
         setText(QStringLiteral("Giacenza"), stock);
-    }
     return id;
 }
 
@@ -655,32 +661,50 @@ void StockMovements::ListView2_ItemClick()
     setText(QStringLiteral("FText1"), plat::formatNumber(price + vat, kAmount));
 }
 
+// The stock after the movement follows every typed quantity; the typed
+// text itself stays as typed: an unload past the stock is named when the
+// box is left and refused at "Salva", never cut at a key.
 void StockMovements::Quantita_Change()
 {
     if (!m_digitazione || m_inQuantity)
         return;
     m_inQuantity = true;
     QString q = text(QStringLiteral("Quantita"));
+    if (q.trimmed().isEmpty())
+        q = QStringLiteral("0");
     const QString cause = text(QStringLiteral("TxtCausale"));
-    if (q.isEmpty())
-        q = QStringLiteral("0");
-    if (cause.isEmpty()) {
-        q = QStringLiteral("0");
-    } else {
-        q = cappedQuantity(cause, q, m_giacenzaArticolo);
-        if (q == QLatin1String("00"))
-            q = QStringLiteral("0");
-    }
-    if (q != text(QStringLiteral("Quantita")))
-        setText(QStringLiteral("Quantita"), q);
     if (!cause.isEmpty())
         if (const auto after = stockAfter(cause, q, m_giacenzaIniziale))
             setText(QStringLiteral("Giacenza"), *after);
     m_inQuantity = false;
 }
 
-// A change of the quantity counts as typed between a key's press and its
-// release; the screen's own assignments stay out of the arithmetic.
+// Leaving the quantity: empty reads 0; an unload past the stock the card
+// showed is named (the value stays; "Salva" refuses it).
+void StockMovements::Quantita_Validate()
+{
+    if (text(QStringLiteral("Quantita")).trimmed().isEmpty())
+        setText(QStringLiteral("Quantita"), QStringLiteral("0"));
+    unloadWithinStock(m_giacenzaArticolo, false);
+}
+
+bool StockMovements::unloadWithinStock(const QString& stock, bool focus)
+{
+    const QString cause = text(QStringLiteral("TxtCausale"));
+    const QString quantity = text(QStringLiteral("Quantita"));
+    if (cappedQuantity(cause, quantity, stock) == quantity)
+        return true;
+    plat::NumberRule rule;
+    rule.max = plat::parseNumber(stock).value_or(0);
+    plat::MsgBox(plat::readNumber(quantity, QStringLiteral("Quantità"), rule).message +
+                     QStringLiteral("\nUno scarico non preleva più della giacenza dell'articolo: correggere la "
+                                    "quantità."),
+                 plat::vbExclamation, kMsgTitle);
+    if (focus)
+        ctl(QStringLiteral("Quantita"))->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool StockMovements::eventFilter(QObject* watched, QEvent* event)
 {
     // Every key counts, editing keys and pastes (Delete, Ctrl+V) included.

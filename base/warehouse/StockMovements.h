@@ -44,6 +44,10 @@ private:
     void CodiceArticolo_Change();
     void ListView2_ItemClick();
     void Quantita_Change();
+    void Quantita_Validate();
+    // Whether the quantity of an unload stays within stock; if not, says
+    // so (and puts the focus in the box when asked).
+    bool unloadWithinStock(const QString& stock, bool focus);
 
     void showCard() override;
     void showFirstPage() override;

@@ -154,17 +154,87 @@ private slots:
 
     void maxLengthLimitsTypingOnly()
     {
+        plat::testing::MsgBoxRecorder boxes;
         TextBox t;
+        t.setFieldCaption(QStringLiteral("Cognome"));
         plat::setProperty(&t, "MaxLength", 5);
         QTest::keyClicks(&t, QStringLiteral("1234567"));
         QCOMPARE(t.text(), QStringLiteral("12345"));
+        QCOMPARE(boxes.count(), 0);
+        // A paste that would be cut is refused, naming the field.
         QApplication::clipboard()->setText(QStringLiteral("abc"));
         t.setSelStart(2);
         t.paste();
         QCOMPARE(t.text(), QStringLiteral("12345"));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.startsWith(QStringLiteral("Il testo incollato non entra nel campo \"Cognome\", "
+                                                                "che ammette al massimo 5 caratteri (ne risulterebbero 8)")),
+                 qPrintable(boxes.last().prompt));
+        // One that fits over the selection is taken.
+        t.setSelStart(1);
+        t.setSelLength(3);
+        t.paste();
+        QCOMPARE(t.text(), QStringLiteral("1abc5"));
+        QCOMPARE(boxes.count(), 1);
+        t.setText(QStringLiteral("12345"));
         // Code is not limited, as in the original.
         t.setText(QStringLiteral("1234567890"));
         QCOMPARE(t.text(), QStringLiteral("1234567890"));
+    }
+
+    // A refusal names the field by the caption drawn beside its box (left
+    // on its row, else just above), by the caption a screen set, and a
+    // combo's edit line by its combo's caption.
+    void pasteNamesTheFieldByItsCaption_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 left, 1 above, 2 set, 3 combo
+        QTest::addColumn<QString>("named");
+        QTest::newRow("caption on the left") << 0 << "Codice a barre";
+        QTest::newRow("caption above") << 1 << "Descrizione";
+        QTest::newRow("caption set") << 2 << "Ragione sociale";
+        QTest::newRow("combo") << 3 << "Gruppo";
+    }
+    void pasteNamesTheFieldByItsCaption()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, named);
+        plat::testing::MsgBoxRecorder boxes;
+        QWidget w;
+        w.resize(400, 200);
+        auto* far = new Label(QStringLiteral("Altro:"), &w);
+        far->setGeometry(0, 40, 60, 17);
+        // A caption hidden is none.
+        far->setVisible(kind != 1);
+        auto* caption = new Label(kind == 1 ? QStringLiteral("&Descrizione:") : QStringLiteral("Codice a barre:"), &w);
+        caption->setGeometry(kind == 1 ? QRect(100, 18, 100, 17) : QRect(70, 42, 100, 17));
+        QWidget* target = nullptr;
+        if (kind == 3) {
+            auto* combo = new FCombo(&w);
+            combo->setGeometry(180, 40, 120, 21);
+            caption->setText(QStringLiteral("Gruppo:"));
+            combo->lineEdit()->setMaxLength(4);
+            target = combo->lineEdit();
+        } else {
+            auto* box = new FText(&w);
+            box->setGeometry(kind == 1 ? QRect(100, 40, 120, 21) : QRect(180, 40, 120, 21));
+            box->setMaxLength(4);
+            if (kind == 2)
+                box->setFieldCaption(QStringLiteral("Ragione sociale"));
+            target = box;
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        target->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("ABCDEF"));
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->property(kind == 3 ? "text" : "Text").toString(), QString());
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.contains(QStringLiteral("\"%1\", che ammette al massimo 4 caratteri").arg(named)),
+                 qPrintable(boxes.last().prompt));
+        QApplication::clipboard()->setText(QStringLiteral("ABCD"));
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->property(kind == 3 ? "text" : "Text").toString(), QStringLiteral("ABCD"));
+        QCOMPARE(boxes.count(), 1);
     }
 
     void multiLineKeepsCrLf()
