@@ -324,7 +324,8 @@ protected:
         }
         case QEvent::ContextMenu: {
             // The menu's "Incolla" goes through the same check.
-            std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+            QMenu* menu = line->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
             for (QAction* a : menu->actions()) {
                 if (a->objectName() != QLatin1String("edit-paste"))
                     continue;
@@ -335,7 +336,7 @@ protected:
                         target->paste();
                 });
             }
-            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
         default:

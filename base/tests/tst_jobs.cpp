@@ -187,14 +187,20 @@ private slots:
         QTest::addColumn<QString>("ricarico");
         QTest::addColumn<QString>("totale");
         QTest::addColumn<QString>("netto");
-        QTest::newRow("example") << "100" << "15" << "50" << "20" << "135,00" << "85,00";
-        QTest::newRow("smaller deposit") << "100" << "15" << "35" << "20" << "135,00" << "100,00";
-        QTest::newRow("decimals and grouping") << "1.000,5" << "0,25" << "0" << "10" << "1.100,80" << "1.100,80";
-        QTest::newRow("negative markup") << "200" << "0" << "0" << "-50" << "100,00" << "100,00";
+        QTest::addColumn<QString>("shown"); // the markup once left
+        QTest::newRow("example") << "100" << "15" << "50" << "20" << "135,00" << "85,00" << "20";
+        QTest::newRow("smaller deposit") << "100" << "15" << "35" << "20" << "135,00" << "100,00" << "20";
+        QTest::newRow("decimals and grouping") << "1.000,5" << "0,25" << "0" << "10" << "1.100,80" << "1.100,80"
+                                               << "10";
+        QTest::newRow("negative markup") << "200" << "0" << "0" << "-50" << "100,00" << "100,00" << "-50";
         // The markup box emptied: the total keeps what it was, the net
         // amount follows the deposit.
-        QTest::newRow("empty markup") << "100" << "15" << "50" << "" << "115,00" << "65,00";
-        QTest::newRow("markup not a number") << "100" << "15" << "50" << "-" << "115,00" << "65,00";
+        QTest::newRow("empty markup") << "100" << "15" << "50" << "" << "115,00" << "65,00" << "";
+        // A number in another form: the total keeps what the last number
+        // typed ("1") gave, and the text stays for "Salva" to refuse.
+        QTest::newRow("markup not a number") << "100" << "15" << "50" << "1." << "116,00" << "66,00" << "1.";
+        // No digit at all reads 0 once left.
+        QTest::newRow("markup without digits") << "100" << "15" << "50" << "-" << "115,00" << "65,00" << "0";
     }
     void amounts()
     {
@@ -204,6 +210,7 @@ private slots:
         QFETCH(QString, ricarico);
         QFETCH(QString, totale);
         QFETCH(QString, netto);
+        QFETCH(QString, shown);
         open();
         click(s, "BtnNuovo");
         type(s, "TxtImporto", importo);
@@ -213,7 +220,7 @@ private slots:
         QCOMPARE(text(s, "TxtTotale"), totale);
         QCOMPARE(text(s, "TxtNetto"), netto);
         // The markup keeps its text as typed; the other boxes are rewritten.
-        QCOMPARE(text(s, "TxtRicarico"), ricarico);
+        QCOMPARE(text(s, "TxtRicarico"), shown);
     }
 
     // Typing: a character passes only when the text with it stays a

@@ -159,8 +159,13 @@ private slots:
         members();
         open();
         click(m_screen, QStringLiteral("BtnModifica"));
+        // No digit at all reads 0 once left; a number in another form is
+        // refused at "Salva".
         type(m_screen, QStringLiteral("TxtImportanza"), QStringLiteral("-"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtImportanza")), QStringLiteral("0"));
+        type(m_screen, QStringLiteral("TxtImportanza"), QStringLiteral("1.5"));
         click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(m_boxes->count() > 0);
         QVERIFY(m_boxes->last().prompt.contains(QStringLiteral("\"Indice di importanza\"")));
         QCOMPARE(m_boxes->last().title, QStringLiteral("Marvessa"));
         QVERIFY(m_screen->editing());
