@@ -128,10 +128,11 @@ public:
         QStringList header;
         for (const QString& c : BRT2Base::reportHeaderColumns())
             header << (c == QLatin1String("Numero documento") ? QStringLiteral("12") : QString());
-        QVERIFY(BRT2Base::writeReportRows(QStringLiteral("Fattura"), header,
-                                          {{QStringLiteral("A1"), QStringLiteral("Articolo"), QStringLiteral("PZ"),
-                                            QStringLiteral("1"), QStringLiteral("10,00"), {}, QStringLiteral("10,00"),
-                                            QStringLiteral("22")}}));
+        QCOMPARE(BRT2Base::writeReportRows(QStringLiteral("Fattura"), header,
+                                           {{QStringLiteral("A1"), QStringLiteral("Articolo"), QStringLiteral("PZ"),
+                                             QStringLiteral("1"), QStringLiteral("10,00"), {}, QStringLiteral("10,00"),
+                                             QStringLiteral("22")}}),
+                 QString());
         const QString templates = deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/Fattura/");
         m_preview = stampiro::startPreviewer({QStringLiteral("-0"), QLatin1Char('-') + templates, QStringLiteral("-Fattura")});
         QVERIFY(m_preview);
