@@ -5,6 +5,7 @@
 // each figure (the machine is shared) and each action run in a process of
 // its own, so that its first run meets what a user's first run meets: a
 // new connection, a new screen, the program's own caches empty.
+#include "bench/GapTrace.h"
 #include "bench/LargeDatabase.h"
 #include "platform/LongWork.h"
 
@@ -45,11 +46,13 @@ public:
         m_ticks.clear();
         m_from = nowNs();
         m_timer = startTimer(2, Qt::PreciseTimer);
+        gaptrace::begin();
     }
     // The longest interval, ms, from begin() to now (both ends counted).
-    double end()
+    double end(const char* what = "the action")
     {
         const qint64 to = nowNs();
+        gaptrace::report(what);
         killTimer(m_timer);
         m_timer = 0;
         qint64 last = m_from, longest = 0;
@@ -63,7 +66,11 @@ public:
     int ticks() const { return int(m_ticks.size()); }
 
 protected:
-    void timerEvent(QTimerEvent*) override { m_ticks.push_back(nowNs()); }
+    void timerEvent(QTimerEvent*) override
+    {
+        m_ticks.push_back(nowNs());
+        gaptrace::tick();
+    }
 
 private:
     std::vector<qint64> m_ticks;
