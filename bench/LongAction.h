@@ -21,6 +21,11 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 
 namespace bench {
 
@@ -168,20 +173,76 @@ inline bool resetPeakMemory()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-// The peak of a step: resident size before it and at its peak, MB.
-struct Memory {
-    double before = 0, peak = 0;
-    bool reset = false; // false: the peak is the process's whole life's
+// The program's own memory (resident, less what is shared with files: the
+// database file a long work maps is the system's cache, not the
+// program's), MB, sampled every 2 ms by a thread of its own between
+// start() and stop(), so that a peak inside a gap without events counts.
+class OwnMemory {
+public:
+    static double now()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> f = statm.readAll().split(' ');
+        static const double pageMb = double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+        return (f.value(1).toDouble() - f.value(2).toDouble()) * pageMb;
+    }
+    void start()
+    {
+        m_peak = now();
+        m_on = true;
+        m_thread = std::thread([this] {
+            while (m_on.load()) {
+                const double v = now();
+                double p = m_peak.load();
+                while (v > p && !m_peak.compare_exchange_weak(p, v)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    double stop()
+    {
+        m_on = false;
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::max(m_peak.load(), now());
+    }
+    ~OwnMemory() { stop(); }
+
+private:
+    std::atomic<bool> m_on{false};
+    std::atomic<double> m_peak{0};
+    std::thread m_thread;
 };
 
-inline Memory memoryOf(const std::function<void()>& step)
+// The peak of a step: resident size before it and at its peak, MB, and the
+// program's own memory (OwnMemory) before it and at its peak.
+struct Memory {
+    double before = 0, peak = 0;
+    double ownBefore = 0, ownPeak = 0;
+    bool reset = false; // false: the peak is the process's whole life's
+    std::shared_ptr<OwnMemory> own = std::make_shared<OwnMemory>();
+    void start()
+    {
+        reset = resetPeakMemory();
+        before = statusMb("VmRSS");
+        ownBefore = OwnMemory::now();
+        own->start();
+    }
+    void stop()
+    {
+        peak = statusMb("VmHWM");
+        ownPeak = own->stop();
+    }
+};
+
+inline void memoryOf(Memory& m, const std::function<void()>& step)
 {
-    Memory m;
-    m.reset = resetPeakMemory();
-    m.before = statusMb("VmRSS");
+    m.start();
     step();
-    m.peak = statusMb("VmHWM");
-    return m;
+    m.stop();
 }
 
 // The machine's load averages, as uptime prints them.
@@ -271,8 +332,10 @@ inline bool printAnswers(const std::vector<Answer>& list, double goalMs)
 // The peak memory line of a first run.
 inline void printPeak(const char* what, const Memory& m)
 {
-    std::printf("  peak memory of %s (VmHWM%s): %.0f MB, %.0f MB before it   load %s\n", what,
-                m.reset ? ", reset before it" : " of the whole process", m.peak, m.before, load().constData());
+    std::printf("  peak memory of %s (VmHWM%s): %.0f MB, %.0f MB before it; its own (less the mapped database "
+                "file): %.0f MB, %.0f MB before it   load %s\n",
+                what, m.reset ? ", reset before it" : " of the whole process", m.peak, m.before, m.ownPeak,
+                m.ownBefore, load().constData());
 }
 
 // The action and scale a process of its own was started for (--one

@@ -209,7 +209,8 @@ void measurePdf(plat::ReportPreview* preview)
         return ms;
     };
     double first = 0, firstGap = 0;
-    const bench::Memory memory = bench::memoryOf([&] { first = save(&firstGap); });
+    bench::Memory memory;
+    bench::memoryOf(memory, [&] { first = save(&firstGap); });
     const qint64 size = QFileInfo(pdf).size();
     std::vector<double> runs;
     double worstGap = firstGap;
@@ -304,14 +305,13 @@ int measureOne(const Printout& printout, int scale)
     bench::Memory memory;
     bool pdfDone = false;
     g_watch.whileUp = [&](plat::ReportPreview* preview) {
-        memory.peak = bench::statusMb("VmHWM");
+        memory.stop();
         g_watch.document = preview->document();
         g_watch.whileUp = nullptr;
         measurePdf(preview);
         pdfDone = true;
     };
-    memory.reset = bench::resetPeakMemory();
-    memory.before = bench::statusMb("VmRSS");
+    memory.start();
     const bool shown = print(&first, &firstAll, &firstGap);
     if (!shown || !pdfDone) {
         std::printf("  no preview came up\n");

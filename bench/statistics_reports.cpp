@@ -188,7 +188,8 @@ int measureOne(const Statistic& stat, int scale, const QString& folder)
         return ms;
     };
     double first = 0, firstGap = 0;
-    const bench::Memory memory = bench::memoryOf([&] { first = run(&firstGap); });
+    bench::Memory memory;
+    bench::memoryOf(memory, [&] { first = run(&firstGap); });
     const QString whole = s->reportText();
     std::vector<double> screenRuns, scanRuns;
     double worstGap = firstGap;
