@@ -288,7 +288,13 @@ inline std::vector<Answer> answers(QWidget* window, double total, double budget,
         if (moment * total <= budget) {
             CancelPress press(window, moment * total);
             armedPress() = &press;
+            EventGaps gaps; // what the press waited for, when traced
+            if (gaptrace::enabled())
+                gaps.begin();
             a.stopped = run(press);
+            if (gaptrace::enabled())
+                gaps.end(QByteArray("the run with \"Annulla\" at " + QByteArray::number(int(moment * 100)) + " %")
+                             .constData());
             armedPress() = nullptr;
             a.measured = true;
             a.ms = press.answered();
