@@ -135,15 +135,34 @@ double RowStream::number(qint64 row, int column) const
         return 0;
     if (plain && c.type == SQLITE_INTEGER && std::abs(c.value) < (qint64(1) << 53))
         return double(c.value);
-    if (plain && c.type == SQLITE_FLOAT) {
-        const double value = std::bit_cast<double>(c.value);
-        char buf[64];
-        const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-        double shown = 0;
-        if (written.ec == std::errc() && std::from_chars(buf, written.ptr, shown).ec == std::errc())
-            return shown;
-    }
+    if (plain && c.type == SQLITE_FLOAT)
+        return shownNumber(std::bit_cast<double>(c.value));
     return plat::parseNumber(text(row, column)).value_or(0.0);
+}
+
+double shownNumber(double value)
+{
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double shown = 0;
+    if (written.ec == std::errc() && std::from_chars(buf, written.ptr, shown).ec == std::errc())
+        return shown;
+    return value;
+}
+
+RowStream::Value RowStream::value(qint64 row, int column) const
+{
+    const Cell& c = d->slice.cell(row, column);
+    Value v{Value::Null, 0, 0, {}};
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        v = {Value::Integer, c.value, double(c.value), {}};
+        break;
+    case SQLITE_FLOAT: v = {Value::Real, 0, std::bit_cast<double>(c.value), {}}; break;
+    case SQLITE_NULL: break;
+    default: v = {Value::Text, 0, 0, std::string_view(d->slice.pool.data() + c.value, c.length)};
+    }
+    return v;
 }
 
 QStringList RowStream::rowTexts(qint64 row) const

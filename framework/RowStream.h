@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 
 namespace Datovia {
 
@@ -38,6 +39,16 @@ public:
     double number(qint64 row, int column) const;
     bool isNull(qint64 row, int column) const;
     QStringList rowTexts(qint64 row) const;
+    // A value as the engine gave it, for work done on the rows themselves
+    // (sums, grouping): its kind and the integer, the double or the text's
+    // bytes (UTF-8, blobs as they are; valid while the slice is held).
+    struct Value {
+        enum Type { Null, Integer, Real, Text } type;
+        qint64 integer;
+        double real;
+        std::string_view bytes;
+    };
+    Value value(qint64 row, int column) const;
 
     // The rows a long print reads, and turns into lines, at a time: a
     // slice is one step of its long work. Tests make it small; returns
@@ -49,5 +60,8 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// A double as the text of a value shows it: fifteen significant digits.
+double shownNumber(double value);
 
 } // namespace Datovia

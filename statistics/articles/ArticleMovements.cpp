@@ -32,17 +32,15 @@ ArticleMovements::ArticleMovements(Kind kind, QWidget* parent)
 
 PeriodStatistics::Source ArticleMovements::source() const
 {
-    return {QStringLiteral("magazzinoc"), QStringLiteral("magazzinoc_data"), QStringLiteral("articoli")};
+    return {QStringLiteral("magazzinoc"), QStringLiteral("magazzinoc_data"), QStringLiteral("articoli"),
+            QStringLiteral("Descrizione")};
 }
 
 QString ArticleMovements::statement(const QDate& from, const QDate& to) const
 {
     const bool buy = m_kind == Purchases;
-    return QStringLiteral("with m as materialized (select codice, sum([quantità]) as q, sum([quantità] * %1) as a "
-                          "from %5 where causale like '%2%' and data >= '%3' and data < '%4' "
-                          "group by codice) "
-                          "select articoli.Codice, articoli.Descrizione, m.q, m.a from articoli "
-                          "left join m on m.codice = articoli.Codice order by articoli.ID")
+    return QStringLiteral("select codice, [quantità], [quantità] * %1 from %5 where causale like '%2%' and "
+                          "data >= '%3' and data < '%4'")
         .arg(buy ? QStringLiteral("imponibile") : QStringLiteral("[codice listino]"),
              buy ? QStringLiteral("(Carico)") : QStringLiteral("(Scarico)"), from.toString(Qt::ISODate),
              to.addDays(1).toString(Qt::ISODate), reach());

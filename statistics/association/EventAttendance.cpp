@@ -9,7 +9,11 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
+#include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
+
+#include <algorithm>
+#include <tuple>
 
 #include <QHash>
 
@@ -22,8 +26,19 @@ namespace {
 
 const QString kReportTitle = QStringLiteral("Statistica presenza eventi") + kCrLf + kCrLf;
 
+// A participant, with what orders the event's list: the surname as the
+// column compares it (none first), then the order of entry.
 struct Participant {
     QString surname, name, present;
+    bool noSurname = false;
+    std::string key;
+    qint64 entry = 0;
+    bool operator<(const Participant& o) const
+    {
+        if (noSurname != o.noSurname)
+            return noSurname;
+        return std::tie(key, entry) < std::tie(o.key, o.entry);
+    }
 };
 
 } // namespace
@@ -128,17 +143,22 @@ void FEventi::Command1_Click()
     const QStringList ids = selectedIds();
     const bool whole = runLong(
         [&](ReportRun& run) {
-            // Every selected event's participants in one pass, by surname,
-            // grouped by event as they are read.
+            // Every selected event's participants in one pass, grouped by
+            // event as they are read; each event's list is put in order by
+            // surname as it is written (the engine would sort them all in
+            // one step).
             QHash<QString, QList<Participant>> byEvent;
             // Unread, every event is without participants.
             if (!ids.isEmpty() && !ignoreErrors([&] {
-                    Datovia::RowStream rows(db(), QStringLiteral("select IDE, Cognome, Nome, Presente from %2 where "
-                                                                 "ide in (%1) order by cognome, rowid;")
+                    Datovia::RowStream rows(db(), QStringLiteral("select IDE, Cognome, Nome, Presente, rowid from %2 "
+                                                                 "where ide in (%1);")
                                                       .arg(idList(ids), participants(ids)));
                     while (run.read(rows))
                         for (qint64 r = 0; r < rows.count(); ++r) {
-                            byEvent[rows.text(r, 0)].append({rows.text(r, 1), rows.text(r, 2), rows.text(r, 3)});
+                            const Datovia::RowStream::Value surname = rows.value(r, 1);
+                            byEvent[rows.text(r, 0)].append({rows.text(r, 1), rows.text(r, 2), rows.text(r, 3),
+                                                             surname.type == Datovia::RowStream::Value::Null,
+                                                             nocaseKey(surname.bytes), rows.value(r, 4).integer});
                             if (!run.row())
                                 return;
                         }
@@ -152,7 +172,8 @@ void FEventi::Command1_Click()
             for (int i = 0; i < list()->itemCount() && !run.stopped(); ++i) {
                 if (!list()->isItemSelected(i + 1))
                     continue;
-                const QList<Participant> people = byEvent.value(m_ids.value(i));
+                QList<Participant> people = byEvent.take(m_ids.value(i));
+                std::sort(people.begin(), people.end());
                 text += padded(QStringLiteral("Cognome"), 30) + padded(QStringLiteral("Nome"), 30) +
                         padded(QStringLiteral("Presente"), 30) + kCrLf + kCrLf;
                 qint64 present = 0;
@@ -185,16 +206,18 @@ void FEventi::FCommand1_Click()
     const QStringList ids = selectedIds();
     const bool whole = runLong(
         [&](ReportRun& run) {
-            // Registered and present per event, counted by the database in
-            // one pass.
+            // Registered and present per event, counted in one pass as the
+            // rows are read (the engine would sort them all in one step).
             QHash<QString, std::pair<qint64, qint64>> counts;
             if (!ids.isEmpty() && !ignoreErrors([&] {
-                    Datovia::RowStream rows(db(), QStringLiteral("select IDE, count(*), count(case when Presente <> 0 "
-                                                                 "then 1 end) from %2 where ide in (%1) group by IDE;")
+                    Datovia::RowStream rows(db(), QStringLiteral("select IDE, Presente <> 0 from %2 where ide in (%1);")
                                                       .arg(idList(ids), participants(ids)));
                     while (run.read(rows))
                         for (qint64 r = 0; r < rows.count(); ++r) {
-                            counts[rows.text(r, 0)] = {qint64(rows.number(r, 1)), qint64(rows.number(r, 2))};
+                            auto& [registered, present] = counts[rows.text(r, 0)];
+                            ++registered;
+                            if (rows.value(r, 1).integer != 0)
+                                ++present;
                             if (!run.row())
                                 return;
                         }

@@ -16,15 +16,13 @@ FClienti::FClienti(QWidget* parent)
 // No index leads with the date: the documents are always walked whole.
 PeriodStatistics::Source FClienti::source() const
 {
-    return {QStringLiteral("fatture"), {}, QStringLiteral("clienti")};
+    return {QStringLiteral("fatture"), {}, QStringLiteral("clienti"), QStringLiteral("[Ragione sociale]")};
 }
 
+// Each document counts once.
 QString FClienti::statement(const QDate& from, const QDate& to) const
 {
-    return QStringLiteral("with d as materialized (select codcliente, count(*) as n, sum(totale) as t from %3 "
-                          "where data >= '%1' and data < '%2' group by codcliente) "
-                          "select clienti.Codice, clienti.[Ragione sociale], d.n, d.t from clienti "
-                          "left join d on d.codcliente = clienti.Codice order by clienti.ID")
+    return QStringLiteral("select codcliente, 1, totale from %3 where data >= '%1' and data < '%2'")
         .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), reach());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/RuntimeError.h"
+#include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
 
 #include "framework/DataAccess.h"
@@ -44,9 +45,11 @@ QString PeriodStatistics::reachFor(const QDate& from, const QDate& to)
     return s.table + QStringLiteral(" not indexed");
 }
 
-// The rows are read, written and plotted a slice at a time; nothing of a
-// run the user stopped is shown: the report and the chart stay as the
-// last whole run left them. A read that fails leaves the headings only.
+// The period's rows are summed by code a slice at a time, then the lines
+// are read, written and plotted a slice at a time: no step of the engine
+// sorts or groups a whole table. Nothing of a run the user stopped is
+// shown: the report and the chart stay as the last whole run left them. A
+// read that fails leaves the headings only.
 void PeriodStatistics::Command1_Click()
 {
     if (!connectDatabase())
@@ -57,25 +60,47 @@ void PeriodStatistics::Command1_Click()
     runLong(
         [&](ReportRun& run) {
             run.plot();
-            run.text() = heading();
-            const qsizetype top = run.text().size();
             const bool read = plat::ignoreErrors([&] {
                 m_reach = reachFor(from, to);
+                CodeGroups groups;
+                {
+                    Datovia::RowStream rows(db(), statement(from, to));
+                    while (run.read(rows))
+                        for (qint64 i = 0; i < rows.count(); ++i) {
+                            const Datovia::RowStream::Value code = rows.value(i, 0);
+                            if (code.type != Datovia::RowStream::Value::Null) {
+                                CodeGroups::Sums& sums = groups.at(code.bytes);
+                                sums.figure.add(rows.value(i, 1));
+                                sums.amount.add(rows.value(i, 2));
+                            }
+                            if (!run.row())
+                                return;
+                        }
+                    if (run.stopped())
+                        return;
+                }
+                run.text() = heading();
                 const qint64 lines = db().ReadValue(QStringLiteral("select max(rowid) from ") + s.lines).toLongLong();
-                Datovia::RowStream rows(db(), statement(from, to));
+                Datovia::RowStream rows(
+                    db(), QStringLiteral("select Codice, %1 from %2 order by ID").arg(s.name, s.lines));
                 while (run.read(rows, QStringLiteral("Preparazione del prospetto..."), lines))
                     for (qint64 i = 0; i < rows.count(); ++i) {
-                        const QString code = rows.text(i, 0);
-                        appendLine(run.text(), code, rows.text(i, 1),
-                                   rows.isNull(i, 2) ? std::nullopt : std::optional(rows.number(i, 2)),
-                                   rows.isNull(i, 3) ? std::nullopt : std::optional(rows.number(i, 3)));
-                        run.addPoint(rows.number(i, 3), code);
+                        const Datovia::RowStream::Value code = rows.value(i, 0);
+                        const CodeGroups::Sums* sums =
+                            code.type == Datovia::RowStream::Value::Null ? nullptr : groups.find(code.bytes);
+                        const std::optional<double> amount = sums ? sums->amount.shown() : std::nullopt;
+                        const QString text = rows.text(i, 0);
+                        appendLine(run.text(), text, rows.text(i, 1), sums ? sums->figure.shown() : std::nullopt,
+                                   amount);
+                        run.addPoint(amount.value_or(0), text);
                         if (!run.row())
                             return;
                     }
             });
-            if (!read)
-                run.dropFrom(top);
+            if (!read) {
+                run.dropFrom(0);
+                run.text() = heading();
+            }
             if (!run.stopped())
                 run.colourInOrder();
         },

@@ -1,9 +1,9 @@
 #pragma once
 // A statistic over a period ("Data iniziale:", "Data finale:", both today
-// on load) whose run is one grouped query giving a row per article or
-// customer: its code, name, count or quantity and amount. The report is
-// the screen's; the chart plots each row's amount, labelled by code, from
-// black to red.
+// on load) giving a line per article or customer: its code, name, count or
+// quantity and amount, summed from the period's rows by code. The report
+// is the screen's; the chart plots each line's amount, labelled by code,
+// from black to red.
 #include "statistics/frame/StatisticsScreen.h"
 
 #include <QDate>
@@ -25,15 +25,18 @@ protected:
     PeriodStatistics(FrameSpec spec, const std::array<int, 5>& lefts, QWidget* parent = nullptr);
     // The table the statistic groups, the index by date through which a
     // short period is read (none: the table is always walked whole), and
-    // the table whose every row gets a line and a point.
+    // the table whose every row gets a line and a point, in ID order, with
+    // the column naming it.
     struct Source {
         QString table;
         QString dateIndex;
         QString lines;
+        QString name;
     };
     virtual Source source() const = 0;
-    // The query of the period, both days included, reading the table as
-    // reach() says.
+    // The period's rows, both days included, reading the table as reach()
+    // says: each row's code, figure (1 for a count) and amount, summed by
+    // code as the code column compares.
     virtual QString statement(const QDate& from, const QDate& to) const = 0;
     // The table as the run's statement names it: through its date index
     // when the period covers under a tenth of the days its rows span

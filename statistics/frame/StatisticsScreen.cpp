@@ -335,7 +335,9 @@ bool ReportRun::stopped() const
 
 bool ReportRun::step()
 {
-    m_screen.growReport(m_text);
+    // Until the run writes, the box keeps the last report.
+    if (!m_text.isEmpty())
+        m_screen.growReport(m_text);
     return m_work.progress(m_units - m_phaseStart);
 }
 

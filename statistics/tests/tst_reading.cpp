@@ -86,6 +86,25 @@ private slots:
             "(data, [Tipo di documento], CodCliente, totale) select date('2015-01-01', '+' || ((i * 53) % 3653) || "
             "' days'), case i % 3 when 0 then 'Fattura' when 1 then 'DDT' else 'Preventivo' end, 'CL' || "
             "substr('0000' || (1 + i % 23), -5), case when i % 17 = 0 then null else (i % 997) * 1.1 end from k");
+        // On one day: rows with no code, with a code no article or customer
+        // has, with no quantity or amount only; an article and a customer
+        // whose codes differ from another's in case alone; accented capitals,
+        // which compare as they are.
+        m_folder->sql("insert into articoli (Codice, Descrizione) values ('a07', 'Articolo 7 bis'), "
+                      "('Èx', 'Articolo accentato'), ('Q1', 'Articolo senza quantità')");
+        m_folder->sql(
+            "insert into MagazzinoC (data, causale, codice, [quantità], imponibile, [codice listino]) values "
+            "('2019-06-15', '(Scarico) Vendita', null, 3, 2, 1.5), ('2019-06-15', '(Carico) Acquisto', null, 3, 2, "
+            "1.5), ('2019-06-15', '(Scarico) Vendita', 'èx', 2, 1, 1.25), ('2019-06-15', '(Carico) Acquisto', 'ÈX', "
+            "2, 1, 1.25), ('2019-06-15', '(Scarico) Vendita', 'Z99', 4, 1, 1), ('2019-06-15', '(Carico) Acquisto', "
+            "'Z99', 4, 1, 1), ('2019-06-15', '(Carico) Acquisto', 'A03', null, 1, 1), ('2019-06-15', '(Scarico) "
+            "Vendita', 'a03', 1, null, null), ('2019-06-15', '(Scarico) Vendita', 'q1', null, 1, 1), ('2019-06-15', "
+            "'(Carico) Acquisto', 'Q1', null, 1, 1), ('2019-06-15', '(Scarico) Vendita', 'A07', 1.5, 1, 0.3333)");
+        m_folder->sql("insert into clienti (Codice, [Ragione sociale]) values ('cl00002', 'Cliente 2 bis'), "
+                      "('Cl00021', 'Cliente 21')");
+        m_folder->sql("insert into fatture (data, CodCliente, totale) values ('2019-06-15', null, 5), "
+                      "('2019-06-15', 'cl00005', 7.25), ('2019-06-15', 'CL00099', 3), ('2019-06-15', 'CL00007', "
+                      "null), ('2019-06-15', 'cl00002', 0.1)");
     }
     void cleanup()
     {

@@ -1,8 +1,9 @@
-// A statistic's run in slices: its rows read, grouped, written and
-// plotted a slice at a time, each slice a step of its long work in every
-// phase; the box shows the report's first lines as they are written; and
-// "Annulla", Esc or closing the window in any phase stops the run at its
-// next step with the last whole report, box and chart as they were.
+// A statistic's run in slices: its rows read and summed by code, then its
+// lines written and plotted, a slice at a time, each slice a step of its
+// long work in every phase; the box shows the report's first lines as
+// they are written; and "Annulla", Esc or closing the window in any phase
+// stops the run at its next step with the last whole report, box and
+// chart as they were.
 #include "StatisticsTest.h"
 
 #include "platform/Chart.h"
@@ -101,6 +102,8 @@ private slots:
         // Nothing pressed: the box read while the run goes on.
         steps.press = [&] { shownWhileWriting = control<TextBox>(s, QStringLiteral("Text1"))->toPlainText(); };
         press(s, QStringLiteral("Command1"));
+        // The period's 900 rows are summed a slice at a time too.
+        QVERIFY2(steps.byPhase.value(kReading) >= 900 / kSlice, qPrintable(QString::number(steps.byPhase.value(kReading))));
         QVERIFY2(steps.byPhase.value(kWriting) >= 3000 / kSlice, qPrintable(QString::number(steps.byPhase.value(kWriting))));
         QVERIFY2(steps.byPhase.value(kPlotting) >= 3000 / kSlice, qPrintable(QString::number(steps.byPhase.value(kPlotting))));
         const QStringList lines = stattest::reportLines(s);
@@ -119,7 +122,7 @@ private slots:
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("how");
         for (const bool sales : {false, true})
-            for (const QString& phase : {kWriting, kPlotting})
+            for (const QString& phase : {kReading, kWriting, kPlotting})
                 for (const char* how : {"Annulla", "Esc", "close"})
                     QTest::addRow("%s, %s, %s", sales ? "articles" : "customers", qPrintable(phase), how)
                         << sales << phase << QString::fromLatin1(how);

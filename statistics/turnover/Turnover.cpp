@@ -8,7 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
+#include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
+
+#include <array>
 
 namespace BRT2Statistiche {
 
@@ -55,7 +58,7 @@ QString turnoverReport(const QString& year, const QStringList& monthNames, const
            plat::numberText(plat::moneySum(total));
 }
 
-// One grouped pass over the year's documents gives the twelve sums.
+// One pass over the year's documents gives the twelve sums.
 void FFatturato::Command1_Click()
 {
     if (!connectDatabase())
@@ -76,17 +79,24 @@ void FFatturato::Command1_Click()
             QList<double> sums(12, 0.0);
             if (number)
                 plat::ignoreErrors([&] {
+                    // Summed here as they are read: the engine would sort
+                    // the year's documents by month in one step.
+                    std::array<EngineSum, 12> months;
                     Datovia::RowStream rows(
-                        db(), QStringLiteral("select cast(substr(data, 6, 2) as integer), sum(totale) from fatture "
-                                             "not indexed where data >= '%1-01-01' and data < '%2-01-01' group by 1")
+                        db(), QStringLiteral("select cast(substr(data, 6, 2) as integer), totale from fatture "
+                                             "not indexed where data >= '%1-01-01' and data < '%2-01-01'")
                                   .arg(y, 4, 10, QLatin1Char('0'))
                                   .arg(y + 1, 4, 10, QLatin1Char('0')));
                     while (run.read(rows))
                         for (qint64 i = 0; i < rows.count(); ++i) {
-                            const int m = int(rows.number(i, 0));
-                            if (m >= 1 && m <= 12)
-                                sums[m - 1] = rows.number(i, 1);
+                            const Datovia::RowStream::Value m = rows.value(i, 0);
+                            if (m.type == Datovia::RowStream::Value::Integer && m.integer >= 1 && m.integer <= 12)
+                                months[size_t(m.integer - 1)].add(rows.value(i, 1));
+                            if (!run.row())
+                                return;
                         }
+                    for (int m = 0; m < 12; ++m)
+                        sums[m] = months[size_t(m)].shown().value_or(0);
                 });
             run.text() = turnoverReport(year, names, sums);
             run.plot();
