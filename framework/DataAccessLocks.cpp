@@ -1,4 +1,5 @@
 #include "framework/DataAccessPrivate.h"
+#include "platform/LongWork.h"
 
 #include "framework/DbRecordset.h"
 #include "platform/RuntimeError.h"
@@ -60,10 +61,10 @@ void ensureColumns(sqlite3* db)
                  nullptr, nullptr, nullptr);
 }
 
-void beat(sqlite3* db)
+int beat(sqlite3* db)
 {
     const ProgramId self = thisProgram();
-    runAll(db,
+    return runAll(db,
            QByteArrayLiteral("INSERT OR REPLACE INTO Programmi (Programma,Postazione,Processo,Battito) "
                              "VALUES (?,?,?,?);"),
            {self.program, self.workstation, QString::number(self.process), nowText()});
@@ -155,18 +156,31 @@ public:
             runAll(db.get(), QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
         });
     }
+    // While long work reads, its statement holds the database: the beat
+    // does not wait for it, which would stop the window, but is tried
+    // again a moment later.
     void beatNow()
     {
+        const bool working = plat::LongWork::current() != nullptr;
+        int rc = SQLITE_OK;
         plat::ignoreErrors([&] {
             Handle db(openFile(m_path, false));
-            sqlite3_busy_timeout(db.get(), 500);
-            beat(db.get());
+            sqlite3_busy_timeout(db.get(), working ? 0 : 500);
+            rc = beat(db.get());
         });
+        if (working && (rc & 0xff) == SQLITE_BUSY && !m_retrying) {
+            m_retrying = true;
+            QTimer::singleShot(1000, this, [this] {
+                m_retrying = false;
+                beatNow();
+            });
+        }
     }
 
 private:
     QString m_path;
     QTimer m_timer;
+    bool m_retrying = false;
 };
 
 // One heart per program, living as long as its application object.

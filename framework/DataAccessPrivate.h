@@ -241,7 +241,8 @@ extern int g_staleSeconds;
 ProgramId thisProgram();
 // Databases delivered before locks named their program get the columns.
 void ensureColumns(sqlite3* db);
-void beat(sqlite3* db);
+// Writes this program's heartbeat; the engine's code.
+int beat(sqlite3* db);
 // Removes the lock of key when the program that took it has ended.
 bool clearIfOrphaned(sqlite3* db, const QString& key);
 // One heart per program, living as long as its application object.

@@ -227,9 +227,10 @@ void TChart::refresh()
         low = std::min(low, m_points[lowest].value);
         high = std::max(high, m_points[highest].value);
     }
+    // The series is laid out anew at each change of an axis: emptied
+    // first, it takes its points once the axes are set.
     m_series->clearPointsConfiguration();
-    m_series->replace(xy);
-    m_series->setPointsConfiguration(colours);
+    m_series->clear();
 
     // Every label when they fit side by side; else slanted, which takes
     // a line's height each; else every k-th. A category axis wants its
@@ -272,6 +273,8 @@ void TChart::refresh()
     // chart of many points took the square of their number.
     const bool whole = wholeValues();
     m_axisY->setLabelFormat(whole && high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    m_series->replace(xy);
+    m_series->setPointsConfiguration(colours);
 
     // A mark for every point that has room for one, as for the labels:
     // marks closer than they can be read would only cover each other, and

@@ -2,6 +2,7 @@
 // card, and the attendance at chosen events.
 #include "StatisticsTest.h"
 
+#include "framework/DataAccess.h"
 #include "platform/Chart.h"
 #include "platform/ListView.h"
 #include "platform/testing/FixedClock.h"
@@ -120,6 +121,35 @@ private slots:
         QCOMPARE(s->reportText(), expected);
         QVERIFY(s->chart()->isHidden());
         QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
+    }
+
+    // An event's participants stand in the order the surname column sorts
+    // them (letters without regard to case, accented ones as they are, no
+    // surname first, ties in order of entry), as the database orders them.
+    void participantsInSurnameOrder()
+    {
+        m_folder->sql("insert into CalendarioEventi (ID, descrizione, luogo, [data inizio], [data fine]) values "
+                      "(7, 'Festa', 'Sede', '2024-05-01', '2024-05-01')");
+        m_folder->sql("insert into EventiSoci (IDE, Cognome, Nome, Presente) values (7, 'rossi', 'b', 0), "
+                      "(7, 'Rossi', 'a', 1), (7, null, 'n', 0), (7, 'Èva', 'e', 0), (7, 'èva', 'f', 0), "
+                      "(7, 'Zeta', 'z', 0), (7, 'alfa', 'x', 0), (7, 'ALFA', 'y', 1), (7, 'Eva', 'g', 0), "
+                      "(7, '', 'v', 0), (7, 'rossi', 'c', 0)");
+        StatisticsScreen* s = stattest::open<PresenzaEventi>();
+        press(s, QStringLiteral("FCommand3"));
+        press(s, QStringLiteral("Command1"));
+        QStringList names;
+        for (const QString& line : s->reportText().split(QStringLiteral("\r\n")))
+            if (line.size() > 60 && !line.startsWith(QStringLiteral("Cognome")) &&
+                !line.contains(QStringLiteral("totale")))
+                names << line.mid(30, 30).trimmed();
+        Datovia::DataAccess reference;
+        reference.Connect();
+        QStringList expected;
+        for (const QStringList& row : reference.ReadAll(
+                 QStringLiteral("select Nome from EventiSoci where IDE = 7 order by Cognome, rowid")))
+            expected << row.value(0);
+        QCOMPARE(names, expected);
+        QCOMPARE(names.join(QString()), QStringLiteral("nvxygbaczef"));
     }
 
     // Rates rounded to one decimal, the average over the selected rows,
