@@ -144,21 +144,26 @@ void click(QWidget* window, const char* name)
 }
 
 // The bare floor of a document: QPdfWriter drawing its text lines, each at
-// its place, page after page, into a file.
+// its place, page after page, into a file. A page the preview draws from
+// its layout is drawn off the clock.
 double pdfFloor(const plat::PrintDocument& doc, int* lines)
 {
     const QString path = QDir(g_folder).filePath(QStringLiteral("floor.pdf"));
     *lines = 0;
+    double off = 0;
     const double ms = bench::clockOnly([&] {
         QPdfWriter writer(path);
         writer.setPageLayout(doc.setup.pageLayout());
         QPainter painter(&writer);
         const double unit = writer.logicalDpiX() / plat::kTwipsPerInch;
         QFont current;
-        for (int p = 0; p < doc.pages.size(); ++p) {
+        for (int p = 0; p < doc.pageCount(); ++p) {
             if (p > 0)
                 writer.newPage();
-            for (const plat::PrintItem& item : doc.pages[p].items) {
+            const qint64 drawing = bench::nowNs();
+            const plat::PrintPage page = doc.page(p);
+            off += (bench::nowNs() - drawing) / 1e6;
+            for (const plat::PrintItem& item : page.items) {
                 if (item.kind != plat::PrintItem::Text)
                     continue;
                 if (item.font != current)
@@ -170,7 +175,7 @@ double pdfFloor(const plat::PrintDocument& doc, int* lines)
         }
     });
     QFile::remove(path);
-    return ms;
+    return ms - off;
 }
 
 double bareRead(const QString& db, const QByteArray& sql)
@@ -306,7 +311,7 @@ int measureOne(const Printout& printout, int scale)
     bool pdfDone = false;
     g_watch.whileUp = [&](plat::ReportPreview* preview) {
         memory.stop();
-        g_watch.document = preview->document();
+        g_watch.document = preview->shownDocument();
         g_watch.whileUp = nullptr;
         measurePdf(preview);
         pdfDone = true;

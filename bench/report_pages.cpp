@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         wholeCpu = cpuMs() - cpu0;
         if (auto* preview = qobject_cast<plat::ReportPreview*>(w)) {
             pages = preview->pageCount();
-            doc = preview->document();
+            doc = preview->shownDocument();
         }
         w->hide();
         return 0;

@@ -155,7 +155,7 @@ void DataReport::loadTmp(const QString& databasePath)
     // step of long work already under way.
     std::optional<LongWork> own;
     if (!LongWork::current())
-        own.emplace(QApplication::activeWindow(), QStringLiteral("Lettura dei dati della stampa..."));
+        own.emplace(workWindow(window), QStringLiteral("Lettura dei dati della stampa..."));
     m_loadStopped = false;
     const QString path = databasePath.isEmpty() ? programPath(QStringLiteral("tmp.db")) : databasePath;
     sqlite3* db = nullptr;
@@ -455,13 +455,13 @@ bool DataReport::printsCode(const ReportSection& section, QChar code) const
     return false;
 }
 
-// A band's controls as measured, or placed again where they print page
-// numbers.
-void DataReport::drawBand(Printer& printer, const Band& band, bool pageCodes, int page, int pages) const
+// A band's controls placed again as the layout measured them, with the
+// page's numbers.
+void DataReport::drawBand(Printer& printer, const PlacedSection& where, int page, int pages) const
 {
-    const ReportSection& section = m_sections[size_t(band.where.section)];
-    const double top = band.where.top;
-    const QList<Placed> controls = pageCodes ? place(section, band.where.row, page, pages) : band.controls;
+    const ReportSection& section = m_sections[size_t(where.section)];
+    const double top = where.top;
+    const QList<Placed> controls = place(section, where.row, page, pages);
     // The printer draws from its printable area; the report measures from the sheet.
     const double x0 = leftMargin - printer.pageSetup().margins.left();
     const double y0 = top - printer.pageSetup().margins.top();
@@ -511,126 +511,114 @@ void DataReport::drawBand(Printer& printer, const Band& band, bool pageCodes, in
     }
 }
 
-// Lays out and draws a report a page at a time on a printer, whose font,
-// colour and scale come back when the drawing ends. A report that prints
-// the number of pages is laid out whole first (each page a step), then
-// drawn: its first page needs the last one's number.
-class DataReport::Drawing {
+namespace {
+qint64 g_pagesDrawn = 0;
+} // namespace
+
+qint64 reportPagesDrawn() { return g_pagesDrawn; }
+
+// A report laid out a page at a time: only where each band of each page
+// goes is kept, and a page is drawn from that when it is needed. A report
+// that prints the number of pages has its pages drawn once it is laid out
+// whole: its first page needs the last one's number.
+class DataReport::Pages : public PageSource {
 public:
-    Drawing(const DataReport& report, Printer& printer)
-        : m_report(report)
-        , m_printer(printer)
-        , m_scaleMode(printer.scaleMode())
-        , m_font(printer.font())
-        , m_color(printer.foreColor())
+    Pages(std::shared_ptr<const DataReport> report, PageSetup setup)
+        : m_report(std::move(report))
+        , m_setup(std::move(setup))
     {
-        printer.setScaleMode(vbTwips);
-        m_pager.emplace(report, printer.height());
-        bool total = false;
-        for (const ReportSection& s : report.m_sections) {
-            const bool pages = s.visible && report.printsCode(s, QLatin1Char('P'));
-            m_pageCodes.append(s.visible && (pages || report.printsCode(s, QLatin1Char('p'))));
-            total = total || pages;
-        }
-        m_layOutFirst = total;
-    }
-    ~Drawing()
-    {
-        m_printer.setFont(m_font);
-        m_printer.setForeColor(m_color);
-        m_printer.setScaleMode(m_scaleMode);
-    }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-
-    bool atEnd() const { return m_pager->atEnd() && (!m_layOutFirst || m_drawn >= m_laid.size()); }
-    int pagesDrawn() const { return m_drawn; }
-    // How far the work is, in thousandths.
-    qint64 thousandths() const
-    {
-        const double rows = std::max(1, m_pager->rowCount());
-        const double laid = std::min(1.0, m_pager->rowsDone() / rows);
-        if (!m_layOutFirst)
-            return qint64(1000 * laid);
-        return m_pager->atEnd() ? 500 + 500 * m_drawn / std::max<qsizetype>(1, m_laid.size()) : qint64(500 * laid);
+        m_pager.emplace(*m_report, m_setup.sheetTwips().height());
+        m_rows = m_pager->rowCount();
+        for (const ReportSection& s : m_report->m_sections)
+            m_needsTotal = m_needsTotal || (s.visible && m_report->printsCode(s, QLatin1Char('P')));
     }
 
-    // One step: a page laid out and drawn (or, for a report that needs
-    // its page count, laid out until the count is known).
-    void next()
+    const PageSetup& setup() const { return m_setup; }
+    bool needsTotal() const { return m_needsTotal; }
+    bool laidOut() const { return !m_pager; }
+    // One page more laid out.
+    void layOutPage()
     {
-        if (!m_layOutFirst) {
-            draw(m_pager->next(), m_drawn + 1, 0);
+        if (!m_pager)
             return;
-        }
-        if (!m_pager->atEnd()) {
-            QList<Band> page = m_pager->next();
-            // Only the places are kept: the page is placed again when drawn.
-            for (Band& band : page)
-                band.controls.clear();
-            m_laid.append(std::move(page));
-            return;
-        }
-        const int total = int(m_laid.size());
-        QList<Band> page = std::move(m_laid[m_drawn]);
-        for (Band& band : page)
-            if (!m_pageCodes[band.where.section])
-                band.controls = m_report.place(m_report.m_sections[size_t(band.where.section)], band.where.row, 1,
-                                               1);
-        draw(page, m_drawn + 1, total);
+        ReportPageLayout page;
+        for (const Band& band : m_pager->next())
+            page.append(band.where);
+        m_laid.append(page);
+        m_rowsDone = m_pager->rowsDone();
+        if (m_pager->atEnd())
+            m_pager.reset();
+    }
+    // How far the work is, in thousandths, with this many pages drawn
+    // after the layout (a report that needs its page count).
+    qint64 thousandths(int drawn = 0) const
+    {
+        const double laid = laidOut() ? 1.0 : std::min(1.0, m_rowsDone / double(std::max(1, m_rows)));
+        if (!m_needsTotal || drawn == 0)
+            return qint64((m_needsTotal ? 500 : 1000) * laid);
+        return 500 + 500 * drawn / std::max(1, pageCount());
+    }
+
+    int pageCount() const override { return int(m_laid.size()); }
+    PrintPage page(int index) const override
+    {
+        Printer sheet(std::make_shared<MemoryPrinterBackend>(m_setup));
+        draw(sheet, index);
+        return sheet.isPrinting() ? sheet.document().pages.value(0) : PrintPage{};
+    }
+    // A page drawn on the printer's current page.
+    void draw(Printer& printer, int index) const
+    {
+        ++g_pagesDrawn;
+        const int total = m_needsTotal ? pageCount() : 0;
+        for (const PlacedSection& where : m_laid[index])
+            m_report->drawBand(printer, where, index + 1, total);
     }
 
 private:
-    void draw(const QList<Band>& page, int number, int total)
-    {
-        if (m_drawn > 0)
-            m_printer.newPage();
-        for (const Band& band : page)
-            m_report.drawBand(m_printer, band, m_pageCodes[band.where.section], number, total);
-        ++m_drawn;
-    }
-
-    const DataReport& m_report;
-    Printer& m_printer;
-    int m_scaleMode;
-    QFont m_font;
-    QColor m_color;
-    std::optional<Pager> m_pager;
-    QList<bool> m_pageCodes;
-    bool m_layOutFirst = false;
-    QList<QList<Band>> m_laid;
-    int m_drawn = 0;
+    std::shared_ptr<const DataReport> m_report;
+    PageSetup m_setup;
+    std::optional<Pager> m_pager; // none once laid out
+    int m_rows = 0, m_rowsDone = 0;
+    bool m_needsTotal = false;
+    QList<ReportPageLayout> m_laid;
 };
 
 void DataReport::render(Printer& printer) const
 {
-    Drawing drawing(*this, printer);
+    // The printer's font, colour and scale come back when the drawing ends.
+    const int scaleMode = printer.scaleMode();
+    const QFont font = printer.font();
+    const QColor color = printer.foreColor();
+    printer.setScaleMode(vbTwips);
+    // Laid out on this printer's sheet; the report is not copied.
+    Pages pages(std::shared_ptr<const DataReport>(std::shared_ptr<void>(), this), printer.pageSetup());
     LongWork* work = LongWork::current();
     if (work)
         work->setTotal(1000);
-    while (!drawing.atEnd()) {
-        if (work && !work->progress(drawing.thousandths()))
+    int drawn = 0;
+    const auto drawNext = [&] {
+        if (drawn > 0)
+            printer.newPage();
+        pages.draw(printer, drawn++);
+    };
+    bool stopped = false;
+    while (!stopped && (!pages.laidOut() || drawn < pages.pageCount())) {
+        stopped = work && !work->progress(pages.thousandths(drawn));
+        if (stopped)
             break;
-        drawing.next();
+        if (!pages.laidOut()) {
+            pages.layOutPage();
+            if (!pages.needsTotal())
+                drawNext();
+        } else {
+            drawNext();
+        }
     }
+    printer.setFont(font);
+    printer.setForeColor(color);
+    printer.setScaleMode(scaleMode);
 }
-
-namespace {
-
-// What a report drew: the document as drawn, or one blank page when
-// nothing at all was drawn.
-PrintDocument drawnDocument(const Printer& target, const QString& name, const PageSetup& setup)
-{
-    if (target.isPrinting())
-        return target.document();
-    PrintDocument empty;
-    empty.name = name;
-    empty.setup = setup;
-    empty.pages.append(PrintPage{});
-    return empty;
-}
-
-} // namespace
 
 PrintDocument DataReport::document(const PageSetup& setup) const
 {
@@ -638,55 +626,64 @@ PrintDocument DataReport::document(const PageSetup& setup) const
     Printer target(memory);
     target.setDocumentName(caption);
     render(target);
-    return drawnDocument(target, caption, setup);
+    if (target.isPrinting())
+        return target.document();
+    // Nothing at all was drawn: one blank page.
+    PrintDocument empty;
+    empty.name = caption;
+    empty.setup = setup;
+    empty.pages.append(PrintPage{});
+    return empty;
 }
 
 void DataReport::show(bool modal) const
 {
     if (m_loadStopped)
         return;
-    QWidget* owner = QApplication::activeWindow();
-    Printer target(std::make_shared<MemoryPrinterBackend>());
-    target.setDocumentName(caption);
+    QWidget* owner = workWindow(window);
+    // The preview may outlive this report (modeless): its pages keep a
+    // copy, which shares the rows read.
+    auto pages = std::make_shared<Pages>(std::make_shared<DataReport>(*this), PageSetup{});
     // The window the print was asked from waits for it, and can stop it.
     LongWork work(owner, QStringLiteral("Impaginazione in corso..."));
     work.setTotal(1000);
-    std::optional<Drawing> drawing(std::in_place, *this, target);
     const auto step = [&](LongWork* more) {
-        if (!work.progress(drawing->thousandths()) || (more && !more->progress(drawing->thousandths())))
+        const qint64 done = pages->thousandths();
+        if (!work.progress(done) || (more && !more->progress(done)))
             return false;
-        drawing->next();
+        pages->layOutPage();
         return true;
     };
-    while (!drawing->atEnd() && drawing->pagesDrawn() == 0)
+    while (!pages->laidOut() && (pages->needsTotal() || pages->pageCount() == 0))
         if (!step(nullptr))
             return;
+    PrintDocument document;
+    document.name = caption;
+    document.setup = pages->setup();
+    document.source = pages;
     // The first page is shown at once; the others follow into the preview,
     // which shows how far they are and can stop them as well.
     // Owned here until it is presented; its window may take it first.
-    OwnedWindow<ReportPreview> preview(drawnDocument(target, caption, target.pageSetup()), caption, owner);
+    OwnedWindow<ReportPreview> preview(document, caption, owner);
     if (windowWidth > 0 && windowHeight > 0)
         preview->resize(qRound(windowWidth / 15), qRound(windowHeight / 15));
     if (modal)
         preview->setWindowModality(Qt::ApplicationModal);
-    if (!drawing->atEnd()) {
+    if (!pages->laidOut()) {
         preview->show();
         bool stopped = false;
         {
             LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));
             more.setTotal(1000);
-            while (!stopped && !drawing->atEnd()) {
+            while (!stopped && !pages->laidOut()) {
                 stopped = !step(&more) || !preview;
                 if (!stopped)
-                    preview->addPages(target.document().pages.mid(preview->pageCount(),
-                                                                   drawing->pagesDrawn() - preview->pageCount()));
+                    preview->morePages();
             }
         }
         if (stopped || !preview)
             return;
     }
-    drawing.reset();
-    preview->setDocument(drawnDocument(target, caption, target.pageSetup()));
     ReportPreview::present(preview.release(), modal);
 }
 

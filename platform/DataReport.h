@@ -13,8 +13,10 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <deque>
 
 namespace plat {
@@ -90,6 +92,10 @@ struct PlacedSection {
 };
 using ReportPageLayout = QList<PlacedSection>;
 
+// How many report pages have been drawn from their layout so far (for
+// tests and benchmarks).
+qint64 reportPagesDrawn();
+
 class DataReport {
 public:
     explicit DataReport(QString name = {});
@@ -104,6 +110,10 @@ public:
     double reportWidth = 0;
     // The face controls take when added.
     QFont font;
+    // The window the print is asked from: reading the rows and laying out
+    // the pages show their bar there, and the preview belongs to it. None:
+    // the active window.
+    QPointer<QWidget> window;
 
     ReportSection& addSection(ReportSection::Kind kind, const QString& name, double height);
     ReportSection* section(const QString& name);
@@ -131,16 +141,18 @@ public:
     // out a page at a time: each page is a step of the current long work,
     // and stopping the work stops the drawing.
     void render(Printer& printer) const;
-    // The finished document on a sheet of this setup.
+    // The finished document on a sheet of this setup, every page drawn.
     PrintDocument document(const PageSetup& setup = {}) const;
-    // Shows the preview as soon as its first page is drawn; the other
+    // Shows the preview as soon as its first page is laid out; the other
     // pages follow into it while the preview's window shows the progress.
     // Stopped there, nothing is shown. Modal waits until the user closes it.
+    // The preview keeps where each band of each page goes, and draws a
+    // page when it shows, prints or saves it.
     void show(bool modal = true) const;
 
 private:
     class Pager;
-    class Drawing;
+    class Pages;
 
     // A control as it prints in a section: its box moved down by the texts
     // above that grew, and its own text fitted.
@@ -160,7 +172,7 @@ private:
     };
     QList<Placed> place(const ReportSection& section, int row, int page, int pages, double* grown = nullptr) const;
     Band band(int section, int row) const;
-    void drawBand(Printer& printer, const Band& band, bool pageCodes, int page, int pages) const;
+    void drawBand(Printer& printer, const PlacedSection& where, int page, int pages) const;
     QString expandCodes(const QString& caption, int page, int pages) const;
     // Whether a visible label of the section prints this code (p, P).
     bool printsCode(const ReportSection& section, QChar code) const;

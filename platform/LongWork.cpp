@@ -111,6 +111,22 @@ std::pair<int, int> setLongWorkTiming(int showAfterMs, int paintEveryMs)
     return old;
 }
 
+QWidget* workWindow(QWidget* from)
+{
+    if (from)
+        return from->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && !w->isMinimized() && (type == Qt::Window || type == Qt::Dialog))
+            return w;
+    }
+    return nullptr;
+}
+
 LongWork::LongWork(QWidget* window, const QString& text)
     : m_window(window)
     , m_text(text)

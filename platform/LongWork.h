@@ -88,6 +88,12 @@ private:
     bool m_pumping = false;
 };
 
+// The window long work asked from a widget shows in: the widget's own
+// window. Without one, the active window; and when none is active (a
+// modal window has just closed and nothing was activated since), the
+// modal window still up, else the first ordinary window that shows.
+QWidget* workWindow(QWidget* from = nullptr);
+
 // How long work runs before its bar shows, and how often its window then
 // paints, in milliseconds; returns the previous pair. Tests show the bar
 // at once and paint at every step.

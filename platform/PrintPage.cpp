@@ -40,6 +40,60 @@ QList<PrintItem> PrintPage::itemsOf(PrintItem::Kind kind) const
     return out;
 }
 
+PrintPage PrintDocument::page(int index) const
+{
+    if (source)
+        return index >= 0 && index < source->pageCount() ? source->page(index) : PrintPage{};
+    return pages.value(index);
+}
+
+PrintDocument PrintDocument::drawn() const
+{
+    if (!source)
+        return *this;
+    PrintDocument out = *this;
+    out.source.reset();
+    out.pages.clear();
+    for (int i = 0; i < pageCount(); ++i)
+        out.pages.append(page(i));
+    return out;
+}
+
+namespace {
+
+// A document's pages again and again, drawn when asked for.
+class RepeatedPages : public PageSource {
+public:
+    RepeatedPages(PrintDocument document, int times)
+        : m_document(std::move(document))
+        , m_times(times)
+    {
+    }
+    int pageCount() const override { return m_document.pageCount() * m_times; }
+    PrintPage page(int index) const override { return m_document.page(index % std::max(1, m_document.pageCount())); }
+
+private:
+    PrintDocument m_document;
+    int m_times;
+};
+
+} // namespace
+
+PrintDocument PrintDocument::repeated(int times) const
+{
+    PrintDocument out = *this;
+    times = std::max(1, times);
+    if (times == 1)
+        return out;
+    if (!source) {
+        for (int copy = 1; copy < times; ++copy)
+            out.pages += pages;
+        return out;
+    }
+    out.source = std::make_shared<RepeatedPages>(*this, times);
+    return out;
+}
+
 QSizeF PageSetup::sheetTwips() const
 {
     // Whole twips, as the runtime gave them (A4: 11906 x 16838).

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QPainter;
 
@@ -68,13 +69,31 @@ struct PageSetup {
     QPageLayout pageLayout() const;
 };
 
+// Pages drawn when they are needed (shown, printed, written) instead of
+// kept drawn: a long report keeps where its bands go, not what they draw.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int pageCount() const = 0;
+    // A page, from 0, drawn now.
+    virtual PrintPage page(int index) const = 0;
+};
+
 struct PrintDocument {
     QString name;
     PageSetup setup;
     int copies = 1;
+    // The pages as drawn; none when a source draws them.
     QList<PrintPage> pages;
+    std::shared_ptr<const PageSource> source;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return source ? source->pageCount() : int(pages.size()); }
+    // A page, from 0: the one kept, or drawn by the source.
+    PrintPage page(int index) const;
+    // The same document with every page drawn and kept.
+    PrintDocument drawn() const;
+    // Its pages that many times over, one copy after the other.
+    PrintDocument repeated(int times) const;
 };
 
 // Paints one page: twips are turned into the painter's device units with

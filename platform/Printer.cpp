@@ -160,7 +160,8 @@ bool MemoryPrinterBackend::deliver(const PrintDocument& document)
 {
     if (!m_available || m_refuse)
         return false;
-    m_documents.append(document);
+    // Kept drawn: what the tests read stays as it was printed.
+    m_documents.append(document.drawn());
     return true;
 }
 
@@ -172,7 +173,8 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
         return false;
     const double sx = device.logicalDpiX() / kTwipsPerInch;
     const double sy = device.logicalDpiY() / kTwipsPerInch;
-    for (int i = 0; i < document.pages.size(); ++i) {
+    // A page drawn from a report's layout is let go once painted.
+    for (int i = 0; i < document.pageCount(); ++i) {
         // Stopped by the user: the printer's job is dropped, not sent half
         // printed; a file's content is not kept.
         if (LongWork* work = LongWork::current(); work && !work->advance()) {
@@ -185,7 +187,7 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
             painter.end();
             return false;
         }
-        paintPage(painter, document.pages[i], sx, sy);
+        paintPage(painter, document.page(i), sx, sy);
     }
     return painter.end();
 }

@@ -135,33 +135,12 @@ QImage ReportPreview::pageImage(int page, int zoom) const
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QMarginsF m = m_document.setup.margins;
         painter.translate(m.left() * perTwip, m.top() * perTwip);
-        paintPage(painter, m_document.pages[page - 1], perTwip, perTwip);
+        paintPage(painter, m_document.page(page - 1), perTwip, perTwip);
     }
     return image;
 }
 
-void ReportPreview::addPages(const QList<PrintPage>& pages)
-{
-    if (pages.isEmpty())
-        return;
-    m_document.pages += pages;
-    pagesChanged();
-}
-
-void ReportPreview::setDocument(const PrintDocument& document)
-{
-    // The page shown is redrawn only when it is not the one already drawn.
-    const bool same = m_page <= document.pageCount() && m_page <= pageCount() &&
-                      m_document.pages[m_page - 1].items.constData() == document.pages[m_page - 1].items.constData();
-    m_document = document;
-    pagesChanged();
-    if (m_page > pageCount())
-        showPage(pageCount());
-    else if (!same)
-        refresh();
-}
-
-void ReportPreview::pagesChanged()
+void ReportPreview::morePages()
 {
     const QSignalBlocker quiet(m_pageBox);
     m_pageBox->setRange(1, qMax(1, pageCount()));
@@ -188,10 +167,8 @@ bool ReportPreview::printReport()
     if (!choice->outputFileName.isEmpty()) {
         // Printing to a file writes it as every file is written, with
         // every copy in it; no printer is asked.
-        PrintDocument all = m_document;
+        PrintDocument all = m_document.repeated(copies);
         all.copies = 1;
-        for (int copy = 1; copy < copies; ++copy)
-            all.pages += m_document.pages;
         work.setTotal(all.pageCount());
         if (QString error; !writePdf(choice->outputFileName, all, &error)) {
             if (!work.stopped())
@@ -230,7 +207,7 @@ bool savePdfAs(const PrintDocument& document, const QString& name, QWidget* wind
         return false;
     // Each page written is a step; stopped, the file is not written and
     // one already there stays as it was.
-    LongWork work(window ? window : QApplication::activeWindow(), QStringLiteral("Salvataggio del PDF in corso..."));
+    LongWork work(workWindow(window), QStringLiteral("Salvataggio del PDF in corso..."));
     work.setTotal(document.pageCount());
     if (QString error; !writePdf(path, document, &error)) {
         if (!work.stopped())

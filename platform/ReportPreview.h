@@ -23,7 +23,11 @@ class ReportPreview : public QDialog {
 public:
     ReportPreview(PrintDocument document, const QString& caption, QWidget* parent = nullptr);
 
-    const PrintDocument& document() const { return m_document; }
+    // The document with every page drawn (what a test reads).
+    PrintDocument document() const { return m_document.drawn(); }
+    // The document as held: a long report's pages are drawn from its
+    // layout when shown, printed or saved.
+    const PrintDocument& shownDocument() const { return m_document; }
     int pageCount() const { return m_document.pageCount(); }
     int currentPage() const { return m_page; }  // from 1
     void showPage(int page);
@@ -39,10 +43,9 @@ public:
     // reported. False when nothing was saved.
     bool savePdf();
 
-    // Pages that arrive while the preview is already shown (a long report
-    // drawn a page at a time), and the finished document at the end.
-    void addPages(const QList<PrintPage>& pages);
-    void setDocument(const PrintDocument& document);
+    // The document's source has laid out more pages while the preview is
+    // shown (a long report laid out a page at a time).
+    void morePages();
 
     // Shows a document: modal waits until the window closes (through the
     // modal-window seam, so a test drives it); modeless returns at once and
@@ -54,7 +57,6 @@ public:
 
 private:
     void refresh();
-    void pagesChanged();
 
     PrintDocument m_document;
     int m_page = 1;

@@ -2,7 +2,6 @@
 
 #include "platform/Seam.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -46,7 +45,67 @@ WriteFault setWriteFault(WriteFault fault)
     return std::move(old.fault);
 }
 
-QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions)
+namespace {
+
+// What is produced goes into the file being saved a megabyte at a time,
+// as far as the disk has room (a test may say how much): a long document
+// is neither held whole in memory first nor written in one go at the end.
+class FileSink : public QIODevice {
+public:
+    FileSink(QSaveFile& file, qint64 room)
+        : m_file(file)
+        , m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    // Writes what is still held; false once writing has failed.
+    bool finish() { return pass() && !m_failed; }
+    bool failed() const { return m_failed; }
+    int error() const { return m_error; }
+    bool seek(qint64 pos) override { return pass() && m_file.seek(pos) && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        m_held.append(data, size);
+        if (m_held.size() >= kChunk && !pass())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    bool pass()
+    {
+        if (m_failed || m_held.isEmpty())
+            return !m_failed;
+        const qint64 size = m_held.size();
+        const qint64 take = m_room >= 0 ? qBound<qint64>(0, m_room - m_file.pos(), size) : size;
+        errno = 0;
+        const qint64 written = take > 0 ? m_file.write(m_held.constData(), take) : 0;
+        m_held.clear();
+        if (written != take || take < size) {
+            m_failed = true;
+            m_error = written != take ? errno : ENOSPC;
+        }
+        return !m_failed;
+    }
+
+    QSaveFile& m_file;
+    qint64 m_room;
+    QByteArray m_held;
+    bool m_failed = false;
+    int m_error = 0;
+};
+
+} // namespace
+
+QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
+                  QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     errno = 0;
@@ -57,18 +116,17 @@ QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Perm
     qint64 room = -1;
     if (const WriteFault& fault = detail::seam<FaultSlot>().fault)
         room = fault(path);
-    const QByteArray taken = room >= 0 && room < data.size() ? data.left(room) : data;
-    errno = 0;
-    qint64 written = file.write(taken);
-    if (written == taken.size() && taken.size() < data.size()) {
-        written = -1;
-        errno = ENOSPC;
-    }
-    if (written != data.size() || !file.flush()) {
-        const int error = errno;
+    FileSink sink(file, room);
+    const bool produced = produce(sink);
+    if (!sink.finish() || !file.flush()) {
+        const int error = sink.failed() ? sink.error() : errno;
         const QString text = file.errorString();
         file.cancelWriting();
         return reasonText(error, text);
+    }
+    if (!produced) {
+        file.cancelWriting();
+        return QStringLiteral("impossibile preparare il contenuto del file");
     }
     errno = 0;
     // Syncs to the disk, then renames over the old file.
@@ -77,17 +135,10 @@ QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Perm
     return {};
 }
 
-QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
-                  QFileDevice::Permissions permissions)
+QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions)
 {
-    QByteArray data;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        if (!produce(buffer))
-            return QStringLiteral("impossibile preparare il contenuto del file");
-    }
-    return writeFile(path, data, permissions);
+    return writeFile(
+        path, [&](QIODevice& device) { return device.write(data) == data.size(); }, permissions);
 }
 
 QString saveFailedMessage(const QString& path, const QString& reason)

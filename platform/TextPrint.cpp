@@ -99,13 +99,13 @@ private:
 
 } // namespace
 
-// A long text shows its progress in the active window and can be stopped
-// there: then the job is dropped whole, no page of it printed, and that
-// is no failure to report.
+// A long text shows its progress in the active window (the one still up
+// when none is) and can be stopped there: then the job is dropped whole,
+// no page of it printed, and that is no failure to report.
 bool printTextBlocks(const QList<TextPrintBlock>& blocks, Printer& device)
 {
     SheetTurn turn(device);
-    LongWork work(QApplication::activeWindow(), QStringLiteral("Stampa in corso..."));
+    LongWork work(workWindow(), QStringLiteral("Stampa in corso..."));
     qint64 total = 0, done = 0;
     for (const TextPrintBlock& block : blocks)
         total += block.lines.size();

@@ -72,9 +72,10 @@ std::unique_ptr<plat::DataReport> personListReport()
     return report;
 }
 
-void showPersonList(QWidget*, const QString& title)
+void showPersonList(QWidget* owner, const QString& title)
 {
     auto report = personListReport();
+    report->window = owner;
     // A4 is 11906 twips wide.
     report->reportWidth = 11906 - report->leftMargin - report->rightMargin;
     report->section(QStringLiteral("Command1_Dettaglio"))->control(QStringLiteral("Shape1"))->setWidth(report->reportWidth);

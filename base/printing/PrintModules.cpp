@@ -51,6 +51,7 @@ void FCartaIntestata::Command1_Click()
 {
     using plat::ignoreErrors;
     std::unique_ptr<plat::DataReport> report = letterheadReport();
+    report->window = this;
     Datovia::DataAccess db;
     Datovia::DbRecordset company;
     Datovia::DbRecordset layout;

@@ -161,6 +161,7 @@ void AddressBook::FCommand3_Click()
     auto report = envelopeReport(field("nome") + QLatin1Char(' ') + field("cognome"), field("indirizzo"),
                                  field("cap") + QLatin1Char(' ') + field(kSources[source].town) + QLatin1Char(' ')
                                      + field(kSources[source].province).toUpper());
+    report->window = this;
     report->show(true);
 }
 

@@ -409,6 +409,7 @@ void AssetsScreen::SelSoci_Click()
 void AssetsScreen::FCommand2_Click()
 {
     auto report = assetsReport();
+    report->window = this;
     {
         // Copying a long register takes a while: the user sees it and may
         // stop it, and then nothing is printed.

@@ -142,6 +142,7 @@ std::unique_ptr<plat::DataReport> cashBookReport()
 void CashBook::BtnStampa_Click()
 {
     auto report = cashBookReport();
+    report->window = this;
     if (!prepareReport(*report))
         return;
     // The totals of the rows printed, as stored now.

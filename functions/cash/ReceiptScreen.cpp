@@ -176,6 +176,7 @@ void ReceiptScreen::BtnStampa_Click()
         return;
     }
     auto report = receiptReport();
+    report->window = this;
     if (!prepareReport(*report))
         return;
     report->control(QStringLiteral("Label2"))->setCaption(QString::fromUtf8(m_kind.personLabel));

@@ -28,7 +28,7 @@ PrintSystemRecorder::PrintSystemRecorder(QString printerName)
         QPdfWriter sheet(&device);
         if (!paintDocument(sheet, document))
             return false;
-        m_documents << document;
+        m_documents << document.drawn();
         m_printedOn << printer.name;
         return true;
     };

@@ -80,6 +80,13 @@ DataReport personList()
     return r;
 }
 
+// The footer numbers the pages without their count: the preview comes up
+// at once, the rest laid out into it.
+void withoutPageCount(DataReport& report)
+{
+    report.control(QStringLiteral("Pagina"))->setCaption(QStringLiteral("Pagina %p"));
+}
+
 int pdfPageCount(const QString& path)
 {
     QFile f(path);
@@ -503,33 +510,40 @@ private slots:
         Owner owner;
         DataReport r = personList();
         if (!pageTotal)
-            r.control(QStringLiteral("Pagina"))->setCaption(QStringLiteral("Pagina %p"));
+            withoutPageCount(r);
         r.loadTmp();
+        // What the preview held when it was first given its events (or
+        // came up with the work done).
+        qint64 pumpsAtFirstSight = -1;
+        int firstSeenPages = -1;
+        const auto sight = [&](ReportPreview* preview, bool up) {
+            if (firstSeenPages < 0 && up) {
+                firstSeenPages = preview->pageCount();
+                pumpsAtFirstSight = longWorkPumps();
+            }
+        };
         ModalDriver windows;
         PrintDocument shown;
         qint64 pumpsAtEnd = 0;
         windows.onNext([&](QWidget* w) {
             pumpsAtEnd = longWorkPumps();
+            sight(qobject_cast<ReportPreview*>(w), true);
             shown = qobject_cast<ReportPreview*>(w)->document();
         });
-        // What the preview held when it was first given its events.
-        qint64 pumpsAtFirstSight = -1;
-        int firstSeenPages = -1;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            const QList<ReportPreview*> previews = openPreviews();
-            if (firstSeenPages < 0 && !previews.isEmpty() && previews.first()->isVisible()) {
-                firstSeenPages = previews.first()->pageCount();
-                pumpsAtFirstSight = longWorkPumps();
-            }
+            if (const QList<ReportPreview*> previews = openPreviews(); !previews.isEmpty())
+                sight(previews.first(), previews.first()->isVisible());
         });
         watch.start(0);
         const qint64 before = longWorkPumps();
         r.show();
         const int pages = 200;
         QCOMPARE(shown.pageCount(), pages);
-        QVERIFY2(pumpsAtEnd - before >= (pageTotal ? 2 : 1) * pages, qPrintable(QString::number(pumpsAtEnd - before)));
-        QCOMPARE(firstSeenPages, 1);
+        // A step a page laid out; pages are drawn when shown, not as steps.
+        QVERIFY2(pumpsAtEnd - before >= pages, qPrintable(QString::number(pumpsAtEnd - before)));
+        // With the page count it comes up laid out whole; else at once.
+        QCOMPARE(firstSeenPages, pageTotal ? pages : 1);
         if (pageTotal)
             QVERIFY(pumpsAtFirstSight - before >= pages);
         else
@@ -595,7 +609,7 @@ private slots:
     {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("how");
-        for (const char* phase : {"reading", "laying out", "drawing into the preview", "saving as PDF",
+        for (const char* phase : {"reading", "laying out", "laying out into the preview", "saving as PDF",
                                   "printing on a file", "printing on paper"})
             for (const char* how : {"Annulla", "Esc", "close"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(phase), QLatin1String(how))))
@@ -639,9 +653,9 @@ private slots:
                              : phase == QLatin1String("saving as PDF") ? QStringLiteral("Salvataggio del PDF in corso...")
                              : fromPreview                             ? QStringLiteral("Stampa in corso...")
                                                                        : QStringLiteral("Impaginazione in corso...");
-        const Where where = phase == QLatin1String("laying out")                 ? Where::Owner
-                            : phase == QLatin1String("drawing into the preview") ? Where::Preview
-                                                                                 : Where::Anywhere;
+        const Where where = phase == QLatin1String("laying out")                    ? Where::Owner
+                            : phase == QLatin1String("laying out into the preview") ? Where::Preview
+                                                                                    : Where::Anywhere;
         DuringWork during(text, where, [&](QWidget* window, QWidget* annulla) {
             if (how == QLatin1String("Annulla"))
                 plat::testing::clickWhereDrawn(window, annulla);
@@ -651,6 +665,8 @@ private slots:
                 window->close();
         });
         DataReport r = personList();
+        if (phase == QLatin1String("laying out into the preview"))
+            withoutPageCount(r);
         r.loadTmp();
         QCOMPARE(r.rowCount(), phase == QLatin1String("reading") ? 0 : 1000);
         r.show();
@@ -668,6 +684,102 @@ private slots:
         QCOMPARE(boxes.prompts(), phase == QLatin1String("saving as PDF")
                                       ? QStringList{QStringLiteral("Il file «elenco.pdf» esiste già. Sostituirlo?")}
                                       : QStringList());
+    }
+
+    // The preview keeps where each band of each page goes, not drawn
+    // pages: showing a long report draws the page on screen only, and a
+    // page drawn from the layout is the page the report draws at once.
+    void previewKeepsTheLayout_data() { pagesStepByStep_data(); }
+    void previewKeepsTheLayout()
+    {
+        QFETCH(bool, pageTotal);
+        TestFolder folder;
+        fillTmp(folder, 1000);
+        Owner owner;
+        DataReport r = personList();
+        if (!pageTotal)
+            withoutPageCount(r);
+        // A text that grows its row, and one that shrinks to fit.
+        scratchSql(folder, QStringLiteral("UPDATE Tmp SET [Ragione sociale] = 'Officina meccanica e carrozzeria dei "
+                                          "fratelli Bianchi di Bianchi Mario, Luigi e Giovanni' WHERE rowid % 7 = 0"));
+        r.loadTmp();
+        ModalDriver windows;
+        PrintDocument kept;
+        qint64 drawnWhileUp = -1;
+        const qint64 before = reportPagesDrawn();
+        windows.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            drawnWhileUp = reportPagesDrawn() - before;
+            kept = preview->shownDocument();
+            // Another page shown is drawn then.
+            preview->showPage(3);
+        });
+        r.show();
+        QVERIFY(kept.source);
+        QVERIFY(kept.pages.isEmpty());
+        const int pages = kept.pageCount();
+        QVERIFY2(pages >= 200, qPrintable(QString::number(pages)));
+        // The page on screen, and nothing else.
+        QCOMPARE(drawnWhileUp, 1);
+        QCOMPARE(reportPagesDrawn() - before, 2);
+
+        const PrintDocument whole = r.document();
+        QCOMPARE(whole.pageCount(), pages);
+        for (int p : {0, 1, 2, pages / 2, pages - 1}) {
+            const PrintPage drawn = kept.page(p);
+            const PrintPage atOnce = whole.pages[p];
+            QCOMPARE(drawn.items.size(), atOnce.items.size());
+            for (int i = 0; i < drawn.items.size(); ++i) {
+                const PrintItem& a = drawn.items[i];
+                const PrintItem& b = atOnce.items[i];
+                QCOMPARE(a.kind, b.kind);
+                QCOMPARE(a.rect, b.rect);
+                QCOMPARE(a.text, b.text);
+                QCOMPARE(a.font, b.font);
+                QCOMPARE(a.color, b.color);
+            }
+        }
+        QVERIFY(kept.page(pages - 1).findText(pageTotal ? QStringLiteral("Pagina %1 di %1").arg(pages)
+                                                        : QStringLiteral("Pagina %1").arg(pages)));
+        QVERIFY(kept.page(pages - 1).findText(QStringLiteral("Fine elenco")));
+    }
+
+    // After a modal preview has closed no window is active: the next
+    // print still shows its bar in the window it was asked from, and Esc
+    // there stops it.
+    void printAfterAClosedPreview_data()
+    {
+        QTest::addColumn<bool>("windowGiven");
+        QTest::newRow("the window the print is asked from") << true;
+        QTest::newRow("no window given") << false;
+    }
+    void printAfterAClosedPreview()
+    {
+        QFETCH(bool, windowGiven);
+        EveryStep steps;
+        TestFolder folder;
+        fillTmp(folder, 300);
+        Owner owner;
+        DataReport r = personList();
+        if (windowGiven)
+            r.window = &owner.form;
+        r.loadTmp();
+        ModalDriver windows;
+        r.show();
+        QCOMPARE(windows.count(), 1);
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!QApplication::activeWindow());
+        QWidget* barIn = nullptr;
+        DuringWork during(QStringLiteral("Impaginazione in corso..."), Where::Owner, [&](QWidget* window, QWidget*) {
+            barIn = window;
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        r.show();
+        QVERIFY(during.acted());
+        QCOMPARE(barIn, &owner.form);
+        QCOMPARE(windows.count(), 1);
+        plat::testing::settle();
+        QVERIFY(openPreviews().isEmpty());
     }
 
     void zeroHeightDetailIsOnePage()
