@@ -364,8 +364,10 @@ QString DataReport::expandCodes(const QString& caption, int page, int pages) con
 }
 
 QList<DataReport::Placed> DataReport::place(const ReportSection& section, int row, int page, int pages,
-                                            double* grown) const
+                                            double* grown, bool measure, bool* asDesigned) const
 {
+    if (asDesigned)
+        *asDesigned = true;
     QList<Placed> placed;
     // Texts that grew: where their box ended as designed, and by how much
     // everything at or below that moves.
@@ -390,14 +392,19 @@ QList<DataReport::Placed> DataReport::place(const ReportSection& section, int ro
         if (c->kind == ReportControl::Label || c->kind == ReportControl::TextBox) {
             p.text = c->kind == ReportControl::Label ? expandCodes(c->caption, page, pages)
                                                      : (row >= 0 ? value(row, c->dataField) : QString());
-            if (!p.text.isEmpty()) {
+            if (!p.text.isEmpty() && !measure) {
+                p.flags = int(c->alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+            } else if (!p.text.isEmpty()) {
                 // A box two lines tall wraps at its own size first.
                 const bool wraps = c->wordWrap && p.box.height() >= 2 * twipsLineHeight(c->font);
                 const FittedText fitted = fitText(c->font, p.text, p.box.width(), wraps ? p.box.height() : 0);
+                const QString text = p.text;
                 p.font = fitted.font;
                 p.text = fitted.lines.join(QLatin1Char('\n'));
                 p.flags = int(c->alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
                 const double needed = fitted.lines.size() * twipsLineHeight(fitted.font);
+                if (asDesigned && (p.text != text || p.font != c->font || needed > p.box.height()))
+                    *asDesigned = false;
                 if (needed > p.box.height()) {
                     const double by = shiftAt(c->top) + needed - p.box.height();
                     growth.append({c->top + c->height, by});
@@ -433,7 +440,7 @@ DataReport::Band DataReport::band(int section, int row) const
     Band b;
     b.where = {section, row, 0};
     double grown = 0;
-    b.controls = place(s, row, 1, 1, &grown);
+    b.controls = place(s, row, 1, 1, &grown, true, &b.where.asDesigned);
     b.height = s.height + grown;
     return b;
 }
@@ -457,11 +464,11 @@ bool DataReport::printsCode(const ReportSection& section, QChar code) const
 
 // A band's controls placed again as the layout measured them, with the
 // page's numbers.
-void DataReport::drawBand(Printer& printer, const PlacedSection& where, int page, int pages) const
+void DataReport::drawBand(Printer& printer, const PlacedSection& where, bool pageCodes, int page, int pages) const
 {
     const ReportSection& section = m_sections[size_t(where.section)];
     const double top = where.top;
-    const QList<Placed> controls = place(section, where.row, page, pages);
+    const QList<Placed> controls = place(section, where.row, page, pages, nullptr, pageCodes || !where.asDesigned);
     // The printer draws from its printable area; the report measures from the sheet.
     const double x0 = leftMargin - printer.pageSetup().margins.left();
     const double y0 = top - printer.pageSetup().margins.top();
@@ -529,8 +536,11 @@ public:
     {
         m_pager.emplace(*m_report, m_setup.sheetTwips().height());
         m_rows = m_pager->rowCount();
-        for (const ReportSection& s : m_report->m_sections)
-            m_needsTotal = m_needsTotal || (s.visible && m_report->printsCode(s, QLatin1Char('P')));
+        for (const ReportSection& s : m_report->m_sections) {
+            const bool total = s.visible && m_report->printsCode(s, QLatin1Char('P'));
+            m_pageCodes.append(total || (s.visible && m_report->printsCode(s, QLatin1Char('p'))));
+            m_needsTotal = m_needsTotal || total;
+        }
     }
 
     const PageSetup& setup() const { return m_setup; }
@@ -572,7 +582,7 @@ public:
         ++g_pagesDrawn;
         const int total = m_needsTotal ? pageCount() : 0;
         for (const PlacedSection& where : m_laid[index])
-            m_report->drawBand(printer, where, index + 1, total);
+            m_report->drawBand(printer, where, m_pageCodes[where.section], index + 1, total);
     }
 
 private:
@@ -580,6 +590,7 @@ private:
     PageSetup m_setup;
     std::optional<Pager> m_pager; // none once laid out
     int m_rows = 0, m_rowsDone = 0;
+    QList<bool> m_pageCodes; // by section
     bool m_needsTotal = false;
     QList<ReportPageLayout> m_laid;
 };

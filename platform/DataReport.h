@@ -89,6 +89,9 @@ struct PlacedSection {
     int section = 0;
     int row = -1;
     double top = 0;
+    // Its texts print as designed: none shrinks, breaks or grows, so it is
+    // drawn again without measuring them.
+    bool asDesigned = false;
 };
 using ReportPageLayout = QList<PlacedSection>;
 
@@ -170,9 +173,13 @@ private:
         double height = 0;
         QList<Placed> controls;
     };
-    QList<Placed> place(const ReportSection& section, int row, int page, int pages, double* grown = nullptr) const;
+    // measure: the texts are fitted to their boxes; else each prints as
+    // designed. asDesigned: set when fitting changed none of them.
+    QList<Placed> place(const ReportSection& section, int row, int page, int pages, double* grown = nullptr,
+                        bool measure = true, bool* asDesigned = nullptr) const;
     Band band(int section, int row) const;
-    void drawBand(Printer& printer, const PlacedSection& where, int page, int pages) const;
+    // pageCodes: the band prints page numbers (its texts are fitted again).
+    void drawBand(Printer& printer, const PlacedSection& where, bool pageCodes, int page, int pages) const;
     QString expandCodes(const QString& caption, int page, int pages) const;
     // Whether a visible label of the section prints this code (p, P).
     bool printsCode(const ReportSection& section, QChar code) const;

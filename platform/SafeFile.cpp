@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <unistd.h>
 
 namespace plat {
 
@@ -78,6 +79,7 @@ protected:
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
+    static constexpr qint64 kSyncEvery = 4 << 20;
 
     bool pass()
     {
@@ -91,13 +93,22 @@ private:
         if (written != take || take < size) {
             m_failed = true;
             m_error = written != take ? errno : ENOSPC;
+            return false;
         }
-        return !m_failed;
+        // Synced as it grows, the file's last sync before it replaces the
+        // old one is short.
+        m_unsynced += written;
+        if (m_unsynced >= kSyncEvery && m_file.flush()) {
+            ::fdatasync(m_file.handle());
+            m_unsynced = 0;
+        }
+        return true;
     }
 
     QSaveFile& m_file;
     qint64 m_room;
     QByteArray m_held;
+    qint64 m_unsynced = 0;
     bool m_failed = false;
     int m_error = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
+#include "platform/LongWork.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
@@ -71,7 +72,7 @@ QString CashBook::movementFilter(const QString& from, const QString& to, const Q
 void CashBook::afterBook()
 {
     double in = 0, out = 0;
-    ignoreErrors([&] {
+    const bool read = ignoreErrors([&] {
         const QVariantList totals = m_db->ReadValues(
             QStringLiteral("select total(case when Operazione = 'Entrata' collate binary then Importo end), "
                            "total(case when Operazione = 'Entrata' collate binary then null else Importo end) "
@@ -80,6 +81,9 @@ void CashBook::afterBook()
         in = totals.value(0).toDouble();
         out = totals.value(1).toDouble();
     });
+    // A sum the user stopped leaves the totals shown as they were.
+    if (const plat::LongWork* work = plat::LongWork::current(); !read && work && work->stopped())
+        return;
     BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(plat::moneySum(in)));
     BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(plat::moneySum(out)));
 }
@@ -145,8 +149,14 @@ void CashBook::BtnStampa_Click()
     report->window = this;
     if (!prepareReport(*report))
         return;
-    // The totals of the rows printed, as stored now.
-    afterBook();
+    {
+        // The totals of the rows printed, as stored now: a long book's sum
+        // takes a while, and may be stopped like the copy before it.
+        plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
+        afterBook();
+        if (work.stopped())
+            return;
+    }
     report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));
     report->control(QStringLiteral("uscite"))->setCaption(BRT2Base::controlText(ctl("TxtUscite")));
     ignoreErrors([&] { report->show(true); });
