@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
+#include "platform/LongWork.h"
 #include "platform/Printer.h"
 #include "platform/MsgBox.h"
 #include "platform/OwnedWindow.h"
@@ -114,7 +115,7 @@ void TChart::Add(double value, const QString& label, const QColor& colour)
 
 void TChart::setPoints(QList<Point> points)
 {
-    m_points = std::move(points);
+    plat::freeLater(std::exchange(m_points, std::move(points)));
     m_dirty = true;
     if (!isVisible())
         return invalidate();
@@ -210,22 +211,33 @@ void TChart::refresh()
     const qsizetype share = n <= 2 * across ? 1 : (n + across - 1) / across;
     QList<QPointF> xy;
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
+    // Read through a plain pointer: a million points are walked here.
+    const Point* points = std::as_const(m_points).constData();
     const auto draw = [&](qsizetype i) {
-        colours[int(xy.size())][QXYSeries::PointConfiguration::Color] = m_points[i].colour;
-        xy.append(QPointF(double(i), m_points[i].value));
+        colours[int(xy.size())][QXYSeries::PointConfiguration::Color] = points[i].colour;
+        xy.append(QPointF(double(i), points[i].value));
     };
+    xy.reserve(2 * (n / share + 1));
     double low = 0, high = 0;
     for (qsizetype start = 0; start < n; start += share) {
         qsizetype lowest = start, highest = start;
-        for (qsizetype i = start; i < std::min(n, start + share); ++i) {
-            lowest = m_points[i].value < m_points[lowest].value ? i : lowest;
-            highest = m_points[i].value > m_points[highest].value ? i : highest;
+        double lowValue = points[start].value, highValue = lowValue;
+        for (qsizetype i = start + 1, end = std::min(n, start + share); i < end; ++i) {
+            const double v = points[i].value;
+            if (v < lowValue) {
+                lowValue = v;
+                lowest = i;
+            }
+            if (v > highValue) {
+                highValue = v;
+                highest = i;
+            }
         }
         draw(std::min(lowest, highest));
         if (lowest != highest)
             draw(std::max(lowest, highest));
-        low = std::min(low, m_points[lowest].value);
-        high = std::max(high, m_points[highest].value);
+        low = std::min(low, lowValue);
+        high = std::max(high, highValue);
     }
     // The series is laid out anew at each change of an axis: emptied
     // first, it takes its points once the axes are set.

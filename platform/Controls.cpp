@@ -5,6 +5,7 @@
 #include "platform/Guard.h"
 
 #include "platform/Italian.h"
+#include "platform/LineEnds.h"
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
@@ -45,12 +46,6 @@ bool isPlaceholder(const QString& t)
     return t.trimmed().isEmpty() || parseNumber(t) == 0.0;
 }
 
-QString toCrLf(QString s) { return s.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
-QString fromCrLf(QString s)
-{
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
 
 // The key code the runtime's KeyPress gives a key, 0 for none.
 int keyAscii(const QKeyEvent* e)

@@ -16,7 +16,9 @@
 // LongWork::keepGoing() (the data layer calls it while a statement runs).
 // A document painted for the printer or into a PDF file advances the
 // current work by one step a page, and stops with it.
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -93,6 +95,17 @@ private:
 // modal window has just closed and nothing was activated since), the
 // modal window still up, else the first ordinary window that shows.
 QWidget* workWindow(QWidget* from = nullptr);
+
+// A large value long work leaves behind (a report of a million lines, its
+// chart's points) freed on a worker thread: freeing that much took the
+// window a tenth of a second without events. What another copy still
+// shares is freed with that copy; without an application, at once.
+template <class T>
+void freeLater(T&& value)
+{
+    if (QCoreApplication::instance())
+        QThreadPool::globalInstance()->start([gone = std::forward<T>(value)] {});
+}
 
 // How long work runs before its bar shows, and how often its window then
 // paints, in milliseconds; returns the previous pair. Tests show the bar

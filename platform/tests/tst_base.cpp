@@ -1,4 +1,5 @@
 #include "platform/Italian.h"
+#include "platform/LineEnds.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -23,6 +24,37 @@ using namespace plat;
 class TstBase : public QObject {
     Q_OBJECT
 private slots:
+    void lineEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("crLf");     // toCrLf
+        QTest::addColumn<QString>("feeds");    // fromCrLf
+        QTest::addColumn<QString>("anyCrLf");  // crLfLines
+        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("no line end") << "abc" << "abc" << "abc" << "abc";
+        QTest::newRow("line feeds") << "a\nb\n" << "a\r\nb\r\n" << "a\nb\n" << "a\r\nb\r\n";
+        QTest::newRow("CR LF") << "a\r\nb" << "a\r\r\nb" << "a\nb" << "a\r\nb";
+        QTest::newRow("lone CR") << "a\rb\r" << "a\rb\r" << "a\nb\n" << "a\r\nb\r\n";
+        QTest::newRow("mixed, ends at the edges") << "\r\n\n\r\r\nx\n\r" << "\r\r\n\r\n\r\r\r\nx\r\n\r"
+                                                  << "\n\n\n\nx\n\n" << "\r\n\r\n\r\n\r\nx\r\n\r\n";
+        QTest::newRow("LF CR") << "a\n\rb" << "a\r\n\rb" << "a\n\nb" << "a\r\n\r\nb";
+    }
+    // Line ends converted in one pass, each kind as replacing them one at
+    // a time did.
+    void lineEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, crLf);
+        QFETCH(QString, feeds);
+        QFETCH(QString, anyCrLf);
+        QCOMPARE(toCrLf(text), crLf);
+        QCOMPARE(toCrLf(text), QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+        QCOMPARE(fromCrLf(text), feeds);
+        QCOMPARE(fromCrLf(text),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        QCOMPARE(crLfLines(text), anyCrLf);
+        QCOMPARE(crLfLines(text), toCrLf(fromCrLf(text)));
+    }
     void isNumeric_data()
     {
         QTest::addColumn<QString>("text");

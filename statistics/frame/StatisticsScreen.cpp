@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Italian.h"
+#include "platform/LineEnds.h"
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <utility>
 
 namespace BRT2Statistiche {
 
@@ -154,10 +156,9 @@ void StatisticsScreen::loadFrame()
 namespace {
 
 // The text as the box holds it: lines ended by a line feed.
-QString boxLines(QString text)
+QString boxLines(QStringView text)
 {
-    text.replace(kCrLf, QStringLiteral("\n"));
-    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plat::fromCrLf(text);
 }
 
 // Where the line after the next lines of text from at begins (the text's
@@ -177,15 +178,17 @@ qsizetype afterLines(const QString& text, qsizetype at, int lines)
 
 QString StatisticsScreen::reportText() const
 {
-    QString rest = boxLines(m_report.mid(m_shown));
-    return m_text->text() + rest.replace(QLatin1Char('\n'), kCrLf);
+    QString text = m_text->text();
+    if (m_shown < m_report.size())
+        text += plat::crLfLines(QStringView(m_report).mid(m_shown));
+    return text;
 }
 
 // Only what the box shows is converted; the rest stays as the run wrote
 // it until its page is shown.
 void StatisticsScreen::setReportText(const QString& text)
 {
-    m_report = text;
+    plat::freeLater(std::exchange(m_report, text));
     m_shown = afterLines(text, 0, kPageLines);
     m_text->setText(boxLines(text.left(m_shown)));
     if (m_shown == text.size())
@@ -248,6 +251,7 @@ void StatisticsScreen::endReport(QString text, bool whole)
         return;
     }
     if (!whole) {
+        plat::freeLater(std::move(text));
         m_text->setText(m_boxBefore);
         m_text->verticalScrollBar()->setValue(m_scrollBefore);
         m_boxBefore.clear();
@@ -257,7 +261,7 @@ void StatisticsScreen::endReport(QString text, bool whole)
     const qsizetype page = afterLines(text, 0, kPageLines);
     if (page > shown)
         appendToBox(m_text, text.mid(shown, page - shown));
-    m_report = std::move(text);
+    plat::freeLater(std::exchange(m_report, std::move(text)));
     m_shown = page;
     if (m_shown == m_report.size()) {
         m_report.clear();
@@ -384,6 +388,8 @@ bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const
     const bool whole = !work.stopped();
     if (whole && r.m_plots && m_chart)
         m_chart->setPoints(std::move(r.m_points));
+    else
+        plat::freeLater(std::move(r.m_points));
     endReport(std::move(r.m_text), whole);
     return whole;
 }
