@@ -1,4 +1,5 @@
 #include "platform/LineEnds.h"
+#include "platform/LongWork.h"
 
 #include <algorithm>
 
@@ -11,9 +12,9 @@ enum class Ends {
     Any        // CR LF, CR or LF
 };
 
-// text with each line end written as end: the pieces between them copied
-// whole, the result's size counted first.
-QString rewritten(QStringView text, Ends which, QStringView end)
+// text at the end of out, each line end written as end: the pieces
+// between them copied whole, into room counted first.
+void rewrite(QString& out, QStringView text, Ends which, QStringView end)
 {
     const char16_t* begin = text.utf16();
     const char16_t* stop = begin + text.size();
@@ -41,10 +42,15 @@ QString rewritten(QStringView text, Ends which, QStringView end)
         size += end.size();
         p += length - 1;
     }
-    if (same)
-        return text.toString();
-    QString out(size, Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const qsizetype at = out.size();
+    out.reserve(at + size);
+    preferLargePages(out.constData(), out.capacity() * qsizetype(sizeof(QChar)));
+    if (same) {
+        out.append(text);
+        return;
+    }
+    out.resize(at + size);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + at;
     const char16_t* from = begin;
     for (const char16_t* p = begin; p < stop; ++p) {
         if (*p != u'\n' && *p != u'\r')
@@ -58,6 +64,12 @@ QString rewritten(QStringView text, Ends which, QStringView end)
         from = p + 1;
     }
     std::copy(from, stop, to);
+}
+
+QString rewritten(QStringView text, Ends which, QStringView end)
+{
+    QString out;
+    rewrite(out, text, which, end);
     return out;
 }
 
@@ -76,6 +88,11 @@ QString fromCrLf(QStringView text)
 QString crLfLines(QStringView text)
 {
     return rewritten(text, Ends::Any, u"\r\n");
+}
+
+void appendCrLfLines(QString& out, QStringView text)
+{
+    rewrite(out, text, Ends::Any, u"\r\n");
 }
 
 } // namespace plat

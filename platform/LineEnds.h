@@ -14,5 +14,7 @@ QString toCrLf(QStringView text);
 QString fromCrLf(QStringView text);
 // Every line end (CR LF, CR or LF) as CR LF.
 QString crLfLines(QStringView text);
+// The same written at the end of out, which grows once.
+void appendCrLfLines(QString& out, QStringView text);
 
 } // namespace plat

@@ -54,6 +54,9 @@ private slots:
                  QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         QCOMPARE(crLfLines(text), anyCrLf);
         QCOMPARE(crLfLines(text), toCrLf(fromCrLf(text)));
+        QString after = QStringLiteral("x\n");
+        appendCrLfLines(after, text);
+        QCOMPARE(after, QStringLiteral("x\n") + anyCrLf);
     }
     void isNumeric_data()
     {

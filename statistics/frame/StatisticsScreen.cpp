@@ -180,7 +180,7 @@ QString StatisticsScreen::reportText() const
 {
     QString text = m_text->text();
     if (m_shown < m_report.size())
-        text += plat::crLfLines(QStringView(m_report).mid(m_shown));
+        plat::appendCrLfLines(text, QStringView(m_report).mid(m_shown));
     return text;
 }
 
@@ -321,13 +321,16 @@ bool ReportRun::read(Datovia::RowStream& rows, const QString& writing, qint64 to
         phase(writing, total);
         m_lines = total;
         m_linesFrom = written;
-        if (m_plots)
+        if (m_plots) {
             m_points.reserve(total);
+            plat::preferLargePages(m_points.constData(), m_points.capacity() * qsizetype(sizeof(TChart::Point)));
+        }
     } else if (m_lines > 0 && rows.readSoFar() == 2 * rows.count()) {
         // The first slice's lines tell about how long the report grows:
         // room for it at once, not by doubling.
         const qint64 done = rows.readSoFar() - rows.count();
         m_text.reserve(written + qsizetype(double(written - m_linesFrom) / done * double(m_lines - done) * 1.05));
+        plat::preferLargePages(m_text.constData(), m_text.capacity() * qsizetype(sizeof(QChar)));
     }
     return true;
 }
