@@ -270,7 +270,7 @@ inline const double kCancelMoments[] = {0.1, 0.5, 0.9};
 // The answers to "Annulla" at 10 %, 50 % and 90 % of total (ms), each by
 // run(press): the action run once with that press armed (its click
 // followed by controlBack()), true when it stopped (false: its result
-// came anyway). A moment later than budget
+// came anyway); prepare, before the press is armed, sets the screen back. A moment later than budget
 // (ms) into the action is left out, said so.
 struct Answer {
     bool measured = false;
@@ -280,12 +280,17 @@ struct Answer {
 };
 
 inline std::vector<Answer> answers(QWidget* window, double total, double budget,
-                                   const std::function<bool(CancelPress&)>& run)
+                                   const std::function<bool(CancelPress&)>& run,
+                                   const std::function<void()>& prepare = {})
 {
     std::vector<Answer> out;
     for (double moment : kCancelMoments) {
         Answer a;
         if (moment * total <= budget) {
+            // Setting the screen back is not part of the run: the press
+            // is timed from after it.
+            if (prepare)
+                prepare();
             CancelPress press(window, moment * total);
             armedPress() = &press;
             EventGaps gaps; // what the press waited for, when traced

@@ -208,11 +208,13 @@ int measureOne(const Statistic& stat, int scale, const QString& folder)
     // "Annulla" at three moments of a run: stopped, the screen keeps the
     // report it had (here an empty one); run to its end, it shows the
     // whole report.
-    const std::vector<bench::Answer> answers = bench::answers(s, median, 1e9, [&](bench::CancelPress&) {
-        s->setReportText(QString());
-        run(nullptr);
-        return s->reportText() != whole;
-    });
+    const std::vector<bench::Answer> answers = bench::answers(
+        s, median, 1e9,
+        [&](bench::CancelPress&) {
+            run(nullptr);
+            return s->reportText() != whole;
+        },
+        [&] { s->setReportText(QString()); });
     const double floor = bare + paint;
     const bool met = std::max(first, median) <= 2 * floor;
     std::printf("  %-32s first %10s ms   median %10s ms   plain scan %9s + paint %5.1f = floor %9s ms   ratio "
