@@ -9,7 +9,6 @@
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -225,7 +224,7 @@ bool ReportPreview::savePdf()
 void ReportPreview::present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
                             bool modal)
 {
-    auto* preview = new ReportPreview(document, caption, QApplication::activeWindow());
+    auto* preview = new ReportPreview(document, caption, workWindow());
     // Twips of the screen: 15 a pixel.
     if (windowTwips.width() > 0 && windowTwips.height() > 0)
         preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));

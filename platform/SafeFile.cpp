@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <unistd.h>
+#include <fcntl.h>
 
 namespace plat {
 
@@ -79,7 +79,6 @@ protected:
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
-    static constexpr qint64 kSyncEvery = 4 << 20;
 
     bool pass()
     {
@@ -95,12 +94,12 @@ private:
             m_error = written != take ? errno : ENOSPC;
             return false;
         }
-        // Synced as it grows, the file's last sync before it replaces the
-        // old one is short.
-        m_unsynced += written;
-        if (m_unsynced >= kSyncEvery && m_file.flush()) {
-            ::fdatasync(m_file.handle());
-            m_unsynced = 0;
+        // Sent to the disk as it grows (without waiting for it), the
+        // file's last sync before it replaces the old one is short.
+        if (m_file.flush()) {
+            const qint64 end = m_file.pos();
+            ::sync_file_range(m_file.handle(), m_sent, end - m_sent, SYNC_FILE_RANGE_WRITE);
+            m_sent = end;
         }
         return true;
     }
@@ -108,7 +107,7 @@ private:
     QSaveFile& m_file;
     qint64 m_room;
     QByteArray m_held;
-    qint64 m_unsynced = 0;
+    qint64 m_sent = 0; // bytes already sent to the disk
     bool m_failed = false;
     int m_error = 0;
 };
