@@ -196,7 +196,9 @@ void LongWork::setRowsToWalk(qint64 rows)
 
 bool LongWork::progress(qint64 done)
 {
-    m_done = done;
+    // While the engine walks rows, the bar follows them, not the steps.
+    if (!m_rows)
+        m_done = done;
     if (g_stepHook)
         g_stepHook(*this);
     return keepOn();

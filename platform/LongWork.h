@@ -42,7 +42,8 @@ public:
     // The work is the database engine walking about rows rows: the bar
     // follows the rows its statements have walked so far.
     void setRowsToWalk(qint64 rows);
-    // The work has come to done of its total; false once it is stopped.
+    // The work has come to done of its total (the bar goes on following
+    // the rows walked, when that is the work); false once it is stopped.
     bool progress(qint64 done);
     // The work has come one step further; false once it is stopped.
     bool advance() { return progress(m_done + 1); }

@@ -86,6 +86,27 @@ private slots:
         QVERIFY(w.form.findChildren<QProgressBar*>().isEmpty());
     }
 
+    // Work that is the engine walking rows moves its bar with the rows
+    // walked, whatever steps it reports between them; once it counts its
+    // own steps, the bar follows those.
+    void barFollowsTheRowsWalked()
+    {
+        Window w;
+        LongWork work(&w.form, QStringLiteral("Elaborazione..."));
+        work.setRowsToWalk(1000);
+        QVERIFY(LongWork::keepGoing(500));
+        QVERIFY(work.progress(10));
+        auto* bar = work.panel()->findChild<QProgressBar*>(QStringLiteral("LongWorkBar"));
+        QVERIFY(work.keepOn());
+        QCOMPARE(bar->value(), 500);
+        QVERIFY(LongWork::keepGoing(750));
+        QCOMPARE(bar->value(), 750);
+        work.setTotal(100);
+        QVERIFY(work.progress(10));
+        QVERIFY(LongWork::keepGoing(900));
+        QCOMPARE(bar->value(), 100);
+    }
+
     // A window made larger or smaller while the work runs keeps the bar at
     // its foot, across its whole width.
     void barFollowsTheWindow_data()
