@@ -597,10 +597,20 @@ private:
 
 void DataReport::render(Printer& printer) const
 {
-    // The printer's font, colour and scale come back when the drawing ends.
-    const int scaleMode = printer.scaleMode();
-    const QFont font = printer.font();
-    const QColor color = printer.foreColor();
+    // The printer's font, colour and scale come back when the drawing ends,
+    // however it ends.
+    struct Restore {
+        Printer& printer;
+        int scaleMode = printer.scaleMode();
+        QFont font = printer.font();
+        QColor color = printer.foreColor();
+        ~Restore()
+        {
+            printer.setFont(font);
+            printer.setForeColor(color);
+            printer.setScaleMode(scaleMode);
+        }
+    } restore{printer};
     printer.setScaleMode(vbTwips);
     // Laid out on this printer's sheet; the report is not copied.
     Pages pages(std::shared_ptr<const DataReport>(std::shared_ptr<void>(), this), printer.pageSetup());
@@ -613,10 +623,8 @@ void DataReport::render(Printer& printer) const
             printer.newPage();
         pages.draw(printer, drawn++);
     };
-    bool stopped = false;
-    while (!stopped && (!pages.laidOut() || drawn < pages.pageCount())) {
-        stopped = work && !work->progress(pages.thousandths(drawn));
-        if (stopped)
+    while (!pages.laidOut() || drawn < pages.pageCount()) {
+        if (work && !work->progress(pages.thousandths(drawn)))
             break;
         if (!pages.laidOut()) {
             pages.layOutPage();
@@ -626,9 +634,6 @@ void DataReport::render(Printer& printer) const
             drawNext();
         }
     }
-    printer.setFont(font);
-    printer.setForeColor(color);
-    printer.setScaleMode(scaleMode);
 }
 
 PrintDocument DataReport::document(const PageSetup& setup) const
