@@ -1,10 +1,14 @@
 #include "platform/SafeFile.h"
 
+#include "platform/LongWork.h"
 #include "platform/Seam.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 
 namespace plat {
@@ -137,6 +141,26 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
     if (!produced) {
         file.cancelWriting();
         return QStringLiteral("impossibile preparare il contenuto del file");
+    }
+    // Long work waits for the disk while its window answers: the sync in
+    // the commit then finds little left. Stopped meanwhile, the old file
+    // stays as it was.
+    if (LongWork::current()) {
+        std::atomic<bool> synced{false};
+        std::thread sync([&] {
+            ::fdatasync(file.handle());
+            synced = true;
+        });
+        bool going = true;
+        while (!synced) {
+            going = LongWork::keepGoing() && going;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        sync.join();
+        if (!going) {
+            file.cancelWriting();
+            return QStringLiteral("salvataggio interrotto");
+        }
     }
     errno = 0;
     // Syncs to the disk, then renames over the old file.
