@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QLocale>
 #include <optional>
+#include <thread>
 #include <sqlite3.h>
 
 namespace plat {
@@ -102,6 +103,15 @@ DataReport::DataReport(QString name)
     , m_name(std::move(name))
 {
     installFontSubstitutes();
+}
+
+DataReport::~DataReport()
+{
+    // A long report's rows are let go on a thread of their own: freed one
+    // by one here they would hold the window still for a moment.
+    constexpr qsizetype kFreedApart = 20000;
+    if (m_rows.size() >= kFreedApart)
+        std::thread([rows = std::move(m_rows)]() mutable { rows = {}; }).detach();
 }
 
 ReportSection& DataReport::addSection(ReportSection::Kind kind, const QString& name, double height)

@@ -102,6 +102,11 @@ qint64 reportPagesDrawn();
 class DataReport {
 public:
     explicit DataReport(QString name = {});
+    DataReport(const DataReport&) = default;
+    DataReport(DataReport&&) = default;
+    DataReport& operator=(const DataReport&) = default;
+    DataReport& operator=(DataReport&&) = default;
+    ~DataReport();
 
     QString name() const { return m_name; }
     // The preview window's caption and size in twips (0: a default size).
