@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <QLocale>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <sqlite3.h>
@@ -108,10 +109,17 @@ DataReport::DataReport(QString name)
 DataReport::~DataReport()
 {
     // A long report's rows are let go on a thread of their own: freed one
-    // by one here they would hold the window still for a moment.
+    // by one here they would hold the window still for a moment. A slice
+    // at a time, so that the window's thread gets its memory meanwhile.
     constexpr qsizetype kFreedApart = 20000;
-    if (m_rows.size() >= kFreedApart)
-        std::thread([rows = std::move(m_rows)]() mutable { rows = {}; }).detach();
+    if (m_rows.size() >= kFreedApart && m_rows.isDetached())
+        std::thread([rows = std::move(m_rows)]() mutable {
+            while (!rows.isEmpty()) {
+                const qsizetype n = std::min<qsizetype>(5000, rows.size());
+                rows.remove(rows.size() - n, n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }).detach();
 }
 
 ReportSection& DataReport::addSection(ReportSection::Kind kind, const QString& name, double height)
