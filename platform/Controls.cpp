@@ -298,7 +298,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* line = static_cast<QLineEdit*>(watched);
+        // A line being destroyed is a plain widget by now (focus leaves it
+        // from ~QWidget): nothing of it is a paste.
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        if (!line)
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
