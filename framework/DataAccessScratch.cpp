@@ -1,6 +1,7 @@
 #include "framework/DataAccessPrivate.h"
 
 #include "framework/DbRecordset.h"
+#include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
@@ -102,10 +103,28 @@ void DataAccess::CreateReportTable(DbRecordset& Recordset)
     });
 }
 
+// Dropping a long table is one engine step that frees its every page, with
+// no event for the window meanwhile (a quarter of a second for a long
+// print's half a million rows): a long one is first emptied a slice at a
+// time, row by row, which lets the window answer as it goes.
 void DataAccess::ClearReportTable()
 {
     plat::ignoreErrors([] {
         Handle db = openScratch();
+        if (plat::LongWork::current()) {
+            sqlite3_stmt* count = nullptr;
+            qint64 rows = 0;
+            if (sqlite3_prepare_v2(db.get(), "select max(rowid) from tmp", -1, &count, nullptr) == SQLITE_OK &&
+                sqlite3_step(count) == SQLITE_ROW)
+                rows = sqlite3_column_int64(count, 0);
+            sqlite3_finalize(count);
+            constexpr qint64 kSlice = 20000;
+            for (qint64 below = kSlice; rows > kSlice && below - kSlice < rows; below += kSlice) {
+                const QByteArray sql = "delete from tmp where rowid < " + QByteArray::number(below + 1);
+                if (sqlite3_exec(db.get(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    break;
+            }
+        }
         sqlite3_exec(db.get(), "drop table tmp", nullptr, nullptr, nullptr);
     });
 }

@@ -1,6 +1,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/tests/ErrorOf.h"
+#include "platform/LongWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
@@ -281,6 +282,36 @@ private slots:
         DbRecordset empty;
         QCOMPARE(errorOf([&] { da.CreateReportTable(empty); }), int(plat::ErrInvalidCall));
         QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from sqlite_master"), QStringList{"0"});
+    }
+
+    // A long print's table is cleared under its long work a slice at a
+    // time, the window answering as it goes; the short ones are dropped.
+    void longReportTableClearedWhileTheWindowAnswers()
+    {
+        TestFolder folder;
+        sqlite3* scratch = nullptr;
+        sqlite3_open(folder.scratchDatabase().toUtf8().constData(), &scratch);
+        sqlite3_exec(scratch,
+                     "CREATE TABLE Tmp (Data varchar (255), Descrizione varchar (255));"
+                     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 70000) "
+                     "INSERT INTO Tmp SELECT '14/12/2026', 'Movimento ' || i FROM c;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(scratch);
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from Tmp"), QStringList{"70000"});
+        DataAccess da;
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        qint64 pumps = 0;
+        {
+            plat::LongWork work(nullptr, QStringLiteral("Preparazione della stampa..."));
+            const qint64 before = plat::longWorkPumps();
+            da.ClearReportTable();
+            pumps = plat::longWorkPumps() - before;
+        }
+        plat::setLongWorkTiming(timing.first, timing.second);
+        QVERIFY2(pumps >= 10, qPrintable(QString::number(pumps)));
+        QCOMPARE(rows(folder.scratchDatabase(), "select count(*) from sqlite_master"), QStringList{"0"});
+        da.CreateReportTable(*table(this, {"A"}, {{"a"}}));
+        QCOMPARE(rows(folder.scratchDatabase(), "select * from Tmp"), QStringList{"a"});
     }
 
     void reportTableWithoutScratchDatabase()
