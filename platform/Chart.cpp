@@ -202,13 +202,14 @@ void TChart::refresh()
 {
     m_dirty = false;
     const qsizetype n = m_points.size();
-    // Every point while they are fewer than twice the pixels across the
-    // plot; beyond that, of each pixel's share of them, the lowest and the
+    // Every point while they are no more than the pixels across the plot;
+    // beyond that, of each two pixels' share of them, the lowest and the
     // highest, which draw the same picture: the toolkit draws each point
     // of its own colour with work that grows as the square of their
-    // number, and a chart of 100,000 customers froze the window.
-    const qsizetype across = std::max(1, width() - 60);
-    const qsizetype share = n <= 2 * across ? 1 : (n + across - 1) / across;
+    // number, and a chart of 100,000 customers froze the window (its
+    // first paint of twice as many points still took over 100 ms).
+    const qsizetype pairs = std::max(1, (width() - 60) / 2);
+    const qsizetype share = n <= 2 * pairs ? 1 : (n + pairs - 1) / pairs;
     QList<QPointF> xy;
     QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
     // Read through a plain pointer: a million points are walked here.

@@ -342,14 +342,14 @@ private slots:
         for (int k = 0; k < marks.size(); ++k)
             QCOMPARE(marks[k].text, shown[k].mid(1));
 
-        // Far more points than pixels across: of each pixel's share the
-        // lowest and the highest are drawn, a lone peak among them.
+        // Far more points than pixels across: of each two pixels' share
+        // the lowest and the highest are drawn, a lone peak among them.
         chart.Clear();
         for (int i = 0; i < 20000; ++i)
             chart.Add(i == 12345 ? 5000 : i % 1000, QStringLiteral("P%1").arg(i), Qt::red);
         settle();
         QCOMPARE(chart.Count(), 20000);
-        QVERIFY(series->count() > 500 && series->count() <= 2 * (chart.width() - 60));
+        QVERIFY(series->count() > 500 && series->count() <= chart.width() - 60);
         QVERIFY(series->points().contains(QPointF(12345, 5000)));
         QVERIFY(series->points().contains(QPointF(999, 999)) || series->points().contains(QPointF(1999, 999)));
     }
