@@ -192,6 +192,13 @@ void DataReport::loadTmp(const QString& databasePath)
     for (int i = 0; i < sqlite3_column_count(st); ++i)
         fields << QString::fromUtf8(sqlite3_column_name(st, i));
     QList<QStringList> rows;
+    // Room for every row at once: a list of half a million rows grown as
+    // they come is copied again each time it grows, between two events.
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT max(rowid) FROM Tmp", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        rows.reserve(qsizetype(std::clamp<sqlite3_int64>(sqlite3_column_int64(count, 0), 0, 50000000)));
+    sqlite3_finalize(count);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         // Stopped by the user: the report gets no rows, and is not shown.
@@ -203,6 +210,7 @@ void DataReport::loadTmp(const QString& databasePath)
             return;
         }
         QStringList row;
+        row.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             row << (text ? QString::fromUtf8(text) : QString());
