@@ -152,10 +152,12 @@ LongWork::LongWork(QWidget* window, const QString& text)
 {
     m_lastPump = m_started;
     g_current = this;
-    if (qApp) {
+    // Work may run where there is no window at all (a program without
+    // widgets): the gate goes on whatever application there is.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         auto* gate = new InputGate(this, window);
         m_filter = gate;
-        qApp->installEventFilter(gate);
+        app->installEventFilter(gate);
     }
     if (g_showAfterMs <= 0)
         keepOn();
