@@ -110,6 +110,8 @@ DTPicker::DTPicker(QWidget* parent)
     setMaximumDate(QDate(9999, 12, 31));
     setDate(plat::today());
     connect(this, &QDateEdit::dateChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
+    // A pasted text that is no date is refused naming the field.
+    plat::guardPastes(this);
 }
 
 void DTPicker::setValue(const QVariant& value)
@@ -139,6 +141,7 @@ DTTimePicker::DTTimePicker(QWidget* parent)
     setDisplayFormat(QStringLiteral("HH:mm"));
     setTime(QTime(0, 0));
     connect(this, &QTimeEdit::timeChanged, this, &DTTimePicker::Change);
+    plat::guardPastes(this);
 }
 
 void DTTimePicker::setValue(const QVariant& value)
@@ -205,7 +208,7 @@ MaskEdBox::MaskEdBox(QWidget* parent)
 {
     setFont(plat::controlFont());
     connect(this, &QLineEdit::textChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
-    // A paste its MaxLength would cut is refused; a mask bounds it anyway.
+    // A paste its MaxLength or its mask would cut is refused.
     plat::guardPastes(this);
 }
 

@@ -13,9 +13,9 @@
 #include "platform/RuntimeError.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHash>
 #include <algorithm>
@@ -34,6 +34,7 @@
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTimer>
+#include <QValidator>
 
 namespace plat {
 
@@ -247,9 +248,11 @@ QString captionOf(const QWidget* box)
 {
     if (!box)
         return {};
-    // A combo's edit line is known by the combo.
+    // A combo's or a date box's edit line is known by its box.
     if (auto* combo = qobject_cast<const QComboBox*>(box->parentWidget()); combo && combo->lineEdit() == box)
         box = combo;
+    else if (qobject_cast<const QLineEdit*>(box) && qobject_cast<const QAbstractSpinBox*>(box->parentWidget()))
+        box = box->parentWidget();
     const QString set = cleanCaption(box->property("FieldCaption").toString());
     if (!set.isEmpty())
         return set;
@@ -275,84 +278,206 @@ bool refusedLongPaste(const QWidget* box, const QString& caption, int limit, qsi
 
 namespace {
 
-// Whether pasting into a toolkit edit line would pass its limit (and was
-// refused so).
-bool refusedLinePaste(QLineEdit* line, const QString& pasted)
+// The box a user knows an edit line by: its combo or date box, else itself.
+QWidget* ownerOf(QLineEdit* line)
 {
-    if (!line || line->isReadOnly() || line->maxLength() >= 32767 || !line->inputMask().isEmpty())
-        return false;
-    const qsizetype resulting = line->text().size() - line->selectedText().size() + pasted.size();
-    return refusedLongPaste(line, captionOf(line), line->maxLength(), resulting);
+    QWidget* parent = line->parentWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(parent); combo && combo->lineEdit() == line)
+        return combo;
+    if (qobject_cast<QAbstractSpinBox*>(parent))
+        return parent;
+    return line;
 }
 
-// Watches a toolkit edit line for pastes and drops that its limit would cut.
+// The edit line a box is typed in: the box itself, a combo's or a date box's.
+QLineEdit* editLineOf(QObject* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line;
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit();
+    if (qobject_cast<QAbstractSpinBox*>(box))
+        return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+// A paste the box's form does not take (a date box, a mask) is refused
+// naming the field, its length and what it looks like.
+bool refusedPasteForm(QLineEdit* line, const QString& example)
+{
+    MsgBox(QStringLiteral("Il testo incollato non è valido per il campo \"%1\", che ammette %2 caratteri "
+                          "come \"%3\": il campo resta com'era.")
+               .arg(captionOf(line))
+               .arg(example.size())
+               .arg(example),
+           vbExclamation, messageTitle());
+    return true;
+}
+
+// Whether the masked line takes pasted whole from its selection on (and
+// refused it, if not): each character takes a place of the mask or is a
+// literal of it.
+bool refusedMaskedPaste(QLineEdit* line, const QString& pasted)
+{
+    const int from = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const int places = line->maxLength(); // the mask's, literals included
+    if (from + pasted.size() > places)
+        return refusedLongPaste(line, captionOf(line), places, from + pasted.size());
+    // The paste tried on a copy of the box emptied from there on.
+    QLineEdit copy;
+    copy.setInputMask(line->inputMask());
+    const QString empty = copy.displayText();
+    copy.setText(line->text());
+    copy.setSelection(from, places - from);
+    copy.del();
+    copy.insert(pasted);
+    const QString shown = copy.displayText();
+    qsizetype landed = 0;
+    for (int i = from; i < shown.size() && i < empty.size(); ++i)
+        landed += shown[i] != empty[i] ? 1 : 0;
+    const QString literals = empty.mid(from);
+    const qsizetype typed = std::count_if(pasted.begin(), pasted.end(), [&](QChar c) { return !literals.contains(c); });
+    if (landed >= typed)
+        return false;
+    return refusedPasteForm(line, empty);
+}
+
+// Whether pasting into a toolkit edit line would be cut or turned down by
+// its form (and was refused so, naming the field).
+bool refusedLinePaste(QLineEdit* line, const QString& pasted)
+{
+    if (!line || line->isReadOnly() || !line->isEnabled())
+        return false;
+    if (!line->inputMask().isEmpty())
+        return refusedMaskedPaste(line, pasted);
+    QString resulting = line->text();
+    const int from = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    resulting.replace(from, line->selectedText().size(), pasted);
+    if (line->maxLength() < 32767)
+        return refusedLongPaste(line, captionOf(line), line->maxLength(), resulting.size());
+    const QValidator* form = line->validator();
+    if (!form)
+        return false;
+    int at = from + int(pasted.size());
+    QString tried = resulting;
+    if (form->validate(tried, at) != QValidator::Invalid)
+        return false;
+    // A date box's form is as long as the date it shows.
+    const QString example = line->text();
+    if (pasted.size() > example.size())
+        return refusedLongPaste(line, captionOf(line), int(example.size()), resulting.size());
+    return refusedPasteForm(line, example);
+}
+
+// Pastes into line unless the paste is refused.
+void guardedPaste(QLineEdit* line)
+{
+    if (!refusedLinePaste(line, QGuiApplication::clipboard()->text()))
+        line->paste();
+}
+
+// Watches an edit line, and the combo or date box around it, for pastes
+// and drops that would be cut or turned down: the keys, the middle
+// button, a drop and the "Incolla" of the line's own menu, that entry
+// known by the paste it triggers.
 class PasteGuard : public QObject {
 public:
-    explicit PasteGuard(QLineEdit* line)
-        : QObject(line)
+    explicit PasteGuard(QObject* parent)
+        : QObject(parent)
     {
     }
-
-    static bool refused(QLineEdit* line, const QString& pasted) { return refusedLinePaste(line, pasted); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // A line being destroyed is a plain widget by now (focus leaves it
+        // A box being destroyed is a plain widget by now (focus leaves it
         // from ~QWidget): nothing of it is a paste.
-        auto* line = qobject_cast<QLineEdit*>(watched);
+        QLineEdit* line = editLineOf(watched);
         if (!line)
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
-                return refused(line, QGuiApplication::clipboard()->text());
+                return refusedLinePaste(line, QGuiApplication::clipboard()->text());
             break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton
                 && QGuiApplication::clipboard()->supportsSelection())
-                return refused(line, QGuiApplication::clipboard()->text(QClipboard::Selection));
+                return refusedLinePaste(line, QGuiApplication::clipboard()->text(QClipboard::Selection));
             break;
         case QEvent::Drop: {
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            if (data && data->hasText() && refused(line, data->text())) {
+            if (data && data->hasText() && refusedLinePaste(line, data->text())) {
                 event->ignore();
                 return true;
             }
             break;
         }
-        case QEvent::ContextMenu: {
-            // The menu's "Incolla" goes through the same check.
-            QMenu* menu = line->createStandardContextMenu();
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            for (QAction* a : menu->actions()) {
-                if (a->objectName() != QLatin1String("edit-paste"))
-                    continue;
-                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-                QPointer<QLineEdit> target(line);
-                QObject::connect(a, &QAction::triggered, line, [target] {
-                    if (target && !refused(target, QGuiApplication::clipboard()->text()))
-                        target->paste();
-                });
-            }
-            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
+        case QEvent::ChildPolished:
+            // The line's own menu (a date box's too) is made as its child
+            // and polished before it shows.
+            if (watched == line)
+                guardMenu(line, qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()));
+            break;
         default:
             break;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    static void guardMenu(QLineEdit* line, QMenu* menu)
+    {
+        if (!menu || menu->property("plat_pasteGuard").toBool())
+            return;
+        menu->setProperty("plat_pasteGuard", true);
+        // Its entries are all there by the time it shows.
+        QPointer<QLineEdit> target(line);
+        guardPasteEntry(target, menu);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [target, menu] { guardPasteEntry(target, menu); });
+    }
+
+    // The entry that pastes into line, whatever its caption, pastes through
+    // the guard instead.
+    static void guardPasteEntry(const QPointer<QLineEdit>& target, QMenu* menu)
+    {
+        if (!target)
+            return;
+        for (QAction* a : menu->actions()) {
+            // The toolkit connects the entry by name or by member, as its
+            // version goes: either is taken off.
+            const bool pastes = QObject::disconnect(a, SIGNAL(triggered(bool)), target.data(), SLOT(paste()))
+                                || QObject::disconnect(a, &QAction::triggered, target.data(), &QLineEdit::paste);
+            if (!pastes)
+                continue;
+            QObject::connect(a, &QAction::triggered, target.data(), [target] {
+                if (target)
+                    guardedPaste(target);
+            });
+        }
+    }
 };
+
+void installPasteGuard(QObject* watched)
+{
+    if (!watched || watched->property("plat_pasteGuard").toBool())
+        return;
+    watched->setProperty("plat_pasteGuard", true);
+    watched->installEventFilter(new PasteGuard(watched));
+}
 
 } // namespace
 
-void guardPastes(QLineEdit* line)
+void guardPastes(QWidget* box)
 {
-    if (!line || line->property("plat_pasteGuard").toBool())
+    QLineEdit* line = editLineOf(box);
+    if (!line)
         return;
-    line->setProperty("plat_pasteGuard", true);
-    line->installEventFilter(new PasteGuard(line));
+    installPasteGuard(line);
+    // A combo or a date box hands its keys to its line past the line's own
+    // filters.
+    if (QWidget* owner = ownerOf(line); owner != line)
+        installPasteGuard(owner);
 }
 
 // ---- Text boxes --------------------------------------------------------------------
@@ -637,7 +762,7 @@ void ComboBase::setComboStyle(int style)
     if (isEditable()) {
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->setReadOnly(m_locked);
-        guardPastes(lineEdit());
+        guardPastes(this);
         editorMade();
     }
 }
@@ -760,9 +885,6 @@ void ComboBase::buildList() const
 
 void ComboBase::keyPressEvent(QKeyEvent* e)
 {
-    // The combo passes its keys to its edit line past that line's guard.
-    if (e->matches(QKeySequence::Paste) && refusedLinePaste(lineEdit(), QGuiApplication::clipboard()->text()))
-        return;
     // A locked box keeps its selection.
     if (m_locked && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
         e->ignore();

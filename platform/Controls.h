@@ -227,10 +227,12 @@ QString captionOf(const QWidget* box);
 // screen's title; the box keeps what it had. Returns whether it refused.
 bool refusedLongPaste(const QWidget* box, const QString& caption, int limit, qsizetype resulting);
 
-// The same for a box of the toolkit's own (a combo's edit line, a masked
-// box without mask): Ctrl+V, Shift+Insert, the context menu's "Incolla",
-// the middle button and a drop are checked against its maxLength.
-void guardPastes(QLineEdit* line);
+// The same for a box of the toolkit's own: an edit line, an editable
+// combo, a date box. Ctrl+V, Shift+Insert, the context menu's "Incolla",
+// the middle button and a drop are checked against its maxLength, its
+// mask or its date form; a paste they would cut or turn down is refused
+// naming the field.
+void guardPastes(QWidget* box);
 
 } // namespace plat
 

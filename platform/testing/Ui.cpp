@@ -9,9 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace plat::testing {
 
@@ -354,6 +356,44 @@ QStringList column(const ListView* list, int col)
     for (int i = 1; i <= list->itemCount(); ++i)
         out << list->itemText(i, col);
     return out;
+}
+
+void pickFromContextMenu(QWidget* box, const QString& entry)
+{
+    QWidget* window = box->window();
+    const QPoint at = box->mapTo(window, box->rect().center());
+    QWidget* hit = window->childAt(at);
+    QVERIFY2(hit == box || box->isAncestorOf(hit),
+             qPrintable(QStringLiteral("%1 lies under %2").arg(box->objectName(),
+                                                              hit ? hit->objectName() : QStringLiteral("nothing"))));
+    // A box's menu may run its own loop (a date box's does): the entry is
+    // picked from a timer once the menu shows.
+    QStringList seen;
+    bool shown = false, picked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        shown = true;
+        for (QAction* a : menu->actions()) {
+            const QString caption = a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+            seen << caption;
+            if (caption == entry && a->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                picked = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll.start();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown, "no menu opened", 2000);
+    settle();
+    QVERIFY2(picked, qPrintable(QStringLiteral("no entry \"%1\" in %2").arg(entry, seen.join(QStringLiteral(" | ")))));
 }
 
 void settle()

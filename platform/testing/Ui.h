@@ -65,6 +65,12 @@ void scrollToLastRow(ListView* list);
 // covers that point.
 void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside = {-1, -1});
 
+// Right-clicks where box is drawn in its window, as a user opens its
+// menu, and clicks the entry of the menu that opens whose caption reads
+// entry (without its "&" and shortcut); fails the test when no menu
+// opens or it has no such entry enabled.
+void pickFromContextMenu(QWidget* box, const QString& entry);
+
 // Processes pending events (deferred deletes included).
 void settle();
 

@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -235,6 +236,85 @@ private slots:
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(target->property(kind == 3 ? "text" : "Text").toString(), QStringLiteral("ABCD"));
         QCOMPARE(boxes.count(), 1);
+    }
+
+    // Every box of the toolkit's own refuses alike what it would cut or
+    // turn down, through its own menu's paste entry as through Ctrl+V: an
+    // edit line by its limit, a masked box by its mask (a pasted text
+    // whose every character lands is taken), a date box by its form.
+    void toolkitBoxesRefuseOnEveryPath_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 line, 1 masked, 2 date
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("refusal"); // empty when taken
+        QTest::addColumn<QString>("after");
+        const QString tooLong = QStringLiteral("Il testo incollato non entra nel campo \"Data\", che ammette al massimo "
+                                               "10 caratteri (ne risulterebbero 300)");
+        const QString letters(300, QLatin1Char('x'));
+        for (const bool menu : {true, false}) {
+            const char* how = menu ? "menu" : "keys";
+            QTest::addRow("line, too long, %s", how) << 0 << menu << letters << tooLong << "";
+            QTest::addRow("line, fits, %s", how) << 0 << menu << "12 marzo" << "" << "12 marzo";
+            QTest::addRow("masked, too long, %s", how) << 1 << menu << letters << tooLong << "__/__/____";
+            QTest::addRow("masked, letters, %s", how)
+                << 1 << menu << "ab"
+                << "Il testo incollato non è valido per il campo \"Data\", che ammette 10 caratteri come \"__/__/____\""
+                << "__/__/____";
+            QTest::addRow("masked, half a date, %s", how)
+                << 1 << menu << "12/ab"
+                << "Il testo incollato non è valido per il campo \"Data\"" << "__/__/____";
+            QTest::addRow("masked, a date, %s", how) << 1 << menu << "12/03/2026" << "" << "12/03/2026";
+            QTest::addRow("masked, digits, %s", how) << 1 << menu << "12032026" << "" << "12/03/2026";
+            QTest::addRow("date, too long, %s", how) << 2 << menu << letters << tooLong << "16/12/2026";
+            QTest::addRow("date, a word, %s", how)
+                << 2 << menu << "oggi"
+                << "Il testo incollato non è valido per il campo \"Data\", che ammette 10 caratteri come \"16/12/2026\""
+                << "16/12/2026";
+        }
+    }
+    void toolkitBoxesRefuseOnEveryPath()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, menu);
+        QFETCH(QString, clip);
+        QFETCH(QString, refusal);
+        QFETCH(QString, after);
+        plat::testing::MsgBoxRecorder boxes;
+        Window win;
+        auto* caption = new Label(QStringLiteral("Data:"), &win.w);
+        caption->setGeometry(10, 42, 60, 17);
+        caption->show();
+        QWidget* box = nullptr;
+        QLineEdit* line = nullptr;
+        if (kind == 2) {
+            auto* date = new DTPicker(&win.w);
+            date->setDate(QDate(2026, 12, 16));
+            box = date;
+            line = date->findChild<QLineEdit*>();
+        } else {
+            auto* masked = new MaskEdBox(&win.w);
+            if (kind == 1)
+                masked->setMask(QStringLiteral("##/##/####"));
+            else
+                masked->setMaxLength(10);
+            box = line = masked;
+        }
+        box->setGeometry(80, 40, 120, 21);
+        box->show();
+        QVERIFY(win.active());
+        box->setFocus();
+        line->selectAll();
+        QApplication::clipboard()->setText(clip);
+        if (menu)
+            plat::testing::pickFromContextMenu(box, QStringLiteral("Paste"));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        plat::testing::settle();
+        QCOMPARE(boxes.count(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QVERIFY2(boxes.last().prompt.startsWith(refusal), qPrintable(boxes.last().prompt));
+        QCOMPARE(line->displayText(), after);
     }
 
     void multiLineKeepsCrLf()
