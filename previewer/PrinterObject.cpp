@@ -105,10 +105,12 @@ bool PrinterObject::SetDevice(plat::Surface* surface)
     m_pdf = nullptr;
     if (auto* box = dynamic_cast<PictureBox*>(surface))
         box->setScaleMode(plat::vbPixels);
+    auto* printer = dynamic_cast<plat::Printer*>(surface);
+    if (printer)
+        printer->setScaleMode(plat::vbPixels);
     m_width = roundEven(surface->scaleWidth());
     m_height = roundEven(surface->scaleHeight());
-    if (auto* printer = dynamic_cast<plat::Printer*>(surface)) {
-        printer->setScaleMode(plat::vbPixels);
+    if (printer) {
         // The page as the preview shows it (the reference sheet's
         // proportions) scaled alike both ways into the printable area:
         // every item keeps its shape and nothing passes the area's edge.

@@ -391,7 +391,7 @@ bool LabelSheet::acceptCutLabels(const QMap<int, QList<int>>& cut, const plat::P
                           rowsText(it.value()));
     const QString text =
         QStringLiteral("Queste etichette non stanno per intero nell'area stampabile (%1) e verrebbero stampate "
-                       "tagliate:\n%2\n\nPer averle intere ridurre le misure o i margini delle etichette. "
+                       "tagliate:\n%2\n\nPer stamparle intere cambiare le misure o i margini delle etichette. "
                        "Stampare comunque?")
             .arg(area, where.join(QLatin1Char('\n')));
     return plat::MsgBox(text, plat::vbExclamation | plat::vbYesNo, kMsgTitle) == plat::vbYes;
