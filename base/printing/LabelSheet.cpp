@@ -245,8 +245,10 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
 {
     PictureBox* box = sheet();
     box->cls();
-    const double fx = box->scaleWidth() / kSheetWidthCm;
-    const double fy = box->scaleHeight() / kSheetHeightCm;
+    // The sheet drawn small with its own shape, one scale both ways, from
+    // the box's corner: labels keep the proportions they have on paper.
+    const double fx = std::min(box->scaleWidth() / kSheetWidthCm, box->scaleHeight() / kSheetHeightCm);
+    const double fy = fx;
     SheetGeometry g;
     g.start = Start;
     g.lines = Lines;
@@ -256,8 +258,8 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
     g.stepV = StepV * fx;
     g.topMargin = TopMargin * fy;
     g.leftMargin = LeftMargin * fx;
-    g.pageWidth = box->scaleWidth();
-    g.pageHeight = box->scaleHeight();
+    g.pageWidth = kSheetWidthCm * fx;
+    g.pageHeight = kSheetHeightCm * fy;
     // The preview is the paper sheet drawn small: the same lines in each
     // label, their size following the box, whatever the screen's size.
     const Content content = prepare(Codice, g.labelWidth, g.labelHeight, fy, fy / kScreenPixelsPerCm, LWidth, LHeight);
@@ -269,12 +271,26 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
     // otherwise stay blank.
     if (m_kind == Articles)
         if (const QString problem = codeProblem(Codice); !problem.isEmpty()) {
+            shadeBeyond(g.pageWidth, g.pageHeight);
             showOnSheet(problem);
             return;
         }
     const QList<QList<QPointF>> placed = placeLabels(g, true);
     for (const QPointF& at : placed.first())
         drawLabel(*box, content, at.x(), at.y());
+    // Past the sheet's edge the box is grey, and what a label puts there is
+    // cut, as the paper's edge cuts it.
+    shadeBeyond(g.pageWidth, g.pageHeight);
+}
+
+void LabelSheet::shadeBeyond(double width, double height)
+{
+    PictureBox* box = sheet();
+    const QColor grey(0xD8, 0xD8, 0xD8);
+    if (width < box->scaleWidth())
+        box->box(width, 0, box->scaleWidth(), box->scaleHeight(), grey, true);
+    if (height < box->scaleHeight())
+        box->box(0, height, box->scaleWidth(), box->scaleHeight(), grey, true);
 }
 
 void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,

@@ -62,6 +62,8 @@ private:
     QString codeProblem(const QVariant& Codice);
     // Writes a text over the preview box, broken into lines that fit it.
     void showOnSheet(const QString& text);
+    // Greys the preview box right of and below the sheet drawn in it.
+    void shadeBeyond(double width, double height);
     // What a label draws, with its top left corner at (x, y).
     QRectF contentRect(const Content& content, double x, double y) const;
     // The labels whose drawing leaves the printable area: the rows of the

@@ -82,6 +82,10 @@ QList<QList<QPointF>> printedLabels(const plat::PrintDocument& doc, bool address
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-3; }
 
+// Pixels a centimetre in the preview: the A4 sheet drawn as large as the
+// box holds it, one scale both ways, from the box's corner.
+double previewScale(const QImage& drawn) { return std::min(drawn.width() / 21.0, drawn.height() / 29.7); }
+
 // The same labels on each page at the same places.
 bool samePlaces(const QList<QList<QPointF>>& a, const QList<QList<QPointF>>& b)
 {
@@ -598,7 +602,7 @@ private slots:
         });
         click(&d, "Command1");
         QVERIFY(!drawn.isNull());
-        const double fx = drawn.width() / 21.0, fy = drawn.height() / 29.7;
+        const double fx = previewScale(drawn), fy = fx;
         const QList<int> ink = inkedRows(drawn, 0, drawn.width());
         QVERIFY(!ink.isEmpty());
         // Nothing below the label: the next row of labels stays clean.
@@ -825,7 +829,7 @@ private slots:
 
         // The preview: ink in every label of the first printed page, and
         // nowhere else.
-        const double fx = drawn.width() / 21.0, fy = drawn.height() / 29.7;
+        const double fx = previewScale(drawn), fy = fx;
         QList<QRect> labels;
         for (const QPointF& at : paper.first())
             labels << QRectF(at.x() * fx, at.y() * fy, 7 * fx, 3.6 * fy).toAlignedRect();
@@ -1048,7 +1052,7 @@ private slots:
         preview(sheet, QStringLiteral("ART-0042"), Geometry{1, 5, 9, 10, 0, 1, 0, 1});
         QCOMPARE(text(sheet, "Label1"), QString("N. pagine: 3"));
         const QImage drawn = sheet->sheet()->image();
-        const double fx = drawn.width() / 21.0, fy = drawn.height() / 29.7;
+        const double fx = previewScale(drawn), fy = fx;
         const auto inked = [&](double x0, double y0, double x1, double y1) {
             for (int y = int(y0 * fy); y < int(y1 * fy) && y < drawn.height(); ++y)
                 for (int x = int(x0 * fx); x < int(x1 * fx) && x < drawn.width(); ++x)
