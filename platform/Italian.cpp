@@ -170,7 +170,7 @@ qint32 CLng(const QVariant& value)
 
 double moneySum(double sum)
 {
-    return std::round(sum * 10000) / 10000;
+    return roundAmount(sum, 4);
 }
 
 QString numberText(double value)

@@ -38,16 +38,22 @@ qint32 CLng(const QVariant& value);
 // decimal comma, no grouping, "1E+15" beyond.
 QString numberText(double value);
 
-// A sum of money amounts to their four decimals: what adding many of them
-// leaves past those is the binary sum's noise ("1000,00000000016" for
-// 10,000 × 0,1), not money.
+// A sum of money amounts to their four decimals, as roundAmount rounds:
+// what adding many of them leaves past those is the binary sum's noise
+// ("1000,00000000016" for 10,000 × 0,1), not money.
 double moneySum(double sum);
 
 // Format with the masks the screens use: "#,0.00", "#,#.00", "€ #,0.00",
 // "€ 0.00", "#,0", "0.00", "0", "00000" ... (grouping "." and decimals ","
-// in the Italian format; halves to even on the decimal value; exact for
-// every value of 15 significant digits). In Numbers.cpp.
+// in the Italian format; rounded as roundAmount rounds). In Numbers.cpp.
 QString formatNumber(double value, const QString& pattern = QStringLiteral("#,0.00"));
+
+// An amount, a quantity or a percentage rounded to decimals places as the
+// masks round it: halves away from zero (2,345 -> 2,35; -2,345 -> -2,35)
+// on the decimal value the double stands for (1,005, stored as
+// 1,00499..., gives 1,01), 10^13 + 0,01 keeping its cent. Every amount
+// the suite rounds goes through it. In Numbers.cpp.
+double roundAmount(double value, int decimals = 2);
 
 // Short date with four-digit year: "14/12/2026".
 QString dateText(const QDate& date);

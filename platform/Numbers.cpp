@@ -248,9 +248,70 @@ std::optional<QString> checkDate(QWidget* box, const QString& field, const QStri
 // One formatter for every mask the screens and printouts use: a literal
 // prefix ("€ "), whole digits with "," for grouping and "0" for the digits
 // always written, "." then "0" (always) and "#" (when not zero) decimals,
-// a literal suffix ("%" scales by 100). Rounding is half to even on the
-// value's decimal digits (15 significant, all a double holds exactly), so
-// 10^13 + 0.01 keeps its cent and 2,345 becomes 2,34.
+// a literal suffix ("%" scales by 100). Rounding is roundedDigits', the
+// same as roundAmount's.
+namespace {
+
+// |value| x 10^decimals rounded to a whole number, halves away from zero,
+// as its decimal digits (leading zeros kept; empty for nothing). The half
+// is judged on the decimal value the double stands for, its 15 significant
+// digits: 1,005 is 1,00499999999999989 in binary and 309 x 1,025 + 18,90
+// is 335,62499999999994, yet they are the 1,005 typed and the 335,625
+// computed. Where the places asked reach past 15 digits (the cent of
+// 10^13 + 0,01) the double's further digits are read, up to its 17.
+std::string roundedDigits(double value, int decimals)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return {};
+    const double magnitude = std::fabs(value);
+    std::string digits;
+    const auto read = [&](int significant) {
+        char buf[64];
+        const auto done = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific,
+                                        significant - 1);
+        *done.ptr = 0;
+        digits.clear();
+        const char* s = buf;
+        for (; *s && *s != 'e'; ++s)
+            if (*s >= '0' && *s <= '9')
+                digits += *s;
+        return std::atoi(s + 1) + 1; // digits before the decimal point
+    };
+    int pointPos = read(15);
+    if (pointPos + decimals > 15)
+        pointPos = read(std::min(pointPos + decimals, 17));
+    const int keep = pointPos + decimals;
+    if (keep < 0)
+        return {};
+    std::string kept = digits.substr(0, size_t(std::min<int>(keep, int(digits.size()))));
+    kept.resize(size_t(keep), '0');
+    if (keep < int(digits.size()) && digits[size_t(keep)] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && kept[size_t(i)] == '9')
+            kept[size_t(i--)] = '0';
+        if (i >= 0)
+            ++kept[size_t(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    return kept;
+}
+
+} // namespace
+
+double roundAmount(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const std::string kept = roundedDigits(value, decimals);
+    if (kept.find_first_not_of('0') == std::string::npos)
+        return 0.0;
+    const std::string text = (value < 0 ? "-" : "") + kept + 'e' + std::to_string(-decimals);
+    double out = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), out);
+    return out;
+}
+
 namespace {
 
 // A number pattern taken apart once: lists format every amount of a page
@@ -313,51 +374,7 @@ QString formatNumber(double value, const QString& pattern)
     if (!std::isfinite(value))
         return numberText(value);
 
-    // The decimal digits of the value: mantissa digits and the position of
-    // the decimal point within them.
-    std::string digits;
-    int pointPos = 1;
-    if (value != 0.0) {
-        char buf[64];
-        const auto done = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
-        *done.ptr = 0;
-        const char* s = buf;
-        for (; *s && *s != 'e'; ++s)
-            if (*s >= '0' && *s <= '9')
-                digits += *s;
-        pointPos = std::atoi(s + 1) + 1;
-    } else {
-        digits = "0";
-    }
-    // Keep pointPos + decimals digits, rounding half to even.
-    const int keep = pointPos + decimals;
-    std::string kept;
-    if (keep > 0) {
-        kept = digits.substr(0, size_t(std::min<int>(keep, int(digits.size()))));
-        while (int(kept.size()) < keep)
-            kept += '0';
-    }
-    if (keep >= 0 && keep < int(digits.size())) {
-        const char first = digits[size_t(keep)];
-        bool restNonZero = false;
-        for (size_t i = size_t(keep) + 1; i < digits.size(); ++i)
-            restNonZero = restNonZero || digits[i] != '0';
-        const bool lastOdd = !kept.empty() && ((kept.back() - '0') % 2 == 1);
-        bool up = first > '5' || (first == '5' && (restNonZero || lastOdd));
-        if (up) {
-            int i = int(kept.size()) - 1;
-            while (i >= 0 && kept[size_t(i)] == '9')
-                kept[size_t(i--)] = '0';
-            if (i >= 0)
-                ++kept[size_t(i)];
-            else {
-                kept.insert(kept.begin(), '1');
-                ++pointPos;
-            }
-        }
-    } else if (keep < 0) {
-        kept.clear();
-    }
+    const std::string kept = roundedDigits(value, decimals);
     // Split into whole and decimal digits.
     std::string whole, frac;
     const int wholeLen = std::max(0, int(kept.size()) - decimals);

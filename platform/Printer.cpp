@@ -168,11 +168,21 @@ bool MemoryPrinterBackend::deliver(const PrintDocument& document)
 bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
 {
     device.setPageLayout(document.setup.pageLayout());
+    // Items are placed on the paper: the document's own margins say where
+    // its printable area starts, whatever margins the device took (a
+    // printer may refuse the document's and keep its own). A printer paints
+    // from the paper's corner; another device from where its layout starts.
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (printer)
+        printer->setFullPage(true);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double sx = device.logicalDpiX() / kTwipsPerInch;
     const double sy = device.logicalDpiY() / kTwipsPerInch;
+    const QMarginsF margins = document.setup.margins;
+    const QPointF origin = printer ? QPointF() : device.pageLayout().paintRect(QPageLayout::Point).topLeft() * 20;
+    const QPointF shift((margins.left() - origin.x()) * sx, (margins.top() - origin.y()) * sy);
     // A page drawn from a report's layout is let go once painted.
     for (int i = 0; i < document.pageCount(); ++i) {
         // Stopped by the user: the printer's job is dropped, not sent half
@@ -187,7 +197,10 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
             painter.end();
             return false;
         }
+        painter.save();
+        painter.translate(shift);
         paintPage(painter, document.page(i), sx, sy);
+        painter.restore();
     }
     return painter.end();
 }
@@ -195,7 +208,6 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document)
 bool printDocument(QPrinter& printer, const PrintDocument& document)
 {
     printer.setDocName(document.name);
-    printer.setFullPage(false);
     return paintDocument(printer, document);
 }
 

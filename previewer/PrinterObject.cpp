@@ -1,5 +1,7 @@
 #include "previewer/PrinterObject.h"
 
+#include "previewer/FieldDrawing.h"
+
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 
 namespace stampiro {
@@ -100,12 +103,22 @@ bool PrinterObject::SetDevice(plat::Surface* surface)
     resetFont();
     m_surface = surface;
     m_pdf = nullptr;
-    if (auto* printer = dynamic_cast<plat::Printer*>(surface))
-        printer->setScaleMode(plat::vbPixels);
-    else if (auto* box = dynamic_cast<PictureBox*>(surface))
+    if (auto* box = dynamic_cast<PictureBox*>(surface))
         box->setScaleMode(plat::vbPixels);
+    auto* printer = dynamic_cast<plat::Printer*>(surface);
+    if (printer)
+        printer->setScaleMode(plat::vbPixels);
     m_width = roundEven(surface->scaleWidth());
     m_height = roundEven(surface->scaleHeight());
+    if (printer) {
+        // The page as the preview shows it (the reference sheet's
+        // proportions) scaled alike both ways into the printable area:
+        // every item keeps its shape and nothing passes the area's edge.
+        const double scale = std::min(printer->scaleWidth() / ref::pageWidth(),
+                                      printer->scaleHeight() / ref::pageHeight());
+        m_width = roundEven(ref::pageWidth() * scale);
+        m_height = roundEven(ref::pageHeight() * scale);
+    }
     return true;
 }
 

@@ -10,7 +10,13 @@ namespace {
 
 qint64 cents(double value)
 {
-    return std::llround(value * 100);
+    return std::llround(plat::roundAmount(value) * 100);
+}
+
+// A share or a tax in cents, its half cent rounded up as printed amounts are.
+qint64 wholeCents(double value)
+{
+    return qint64(plat::roundAmount(value, 0));
 }
 
 // Splits total over the weights; the entry `last` takes what rounding leaves.
@@ -24,7 +30,7 @@ QList<qint64> apportion(qint64 total, const QList<qint64>& weights, int last)
     for (int i = 0; i < weights.size(); ++i) {
         if (i == last || sum == 0)
             continue;
-        shares[i] = std::llround(double(total) * double(weights[i]) / double(sum));
+        shares[i] = wholeCents(double(total) * double(weights[i]) / double(sum));
         given += shares[i];
     }
     if (last >= 0)
@@ -51,7 +57,7 @@ VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges
     qint64 taxTotal = 0;
     for (int i = 0; i < entries.size(); ++i) {
         const qint64 base = discounted[i] + charged[i];
-        const qint64 tax = entries[i].rate ? std::llround(double(base) * *entries[i].rate / 100) : 0;
+        const qint64 tax = entries[i].rate ? wholeCents(double(base) * *entries[i].rate / 100) : 0;
         out.bases << double(base) / 100;
         out.taxes << double(tax) / 100;
         taxTotal += tax;

@@ -6,6 +6,7 @@
 #include "platform/Barcode.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/Italian.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/PrintJob.h"
@@ -14,13 +15,18 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace BRT2Base {
 
 namespace {
 
-// The preview box stands for a sheet of 21 x 27 cm.
-constexpr double kPreviewWidthCm = 21.0;
-constexpr double kPreviewHeightCm = 27.0;
+// The sheet of labels, A4: the preview box stands for it, and paper has
+// it from the paper's corner, so both hold the same labels at the same
+// places.
+constexpr double kSheetWidthCm = 21.0;
+constexpr double kSheetHeightCm = 29.7;
+constexpr double kTwipsPerCm = plat::kTwipsPerInch / 2.54;
 // Font points per centimetre of label height on paper; the preview draws
 // the paper's lines at its own scale.
 constexpr double kPaperPointsPerCm = 4.0;
@@ -28,6 +34,31 @@ constexpr double kPaperPointsPerCm = 4.0;
 constexpr double kScreenPixelsPerCm = 96 / 2.54;
 
 const QString kPrintFailed = QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante...");
+
+// Centimetres as the dialog shows them: "0,64", "21", "29,7".
+QString cmText(double cm)
+{
+    QString text = plat::italian().toString(cm, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(plat::italian().decimalPoint()))
+        text.chop(1);
+    return text;
+}
+
+// Rows as "2, 4-7".
+QString rowsText(const QList<int>& rows)
+{
+    QStringList parts;
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        parts << (j == i ? QString::number(rows[i]) : QStringLiteral("%1-%2").arg(rows[i]).arg(rows[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
 
 QPointer<LabelSheet>& slot(LabelSheet::Kind kind)
 {
@@ -158,6 +189,22 @@ void LabelSheet::showOnSheet(const QString& text)
     }
 }
 
+QRectF LabelSheet::contentRect(const Content& c, double x, double y) const
+{
+    if (m_kind == Articles)
+        return QRectF(x + (c.labelWidth - c.barcodeWidth) / 2, y + (c.labelHeight - c.barcodeHeight) / 2,
+                      c.barcodeWidth, c.barcodeHeight);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(std::max(0.1, c.text.points));
+    const double lineHeight = c.text.lineHeight * c.unitsPerCm;
+    QRectF ink;
+    for (int i = 0; i < c.text.lines.size(); ++i)
+        if (!c.text.lines[i].isEmpty())
+            ink |= QRectF(x + c.labelWidth / 10, y + c.labelHeight / 10 + i * lineHeight,
+                          plat::twipsTextWidth(font, c.text.lines[i]) / kTwipsPerCm * c.unitsPerCm, lineHeight);
+    return ink;
+}
+
 bool LabelSheet::drawLabel(plat::Surface& surface, const Content& c, double x, double y)
 {
     if (m_kind == Articles) {
@@ -198,8 +245,10 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
 {
     PictureBox* box = sheet();
     box->cls();
-    const double fx = box->scaleWidth() / kPreviewWidthCm;
-    const double fy = box->scaleHeight() / kPreviewHeightCm;
+    // The sheet drawn small with its own shape, one scale both ways, from
+    // the box's corner: labels keep the proportions they have on paper.
+    const double fx = std::min(box->scaleWidth() / kSheetWidthCm, box->scaleHeight() / kSheetHeightCm);
+    const double fy = fx;
     SheetGeometry g;
     g.start = Start;
     g.lines = Lines;
@@ -209,8 +258,8 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
     g.stepV = StepV * fx;
     g.topMargin = TopMargin * fy;
     g.leftMargin = LeftMargin * fx;
-    g.pageWidth = box->scaleWidth();
-    g.pageHeight = box->scaleHeight();
+    g.pageWidth = kSheetWidthCm * fx;
+    g.pageHeight = kSheetHeightCm * fy;
     // The preview is the paper sheet drawn small: the same lines in each
     // label, their size following the box, whatever the screen's size.
     const Content content = prepare(Codice, g.labelWidth, g.labelHeight, fy, fy / kScreenPixelsPerCm, LWidth, LHeight);
@@ -222,12 +271,26 @@ void LabelSheet::Stampiro(QVariant& Codice, qint16& Start, qint16& Lines, double
     // otherwise stay blank.
     if (m_kind == Articles)
         if (const QString problem = codeProblem(Codice); !problem.isEmpty()) {
+            shadeBeyond(g.pageWidth, g.pageHeight);
             showOnSheet(problem);
             return;
         }
     const QList<QList<QPointF>> placed = placeLabels(g, true);
     for (const QPointF& at : placed.first())
         drawLabel(*box, content, at.x(), at.y());
+    // Past the sheet's edge the box is grey, and what a label puts there is
+    // cut, as the paper's edge cuts it.
+    shadeBeyond(g.pageWidth, g.pageHeight);
+}
+
+void LabelSheet::shadeBeyond(double width, double height)
+{
+    PictureBox* box = sheet();
+    const QColor grey(0xD8, 0xD8, 0xD8);
+    if (width < box->scaleWidth())
+        box->box(width, 0, box->scaleWidth(), box->scaleHeight(), grey, true);
+    if (height < box->scaleHeight())
+        box->box(0, height, box->scaleWidth(), box->scaleHeight(), grey, true);
 }
 
 void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, double& LWidth, double& LHeight,
@@ -259,6 +322,13 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
     const int oldScale = printer.scaleMode();
     const QFont oldFont = printer.font();
     step([&] { printer.setScaleMode(plat::vbCentimeters); });
+    // The sheet is laid on the paper from the paper's corner, as the
+    // preview lays it; the printer draws from its printable area, so every
+    // place moves back by the printer's unprintable border.
+    const plat::PageSetup paper = printer.pageSetup();
+    const QPointF border(paper.margins.left() / kTwipsPerCm, paper.margins.top() / kTwipsPerCm);
+    const QRectF printable = QRectF(QPointF(), paper.sheetTwips() / kTwipsPerCm)
+                                 .marginsRemoved(paper.margins / kTwipsPerCm);
     SheetGeometry g;
     g.start = Start;
     g.lines = Lines;
@@ -268,21 +338,24 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
     g.stepV = StepV;
     g.topMargin = TopMargin;
     g.leftMargin = LeftMargin;
-    step([&] {
-        g.pageWidth = printer.scaleWidth();
-        g.pageHeight = printer.scaleHeight();
-    });
+    g.pageWidth = kSheetWidthCm;
+    g.pageHeight = kSheetHeightCm;
     Content content;
     step([&] { content = prepare(Codice, LWidth, LHeight, 1, 1, LWidth, LHeight); });
     if (m_kind == Articles)
         g.bottomOffset = (g.labelHeight - content.barcodeHeight) / 2;
     const QList<QList<QPointF>> pages = placeLabels(g, false);
+    // Labels the printer would cut are named before anything is printed.
+    if (!failed && !acceptCutLabels(cutLabels(g, content, pages, printable), paper)) {
+        plat::ignoreErrors([&] { printer.setScaleMode(oldScale); });
+        return;
+    }
     for (int p = 0; p < pages.size(); ++p) {
         if (p > 0)
             step([&] { printer.newPage(); });
         for (const QPointF& at : pages[p])
             step([&] {
-                if (!drawLabel(printer, content, at.x(), at.y()))
+                if (!drawLabel(printer, content, at.x() - border.x(), at.y() - border.y()))
                     plat::raise(plat::ErrInvalidCall);
             });
     }
@@ -291,6 +364,53 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
     plat::ignoreErrors([&] { printer.setFont(oldFont); });
     if (failed)
         plat::MsgBox(kPrintFailed, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+}
+
+QMap<int, QList<int>> LabelSheet::cutLabels(const SheetGeometry& g, const Content& content,
+                                            const QList<QList<QPointF>>& pages, const QRectF& printable) const
+{
+    QMap<int, QList<int>> cut;
+    const double tolerance = 1e-6;
+    const QRectF room = printable.adjusted(-tolerance, -tolerance, tolerance, tolerance);
+    for (const QList<QPointF>& page : pages)
+        for (const QPointF& at : page) {
+            const QRectF ink = contentRect(content, at.x(), at.y());
+            if (ink.isEmpty() || room.contains(ink))
+                continue;
+            const int column = g.columnPitch() > 0 ? qRound((at.x() - g.leftMargin) / g.columnPitch()) + 1 : 1;
+            const int row = g.rowPitch() > 0 ? qRound((at.y() - g.topMargin) / g.rowPitch()) + 1 : 1;
+            QList<int>& rows = cut[column];
+            if (!rows.contains(row))
+                rows.append(row);
+        }
+    for (QList<int>& rows : cut)
+        std::sort(rows.begin(), rows.end());
+    return cut;
+}
+
+bool LabelSheet::acceptCutLabels(const QMap<int, QList<int>>& cut, const plat::PageSetup& paper) const
+{
+    if (cut.isEmpty())
+        return true;
+    const QSizeF sheet = paper.sheetTwips() / kTwipsPerCm;
+    QString area = QStringLiteral("il foglio di %1 × %2 cm").arg(cmText(sheet.width()), cmText(sheet.height()));
+    const QMarginsF m = paper.margins / kTwipsPerCm;
+    if (!m.isNull())
+        area += QStringLiteral(" meno il bordo che la stampante non stampa: %1 cm a sinistra, %2 cm in alto, "
+                               "%3 cm a destra, %4 cm in basso")
+                    .arg(cmText(m.left()), cmText(m.top()), cmText(m.right()), cmText(m.bottom()));
+    QStringList where;
+    for (auto it = cut.begin(); it != cut.end(); ++it)
+        where << QStringLiteral("- colonna %1, %2 %3")
+                     .arg(it.key())
+                     .arg(it.value().size() == 1 ? QStringLiteral("riga") : QStringLiteral("righe"),
+                          rowsText(it.value()));
+    const QString text =
+        QStringLiteral("Queste etichette non stanno per intero nell'area stampabile (%1) e verrebbero stampate "
+                       "tagliate:\n%2\n\nPer stamparle intere cambiare le misure o i margini delle etichette. "
+                       "Stampare comunque?")
+            .arg(area, where.join(QLatin1Char('\n')));
+    return plat::MsgBox(text, plat::vbExclamation | plat::vbYesNo, kMsgTitle) == plat::vbYes;
 }
 
 void LabelSheet::FCommand1_Click() { unloadSheet(this); }

@@ -7,6 +7,8 @@
 #include "base/printing/LabelLayout.h"
 
 #include <QDialog>
+#include <QMap>
+#include <QRectF>
 #include <QVariant>
 #include <memory>
 
@@ -19,6 +21,7 @@ class FormStretch;
 
 namespace plat {
 class Surface;
+struct PageSetup;
 }
 
 namespace BRT2Base {
@@ -59,6 +62,17 @@ private:
     QString codeProblem(const QVariant& Codice);
     // Writes a text over the preview box, broken into lines that fit it.
     void showOnSheet(const QString& text);
+    // Greys the preview box right of and below the sheet drawn in it.
+    void shadeBeyond(double width, double height);
+    // What a label draws, with its top left corner at (x, y).
+    QRectF contentRect(const Content& content, double x, double y) const;
+    // The labels whose drawing leaves the printable area: the rows of the
+    // sheet (from 1) by column (from 1).
+    QMap<int, QList<int>> cutLabels(const SheetGeometry& g, const Content& content,
+                                    const QList<QList<QPointF>>& pages, const QRectF& printable) const;
+    // Names the cut labels and asks whether to print them anyway; true
+    // when there are none.
+    bool acceptCutLabels(const QMap<int, QList<int>>& cut, const plat::PageSetup& paper) const;
 
     Kind m_kind;
     std::unique_ptr<Datovia::FormStretch> m_stretch;

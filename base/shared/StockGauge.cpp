@@ -232,8 +232,7 @@ QString StockGauge::percent(const QString& maximum, const QString& value)
     const double share = 100.0 / (*max / *v);
     if (!std::isfinite(share))
         return QStringLiteral("0");
-    // nearbyint rounds halves to the even neighbour.
-    return plat::numberText(std::nearbyint(share * 100) / 100);
+    return plat::numberText(plat::roundAmount(share));
 }
 
 void StockGauge::Riordino_Change()

@@ -938,6 +938,30 @@ private slots:
         QCOMPARE(text(s(), "CostoAcquisto"), QString("2,50"));
     }
 
+    // A cost typed with a half cent rounds as "#,0.00" prints it, halves
+    // away from zero: the box, the stored cost and the list price agree.
+    void typedHalfCentRoundsUp()
+    {
+        addRates();
+        f->sql("insert into Listini (Codice, Descrizione) values ('LI00001', 'Base')");
+        f->sql("insert into ListiniArticoli (codice, codicearticolo, ricarico, sconto) values "
+               "('LI00001', 'AR00001', 15, 0)");
+        open();
+        click(s(), "BtnNuovo");
+        type(s(), "Codice", "AR00001");
+        type(s(), "DescrizioneEstesa", "Vite");
+        auto* base = control<FText>(s(), "CostoBase");
+        typeInto(base, "2,345");
+        QCOMPARE(base->text(), QString("2,35"));
+        QCOMPARE(text(s(), "CostoAcquisto"), QString("2,35"));
+        click(s(), "BtnSalva");
+        QCOMPARE(f->boxes.prompts(), QStringList());
+        QCOMPARE(stored("[Costo base]", "AR00001"), QString("2.35"));
+        clickTab(2);
+        QCOMPARE(text(s(), "CostoBase"), QString("2,35"));
+        QCOMPARE(rows(list("ListView2")), (QList<QStringList>{{"Base", "€ 2,70", "€ 3,24"}}));
+    }
+
     void stockGauge_data()
     {
         QTest::addColumn<QString>("maximum");

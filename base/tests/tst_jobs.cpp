@@ -223,6 +223,41 @@ private slots:
         QCOMPARE(text(s, "TxtRicarico"), shown);
     }
 
+    // A total that falls on half a cent rounds away from zero, as
+    // "#,0.00" prints it: on the card, in the row written and on paper.
+    void halfCentTotals()
+    {
+        open();
+        click(s, "BtnNuovo");
+        type(s, "TxtCodice", "LA00001");
+        type(s, "Data", "03/02/2026");
+        type(s, "TxtDescrizione", "Schermo");
+        type(s, "TxtImporto", "309");
+        type(s, "TxtRicarico", "2,5");
+        type(s, "TxtSpese", "18,90");
+        type(s, "TxtAcconto", "50");
+        QCOMPARE(text(s, "TxtTotale"), QString("335,63"));
+        QCOMPARE(text(s, "TxtNetto"), QString("285,63"));
+        click(s, "BtnSalva");
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(f->row("Lavori", "[totale intervento], [netto da pagare]", "LA00001"),
+                 (QStringList{"real:335.63", "real:285.63"}));
+
+        RepairFixture::selectTab(s, 2);
+        PrinterRecorder printer;
+        click(s, "FCommand6");
+        QCOMPARE(printer.count(), 1);
+        QVERIFY(printer.texts().contains("Totale intervento: 335,63"));
+        QVERIFY(printer.texts().contains("Netto da pagare: 285,63"));
+        printer.setNoPrinter(true);
+        PreviewRecorder preview(f->modals, f->folder.file("scheda.pdf"));
+        click(s, "FCommand6");
+        QVERIFY(preview.shown());
+        const QString pdf = preview.pdfText();
+        QVERIFY2(pdf.contains("Totale intervento: 335,63"), qPrintable(pdf));
+        QVERIFY2(pdf.contains("Netto da pagare: 285,63"), qPrintable(pdf));
+    }
+
     // Typing: a character passes only when the text with it stays a
     // number; backspace always passes; leaving an emptied box writes 0.
     void amountTyping()

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
+#include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/PictureBox.h"
 #include "platform/ReportPreview.h"
@@ -55,17 +56,20 @@ void preview(LabelSheet* sheet, const QString& code, const Geometry& g)
     sheet->Stampiro(codice, start, lines, w, h, sh, sv, t, l);
 }
 
-// Top left corners (cm) of the labels on each printed page: the first
-// address line less its inset, or the barcode less its centring.
+// Top left corners (cm from the paper's corner) of the labels on each
+// printed page: the first address line less its inset, or the barcode
+// less its centring.
 QList<QList<QPointF>> printedLabels(const plat::PrintDocument& doc, bool address, const Geometry& g)
 {
     QList<QList<QPointF>> pages;
     const double barcodeWidth = g.width - g.width / 10;
     const double barcodeHeight = barcodeWidth / 2;
+    // The printer draws from its printable area, past its border.
+    const QPointF border(doc.setup.margins.left(), doc.setup.margins.top());
     for (const plat::PrintPage& page : doc.pages) {
         QList<QPointF> labels;
         for (const plat::PrintItem& item : page.items) {
-            const QPointF cm = item.rect.topLeft() / kTwipsPerCm;
+            const QPointF cm = (item.rect.topLeft() + border) / kTwipsPerCm;
             if (address && item.kind == plat::PrintItem::Text && item.text == QLatin1String("Spett. le"))
                 labels << cm - QPointF(g.width / 10, g.height / 10);
             else if (!address && item.kind == plat::PrintItem::Picture)
@@ -77,6 +81,25 @@ QList<QList<QPointF>> printedLabels(const plat::PrintDocument& doc, bool address
 }
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-3; }
+
+// Pixels a centimetre in the preview: the A4 sheet drawn as large as the
+// box holds it, one scale both ways, from the box's corner.
+double previewScale(const QImage& drawn) { return std::min(drawn.width() / 21.0, drawn.height() / 29.7); }
+
+// The same labels on each page at the same places.
+bool samePlaces(const QList<QList<QPointF>>& a, const QList<QList<QPointF>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int p = 0; p < a.size(); ++p) {
+        if (a[p].size() != b[p].size())
+            return false;
+        for (int i = 0; i < a[p].size(); ++i)
+            if (!near(a[p][i].x(), b[p][i].x()) || !near(a[p][i].y(), b[p][i].y()))
+                return false;
+    }
+    return true;
+}
 
 // An address whose lines are far wider than a 7 cm label.
 CustomerAddress longAddress()
@@ -579,7 +602,7 @@ private slots:
         });
         click(&d, "Command1");
         QVERIFY(!drawn.isNull());
-        const double fx = drawn.width() / 21.0, fy = drawn.height() / 27.0;
+        const double fx = previewScale(drawn), fy = fx;
         const QList<int> ink = inkedRows(drawn, 0, drawn.width());
         QVERIFY(!ink.isEmpty());
         // Nothing below the label: the next row of labels stays clean.
@@ -672,31 +695,35 @@ private slots:
         QTest::addColumn<Geometry>("g");
         QTest::addColumn<QList<int>>("perPage");
         QTest::addColumn<QList<QPointF>>("firsts"); // first label of each page, cm
+        // Labels that leave the sheet are named before printing.
+        QTest::addColumn<bool>("named");
 
         for (bool address : {true, false}) {
             const char* kind = address ? "address" : "barcode";
             QTest::addRow("%s: one page", kind)
                 << address << Geometry{1, 2, 6, 4, 0.5, 1, 1, 0.5} << QList<int>{6}
-                << QList<QPointF>{{0.5, 1}};
+                << QList<QPointF>{{0.5, 1}} << false;
             QTest::addRow("%s: start row 3, later pages from the top", kind)
                 << address << Geometry{3, 10, 9, 5, 0, 1, 1, 1} << QList<int>{6, 10, 4}
-                << QList<QPointF>{{1, 11}, {1, 1}, {1, 1}};
+                << QList<QPointF>{{1, 11}, {1, 1}, {1, 1}} << false;
             QTest::addRow("%s: start below the page", kind)
                 << address << Geometry{8, 2, 10, 4, 0, 0, 1, 0} << QList<int>{2, 2}
-                << QList<QPointF>{{0, 29}, {0, 1}};
+                << QList<QPointF>{{0, 29}, {0, 1}} << true;
             QTest::addRow("%s: last row fills the page, no empty page", kind)
                 << address << Geometry{1, 7, 10, 4, 0, 0, 1, 0} << QList<int>{14}
-                << QList<QPointF>{{0, 1}};
+                << QList<QPointF>{{0, 1}} << false;
             QTest::addRow("%s: margin not deducted from the columns", kind)
                 << address << Geometry{1, 1, 7, 3, 0, 0, 0, 5} << QList<int>{3}
-                << QList<QPointF>{{5, 0}};
+                << QList<QPointF>{{5, 0}} << true;
         }
         // The barcode's centring offset counts in the end-of-page test: a
         // row that still fits for addresses goes to the next page.
         QTest::newRow("address: offset-free bottom")
-            << true << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{35, 5} << QList<QPointF>{{0, 1.5}, {0, 1.5}};
+            << true << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{35, 5} << QList<QPointF>{{0, 1.5}, {0, 1.5}}
+            << false;
         QTest::newRow("barcode: bottom with the offset")
-            << false << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{30, 10} << QList<QPointF>{{0, 1.5}, {0, 1.5}};
+            << false << Geometry{1, 8, 4, 4, 0, 0, 1.5, 0} << QList<int>{30, 10} << QList<QPointF>{{0, 1.5}, {0, 1.5}}
+            << false;
     }
     void printedPlaces()
     {
@@ -704,14 +731,20 @@ private slots:
         QFETCH(Geometry, g);
         QFETCH(QList<int>, perPage);
         QFETCH(QList<QPointF>, firsts);
+        QFETCH(bool, named);
         LabelSources::setCustomerAddress([] { return CustomerAddress{"Anna", "Rossi", "Via Po 1", "10100", "Torino", "TO"}; });
         LabelSheet* sheet = address ? LClienti() : FInv();
         sheet->barcode()->setSymbology(8);
-        QVariant codice = QStringLiteral("ART-0042");
-        qint16 start = qint16(g.start), lines = qint16(g.lines);
-        double w = g.width, h = g.height, sh = g.stepH, sv = g.stepV, t = g.top, l = g.left;
-        sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
-        QCOMPARE(f->boxes.count(), 0);
+        const auto print = [&] {
+            QVariant codice = QStringLiteral("ART-0042");
+            qint16 start = qint16(g.start), lines = qint16(g.lines);
+            double w = g.width, h = g.height, sh = g.stepH, sv = g.stepV, t = g.top, l = g.left;
+            sheet->PrintLabels(codice, start, lines, w, h, sh, sv, t, l);
+        };
+        print();
+        QCOMPARE(f->boxes.count(), named ? 1 : 0);
+        if (named)
+            QCOMPARE(f->boxes.last().style, plat::vbExclamation | plat::vbYesNo);
         QCOMPARE(printer->count(), 1);
         const QList<QList<QPointF>> pages = printedLabels(printer->last(), address, g);
         QList<int> counts;
@@ -746,6 +779,141 @@ private slots:
             QVERIFY(near(picture.rect.width() / kTwipsPerCm, g.width * 0.9));
             QVERIFY(near(picture.rect.height() / kTwipsPerCm, g.width * 0.9 / 2));
         }
+
+        // A printer with an unprintable border prints the same labels at
+        // the same places on the paper: the border takes no column or row
+        // and moves nothing.
+        printer.reset();
+        printer = std::make_unique<PrinterRecorder>(sheetWithBorder(0.64));
+        print();
+        QCOMPARE(printer->count(), 1);
+        QVERIFY(samePlaces(printedLabels(printer->last(), address, g), pages));
+    }
+
+    // Clienti, "Stampa etichette": 3,6 x 7 cm, no steps, margins 1,3 and
+    // 0,5, from row 2, 9 rows, printed on a printer that cannot print the
+    // outer 0,64 cm. Paper holds what the preview shows: 3 across, 18
+    // labels on the first page and 9 on the second, at the same places.
+    void printedSheetIsThePreviewedSheet()
+    {
+        printer.reset();
+        printer = std::make_unique<PrinterRecorder>(sheetWithBorder(0.64));
+        LabelSources::setCustomerAddress([] { return CustomerAddress{"Luca", "Bianchi", "Via Roma 3", "20100", "Milano", "MI"}; });
+        LabelDialog& d = open(QStringLiteral("Clienti"));
+        const QStringList sizes{"3,6", "7", "0", "0", "1,3", "0,5"};
+        for (int i = 0; i < sizes.size(); ++i)
+            type(&d, QStringLiteral("Text%1").arg(i + 1), sizes[i]);
+        type(&d, "Text7", "2");
+        type(&d, "Text10", "9");
+        QImage drawn;
+        QString pageCount;
+        f->modals.onNext([&](QWidget* w) {
+            auto* sheet = qobject_cast<LabelSheet*>(w);
+            QVERIFY(sheet);
+            drawn = sheet->sheet()->image();
+            pageCount = text(w, "Label1");
+        });
+        click(&d, "Command1");
+        QCOMPARE(pageCount, QString("N. pagine: 2"));
+
+        click(&d, "Command26");
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(printer->count(), 1);
+        const Geometry g{2, 9, 7, 3.6, 0, 0, 1.3, 0.5};
+        const QList<QList<QPointF>> paper = printedLabels(printer->last(), true, g);
+        QList<QList<QPointF>> expected(2);
+        for (int row = 0; row < 9; ++row)
+            for (int column = 0; column < 3; ++column)
+                expected[row < 6 ? 0 : 1] << QPointF(0.5 + 7 * column, 1.3 + 3.6 * (row < 6 ? row + 1 : row - 6));
+        QVERIFY(samePlaces(paper, expected));
+
+        // The preview: ink in every label of the first printed page, and
+        // nowhere else.
+        const double fx = previewScale(drawn), fy = fx;
+        QList<QRect> labels;
+        for (const QPointF& at : paper.first())
+            labels << QRectF(at.x() * fx, at.y() * fy, 7 * fx, 3.6 * fy).toAlignedRect();
+        QList<int> inkPerLabel(labels.size(), 0);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qGray(drawn.pixel(x, y)) >= 160)
+                    continue;
+                bool inside = false;
+                for (int i = 0; i < labels.size(); ++i)
+                    if (labels[i].contains(x, y)) {
+                        ++inkPerLabel[i];
+                        inside = true;
+                    }
+                QVERIFY2(inside, qPrintable(QString("ink outside the printed labels at %1, %2").arg(x).arg(y)));
+            }
+        QVERIFY(!inkPerLabel.contains(0));
+    }
+
+    // Labels that the printer's unprintable border would cut are named
+    // before anything is printed; answered "Sì" the whole sheet prints,
+    // nothing dropped, each label where the sheet has it; "No" prints
+    // nothing.
+    void labelsInThePrintersBorderAreNamed_data()
+    {
+        QTest::addColumn<QStringList>("sizes");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("longText");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QString>("notNamed");
+        QTest::newRow("first row in the top border, printed")
+            << QStringList{"3,6", "7", "0", "0", "0", "0"} << 1 << 8 << false << int(plat::vbYes)
+            << QStringList{"- colonna 1, riga 1\n", "- colonna 2, riga 1\n", "- colonna 3, riga 1\n"}
+            << "riga 2";
+        QTest::newRow("third column in the right border, not printed")
+            << QStringList{"3,6", "7", "0", "0", "1,3", "0,5"} << 2 << 9 << true << int(plat::vbNo)
+            << QStringList{"- colonna 3, righe 1-7\n"} << "colonna 1";
+    }
+    void labelsInThePrintersBorderAreNamed()
+    {
+        QFETCH(QStringList, sizes);
+        QFETCH(int, start);
+        QFETCH(int, lines);
+        QFETCH(bool, longText);
+        QFETCH(int, answer);
+        QFETCH(QStringList, named);
+        QFETCH(QString, notNamed);
+        printer.reset();
+        printer = std::make_unique<PrinterRecorder>(sheetWithBorder(0.64));
+        if (longText)
+            LabelSources::setCustomerAddress(longAddress);
+        else
+            LabelSources::setCustomerAddress([] { return CustomerAddress{"Anna", "Rossi", "Via Po 1", "10100", "Torino", "TO"}; });
+        LabelDialog& d = open(QStringLiteral("Clienti"));
+        for (int i = 0; i < sizes.size(); ++i)
+            type(&d, QStringLiteral("Text%1").arg(i + 1), sizes[i]);
+        type(&d, "Text7", QString::number(start));
+        type(&d, "Text10", QString::number(lines));
+        f->boxes.answerNext(answer);
+        click(&d, "Command26");
+        QCOMPARE(f->boxes.count(), 1);
+        const plat::MsgBoxCall& asked = f->boxes.last();
+        QCOMPARE(asked.style, plat::vbExclamation | plat::vbYesNo);
+        QCOMPARE(asked.title, QString("Brontesa 2"));
+        QVERIFY2(asked.prompt.contains("0,64 cm a sinistra, 0,64 cm in alto"), qPrintable(asked.prompt));
+        QVERIFY2(asked.prompt.endsWith("Stampare comunque?"), qPrintable(asked.prompt));
+        for (const QString& label : named)
+            QVERIFY2(asked.prompt.contains(label), qPrintable(asked.prompt));
+        QVERIFY2(!asked.prompt.contains(notNamed), qPrintable(asked.prompt));
+        if (answer == plat::vbNo) {
+            QCOMPARE(printer->count(), 0);
+            return;
+        }
+        QCOMPARE(printer->count(), 1);
+        const Geometry g{start, lines, plat::CDbl(sizes[1]), plat::CDbl(sizes[0]), 0, 0, plat::CDbl(sizes[4]),
+                         plat::CDbl(sizes[5])};
+        const QList<QList<QPointF>> paper = printedLabels(printer->last(), true, g);
+        int printed = 0;
+        for (const auto& page : paper)
+            printed += int(page.size());
+        QCOMPARE(printed, 3 * lines);
+        QVERIFY(near(paper.first().first().x(), g.left) && near(paper.first().first().y(), g.top));
     }
 
     void columnWiderThanThePagePrintsNothing()
@@ -856,13 +1024,16 @@ private slots:
     {
         QTest::addColumn<Geometry>("g");
         QTest::addColumn<QString>("pages");
-        // Rows per page of the 27 cm preview: 27 / (height + step across).
-        QTest::newRow("5 rows, 6 a page") << Geometry{1, 5, 5, 4, 0.5, 0, 0, 0} << "1";
-        QTest::newRow("8 rows, 7 a page") << Geometry{1, 8, 5, 27.0 / 7, 0, 0, 0, 0} << "2";
-        QTest::newRow("12 rows, 11 a page") << Geometry{1, 12, 5, 27.0 / 11, 0, 0, 0, 0} << "1";
-        QTest::newRow("skipped rows count") << Geometry{5, 5, 5, 4, 0.5, 0, 0, 0} << "2";
-        QTest::newRow("half rounds to even, down") << Geometry{1, 21, 5, 2.7, 0, 0, 0, 0} << "2";
-        QTest::newRow("half rounds to even, up") << Geometry{1, 11, 5, 2.7, 0, 0, 0, 0} << "2";
+        // Rows per page of the A4 sheet the preview stands for, as paper
+        // has it: 29,7 / (height + step across).
+        QTest::newRow("5 rows, 6 a page") << Geometry{1, 5, 5, 4.45, 0.5, 0, 0, 0} << "1";
+        QTest::newRow("8 rows, 7 a page") << Geometry{1, 8, 5, 29.7 / 7, 0, 0, 0, 0} << "2";
+        QTest::newRow("12 rows, 11 a page") << Geometry{1, 12, 5, 29.7 / 11, 0, 0, 0, 0} << "1";
+        QTest::newRow("skipped rows count") << Geometry{5, 5, 5, 4.45, 0.5, 0, 0, 0} << "2";
+        QTest::newRow("half rounds to even, down") << Geometry{1, 21, 5, 2.97, 0, 0, 0, 0} << "2";
+        QTest::newRow("half rounds to even, up") << Geometry{1, 11, 5, 2.97, 0, 0, 0, 0} << "2";
+        // The standard A4 sheet of 3 x 8 labels is one page, as on paper.
+        QTest::newRow("3 x 8 sheet of 3,6 cm labels") << Geometry{1, 8, 7, 3.6, 0, 0, 0, 0} << "1";
         QTest::newRow("row taller than the sheet") << Geometry{1, 3, 5, 21, 21, 0, 0, 0} << "3";
     }
     void previewPageCount()
@@ -877,11 +1048,11 @@ private slots:
     {
         LabelSheet* sheet = FInv();
         sheet->barcode()->setSymbology(8);
-        // Two columns of 9 cm; rows of 10 cm: two rows fit the 27 cm sheet.
+        // Two columns of 9 cm; rows of 10 cm: two rows fit the 29,7 cm sheet.
         preview(sheet, QStringLiteral("ART-0042"), Geometry{1, 5, 9, 10, 0, 1, 0, 1});
         QCOMPARE(text(sheet, "Label1"), QString("N. pagine: 3"));
         const QImage drawn = sheet->sheet()->image();
-        const double fx = drawn.width() / 21.0, fy = drawn.height() / 27.0;
+        const double fx = previewScale(drawn), fy = fx;
         const auto inked = [&](double x0, double y0, double x1, double y1) {
             for (int y = int(y0 * fy); y < int(y1 * fy) && y < drawn.height(); ++y)
                 for (int x = int(x0 * fx); x < int(x1 * fx) && x < drawn.width(); ++x)
@@ -891,8 +1062,8 @@ private slots:
         };
         QVERIFY(inked(1, 0, 10, 10));   // first label
         QVERIFY(inked(11, 10, 20, 20)); // fourth label
-        QVERIFY(!inked(0, 20.5, 21, 27)); // the third row is not drawn
-        QVERIFY(!inked(0, 0, 0.9, 27)); // nothing in the side margin
+        QVERIFY(!inked(0, 20.5, 21, 29.7)); // the third row is not drawn
+        QVERIFY(!inked(0, 0, 0.9, 29.7)); // nothing in the side margin
     }
 
     void closingTheSheetUnloadsIt()

@@ -13,6 +13,9 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -248,6 +251,33 @@ private slots:
         QVERIFY(!texts.contains("Mia Ditta"));
         // An empty logo path leaves the logo blank.
         QVERIFY(doc.pages.first().itemsOf(plat::PrintItem::Picture).isEmpty());
+    }
+
+    // Letterhead paper is pre-printed or read as it comes: printed on a
+    // printer with an unprintable border of its own (0,64 cm), every text
+    // stands on the paper where the preview shows it.
+    void paperHoldsTheTextsWhereThePreviewShows()
+    {
+        PrintSystemRecorder system;
+        system.setPrinterSetup(sheetWithBorder(0.64));
+        plat::PrintDocument shown;
+        modals->onNext([&](QWidget* dialog) {
+            modals->onNext([&](QWidget* w) {
+                auto* preview = qobject_cast<plat::ReportPreview*>(w);
+                QVERIFY(preview);
+                shown = preview->document();
+                dialogs->answerPrinter(plat::PrinterChoice{});
+                clickWhereDrawn(preview, control(preview, "BtnStampa"));
+            });
+            click(dialog, "Command1");
+        });
+        QVariant h = 99;
+        CartaIntestata().Main(h);
+        QCOMPARE(system.count(), 1);
+        QCOMPARE(boxes->count(), 0);
+        const QStringList misplaced =
+            misplacedOnPaper(system.paper().last(), shown, {"Telefono", "NCivico", "Fax", "Nazione", "CCIAA"});
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join('\n')));
     }
 
     void logoPicture_data()

@@ -41,6 +41,9 @@ private slots:
             << QList<double>{2.53, 0};
         QTest::newRow("lines of no amount take the charges on the last rate")
             << QList<VatEntry>{{22.0, 0}, {4.0, 0}} << 0.0 << 5.0 << QList<double>{0, 5} << QList<double>{0, 0.20};
+        // 15,00 at 2,3 % is 0,345, 34,49999999999999 cents in binary.
+        QTest::newRow("half a cent of tax rounds up") << QList<VatEntry>{{2.3, 15}} << 15.0 << 0.0
+                                                      << QList<double>{15} << QList<double>{0.35};
         QTest::newRow("a credit line") << QList<VatEntry>{{22.0, 100}, {22.5, -20}} << 80.0 << 0.0
                                        << QList<double>{100, -20} << QList<double>{22, -4.5};
     }

@@ -188,8 +188,9 @@ void TstPriceLists::sellingPrices_data()
     QTest::newRow("negative markup") << "100" << "-10" << "0" << "22" << "90,00" << "109,80";
     QTest::newRow("new list: cost") << "40" << "0" << "0" << "22" << "40,00" << "48,80";
     QTest::newRow("grouped cost") << "1.234,50" << "0" << "0" << "22" << "1.234,50" << "1.506,09";
-    QTest::newRow("half cent to even") << "0,125" << "0" << "0" << "0" << "0,12" << "0,12";
-    QTest::newRow("half cent up to even") << "0,135" << "0" << "0" << "0" << "0,14" << "0,14";
+    QTest::newRow("half cent up from even") << "0,125" << "0" << "0" << "0" << "0,13" << "0,13";
+    QTest::newRow("half cent up from odd") << "0,135" << "0" << "0" << "0" << "0,14" << "0,14";
+    QTest::newRow("half cent, VAT on the rounded net") << "2,345" << "0" << "0" << "10" << "2,35" << "2,59";
     QTest::newRow("markup no number") << "100" << "abc" << "0" << "22" << "0,00" << "0,00";
     QTest::newRow("emptied boxes") << "100" << "" << "" << "22" << "0,00" << "0,00";
     QTest::newRow("no VAT rate") << "100" << "20" << "0" << "" << "120,00" << "120,00";

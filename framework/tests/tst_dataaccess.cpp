@@ -853,7 +853,11 @@ private slots:
             << "select group_concat(f, ' | ') from (select Format(v, p) as f from (select 1234.5 as v, '#,0.00' as p "
                "union all select 1234.5, 'Standard' union all select -0.004, '0.00 €' union all "
                "select '2026-12-14', 'dd/mm/yyyy' union all select 1234.5, '0'))"
-            << "1.234,50 | 1.234,50 | 0,00 € | 14/12/2026 | 1234";
+            << "1.234,50 | 1.234,50 | 0,00 € | 14/12/2026 | 1235";
+        // Halves away from zero, on the decimal value computed.
+        QTest::newRow("Format half a cent") << "select Format(2.345, '#,0.00') || ' ' || Format(-2.345, '#,0.00') || "
+                                               "' ' || Format(309 * 1.025 + 18.9, '#,0.00')"
+                                            << "2,35 -2,35 335,63";
         QTest::newRow("Year Month Day") << "select Year(Data) & '/' & Month(Data) & '/' & Day(Data) from d "
                                            "order by Data desc"
                                         << "2026/12/14";

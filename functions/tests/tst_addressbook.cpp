@@ -11,6 +11,9 @@
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
+#include "platform/testing/PrintSystemRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -116,6 +119,33 @@ private slots:
         const plat::PrintItem* town = shown.pages.first().findText(QStringLiteral("50100 Firenze FI"));
         QVERIFY(town);
         QCOMPARE(town->rect.left(), 5669.0 + 1440 - shown.setup.margins.left());
+    }
+
+    // The address lands on the envelope where the preview shows it, on a
+    // printer with an unprintable border of its own (0,64 cm) as well.
+    void envelopeOnPaperWhereThePreviewShows()
+    {
+        people();
+        open();
+        source(1);
+        type(m_screen, QStringLiteral("TxtCognome"), QStringLiteral("ross"));
+        pickRow(list(), 2);
+        PrintSystemRecorder system;
+        system.setPrinterSetup(sheetWithBorder(0.64));
+        DialogRecorder dialogs;
+        plat::PrintDocument shown;
+        m_modals->onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(preview);
+            shown = preview->document();
+            dialogs.answerPrinter(plat::PrinterChoice{});
+            clickWhereDrawn(preview, control(preview, QStringLiteral("BtnStampa")));
+        });
+        click(m_screen, QStringLiteral("FCommand3"));
+        QCOMPARE(system.count(), 1);
+        QCOMPARE(m_boxes->count(), 0);
+        const QStringList misplaced = misplacedOnPaper(system.paper().last(), shown, {"Luisa", "Via", "50100"});
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join('\n')));
     }
 
     void memberEnvelopeTownLine()

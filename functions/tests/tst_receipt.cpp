@@ -102,6 +102,9 @@ private slots:
                                   << QString::fromUtf8("€ 1.234.567.890,12 (unmiliardoduecentotrentaquattromilioni"
                                                        "cinquecentosessantasettemilaottocentonovanta/12)");
         QTest::newRow("half a euro") << 0.5 << QString::fromUtf8("€ 0,50 (zero/50)");
+        // The cents in words are the cents in figures, halves rounded up.
+        QTest::newRow("half cent") << 2.345 << QString::fromUtf8("€ 2,35 (due/35)");
+        QTest::newRow("half cent to the next euro") << 99.995 << QString::fromUtf8("€ 100,00 (cento/00)");
         QTest::newRow("negative keeps its sign") << -12.5 << QString::fromUtf8("€ -12,50 (menododici/50)");
     }
     void amountInWords()

@@ -235,14 +235,15 @@ private slots:
         paste(QStringLiteral("12,50 €"));
         QCOMPARE(text(screen, box), QStringLiteral("12,50"));
         leaveByTab(target);
-        // A box of whole numbers (the stock levels) shows it as 12.
+        // A box of whole numbers (the stock levels) shows it as 13, the
+        // half rounded away from zero.
         const QString left = text(screen, box);
-        QVERIFY2(left == QLatin1String("12,50") || left == QLatin1String("12"), qPrintable(left));
+        QVERIFY2(left == QLatin1String("12,50") || left == QLatin1String("13"), qPrintable(left));
         boxes.clear();
         clickWhereDrawn(&w, control(screen, QStringLiteral("BtnSalva")));
         settle();
         QCOMPARE(boxes.prompts(), QStringList());
-        const QString written = left == QLatin1String("12") ? QStringLiteral("12.0") : QStringLiteral("12.5");
+        const QString written = left == QLatin1String("13") ? QStringLiteral("13.0") : QStringLiteral("12.5");
         QVERIFY2(folder.sql(stored).contains(written), qPrintable(folder.sql(stored)));
         close(w, screen);
     }

@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
 
 namespace plat::testing {
 
@@ -20,6 +24,74 @@ QString pdfText(const QString& path)
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QList<PdfWord> pdfWords(const QString& path)
+{
+    QList<PdfWord> words;
+    if (!QFile::exists(path))
+        return words;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) {
+        QTest::qFail("pdftotext did not run (poppler-utils)", __FILE__, __LINE__);
+        return words;
+    }
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    int page = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const auto a = xml.attributes();
+            const QPointF from(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble());
+            const QPointF to(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble());
+            words.append({page, xml.readElementText(), QRectF(from, to)});
+        }
+    }
+    return words;
+}
+
+QList<PdfWord> pdfWords(const QByteArray& pdf)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return {};
+    return pdfWords(file.fileName());
+}
+
+QStringList misplacedOnPaper(const QByteArray& pdf, const PrintDocument& previewed, const QStringList& words)
+{
+    QStringList problems;
+    const QList<PdfWord> printed = pdfWords(pdf);
+    const PrintPage shown = previewed.page(0);
+    const QPointF origin(previewed.setup.margins.left(), previewed.setup.margins.top());
+    for (const QString& word : words) {
+        const PrintItem* item = nullptr;
+        for (const PrintItem& i : shown.items)
+            if (i.kind == PrintItem::Text && i.text.startsWith(word))
+                item = &i;
+        if (!item) {
+            problems << word + QStringLiteral(": not in the preview");
+            continue;
+        }
+        // Points on the paper: 20 twips a point.
+        const QPointF at = (item->rect.topLeft() + origin) / 20;
+        const auto same = [&](const PdfWord& w) { return w.page == 0 && w.text == word; };
+        const auto found = std::find_if(printed.begin(), printed.end(), same);
+        if (found == printed.end())
+            problems << word + QStringLiteral(": not printed");
+        else if (std::fabs(found->box.left() - at.x()) > 1.5 || std::fabs(found->box.top() - at.y()) > 3)
+            problems << QStringLiteral("%1: at %2, %3 pt on paper, %4, %5 pt in the preview")
+                            .arg(word)
+                            .arg(found->box.left())
+                            .arg(found->box.top())
+                            .arg(at.x())
+                            .arg(at.y());
+    }
+    return problems;
 }
 
 PreviewRecorder::PreviewRecorder(ModalDriver& modals, QString pdfPath)

@@ -2,14 +2,31 @@
 // Answers the print preview that a print opens on a machine with no
 // printer: "Salva PDF..." is clicked where it is drawn and the file saved
 // where the test says; the preview's title and page texts are kept.
+#include "platform/PrintPage.h"
 #include "platform/testing/DialogRecorder.h"
 
+#include <QRectF>
 #include <QStringList>
 
 namespace plat::testing {
 
 // The text of a PDF file as pdftotext reads it (layout kept).
 QString pdfText(const QString& path);
+
+// A word of a PDF page and its box in points from the paper's top left.
+struct PdfWord {
+    int page = 0;  // from 0
+    QString text;
+    QRectF box;
+};
+// Every word of a PDF file with its place (pdftotext -bbox).
+QList<PdfWord> pdfWords(const QString& path);
+// The same for a PDF held in memory.
+QList<PdfWord> pdfWords(const QByteArray& pdf);
+// The words of a printed PDF that do not stand where the preview's first
+// page showed the texts they begin (or that were not printed), each
+// said; none when paper and preview agree.
+QStringList misplacedOnPaper(const QByteArray& pdf, const PrintDocument& previewed, const QStringList& words);
 
 class PreviewRecorder {
 public:

@@ -1,7 +1,7 @@
 #include "platform/testing/PrintSystemRecorder.h"
 
-#include <QBuffer>
-#include <QPdfWriter>
+#include <QFile>
+#include <QPrinter>
 
 namespace plat::testing {
 
@@ -17,17 +17,24 @@ PrintSystemRecorder::PrintSystemRecorder(QString printerName)
             return found;
         // Any name the system does not know falls back to its default.
         found.name = m_name;
+        found.setup = m_setup;
         return found;
     };
     handler.print = [this](const SystemPrinter& printer, const PrintDocument& document) {
-        // Painted a page at a time as on paper: a job stopped meanwhile
-        // does not reach it.
-        QByteArray paper;
-        QBuffer device(&paper);
-        device.open(QIODevice::WriteOnly);
-        QPdfWriter sheet(&device);
-        if (!paintDocument(sheet, document))
-            return false;
+        // Printed as paper is, a page at a time, on a printer that has its
+        // own unprintable border; the pages it printed are kept as a PDF. A
+        // job stopped meanwhile does not reach it.
+        const QString path = m_folder.filePath(QStringLiteral("carta.pdf"));
+        {
+            QPrinter sheet(QPrinter::HighResolution);
+            sheet.setOutputFormat(QPrinter::PdfFormat);
+            sheet.setOutputFileName(path);
+            sheet.setPageLayout(m_setup.pageLayout());
+            if (!printDocument(sheet, document))
+                return false;
+        }
+        QFile paper(path);
+        m_paper << (paper.open(QIODevice::ReadOnly) ? paper.readAll() : QByteArray());
         m_documents << document.drawn();
         m_printedOn << printer.name;
         return true;

@@ -6,6 +6,7 @@
 #include "platform/Printer.h"
 
 #include <QList>
+#include <QTemporaryDir>
 
 namespace plat::testing {
 
@@ -19,6 +20,8 @@ public:
 
     // No printer installed: every question answers so.
     void setNoPrinter(bool none) { m_none = none; }
+    // The printer's sheet and unprintable border, as the system reports them.
+    void setPrinterSetup(const PageSetup& setup) { m_setup = setup; }
     // How many times the print system was asked.
     int lookups() const { return m_lookups; }
     // The printer names asked for ("" for the default).
@@ -26,6 +29,8 @@ public:
     // The documents sent to paper, with the printer each went to.
     const QList<PrintDocument>& documents() const { return m_documents; }
     const QStringList& printedOn() const { return m_printedOn; }
+    // What each document put on paper, as a PDF of the whole sheets.
+    const QList<QByteArray>& paper() const { return m_paper; }
     int count() const { return int(m_documents.size()); }
 
 private:
@@ -35,6 +40,9 @@ private:
     QStringList m_asked;
     QList<PrintDocument> m_documents;
     QStringList m_printedOn;
+    QList<QByteArray> m_paper;
+    PageSetup m_setup;
+    QTemporaryDir m_folder;
     PrintSystemHandler m_previousHandler;
     std::shared_ptr<PrinterBackend> m_previousBackend;
 };

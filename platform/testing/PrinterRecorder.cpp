@@ -4,6 +4,14 @@
 
 namespace plat::testing {
 
+PageSetup sheetWithBorder(double cm)
+{
+    PageSetup setup;
+    const double twips = cm * kTwipsPerInch / 2.54;
+    setup.margins = QMarginsF(twips, twips, twips, twips);
+    return setup;
+}
+
 PrinterRecorder::PrinterRecorder(PageSetup setup)
     : m_backend(std::make_shared<MemoryPrinterBackend>(std::move(setup), QStringLiteral("Stampante di prova")))
 {

@@ -7,6 +7,9 @@
 
 namespace plat::testing {
 
+// An A4 sheet on a printer that cannot print its outer cm centimetres.
+PageSetup sheetWithBorder(double cm);
+
 class PrinterRecorder {
 public:
     explicit PrinterRecorder(PageSetup setup = {});

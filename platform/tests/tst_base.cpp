@@ -171,11 +171,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("amount") << 1234.5 << "#,0.00" << "1.234,50";
         QTest::newRow("millions") << 1234567.891 << "#,0.00" << "1.234.567,89";
-        QTest::newRow("half to even") << 2.345 << "#,0.00" << "2,34";
+        QTest::newRow("half away from zero") << 2.345 << "#,0.00" << "2,35";
         QTest::newRow("above half") << 2.3451 << "#,0.00" << "2,35";
         QTest::newRow("negative") << -1234.5 << "#,0.00" << "-1.234,50";
         QTest::newRow("no minus zero") << -0.001 << "#,0.00" << "0,00";
-        QTest::newRow("whole, half to even") << 1234.5 << "#,0" << "1.234";
+        QTest::newRow("whole, half away from zero") << 1234.5 << "#,0" << "1.235";
         QTest::newRow("plain") << 1234.5 << "0.00" << "1234,50";
     }
     void formatNumber()

@@ -162,7 +162,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::newRow("whole") << "2" << "2,0 cm";
-        QTest::newRow("decimals rounded half to even") << "1,25" << "1,2 cm";
+        QTest::newRow("decimals rounded half away from zero") << "1,25" << "1,3 cm";
         QTest::newRow("decimals rounded up") << "1,35" << "1,4 cm";
         QTest::newRow("grouping") << "1234,5" << "1.234,5 cm";
         QTest::newRow("negative section") << "-3" << "(3,0 cm)";

@@ -162,11 +162,25 @@ private slots:
         QTest::newRow("whole") << 200.0 << "#,0.00" << "200,00";
         QTest::newRow("negative") << -1234.5 << "#,0.00" << "-1.234,50";
         QTest::newRow("no minus zero") << -0.001 << "#,0.00" << "0,00";
-        QTest::newRow("half to even down") << 2.345 << "#,0.00" << "2,34";
-        QTest::newRow("half to even up") << 2.355 << "#,0.00" << "2,36";
-        QTest::newRow("half cent to even") << 0.005 << "#,0.00" << "0,00";
+        // Halves away from zero, on the decimal value the double stands for.
+        QTest::newRow("half up from an even cent") << 2.345 << "#,0.00" << "2,35";
+        QTest::newRow("half up from an odd cent") << 2.355 << "#,0.00" << "2,36";
+        QTest::newRow("negative half") << -2.345 << "#,0.00" << "-2,35";
+        QTest::newRow("half cent") << 0.005 << "#,0.00" << "0,01";
+        QTest::newRow("negative half cent") << -0.005 << "#,0.00" << "-0,01";
         QTest::newRow("one and a half cents") << 0.015 << "#,0.00" << "0,02";
+        QTest::newRow("1,005 stored as 1,00499...") << 1.005 << "#,0.00" << "1,01";
+        QTest::newRow("below half") << 2.3449999 << "#,0.00" << "2,34";
         QTest::newRow("above half") << 2.3451 << "#,0.00" << "2,35";
+        // 309 x 1,025 + 18,90 is 335,62499999999994 in binary.
+        QTest::newRow("computed half") << 309 * 1.025 + 18.90 << "#,0.00" << "335,63";
+        QTest::newRow("computed half, less a deposit") << 309 * 1.025 + 18.90 - 50 << "#,0.00" << "285,63";
+        QTest::newRow("ten trillion and a cent") << 10000000000000.01 << "#,0.00" << "10.000.000.000.000,01";
+        QTest::newRow("tiny") << 1e-20 << "#,0.00" << "0,00";
+        QTest::newRow("tiny negative") << -1e-20 << "#,0.00" << "0,00";
+        QTest::newRow("whole half") << 2.5 << "#,0" << "3";
+        QTest::newRow("whole negative half") << -2.5 << "#,0" << "-3";
+        QTest::newRow("percent half") << 0.12345 << "0.00%" << "12,35%";
         QTest::newRow("carry") << 999.995 << "#,0.00" << "1.000,00";
         QTest::newRow("sum of tenths") << 0.1 + 0.2 << "#,0.00" << "0,30";
         QTest::newRow("a trillion and a cent") << 1000000000000.01 << "#,0.00" << "1.000.000.000.000,01";
@@ -180,7 +194,7 @@ private slots:
         QTest::newRow("euro negative") << -5.0 << "€ #,0.00" << "-€ 5,00";
         QTest::newRow("euro plain") << 1234.5 << "€ 0.00" << "€ 1234,50";
         QTest::newRow("plain") << 1234.5 << "0.00" << "1234,50";
-        QTest::newRow("whole grouped") << 1234.5 << "#,0" << "1.234";
+        QTest::newRow("whole grouped") << 1234.5 << "#,0" << "1.235";
         QTest::newRow("whole grouped odd") << 1235.5 << "#,0" << "1.236";
         QTest::newRow("hash grouped") << 1234567.0 << "#,#" << "1.234.567";
         QTest::newRow("hash zero") << 0.0 << "#" << "";
@@ -196,6 +210,38 @@ private slots:
         QFETCH(QString, mask);
         QFETCH(QString, text);
         QCOMPARE(formatNumber(value, mask), text);
+    }
+
+    // The one rounding of amounts: the double nearest the decimal rounded
+    // as the masks round it.
+    void roundAmount_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("half a cent") << 2.345 << 2 << 2.35;
+        QTest::newRow("negative half a cent") << -2.345 << 2 << -2.35;
+        QTest::newRow("computed half") << 309 * 1.025 + 18.90 << 2 << 335.63;
+        QTest::newRow("half cent alone") << 0.005 << 2 << 0.01;
+        QTest::newRow("1,005 as typed") << 1.005 << 2 << 1.01;
+        QTest::newRow("below half") << 1.0049 << 2 << 1.0;
+        QTest::newRow("carry") << 999.995 << 2 << 1000.0;
+        QTest::newRow("ten trillion and a cent") << 10000000000000.01 << 2 << 10000000000000.01;
+        QTest::newRow("large") << 1e20 << 2 << 1e20;
+        QTest::newRow("tiny") << 1e-20 << 2 << 0.0;
+        QTest::newRow("tiny half") << 0.00005 << 4 << 0.0001;
+        QTest::newRow("whole half") << 2.5 << 0 << 3.0;
+        QTest::newRow("negative whole half") << -2.5 << 0 << -3.0;
+        QTest::newRow("a tenth") << 6.25 << 1 << 6.3;
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << 2 << 0.3;
+        QTest::newRow("zero") << 0.0 << 2 << 0.0;
+    }
+    void roundAmount()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        QCOMPARE(plat::roundAmount(value, decimals), rounded);
     }
 
     // What the reader accepts, the formatter writes back unchanged.

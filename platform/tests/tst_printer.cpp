@@ -1,9 +1,12 @@
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 
 #include <QApplication>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -469,6 +472,60 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
         QCOMPARE(pdfPageCount(path), 3);
+    }
+
+    // A document's items land on the paper where its own margins put them,
+    // whatever margins the device had: a printer with an unprintable border
+    // of its own (0,64 cm) adds nothing to them.
+    void itemsLandWhereTheDocumentPutsThem_data()
+    {
+        QTest::addColumn<bool>("printer");
+        QTest::addColumn<double>("documentMargin"); // twips
+        QTest::newRow("printer, document edge to edge") << true << 0.0;
+        QTest::newRow("printer, document with a 0,635 cm border") << true << 360.0;
+        QTest::newRow("printer, document with a 2 cm border") << true << 1134.0;
+        QTest::newRow("pdf writer, document edge to edge") << false << 0.0;
+        QTest::newRow("pdf writer, document with a 2 cm border") << false << 1134.0;
+    }
+    void itemsLandWhereTheDocumentPutsThem()
+    {
+        QFETCH(bool, printer);
+        QFETCH(double, documentMargin);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("foglio.pdf"));
+        PrintDocument doc;
+        doc.setup.margins = QMarginsF(documentMargin, documentMargin, documentMargin, documentMargin);
+        for (int p = 0; p < 2; ++p) {
+            PrintPage page;
+            PrintItem item;
+            item.text = QStringLiteral("Etichetta%1").arg(p + 1);
+            item.font = QFont(QStringLiteral("Arial"), 12);
+            item.flags = Qt::AlignLeft | Qt::AlignTop;
+            item.color = Qt::black;
+            item.rect = QRectF(1000, 2000, 3000, 400);
+            page.items << item;
+            doc.pages << page;
+        }
+        if (printer) {
+            QPrinter device(QPrinter::HighResolution);
+            device.setOutputFormat(QPrinter::PdfFormat);
+            device.setOutputFileName(path);
+            device.setPageMargins(QMarginsF(6.4, 6.4, 6.4, 6.4), QPageLayout::Millimeter);
+            QVERIFY(printDocument(device, doc));
+        } else {
+            QPdfWriter device(path);
+            device.setPageMargins(QMarginsF(6.4, 6.4, 6.4, 6.4), QPageLayout::Millimeter);
+            QVERIFY(paintDocument(device, doc));
+        }
+        const QList<testing::PdfWord> words = testing::pdfWords(path);
+        QCOMPARE(words.size(), 2);
+        for (const testing::PdfWord& w : words) {
+            QCOMPARE(w.text, QStringLiteral("Etichetta%1").arg(w.page + 1));
+            // Points from the paper's corner: 20 twips a point.
+            QVERIFY2(std::fabs(w.box.left() - (documentMargin + 1000) / 20) < 1.5,
+                     qPrintable(QString::number(w.box.left())));
+            QVERIFY2(std::fabs(w.box.top() - (documentMargin + 2000) / 20) < 3, qPrintable(QString::number(w.box.top())));
+        }
     }
 
     void pdfInAMissingFolderFails()

@@ -15,6 +15,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/PaintCounter.h"
 #include "platform/testing/PrintSystemRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 
 #include <QAction>
@@ -149,6 +150,8 @@ struct AnnullaAt {
 
 } // namespace
 
+Q_DECLARE_METATYPE(QMarginsF)
+
 class WindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -179,6 +182,8 @@ private slots:
     void printSystemIsAskedOnlyForPaper_data();
     void printSystemIsAskedOnlyForPaper();
     void printToFileWritesEveryCopy();
+    void paperKeepsThePagesProportions_data();
+    void paperKeepsThePagesProportions();
     void templateWithoutFieldsSaysSo_data();
     void templateWithoutFieldsSaysSo();
     void otherFolderWithoutTemplates();
@@ -764,6 +769,62 @@ void WindowTest::printSystemIsAskedOnlyForPaper()
     QCOMPARE(system.count(), 3);
     QCOMPARE(system.documents().last().pageCount(), f->pageCount());
     QVERIFY(doc.fx.boxes.prompts().isEmpty());
+}
+
+void WindowTest::paperKeepsThePagesProportions_data()
+{
+    QTest::addColumn<QMarginsF>("border"); // the printer's unprintable border, twips
+    QTest::newRow("wider than the preview's page") << QMarginsF(0, 360, 0, 360);
+    QTest::newRow("narrower and shorter") << QMarginsF(1134, 567, 1134, 1701);
+    QTest::newRow("shorter only") << QMarginsF(360, 1134, 360, 1134);
+}
+
+// A printer whose printable area has other proportions than the page the
+// preview shows: the page is scaled alike both ways into it, so every box
+// keeps its shape and nothing passes the printable area.
+void WindowTest::paperKeepsThePagesProportions()
+{
+    QFETCH(QMarginsF, border);
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    // On a printer of the preview's own sheet: the page as previewed.
+    dialogs.answerPrinter(plat::PrinterChoice{});
+    press(f, QStringLiteral("Stampa"));
+    QCOMPARE(doc.fx.printer.count(), 1);
+    const plat::PrintDocument previewed = doc.fx.printer.last();
+    const QSizeF page = previewed.setup.printableTwips();
+
+    plat::PageSetup setup;
+    setup.margins = border;
+    plat::testing::PrinterRecorder other(setup);
+    dialogs.answerPrinter(plat::PrinterChoice{});
+    press(f, QStringLiteral("Stampa"));
+    QCOMPARE(other.count(), 1);
+    const plat::PrintDocument printed = other.last();
+    QCOMPARE(printed.pageCount(), previewed.pageCount());
+    const QSizeF area = setup.printableTwips();
+    const double scale = std::min(area.width() / page.width(), area.height() / page.height());
+    // A device dot and the rounding of a scaled one.
+    const double dot = 3 * plat::kTwipsPerInch / setup.dpi;
+    for (int p = 0; p < printed.pageCount(); ++p) {
+        const QList<plat::PrintItem> lines = printed.pages[p].itemsOf(plat::PrintItem::Line);
+        const QList<plat::PrintItem> shown = previewed.pages[p].itemsOf(plat::PrintItem::Line);
+        QCOMPARE(lines.size(), shown.size());
+        QVERIFY(!lines.isEmpty());
+        for (int i = 0; i < lines.size(); ++i)
+            for (const auto& [at, was] : {std::pair{lines[i].from(), shown[i].from()}, std::pair{lines[i].to(), shown[i].to()}})
+                QVERIFY2(std::fabs(at.x() - was.x() * scale) <= dot && std::fabs(at.y() - was.y() * scale) <= dot,
+                         qPrintable(QString("page %1 line %2: %3, %4 for %5, %6 x %7")
+                                        .arg(p + 1).arg(i).arg(at.x()).arg(at.y()).arg(was.x()).arg(was.y()).arg(scale)));
+        for (const plat::PrintItem& item : printed.pages[p].items) {
+            const QRectF r = item.rect.normalized();
+            QVERIFY2(r.left() >= -dot && r.top() >= -dot && r.right() <= area.width() + dot
+                         && r.bottom() <= area.height() + dot,
+                     qPrintable(QString("\"%1\" passes the printable area").arg(item.text)));
+        }
+    }
 }
 
 // "Stampa..." to a file with copies: the file holds every copy, written

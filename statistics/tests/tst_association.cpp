@@ -202,6 +202,21 @@ private slots:
         QVERIFY(!isEnabled(s, QStringLiteral("FCommand2")));
     }
 
+    // A rate on half a tenth rounds away from zero, as printed amounts do.
+    void halfRateRoundsUp()
+    {
+        m_folder->sql("insert into CalendarioEventi (ID, descrizione, luogo, [data inizio], [data fine]) values "
+                      "(1, 'Corso', 'Sede', '2024-05-01', '2024-05-01')");
+        m_folder->sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 16) "
+                      "insert into EventiSoci (IDE, Cognome, Nome, Presente) select 1, 'S' || i, 'x', i = 1 from n");
+        StatisticsScreen* s = stattest::open<PresenzaEventi>();
+        selectRows(control<plat::ListView>(s, QStringLiteral("ListView1")), {1});
+        press(s, QStringLiteral("FCommand1"));
+        const QStringList lines = stattest::reportLines(s);
+        QCOMPARE(lines[3], QStringLiteral("Corso del 01/05/2024 - totale partecipanti: 1 su: 16 (6,3%)"));
+        QCOMPARE(lines[5], QStringLiteral("Partecipazione media: 6,3%"));
+    }
+
     void nothingSelected()
     {
         eventsFixture();
