@@ -49,6 +49,104 @@ QStringList entries(QWidget* screen, const char* list)
     return out;
 }
 
+// The card's totals: amount, net, charges, taxable, tax, total.
+QStringList shownTotals(QWidget* screen)
+{
+    QStringList shown;
+    for (const char* box : {"TxtImportoTotale", "TxtINetto", "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale"})
+        shown << text(screen, QLatin1String(box));
+    return shown;
+}
+
+// A fresh program folder as the build delivers it, print data included,
+// with the company and a customer, and the recorders of what a print shows.
+struct Road {
+    TestFolder folder;
+    MsgBoxRecorder boxes{plat::vbYes};
+    ModalDriver modals;
+    FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+    PrinterRecorder printer;
+    ProcessRecorder processes;
+    DialogRecorder dialogs;
+
+    Road()
+    {
+        folder.addDeliveredReports();
+        folder.sql(QStringLiteral(
+            "update azienda set [Ragione sociale]='Laboratorio Elettronico Bruni', Indirizzo='Via Roma 12', "
+            "cap='10100', comune='Torino', ncivico='TO', [Partita iva]='01234567890', Telefono='011 555 1234'"));
+        folder.sql(QStringLiteral(
+            "insert into clienti (Codice, [Ragione sociale], Indirizzo, cap, [località], [Numero civico], "
+            "[Partita Iva], [Codice fiscale]) values ('CL00000', 'Officine Galli S.r.l.', 'Corso Francia 8', "
+            "'10143', 'Torino', 'TO', '00987654321', '00987654321')"));
+    }
+
+    // "Nuovo..." on the invoices' card, the customer through its picker.
+    BRT2Base::FFatture* newInvoice()
+    {
+        BRT2Base::Fatture module;
+        module.TipoDoc = QStringLiteral("Fattura");
+        QVariant handle;
+        module.Main(handle);
+        auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
+        if (!screen)
+            return nullptr;
+        screen->show();
+        click(screen, QStringLiteral("BtnNuovo"));
+        modals.onNext([](QWidget* w) {
+            pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), 1);
+            click(w, QStringLiteral("BtnChiudi"));
+        });
+        click(screen, QStringLiteral("FCommand5"));
+        return screen;
+    }
+
+    // A free line typed into its dialog.
+    void freeLine(BRT2Base::FFatture* screen, const QString& description, const QString& price)
+    {
+        modals.onNext([=](QWidget* dialog) {
+            type(dialog, QStringLiteral("Descrizione"), description);
+            type(dialog, QStringLiteral("Prezzo"), price);
+            type(dialog, QStringLiteral("Quantita"), QStringLiteral("1"));
+            type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
+            keepPicture(dialog, QStringLiteral("riga libera"));
+            click(dialog, QStringLiteral("FCommand1"));
+        });
+        click(screen, QStringLiteral("FCommand3"));
+    }
+
+    // "Stampa documento": the report data, then the previewer with the
+    // delivered template, "Esporta" to "fattura 1.pdf"; page gets its text
+    // (none without pdftotext).
+    void exportPdf(BRT2Base::FFatture* screen, QString& page)
+    {
+        const QString pdf = folder.file(QStringLiteral("fattura 1.pdf"));
+        click(screen, QStringLiteral("Command4"));
+        QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+        QCOMPARE(processes.count(), 1);
+        QVERIFY(processes.last().program.endsWith(QStringLiteral("/ComponenteStampa/Stampiro")));
+        QVERIFY(!screen->isEnabled());
+        std::unique_ptr<stampiro::Form1> preview(stampiro::startPreviewer(processes.last().arguments));
+        QVERIFY(preview);
+        QCOMPARE(preview->findChild<plat::ListView*>(QStringLiteral("ListView1"))->itemText(1), QStringLiteral("Fattura.tvr"));
+        QCOMPARE(preview->pageCount(), 1);
+        dialogs.answerSave(pdf, 1);
+        preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+        QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
+        QVERIFY(QFile::exists(pdf));
+        if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
+            const QString kept = QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName());
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
+        preview->close();
+        processes.finish();
+        QVERIFY(screen->isEnabled());
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            page = pdfText(pdf);
+    }
+};
+
 } // namespace
 
 class TstPrintRoad : public QObject {
@@ -56,6 +154,7 @@ class TstPrintRoad : public QObject {
 private slots:
     void invoiceFromCardToPdf_data();
     void invoiceFromCardToPdf();
+    void halfCentOnTheInvoice();
     void cleanup()
     {
         BRT2Base::resetDocumentScreen();
@@ -73,45 +172,19 @@ void TstPrintRoad::invoiceFromCardToPdf_data()
 void TstPrintRoad::invoiceFromCardToPdf()
 {
     QFETCH(bool, printerInstalled);
-    TestFolder folder;
-    MsgBoxRecorder boxes(plat::vbYes);
-    ModalDriver modals;
-    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    PrinterRecorder printer;
-    printer.setNoPrinter(!printerInstalled);
-    ProcessRecorder processes;
-    DialogRecorder dialogs;
-    // The program folder as the build delivers it, print data included.
-    folder.addDeliveredReports();
-
-    folder.sql(QStringLiteral(
-        "update azienda set [Ragione sociale]='Laboratorio Elettronico Bruni', Indirizzo='Via Roma 12', cap='10100', "
-        "comune='Torino', ncivico='TO', [Partita iva]='01234567890', Telefono='011 555 1234'"));
-    folder.sql(QStringLiteral(
-        "insert into clienti (Codice, [Ragione sociale], Indirizzo, cap, [località], [Numero civico], [Partita Iva], "
-        "[Codice fiscale]) values ('CL00000', 'Officine Galli S.r.l.', 'Corso Francia 8', '10143', 'Torino', 'TO', "
-        "'00987654321', '00987654321')"));
+    Road road;
+    TestFolder& folder = road.folder;
+    MsgBoxRecorder& boxes = road.boxes;
+    ModalDriver& modals = road.modals;
+    road.printer.setNoPrinter(!printerInstalled);
     folder.sql(QStringLiteral(
         "insert into articoli (Codice, Descrizione, UM, giacenza, [Costo base], [costo altri elementi], Iva) values "
         "('AR00000', 'Alimentatore 12 V', 'pz', 10, 25, 0, 22), ('AR00001', 'Manuale tecnico', 'pz', 5, 30, 0, 4)"));
     folder.sql(QStringLiteral("insert into Listini (Codice, Descrizione) values ('LI00000', 'Pubblico')"));
 
-    BRT2Base::Fatture module;
-    module.TipoDoc = QStringLiteral("Fattura");
-    QVariant handle;
-    module.Main(handle);
-    auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
+    BRT2Base::FFatture* screen = road.newInvoice();
     QVERIFY(screen);
-    screen->show();
-    click(screen, QStringLiteral("BtnNuovo"));
     QCOMPARE(text(screen, QStringLiteral("NDoc")), QStringLiteral("1"));
-
-    // The customer through the customers' picker.
-    modals.onNext([](QWidget* w) {
-        pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), 1);
-        click(w, QStringLiteral("BtnChiudi"));
-    });
-    click(screen, QStringLiteral("FCommand5"));
     QCOMPARE(text(screen, QStringLiteral("TxtPIva")), QStringLiteral("00987654321"));
 
     // Two articles through the articles' picker, two of the first.
@@ -126,15 +199,7 @@ void TstPrintRoad::invoiceFromCardToPdf()
             type(screen, QStringLiteral("TxtQT"), QStringLiteral("2"));
     }
     // A free line for the work.
-    modals.onNext([](QWidget* dialog) {
-        type(dialog, QStringLiteral("Descrizione"), QStringLiteral("Riparazione scheda video"));
-        type(dialog, QStringLiteral("Prezzo"), QStringLiteral("50"));
-        type(dialog, QStringLiteral("Quantita"), QStringLiteral("1"));
-        type(dialog, QStringLiteral("Iva"), QStringLiteral("22"));
-        keepPicture(dialog, QStringLiteral("riga libera"));
-        click(dialog, QStringLiteral("FCommand1"));
-    });
-    click(screen, QStringLiteral("FCommand3"));
+    road.freeLine(screen, QStringLiteral("Riparazione scheda video"), QStringLiteral("50"));
     type(screen, QStringLiteral("TxtSconto"), QStringLiteral("10"));
     type(screen, QStringLiteral("TxtSBanca"), QStringLiteral("2"));
     type(screen, QStringLiteral("TxtSpTrasporto"), QStringLiteral("3"));
@@ -145,42 +210,18 @@ void TstPrintRoad::invoiceFromCardToPdf()
     QCOMPARE(entries(screen, "List2"), (QStringList{"20,65", "1,13"}));
     QCOMPARE(screen->rateBases(), (QStringList{"93,85", "28,15"}));
     const QStringList totals{"130,00", "117,00", "5,00", "122,00", "21,78", "143,78"};
-    QStringList shown;
-    for (const char* box : {"TxtImportoTotale", "TxtINetto", "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale"})
-        shown << text(screen, QLatin1String(box));
-    QCOMPARE(shown, totals);
+    QCOMPARE(shownTotals(screen), totals);
     keepPicture(screen, QStringLiteral("scheda fattura"));
     click(screen, QStringLiteral("BtnSalva"));
     keepPicture(screen, QStringLiteral("elenco fatture"));
     QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
 
-    // "Stampa documento": the report data, then the previewer.
-    click(screen, QStringLiteral("Command4"));
-    QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
-    QCOMPARE(processes.count(), 1);
-    QVERIFY(processes.last().program.endsWith(QStringLiteral("/ComponenteStampa/Stampiro")));
-    QVERIFY(!screen->isEnabled());
-    std::unique_ptr<stampiro::Form1> preview(stampiro::startPreviewer(processes.last().arguments));
-    QVERIFY(preview);
-    QCOMPARE(preview->findChild<plat::ListView*>(QStringLiteral("ListView1"))->itemText(1), QStringLiteral("Fattura.tvr"));
-    QCOMPARE(preview->pageCount(), 1);
-    const QString pdf = folder.file(QStringLiteral("fattura 1.pdf"));
-    dialogs.answerSave(pdf, 1);
-    preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
-    QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
-    QVERIFY(QFile::exists(pdf));
-    if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
-        const QString kept = QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName());
-        QFile::remove(kept);
-        QFile::copy(pdf, kept);
-    }
-    preview->close();
-    processes.finish();
-    QVERIFY(screen->isEnabled());
-
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    QString page;
+    road.exportPdf(screen, page);
+    if (QTest::currentTestFailed())
+        return;
+    if (page.isEmpty())
         QSKIP("poppler-utils not installed");
-    const QString page = pdfText(pdf);
     // Every printed figure, and the codes with their leading zeros.
     for (const QString& shownText :
          QStringList{"Fattura", "14/12/2026", "Laboratorio Elettronico Bruni", "Partita IVA: 01234567890",
@@ -189,6 +230,32 @@ void TstPrintRoad::invoiceFromCardToPdf()
                      "50,00", "30,00", "93,85", "28,15", "20,65", "1,13", "2,00", "3,00", "1 di 1"}
              + totals)
         QVERIFY2(page.contains(shownText), qPrintable(shownText));
+}
+
+// A price typed with a half cent, on the card and on the invoice printed:
+// halves away from zero, as "#,0.00" rounds them.
+void TstPrintRoad::halfCentOnTheInvoice()
+{
+    Road road;
+    BRT2Base::FFatture* screen = road.newInvoice();
+    QVERIFY(screen);
+    road.freeLine(screen, QStringLiteral("Taratura"), QStringLiteral("2,345"));
+    // 2,35 at 22 %: tax 0,517.
+    const QStringList totals{"2,35", "2,35", "0,00", "2,35", "0,52", "2,87"};
+    QCOMPARE(shownTotals(screen), totals);
+    click(screen, QStringLiteral("BtnSalva"));
+    QVERIFY2(road.boxes.prompts().isEmpty(), qPrintable(road.boxes.prompts().join(QLatin1Char('/'))));
+    QCOMPARE(road.folder.sql(QStringLiteral("select Totale from Fatture")), QStringLiteral("2.87"));
+
+    QString page;
+    road.exportPdf(screen, page);
+    if (QTest::currentTestFailed())
+        return;
+    if (page.isEmpty())
+        QSKIP("poppler-utils not installed");
+    for (const QString& printed : totals)
+        QVERIFY2(page.contains(printed), qPrintable(printed));
+    QVERIFY(!page.contains(QStringLiteral("2,34")));
 }
 
 QTEST_MAIN(TstPrintRoad)

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -239,44 +240,45 @@ private slots:
     }
 
     // Every box of the toolkit's own refuses alike what it would cut or
-    // turn down, through its own menu's paste entry as through Ctrl+V: an
-    // edit line by its limit, a masked box by its mask (a pasted text
-    // whose every character lands is taken), a date box by its form.
+    // turn down, through its own menu's paste entry, Ctrl+V and a drop: an
+    // edit line and a combo by their limit, a masked box by its mask (a
+    // pasted text whose every character lands is taken), a date box by
+    // its form (it takes no drops).
     void toolkitBoxesRefuseOnEveryPath_data()
     {
-        QTest::addColumn<int>("kind"); // 0 line, 1 masked, 2 date
-        QTest::addColumn<bool>("menu");
+        QTest::addColumn<int>("kind"); // 0 line, 1 masked, 2 date, 3 combo
+        QTest::addColumn<int>("path"); // 0 menu, 1 Ctrl+V, 2 drop
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("refusal"); // empty when taken
         QTest::addColumn<QString>("after");
         const QString tooLong = QStringLiteral("Il testo incollato non entra nel campo \"Data\", che ammette al massimo "
                                                "10 caratteri (ne risulterebbero 300)");
+        const QString notForm = QStringLiteral("Il testo incollato non è valido per il campo \"Data\", che ammette 10 "
+                                               "caratteri come ");
         const QString letters(300, QLatin1Char('x'));
-        for (const bool menu : {true, false}) {
-            const char* how = menu ? "menu" : "keys";
-            QTest::addRow("line, too long, %s", how) << 0 << menu << letters << tooLong << "";
-            QTest::addRow("line, fits, %s", how) << 0 << menu << "12 marzo" << "" << "12 marzo";
-            QTest::addRow("masked, too long, %s", how) << 1 << menu << letters << tooLong << "__/__/____";
+        for (const int path : {0, 1, 2}) {
+            const char* how = path == 0 ? "menu" : path == 1 ? "keys" : "drop";
+            QTest::addRow("line, too long, %s", how) << 0 << path << letters << tooLong << "";
+            QTest::addRow("line, fits, %s", how) << 0 << path << "12 marzo" << "" << "12 marzo";
+            QTest::addRow("combo, too long, %s", how) << 3 << path << letters << tooLong << "";
+            QTest::addRow("combo, fits, %s", how) << 3 << path << "12 marzo" << "" << "12 marzo";
+            QTest::addRow("masked, too long, %s", how) << 1 << path << letters << tooLong << "__/__/____";
             QTest::addRow("masked, letters, %s", how)
-                << 1 << menu << "ab"
-                << "Il testo incollato non è valido per il campo \"Data\", che ammette 10 caratteri come \"__/__/____\""
-                << "__/__/____";
-            QTest::addRow("masked, half a date, %s", how)
-                << 1 << menu << "12/ab"
-                << "Il testo incollato non è valido per il campo \"Data\"" << "__/__/____";
-            QTest::addRow("masked, a date, %s", how) << 1 << menu << "12/03/2026" << "" << "12/03/2026";
-            QTest::addRow("masked, digits, %s", how) << 1 << menu << "12032026" << "" << "12/03/2026";
-            QTest::addRow("date, too long, %s", how) << 2 << menu << letters << tooLong << "16/12/2026";
+                << 1 << path << "ab" << notForm + QStringLiteral("\"__/__/____\"") << "__/__/____";
+            QTest::addRow("masked, half a date, %s", how) << 1 << path << "12/ab" << notForm << "__/__/____";
+            QTest::addRow("masked, a date, %s", how) << 1 << path << "12/03/2026" << "" << "12/03/2026";
+            QTest::addRow("masked, digits, %s", how) << 1 << path << "12032026" << "" << "12/03/2026";
+            if (path == 2)
+                continue;
+            QTest::addRow("date, too long, %s", how) << 2 << path << letters << tooLong << "16/12/2026";
             QTest::addRow("date, a word, %s", how)
-                << 2 << menu << "oggi"
-                << "Il testo incollato non è valido per il campo \"Data\", che ammette 10 caratteri come \"16/12/2026\""
-                << "16/12/2026";
+                << 2 << path << "oggi" << notForm + QStringLiteral("\"16/12/2026\"") << "16/12/2026";
         }
     }
     void toolkitBoxesRefuseOnEveryPath()
     {
         QFETCH(int, kind);
-        QFETCH(bool, menu);
+        QFETCH(int, path);
         QFETCH(QString, clip);
         QFETCH(QString, refusal);
         QFETCH(QString, after);
@@ -292,6 +294,11 @@ private slots:
             date->setDate(QDate(2026, 12, 16));
             box = date;
             line = date->findChild<QLineEdit*>();
+        } else if (kind == 3) {
+            auto* combo = new FCombo(&win.w);
+            combo->lineEdit()->setMaxLength(10);
+            box = combo;
+            line = combo->lineEdit();
         } else {
             auto* masked = new MaskEdBox(&win.w);
             if (kind == 1)
@@ -306,10 +313,22 @@ private slots:
         box->setFocus();
         line->selectAll();
         QApplication::clipboard()->setText(clip);
-        if (menu)
+        if (path == 0) {
             plat::testing::pickFromContextMenu(box, QStringLiteral("Paste"));
-        else
+        } else if (path == 1) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // Dragged in from elsewhere and dropped at the box's start.
+            QMimeData data;
+            data.setText(clip);
+            const QPoint at(2, line->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(line, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(line, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(line, &drop);
+        }
         plat::testing::settle();
         QCOMPARE(boxes.count(), refusal.isEmpty() ? 0 : 1);
         if (!refusal.isEmpty())
