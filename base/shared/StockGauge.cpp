@@ -232,7 +232,8 @@ QString StockGauge::percent(const QString& maximum, const QString& value)
     const double share = 100.0 / (*max / *v);
     if (!std::isfinite(share))
         return QStringLiteral("0");
-    return plat::numberText(plat::roundAmount(share));
+    // The share is a reading, not an amount: halves go to the even neighbour.
+    return plat::numberText(std::nearbyint(share * 100) / 100);
 }
 
 void StockGauge::Riordino_Change()

@@ -910,7 +910,7 @@ private slots:
         QTest::newRow("no maximum") << "0" << "5" << "0";
         QTest::newRow("empty maximum") << "" << "5" << "0";
         QTest::newRow("no stock") << "100" << "0" << "0";
-        QTest::newRow("half away from zero") << "800" << "1" << "0,13";
+        QTest::newRow("half to the even neighbour") << "800" << "1" << "0,12";
         QTest::newRow("negative") << "10" << "-1" << "-10";
     }
     void stockPercent()

@@ -235,7 +235,8 @@ void FEventi::FCommand1_Click()
                     continue;
                 const auto [registered, present] = counts.value(m_ids.value(i));
                 const auto share = attendance(registered, present);
-                const double rate = share ? plat::roundAmount(*share, 1) : 0;
+                // Rates are readings, not amounts: halves go to the even digit.
+                const double rate = share ? plat::roundHalfEven(*share * 10) / 10 : 0;
                 rates += rate;
                 const QString description = list()->itemText(i + 1, 0);
                 run.addPoint(double(present), description, QColor(int(std::min<qint64>(255, 21 * registered)), 0, 0));
@@ -250,7 +251,7 @@ void FEventi::FCommand1_Click()
             }
             const double average = ids.isEmpty() ? 0 : rates / double(ids.size());
             text += kCrLf + QStringLiteral("Partecipazione media: ") +
-                    plat::numberText(plat::roundAmount(average, 1)) + QStringLiteral("%");
+                    plat::numberText(plat::roundHalfEven(average * 10) / 10) + QStringLiteral("%");
         },
         QStringLiteral("eventisoci"));
     if (whole)

@@ -203,7 +203,7 @@ private slots:
     }
 
     // A rate on half a tenth rounds away from zero, as printed amounts do.
-    void halfRateRoundsUp()
+    void halfRateGoesToTheEvenDigit()
     {
         m_folder->sql("insert into CalendarioEventi (ID, descrizione, luogo, [data inizio], [data fine]) values "
                       "(1, 'Corso', 'Sede', '2024-05-01', '2024-05-01')");
@@ -213,8 +213,8 @@ private slots:
         selectRows(control<plat::ListView>(s, QStringLiteral("ListView1")), {1});
         press(s, QStringLiteral("FCommand1"));
         const QStringList lines = stattest::reportLines(s);
-        QCOMPARE(lines[3], QStringLiteral("Corso del 01/05/2024 - totale partecipanti: 1 su: 16 (6,3%)"));
-        QCOMPARE(lines[5], QStringLiteral("Partecipazione media: 6,3%"));
+        QCOMPARE(lines[3], QStringLiteral("Corso del 01/05/2024 - totale partecipanti: 1 su: 16 (6,2%)"));
+        QCOMPARE(lines[5], QStringLiteral("Partecipazione media: 6,2%"));
     }
 
     void nothingSelected()
