@@ -103,8 +103,6 @@ public:
     QRectF plotArea();
     // Where a point's marker is drawn, in the same coordinates.
     QRectF markerRect(int point);
-    // What the mouse over a point shows: its label and its value.
-    QString pointTip(int point) const;
     // Every marker drawn (of many points, the few that draw them all).
     QList<QRectF> markerRects();
 
@@ -127,6 +125,8 @@ private:
     // Lays the chart out at its size (never under 200 x 120) and returns it.
     QSize laidOut();
     QString markText(double value, bool whole) const;
+    // What the mouse over a point shows: its label and its value.
+    QString pointTip(int point) const;
     double markerRadius() const;
     bool wholeValues() const;
 

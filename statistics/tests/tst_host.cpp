@@ -15,6 +15,9 @@
 #include "platform/testing/PrinterRecorder.h"
 
 #include <QFile>
+#include <QChart>
+#include <QGraphicsView>
+#include <QToolTip>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScrollBar>
@@ -196,8 +199,12 @@ private slots:
         QCOMPARE(chart->marks().size(), 12);
         if (qEnvironmentVariableIsSet("BRONTESA_KEEP_PRINTS"))
             chart->picture().save(QStringLiteral("%1/fatturato-%2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_PRINTS")).arg(window.width()));
-        // A value left unwritten is read under the mouse.
-        QCOMPARE(chart->pointTip(2), QStringLiteral("marzo: 1.077.502,51"));
+        // Every value is also read under the mouse, at its marker.
+        auto* view = chart->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        const QPoint at = view->mapFromScene(chart->chart()->mapToScene(chart->markerRect(2).center()));
+        QTest::mouseMove(view->viewport(), at);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("marzo: 1.077.502,51"));
 
         // Sales per customer over 100,000 customers: long runs without a
         // sale between runs of amounts.
