@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QGraphicsLayout>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <cmath>
@@ -92,6 +94,14 @@ TChart::TChart(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_view);
 
     m_marksFont = m_series->pointLabelsFont();
+    // Every point tells its label and value under the mouse, a point
+    // whose mark found no room among the others too.
+    connect(m_series, &QXYSeries::hovered, this, [this](const QPointF& at, bool inside) {
+        const qsizetype i = qRound64(at.x());
+        if (!inside || i < 0 || i >= m_points.size())
+            return QToolTip::hideText();
+        QToolTip::showText(QCursor::pos(), pointTip(int(i)), m_view);
+    });
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
     m_leftFont = m_axisY->labelsFont();
     m_bottomFont = m_axisX->labelsFont();
@@ -128,8 +138,7 @@ void TChart::setPoints(QList<Point> points)
 void TChart::setMarksVisible(bool visible)
 {
     m_marks = visible;
-    for (auto* item : m_markItems)
-        item->setVisible(visible);
+    placeMarks();
 }
 
 void TChart::setTitle(const QString& title)
@@ -320,6 +329,12 @@ QString TChart::markText(double value, bool whole) const
     return plat::formatNumber(value, whole ? QStringLiteral("#,0") : QStringLiteral("#,0.00"));
 }
 
+QString TChart::pointTip(int point) const
+{
+    const Point& p = m_points.at(point);
+    return p.label + QStringLiteral(": ") + markText(p.value, wholeValues());
+}
+
 QRectF TChart::markerRect(int point)
 {
     if (m_dirty)
@@ -327,8 +342,7 @@ QRectF TChart::markerRect(int point)
     if (point < 0 || point >= m_points.size())
         return {};
     const QPointF at = m_chart->mapToPosition(QPointF(point, m_points[point].value), m_series);
-    // Qt Charts draws a point's marker with markerSize as its radius.
-    const double r = m_series->markerSize() + m_series->pen().widthF() / 2 + 1;
+    const double r = markerRadius();
     return {at.x() - r, at.y() - r, 2 * r, 2 * r};
 }
 
@@ -339,25 +353,92 @@ QRectF TChart::plotArea()
     return m_chart->plotArea();
 }
 
-// Above its marker, or below it where the top of the plot would cut it;
-// shifted sideways to stay within the plot.
+QList<QRectF> TChart::markerRects()
+{
+    if (m_dirty)
+        refresh();
+    QList<QRectF> out;
+    const QList<QPointF> drawn = m_series->points();
+    out.reserve(drawn.size());
+    const double r = markerRadius();
+    for (const QPointF& p : drawn) {
+        const QPointF at = m_chart->mapToPosition(p, m_series);
+        out << QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r);
+    }
+    return out;
+}
+
+double TChart::markerRadius() const
+{
+    // Qt Charts draws a point's marker with markerSize as its radius.
+    return m_series->markerSize() + m_series->pen().widthF() / 2 + 1;
+}
+
+// Above its marker, or below it where that is taken, or else above or
+// below every marker under it; shifted sideways to stay within the plot. A mark that would cover another mark or any
+// marker is not drawn: its value is in the point's tooltip.
 void TChart::placeMarks()
 {
     // Points added since the last refresh get new marks there.
     if (m_dirty || m_markPoints.value(m_markPoints.size() - 1, -1) >= m_points.size())
         return;
     const QRectF plot = m_chart->plotArea();
+    // The markers drawn, from left to right.
+    const QList<QRectF> markers = markerRects();
+    QList<double> lefts;
+    lefts.reserve(markers.size());
+    for (const QRectF& m : markers)
+        lefts << m.left();
+    const double across = 2 * markerRadius();
+    const auto coversMarker = [&](const QRectF& r) {
+        auto it = std::lower_bound(lefts.cbegin(), lefts.cend(), r.left() - across);
+        for (qsizetype k = it - lefts.cbegin(); k < markers.size() && markers[k].left() <= r.right(); ++k)
+            if (markers[k].intersects(r))
+                return true;
+        return false;
+    };
+    // Marks kept apart by a little more than touching.
+    QList<QRectF> taken;
+    const auto coversMark = [&](const QRectF& r) {
+        const QRectF spaced = r.adjusted(-3, -1, 3, 1);
+        for (const QRectF& t : taken)
+            if (t.intersects(spaced))
+                return true;
+        return false;
+    };
     for (int i = 0; i < m_markItems.size(); ++i) {
         QGraphicsSimpleTextItem* item = m_markItems[i];
         const QRectF marker = markerRect(m_markPoints[i]);
-        const QSizeF size = item->boundingRect().size();
+        const QRectF bounds = item->boundingRect();
+        const QSizeF size = bounds.size();
         double x = marker.center().x() - size.width() / 2;
         x = std::max(plot.left() + 1, std::min(x, plot.right() - 1 - size.width()));
-        double y = marker.top() - 1 - size.height();
-        if (y < plot.top() + 1)
-            y = marker.bottom() + 1;
-        y = std::min(y, plot.bottom() - 1 - size.height());
-        item->setPos(x, y);
+        const auto at = [&](double y) {
+            y = std::max(plot.top() + 1, std::min(y, plot.bottom() - 1 - size.height()));
+            return QRectF(QPointF(x, y), size);
+        };
+        // Else clear of the markers under its whole width.
+        double highest = marker.top(), lowest = marker.bottom();
+        auto it = std::lower_bound(lefts.cbegin(), lefts.cend(), x - across);
+        for (qsizetype k = it - lefts.cbegin(); k < markers.size() && markers[k].left() <= x + size.width(); ++k) {
+            highest = std::min(highest, markers[k].top());
+            lowest = std::max(lowest, markers[k].bottom());
+        }
+        bool fits = false;
+        QRectF place;
+        for (const QRectF& candidate : {at(marker.top() - 1 - size.height()), at(marker.bottom() + 1),
+                                        at(highest - 1 - size.height()), at(lowest + 1)}) {
+            if (!coversMark(candidate) && !coversMarker(candidate)) {
+                place = candidate;
+                fits = true;
+                break;
+            }
+        }
+        if (fits) {
+            item->setPos(place.topLeft() - bounds.topLeft());
+            taken << place;
+        }
+        item->setVisible(m_marks && fits);
     }
 }
 

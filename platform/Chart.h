@@ -92,6 +92,8 @@ public:
 
     // The marks as drawn: each value's text (the Italian format, two
     // decimals unless every value is whole) and its place in the chart.
+    // None covers another or a marker; a value with no room for its mark
+    // is read in the point's tooltip.
     struct Mark {
         QString text;
         QRectF rect;
@@ -101,6 +103,8 @@ public:
     QRectF plotArea();
     // Where a point's marker is drawn, in the same coordinates.
     QRectF markerRect(int point);
+    // Every marker drawn (of many points, the few that draw them all).
+    QList<QRectF> markerRects();
 
     // Labels on the bottom axis: the ones drawn (every k-th when they do
     // not all fit), as the axis shows them.
@@ -121,6 +125,9 @@ private:
     // Lays the chart out at its size (never under 200 x 120) and returns it.
     QSize laidOut();
     QString markText(double value, bool whole) const;
+    // What the mouse over a point shows: its label and its value.
+    QString pointTip(int point) const;
+    double markerRadius() const;
     bool wholeValues() const;
 
     QChartView* m_view = nullptr;

@@ -395,13 +395,14 @@ QList<DataReport::Placed> DataReport::place(const ReportSection& section, int ro
     if (asDesigned)
         *asDesigned = true;
     QList<Placed> placed;
-    // Texts that grew: where their box ended as designed, and by how much
-    // everything at or below that moves.
+    // Texts that grew: from where a control counts as below them (its top
+    // past their middle: designed boxes may overlap a little), and by how
+    // much everything below moves.
     QList<std::pair<double, double>> growth;
     const auto shiftAt = [&](double top) {
         double shift = 0;
-        for (const auto& [bottom, by] : growth)
-            if (bottom <= top + 1)
+        for (const auto& [below, by] : growth)
+            if (below <= top + 1)
                 shift = std::max(shift, by);
         return shift;
     };
@@ -432,8 +433,14 @@ QList<DataReport::Placed> DataReport::place(const ReportSection& section, int ro
                 if (asDesigned && (p.text != text || p.font != c->font || needed > p.box.height()))
                     *asDesigned = false;
                 if (needed > p.box.height()) {
-                    const double by = shiftAt(c->top) + needed - p.box.height();
-                    growth.append({c->top + c->height, by});
+                    // The next control below starts where the grown text
+                    // ends, however close to it it was drawn.
+                    const double below = c->top + c->height / 2;
+                    double room = c->height;
+                    for (const ReportControl* other : order)
+                        if (other != c && other->top + 1 >= below)
+                            room = std::min(room, other->top - c->top);
+                    growth.append({below, shiftAt(c->top) + needed - room});
                     p.box.setHeight(needed);
                 }
             }

@@ -9,6 +9,7 @@
 #include "platform/CommonControls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
+#include "platform/ReportPreview.h"
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
@@ -116,6 +117,18 @@ QList<CardColumn> personCardColumns(bool withNome)
                                  {"Immagine", "immagine"},
                                  {"Note", "[note]"}});
     return out;
+}
+
+plat::PrintDocument RegistryFixture::printList()
+{
+    plat::PrintDocument printed;
+    modals.onNext([&](QWidget* w) {
+        auto* preview = qobject_cast<plat::ReportPreview*>(w);
+        QVERIFY(preview);
+        printed = preview->document();
+    });
+    plat::testing::click(screen, QStringLiteral("Command3"));
+    return printed;
 }
 
 void RegistryFixture::answerFilter(const QString& field, const QString& op, const QString& value)

@@ -2,6 +2,7 @@
 // What the registry screen tests share: a private program folder, recorded
 // message boxes, links and dialogs, a stand-in nation picker, and rows.
 #include "base/registries/PersonRegistry.h"
+#include "platform/PrintPage.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -59,6 +60,9 @@ struct RegistryFixture {
     QString sql(const QString& statement) const { return folder.sql(statement); }
     // The first column of every row of a query on the scratch database.
     QStringList scratch(const QString& query) const;
+    // "Stampa elenco" clicked on the open screen: the preview's document
+    // (none when no preview opened).
+    plat::PrintDocument printList();
 
     plat::testing::TestFolder folder;
     plat::testing::MsgBoxRecorder boxes{plat::vbYes};

@@ -559,6 +559,7 @@ private slots:
     }
 
     void printedList();
+    void printedListLongValues();
 
     // The list cannot be written for the print: the scratch file's disk is
     // full. The message says so, naming the file, and no preview opens
@@ -708,6 +709,59 @@ void TstCustomers::printedList()
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+}
+
+namespace {
+
+// The rectangles a text item's lines take on the page.
+QList<QRectF> lineRects(const plat::PrintItem& item)
+{
+    QList<QRectF> rects;
+    const double height = plat::twipsLineHeight(item.font);
+    const QStringList lines = item.text.split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const double width = plat::twipsTextWidth(item.font, lines[k]);
+        double left = item.rect.left();
+        if (item.flags & Qt::AlignRight)
+            left = item.rect.right() - width;
+        else if (item.flags & Qt::AlignHCenter)
+            left = item.rect.center().x() - width / 2;
+        rects << QRectF(left, item.rect.top() + k * height, width, height);
+    }
+    return rects;
+}
+
+} // namespace
+
+// Long values wrap in their boxes and push what follows down: no printed
+// line stands over another, on any record.
+void TstCustomers::printedListLongValues()
+{
+    f->addPeople("clienti", "CL", 1, 6);
+    f->sql("update clienti set [E-mail] = 'amministrazione.contabilita.fornitori@officina-riparazioni.it', "
+           "[Pagina Web] = 'https://www.officina-riparazioni-rossi.it/web', "
+           "Indirizzo = 'Via dei Costruttori di Macchine Agricole e Industriali', "
+           "Note = 'Cliente storico: preferisce essere contattato per posta elettronica nelle ore del mattino'");
+    openCustomers();
+    const plat::PrintDocument printed = f->printList();
+    QCOMPARE(f->modals.count(), 1);
+    QVERIFY(!printed.pages.isEmpty());
+    int wrapped = 0;
+    for (const plat::PrintPage& page : printed.pages) {
+        QList<std::pair<QString, QRectF>> lines;
+        for (const plat::PrintItem& item : page.items)
+            if (item.kind == plat::PrintItem::Text && !item.text.isEmpty()) {
+                wrapped += item.text.startsWith(QLatin1String("amministrazione")) && item.text.contains('\n');
+                for (const QRectF& r : lineRects(item))
+                    lines.append({item.text, r});
+            }
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            for (qsizetype j = i + 1; j < lines.size(); ++j)
+                QVERIFY2(!lines[i].second.intersects(lines[j].second),
+                         qPrintable(lines[i].first + QStringLiteral(" / ") + lines[j].first));
+    }
+    // Every record's e-mail took two lines or more.
+    QCOMPARE(wrapped, 6);
 }
 
 void TstCustomers::picture()

@@ -468,13 +468,7 @@ private slots:
         f->sql(QStringLiteral("update %1 set note = '%2' where Codice = '%3'").arg(k.table, longNote, code(k, 4)));
         open(k);
         click(s(), "Command2");
-        plat::PrintDocument printed;
-        f->modals.onNext([&](QWidget* w) {
-            auto* preview = qobject_cast<plat::ReportPreview*>(w);
-            QVERIFY(preview);
-            printed = preview->document();
-        });
-        click(s(), "Command3");
+        const plat::PrintDocument printed = f->printList();
         QCOMPARE(f->modals.count(), 1);
         QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"500"});
         QCOMPARE(scratch("select Codice from Tmp limit 2"), (QStringList{code(k, 2), code(k, 4)}));

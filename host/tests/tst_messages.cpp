@@ -177,20 +177,24 @@ private slots:
     void saveDialogsHaveTitles_data()
     {
         QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("run"); // what makes something to save
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
-        QTest::newRow("budget statement") << "BRT2Funzioni.Bilancio" << "FCommand2"
+        QTest::newRow("budget statement") << "BRT2Funzioni.Bilancio" << QString() << "FCommand2"
                                           << "Salva il bilancio in un file di testo";
-        QTest::newRow("sales statistics") << "BRT2Statistiche.Vendite" << "Command2"
+        QTest::newRow("sales statistics") << "BRT2Statistiche.Vendite" << "Command1" << "Command2"
                                           << "Statistiche vendite articoli: salva in un file di testo";
     }
     void saveDialogsHaveTitles()
     {
         QFETCH(QString, module);
+        QFETCH(QString, run);
         QFETCH(QString, button);
         QFETCH(QString, title);
         QWidget* s = open(module);
         QVERIFY(s);
+        if (!run.isEmpty())
+            press(s, run);
         press(s, button);
         QCOMPARE(m_dialogs->count(), 1);
         QCOMPARE(m_dialogs->last().kind, DialogRecorder::Save);

@@ -1,7 +1,7 @@
 #include "statistics/frame/ReportText.h"
 
-#include "base/warehouse/ColumnPrint.h"
 #include "platform/Italian.h"
+#include "platform/PrintPage.h"
 
 #include <algorithm>
 
@@ -19,8 +19,9 @@ QString padded(const QString& text, int width)
 
 namespace {
 
-// Every value but the last keeps a blank before the next column and no
-// value holds a line break: the row is its values padded, on one line.
+// Every value but the last fits its column (one as wide as it meets the
+// next value) and no value holds a line break: the row is its values
+// padded, on one line.
 template <class Cells, class Widths>
 bool fitsOneLine(const Cells& cells, const Widths& widths)
 {
@@ -30,7 +31,7 @@ bool fitsOneLine(const Cells& cells, const Widths& widths)
         const bool last = ++i == qsizetype(cells.size());
         if (cell.contains(QLatin1Char('\n')))
             return false;
-        if (!last && (width == widths.end() || *width < 2 || cell.size() > *width - 1))
+        if (!last && (width == widths.end() || *width < 1 || cell.size() > *width))
             return false;
         if (width != widths.end())
             ++width;
@@ -77,20 +78,44 @@ QString reportRow(const QStringList& cells, const QList<int>& widths)
         appendOneLine(text, cells, widths);
         return text;
     }
-    QList<std::pair<int, QString>> placed;
-    int column = 1;
+    // Each value's pieces: whole when it fits its column, else broken at
+    // blanks with one kept before the next column; a word is never broken
+    // (a code longer than its column stays whole). The last value runs on.
+    QList<QStringList> pieces;
+    QList<int> columns;
+    int column = 0;
+    qsizetype lineCount = 1;
     for (int i = 0; i < cells.size(); ++i) {
-        placed.append({column, cells[i]});
-        if (i + 1 < cells.size())
-            column += widths.value(i);
+        QString flat = cells[i];
+        flat.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const bool last = i + 1 == cells.size();
+        const int width = widths.value(i);
+        pieces << (last || flat.size() <= width ? QStringList{flat} : plat::breakToColumns(flat, width - 1, true));
+        columns << column;
+        column += width;
+        lineCount = std::max(lineCount, pieces.last().size());
     }
-    const int width = column - 1 + int(std::max<qsizetype>(1, cells.isEmpty() ? 0 : cells.last().size()));
+    // A value that runs past its column pushes the next one on its line
+    // a blank after it: nothing is written over another. Only a whole
+    // value in its own column meets the next.
     QString text;
-    for (const QString& line : BRT2Base::columnRow(width, placed)) {
-        qsizetype end = line.size();
-        while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+    for (qsizetype line = 0; line < lineCount; ++line) {
+        QString row;
+        bool meets = false;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString piece = pieces[i].value(line);
+            if (piece.isEmpty())
+                continue;
+            const bool inColumn =
+                row.isEmpty() || row.size() < columns[i] || (row.size() == columns[i] && meets);
+            const int at = inColumn ? columns[i] : int(row.size()) + 1;
+            row = row.leftJustified(at) + piece;
+            meets = inColumn && pieces[i].size() == 1;
+        }
+        qsizetype end = row.size();
+        while (end > 0 && row.at(end - 1) == QLatin1Char(' '))
             --end;
-        text += line.left(end) + kCrLf;
+        text += row.left(end) + kCrLf;
     }
     return text;
 }

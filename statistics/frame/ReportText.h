@@ -14,9 +14,11 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // longer text stays whole and gets none.
 QString padded(const QString& text, int width);
 // One data row of a fixed-width report: each cell from its column, the
-// columns widths[i] apart; a value too long for its column (a blank kept
-// before the next) goes on under itself, broken at a blank where one fits,
-// so no value runs into the next. The last cell runs on to the line's end.
+// columns widths[i] apart. A value as wide as its column meets the next
+// one; a longer one goes on under itself, broken at a blank (a blank kept
+// before the next column), and a word longer than its column (a code)
+// stays whole, the next value on its line a blank after it: nothing is
+// cut or written over another. The last cell runs on to the line's end.
 // The row's lines, each ended by CR LF.
 QString reportRow(const QStringList& cells, const QList<int>& widths);
 // The same row written at the end of text.

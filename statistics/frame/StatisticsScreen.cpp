@@ -405,10 +405,23 @@ bool StatisticsScreen::connectDatabase()
     return false;
 }
 
+// Before a run the box is empty: saving would only empty the file chosen,
+// printing would print a blank page.
+bool StatisticsScreen::haveReport(const QString& verb)
+{
+    if (m_shown < m_report.size() || !m_text->document()->isEmpty())
+        return true;
+    plat::MsgBox(QStringLiteral("Non c'è nulla da %1: eseguire prima la statistica.").arg(verb), plat::vbExclamation,
+                 kTitle);
+    return false;
+}
+
 // The new file takes the old one's place only once it is whole; the user
 // hears of a file that could not be written, and the old one stays.
 void StatisticsScreen::saveReport()
 {
+    if (!haveReport(QStringLiteral("salvare")))
+        return;
     plat::FileDialogCall call;
     call.title = m_spec.title + QStringLiteral(": salva in un file di testo");
     call.filter = m_spec.filter;
@@ -426,6 +439,8 @@ void StatisticsScreen::saveReport()
 
 void StatisticsScreen::printChart()
 {
+    if (!(m_chart && m_chart->Count() > 0) && !haveReport(QStringLiteral("stampare")))
+        return;
     if (plat::previewInstead(windowTitle(), [this] { printChart(); }))
         return;
     if (m_chart && !m_chart->PrintChart())
@@ -434,6 +449,8 @@ void StatisticsScreen::printChart()
 
 void StatisticsScreen::printText()
 {
+    if (!haveReport(QStringLiteral("stampare")))
+        return;
     if (plat::previewInstead(windowTitle(), [this] { printText(); }))
         return;
     plat::TextPrintFont font;

@@ -149,6 +149,9 @@ protected:
 
 private:
     void setChartFonts();
+    // Whether there is a report to save or print (verb: what the user
+    // asked); else the user is told to run the statistic first.
+    bool haveReport(const QString& verb);
     friend class ReportRun;
     // A run's report shown as it grows: its first page in the box, what
     // the box held kept until the run ends whole.

@@ -5,6 +5,11 @@
 
 #include "platform/Chart.h"
 #include "platform/CommonControls.h"
+#include "platform/Controls.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "statistics/articles/ArticleMovements.h"
 #include "statistics/frame/ReportText.h"
@@ -81,14 +86,14 @@ private slots:
             << QStringList{title, {}, line("Codice", "Descrizione", "Quantità acquistata", "Costo netto"), {},
                            line("A1", "Resistenza", "5", "56,00"), line("B'2", "Condensatore", "1,5", "1.500,00"),
                            line("C3", "Senza movimenti", "0", "0,00"),
-                           line("012345678", "Codice pieno", "0", "0,00"), "9", {}}
+                           line("0123456789", "Codice pieno", "0", "0,00"), {}}
             << QList<double>{56, 1500, 0, 0};
         QTest::newRow("sales")
             << false
             << QStringList{title, {}, line("Codice", "Descrizione", "Quantità venduta", "Totale €"), {},
                            line("A1", "Resistenza", "5", "56,00"), line("B'2", "Condensatore", "1", "2,50"),
                            line("C3", "Senza movimenti", "0", "0,00"),
-                           line("012345678", "Codice pieno", "0", "0,00"), "9", {}}
+                           line("0123456789", "Codice pieno", "0", "0,00"), {}}
             << QList<double>{56, 2.5, 0, 0};
     }
     // 2 at 10 and 3 at 12 are 56 on both screens; only the kind's
@@ -125,6 +130,38 @@ private slots:
         StatisticsScreen* s = run(false, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QCOMPARE(stattest::reportLines(s).size(), 5);
         QCOMPARE(s->chart()->Count(), 0);
+    }
+
+    // A code as wide as its column is followed by its description, and a
+    // description as wide as its own by the quantity, whole on one line,
+    // on screen and in the saved file; a longer code stays whole too.
+    void fullWidthValues()
+    {
+        const QString full55 = QStringLiteral("Dieci caratteri di codice e una descrizione lunga 55 ch");
+        QCOMPARE(full55.size(), 55);
+        m_folder->sql("delete from articoli");
+        m_folder->sql(QStringLiteral("insert into articoli (Codice, Descrizione) values ('V4XXXXXXXX', '%1'), "
+                                     "('V4XXXXXXXXYZ', 'Codice lungo')")
+                          .arg(full55));
+        movement("2024-03-07", "(Scarico) Vendita", "V4XXXXXXXX", 2, 0, 10);
+        StatisticsScreen* s = run(false, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const QStringList expected{QStringLiteral("V4XXXXXXXX") + full55 + padded(QStringLiteral("2"), 22) +
+                                       QStringLiteral("20,00"),
+                                   QStringLiteral("V4XXXXXXXXYZ Codice lungo") + blanks(53 - 13) +
+                                       padded(QStringLiteral("0"), 22) + QStringLiteral("0,00"),
+                                   QString()};
+        QCOMPARE(stattest::reportLines(s).mid(4), expected);
+        // The box shows the same lines.
+        QCOMPARE(control<TextBox>(s, QStringLiteral("Text1"))->text().split(QStringLiteral("\r\n")).mid(4), expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vendite.txt"));
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        press(s, QStringLiteral("Command2"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList saved = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(saved.mid(4), expected);
     }
 };
 

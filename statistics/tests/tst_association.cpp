@@ -100,8 +100,8 @@ private slots:
     }
 
     // Participants by surname; an unrounded percentage; a 30-character
-    // surname goes on under itself instead of running into the first name;
-    // an event without anybody present.
+    // surname followed directly by the first name, whole; an event without
+    // anybody present.
     void details()
     {
         eventsFixture();
@@ -114,7 +114,7 @@ private slots:
         const QString expected =
             QStringLiteral("Statistica presenza eventi\r\n\r\n") + heading +
             QStringLiteral("Vuoto del 01/02/2024: totale partecipanti: 0 su: 0 (0%)\r\n\r\n\r\n\r\n").prepend("\r\n") +
-            heading + QStringLiteral("Abcdefghijklmnopqrstuvwxyz123 Luca") + QString(26, ' ') + "No\r\n4\r\n" +
+            heading + QStringLiteral("Abcdefghijklmnopqrstuvwxyz1234Luca") + QString(26, ' ') + "No\r\n" +
             QStringLiteral("Bianchi") + QString(23, ' ') + "Anna" + QString(26, ' ') + "No\r\n" +
             QStringLiteral("Rossi") + QString(25, ' ') + "Mario" + QString(25, ' ') + "Sì\r\n\r\n" +
             QStringLiteral("Assemblea del 10/03/2024: totale partecipanti: 1 su: 3 (33,3333333333333%)\r\n\r\n\r\n\r\n");

@@ -75,8 +75,10 @@ private slots:
                                    line("CL00001", "Rossi Srl", "3", "1.334,56"),
                                    line("D'Amico", "Ferramenta Rossi...", "2", "20,50"),
                                    line("CL00003", "12345678901234567890", "0", "0,00"),
-                                   // A code longer than its column goes on under itself.
-                                   line("CODICE-LU", "Nessuno", "0", "0,00"), QStringLiteral("NGO-15"),
+                                   // A code longer than its column stays whole, its
+                                   // name a blank after it.
+                                   QStringLiteral("CODICE-LUNGO-15 Nessuno") + blanks(50 - 23) +
+                                       padded(QStringLiteral("0"), 20) + QStringLiteral("0,00"),
                                    {}};
         QCOMPARE(stattest::reportLines(s), expected);
         const auto& points = s->chart()->points();

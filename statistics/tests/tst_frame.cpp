@@ -106,7 +106,8 @@ private slots:
         QVERIFY(control<TextBox>(s, QStringLiteral("Text1"))->font().fixedPitch()
                 || control<TextBox>(s, QStringLiteral("Text1"))->font().family() == QStringLiteral("Lucida Console"));
 
-        // Saving right after load writes an empty file, as the dialog asks.
+        // A report is saved where the dialog says, with the screen's filter.
+        s->setReportText(QStringLiteral("prospetto"));
         DialogRecorder dialogs;
         const QString path = m_out.filePath(screen + QStringLiteral(".txt"));
         dialogs.answerText(path);
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(dialogs.last().filter, filter);
         // The suite asks before a file is replaced, not the dialog.
         QVERIFY(!dialogs.last().confirmOverwrite);
-        QCOMPARE(contents(path), QByteArray());
+        QCOMPARE(contents(path), QByteArray("prospetto"));
 
         // "Chiudi" unloads; the next Main loads a fresh screen.
         press(s, QStringLiteral("Command3"));
@@ -335,12 +336,19 @@ private slots:
         const QStringList shown = chart.axisLabels();
         QVERIFY(shown.size() < 50 && shown.size() > 10);
         QCOMPARE(shown.first(), QStringLiteral("C0"));
-        // A mark stands by each point labelled, none where they would
-        // only cover each other.
+        // Marks stand only by points labelled, in their order, none where
+        // they would cover each other or a marker.
         const QList<TChart::Mark> marks = chart.marks();
-        QCOMPARE(marks.size(), shown.size());
-        for (int k = 0; k < marks.size(); ++k)
-            QCOMPARE(marks[k].text, shown[k].mid(1));
+        QVERIFY(!marks.isEmpty());
+        for (qsizetype k = 0, at = 0; k < marks.size(); ++k, ++at) {
+            while (at < shown.size() && shown[at].mid(1) != marks[k].text)
+                ++at;
+            QVERIFY2(at < shown.size(), qPrintable(marks[k].text));
+            for (qsizetype j = k + 1; j < marks.size(); ++j)
+                QVERIFY(!marks[k].rect.intersects(marks[j].rect));
+            for (const QRectF& marker : chart.markerRects())
+                QVERIFY(!marks[k].rect.intersects(marker));
+        }
 
         // Far more points than pixels across: of each two pixels' share
         // the lowest and the highest are drawn, a lone peak among them.
@@ -491,16 +499,27 @@ private slots:
         QCOMPARE(blanks(-3), QString());
     }
 
-    // A data row: values in their columns, a value too long for its column
-    // going on under itself instead of running into the next one.
+    // A data row: values in their columns, a value as wide as its column
+    // meeting the next, a longer text going on under itself and a longer
+    // code whole, instead of running into the next value or split.
     void reportRows_data()
     {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("expected");
         QTest::newRow("values that fit") << QStringList{"A1", "Resistenza", "5"}
                                          << "A1        Resistenza     5\r\n";
-        QTest::newRow("a value as wide as its column keeps a blank")
-            << QStringList{"0123456789", "Vite", "5"} << "012345678 Vite           5\r\n9\r\n";
+        QTest::newRow("a code as wide as its column meets the next value")
+            << QStringList{"0123456789", "Vite", "5"} << "0123456789Vite           5\r\n";
+        QTest::newRow("a description as wide as its column meets the next value")
+            << QStringList{"A1", "Vite a testa 12", "5"} << "A1        Vite a testa 125\r\n";
+        QTest::newRow("a code longer than its column stays whole")
+            << QStringList{"V4XXXXXXXXYY", "Vite", "5"} << "V4XXXXXXXXYY Vite        5\r\n";
+        QTest::newRow("a long code and a long text")
+            << QStringList{"V4XXXXXXXXYY", "Vite a testa esagonale", "5"}
+            << "V4XXXXXXXXYY Vite a testa 5\r\n          esagonale\r\n";
+        QTest::newRow("a word longer than its column stays whole")
+            << QStringList{"A1", "Autofilettante-esagonale M4", "5"}
+            << "A1        Autofilettante-esagonale 5\r\n          M4\r\n";
         QTest::newRow("a long text breaks at a blank")
             << QStringList{"A1", "Vite a testa esagonale", "1.234,50"}
             << "A1        Vite a testa   1.234,50\r\n          esagonale\r\n";

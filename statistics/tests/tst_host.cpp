@@ -9,8 +9,15 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/testing/FixedClock.h"
+#include "statistics/frame/ReportText.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PrinterRecorder.h"
 
+#include <QFile>
+#include <QChart>
+#include <QGraphicsView>
+#include <QToolTip>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScrollBar>
@@ -18,8 +25,48 @@
 using namespace BRT2Statistiche;
 using namespace plat::testing;
 
+namespace {
+
+// No value drawn on the chart covers another value or a marker, and each
+// stands inside the plot.
+void valuesApart(TChart* chart)
+{
+    const QList<TChart::Mark> marks = chart->marks();
+    const QList<QRectF> markers = chart->markerRects();
+    const QRectF plot = chart->plotArea();
+    QVERIFY(!markers.isEmpty());
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        const TChart::Mark& m = marks[i];
+        QVERIFY2(plot.contains(m.rect), qPrintable(m.text));
+        for (qsizetype j = i + 1; j < marks.size(); ++j)
+            QVERIFY2(!m.rect.intersects(marks[j].rect), qPrintable(m.text + QStringLiteral(" / ") + marks[j].text));
+        for (const QRectF& marker : markers)
+            QVERIFY2(!m.rect.intersects(marker), qPrintable(m.text));
+    }
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+} // namespace
+
 class TstHost : public QObject {
     Q_OBJECT
+
+    // The host's window at a screen's size with the module's screen open.
+    StatisticsScreen* openIn(host::HostWindow& w, const QSize& window, const QString& module)
+    {
+        w.resize(window);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return nullptr;
+        auto* s = qobject_cast<StatisticsScreen*>(w.openModule(QStringLiteral("BRT2Statistiche.") + module));
+        settle();
+        return s;
+    }
 
 private slots:
     void initTestCase()
@@ -85,13 +132,9 @@ private slots:
         folder.sql("insert into EventiSoci (IDE, Cognome, Nome, Presente) values (1, 'Rossi', 'Mario', 1)");
         MsgBoxRecorder boxes;
         host::HostWindow w;
-        w.resize(window);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QPointer<QWidget> opened = w.openModule(QStringLiteral("BRT2Statistiche.") + module);
-        auto* s = qobject_cast<StatisticsScreen*>(opened.data());
+        StatisticsScreen* s = openIn(w, window, module);
         QVERIFY(s);
-        settle();
+        QPointer<QWidget> opened = s;
         const QSize frame = w.frame()->viewport()->size();
         QVERIFY2(qAbs(s->width() - frame.width()) < 20 && qAbs(s->height() - frame.height()) < 60,
                  qPrintable(QStringLiteral("%1x%2").arg(s->width()).arg(s->height())));
@@ -121,6 +164,119 @@ private slots:
         settle();
         QVERIFY(!opened);
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // The chart's values can be read at both screen sizes: a year's twelve
+    // months of close amounts as the run draws them, then a hundred
+    // thousand customers, none of their values over another or a marker.
+    void chartValuesApart_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1920x1200") << QSize(1920, 1200);
+    }
+    void chartValuesApart()
+    {
+        QFETCH(QSize, window);
+        TestFolder folder;
+        FixedClock clock(QDateTime(QDate(2024, 12, 31), QTime(9, 0)));
+        const QStringList sums{"1096295.51", "1103524.68", "1077502.51", "1077891.92", "1090000.10", "1085000.99",
+                               "1099999.49", "1101000.00", "1079000.25", "1082500.75", "1100000.01", "1095000.50"};
+        for (int m = 0; m < 12; ++m)
+            folder.sql(QStringLiteral("insert into fatture (data, totale) values ('2024-%1-15', %2)")
+                           .arg(m + 1, 2, 10, QLatin1Char('0'))
+                           .arg(sums[m]));
+        MsgBoxRecorder boxes;
+        host::HostWindow w;
+        StatisticsScreen* s = openIn(w, window, QStringLiteral("Fatturato"));
+        QVERIFY(s);
+        clickWhereDrawn(&w, control(s, QStringLiteral("Command1")));
+        settle();
+        TChart* chart = s->chart();
+        QCOMPARE(chart->Count(), 12);
+        valuesApart(chart);
+        // Placed apart, every month's value is written.
+        QCOMPARE(chart->marks().size(), 12);
+        if (qEnvironmentVariableIsSet("BRONTESA_KEEP_PRINTS"))
+            chart->picture().save(QStringLiteral("%1/fatturato-%2.png").arg(qEnvironmentVariable("BRONTESA_KEEP_PRINTS")).arg(window.width()));
+        // Every value is also read under the mouse, at its marker.
+        auto* view = chart->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        const QPoint at = view->mapFromScene(chart->chart()->mapToScene(chart->markerRect(2).center()));
+        QTest::mouseMove(view->viewport(), at);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("marzo: 1.077.502,51"));
+
+        // Sales per customer over 100,000 customers: long runs without a
+        // sale between runs of amounts.
+        QList<TChart::Point> many;
+        many.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            many.append({i % 20000 < 6000 ? (i * 37 % 5000) * 1.5 : 0.0, QStringLiteral("CL%1").arg(i, 5, 10, QLatin1Char('0')),
+                         redStep(i, 100000)});
+        chart->setPoints(std::move(many));
+        settle();
+        valuesApart(chart);
+        QVERIFY(!chart->marks().isEmpty());
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // Before a run there is nothing to save or print: each button says
+    // so, no dialog opens, the file there stays as it was and nothing is
+    // printed; once run, the report is saved over it.
+    void nothingBeforeRun_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("prompt");
+        const QString save = QStringLiteral("Non c'è nulla da salvare: eseguire prima la statistica.");
+        const QString print = QStringLiteral("Non c'è nulla da stampare: eseguire prima la statistica.");
+        for (const char* module : {"Fatturato", "Acquisti", "Vendite", "Clienti", "Tei", "PresenzaEventi"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, save").arg(module))) << module << "Command2" << save;
+            if (QByteArray(module) != "Tei" && QByteArray(module) != "PresenzaEventi") {
+                QTest::newRow(qPrintable(QStringLiteral("%1, chart").arg(module))) << module << "FCommand1" << print;
+                QTest::newRow(qPrintable(QStringLiteral("%1, text").arg(module))) << module << "FCommand2" << print;
+            }
+        }
+    }
+    void nothingBeforeRun()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, button);
+        QFETCH(QString, prompt);
+        TestFolder folder;
+        FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(9, 0)));
+        const QString path = folder.file(QStringLiteral("prospetto.txt"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("prospetto di ieri");
+        }
+        MsgBoxRecorder boxes(plat::vbYes);
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        PrinterRecorder printer;
+        host::HostWindow w;
+        StatisticsScreen* s = openIn(w, QSize(1024, 768), module);
+        QVERIFY(s);
+        clickWhereDrawn(&w, control(s, button));
+        settle();
+        QCOMPARE(boxes.prompts(), QStringList{prompt});
+        QCOMPARE(boxes.last().icon(), int(plat::vbExclamation));
+        QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(printer.count(), 0);
+        QCOMPARE(contents(path), QByteArray("prospetto di ieri"));
+        QVERIFY(s->isVisible());
+        if (button != QLatin1String("Command2") || module == QLatin1String("PresenzaEventi"))
+            return;
+        // Run, the same button saves the report over the file, as asked.
+        clickWhereDrawn(&w, control(s, QStringLiteral("Command1")));
+        settle();
+        clickWhereDrawn(&w, control(s, button));
+        settle();
+        QCOMPARE(dialogs.count(), 1);
+        QVERIFY(contents(path).startsWith(s->reportText().left(10).toLatin1()));
+        QVERIFY(!s->reportText().isEmpty());
     }
 };
 
