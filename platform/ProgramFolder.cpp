@@ -1,8 +1,13 @@
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace plat {
 
@@ -20,6 +25,27 @@ QString programFolder()
 QString programPath(const QString& relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+QString workingDatabase(const QString& relative)
+{
+    const QString target = programPath(relative);
+    const QString delivered = programPath(QStringLiteral("Iniziali/") + relative);
+    if (QFileInfo::exists(target) || !QFileInfo::exists(delivered))
+        return target;
+    // Copied whole under another name, then linked to its own: the link
+    // fails when another program made the file meanwhile, which is kept.
+    const QString copy = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
+    QFile::remove(copy);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (QFile::copy(delivered, copy)) {
+        QFile made(copy);
+        made.setPermissions(made.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+        if (::link(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+            qWarning("The database %s was not made: %s", qPrintable(target), strerror(errno));
+    }
+    QFile::remove(copy);
+    return target;
 }
 
 } // namespace plat

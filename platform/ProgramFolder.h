@@ -11,4 +11,10 @@ QString programFolder();
 // A path below the program folder ("tessaro.db", "ComponenteStampa/...").
 QString programPath(const QString& relative);
 
+// A database of the program folder ("tessaro.db", "tmp.db",
+// "ComponenteStampa/RPTDATA.db"): made from the delivered one of the same
+// name below Iniziali/ when the folder has none; one that is there is
+// never written over, since it holds the user's data. Returns its path.
+QString workingDatabase(const QString& relative);
+
 } // namespace plat

@@ -41,4 +41,7 @@ private:
 // Where the build put the delivered program folder.
 QString deliveredFolder();
 
+// Copies every file below from to the same place below to.
+void copyFolder(const QString& from, const QString& to);
+
 } // namespace plat::testing
