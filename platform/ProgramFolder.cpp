@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -27,12 +28,13 @@ QString programPath(const QString& relative)
     return QDir(programFolder()).filePath(relative);
 }
 
-QString workingDatabase(const QString& relative)
+namespace {
+
+// The delivered file put where none is; one that is there is kept.
+void place(const QString& delivered, const QString& target)
 {
-    const QString target = programPath(relative);
-    const QString delivered = programPath(QStringLiteral("Iniziali/") + relative);
     if (QFileInfo::exists(target) || !QFileInfo::exists(delivered))
-        return target;
+        return;
     // Copied whole under another name, then linked to its own: the link
     // fails when another program made the file meanwhile, which is kept.
     const QString copy = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
@@ -41,11 +43,34 @@ QString workingDatabase(const QString& relative)
     if (QFile::copy(delivered, copy)) {
         QFile made(copy);
         made.setPermissions(made.permissions() | QFile::ReadOwner | QFile::WriteOwner);
-        if (::link(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
-            qWarning("The database %s was not made: %s", qPrintable(target), strerror(errno));
+        if (::link(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0 && errno != EEXIST)
+            qWarning("%s was not made: %s", qPrintable(target), strerror(errno));
     }
     QFile::remove(copy);
+}
+
+QString delivered(const QString& relative)
+{
+    return programPath(QStringLiteral("Iniziali/") + relative);
+}
+
+} // namespace
+
+QString workingDatabase(const QString& relative)
+{
+    const QString target = programPath(relative);
+    place(delivered(relative), target);
     return target;
+}
+
+void placeDeliveredFiles(const QString& relativeFolder)
+{
+    const QDir from(delivered(relativeFolder));
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        place(file, programPath(relativeFolder + QLatin1Char('/') + from.relativeFilePath(file)));
+    }
 }
 
 } // namespace plat

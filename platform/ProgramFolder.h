@@ -17,4 +17,9 @@ QString programPath(const QString& relative);
 // never written over, since it holds the user's data. Returns its path.
 QString workingDatabase(const QString& relative);
 
+// Every delivered file below Iniziali/<relativeFolder> that the program
+// folder lacks (the print templates) put in its place; the ones there,
+// which the user may have edited, are kept.
+void placeDeliveredFiles(const QString& relativeFolder);
+
 } // namespace plat

@@ -1,6 +1,7 @@
 // The user's database is kept across new versions: a file made by an older
 // build is brought up to the current schema in place, and the program
-// folder's database is made from the delivered one only when it has none.
+// folder's database (and print templates) are made from the delivered ones
+// only when it has none.
 #include "framework/DataAccess.h"
 #include "framework/SchemaSteps.h"
 #include "platform/ProgramFolder.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -138,6 +140,29 @@ private slots:
             QVERIFY(QFile::exists(file));
         }
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.placing")}, QDir::Files), QStringList());
+    }
+
+    // The print templates alike: a delivered one the folder lacks is put
+    // in place, one the user edited is kept.
+    void editedTemplatesAreKept()
+    {
+        TestFolder folder;
+        const auto write = [&](const QString& relative, const QByteArray& text) {
+            QDir().mkpath(QFileInfo(folder.file(relative)).path());
+            QFile f(folder.file(relative));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        const auto read = [&](const QString& relative) {
+            QFile f(folder.file(relative));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        write(QStringLiteral("Iniziali/ComponenteStampa/Report/Fattura/Fattura.tvr"), "consegnato");
+        write(QStringLiteral("Iniziali/ComponenteStampa/Report/DDT/DDT.tvr"), "consegnato");
+        write(QStringLiteral("ComponenteStampa/Report/Fattura/Fattura.tvr"), "modificato");
+        plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
+        QCOMPARE(read(QStringLiteral("ComponenteStampa/Report/Fattura/Fattura.tvr")), QByteArray("modificato"));
+        QCOMPARE(read(QStringLiteral("ComponenteStampa/Report/DDT/DDT.tvr")), QByteArray("consegnato"));
     }
 };
 

@@ -29,10 +29,14 @@ void copyFolder(const QString& from, const QString& to)
     }
 }
 
+QString deliveredReports()
+{
+    return QDir(deliveredFolder()).filePath(QStringLiteral("Iniziali/ComponenteStampa/Report"));
+}
+
 void TestFolder::addDeliveredReports() const
 {
-    copyFolder(QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report")),
-               file(QStringLiteral("ComponenteStampa/Report")));
+    copyFolder(deliveredReports(), file(QStringLiteral("ComponenteStampa/Report")));
 }
 
 TestFolder::TestFolder(Start start)
