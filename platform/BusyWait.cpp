@@ -95,6 +95,8 @@ int busy(void* context, int count)
         const std::lock_guard<std::mutex> hold(timeoutsMutex());
         timeoutMs = timeouts().value(db);
     }
+    if (timeoutMs <= 0)
+        return 0;
     if (!onWindowThread()) {
         if (qint64(count) * kSliceMs >= timeoutMs)
             return 0;
