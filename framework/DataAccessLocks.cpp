@@ -1,5 +1,4 @@
 #include "framework/DataAccessPrivate.h"
-#include "platform/LongWork.h"
 
 #include "framework/DbRecordset.h"
 #include "platform/RuntimeError.h"
