@@ -41,7 +41,7 @@ struct LargeSizes {
 // The build's delivered database copied to path; says why not on stderr.
 inline bool copyDeliveredDatabase(const QString& path)
 {
-    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tessaro.db");
+    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/Iniziali/tessaro.db");
     if (QFile::copy(delivered, path))
         return true;
     std::fprintf(stderr, "no delivered database at %s\n", qPrintable(delivered));

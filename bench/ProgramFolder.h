@@ -15,7 +15,7 @@ namespace bench {
 
 inline void useProgramFolder(const QString& folder)
 {
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/Iniziali/tmp.db"),
                 QDir(folder).filePath(QStringLiteral("tmp.db")));
     qputenv("BRONTESA_PROGRAM_DIR", folder.toLocal8Bit());
     plat::setSettingsFolder(folder);

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     const QString empty = dir.filePath(QStringLiteral("empty.db"));
     if (!bench::copyDeliveredDatabase(empty))
         return 1;
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/Iniziali/tmp.db"),
                 dir.filePath(QStringLiteral("tmp.db")));
     qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
     plat::setSettingsFolder(dir.path());

@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/ComponenteStampa");
+    const QString delivered = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/Iniziali/ComponenteStampa");
     const QString component = dir.filePath(QStringLiteral("ComponenteStampa"));
     QDir().mkpath(component + QStringLiteral("/Report/Fattura"));
     g_data = component + QStringLiteral("/RPTDATA.db");

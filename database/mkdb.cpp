@@ -1,5 +1,6 @@
 // mkdb <database> <schema.sql>...
-// Makes a fresh database file from schema files, replacing any old one.
+// Makes a fresh database file from schema files, replacing any old one:
+// the build makes the delivered databases with it, never a working one.
 #include <sqlite3.h>
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "designer/Startup.h"
 
 #include "designer/Form1.h"
+#include "platform/ProgramFolder.h"
 #include "shared/CommandLine.h"
 
 #include <QWidget>
@@ -32,6 +33,8 @@ QColor ShiftSystemColor(const QWidget* control, int amount)
 
 Form1* startDesigner(const QStringList& arguments)
 {
+    // An installed program gets its templates on its first start.
+    plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
     auto* form = new Form1(readCommandLine(arguments));
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->LoadDocument(form->start().ModelFile);

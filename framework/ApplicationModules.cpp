@@ -71,12 +71,15 @@ bool g_helpAsked = false;
 
 void Application::AddComponent(const QString& Name, const QString& DLL, const QString& Menu)
 {
+    // The module's four values reach the file in one write (or with the
+    // caller's batch), so none is listed half written.
+    plat::SettingsBatch batch;
     const QString n = QString::number(moduleCount() + 1);
-    // Count first: a failure after it leaves a module that reads "NULL".
     plat::SaveSetting(plat::kAppName, kModules, QStringLiteral("Count"), n);
     plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Name"), Name);
     plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("DLL"), DLL);
     plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Menu"), Menu);
+    batch.finish();
 }
 
 void Application::GetComponentList(DbRecordset& Recordset)

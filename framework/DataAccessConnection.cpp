@@ -3,7 +3,9 @@
 #include "framework/Application.h"
 #include "framework/JetSql.h"
 #include "framework/SchemaIndexes.h"
+#include "framework/SchemaSteps.h"
 #include "framework/TextColumns.h"
+#include "platform/BusyWait.h"
 #include "platform/Dialogs.h"
 #include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
@@ -56,7 +58,8 @@ sqlite3* openFile(const QString& path, bool jet)
         plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg, path));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, g_busyTimeoutMs);
+    // Another workstation's write is waited for with the window alive.
+    plat::waitWhenBusy(db, g_busyTimeoutMs);
     sqlite3_progress_handler(db, 1000, keepGoing, db);
     // Reading the header now refuses a file that is not a database.
     if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -96,6 +99,10 @@ sqlite3* DataAccess::Private::connection() const
     if (!db)
         plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
                                                       "esista e sia accessibile, poi riaprire la finestra."));
+    // An event let through while this connection waits for another
+    // workstation cannot start a statement on it.
+    if (plat::waitingWhenBusy(db))
+        plat::raise(plat::ErrDatabase + SQLITE_BUSY, DataAccess::errorText(SQLITE_BUSY, {}));
     readForWork(db);
     return db;
 }
@@ -174,6 +181,9 @@ void DataAccess::Connect()
     d->poolFile = file;
     d->connectionSerial = ++openings;
     locks::startHeart(path);
+    // A file made by an older build is brought up to this build's schema
+    // version; a step that fails leaves it usable at the version before.
+    schema::upgradeSchema(d->db);
     // Older files declared notes with the bare MEMO type; a failed
     // upgrade leaves them usable as they were.
     schema::upgradeTextColumns(d->db);
@@ -205,6 +215,9 @@ QString DataAccess::startupCheck()
     if (path.isEmpty())
         return QStringLiteral("Il file ConnStr.INI non indica il file del database: farlo scrivere di nuovo "
                               "dall'amministratore.");
+    // The program folder's own database is made on the first start.
+    if (QFileInfo(path) == QFileInfo(plat::programPath(QStringLiteral("tessaro.db"))))
+        plat::workingDatabase(QStringLiteral("tessaro.db"));
     const QFileInfo file(path);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     if (!file.exists() || !file.isFile())

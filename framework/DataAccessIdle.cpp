@@ -1,5 +1,7 @@
 #include "framework/DataAccessPrivate.h"
 
+#include "platform/BusyWait.h"
+
 #include <QFile>
 #include <mutex>
 #include <sys/stat.h>
@@ -95,7 +97,7 @@ sqlite3* takeIdle(const QString& path, FileId& file)
         file = one.file;
     }
     if (found)
-        sqlite3_busy_timeout(found, g_busyTimeoutMs);
+        plat::waitWhenBusy(found, g_busyTimeoutMs);
     return found;
 }
 

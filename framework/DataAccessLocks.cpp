@@ -1,5 +1,4 @@
 #include "framework/DataAccessPrivate.h"
-#include "platform/LongWork.h"
 
 #include "framework/DbRecordset.h"
 #include "platform/RuntimeError.h"
@@ -156,19 +155,19 @@ public:
             runAll(db.get(), QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
         });
     }
-    // While long work reads, its statement holds the database: the beat
-    // does not wait for it, which would stop the window, but is tried
-    // again a moment later.
+    // The beat runs on the window's thread: while another statement (long
+    // work here, or another workstation's write) holds the database it
+    // does not wait, which would stop the window, but is tried again a
+    // moment later.
     void beatNow()
     {
-        const bool working = plat::LongWork::current() != nullptr;
         int rc = SQLITE_OK;
         plat::ignoreErrors([&] {
             Handle db(openFile(m_path, false));
-            sqlite3_busy_timeout(db.get(), working ? 0 : 500);
+            sqlite3_busy_handler(db.get(), nullptr, nullptr);
             rc = beat(db.get());
         });
-        if (working && (rc & 0xff) == SQLITE_BUSY && !m_retrying) {
+        if ((rc & 0xff) == SQLITE_BUSY && !m_retrying) {
             m_retrying = true;
             QTimer::singleShot(1000, this, [this] {
                 m_retrying = false;

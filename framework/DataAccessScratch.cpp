@@ -17,7 +17,7 @@ namespace detail {
 // scratch file is written without waiting for the disk.
 Handle openScratch()
 {
-    Handle db(openFile(plat::programPath(QStringLiteral("tmp.db")), false));
+    Handle db(openFile(plat::workingDatabase(QStringLiteral("tmp.db")), false));
     sqlite3_exec(db.get(), "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     return db;
 }
@@ -28,7 +28,7 @@ namespace {
 
 QString scratchPath()
 {
-    return plat::programPath(QStringLiteral("tmp.db"));
+    return plat::workingDatabase(QStringLiteral("tmp.db"));
 }
 
 // A failure on the scratch file names it: its disk is the one to free.

@@ -91,12 +91,16 @@ void HostWindow::registerInstalledModules()
     for (const ListedModule& m : moduleList())
         listed.insert(m.name.toLower());
     Datovia::Application app;
+    // The first start lists every module: one write of the settings file
+    // for them all, not four each.
+    plat::SettingsBatch batch;
     for (const plat::ModuleEntry& m : plat::installedModules()) {
         if (listed.contains(listName(m).toLower()))
             continue;
         app.AddComponent(listName(m), m.library, m.menu);
         listed.insert(listName(m).toLower());
     }
+    batch.finish();
 }
 
 QStringList HostWindow::listedModules()

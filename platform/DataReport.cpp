@@ -1,4 +1,5 @@
 #include "platform/DataReport.h"
+#include "platform/BusyWait.h"
 #include "platform/LongWork.h"
 #include "platform/OwnedWindow.h"
 #include "platform/Clock.h"
@@ -175,7 +176,7 @@ void DataReport::loadTmp(const QString& databasePath)
     if (!LongWork::current())
         own.emplace(workWindow(window), QStringLiteral("Lettura dei dati della stampa..."));
     m_loadStopped = false;
-    const QString path = databasePath.isEmpty() ? programPath(QStringLiteral("tmp.db")) : databasePath;
+    const QString path = databasePath.isEmpty() ? workingDatabase(QStringLiteral("tmp.db")) : databasePath;
     sqlite3* db = nullptr;
     const auto fail = [&](const QString& why) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : why;
@@ -184,7 +185,7 @@ void DataReport::loadTmp(const QString& databasePath)
     };
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail(QStringLiteral("Impossibile aprire il database temporaneo."));
-    sqlite3_busy_timeout(db, 5000);
+    waitWhenBusy(db, 5000);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT * FROM Tmp", -1, &st, nullptr) != SQLITE_OK)
         fail(QStringLiteral("Tabella Tmp non trovata."));

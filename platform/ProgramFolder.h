@@ -11,4 +11,15 @@ QString programFolder();
 // A path below the program folder ("tessaro.db", "ComponenteStampa/...").
 QString programPath(const QString& relative);
 
+// A database of the program folder ("tessaro.db", "tmp.db",
+// "ComponenteStampa/RPTDATA.db"): made from the delivered one of the same
+// name below Iniziali/ when the folder has none; one that is there is
+// never written over, since it holds the user's data. Returns its path.
+QString workingDatabase(const QString& relative);
+
+// Every delivered file below Iniziali/<relativeFolder> that the program
+// folder lacks (the print templates) put in its place; the ones there,
+// which the user may have edited, are kept.
+void placeDeliveredFiles(const QString& relativeFolder);
+
 } // namespace plat

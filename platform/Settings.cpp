@@ -3,8 +3,12 @@
 #include "platform/RuntimeError.h"
 
 #include <QDir>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace plat {
 
@@ -41,48 +45,131 @@ QString settingsFolder()
 }
 
 namespace {
+int g_syncs = 0;
+
+// The stores of the open batch, by file; each written at its end.
+std::map<QString, std::unique_ptr<QSettings>>* g_batch = nullptr;
+std::map<QString, std::unique_ptr<QSettings>> g_batchStores;
+QSet<QString> g_batchChanged;
+
 // The settings file is replaced whole through a temporary file by Qt
 // itself; a write that failed is told, the old file stays.
+bool synced(QSettings& s)
+{
+    ++g_syncs;
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+[[noreturn]] void raiseUnsaved(const QString& file)
+{
+    raise(ErrFileIo, QStringLiteral("Impossibile salvare le impostazioni nel file %1: verificare lo spazio su disco "
+                                    "e i permessi della cartella.")
+                         .arg(QDir::toNativeSeparators(file)));
+}
+
+// Outside a batch a change is on disk before the call returns; inside,
+// its file is written when the batch ends.
 void syncOrRaise(QSettings& s)
 {
-    s.sync();
-    if (s.status() != QSettings::NoError)
-        raise(ErrFileIo, QStringLiteral("Impossibile salvare le impostazioni nel file %1: verificare lo spazio su disco "
-                                        "e i permessi della cartella.")
-                             .arg(QDir::toNativeSeparators(s.fileName())));
+    if (g_batch)
+        g_batchChanged.insert(s.fileName());
+    else if (!synced(s))
+        raiseUnsaved(s.fileName());
 }
+
+// The store of app's file: the open batch's, or one for this call alone.
+class Store {
+public:
+    explicit Store(const QString& app)
+    {
+        const QString file = fileFor(app);
+        if (!g_batch) {
+            m_own = std::make_unique<QSettings>(file, QSettings::IniFormat);
+            m_s = m_own.get();
+            return;
+        }
+        auto& held = (*g_batch)[file];
+        if (!held)
+            held = std::make_unique<QSettings>(file, QSettings::IniFormat);
+        m_s = held.get();
+    }
+    QSettings& operator*() const { return *m_s; }
+    QSettings* operator->() const { return m_s; }
+
+private:
+    std::unique_ptr<QSettings> m_own;
+    QSettings* m_s = nullptr;
+};
 } // namespace
+
+SettingsBatch::SettingsBatch()
+    : m_outer(!g_batch)
+{
+    if (m_outer)
+        g_batch = &g_batchStores;
+}
+
+SettingsBatch::~SettingsBatch()
+{
+    if (!m_outer || !g_batch)
+        return;
+    g_batch = nullptr;
+    for (auto& [file, store] : g_batchStores)
+        if (g_batchChanged.contains(store->fileName()))
+            synced(*store);
+    g_batchStores.clear();
+    g_batchChanged.clear();
+}
+
+void SettingsBatch::finish()
+{
+    if (!m_outer || !g_batch)
+        return;
+    g_batch = nullptr;
+    // Every file is written before the first failure is told.
+    auto stores = std::move(g_batchStores);
+    const QSet<QString> changed = std::exchange(g_batchChanged, {});
+    g_batchStores.clear();
+    QString failed;
+    for (auto& [file, store] : stores)
+        if (changed.contains(store->fileName()) && !synced(*store) && failed.isEmpty())
+            failed = store->fileName();
+    if (!failed.isEmpty())
+        raiseUnsaved(failed);
+}
+
+int settingsSyncs() { return g_syncs; }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
-    QSettings s(fileFor(app), QSettings::IniFormat);
-    const QVariant v = s.value(keyPath(section, key));
+    Store s(app);
+    const QVariant v = s->value(keyPath(section, key));
     return v.isValid() ? v.toString() : defaultValue;
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QSettings s(fileFor(app), QSettings::IniFormat);
+    Store s(app);
     // A value already stored leaves the file alone: screens store theirs
     // (the help page, for one) each time they open.
     const QString path = keyPath(section, key);
-    if (s.contains(path) && s.value(path).toString() == value)
+    if (s->contains(path) && s->value(path).toString() == value)
         return;
-    s.setValue(path, value);
-    syncOrRaise(s);
+    s->setValue(path, value);
+    syncOrRaise(*s);
 }
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
-    QSettings s(fileFor(app), QSettings::IniFormat);
-    s.remove(key.isEmpty() ? section : keyPath(section, key));
-    syncOrRaise(s);
+    Store s(app);
+    s->remove(key.isEmpty() ? section : keyPath(section, key));
+    syncOrRaise(*s);
 }
 
 bool HasSetting(const QString& app, const QString& section, const QString& key)
 {
-    QSettings s(fileFor(app), QSettings::IniFormat);
-    return s.contains(keyPath(section, key));
+    return Store(app)->contains(keyPath(section, key));
 }
 
 } // namespace plat

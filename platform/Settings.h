@@ -13,6 +13,33 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 void DeleteSetting(const QString& app, const QString& section, const QString& key = {});
 bool HasSetting(const QString& app, const QString& section, const QString& key);
 
+// Many settings written as one: while a batch is open, SaveSetting and
+// DeleteSetting change the store in memory and every read sees the
+// change; finish() writes each changed file once and syncs it. Outside a
+// batch each write is on disk when SaveSetting returns.
+//
+//     plat::SettingsBatch batch;
+//     for (...) plat::SaveSetting(...);
+//     batch.finish(); // raises when a file cannot be written
+//
+// A batch left without finish() (a failure on the way) still writes what
+// it holds, reporting nothing. Batches do not nest: an inner one joins
+// the outer.
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+    void finish();
+
+private:
+    bool m_outer = false;
+};
+
+// Tests: how many times a settings file has been written and synced.
+int settingsSyncs();
+
 // Folder holding the settings files; empty restores the default.
 void setSettingsFolder(const QString& folder);
 QString settingsFolder();

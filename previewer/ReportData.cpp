@@ -1,5 +1,6 @@
 #include "previewer/ReportData.h"
 
+#include "platform/BusyWait.h"
 #include "platform/RuntimeError.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ struct Db {
             db = nullptr;
             return;
         }
-        sqlite3_busy_timeout(db, 10000);
+        plat::waitWhenBusy(db, 10000);
     }
     ~Db() { sqlite3_close(db); }
     bool exec(const char* sql) { return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

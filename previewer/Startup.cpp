@@ -42,6 +42,8 @@ StartValues readCommandLine(const QStringList& arguments, const QString& ownFold
 
 Form1* startPreviewer(const QStringList& arguments)
 {
+    // An installed program gets its templates on its first start.
+    plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
     const StartValues values = readCommandLine(arguments, previewerFolder());
     auto* form = new Form1(values);
     form->setAttribute(Qt::WA_DeleteOnClose);

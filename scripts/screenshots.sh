@@ -17,12 +17,12 @@ out=${1:-$build/screens}
 status=0
 for size in 1024x768 1280x1024; do
     work=$(mktemp -d)
-    cp "$build/program/tessaro.db" "$build/program/tmp.db" "$work/"
+    cp "$build/program/Iniziali/tessaro.db" "$build/program/Iniziali/tmp.db" "$work/"
     if [ $filled = yes ]; then
         sqlite3 -bail "$work/tessaro.db" < "$root/host/screens/filled.sql"
     fi
     mkdir -p "$work/ComponenteStampa" "$work/settings" "$out/$size"
-    cp "$build/program/ComponenteStampa/RPTDATA.db" "$work/ComponenteStampa/" 2>/dev/null || true
+    cp "$build/program/Iniziali/ComponenteStampa/RPTDATA.db" "$work/ComponenteStampa/" 2>/dev/null || true
     echo "== $size -> $out/$size"
     QT_QPA_PLATFORM="offscreen:configfile=$root/host/screens/$size.json" \
     BRONTESA_PROGRAM_DIR="$work" BRONTESA_SETTINGS_DIR="$work/settings" \

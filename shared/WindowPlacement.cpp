@@ -51,6 +51,8 @@ void LoadMainWindowPlacement(QWidget* window, const QString& program, const QStr
 
 void SaveWindowPlacement(QWidget* window, const QString& program, const QString& section)
 {
+    // The five values in one write of the file.
+    plat::SettingsBatch batch;
     if (!window->isMinimized())
         plat::SaveSetting(program, section, QStringLiteral("State"),
                           QString::number(window->isMaximized() ? 2 : 0));
@@ -62,6 +64,7 @@ void SaveWindowPlacement(QWidget* window, const QString& program, const QString&
     plat::SaveSetting(program, section, QStringLiteral("Width"), QString::number(normal.width() * kTwipsPerPixel));
     plat::SaveSetting(program, section, QStringLiteral("Height"),
                       QString::number(normal.height() * kTwipsPerPixel));
+    batch.finish();
 }
 
 } // namespace report

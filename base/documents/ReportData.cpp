@@ -4,6 +4,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/TextColumns.h"
+#include "platform/BusyWait.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ public:
             return;
         }
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, 5000);
+        plat::waitWhenBusy(m_db, 5000);
         upgrade();
     }
     ~ReportDb() { sqlite3_close(m_db); }
@@ -243,8 +244,11 @@ QString upgradeReportData(const QString& file)
 
 QString reportDataFile()
 {
-    // The file's name is matched without regard to case.
+    // The file's name is matched without regard to case; with none there,
+    // the delivered one is put in its place.
     const QDir folder(reportFolder());
+    if (!folder.exists(QStringLiteral("RPTDATA.db")))
+        plat::workingDatabase(QStringLiteral("ComponenteStampa/RPTDATA.db"));
     for (const QString& name : folder.entryList(QDir::Files))
         if (name.compare(QLatin1String("RPTDATA.db"), Qt::CaseInsensitive) == 0
             || name.compare(QLatin1String("RPTDATA.mdb"), Qt::CaseInsensitive) == 0)

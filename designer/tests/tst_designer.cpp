@@ -863,7 +863,7 @@ void TestDesigner::deliveredModelsFitTheList()
 {
     QFETCH(QString, model);
     Fixture fx;
-    const QString folder = plat::testing::deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + model;
+    const QString folder = plat::testing::deliveredReports() + QLatin1Char('/') + model;
     Form1* form = fx.start({QStringLiteral("-") + folder, QStringLiteral("-") + model});
     form->show();
     QWidget* list = form->fieldList();

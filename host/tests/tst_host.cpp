@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -355,6 +356,26 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first(), QUrl::fromLocalFile(page.fileName()));
         plat::setUrlHandler(std::move(old));
+    }
+
+    // Last: it loads every module library, which the probe tests above
+    // expect to load first.
+    // The first start lists every module of the program folder with one
+    // write of the settings file; a later start writes nothing.
+    void firstStartWritesItsSettingsOnce()
+    {
+        plat::testing::TestFolder folder;
+        const int before = plat::settingsSyncs();
+        host::HostWindow::registerInstalledModules();
+        QCOMPARE(plat::settingsSyncs() - before, 1);
+        const QSettings stored(folder.settingsFolder() + QStringLiteral("/Tessaro.ini"), QSettings::IniFormat);
+        const int count = stored.value(QStringLiteral("Moduli/Count")).toInt();
+        QCOMPARE(count, int(plat::installedModules().size()));
+        QCOMPARE(stored.value(QStringLiteral("Moduli/%1Menu").arg(count)).toString(),
+                 plat::installedModules().last().menu);
+        const int later = plat::settingsSyncs();
+        host::HostWindow::registerInstalledModules();
+        QCOMPARE(plat::settingsSyncs() - later, 0);
     }
 };
 

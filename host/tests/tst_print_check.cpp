@@ -464,7 +464,7 @@ class TstPrintCheck : public QObject {
             return {};
 
         const QString folder =
-            reportFolder.isEmpty() ? deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + type : reportFolder;
+            reportFolder.isEmpty() ? deliveredReports() + QLatin1Char('/') + type : reportFolder;
         // The window deletes itself when it closes.
         QPointer<stampiro::Form1> preview(
             stampiro::startPreviewer({QStringLiteral("-0"), QLatin1Char('-') + folder + QLatin1Char('/'), QLatin1Char('-') + type}));
@@ -676,7 +676,7 @@ class TstPrintCheck : public QObject {
     Printed narrowCodeColumn()
     {
         const QString type = QStringLiteral("Fattura");
-        const QString delivered = deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/") + type;
+        const QString delivered = deliveredReports() + QLatin1Char('/') + type;
         const QString folder = m_folder->file(QStringLiteral("Report/") + type);
         QDir().mkpath(folder);
         for (const QString& name : QDir(delivered).entryList(QDir::Files))

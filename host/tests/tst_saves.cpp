@@ -133,7 +133,7 @@ public:
                                              QStringLiteral("1"), QStringLiteral("10,00"), {}, QStringLiteral("10,00"),
                                              QStringLiteral("22")}}),
                  QString());
-        const QString templates = deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/Fattura/");
+        const QString templates = deliveredReports() + QStringLiteral("/Fattura/");
         m_preview = stampiro::startPreviewer({QStringLiteral("-0"), QLatin1Char('-') + templates, QStringLiteral("-Fattura")});
         QVERIFY(m_preview);
     }

@@ -18,10 +18,8 @@ QString deliveredFolder()
     return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
 }
 
-void TestFolder::addDeliveredReports() const
+void copyFolder(const QString& from, const QString& to)
 {
-    const QString from = QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report"));
-    const QString to = file(QStringLiteral("ComponenteStampa/Report"));
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
@@ -29,6 +27,16 @@ void TestFolder::addDeliveredReports() const
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(source, target);
     }
+}
+
+QString deliveredReports()
+{
+    return QDir(deliveredFolder()).filePath(QStringLiteral("Iniziali/ComponenteStampa/Report"));
+}
+
+void TestFolder::addDeliveredReports() const
+{
+    copyFolder(deliveredReports(), file(QStringLiteral("ComponenteStampa/Report")));
 }
 
 TestFolder::TestFolder(Start start)
@@ -39,7 +47,7 @@ TestFolder::TestFolder(Start start)
     root.mkpath(QStringLiteral("ComponenteStampa"));
     const QString from = deliveredFolder();
     for (const char* name : {"tessaro.db", "tmp.db", "ComponenteStampa/RPTDATA.db"}) {
-        QString src = QDir(from).filePath(QString::fromLatin1(name));
+        QString src = QDir(from).filePath(QStringLiteral("Iniziali/") + QString::fromLatin1(name));
         if (start == Start::Empty && qstrcmp(name, "tessaro.db") == 0)
             src = QStringLiteral(BRONTESA_EMPTY_DATABASE);
         if (QFile::exists(src))

@@ -40,5 +40,11 @@ private:
 
 // Where the build put the delivered program folder.
 QString deliveredFolder();
+// The print models and templates as the build delivers them (the program
+// folder's own templates are the user's).
+QString deliveredReports();
+
+// Copies every file below from to the same place below to.
+void copyFolder(const QString& from, const QString& to);
 
 } // namespace plat::testing

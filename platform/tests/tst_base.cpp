@@ -289,6 +289,77 @@ private slots:
         QVERIFY(!HasSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("1Name")));
     }
 
+    // Many values written as one: seen at once by every read, on disk in
+    // one write when the batch ends, also when it ends by a failure.
+    void settingsBatchWritesOnce()
+    {
+        testing::TestFolder folder;
+        const QString file = folder.settingsFolder() + QStringLiteral("/Tessaro.ini");
+        const QString section = QStringLiteral("Moduli");
+        // The file's own lines: a store of this process would show what it
+        // holds in memory.
+        const auto onDisk = [&](const QString& key) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                return QString();
+            const QString prefix = key + QLatin1Char('=');
+            for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size()).trimmed();
+            return QString();
+        };
+        const int before = settingsSyncs();
+        {
+            SettingsBatch batch;
+            for (int n = 1; n <= 20; ++n)
+                SaveSetting(kAppName, section, QString::number(n) + QStringLiteral("Name"), QString::number(n));
+            SaveSetting(kAppName, section, QStringLiteral("Count"), QStringLiteral("20"));
+            QCOMPARE(GetSetting(kAppName, section, QStringLiteral("20Name")), QStringLiteral("20"));
+            QVERIFY(HasSetting(kAppName, section, QStringLiteral("Count")));
+            QCOMPARE(onDisk(QStringLiteral("Count")), QString());
+            batch.finish();
+        }
+        QCOMPARE(settingsSyncs() - before, 1);
+        QCOMPARE(onDisk(QStringLiteral("Count")), QStringLiteral("20"));
+        QCOMPARE(onDisk(QStringLiteral("20Name")), QStringLiteral("20"));
+
+        // Left without finish: what it holds is still written.
+        try {
+            SettingsBatch batch;
+            SaveSetting(kAppName, section, QStringLiteral("Count"), QStringLiteral("21"));
+            raise(ErrFileIo, QStringLiteral("a metà"));
+        } catch (const RuntimeError&) {
+        }
+        QCOMPARE(onDisk(QStringLiteral("Count")), QStringLiteral("21"));
+
+        // Outside a batch each value is on disk when the call returns.
+        const int single = settingsSyncs();
+        SaveSetting(kAppName, section, QStringLiteral("Count"), QStringLiteral("22"));
+        QCOMPARE(settingsSyncs() - single, 1);
+        QCOMPARE(onDisk(QStringLiteral("Count")), QStringLiteral("22"));
+    }
+
+    void settingsBatchTellsAFailedWrite()
+    {
+        testing::TestFolder folder;
+        // A file where the settings folder should be: nothing can be written.
+        const QString blocked = folder.file(QStringLiteral("bloccata"));
+        QFile f(blocked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        setSettingsFolder(blocked);
+        SettingsBatch batch;
+        SaveSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("Count"), QStringLiteral("1"));
+        try {
+            batch.finish();
+            QFAIL("the failed write was not told");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), int(ErrFileIo));
+            QVERIFY2(e.description().startsWith(QStringLiteral("Impossibile salvare le impostazioni nel file ")),
+                     qPrintable(e.description()));
+        }
+    }
+
     void deliveredDatabaseHasLockTable()
     {
         testing::TestFolder folder;

@@ -33,7 +33,7 @@ namespace {
 
 QString reportFolder(const QString& type)
 {
-    return QDir(deliveredFolder()).filePath(QStringLiteral("ComponenteStampa/Report/") + type);
+    return QDir(plat::testing::deliveredReports()).filePath(type);
 }
 
 // A sample document as the document screen hands it over.

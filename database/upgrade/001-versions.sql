@@ -1,0 +1,8 @@
+-- The first version: the schema of the files made before the version was
+-- kept in the database. Their bare MEMO columns and missing indexes are
+-- brought in by the connection's own passes, so the step changes nothing.
+--
+-- A change to the delivered main database (a table, a column, an index of
+-- database/main/) comes with the next numbered step here, bringing a file
+-- of the previous version to the new one; the delivered database is made
+-- at the version of the last step.
