@@ -394,6 +394,12 @@ void CashScreen::TxtImporto_Validate()
 
 void CashScreen::setEditState(bool edit)
 {
+    // The kinds stay as they were; a card of a movement stored without
+    // them gets the first of each, as on opening, so that every account
+    // picked has a kind.
+    for (const char* kind : {"TxtSelConto", "TxtSelConto2", "TxtSelFornitore"})
+        if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(kind))); edit && combo && combo->currentIndex() < 0)
+            combo->setListIndex(0);
     for (const char* c : {"TxtSelOperazione", "TxtSelConto", "FCommand1", "TxtSelFornitore", "FCommand3",
                           "TxtBilancio", "BtnSalva", "BtnAnnulla"})
         setEnabled(QLatin1String(c), edit);
@@ -530,9 +536,10 @@ bool CashScreen::accountsChosen()
                           .arg(QLatin1String(a.field));
         else if (a.pickedAs != kind)
             refusal = QStringLiteral("Il conto nel campo \"%1\" non è del tipo \"%2\" indicato accanto.\n"
-                                     "Scegliere di nuovo il conto con il pulsante \"...\", o rimettere il tipo "
-                                     "\"%3\".")
-                          .arg(QLatin1String(a.field), kind, a.pickedAs);
+                                     "Scegliere di nuovo il conto con il pulsante \"...\"%3.")
+                          .arg(QLatin1String(a.field), kind,
+                               a.pickedAs.isEmpty() ? QString()
+                                                    : QStringLiteral(", o rimettere il tipo \"%1\"").arg(a.pickedAs));
         if (refusal.isEmpty())
             continue;
         plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, BRT2Base::kMsgTitle);

@@ -146,13 +146,15 @@ private slots:
     }
 
     // A movement stored without its kinds, shown after one that has them:
-    // its combos show no kind, not the previous movement's.
+    // its combos show no kind, not the previous movement's. Changed, it
+    // takes a kind, and its account must be picked again in that kind.
     void emptyStoredKindIsNoKind()
     {
-        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, SelConto2, "
+        sql("insert into casse (Codice, Descrizione) values ('01','Cassa contanti');"
+            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, SelConto2, "
             "SelContropartita) values "
             "('2026-01-02', 'Con tipo', 'Giroconto', 5, '(Cod. B1) Banca Uno', 'Banca', 'Banca', 'Cliente'), "
-            "('2026-01-03', 'Senza tipo', NULL, 7, NULL, NULL, NULL, NULL);");
+            "('2026-01-03', 'Senza tipo', NULL, 7, '(Cod. 01) Cassa contanti', NULL, NULL, NULL);");
         QWidget* screen = open(QStringLiteral("BRT2Funzioni.Cassa"));
         QVERIFY(screen);
         const char* const combos[] = {"TxtSelOperazione", "TxtSelConto", "TxtSelConto2", "TxtSelFornitore"};
@@ -162,9 +164,24 @@ private slots:
             QVERIFY2(control<QComboBox>(screen, QLatin1String(c))->currentIndex() >= 0, c);
         showCard(screen, 2);
         QCOMPARE(text(screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Senza tipo"));
-        QCOMPARE(text(screen, QStringLiteral("TxtConto")), QString());
         for (const char* c : combos)
             QVERIFY2(control<QComboBox>(screen, QLatin1String(c))->currentText().isEmpty(), c);
+
+        press(screen, QStringLiteral("BtnModifica"));
+        choose(screen, QStringLiteral("TxtSelOperazione"), QStringLiteral("Uscita"));
+        choose(screen, QStringLiteral("TxtSelConto"), QStringLiteral("Cassa"));
+        m_boxes->clear();
+        press(screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().prompt.contains(QStringLiteral("\"Conto movimentato\"")), qPrintable(said()));
+        QCOMPARE(sql("select quote(SelConto) from OperazioniCassa where Descrizione='Senza tipo'"), QStringLiteral("NULL"));
+        nextPick(QStringLiteral("01"));
+        press(screen, QStringLiteral("FCommand1"));
+        m_boxes->clear();
+        press(screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select PrimoConto||'|'||SelConto from OperazioniCassa where Descrizione='Senza tipo'"),
+                 QStringLiteral("(Cod. 01) Cassa contanti|Cassa"));
     }
 
     // A record stored with empty dates and numbers (the schema allows
