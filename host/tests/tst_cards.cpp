@@ -184,6 +184,28 @@ private slots:
                  QStringLiteral("(Cod. 01) Cassa contanti|Cassa"));
     }
 
+    // A job stored without a state, shown after a closed one: no state is
+    // shown chosen, not the previous job's.
+    void emptyStoredStateIsNoState()
+    {
+        sql("insert into Lavori (codice, data, Descrizione, Stato) values "
+            "('LA00001', '2026-03-01', 'Chiusa', 'Chiusa'), ('LA00002', '2026-03-02', 'Senza stato', NULL);");
+        QWidget* screen = open(QStringLiteral("BRT2Base.MagazzinoS"));
+        QVERIFY(screen);
+        const auto chosen = [&] {
+            QStringList off;
+            for (const char* b : {"FCommand5", "FCommand3", "FCommand4"})
+                if (control(screen, QLatin1String(b))->testAttribute(Qt::WA_ForceDisabled))
+                    off << text(screen, QLatin1String(b));
+            return off.join(u'|');
+        };
+        showCard(screen, 1);
+        QCOMPARE(chosen(), QStringLiteral("Chiusa"));
+        showCard(screen, 2);
+        QCOMPARE(text(screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Senza stato"));
+        QCOMPARE(chosen(), QString());
+    }
+
     // A record stored with empty dates and numbers (the schema allows
     // them): "Modifica" then "Salva" with nothing changed ends the edit
     // without a word and writes back what was stored.
@@ -196,7 +218,11 @@ private slots:
                                           << "insert into Lavori (codice, data, Descrizione, Stato) values "
                                              "('LA00001', NULL, 'Riparazione', 'Da iniziare')"
                                           << "select quote(data)||quote([data intervento])||quote(descrizione)||"
-                                             "quote(preventivo)||quote([importo intervento]) from Lavori";
+                                             "quote(preventivo)||quote([importo intervento])||quote(Stato) from Lavori";
+        QTest::newRow("job without state") << "BRT2Base.MagazzinoS"
+                                           << "insert into Lavori (codice, data, Descrizione, Stato) values "
+                                              "('LA00001', '2026-03-01', 'Riparazione', NULL)"
+                                           << "select quote(data)||quote(Stato) from Lavori";
         QTest::newRow("document without date")
             << "BRT2Base.Fatture|Fattura"
             << "insert into Fatture (data, [Tipo di documento], NDOC, Destinatario) values (NULL, 'Fattura', 7, "
