@@ -290,7 +290,8 @@ bool RepairRegister::typedValuesRead()
 {
     for (const RepairField& f : m_cfg.fields) {
         const QString field = f.caption.isEmpty() ? f.control : f.caption;
-        if (f.kind == RepairField::DateText && !(keptEmpty(f) || plat::checkDateText(text(f.control), ctl(f.control), field)))
+        if (f.kind == RepairField::DateText && !keptEmpty(f)
+            && !plat::checkDateText(text(f.control), ctl(f.control), field))
             return false;
         if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent) && !plat::checkNumber(ctl(f.control), field))
             return false;

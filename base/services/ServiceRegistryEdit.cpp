@@ -86,8 +86,9 @@ bool ServiceRegistry::saveCard()
     };
     const auto write = [&] {
         // A cost stored empty and shown as 0,00 stays empty.
-        const QString price = m_newRecord ? Datovia::DataAccess::numberLiteral(text(QStringLiteral("Prezzo")))
-                                          : m_stored.numberLiteral(QStringLiteral("Prezzo"), text(QStringLiteral("Prezzo")));
+        const QString shownPrice = text(QStringLiteral("Prezzo"));
+        const QString price = m_newRecord ? Datovia::DataAccess::numberLiteral(shownPrice)
+                                          : m_stored.numberLiteral(QStringLiteral("Prezzo"), shownPrice);
         const QString rate = Datovia::DataAccess::numberLiteral(rateText());
         const QString description = quoted(text(QStringLiteral("Descrizione")));
         const QString notes = quoted(text(QStringLiteral("Note")));

@@ -397,9 +397,11 @@ void CashScreen::setEditState(bool edit)
     // The kinds stay as they were; a card of a movement stored without
     // them gets the first of each, as on opening, so that every account
     // picked has a kind.
-    for (const char* kind : {"TxtSelConto", "TxtSelConto2", "TxtSelFornitore"})
-        if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(kind))); edit && combo && combo->currentIndex() < 0)
+    for (const char* kind : {"TxtSelConto", "TxtSelConto2", "TxtSelFornitore"}) {
+        auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(kind)));
+        if (edit && combo && combo->currentIndex() < 0)
             combo->setListIndex(0);
+    }
     for (const char* c : {"TxtSelOperazione", "TxtSelConto", "FCommand1", "TxtSelFornitore", "FCommand3",
                           "TxtBilancio", "BtnSalva", "BtnAnnulla"})
         setEnabled(QLatin1String(c), edit);
@@ -455,8 +457,9 @@ bool CashScreen::saveCard()
     const QString dateValue = date && !date->isNull() && !m_unsetDates.unset(picker) ? quoted(date->toString())
                                                                                     : QStringLiteral("NULL");
     // An amount stored empty and shown as its placeholder stays empty.
-    const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(text(QStringLiteral("TxtImporto")))
-                                       : m_loaded.numberLiteral(QStringLiteral("Importo"), text(QStringLiteral("TxtImporto")));
+    const QString shownAmount = text(QStringLiteral("TxtImporto"));
+    const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)
+                                       : m_loaded.numberLiteral(QStringLiteral("Importo"), shownAmount);
     const QString operation = comboText("TxtSelOperazione");
     const QString account = text(QStringLiteral("TxtConto")), account2 = text(QStringLiteral("TxtConto2"));
     const QString kind = comboText("TxtSelConto"), kind2 = comboText("TxtSelConto2");

@@ -141,7 +141,8 @@ private slots:
         press(screen, QStringLiteral("BtnModifica"));
         press(screen, QStringLiteral("BtnSalva"));
         QCOMPARE(said(), QString());
-        QCOMPARE(sql("select quote([Costo base]) || quote([costo altri elementi]) from articoli where Codice='AR00002'"),
+        QCOMPARE(sql("select quote([Costo base]) || quote([costo altri elementi]) from articoli "
+                     "where Codice='AR00002'"),
                  QStringLiteral("NULLNULL"));
     }
 
@@ -174,7 +175,8 @@ private slots:
         press(screen, QStringLiteral("BtnSalva"));
         QCOMPARE(m_boxes->count(), 1);
         QVERIFY2(m_boxes->last().prompt.contains(QStringLiteral("\"Conto movimentato\"")), qPrintable(said()));
-        QCOMPARE(sql("select quote(SelConto) from OperazioniCassa where Descrizione='Senza tipo'"), QStringLiteral("NULL"));
+        QCOMPARE(sql("select quote(SelConto) from OperazioniCassa where Descrizione='Senza tipo'"),
+                 QStringLiteral("NULL"));
         nextPick(QStringLiteral("01"));
         press(screen, QStringLiteral("FCommand1"));
         m_boxes->clear();
@@ -347,7 +349,8 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(shownTab(screen), 2);
         auto* list = control<plat::ListView>(screen, QStringLiteral("ListView1"));
-        for (const auto& [value, rows] : {std::pair{QStringLiteral("nessuno"), 0}, std::pair{QStringLiteral("zzz"), 1}}) {
+        for (const auto& [value, rows] :
+             {std::pair{QStringLiteral("nessuno"), 0}, std::pair{QStringLiteral("zzz"), 1}}) {
             if (shownTab(screen) == 1)
                 tab(screen, 2);
             QCOMPARE(shownTab(screen), 2);
