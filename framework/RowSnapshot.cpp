@@ -2,6 +2,7 @@
 
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
+#include "platform/Italian.h"
 #include "platform/MsgBox.h"
 
 namespace Datovia {
@@ -159,6 +160,25 @@ QVariant RowSnapshot::value(const QString& Column) const
         if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0)
             return m_values.value(i);
     return {};
+}
+
+bool RowSnapshot::keptEmpty(const QString& Column, const QString& Shown) const
+{
+    if (!m_taken || !Shown.trimmed().isEmpty())
+        return false;
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0)
+            return m_values.value(i).toString().trimmed().isEmpty();
+    return false;
+}
+
+QString RowSnapshot::numberLiteral(const QString& Column, const QString& Shown) const
+{
+    if (m_taken && (Shown.trimmed().isEmpty() || plat::parseNumber(Shown) == 0.0))
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0 && m_values.value(i).isNull())
+                return QStringLiteral("NULL");
+    return DataAccess::numberLiteral(Shown);
 }
 
 // Keys as the database compares them: text without regard to case.

@@ -53,6 +53,15 @@ public:
     // One stored value by column name (case ignored); invalid when Null
     // or there is no such column.
     QVariant value(const QString& Column) const;
+    // Whether a box showing Shown still holds what Column was loaded as
+    // when both are empty: a record stored without a date or number may
+    // be saved back so.
+    bool keptEmpty(const QString& Column, const QString& Shown) const;
+    // The number a box showing Shown writes into Column: NULL when the
+    // column was loaded empty and the box shows it as empty or 0 (its
+    // placeholder), so an unchanged save keeps it empty; otherwise the
+    // box's number (DataAccess::numberLiteral).
+    QString numberLiteral(const QString& Column, const QString& Shown) const;
 
 private:
     struct Children {

@@ -6,6 +6,7 @@
 #include "base/registries/CodeProposal.h"
 #include "base/registries/PersonPickers.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/NumberInput.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/shared/StockGauge.h"
@@ -163,9 +164,14 @@ bool AArticoli::insertRecord()
 bool AArticoli::updateRecord()
 {
     QStringList sets;
-    for (const Column& c : kUpdate)
+    for (const Column& c : kUpdate) {
+        const QString shown = c.control ? text(QLatin1String(c.control)) : vatRate();
+        // A number stored empty and shown as its placeholder stays empty.
+        QString column = QLatin1String(c.column);
+        column.remove(u'[').remove(u']');
         sets << QLatin1String(c.column) + QLatin1Char('=')
-                    + c.value(c.control ? text(QLatin1String(c.control)) : vatRate());
+                    + (c.value == numberValue ? m_stored.numberLiteral(column, shown) : c.value(shown));
+    }
     return m_db->ExecuteRecord(QStringLiteral("UPDATE Articoli SET %1 WHERE Codice=%2;")
                                    .arg(sets.join(QStringLiteral(", ")), textValue(m_oldCode)),
                                kMsgTitle);
@@ -289,8 +295,9 @@ void AArticoli::FCommand1_Click()
 
 void AArticoli::Costo_Change()
 {
-    const auto base = plat::parseNumber(text(QStringLiteral("CostoBase")));
-    const auto others = plat::parseNumber(text(QStringLiteral("CostoAltriElementi")));
+    // An empty cost is none: the sum never keeps another article's figure.
+    const auto base = boxNumber(text(QStringLiteral("CostoBase")));
+    const auto others = boxNumber(text(QStringLiteral("CostoAltriElementi")));
     if (base && others)
         setText(QStringLiteral("CostoAcquisto"), plat::formatNumber(*base + *others, QStringLiteral("#,0.00")));
 }

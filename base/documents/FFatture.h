@@ -115,10 +115,12 @@ private:
     void IAnnulla_Click();
     void BtnNuovo_Click();
     void BtnSalva_Click();
+    // isoDate empty: the document is stored without a date (year 0).
     bool saveDocument(int year, const QString& isoDate);
     // The checks "Salva" runs on the card before anything is written (the
     // date, the number, every typed number); the first refusal is shown
-    // and gives nullopt, otherwise the document's date.
+    // and gives nullopt, otherwise the document's date (invalid for a
+    // document stored without one and left so).
     std::optional<QDate> cardReads();
     // The first typed number on the card that is not one, as the message
     // that names its field (and line); "" when every one reads.

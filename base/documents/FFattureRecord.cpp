@@ -367,8 +367,11 @@ QString FFatture::numberRefusal() const
 
 std::optional<QDate> FFatture::cardReads()
 {
-    const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
-    if (!date) {
+    const QString typed = text(QStringLiteral("TxtData"));
+    const auto date = plat::parseDate(typed);
+    // A document stored without a date may stay so (an invalid date).
+    const bool keptEmpty = !date && !m_newDocument && m_loaded.keptEmpty(QStringLiteral("data"), typed);
+    if (!date && !keptEmpty) {
         plat::MsgBox(plat::invalidDateMessage(QStringLiteral("Data")), plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("TxtData"))->setFocus();
         return std::nullopt;
@@ -387,7 +390,7 @@ std::optional<QDate> FFatture::cardReads()
         plat::MsgBox(refusal, plat::vbCritical, kMsgTitle);
         return std::nullopt;
     }
-    return date->date();
+    return keptEmpty ? QDate() : date->date();
 }
 
 void FFatture::BtnSalva_Click()
@@ -397,7 +400,7 @@ void FFatture::BtnSalva_Click()
         return;
     bool saved = false;
     // A failure has been shown; the edit stays open with what was typed.
-    plat::reported([&] { saved = saveDocument(date->year(), date->toString(Qt::ISODate)); });
+    plat::reported([&] { saved = saveDocument(date->isValid() ? date->year() : 0, date->toString(Qt::ISODate)); });
     if (!saved)
         return;
     backToBrowse();
@@ -456,7 +459,8 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
 
     QStringList columns{QStringLiteral("data"), QStringLiteral("[Tipo di documento]"), QStringLiteral("[NDOC]"),
                         QStringLiteral("[importo]")};
-    QStringList values{QLatin1Char('\'') + isoDate + QLatin1Char('\''), QLatin1Char('\'') + qType + QLatin1Char('\''),
+    QStringList values{isoDate.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + isoDate + QLatin1Char('\''),
+                       QLatin1Char('\'') + qType + QLatin1Char('\''),
                        numberText, QStringLiteral("0")};
     for (const HeaderColumn& c : kTextColumns) {
         columns << QStringLiteral("[%1]").arg(QString::fromUtf8(c.column));

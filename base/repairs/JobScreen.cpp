@@ -178,9 +178,12 @@ void FMagazzinoS::beforeRecord()
 
 void FMagazzinoS::afterRecord(const Datovia::DbRecordset& row)
 {
-    const int state = kStates.indexOf(row.GetFieldValue(0, QStringLiteral("stato")));
+    const QString stored = row.GetFieldValue(0, QStringLiteral("stato"));
+    const int state = kStates.indexOf(stored);
     if (state >= 0)
         stateClick(QLatin1String(kStateButtons[state]));
+    else if (stored.isEmpty())
+        stateClick({}); // a job stored without a state shows none, not the previous job's
 }
 
 void FMagazzinoS::stateClick(const QString& button)
@@ -200,7 +203,11 @@ QString FMagazzinoS::stateText() const
 
 QList<QPair<QString, QString>> FMagazzinoS::extraValues()
 {
-    return {{QStringLiteral("Stato"), QLatin1Char('\'') + Datovia::DataAccess::quote(stateText()) + QLatin1Char('\'')}};
+    // No state chosen (a job stored without one) stays empty.
+    const QString state = stateText();
+    return {{QStringLiteral("Stato"), state.isEmpty() ? QStringLiteral("NULL")
+                                                      : QLatin1Char('\'') + Datovia::DataAccess::quote(state)
+                                                            + QLatin1Char('\'')}};
 }
 
 void FMagazzinoS::newDefaults()

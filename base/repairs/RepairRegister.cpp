@@ -246,12 +246,24 @@ void RepairRegister::BtnElimina_Click()
     }
 }
 
+bool RepairRegister::keptEmpty(const RepairField& f) const
+{
+    QString column = f.column;
+    column.remove(u'[').remove(u']');
+    return !m_newRecord && m_stored.keptEmpty(column, text(f.control));
+}
+
 QString RepairRegister::literal(const RepairField& f) const
 {
     switch (f.kind) {
     case RepairField::Amount:
-    case RepairField::Percent:
-        return Datovia::DataAccess::numberLiteral(text(f.control));
+    case RepairField::Percent: {
+        // A figure stored empty and shown as its placeholder stays empty.
+        QString column = f.column;
+        column.remove(u'[').remove(u']');
+        return m_newRecord ? Datovia::DataAccess::numberLiteral(text(f.control))
+                           : m_stored.numberLiteral(column, text(f.control));
+    }
     case RepairField::DateText: {
         const auto stored = plat::storedDate(text(f.control));
         if (stored && stored->isNull())
@@ -272,12 +284,14 @@ QString RepairRegister::literal(const RepairField& f) const
 
 // The typed dates and numbers, read before anything is written: a date
 // empty or impossible, or a number in another form or beyond 15 digits,
-// is refused naming the field; false then.
+// is refused naming the field; false then. A date the record was stored
+// without may stay empty: it is written back empty.
 bool RepairRegister::typedValuesRead()
 {
     for (const RepairField& f : m_cfg.fields) {
         const QString field = f.caption.isEmpty() ? f.control : f.caption;
-        if (f.kind == RepairField::DateText && !plat::checkDateText(text(f.control), ctl(f.control), field))
+        if (f.kind == RepairField::DateText && !keptEmpty(f)
+            && !plat::checkDateText(text(f.control), ctl(f.control), field))
             return false;
         if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent) && !plat::checkNumber(ctl(f.control), field))
             return false;

@@ -115,6 +115,8 @@ private:
     void BtnChiudi_Click();
 
     QString literal(const RepairField& field) const;
+    // An empty date box of a loaded record whose stored date is empty.
+    bool keptEmpty(const RepairField& field) const;
     // A typed date that is no date, or "" when every one reads.
     bool typedValuesRead();
     bool codeTaken(const QString& code);

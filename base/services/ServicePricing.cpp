@@ -1,4 +1,5 @@
 #include "base/services/ServicePricing.h"
+#include "base/shared/NumberInput.h"
 
 #include "platform/Italian.h"
 
@@ -21,8 +22,10 @@ TariffPanel tariffPanel(const QString& cost, const QString& vat, const QList<Tar
     double ric = 0, sc = 0, net = 0, gross = 0;
     double sumNet = 0, sumGross = 0;
     for (const TariffTerms& t : tariffs) {
-        const auto r = plat::parseNumber(t.markup);
-        const auto s = plat::parseNumber(t.discount);
+        // An empty stored markup or discount is 0, never the previous
+        // tariff's figure.
+        const auto r = boxNumber(t.markup);
+        const auto s = boxNumber(t.discount);
         if (r && p)
             ric = *r * *p / 100;
         if (s)

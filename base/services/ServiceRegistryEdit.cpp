@@ -85,7 +85,10 @@ bool ServiceRegistry::saveCard()
         return m_db->ResultRows() > 0;
     };
     const auto write = [&] {
-        const QString price = Datovia::DataAccess::numberLiteral(text(QStringLiteral("Prezzo")));
+        // A cost stored empty and shown as 0,00 stays empty.
+        const QString shownPrice = text(QStringLiteral("Prezzo"));
+        const QString price = m_newRecord ? Datovia::DataAccess::numberLiteral(shownPrice)
+                                          : m_stored.numberLiteral(QStringLiteral("Prezzo"), shownPrice);
         const QString rate = Datovia::DataAccess::numberLiteral(rateText());
         const QString description = quoted(text(QStringLiteral("Descrizione")));
         const QString notes = quoted(text(QStringLiteral("Note")));

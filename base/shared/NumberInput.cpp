@@ -1,6 +1,7 @@
 #include "base/shared/NumberInput.h"
 
 #include "platform/Controls.h"
+#include "platform/Italian.h"
 #include "platform/Numbers.h"
 
 namespace BRT2Base {
@@ -26,6 +27,13 @@ void formattedBox(FText* box, const QString& pattern)
         if (shown != box->text())
             box->setText(shown);
     });
+}
+
+std::optional<double> boxNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    return plat::parseNumber(text);
 }
 
 } // namespace BRT2Base

@@ -4,6 +4,7 @@
 // leaving turns an empty box into "0" and formats a number; a text in
 // another form ("22.5") stays for the save to refuse.
 #include <QString>
+#include <optional>
 
 class FText;
 
@@ -16,5 +17,8 @@ void numberBox(FText* box, const QString& pattern, const QString& field,
 // A box typed freely whose number is formatted when it is left (a text
 // that is no number stays as typed); entering it selects its text.
 void formattedBox(FText* box, const QString& pattern);
+// The number a box holds for a sum: an empty box (an empty stored value,
+// or one the user emptied) counts as 0; a text that is no number, none.
+std::optional<double> boxNumber(const QString& text);
 
 } // namespace BRT2Base

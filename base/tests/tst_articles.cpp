@@ -930,9 +930,12 @@ private slots:
         QTest::keyClicks(others, "2,5");
         QCOMPARE(others->text(), QString("2,5"));
         QCOMPARE(text(s(), "CostoAcquisto"), QString("12,50"));
-        // While a cost is no number, the purchase cost stays.
-        control<FText>(s(), "CostoBase")->setText("");
+        // While a cost is no number, the purchase cost stays; an empty
+        // cost is none, as an emptied box reads once left.
+        control<FText>(s(), "CostoBase")->setText("x");
         QCOMPARE(text(s(), "CostoAcquisto"), QString("12,50"));
+        control<FText>(s(), "CostoBase")->setText("");
+        QCOMPARE(text(s(), "CostoAcquisto"), QString("2,50"));
         type(s(), "CostoBase", "");
         QCOMPARE(text(s(), "CostoBase"), QString("0,00"));
         QCOMPARE(text(s(), "CostoAcquisto"), QString("2,50"));

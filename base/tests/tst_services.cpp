@@ -255,6 +255,14 @@ void TstServices::serviceCardPanel_data()
     QTest::newRow("markup no number") << "100" << "0" << QStringList{"20", "0", "x", "0"}
                                       << QStringList{"€ 120,00", "€ 120,00", "€ 120,00", "€ 120,00"} << "€ 120,00"
                                       << "€ 120,00";
+    // An empty stored markup or discount is none: that tariff's own price,
+    // never the previous tariff's figure.
+    QTest::newRow("markup empty") << "100" << "0" << QStringList{"20", "0", "", "0"}
+                                  << QStringList{"€ 120,00", "€ 120,00", "€ 100,00", "€ 100,00"} << "€ 110,00"
+                                  << "€ 110,00";
+    QTest::newRow("discount empty")
+        << "100" << "0" << QStringList{"20", "50", "20", ""}
+        << QStringList{"€ 110,00", "€ 110,00", "€ 120,00", "€ 120,00"} << "€ 115,00" << "€ 115,00";
     QTest::newRow("no VAT rate") << "100" << "" << QStringList{"0", "0"} << QStringList{"€ 100,00", "€ 0,00"}
                                  << "€ 100,00" << "€ 0,00";
 }

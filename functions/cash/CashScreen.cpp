@@ -186,7 +186,9 @@ QString CashScreen::comboText(const char* name) const
     return combo && combo->currentIndex() >= 0 ? combo->currentText() : QString();
 }
 
-// The entry equal to text, case included; none equal keeps the selection.
+// The entry equal to text, case included; none equal keeps the selection,
+// except for an empty text (a movement stored without it), which shows no
+// entry rather than the previous movement's.
 void CashScreen::selectEntry(const char* name, const QString& text)
 {
     auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(name)));
@@ -197,6 +199,8 @@ void CashScreen::selectEntry(const char* name, const QString& text)
             combo->setListIndex(i);
             return;
         }
+    if (text.isEmpty())
+        combo->setListIndex(-1);
 }
 
 QString CashScreen::listSql() const
@@ -287,6 +291,9 @@ void CashScreen::GetRecord(const QVariant& ID)
     setText(QStringLiteral("TxtConto2"), value("SecondoConto"));
     selectEntry("TxtSelConto", value("SelConto"));
     selectEntry("TxtSelConto2", value("SelConto2"));
+    // Each stored account counts as of the kind its card shows.
+    m_accountKind[0] = comboText("TxtSelConto");
+    m_accountKind[1] = comboText("TxtSelConto2");
     setText(QStringLiteral("TxtContropartita"), value("Contropartita"));
     selectEntry("TxtSelFornitore", value("SelContropartita"));
     selectEntry("TxtBilancio", value("Bilancio"));
@@ -353,7 +360,8 @@ void CashScreen::TxtSelFornitore_Click()
 // A cancelled dialog leaves the account as it was.
 void CashScreen::pickAccount(bool second)
 {
-    const bool bank = comboText(second ? "TxtSelConto2" : "TxtSelConto") == QLatin1String("Banca");
+    const QString kind = comboText(second ? "TxtSelConto2" : "TxtSelConto");
+    const bool bank = kind == QLatin1String("Banca");
     std::unique_ptr<QObject> picker;
     if (!pickByName(bank ? QStringLiteral("TabelleBRT2.TBanche") : QStringLiteral("TabelleBRT2.TCasse"), picker))
         return;
@@ -361,6 +369,7 @@ void CashScreen::pickAccount(bool second)
     const QString name = pickedText(picker, bank ? "Nome" : "Descrizione");
     setText(second ? QStringLiteral("TxtConto2") : QStringLiteral("TxtConto"),
             QLatin1String(second ? "(cod. " : "(Cod. ") + code + QLatin1String(") ") + name);
+    m_accountKind[second ? 1 : 0] = kind;
 }
 
 void CashScreen::pickCounterparty()
@@ -385,6 +394,14 @@ void CashScreen::TxtImporto_Validate()
 
 void CashScreen::setEditState(bool edit)
 {
+    // The kinds stay as they were; a card of a movement stored without
+    // them gets the first of each, as on opening, so that every account
+    // picked has a kind.
+    for (const char* kind : {"TxtSelConto", "TxtSelConto2", "TxtSelFornitore"}) {
+        auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(kind)));
+        if (edit && combo && combo->currentIndex() < 0)
+            combo->setListIndex(0);
+    }
     for (const char* c : {"TxtSelOperazione", "TxtSelConto", "FCommand1", "TxtSelFornitore", "FCommand3",
                           "TxtBilancio", "BtnSalva", "BtnAnnulla"})
         setEnabled(QLatin1String(c), edit);
@@ -404,6 +421,8 @@ void CashScreen::BtnNuovo_Click()
     m_editId = 0;
     m_loaded.clear();
     m_unsetDates.clear();
+    m_accountKind[0].clear();
+    m_accountKind[1].clear();
     setEditState(true);
     selectEntry("TxtSelOperazione", kEntrata);
     ignoreErrors([&] { FCombo_Click(); });
@@ -437,7 +456,10 @@ bool CashScreen::saveCard()
     const auto date = plat::storedDate(plat::dateText(picker->date()));
     const QString dateValue = date && !date->isNull() && !m_unsetDates.unset(picker) ? quoted(date->toString())
                                                                                     : QStringLiteral("NULL");
-    const QString amount = Datovia::DataAccess::numberLiteral(text(QStringLiteral("TxtImporto")));
+    // An amount stored empty and shown as its placeholder stays empty.
+    const QString shownAmount = text(QStringLiteral("TxtImporto"));
+    const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)
+                                       : m_loaded.numberLiteral(QStringLiteral("Importo"), shownAmount);
     const QString operation = comboText("TxtSelOperazione");
     const QString account = text(QStringLiteral("TxtConto")), account2 = text(QStringLiteral("TxtConto2"));
     const QString kind = comboText("TxtSelConto"), kind2 = comboText("TxtSelConto2");
@@ -488,26 +510,42 @@ bool CashScreen::saveCard()
     return true;
 }
 
-// A movement is booked on the account it names: without one (or, for a
-// transfer, without the second) it would be in no cash book and no
-// receipt. The account boxes are filled only by their "..." button.
+// A movement is booked on the account it names, as a bank or as a cash
+// desk: without one (or, for a transfer, without the second), or with one
+// of the other kind than the one beside it (the kind changed after the
+// pick), it would be in no cash book and no receipt. The account boxes
+// are filled only by their "..." button.
 bool CashScreen::accountsChosen()
 {
     struct Account {
         const char* box;
+        const char* kindBox;
         const char* button;
         const char* field;
         bool needed;
+        const QString& pickedAs;
     };
-    const Account accounts[] = {{"TxtConto", "FCommand1", "Conto movimentato", true},
-                                {"TxtConto2", "FCommand2", "Conto movimentato 2",
-                                 comboText("TxtSelOperazione") == kGiroconto}};
+    const Account accounts[] = {
+        {"TxtConto", "TxtSelConto", "FCommand1", "Conto movimentato", true, m_accountKind[0]},
+        {"TxtConto2", "TxtSelConto2", "FCommand2", "Conto movimentato 2", comboText("TxtSelOperazione") == kGiroconto,
+         m_accountKind[1]}};
     for (const Account& a : accounts) {
-        if (!a.needed || !text(QLatin1String(a.box)).trimmed().isEmpty())
+        if (!a.needed)
             continue;
-        plat::MsgBox(QStringLiteral("Scegliere un valore nel campo \"%1\" con il pulsante \"...\" accanto.")
-                         .arg(QLatin1String(a.field)),
-                     plat::vbCritical | plat::vbOKOnly, BRT2Base::kMsgTitle);
+        const QString kind = comboText(a.kindBox);
+        QString refusal;
+        if (text(QLatin1String(a.box)).trimmed().isEmpty())
+            refusal = QStringLiteral("Scegliere un valore nel campo \"%1\" con il pulsante \"...\" accanto.")
+                          .arg(QLatin1String(a.field));
+        else if (a.pickedAs != kind)
+            refusal = QStringLiteral("Il conto nel campo \"%1\" non è del tipo \"%2\" indicato accanto.\n"
+                                     "Scegliere di nuovo il conto con il pulsante \"...\"%3.")
+                          .arg(QLatin1String(a.field), kind,
+                               a.pickedAs.isEmpty() ? QString()
+                                                    : QStringLiteral(", o rimettere il tipo \"%1\"").arg(a.pickedAs));
+        if (refusal.isEmpty())
+            continue;
+        plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, BRT2Base::kMsgTitle);
         if (QWidget* b = ctl(QLatin1String(a.button)); b && b->isEnabled())
             b->setFocus(Qt::OtherFocusReason);
         return false;
@@ -571,7 +609,8 @@ void CashScreen::BtnElimina_Click()
 
 void CashScreen::BtnCerca_Click()
 {
-    if (BRT2Base::isPressed(ctl(QStringLiteral("BtnCerca")))) {
+    const bool pressed = BRT2Base::isPressed(ctl(QStringLiteral("BtnCerca")));
+    if (pressed) {
         plat::FilterBuilder filter;
         filter.setKeyField(QStringLiteral("Data"));
         filter.Clear();
@@ -597,10 +636,11 @@ void CashScreen::BtnCerca_Click()
     } else {
         m_tail.clear();
     }
+    // The list shows what the filter keeps; a card left up would show a
+    // movement the filter may exclude.
+    ignoreErrors([&] { selectTab(1); });
     BRT2Base::setCaption(ctl(QStringLiteral("BtnCerca")),
-                         m_tail.isEmpty() ? QStringLiteral("Filtro non attivo") : QStringLiteral("Filtro attivo"));
-    setPageOffset(0);
-    showFirstPage();
+                         pressed ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
 }
 
 void CashScreen::afterResize()

@@ -58,8 +58,9 @@ private:
     qint64 listRowId(int row) const override { return rowId(row); }
     QString listSql() const;
     void setEditState(bool edit);
-    // Before a save: each account the movement needs is chosen; else the
-    // user is told which one, and nothing is written.
+    // Before a save: each account the movement needs is chosen, of the
+    // kind beside it; else the user is told which one, and nothing is
+    // written.
     bool accountsChosen();
     bool saveCard();
     void fillBudget(const QString& operation);
@@ -74,6 +75,9 @@ private:
     // The movement the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
     BRT2Base::UnsetDates m_unsetDates;
+    // The kind ("Banca", "Cassa") each account text was picked or stored
+    // as: the first account and the second.
+    QString m_accountKind[2];
 };
 
 } // namespace BRT2Funzioni

@@ -174,51 +174,14 @@ class TstDay : public QObject {
     // clicked in it.
     void choose(const QString& name, const QString& entry, QWidget* root = nullptr)
     {
-        auto* combo = control<QComboBox>(root ? root : m_screen, name);
-        QVERIFY2(combo, qPrintable(name));
-        // On its arrow, which opens the list also when the box takes typing.
-        if (QApplication::activeWindow() != combo->window()) {
-            combo->window()->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(combo->window()));
-        }
-        clickWhereDrawn(combo->window(), combo, QPoint(combo->width() - 6, combo->height() / 2));
-        settle();
-        QAbstractItemView* view = combo->view();
-        QTRY_VERIFY2(view->isVisible(), qPrintable(name));
-        const int i = combo->findText(entry);
-        QVERIFY2(i >= 0, qPrintable(name + QLatin1String(": ") + entry));
-        // In the open list, the arrow keys to the entry, then Enter.
-        int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
-        if (at < 0) {
-            QTest::keyClick(view, Qt::Key_Down);
-            at = view->currentIndex().row();
-        }
-        for (; at < i; ++at)
-            QTest::keyClick(view, Qt::Key_Down);
-        for (; at > i; --at)
-            QTest::keyClick(view, Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        settle();
-        QVERIFY2(combo->currentText() == entry,
-                 qPrintable(QStringLiteral("%1: %2 chosen").arg(name, combo->currentText())));
+        chooseEntry(control<QComboBox>(root ? root : m_screen, name), entry);
     }
 
     // The next modal picker: its row whose first column reads code, then
     // the button that confirms it.
     void nextPick(const QString& code, const QString& confirm = QStringLiteral("BtnChiudi"))
     {
-        m_modals->onNext([this, code, confirm](QWidget* dialog) {
-            auto* l = control<plat::ListView>(dialog, QStringLiteral("ListView1"));
-            int found = 0;
-            for (int i = 1; i <= l->itemCount(); ++i)
-                if (l->itemText(i) == code)
-                    found = i;
-            QVERIFY2(found > 0, qPrintable(code));
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->itemRect(found).center());
-            settle();
-            clickWhereDrawn(dialog, control(dialog, confirm));
-            settle();
-        });
+        m_modals->onNext([code, confirm](QWidget* dialog) { pickInDialog(dialog, code, confirm); });
     }
 
 private slots:

@@ -3,6 +3,7 @@
 #include "platform/ListView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>
 #include <QComboBox>
@@ -309,6 +310,52 @@ void scrollToLastRow(ListView* list)
         QCoreApplication::processEvents();
     }
     list->scrollToBottom();
+}
+
+void chooseEntry(QComboBox* combo, const QString& entry)
+{
+    QVERIFY(combo);
+    const QString name = combo->objectName();
+    // On its arrow, which opens the list also when the box takes typing.
+    if (QApplication::activeWindow() != combo->window()) {
+        combo->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(combo->window()));
+    }
+    clickWhereDrawn(combo->window(), combo, QPoint(combo->width() - 6, combo->height() / 2));
+    settle();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY2(view->isVisible(), qPrintable(name));
+    const int i = combo->findText(entry);
+    QVERIFY2(i >= 0, qPrintable(name + QLatin1String(": ") + entry));
+    // In the open list, the arrow keys to the entry, then Enter.
+    int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+    if (at < 0) {
+        QTest::keyClick(view, Qt::Key_Down);
+        at = view->currentIndex().row();
+    }
+    for (; at < i; ++at)
+        QTest::keyClick(view, Qt::Key_Down);
+    for (; at > i; --at)
+        QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+    QVERIFY2(combo->currentText() == entry,
+             qPrintable(QStringLiteral("%1: %2 chosen").arg(name, combo->currentText())));
+}
+
+void pickInDialog(QWidget* dialog, const QString& first, const QString& confirm)
+{
+    auto* l = qobject_cast<ListView*>(control(dialog, QStringLiteral("ListView1")));
+    QVERIFY(l);
+    int found = 0;
+    for (int i = 1; i <= l->itemCount(); ++i)
+        if (l->itemText(i) == first)
+            found = i;
+    QVERIFY2(found > 0, qPrintable(first));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->itemRect(found).center());
+    settle();
+    clickWhereDrawn(dialog, control(dialog, confirm));
+    settle();
 }
 
 void pickRow(ListView* list, int index)

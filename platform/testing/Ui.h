@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QComboBox;
+
 namespace plat {
 class ListView;
 }
@@ -49,6 +51,16 @@ void setTextBypassingKeys(QWidget* root, const QString& name, const QString& tex
 // The text a control shows (Text property, or the widget's own text).
 QString text(QWidget* root, const QString& name);
 bool isEnabled(QWidget* root, const QString& name);
+
+// An entry of a drop-down list as a user chooses it: the list opened by a
+// click on the combo's arrow (its window made active first), the arrow
+// keys to the entry, Enter. Fails the test when the entry is not chosen.
+void chooseEntry(QComboBox* combo, const QString& entry);
+
+// In a picker dialog: a click on the row of its list ListView1 whose first
+// column reads first, then on the button named confirm. Fails the test
+// when no row reads first.
+void pickInDialog(QWidget* dialog, const QString& first, const QString& confirm);
 
 // List views: select row (from 1) with a click; double-click; read rows.
 void pickRow(ListView* list, int index);
