@@ -83,6 +83,26 @@ private:
     QList<QPointer<QAction>> m_off;
 };
 
+namespace {
+
+// The printer's device for one job, its own one back when the job ends.
+class BackendForJob {
+public:
+    explicit BackendForJob(std::shared_ptr<plat::PrinterBackend> chosen)
+        : m_own(plat::printer().backend())
+    {
+        plat::printer().setBackend(std::move(chosen));
+    }
+    ~BackendForJob() { plat::printer().setBackend(m_own); }
+    BackendForJob(const BackendForJob&) = delete;
+    BackendForJob& operator=(const BackendForJob&) = delete;
+
+private:
+    std::shared_ptr<plat::PrinterBackend> m_own;
+};
+
+} // namespace
+
 Form1::Form1(const StartValues& start, QWidget* parent)
     : QMainWindow(parent)
     , m_start(start)
@@ -442,9 +462,8 @@ void Form1::PrintCommand()
         return;
     }
     // This job goes where its dialog sent it; the printer returns to its
-    // own device afterwards.
-    const std::shared_ptr<plat::PrinterBackend> own = plat::printer().backend();
-    plat::printer().setBackend(plat::chosenPrinter(choice->printerName));
+    // own device however the job ends.
+    const BackendForJob chosen(plat::chosenPrinter(choice->printerName));
     RefreshSheet();
     PrinterObject device;
     bool delivered = true;
@@ -471,7 +490,6 @@ void Form1::PrintCommand()
         if (work.stopped())
             plat::printer().killDoc();
     }
-    plat::printer().setBackend(own);
     RefreshSheet();
     if (!delivered)
         plat::MsgBox(QStringLiteral("Impossibile completare la stampa: la stampante non ha accettato il documento.\n"
