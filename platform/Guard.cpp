@@ -151,8 +151,8 @@ namespace plat {
 
 namespace {
 // The objects whose events are being handled, and those held by a
-// KeepAlive, outermost first. They are
-// compared, never used: one may be gone before its handler returns.
+// KeepAlive, outermost first. They are compared, never used: one may be
+// gone before its handler returns.
 thread_local std::vector<const QObject*> t_handling;
 
 // Deletes held back until no event is being handled any more: the stack
@@ -175,7 +175,6 @@ bool anyWithin(const QObject* object)
 }
 
 void deleteWhenUnwound(const QPointer<QObject>& object);
-
 
 // Deletes object from the event queue when it is reached from the
 // outermost event loop; held back again when it is reached inside another.

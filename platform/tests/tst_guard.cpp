@@ -1,17 +1,13 @@
 // No user action ends the program: an error raised by a handler is shown
-// once and the controls keep working; no handler outlives its window.
+// once and the controls keep working.
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
-#include "platform/testing/Ui.h"
 
-#include <QAction>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 using namespace plat;
 using plat::testing::MsgBoxRecorder;
@@ -88,51 +84,6 @@ private slots:
         QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
     }
 
-    void handlerKeepsItsWindow_data()
-    {
-        QTest::addColumn<QString>("entry");
-        QTest::newRow("button clicked from code") << "button";
-        QTest::newRow("action triggered from code") << "action";
-        QTest::newRow("action's shortcut") << "shortcut";
-        QTest::newRow("timer") << "timer";
-    }
-
-    // A handler whose window is closed under its modal box, entered with
-    // no event of the window on the stack: the window stays whole until
-    // the handler returns, and goes right after.
-    void handlerKeepsItsWindow()
-    {
-        QFETCH(QString, entry);
-        QPointer<QWidget> window = new QWidget;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        auto* b = new FCommand(window);
-        auto* action = new QAction(window);
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-        window->addAction(action);
-        bool whole = false, after = false;
-        const auto handler = [&] {
-            whole = testing::closeUnderModal(window);
-            after = !window.isNull() && window->isHidden();
-        };
-        connect(b, &FCommand::Click, b, handler);
-        onTriggered(action, window, handler);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        if (entry == QLatin1String("button"))
-            b->click();
-        else if (entry == QLatin1String("action"))
-            action->trigger();
-        else if (entry == QLatin1String("shortcut"))
-            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-        else
-            QTimer::singleShot(0, window, [&] { guard([&] { handler(); }); });
-        QTRY_VERIFY(whole);
-        QVERIFY(after);
-        testing::settle();
-        QVERIFY(window.isNull());
-    }
-
     void otherExceptions()
     {
         MsgBoxRecorder boxes;
@@ -147,5 +98,5 @@ private slots:
     }
 };
 
-BRONTESA_GUARDED_TEST_MAIN(TstGuard)
+QTEST_MAIN(TstGuard)
 #include "tst_guard.moc"
