@@ -133,6 +133,7 @@ void FieldBox::mouseMoveEvent(QMouseEvent* e)
     const int nw = even(m_pressWidth + x - m_pressX), nh = even(m_pressHeight + y - m_pressY);
     const bool overX = nl + m_pressWidth > sheetW, overY = nt + m_pressHeight > sheetH;
     auto snap = [step](double v) { return even(v / step) * step; };
+    const QRect before = geometry();
     if (m_pressX > m_pressWidth - grip && m_pressY > m_pressHeight - grip) {
         int w = nw < 2 * grip ? 2 * step + 1 : overX ? snap(sheetW - this->x()) + 1 : snap(nw) + 1;
         resize(w, height());
@@ -144,6 +145,12 @@ void FieldBox::mouseMoveEvent(QMouseEvent* e)
         int t = nt < 0 ? 0 : overY ? snap(sheetH - height()) : snap(nt);
         move(this->x(), t);
     }
+    // Only what the drag changed is stored.
+    const QRect after = geometry();
+    m_form->storeGeometry(m_index, (after.x() != before.x() ? Form1::PartX : 0) |
+                                       (after.y() != before.y() ? Form1::PartY : 0) |
+                                       (after.width() != before.width() ? Form1::PartW : 0) |
+                                       (after.height() != before.height() ? Form1::PartH : 0));
 }
 
 void FieldBox::mouseReleaseEvent(QMouseEvent* e)

@@ -5,6 +5,7 @@
 #include "designer/Form2.h"
 #include "platform/Italian.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "shared/WindowPlacement.h"
 
@@ -114,7 +115,7 @@ void Form1::buildMenus()
     auto add = [this](QMenu* menu, const QString& name, const QString& text, auto slot) {
         QAction* a = menu->addAction(text);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, slot);
+        plat::onTriggered(a, this, slot);
         return a;
     };
     add(file, QStringLiteral("Nuovo"), QStringLiteral("&Nuovo"), [this] { Nuovo(); });
@@ -129,8 +130,8 @@ void Form1::buildMenus()
     m_fprop->setObjectName(QStringLiteral("fprop"));
     m_fprop->setCheckable(true);
     m_fprop->setChecked(true);
-    connect(m_fprop, &QAction::triggered, this, [this](bool checked) {
-        if (checked)
+    plat::onTriggered(m_fprop, this, [this] {
+        if (m_fprop->isChecked())
             m_form2->show();
         else
             m_form2->hide();
@@ -161,7 +162,7 @@ void Form1::buildPieces()
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto tool = [this, toolbar](const QString& text, QStyle::StandardPixmap icon, auto slot) {
         QAction* a = toolbar->addAction(style()->standardIcon(icon), text);
-        connect(a, &QAction::triggered, this, slot);
+        plat::onTriggered(a, this, slot);
     };
     tool(QStringLiteral("Nuovo"), QStyle::SP_FileIcon, [this] { Nuovo(); });
     tool(QStringLiteral("Apri"), QStyle::SP_DialogOpenButton, [this] { Apri(); });
@@ -180,7 +181,7 @@ void Form1::buildPieces()
     m_zoomButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* zoomSteps = new QMenu(m_zoomButton);
     for (const QString& entry : {QStringLiteral("Avanti"), QStringLiteral("Indietro")})
-        connect(zoomSteps->addAction(entry), &QAction::triggered, this, [this, entry] { optionMenu(entry); });
+        plat::onTriggered(zoomSteps->addAction(entry), this, [this, entry] { optionMenu(entry); });
     m_zoomButton->setMenu(zoomSteps);
     connect(m_zoomButton, &QToolButton::clicked, this, [this] { optionPress(); });
     optionBar->addWidget(m_zoomButton);
@@ -307,7 +308,6 @@ void Form1::SalvaConNome()
     if (path.isEmpty())
         return;
     m_lastFileName = GetFileName(path);
-    DispMemField();
     m_tpl.Header = report::TemplateHeader{};
     m_tpl.Header.ModelName = m_currentModel;
     // A failed write keeps the old file; say so instead of looking saved.
@@ -418,13 +418,15 @@ void Form1::DispField()
 {
     DrawGrid(ZoomPercent / 10);
     GripSize = even(ZoomPercent / 7.5);
-    const double r = double(ZoomPercent) / LayoutZoom;
+    // Every box from its stored place, never from its place at the zoom
+    // before: the roundings of one zoom never reach the template.
+    const double r = ZoomPercent / 100.0;
     FieldFocused = false;
-    for (int i = 1; i < m_boxes.size(); ++i) {
+    for (int i = 1; i < m_boxes.size() && i < m_tpl.Fields.size(); ++i) {
         FieldBox* b = m_boxes[i];
-        const QRect g = b->geometry();
-        const QSize old = g.size();
-        b->setGeometry(even(g.x() * r), even(g.y() * r), even((g.width() - 1) * r + 1), even((g.height() - 1) * r + 1));
+        const report::TemplateField& rec = m_tpl.Fields[i];
+        const QSize old = b->size();
+        b->setGeometry(even(rec.X * r), even(rec.Y * r), even((rec.W - 1) * r + 1), even((rec.H - 1) * r + 1));
         if (b->size() == old)
             continue;
         b->paintBox();
@@ -433,18 +435,22 @@ void Form1::DispField()
     layoutWindow();
 }
 
-void Form1::DispMemField()
+void Form1::storeGeometry(int index, int parts)
 {
+    if (index < 1 || index >= m_boxes.size() || index >= m_tpl.Fields.size())
+        return;
     const double f = 100.0 / ZoomPercent;
-    for (int i = 1; i < m_boxes.size() && i < m_tpl.Fields.size(); ++i) {
-        const QRect g = m_boxes[i]->geometry();
-        report::TemplateField& rec = m_tpl.Fields[i];
+    const QRect g = m_boxes[index]->geometry();
+    report::TemplateField& rec = m_tpl.Fields[index];
+    if (parts & PartX)
         rec.X = qint16(even(g.x() * f));
+    if (parts & PartY)
         rec.Y = qint16(even(g.y() * f));
-        // The inverse of the zoom's rescaling, which keeps the last pixel.
+    // The inverse of the zoom's rescaling, which keeps the last pixel.
+    if (parts & PartW)
         rec.W = qint16(even((g.width() - 1) * f + 1));
+    if (parts & PartH)
         rec.H = qint16(even((g.height() - 1) * f + 1));
-    }
 }
 
 void Form1::layoutWindow()

@@ -45,7 +45,11 @@ public:
     // Sheet.
     void zoom(int percent);
     void DispField();
-    void DispMemField();
+    // The parts of a field's place the user changed on the sheet (a drag,
+    // a value typed in the property window) stored over the zoom; the
+    // other parts keep what the template holds.
+    enum GeometryPart { PartX = 1, PartY = 2, PartW = 4, PartH = 8 };
+    void storeGeometry(int index, int parts);
     void layoutWindow();
     void optionPress();
     void optionMenu(const QString& entry);

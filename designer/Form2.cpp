@@ -63,14 +63,6 @@ void Form2::boxClicked(int i)
     m_grid->EditStringItemValue({kY, group, centimetres(g.y(), dh, kPageHeightCm)});
     m_grid->EditStringItemValue({kW, group, centimetres(g.width(), dw, kPageWidthCm)});
     m_grid->EditStringItemValue({kH, group, centimetres(g.height(), dh, kPageHeightCm)});
-    report::Template& tpl = m_owner->tpl();
-    if (i < tpl.Fields.size()) {
-        report::TemplateField& rec = tpl.Fields[i];
-        rec.X = qint16(g.x());
-        rec.Y = qint16(g.y());
-        rec.W = qint16(g.width());
-        rec.H = qint16(g.height());
-    }
     m_grid->SelectGroup(group);
     m_owner->activateWindow();
 }
@@ -138,19 +130,18 @@ void Form2::geometryChange(int i, const QString& item)
         return;
     }
     const int value = even(pixels);
-    report::TemplateField& rec = m_owner->tpl().Fields[i];
     if (item == kX) {
         b->move(value, b->y());
-        rec.X = qint16(b->x());
+        m_owner->storeGeometry(i, Form1::PartX);
     } else if (item == kY) {
         b->move(b->x(), value);
-        rec.Y = qint16(b->y());
+        m_owner->storeGeometry(i, Form1::PartY);
     } else if (item == kW) {
         b->resize(value, b->height());
-        rec.W = qint16(b->width());
+        m_owner->storeGeometry(i, Form1::PartW);
     } else {
         b->resize(b->width(), value);
-        rec.H = qint16(b->height());
+        m_owner->storeGeometry(i, Form1::PartH);
     }
 }
 

@@ -80,7 +80,7 @@ HostWindow::HostWindow(QWidget* parent)
     setCentralWidget(m_frame);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, [this] { plat::guard([&] { showHelp(); }); });
+    connect(help, &QShortcut::activated, this, [this] { plat::raiseEvent(this, [&] { showHelp(); }); });
     resize(1024, 740);
     buildMenus();
 }
@@ -140,19 +140,17 @@ void HostWindow::buildMenus()
         }
         a->setEnabled(m_databaseReady && !a->property(kMissing).toBool());
         const QString name = m.name;
-        connect(a, &QAction::triggered, this, [this, name, entry] {
-            plat::guard([&] {
-                if (QWidget* screen = openModule(name))
-                    if (QMdiSubWindow* sub = subWindowOf(screen); sub && screen->windowTitle().isEmpty())
-                        sub->setWindowTitle(entry);
-            });
+        plat::onTriggered(a, this, [this, name, entry] {
+            if (QWidget* screen = openModule(name))
+                if (QMdiSubWindow* sub = subWindowOf(screen); sub && screen->windowTitle().isEmpty())
+                    sub->setWindowTitle(entry);
         });
     }
     QMenu* windows = menuBar()->addMenu(QStringLiteral("Finestre"));
     windows->addAction(QStringLiteral("Affianca"), m_frame, &QMdiArea::tileSubWindows);
     windows->addAction(QStringLiteral("Chiudi tutte"), m_frame, &QMdiArea::closeAllSubWindows);
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
-    help->addAction(QStringLiteral("Guida\tF1"), this, [this] { plat::guard([&] { showHelp(); }); });
+    plat::onTriggered(help->addAction(QStringLiteral("Guida\tF1")), this, [this] { showHelp(); });
 }
 
 bool HostWindow::checkDatabase()

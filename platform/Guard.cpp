@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
@@ -130,7 +131,18 @@ bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 {
     if (isBeingDestroyed(control))
         return true;
+    KeepAlive hold(control);
     return guard(action);
+}
+
+void onTriggered(QAction* action, QWidget* window, std::function<void()> handler)
+{
+    QObject::connect(action, &QAction::triggered, window, [window, handler = std::move(handler)] {
+        if (isBeingDestroyed(window))
+            return;
+        KeepAlive hold(window);
+        guard(handler);
+    });
 }
 
 } // namespace plat
@@ -138,8 +150,9 @@ bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 namespace plat {
 
 namespace {
-// The objects whose events are being handled, outermost first. They are
-// compared, never used: one may be gone before its handler returns.
+// The objects whose events are being handled, and those held by a
+// KeepAlive, outermost first. They are compared, never used: one may be
+// gone before its handler returns.
 thread_local std::vector<const QObject*> t_handling;
 
 // Deletes held back until no event is being handled any more: the stack
@@ -163,22 +176,6 @@ bool anyWithin(const QObject* object)
 
 void deleteWhenUnwound(const QPointer<QObject>& object);
 
-class Handling {
-public:
-    explicit Handling(const QObject* receiver) { t_handling.push_back(receiver); }
-    ~Handling()
-    {
-        t_handling.pop_back();
-        if (t_handling.empty() && !t_postponed.empty()) {
-            for (const QPointer<QObject>& object : std::exchange(t_postponed, {}))
-                if (object)
-                    deleteWhenUnwound(object);
-        }
-    }
-    Handling(const Handling&) = delete;
-    Handling& operator=(const Handling&) = delete;
-};
-
 // Deletes object from the event queue when it is reached from the
 // outermost event loop; held back again when it is reached inside another.
 void deleteWhenUnwound(const QPointer<QObject>& object)
@@ -200,6 +197,18 @@ void deleteWhenUnwound(const QPointer<QObject>& object)
 
 namespace {
 const char* const kGoing = "brontesaGoing";
+}
+
+KeepAlive::KeepAlive(const QObject* object) { t_handling.push_back(object); }
+
+KeepAlive::~KeepAlive()
+{
+    t_handling.pop_back();
+    if (t_handling.empty() && !t_postponed.empty()) {
+        for (const QPointer<QObject>& object : std::exchange(t_postponed, {}))
+            if (object)
+                deleteWhenUnwound(object);
+    }
 }
 
 void deleteWhenDone(QObject* object)
@@ -228,7 +237,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
         t_postponed.push_back(receiver);
         return true;
     }
-    Handling handling(receiver);
+    KeepAlive handling(receiver);
     bool handled = false;
     guard([&] { handled = QApplication::notify(receiver, event); });
     return handled;

@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 
+class QAction;
+class QObject;
 class QWidget;
 
 namespace plat {
@@ -21,10 +23,30 @@ bool guard(const std::function<void()>& action);
 // handlers inside the guard, unless the control or a widget it sits in is
 // being destroyed: a screen's handlers never run on a dying screen, though
 // the toolkit still moves the focus and empties lists on the way out.
-// Returns false when it raised an error.
+// The control and its window stay whole until the handlers return, as
+// KeepAlive says. Returns false when it raised an error.
 bool raiseEvent(const QWidget* control, const std::function<void()>& action);
 // Whether w or a widget it sits in is being destroyed.
 bool isBeingDestroyed(const QWidget* w);
+
+// Keeps object and everything it holds whole while the handler that made
+// the hold runs: closed from inside an event loop the handler opens (a
+// modal window, a message box, a long work's events), a window is deleted
+// only once the handler has returned, however the handler was entered
+// (a click, an action triggered from code, a shortcut, a timer). Works
+// under GuardedApplication, which holds the same way around every event.
+class KeepAlive {
+public:
+    explicit KeepAlive(const QObject* object);
+    ~KeepAlive();
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+};
+
+// Runs handler whenever action is triggered (its menu entry, tool button,
+// shortcut, or trigger() from code) inside the guard, with window kept
+// whole until it returns.
+void onTriggered(QAction* action, QWidget* window, std::function<void()> handler);
 
 // Runs a step of a handler whose error must be shown even inside a
 // guard (the handler goes on to keep its state right); returns false when

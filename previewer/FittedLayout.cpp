@@ -114,6 +114,47 @@ void moveBelowGrown(const report::Template& tpl, const QList<int>& part, QList<F
         places[i].Y = qint16(places[i].Y + shift[i]);
 }
 
+// The least height a detail box holds its caption and one row in, design
+// units.
+int leastListHeight(const report::TemplateField& f, quint8 size)
+{
+    ref::setFont(f.Font.Name, f.Font.Size);
+    const double caption = ref::textHeight(QStringLiteral("\r\n"));
+    ref::setFontSize(size != 0 ? size : f.Font.Size);
+    const double row = ref::textHeight(QString());
+    return int(std::ceil((caption + row) * kDesignHeight / ref::pageHeight())) + 1;
+}
+
+// Whether the placed boxes may stand: every field on its page, and every
+// detail box with room left for a row.
+bool placesHold(const report::Template& tpl, const QList<int>& list, const QList<FieldPlace>& places)
+{
+    for (int i = 1; i <= tpl.count(); ++i) {
+        if (!printed(tpl.Fields[i]))
+            continue;
+        if (places[i].Y < 0 || places[i].Y + places[i].H > int(kDesignHeight))
+            return false;
+    }
+    for (int i : list) {
+        const report::TemplateField& f = tpl.Fields[i];
+        int least = 0;
+        attempt([&] { least = leastListHeight(f, places[i].Size); });
+        if (places[i].H < qMin(int(f.H), least))
+            return false;
+    }
+    return true;
+}
+
+// Every box back in the place its template gives it; the sizes the
+// values print at stay.
+void keepPlaces(const report::Template& tpl, QList<FieldPlace>& places)
+{
+    for (int i = 1; i <= tpl.count(); ++i) {
+        places[i].Y = tpl.Fields[i].Y;
+        places[i].H = tpl.Fields[i].H;
+    }
+}
+
 } // namespace
 
 QList<FieldPlace> FitFields(const report::Template& tpl, const ReportData& data)
@@ -153,10 +194,15 @@ QList<FieldPlace> FitFields(const report::Template& tpl, const ReportData& data)
                 places[i].H = fit.h;
             });
         }
+    // Only the lines can give a grown box its room: without them, or
+    // when the room is not there, every field keeps its place and a value
+    // taller than its box loses whole lines from its end.
+    if (list.isEmpty()) {
+        keepPlaces(tpl, places);
+        return places;
+    }
     moveBelowGrown(tpl, above, places);
     moveBelowGrown(tpl, below, places);
-    if (list.isEmpty())
-        return places;
 
     // The lines start below what the part above them needs and end where
     // the part below them must start to stay on the page.
@@ -177,6 +223,8 @@ QList<FieldPlace> FitFields(const report::Template& tpl, const ReportData& data)
         places[i].Y = qint16(qMax(int(f.Y), top));
         places[i].H = qint16(qMax(2, bottom - places[i].Y));
     }
+    if (!placesHold(tpl, list, places))
+        keepPlaces(tpl, places);
     return places;
 }
 

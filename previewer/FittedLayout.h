@@ -1,12 +1,15 @@
 #pragma once
-// Where every field of a template prints for the loaded data, so that no
-// value is cut at its box: a value that does not fit prints smaller, down
-// to the least print size, wrapped inside its box; when even that does
-// not fit, its box grows downward and the fields below it in the same
-// part of the page (above the lines, or below them) move down. The lines
-// give up the room the parts above and below them take. A detail column
-// prints smaller only while one of its words is wider than the column;
-// its rows wrap and grow as before. Measured once per data load.
+// Where every field of a template prints for the loaded data: a value
+// that does not fit prints smaller, down to the least print size, wrapped
+// inside its box; when even that does not fit, its box grows downward and
+// the fields below it in the same part of the page (above the lines, or
+// below them) move down, the lines giving up the room. Only the lines
+// give that room: a template without them, or whose lines cannot give it
+// with every field left on the page and a row's room in every line box,
+// keeps every field in its place, and the value loses whole lines from
+// its end. A detail column prints smaller only while one of its words is
+// wider than the column; its rows wrap and grow as before. Measured once
+// per data load.
 #include "previewer/ReportData.h"
 
 namespace stampiro {

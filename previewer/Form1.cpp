@@ -2,6 +2,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -54,6 +56,53 @@ private:
 
 } // namespace
 
+// While a print or an export runs, every action of its window (menus,
+// toolbar, shortcuts) is off, so that no second job starts inside it;
+// the actions come back as they were however the job ends.
+class ActionsOff {
+public:
+    ActionsOff(QWidget* window, const QAction* keep)
+    {
+        for (QAction* a : window->findChildren<QAction*>()) {
+            if (a == keep || !a->isEnabled())
+                continue;
+            a->setEnabled(false);
+            m_off << a;
+        }
+    }
+    ~ActionsOff()
+    {
+        for (const QPointer<QAction>& a : std::as_const(m_off))
+            if (a)
+                a->setEnabled(true);
+    }
+    ActionsOff(const ActionsOff&) = delete;
+    ActionsOff& operator=(const ActionsOff&) = delete;
+
+private:
+    QList<QPointer<QAction>> m_off;
+};
+
+namespace {
+
+// The printer's device for one job, its own one back when the job ends.
+class BackendForJob {
+public:
+    explicit BackendForJob(std::shared_ptr<plat::PrinterBackend> chosen)
+        : m_own(plat::printer().backend())
+    {
+        plat::printer().setBackend(std::move(chosen));
+    }
+    ~BackendForJob() { plat::printer().setBackend(m_own); }
+    BackendForJob(const BackendForJob&) = delete;
+    BackendForJob& operator=(const BackendForJob&) = delete;
+
+private:
+    std::shared_ptr<plat::PrinterBackend> m_own;
+};
+
+} // namespace
+
 Form1::Form1(const StartValues& start, QWidget* parent)
     : QMainWindow(parent)
     , m_start(start)
@@ -71,7 +120,7 @@ void Form1::build()
     auto* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* esci = file->addAction(QStringLiteral("&Esci"));
     esci->setObjectName(QStringLiteral("esci"));
-    connect(esci, &QAction::triggered, this, &QWidget::close);
+    plat::onTriggered(esci, this, [this] { close(); });
 
     m_client = new QWidget(this);
     m_client->setAutoFillBackground(true);
@@ -88,8 +137,8 @@ void Form1::build()
     QAction* exportAction = m_toolbar->addAction(QStringLiteral("Esporta"));
     exportAction->setObjectName(QStringLiteral("Esporta"));
     m_toolbar->addSeparator();
-    connect(print, &QAction::triggered, this, &Form1::PrintCommand);
-    connect(exportAction, &QAction::triggered, this, &Form1::ExportCommand);
+    plat::onTriggered(print, this, [this] { PrintCommand(); });
+    plat::onTriggered(exportAction, this, [this] { ExportCommand(); });
 
     auto* picture1 = new QWidget;
     picture1->setObjectName(QStringLiteral("Picture1"));
@@ -167,7 +216,7 @@ void Form1::build()
     pathRow->addWidget(m_folder);
     pathRow->addWidget(browse);
     m_pathPanel->resize(kListWidth, 30);
-    connect(browse, &QPushButton::clicked, this, &Form1::FolderChoice);
+    connect(browse, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { FolderChoice(); }); });
     m_listCont->installEventFilter(new ResizeWatcher(m_listCont, [this] {
         // The path panel at the bottom, the list filling the space above it.
         const int h = m_listCont->height();
@@ -253,7 +302,7 @@ bool Form1::ZoomStep()
 void Form1::RefreshSheet()
 {
     m_sheet->cls();
-    PrinterObject& device = printerObject();
+    PrinterObject device;
     device.SetDevice(m_sheet);
     const int page = qMax(0, m_page->currentIndex());
     m_progress->setMinimum(1);
@@ -347,7 +396,7 @@ void Form1::resizeEvent(QResizeEvent* event)
 void Form1::FolderChoice()
 {
     QString path = plat::BrowseForFolder(QStringLiteral("Nuovo percorso"));
-    if (path.isEmpty())
+    if (path.isEmpty() || m_unloaded)
         return;
     while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
         path.chop(1);
@@ -391,6 +440,8 @@ bool Form1::readyToPrint()
 
 void Form1::PrintCommand()
 {
+    if (m_job)
+        return;
     // One print, its copies included, asks the print system once.
     plat::PrintCommand command;
     if (!plat::printerInstalled()) {
@@ -400,8 +451,10 @@ void Form1::PrintCommand()
     if (!readyToPrint())
         return;
     const std::optional<plat::PrinterChoice> choice = plat::ShowPrinterDialog(plat::PrinterChoice{});
-    if (!choice)
+    // Closed under its dialog, the window prints nothing.
+    if (!choice || m_unloaded)
         return;
+    const Job job(this);
     const int copies = qMax(1, choice->copies);
     if (!choice->outputFileName.isEmpty()) {
         // Printed to a file: one PDF holding every copy.
@@ -409,11 +462,10 @@ void Form1::PrintCommand()
         return;
     }
     // This job goes where its dialog sent it; the printer returns to its
-    // own device afterwards.
-    const std::shared_ptr<plat::PrinterBackend> own = plat::printer().backend();
-    plat::printer().setBackend(plat::chosenPrinter(choice->printerName));
+    // own device however the job ends.
+    const BackendForJob chosen(plat::chosenPrinter(choice->printerName));
     RefreshSheet();
-    PrinterObject& device = printerObject();
+    PrinterObject device;
     bool delivered = true;
     {
         // Each page is drawn and then sent: the bar follows both. Stopped,
@@ -438,7 +490,6 @@ void Form1::PrintCommand()
         if (work.stopped())
             plat::printer().killDoc();
     }
-    plat::printer().setBackend(own);
     RefreshSheet();
     if (!delivered)
         plat::MsgBox(QStringLiteral("Impossibile completare la stampa: la stampante non ha accettato il documento.\n"
@@ -449,7 +500,7 @@ void Form1::PrintCommand()
 
 void Form1::ExportCommand()
 {
-    if (!readyToPrint())
+    if (m_job || !readyToPrint())
         return;
     // The chosen filter entry says the format, whatever the name's
     // extension.
@@ -457,8 +508,10 @@ void Form1::ExportCommand()
     plat::FileDialogCall call{plat::FileDialogKind::Save, QStringLiteral("Esporta il documento"), kFilter};
     call.chosenFilter = &filterIndex;
     const QString path = plat::chooseSaveFile(call, {kProgramTitle});
-    if (path.isEmpty())
+    // Closed under its question, the window exports nothing.
+    if (path.isEmpty() || m_unloaded)
         return;
+    const Job job(this);
     if (filterIndex == 2) {
         const QString remembered = m_zoom->currentText();
         m_sheet->hide();
@@ -480,7 +533,7 @@ bool Form1::drawPdf(const QString& path, int copies)
     m_progress->setRange(0, qMax(0, total - 1));
     PdfBox pdf;
     pdf.Filename = path;
-    PrinterObject& device = printerObject();
+    PrinterObject device;
     if (!device.SetDevice(&pdf, m_start.ReportTitle))
         return false;
     // The pages are drawn, then written into the file: the bar follows
@@ -514,6 +567,15 @@ bool Form1::drawPdf(const QString& path, int copies)
         plat::MsgBox(plat::saveFailedMessage(path, pdf.error()), plat::vbCritical, m_start.ReportTitle);
     return written;
 }
+
+Form1::Job::Job(Form1* form)
+    : m_form(form)
+    , m_actions(std::make_unique<ActionsOff>(form, form->m_progressAction))
+{
+    form->m_job = true;
+}
+
+Form1::Job::~Job() { m_form->m_job = false; }
 
 void Form1::closeEvent(QCloseEvent* event)
 {

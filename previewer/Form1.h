@@ -6,6 +6,7 @@
 #include "previewer/Startup.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class PictureBox;
 class QAction;
@@ -22,6 +23,8 @@ class ListView;
 }
 
 namespace stampiro {
+
+class ActionsOff;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -44,6 +47,8 @@ public:
     void ExportCommand();
 
     int zoom() const { return m_layout.zoom; }
+    // Whether a print or an export is under way.
+    bool busy() const { return m_job; }
     int pageCount() const { return m_layout.PageCount; }
     int rowsPerPage() const { return m_layout.RowsPerPage; }
     const StartValues& start() const { return m_start; }
@@ -61,6 +66,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One print or export at a time: while it runs the window's actions
+    // are off and another command does nothing.
+    class Job {
+    public:
+        explicit Job(Form1* form);
+        ~Job();
+        Job(const Job&) = delete;
+        Job& operator=(const Job&) = delete;
+
+    private:
+        Form1* m_form;
+        std::unique_ptr<ActionsOff> m_actions;
+    };
+
     void build();
     void fillTemplateList();
     void selectZoom(const QString& entry);
@@ -80,6 +99,7 @@ private:
     bool m_templateLoaded = false;
     QString m_templateName;  // the file of the template shown
     bool m_unloaded = false;
+    bool m_job = false;
 
     QWidget* m_client = nullptr;
     QToolBar* m_toolbar = nullptr;

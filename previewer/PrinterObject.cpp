@@ -77,12 +77,6 @@ double PdfBox::PageHeight() const { return m_canvas ? m_canvas->scaleHeight() : 
 
 // ---- PrinterObject ------------------------------------------------------------
 
-PrinterObject& printerObject()
-{
-    static PrinterObject object;
-    return object;
-}
-
 plat::Surface* PrinterObject::surface() const
 {
     if (m_kind == Pdf)

@@ -92,9 +92,6 @@ private:
     qint32 m_color = 0;
 };
 
-// The program's one output device.
-PrinterObject& printerObject();
-
 // A colour value with red in the low byte.
 QColor windowsColor(qint32 value);
 

@@ -6,6 +6,7 @@
 #include "designer/Form2.h"
 #include "designer/Startup.h"
 
+#include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
@@ -153,6 +154,11 @@ private slots:
     void zoomRescalesBoxes_data();
     void zoomRescalesBoxes();
     void zoomButton();
+    void zoomKeepsStoredGeometry_data();
+    void zoomKeepsStoredGeometry();
+    void dragAtZoomStoresOnlyThatField();
+    void closedUnderItsQuestion_data();
+    void closedUnderItsQuestion();
     void resizeDrag_data();
     void resizeDrag();
     void moveDrag_data();
@@ -396,11 +402,6 @@ void TestDesigner::saveWritesEditedTemplate()
     Template expected = sample(QStringLiteral("DDT"));
     expected.Fields[2].Visible = 0;
     expected.Fields[3].Visible = 1;
-    // Group records take the model box's geometry.
-    for (int i : {1, 4}) {
-        expected.Fields[i].W = 81;
-        expected.Fields[i].H = 33;
-    }
     QCOMPARE(r.read.Header.ModelName, QStringLiteral("DDT"));
     QCOMPARE(r.read.Fields, expected.Fields);
     // The model itself is untouched; the name is proposed again.
@@ -597,8 +598,9 @@ void TestDesigner::boxClickFillsPosition()
     QCOMPARE(gridValue(form, "Logo", "X (cm)"), QStringLiteral("0"));
     // Centimetres in the Italian form, whatever the machine's language.
     QCOMPARE(gridValue(form, "Logo", "Larghezza (cm)"), QStringLiteral("5,23"));
+    // A click moves nothing: the record keeps its design units.
     const TemplateField& rec = form->tpl().Fields[5];
-    QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), QRect(0, 0, 321, 161));
+    QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), QRect(0, 0, 161, 81));
     // A caption typed in the grid reaches the record.
     quadrel::Quadrel* grid = form->propertyWindow()->grid();
     grid->EditStringItemValue({QStringLiteral("Etichetta"), QStringLiteral("Data"), QStringLiteral("Il")});
@@ -1003,5 +1005,102 @@ void TestDesigner::savedNameGetsItsSuffix()
              QStringList{written});
 }
 
-QTEST_MAIN(TestDesigner)
+// Zoom steps taken from the menu in turn, then a save: whatever the
+// zooms, what the user did not touch is written as it was read.
+void TestDesigner::zoomKeepsStoredGeometry_data()
+{
+    QTest::addColumn<QList<int>>("zooms");
+    QTest::newRow("50") << QList<int>{50};
+    QTest::newRow("150") << QList<int>{150};
+    QTest::newRow("200") << QList<int>{200};
+    QTest::newRow("50, 150, 200, 50") << QList<int>{50, 150, 200, 50};
+    QTest::newRow("150, back to 100") << QList<int>{150, 100};
+}
+
+void TestDesigner::zoomKeepsStoredGeometry()
+{
+    QFETCH(QList<int>, zooms);
+    Fixture fx;
+    const QString folder = plat::testing::deliveredFolder() + QStringLiteral("/ComponenteStampa/Report/Fattura");
+    const report::ReadResult delivered = report::readTemplateFile(folder + QStringLiteral("/Fattura.def"), "Fattura");
+    QCOMPARE(delivered.status, report::ReadStatus::Ok);
+    Form1* form = fx.start({QStringLiteral("-") + folder, QStringLiteral("-Fattura")});
+    for (int z : zooms)
+        trigger(form, QStringLiteral("zoom%1").arg(z));
+    fx.dialogs.answerText(fx.file("zoom.tvr"));
+    trigger(form, "SalvaConNome");
+    const report::ReadResult saved = report::readTemplateFile(fx.file("zoom.tvr"), "Fattura");
+    QCOMPARE(saved.status, report::ReadStatus::Ok);
+    QCOMPARE(saved.read.count(), delivered.read.count());
+    for (int i = 1; i <= delivered.read.count(); ++i) {
+        const TemplateField& a = saved.read.Fields[i];
+        const TemplateField& b = delivered.read.Fields[i];
+        QVERIFY2(a == b, qPrintable(QStringLiteral("%1: %2,%3 %4x%5 for %6,%7 %8x%9")
+                                        .arg(b.Name)
+                                        .arg(a.X).arg(a.Y).arg(a.W).arg(a.H)
+                                        .arg(b.X).arg(b.Y).arg(b.W).arg(b.H)));
+    }
+}
+
+// At 50 % a field dragged by the mouse is stored at its new place over the
+// zoom; its size and every other field stay as they were.
+void TestDesigner::dragAtZoomStoresOnlyThatField()
+{
+    Fixture fx;
+    Form1* form = fx.startWithModel();
+    form->show();
+    trigger(form, "zoom50");
+    FieldBox* b = form->box(2);
+    QCOMPARE(b->geometry(), QRect(50, 25, 41, 11));
+    mouse(b, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+    mouse(b, QEvent::MouseMove, QPoint(3 + 21, 3 + 10), Qt::LeftButton);
+    mouse(b, QEvent::MouseButtonRelease, QPoint(3 + 21, 3 + 10), Qt::NoButton);
+    QCOMPARE(b->geometry(), QRect(70, 35, 41, 11));
+    fx.dialogs.answerText(fx.file("mosso.tvr"));
+    trigger(form, "SalvaConNome");
+    const report::ReadResult saved = report::readTemplateFile(fx.file("mosso.tvr"), "DDT");
+    Template expected = sample(QStringLiteral("DDT"));
+    expected.Fields[2].X = 140;
+    expected.Fields[2].Y = 70;
+    QCOMPARE(saved.read.Fields, expected.Fields);
+}
+
+void TestDesigner::closedUnderItsQuestion_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("menu entry triggered") << false;
+    QTest::newRow("tool button clicked") << true;
+}
+
+// The window is closed while the question before a file is replaced is
+// up, and its loop runs the events; then the user answers "Sì". The
+// window stays whole until the save has returned, and goes right after.
+void TestDesigner::closedUnderItsQuestion()
+{
+    QFETCH(bool, fromMenu);
+    Fixture fx;
+    QPointer<Form1> form = startDesigner({QStringLiteral("-") + fx.reportFolder, QStringLiteral("-DDT")});
+    QVERIFY(form);
+    plat::testing::writeBytes(fx.file("vecchio.tvr"), "vecchio");
+    bool asked = false, whole = false;
+    const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
+        asked = call.prompt.contains(QStringLiteral("vecchio.tvr"));
+        whole = plat::testing::closeUnderModal(form);
+        return int(plat::vbYes);
+    });
+    fx.dialogs.answerText(fx.file("vecchio.tvr"));
+    if (fromMenu)
+        pressTool(form, "Salva");
+    else
+        trigger(form, "SalvaConNome");
+    plat::setMsgBoxHandler(previous);
+    QVERIFY(asked);
+    QVERIFY(whole);
+    plat::testing::settle();
+    QVERIFY(form.isNull());
+    // The answer was "Sì": the template as it was loaded is written.
+    QCOMPARE(report::readTemplateFile(fx.file("vecchio.tvr"), "DDT").read.Fields, sample("DDT").Fields);
+}
+
+BRONTESA_GUARDED_TEST_MAIN(TestDesigner)
 #include "tst_designer.moc"

@@ -61,10 +61,10 @@ AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layo
     BRT2Base::onClick(this, "BtnStampa", [this] { BtnStampa_Click(); });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
     connect(findChild<QComboBox*>(QStringLiteral("Conto")), &QComboBox::currentIndexChanged, this,
-            [this] { plat::guard([&] { Conto_Click(); }); });
+            [this] { plat::raiseEvent(this, [&] { Conto_Click(); }); });
     connect(findChild<QComboBox*>(QStringLiteral("Tipo")), &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            plat::guard([&] { Libro(); });
+            plat::raiseEvent(this, [&] { Libro(); });
     });
 }
 

@@ -147,7 +147,7 @@ void CashScreen::build()
     const auto onSelect = [this](const char* name, void (CashScreen::*handler)()) {
         auto* combo = findChild<QComboBox*>(QLatin1String(name));
         connect(combo, &QComboBox::currentIndexChanged, this,
-                [this, handler] { plat::guard([&] { (this->*handler)(); }); });
+                [this, handler] { plat::raiseEvent(this, [&] { (this->*handler)(); }); });
     };
     onSelect("TxtSelOperazione", &CashScreen::FCombo_Click);
     onSelect("TxtSelConto2", &CashScreen::TxtSelConto2_Click);

@@ -6,12 +6,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>
+#include <QEventLoop>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -447,6 +450,28 @@ void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+bool closeUnderModal(QWidget* window)
+{
+    const QPointer<QWidget> held(window);
+    QEventLoop loop;
+    // The user's close reaches the window as an event of the box's loop,
+    // which then goes on running the events that follow.
+    QTimer::singleShot(0, window, [window, &loop] {
+        window->close();
+        // Queued after whatever the close left for the loop to do.
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    return !held.isNull();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace plat::testing

@@ -1,6 +1,8 @@
 #pragma once
 // Driving real screens in tests: find controls by name, click, type,
 // pick list rows and read lists.
+#include "platform/Guard.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -86,4 +88,26 @@ void pickFromContextMenu(QWidget* box, const QString& entry);
 // Processes pending events (deferred deletes included).
 void settle();
 
+// Closes window as its close button does while a modal box is up: the
+// close arrives as an event of the box's own event loop, which then runs
+// the events that follow (deferred deletes included); whether the window
+// is still whole afterwards.
+bool closeUnderModal(QWidget* window);
+
+// Writes bytes into a file at path (an older file a save then meets);
+// fails the test when it cannot.
+void writeBytes(const QString& path, const QByteArray& bytes);
+
 } // namespace plat::testing
+
+// A test's main under the programs' own application, whose hold keeps a
+// window whole while its handlers run; otherwise as QTEST_MAIN.
+#define BRONTESA_GUARDED_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char** argv)                                                                            \
+    {                                                                                                          \
+        plat::GuardedApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                               \
+        TestObject test;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                             \
+        return QTest::qExec(&test, argc, argv);                                                                \
+    }

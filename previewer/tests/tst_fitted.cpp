@@ -1,7 +1,9 @@
 // Values too long for their boxes: printed smaller down to the least
 // print size, wrapped, and where that is not enough the box grows and what
-// lies below it moves down; the lines give up the room and the page breaks
-// follow. Every word of every value reaches the page.
+// lies below it moves down while the lines can give up the room, the page
+// breaks following; where they cannot (no lines, or not room enough),
+// every field keeps its place and the value loses whole lines from its
+// end. No field leaves its page.
 #include "PreviewFixture.h"
 #include "RecordingSurface.h"
 
@@ -56,6 +58,38 @@ report::Template headerTemplate(const QList<report::TemplateField>& fields)
     return t;
 }
 
+// Lines "<tag>01", "<tag>02", ... joined by CR LF, for the SQL of a value.
+QString numberedLines(int n, const QString& tag)
+{
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << tag + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return lines.join(QStringLiteral("' || char(13,10) || '"));
+}
+
+// Where a text was drawn, one character after the other: the box around
+// the characters' corners; empty when it was not drawn.
+QRectF drawnAt(const RecordingSurface& surface, const QString& text)
+{
+    for (int i = 0; i < surface.texts.size(); ++i) {
+        QString joined;
+        QRectF at;
+        for (int k = i; k < surface.texts.size() && joined.size() < text.size(); ++k) {
+            joined += surface.texts[k].text;
+            at |= QRectF(surface.texts[k].at, QSizeF(1, 1));
+        }
+        if (joined == text)
+            return at;
+    }
+    return {};
+}
+
+// A field's box on the recording surface (ten units a design unit).
+QRectF boxOn(const report::TemplateField& f)
+{
+    return QRectF(f.X * 10.0, f.Y * 10.0, f.W * 10.0, f.H * 10.0);
+}
+
 int record(const report::Template& t, const QString& name)
 {
     for (int i = 1; i <= t.count(); ++i)
@@ -72,6 +106,8 @@ private slots:
     void headerValueFits_data();
     void headerValueFits();
     void fieldsBelowAGrownBoxMoveDown();
+    void fieldsKeepTheirPlaces_data();
+    void fieldsKeepTheirPlaces();
     void linesGiveUpTheRoomAndPagesFollow();
     void footerStaysOnThePage();
     void rowTallerThanItsBoxGoesOnOverPages();
@@ -90,7 +126,7 @@ void FittedTest::headerValueFits_data()
     QTest::newRow("one line too wide prints smaller") << words(55) << 40 << true << false;
     QTest::newRow("three lines in a box for two print smaller")
         << QStringLiteral("Rossi S.r.l.\r\nVia Roma 1\r\n10100 Torino") << 50 << true << false;
-    QTest::newRow("too long at the least size: the box grows") << words(255) << 40 << true << true;
+    QTest::newRow("too long at the least size: whole lines lost from its end") << words(255) << 40 << true << false;
 }
 
 void FittedTest::headerValueFits()
@@ -111,7 +147,14 @@ void FittedTest::headerValueFits()
     QCOMPARE(places[1].H > height, grown);
     QCOMPARE(places[1].Y, qint16(20));
     PageLayout layout(t, data);
-    QCOMPARE(lostWords(value, drawn(layout, 0)), QStringList());
+    const QStringList lost = lostWords(value, drawn(layout, 0));
+    if (places[1].Size > plat::kLeastPrintSize || lost.isEmpty()) {
+        QCOMPARE(lost, QStringList());
+        return;
+    }
+    // Cut: what is lost is the value's end, never a word in between.
+    const QStringList all = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QCOMPARE(lost, all.mid(all.size() - lost.size()));
 }
 
 void FittedTest::fieldsBelowAGrownBoxMoveDown()
@@ -120,12 +163,14 @@ void FittedTest::fieldsBelowAGrownBoxMoveDown()
     fx.createTables();
     fx.sql(QStringLiteral("insert into \"Fattura-Intestazione\" (Destinatario, Totale, \"Iva %\") values ('%1', '99,00', '22')")
                .arg(words(255)));
+    fx.addRows(3);
     const ReportData data = fx.load();
-    const report::Template t = headerTemplate({
+    report::Template t = headerTemplate({
         headerField(QStringLiteral("Destinatario"), QStringLiteral("Spett.le"), 20, 20, 300, 40),
         headerField(QStringLiteral("Iva %"), QStringLiteral("Iva"), 330, 20, 100, 40),   // beside it
         headerField(QStringLiteral("Totale"), QStringLiteral("Totale"), 20, 60, 300, 40),  // under it
         headerField(QStringLiteral("Logo"), QStringLiteral("Logo"), 330, 60, 100, 40),    // under the one beside
+        detailField(QStringLiteral("Codice"), 20, 100, 500),  // the lines give the room
     });
     const QList<FieldPlace> places = FitFields(t, data);
     const int grown = places[1].H - 40;
@@ -137,6 +182,70 @@ void FittedTest::fieldsBelowAGrownBoxMoveDown()
     const QString page = drawn(layout, 0);
     QVERIFY(page.contains(QStringLiteral("99,00")));
     QCOMPARE(lostWords(words(255), page), QStringList());
+}
+
+void FittedTest::fieldsKeepTheirPlaces_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("detailColumns");
+    QTest::newRow("six lines, detail columns unticked") << 6 << false;
+    QTest::newRow("forty lines, detail columns unticked") << 40 << false;
+    QTest::newRow("forty lines, the lines cannot give the room") << 40 << true;
+}
+
+// A value taller than its box where nothing can give it room: every
+// field is drawn inside its own box on the page, the page number too,
+// and the tall value keeps its first lines only.
+void FittedTest::fieldsKeepTheirPlaces()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, detailColumns);
+    PreviewFixture fx;
+    fx.createTables();
+    fx.sql(QStringLiteral("insert into \"Fattura-Intestazione\" (Destinatario, Totale) values ('%1', 'T99')")
+               .arg(numberedLines(lines, QStringLiteral("L"))));
+    fx.addRows(3);
+    const ReportData data = fx.load();
+    report::Template t = fx.standardTemplate(10);
+    const int destinatario = record(t, QStringLiteral("Destinatario"));
+    const int totale = record(t, QStringLiteral("Totale"));
+    const int pagina = record(t, QStringLiteral("Pagina"));
+    t.Fields[destinatario].H = 40;
+    // The total under the recipient, the page number at the page's foot.
+    t.Fields[totale].X = 20;
+    t.Fields[totale].Y = 70;
+    t.Fields[totale].W = 300;
+    t.Fields[pagina].Y = qint16(kDesignHeight - 40);
+    t.Fields[pagina].H = 38;
+    for (const char* c : {"Codice", "Descrizione", "Quantità"})
+        t.Fields[record(t, QString::fromUtf8(c))].Visible = detailColumns ? 1 : 0;
+
+    PageLayout layout(t, data);
+    RecordingSurface surface;
+    PrinterObject d;
+    d.SetDevice(&surface);
+    layout.DrawReport(0, d);
+    QCOMPARE(layout.PageCount, 1);
+    for (const RecordingSurface::Text& text : surface.texts)
+        QVERIFY2(QRectF(0, 0, surface.width, surface.height).contains(text.at), qPrintable(text.text));
+    const QRectF page = drawnAt(surface, QStringLiteral("1 di 1"));
+    QVERIFY2(!page.isEmpty() && boxOn(t.Fields[pagina]).contains(page), "the page number");
+    const QRectF total = drawnAt(surface, QStringLiteral("T99"));
+    QVERIFY2(!total.isEmpty() && boxOn(t.Fields[totale]).contains(total), "the total");
+    // The recipient's first line, inside its box; its last lost.
+    const QRectF first = drawnAt(surface, QStringLiteral("L01"));
+    QVERIFY2(!first.isEmpty() && boxOn(t.Fields[destinatario]).contains(first), "the first line");
+    const QString all = surface.joined();
+    QVERIFY(!all.contains(QStringLiteral("L%1").arg(lines, 2, 10, QLatin1Char('0'))));
+    int kept = 0;
+    while (kept < lines && all.contains(QStringLiteral("L%1").arg(kept + 1, 2, 10, QLatin1Char('0'))))
+        ++kept;
+    for (int n = kept + 1; n <= lines; ++n)
+        QVERIFY(!all.contains(QStringLiteral("L%1").arg(n, 2, 10, QLatin1Char('0'))));
+    if (detailColumns) {
+        const QRectF row = drawnAt(surface, QStringLiteral("Articolo 3"));
+        QVERIFY2(!row.isEmpty() && boxOn(t.Fields[record(t, QStringLiteral("Descrizione"))]).contains(row), "a row");
+    }
 }
 
 void FittedTest::linesGiveUpTheRoomAndPagesFollow()

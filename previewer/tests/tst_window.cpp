@@ -6,7 +6,9 @@
 #include "previewer/Form1.h"
 #include "previewer/FieldDrawing.h"
 
+#include "platform/Guard.h"
 #include "platform/ListView.h"
+#include "platform/MsgBox.h"
 #include "platform/LongWork.h"
 #include "platform/PictureBox.h"
 #include "platform/PrintJob.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QMenuBar>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -187,6 +190,10 @@ private slots:
     void templateWithoutFieldsSaysSo_data();
     void templateWithoutFieldsSaysSo();
     void otherFolderWithoutTemplates();
+    void oneJobAtATime_data();
+    void oneJobAtATime();
+    void closedUnderItsQuestion_data();
+    void closedUnderItsQuestion();
 };
 
 void WindowTest::commandLine_data()
@@ -654,11 +661,7 @@ void WindowTest::longExportShowsProgressAndStops()
     QVERIFY(f);
     QCOMPARE(f->pageCount(), 40);
     const QString path = doc.fx.folder.file(QStringLiteral("fattura.pdf"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("vecchio");
-    }
+    plat::testing::writeBytes(path, "vecchio");
     plat::testing::DialogRecorder dialogs;
     dialogs.answerSave(path, 1);
     auto* percent = control<QLabel>(f, QStringLiteral("Label5"));
@@ -915,5 +918,124 @@ void WindowTest::otherFolderWithoutTemplates()
     QCOMPARE(control<QLineEdit>(f, QStringLiteral("Label2"))->text(), empty.path() + QStringLiteral("/"));
 }
 
-QTEST_MAIN(WindowTest)
+void WindowTest::oneJobAtATime_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("a print to a file inside an export") << "Esporta" << "Stampa";
+    QTest::newRow("an export inside a print on paper") << "Stampa" << "Esporta";
+}
+
+// While one job draws its pages, every action of the window is off: the
+// other command, triggered all the same, starts nothing; the sheet drawn
+// again meanwhile takes nothing from the job's pages. Afterwards every
+// action is back and the job's document is whole.
+void WindowTest::oneJobAtATime()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, meanwhile);
+    Document doc(200);
+    Form1* f = doc.start();
+    QVERIFY(f);
+    QCOMPARE(f->pageCount(), 20);
+    const QList<QAction*> actions = f->findChildren<QAction*>();
+    QList<bool> enabled;
+    for (QAction* a : actions)
+        enabled << a->isEnabled();
+    QVERIFY(f->findChild<QAction*>(QStringLiteral("Stampa"))->isEnabled());
+    const QString pdf = doc.fx.folder.file(QStringLiteral("fattura.pdf"));
+    plat::testing::DialogRecorder dialogs;
+    plat::PrinterChoice toFile;
+    toFile.outputFileName = doc.fx.folder.file(QStringLiteral("intrusa.pdf"));
+    if (job == QLatin1String("Esporta")) {
+        dialogs.answerSave(pdf, 1);
+        dialogs.answerPrinter(toFile);
+    } else {
+        dialogs.answerPrinter(plat::PrinterChoice{});
+        dialogs.answerSave(doc.fx.folder.file(QStringLiteral("intrusa.pdf")), 1);
+    }
+    QStringList stillOn;
+    bool probed = false;
+    plat::LongWork::setStepHook([&](plat::LongWork& work) {
+        if (probed || work.text().isEmpty())
+            return;
+        probed = true;
+        QVERIFY(f->busy());
+        for (QAction* a : f->findChildren<QAction*>())
+            if (a->isEnabled() && !a->objectName().isEmpty())
+                stillOn << a->objectName();
+        QVERIFY(!f->menuBar()->actions().first()->isEnabled());  // "File"
+        f->findChild<QAction*>(meanwhile)->trigger();
+        f->RefreshSheet();
+    });
+    press(f, job);
+    plat::LongWork::setStepHook({});
+    QVERIFY(probed);
+    QCOMPARE(stillOn, QStringList());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(!QFile::exists(toFile.outputFileName));
+    QVERIFY(!f->busy());
+    for (int i = 0; i < actions.size(); ++i)
+        QCOMPARE(actions[i]->isEnabled(), enabled[i]);
+    QVERIFY(doc.fx.boxes.prompts().isEmpty());
+    if (job == QLatin1String("Stampa")) {
+        QCOMPARE(doc.fx.printer.count(), 1);
+        const plat::PrintDocument& d = doc.fx.printer.documents().last();
+        QCOMPARE(d.pageCount(), 20);
+        QVERIFY(d.pages[19].texts().join(QString()).contains(QStringLiteral("C200")));
+        QVERIFY(d.pages[19].texts().join(QString()).contains(QStringLiteral("20 di 20")));
+        return;
+    }
+    QCOMPARE(doc.fx.printer.count(), 0);
+    const QString text = poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (text.isEmpty())
+        QSKIP("poppler-utils not installed");
+    for (int page = 1; page <= 20; ++page)
+        QVERIFY2(text.contains(QStringLiteral("%1 di 20").arg(page)), qPrintable(QString::number(page)));
+    QVERIFY(text.contains(QStringLiteral("C200")));
+}
+
+void WindowTest::closedUnderItsQuestion_data()
+{
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("action triggered") << false;
+    QTest::newRow("tool button clicked") << true;
+}
+
+// The window is closed while the question before a file is replaced is
+// up, and its loop runs the events; then the user answers "Sì". The
+// window stays whole until the export has returned, exports nothing and
+// goes right after.
+void WindowTest::closedUnderItsQuestion()
+{
+    QFETCH(bool, clicked);
+    Document doc;
+    Form1* f = doc.start();
+    QVERIFY(f);
+    const QString path = doc.fx.folder.file(QStringLiteral("fattura.pdf"));
+    plat::testing::writeBytes(path, "vecchio");
+    plat::testing::DialogRecorder dialogs;
+    dialogs.answerSave(path, 1);
+    int asked = 0;
+    bool whole = false;
+    const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall&) {
+        ++asked;
+        whole = plat::testing::closeUnderModal(doc.form);
+        return int(plat::vbYes);
+    });
+    if (clicked)
+        press(f, QStringLiteral("Esporta"));
+    else
+        f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    plat::setMsgBoxHandler(previous);
+    QCOMPARE(asked, 1);
+    QVERIFY(whole);
+    plat::testing::settle();
+    QVERIFY(doc.form.isNull());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("vecchio"));
+}
+
+BRONTESA_GUARDED_TEST_MAIN(WindowTest)
 #include "tst_window.moc"

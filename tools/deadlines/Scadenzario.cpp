@@ -181,20 +181,20 @@ void FScadenzario::build()
         // when a date typed into the box is left or confirmed with Enter.
         for (DTPicker* p : {s.inizio, s.fine}) {
             for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
-                connect(p->calendarWidget(), signal, this, [this] { plat::guard([&] { selectTab(); }); });
-            connect(p, &QDateEdit::editingFinished, this, [this, tab] { plat::guard([&] { windowTyped(tab); }); });
+                connect(p->calendarWidget(), signal, this, [this] { plat::raiseEvent(this, [&] { selectTab(); }); });
+            connect(p, &QDateEdit::editingFinished, this, [this, tab] { plat::raiseEvent(this, [&] { windowTyped(tab); }); });
         }
         connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
-        connect(s.scegli, &QPushButton::clicked, this, [this, tab] { plat::guard([&] { seleziona(tab); }); });
+        connect(s.scegli, &QPushButton::clicked, this, [this, tab] { plat::raiseEvent(this, [&] { seleziona(tab); }); });
     }
     // A click in the collect list outside its rows reloads the selected row.
     m_ric->list->viewport()->installEventFilter(this);
-    connect(m_nuovo, &QPushButton::clicked, this, [this] { plat::guard([&] { nuovo(); }); });
-    connect(m_modifica, &QPushButton::clicked, this, [this] { plat::guard([&] { modifica(); }); });
-    connect(m_salva, &QPushButton::clicked, this, [this] { plat::guard([&] { salva(); }); });
-    connect(m_annulla, &QPushButton::clicked, this, [this] { plat::guard([&] { annulla(); }); });
-    connect(m_elimina, &QPushButton::clicked, this, [this] { plat::guard([&] { elimina(); }); });
-    connect(m_chiudi, &QPushButton::clicked, this, [this] { plat::guard([&] { close(); }); });
+    connect(m_nuovo, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { nuovo(); }); });
+    connect(m_modifica, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { modifica(); }); });
+    connect(m_salva, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { salva(); }); });
+    connect(m_annulla, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { annulla(); }); });
+    connect(m_elimina, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { elimina(); }); });
+    connect(m_chiudi, &QPushButton::clicked, this, [this] { plat::raiseEvent(this, [&] { close(); }); });
 }
 
 bool FScadenzario::eventFilter(QObject* watched, QEvent* event)

@@ -1,0 +1,65 @@
+// No handler outlives its window: a window closed under a handler's modal
+// box, however the handler was entered, is deleted once it has returned.
+// Run under the programs' own application, whose hold this is.
+#include "platform/Controls.h"
+#include "platform/Guard.h"
+#include "platform/testing/Ui.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using namespace plat;
+
+class TstKeepAlive : public QObject {
+    Q_OBJECT
+private slots:
+    void handlerKeepsItsWindow_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("button clicked from code") << "button";
+        QTest::newRow("action triggered from code") << "action";
+        QTest::newRow("action's shortcut") << "shortcut";
+        QTest::newRow("timer") << "timer";
+    }
+
+    // A handler whose window is closed under its modal box, entered with
+    // no event of the window on the stack: the window stays whole until
+    // the handler returns, and goes right after.
+    void handlerKeepsItsWindow()
+    {
+        QFETCH(QString, entry);
+        QPointer<QWidget> window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* b = new FCommand(window);
+        auto* action = new QAction(window);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        window->addAction(action);
+        bool whole = false, after = false;
+        const auto handler = [&] {
+            whole = plat::testing::closeUnderModal(window);
+            after = !window.isNull() && window->isHidden();
+        };
+        connect(b, &FCommand::Click, b, handler);
+        onTriggered(action, window, handler);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (entry == QLatin1String("button"))
+            b->click();
+        else if (entry == QLatin1String("action"))
+            action->trigger();
+        else if (entry == QLatin1String("shortcut"))
+            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        else
+            QTimer::singleShot(0, window, [&] { guard([&] { handler(); }); });
+        QTRY_VERIFY(whole);
+        QVERIFY(after);
+        plat::testing::settle();
+        QVERIFY(window.isNull());
+    }
+};
+
+BRONTESA_GUARDED_TEST_MAIN(TstKeepAlive)
+#include "tst_keepalive.moc"
