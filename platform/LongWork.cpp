@@ -165,8 +165,27 @@ LongWork::LongWork(QWidget* window, const QString& text)
 
 LongWork::~LongWork()
 {
-    g_current = m_outer;
+    end();
+}
+
+void LongWork::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    // Out of the chain of works under way, wherever it stands in it.
+    if (g_current == this) {
+        g_current = m_outer;
+    } else {
+        for (LongWork* inner = g_current; inner; inner = inner->m_outer)
+            if (inner->m_outer == this) {
+                inner->m_outer = m_outer;
+                break;
+            }
+    }
+    m_outer = nullptr;
     delete m_filter;
+    m_filter = nullptr;
     delete m_panel.data();
 }
 
@@ -227,7 +246,7 @@ void LongWork::stop()
 // unwinds, until it is gone.
 bool LongWork::keepOn()
 {
-    if (m_pumping)
+    if (m_pumping || m_ended)
         return !m_stopped;
     const qint64 t = now();
     if (!m_panel && !m_stopped && t - m_started >= g_showAfterMs)

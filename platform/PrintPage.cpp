@@ -131,6 +131,20 @@ const QImage& twipsDevice()
     return device;
 }
 
+// A printed text's font in twips, the unit it was measured and fitted in.
+// Given in points, a font takes a whole number of the device's pixels: on
+// a screen at 96 dots per inch 7.25 points became 10 pixels instead of
+// 9.67, and a text fitted to its box passed it by a few pixels, losing the
+// end of its last glyph to the box's edge.
+QFont twipsFont(const QFont& font)
+{
+    if (font.pointSizeF() <= 0)
+        return font;
+    QFont twips = font;
+    twips.setPixelSize(qRound(font.pointSizeF() * kTwipsPerInch / 72.0));
+    return twips;
+}
+
 QPen penFor(const PrintItem& item, double unitsPerTwip)
 {
     QPen pen(item.color);
@@ -373,16 +387,35 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Texts are drawn in twips, scaled to the device: laid out with the
+    // metrics they were fitted with. Runs of texts share that scale and
+    // their font is set when it changes.
+    bool inTwips = false;
+    QFont current;
+    const auto leaveTwips = [&] {
+        if (inTwips)
+            painter.restore();
+        inTwips = false;
+    };
     for (const PrintItem& item : page.items) {
+        if (item.kind != PrintItem::Text)
+            leaveTwips();
         switch (item.kind) {
         case PrintItem::Text: {
-            painter.setFont(item.font);
+            const QFont font = twipsFont(item.font);
+            if (!inTwips) {
+                painter.save();
+                painter.scale(sx, sy);
+                painter.setFont(current = font);
+                inTwips = true;
+            } else if (font != current) {
+                painter.setFont(current = font);
+            }
             painter.setPen(item.color);
-            const QRectF box = map(item.rect);
             int flags = item.flags;
             if (!item.clip)
                 flags |= Qt::TextDontClip;
-            painter.drawText(box, flags, item.text);
+            painter.drawText(item.rect, flags, item.text);
             break;
         }
         case PrintItem::Line:
@@ -426,6 +459,7 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
             break;
         }
     }
+    leaveTwips();
     painter.restore();
 }
 

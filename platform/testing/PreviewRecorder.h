@@ -2,6 +2,7 @@
 // Answers the print preview that a print opens on a machine with no
 // printer: "Salva PDF..." is clicked where it is drawn and the file saved
 // where the test says; the preview's title and page texts are kept.
+#include "platform/PrintPage.h"
 #include "platform/testing/DialogRecorder.h"
 
 #include <QStringList>
@@ -10,6 +11,11 @@ namespace plat::testing {
 
 // The text of a PDF file as pdftotext reads it (layout kept).
 QString pdfText(const QString& path);
+
+// The texts of a page whose glyphs, drawn as the preview draws them at a
+// zoom (per cent) and not cut at their box, pass that box by more than a
+// pixel: what the preview cuts or draws over its neighbour.
+QStringList textsPastTheirBox(const PrintPage& page, const PageSetup& setup, int zoom);
 
 class PreviewRecorder {
 public:
