@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <cstdint>
 #include <sys/mman.h>
@@ -196,7 +197,9 @@ LongWork* LongWork::current()
 
 bool LongWork::keepGoing(qint64 walked)
 {
-    if (!g_current)
+    // Work belongs to the window's thread; another thread's drawing or
+    // reading has no window to keep alive.
+    if (!g_current || QThread::currentThread() != qApp->thread())
         return true;
     if (walked >= 0 && g_current->m_rows)
         g_current->m_done = walked;

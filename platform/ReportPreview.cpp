@@ -275,7 +275,18 @@ bool ReportPreview::savePdf()
 void ReportPreview::present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
                             bool modal)
 {
-    auto* preview = new ReportPreview(document, caption, workWindow());
+    QWidget* owner = workWindow();
+    QPointer<ReportPreview> preview;
+    {
+        // Its first page is drawn while the window it was asked from goes
+        // on painting; stopped there, no preview.
+        LongWork work(owner, QStringLiteral("Anteprima in corso..."));
+        preview = new ReportPreview(document, caption, owner);
+        if (work.stopped() || !preview) {
+            delete preview.data();
+            return;
+        }
+    }
     // Twips of the screen: 15 a pixel.
     if (windowTwips.width() > 0 && windowTwips.height() > 0)
         preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));
