@@ -3,6 +3,7 @@
 #include "host/ScreenTour.h"
 #include "platform/Guard.h"
 #include "platform/MsgBox.h"
+#include "platform/Printer.h"
 
 #include "platform/ItalianApplication.h"
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
     plat::runInItalian(app);
+    // The print system is read while the user starts working, not at the
+    // first print.
+    plat::startPrintSystem();
     plat::reported([] { host::HostWindow::registerInstalledModules(); });
     host::HostWindow window;
     window.show();

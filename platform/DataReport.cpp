@@ -734,6 +734,8 @@ void DataReport::show(bool modal) const
         if (stopped || !preview)
             return;
     }
+    // Laid out: the bar goes before the preview is left to the user.
+    work.end();
     ReportPreview::present(preview.release(), modal);
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <cstdint>
 #include <sys/mman.h>
@@ -165,8 +166,27 @@ LongWork::LongWork(QWidget* window, const QString& text)
 
 LongWork::~LongWork()
 {
-    g_current = m_outer;
+    end();
+}
+
+void LongWork::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    // Out of the chain of works under way, wherever it stands in it.
+    if (g_current == this) {
+        g_current = m_outer;
+    } else {
+        for (LongWork* inner = g_current; inner; inner = inner->m_outer)
+            if (inner->m_outer == this) {
+                inner->m_outer = m_outer;
+                break;
+            }
+    }
+    m_outer = nullptr;
     delete m_filter;
+    m_filter = nullptr;
     delete m_panel.data();
 }
 
@@ -177,7 +197,9 @@ LongWork* LongWork::current()
 
 bool LongWork::keepGoing(qint64 walked)
 {
-    if (!g_current)
+    // Work belongs to the window's thread; another thread's drawing or
+    // reading has no window to keep alive.
+    if (!g_current || QThread::currentThread() != qApp->thread())
         return true;
     if (walked >= 0 && g_current->m_rows)
         g_current->m_done = walked;
@@ -227,7 +249,7 @@ void LongWork::stop()
 // unwinds, until it is gone.
 bool LongWork::keepOn()
 {
-    if (m_pumping)
+    if (m_pumping || m_ended)
         return !m_stopped;
     const qint64 t = now();
     if (!m_panel && !m_stopped && t - m_started >= g_showAfterMs)

@@ -55,6 +55,11 @@ public:
     bool stopped() const { return m_stopped; }
     // Stops the work as "Annulla" does.
     void stop();
+    // The work is over: its bar, its "Annulla" and its hold on the window
+    // go now, before whatever it leaves open (a preview, a message) shows.
+    // Asked afterwards, it still says whether it was stopped.
+    void end();
+    bool ended() const { return m_ended; }
 
     // The innermost work under way (nullptr when none).
     static LongWork* current();
@@ -89,6 +94,7 @@ private:
     bool m_rows = false; // done counts the rows the engine walked
     bool m_stopped = false;
     bool m_pumping = false;
+    bool m_ended = false;
 };
 
 // The window long work asked from a widget shows in: the widget's own

@@ -1,12 +1,16 @@
 #include "platform/PrintPage.h"
 
+#include "platform/LongWork.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QThread>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <QPainter>
 #include <QRegularExpression>
@@ -129,6 +133,50 @@ const QImage& twipsDevice()
         return image;
     }();
     return device;
+}
+
+// A printed text's font in twips, the unit it was measured and fitted in.
+// Given in points, a font takes a whole number of the device's pixels: on
+// a screen at 96 dots per inch 7.25 points became 10 pixels instead of
+// 9.67, and a text fitted to its box passed it by a few pixels, losing the
+// end of its last glyph to the box's edge.
+QFont twipsFont(const QFont& font)
+{
+    if (font.pointSizeF() <= 0)
+        return font;
+    QFont twips = font;
+    twips.setPixelSize(qRound(font.pointSizeF() * kTwipsPerInch / 72.0));
+    return twips;
+}
+
+// Where a text of one line goes on its baseline, in twips, when it needs
+// no laying out in its box: it fits the box (nothing to cut), has no line
+// breaks or tabs, and sits at the box's top. Most printed texts are such,
+// and drawn from a point they are written into a PDF file much faster.
+std::optional<QPointF> baselineStart(const PrintItem& item, const QFontMetricsF& metrics)
+{
+    constexpr int laidOut = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs | Qt::TextShowMnemonic |
+                            Qt::TextJustificationForced | Qt::TextIncludeTrailingSpaces | Qt::AlignJustify;
+    const int vertical = item.flags & Qt::AlignVertical_Mask;
+    if ((item.flags & laidOut) || (vertical && vertical != Qt::AlignTop) || item.text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : item.text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            return std::nullopt;
+    const int horizontal = item.flags & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    if (horizontal && horizontal != Qt::AlignLeft && item.text.back().isSpace())
+        return std::nullopt;
+    const double width = twipsTextWidth(item.font, item.text);
+    if (item.clip && (width > item.rect.width() || metrics.height() > item.rect.height()))
+        return std::nullopt;
+    double x = item.rect.left();
+    if (horizontal == Qt::AlignRight)
+        x = item.rect.right() - width;
+    else if (horizontal == Qt::AlignHCenter)
+        x = item.rect.left() + (item.rect.width() - width) / 2;
+    else if (horizontal && horizontal != Qt::AlignLeft)
+        return std::nullopt;
+    return QPointF(x, item.rect.top() + metrics.ascent());
 }
 
 QPen penFor(const PrintItem& item, double unitsPerTwip)
@@ -373,16 +421,51 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Texts are drawn in twips, scaled to the device: laid out with the
+    // metrics they were fitted with. Runs of texts share that scale and
+    // their font is set when it changes.
+    bool inTwips = false;
+    QFont current;
+    QFontMetricsF metrics(current);
+    const auto leaveTwips = [&] {
+        if (inTwips)
+            painter.restore();
+        inTwips = false;
+    };
+    // A page whose glyphs are drawn for the first time takes a while: long
+    // work under way keeps its window alive meanwhile, asked once the page
+    // has taken a moment (a quick page is no step of its own).
+    QElapsedTimer drawing;
+    drawing.start();
     for (const PrintItem& item : page.items) {
+        if (drawing.elapsed() >= 10) {
+            LongWork::keepGoing();
+            drawing.restart();
+        }
+        if (item.kind != PrintItem::Text)
+            leaveTwips();
         switch (item.kind) {
         case PrintItem::Text: {
-            painter.setFont(item.font);
+            const QFont font = twipsFont(item.font);
+            if (!inTwips) {
+                painter.save();
+                painter.scale(sx, sy);
+                inTwips = true;
+                painter.setFont(current = font);
+                metrics = QFontMetricsF(current);
+            } else if (font != current) {
+                painter.setFont(current = font);
+                metrics = QFontMetricsF(current);
+            }
             painter.setPen(item.color);
-            const QRectF box = map(item.rect);
+            if (const std::optional<QPointF> at = baselineStart(item, metrics)) {
+                painter.drawText(*at, item.text);
+                break;
+            }
             int flags = item.flags;
             if (!item.clip)
                 flags |= Qt::TextDontClip;
-            painter.drawText(box, flags, item.text);
+            painter.drawText(item.rect, flags, item.text);
             break;
         }
         case PrintItem::Line:
@@ -426,6 +509,7 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
             break;
         }
     }
+    leaveTwips();
     painter.restore();
 }
 

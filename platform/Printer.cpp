@@ -117,7 +117,8 @@ const SystemPrinter& SystemPrinterBackend::answer() const
     if (!m_answer || m_command != g_command) {
         ++g_lookups;
         const PrintSystemHandler& h = detail::seam<PrintSystemHandler>();
-        m_answer = h.find ? h.find(m_name) : findOnSystem(m_name);
+        const std::function<SystemPrinter(const QString&)> find = h.find ? h.find : findOnSystem;
+        m_answer = askPrintSystem([find, name = m_name] { return find(name); });
         m_command = g_command;
     }
     return *m_answer;

@@ -61,6 +61,15 @@ PrintSystemHandler setPrintSystemHandler(PrintSystemHandler handler);
 // How many times the print system was asked for a printer.
 int printSystemLookups();
 
+// Has the print system's own thread read what the system offers once (its
+// plugin loaded, its printers listed), so that a print's first question
+// does not wait for that; a program calls it as it starts.
+void startPrintSystem();
+// A question to the print system, asked on its own thread: the calling
+// window goes on painting and answering while it waits, as long work does.
+// Stopped there ("Annulla", Esc), the answer is that no printer answered.
+SystemPrinter askPrintSystem(std::function<SystemPrinter()> question);
+
 // A print on paper is about to be decided (is there a printer?): the next
 // question asks the print system afresh, and the job that follows keeps
 // that answer.

@@ -1,6 +1,7 @@
 #include "platform/ReportPreview.h"
 #include "platform/SafeFile.h"
 
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FlatScrollBar.h"
 #include "platform/LongWork.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace plat {
@@ -32,6 +34,36 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     b->setAutoDefault(false);
     return b;
 }
+
+// A page arrow as wide as its caption needs: the style's least width of a
+// push button would take the room the other captions need on a narrow
+// screen.
+class ArrowButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        size.setWidth(std::min(size.width(), std::max(size.height(), fontMetrics().horizontalAdvance(text()) +
+                                                                         2 * (margin + frame) + 8)));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+QPushButton* arrow(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new ArrowButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The most pages a count is made room for: the toolbar keeps its width
+// while a long report's pages arrive.
+constexpr int kWidestPageCount = 999999;
 
 } // namespace
 
@@ -53,20 +85,23 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
     m_zoomBox->setObjectName(QStringLiteral("CmbZoom"));
     for (int z : kZooms)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
-    QPushButton* back = button(this, "BtnPrecedente", QStringLiteral("<"));
-    QPushButton* next = button(this, "BtnSuccessiva", QStringLiteral(">"));
+    QPushButton* back = arrow(this, "BtnPrecedente", QStringLiteral("<"));
+    QPushButton* next = arrow(this, "BtnSuccessiva", QStringLiteral(">"));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("SpinPagina"));
+    // As wide as the widest count needs from the start.
+    m_pageBox->setRange(1, kWidestPageCount);
+    m_pageBox->setMinimumWidth(m_pageBox->sizeHint().width());
     m_pageBox->setRange(1, qMax(1, pageCount()));
-    m_pagesLabel = new QLabel(QStringLiteral("di %1").arg(pageCount()), this);
+    m_pagesLabel = new QLabel(QStringLiteral("di %1").arg(kWidestPageCount), this);
     m_pagesLabel->setObjectName(QStringLiteral("LblPagine"));
+    m_pagesLabel->setMinimumWidth(m_pagesLabel->sizeHint().width());
+    m_pagesLabel->setText(QStringLiteral("di %1").arg(pageCount()));
     QPushButton* close = button(this, "BtnChiudi", QStringLiteral("Chiudi"));
     bar->addWidget(print);
     bar->addWidget(pdf);
-    bar->addSpacing(12);
     bar->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
     bar->addWidget(m_zoomBox);
-    bar->addSpacing(12);
     bar->addWidget(back);
     bar->addWidget(new QLabel(QStringLiteral("Pagina"), this));
     bar->addWidget(m_pageBox);
@@ -93,6 +128,11 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int p) { showPage(p); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toInt()); });
+    // Never narrower than its toolbar, whatever size a report asks for,
+    // so every caption shows whole; within the screen.
+    setMinimumWidth(std::min(bar->minimumSize().width() + layout->contentsMargins().left() +
+                                 layout->contentsMargins().right(),
+                             screenSize().width()));
     resize(900, 700);
     refresh();
 }
@@ -120,21 +160,28 @@ void ReportPreview::setZoom(int percent)
 
 QImage ReportPreview::pageImage(int page, int zoom) const
 {
+    if (page < 1 || page > pageCount())
+        return pageImage(PrintPage{}, m_document.setup, zoom);
+    return pageImage(m_document.page(page - 1), m_document.setup, zoom);
+}
+
+QImage ReportPreview::pageImage(const PrintPage& page, const PageSetup& setup, int zoom)
+{
     const double dpi = 96.0 * zoom / 100.0;
     const double perTwip = dpi / kTwipsPerInch;
-    const QSizeF sheet = m_document.setup.sheetTwips();
+    const QSizeF sheet = setup.sheetTwips();
     QImage image(qMax(1, qRound(sheet.width() * perTwip)), qMax(1, qRound(sheet.height() * perTwip)),
                  QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
-    if (page >= 1 && page <= pageCount()) {
+    if (!page.isEmpty()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QMarginsF m = m_document.setup.margins;
+        const QMarginsF m = setup.margins;
         painter.translate(m.left() * perTwip, m.top() * perTwip);
-        paintPage(painter, m_document.page(page - 1), perTwip, perTwip);
+        paintPage(painter, page, perTwip, perTwip);
     }
     return image;
 }
@@ -170,6 +217,7 @@ bool ReportPreview::printReport()
         all.copies = 1;
         work.setTotal(all.pageCount());
         if (QString error; !writePdf(choice->outputFileName, all, &error)) {
+            work.end();
             if (!work.stopped())
                 MsgBox(saveFailedMessage(choice->outputFileName, error), vbCritical);
             return false;
@@ -180,6 +228,7 @@ bool ReportPreview::printReport()
     PrintCommand command;
     const std::shared_ptr<PrinterBackend> device = chosenPrinter(choice->printerName);
     if (!device->isAvailable()) {
+        work.end();
         MsgBox(kNoPrinter, vbCritical);
         return false;
     }
@@ -187,6 +236,7 @@ bool ReportPreview::printReport()
     job.copies = copies;
     work.setTotal(job.pageCount());
     if (!device->deliver(job)) {
+        work.end();
         if (!work.stopped())
             MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),
                    vbCritical);
@@ -209,6 +259,7 @@ bool savePdfAs(const PrintDocument& document, const QString& name, QWidget* wind
     LongWork work(workWindow(window), QStringLiteral("Salvataggio del PDF in corso..."));
     work.setTotal(document.pageCount());
     if (QString error; !writePdf(path, document, &error)) {
+        work.end();
         if (!work.stopped())
             MsgBox(saveFailedMessage(path, error), vbCritical);
         return false;
@@ -224,7 +275,18 @@ bool ReportPreview::savePdf()
 void ReportPreview::present(const PrintDocument& document, const QString& caption, const QSizeF& windowTwips,
                             bool modal)
 {
-    auto* preview = new ReportPreview(document, caption, workWindow());
+    QWidget* owner = workWindow();
+    QPointer<ReportPreview> preview;
+    {
+        // Its first page is drawn while the window it was asked from goes
+        // on painting; stopped there, no preview.
+        LongWork work(owner, QStringLiteral("Anteprima in corso..."));
+        preview = new ReportPreview(document, caption, owner);
+        if (work.stopped() || !preview) {
+            delete preview.data();
+            return;
+        }
+    }
     // Twips of the screen: 15 a pixel.
     if (windowTwips.width() > 0 && windowTwips.height() > 0)
         preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));

@@ -35,6 +35,8 @@ public:
     void setZoom(int percent);
     // A page as shown at a zoom (100: the sheet at 96 dots per inch).
     QImage pageImage(int page, int zoom) const;
+    // Any page of a sheet as the preview shows it at a zoom.
+    static QImage pageImage(const PrintPage& page, const PageSetup& setup, int zoom);
 
     // "Stampa...": the printer dialog, then the document on the chosen
     // printer; a failure is reported. False when nothing was printed.

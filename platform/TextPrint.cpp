@@ -14,11 +14,10 @@ namespace {
 double widestOf(const Printer& device, const QStringList& lines)
 {
     double widest = 0;
-    qsizetype measured = 0;
     for (const QString& line : lines) {
-        // A long list is measured while its window goes on painting.
-        if (++measured % 256 == 0)
-            LongWork::keepGoing();
+        // A long list is measured while its window goes on painting: a
+        // line measured in a font not yet loaded can take a while.
+        LongWork::keepGoing();
         widest = std::max(widest, device.textWidth(withoutTrailingBlanks(line)));
     }
     return widest;

@@ -215,6 +215,7 @@ bool AccountScreen::prepareReport(plat::DataReport& report)
     if (work.stopped())
         return false;
     if (failed) {
+        work.end();
         plat::reported([&] { std::rethrow_exception(failed); });
         return false;
     }

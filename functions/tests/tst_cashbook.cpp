@@ -15,13 +15,18 @@
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FullDisk.h"
+#include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <memory>
@@ -294,6 +299,66 @@ private slots:
         plat::setLongWorkTiming(timing.first, timing.second);
     }
 
+    // The print's bar goes with its work: once the preview is up, and
+    // after "Salva PDF..." from it, neither the book nor the preview shows
+    // a bar or "Annulla" (the book's totals are not covered).
+    void barGoesWithThePrint()
+    {
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        openSupplierBook(302);
+        QTemporaryDir out;
+        DialogRecorder dialogs;
+        dialogs.answerText(out.filePath(QStringLiteral("libro.pdf")));
+        MsgBoxRecorder boxes;
+        QStringList barsAt;
+        const auto look = [&](QWidget* preview, const char* when) {
+            settle();
+            if (!workBarsShown(m_book).isEmpty() || !workBarsShown(preview).isEmpty())
+                barsAt << QLatin1String(when);
+        };
+        ModalDriver modals;
+        modals.onNext([&](QWidget* w) {
+            look(w, "the preview up");
+            clickWhereDrawn(w, w->findChild<QPushButton*>(QStringLiteral("BtnPdf")));
+            look(w, "after Salva PDF...");
+        });
+        click(m_book, QStringLiteral("BtnStampa"));
+        plat::setLongWorkTiming(timing.first, timing.second);
+        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QString());
+        QCOMPARE(modals.count(), 1);
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("libro.pdf"))).size() > 0);
+        QCOMPARE(barsAt, QStringList());
+        QVERIFY(workBarsShown(m_book).isEmpty());
+    }
+
+    // The descriptions shrunk to fit their box keep every glyph in the
+    // preview at 100, 150 and 200 %, as in the PDF.
+    void previewDrawsTextsWhole_data()
+    {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {100, 150, 200})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom;
+    }
+    void previewDrawsTextsWhole()
+    {
+        QFETCH(int, zoom);
+        openSupplierBook(302);
+        MsgBoxRecorder boxes;
+        QStringList past;
+        int pages = 0;
+        ModalDriver modals;
+        modals.onNext([&](QWidget* w) {
+            const plat::PrintDocument doc = qobject_cast<plat::ReportPreview*>(w)->shownDocument();
+            pages = doc.pageCount();
+            for (int p : {0, 1, pages - 1})
+                past << textsPastTheirBox(doc.page(p), doc.setup, zoom);
+        });
+        click(m_book, QStringLiteral("BtnStampa"));
+        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QString());
+        QVERIFY(pages > 2);
+        QCOMPARE(past, QStringList());
+    }
+
     // The book cannot be written for the print (the scratch file's disk
     // is full): the message says so, naming the file; no preview shows an
     // earlier print's rows. With room again the same button prints.
@@ -325,6 +390,20 @@ private slots:
     }
 
 private:
+    // The book of the second bank over ten years, holding that many
+    // payments to suppliers.
+    void openSupplierBook(int rows)
+    {
+        sql(QStringLiteral("with recursive k(i) as (select 1 union all select i+1 from k where i < %1) "
+                           "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) "
+                           "select date('2015-01-01', '+' || (i * 11 % 3650) || ' days'), 'Pagamento fornitore ' || i, "
+                           "'Uscita', i * 1.5, '(Cod. B2) Seconda', 'Banca' from k;")
+                .arg(rows));
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B2) Seconda"));
+        period(QDate(2015, 1, 1), QDate(2024, 12, 31));
+    }
+
     // "Stampa" pressed: the texts of every page of the preview, and the
     // titles of the dialogs shown.
     QStringList printedBook(QStringList* titles = nullptr)

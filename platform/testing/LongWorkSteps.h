@@ -5,7 +5,9 @@
 #include "platform/LongWork.h"
 #include "platform/testing/Ui.h"
 
+#include <QAbstractButton>
 #include <QMap>
+#include <QProgressBar>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -70,6 +72,19 @@ inline std::pair<int, int> workSteps(QWidget* window, const QString& text, const
     start();
     plat::setLongWorkTiming(timing.first, timing.second);
     return {steps.byPhase.value(text), steps.afterPress};
+}
+
+// What a user sees of long work in a window: every progress bar and
+// "Annulla" showing there.
+inline QList<QWidget*> workBarsShown(QWidget* window)
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        if (w->isVisible() && (qobject_cast<QProgressBar*>(w) || (button && button->text() == QLatin1String("Annulla"))))
+            shown << w;
+    }
+    return shown;
 }
 
 } // namespace plat::testing

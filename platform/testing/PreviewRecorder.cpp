@@ -94,6 +94,42 @@ QStringList misplacedOnPaper(const QByteArray& pdf, const PrintDocument& preview
     return problems;
 }
 
+QStringList textsPastTheirBox(const PrintPage& page, const PageSetup& setup, int zoom)
+{
+    const double perTwip = 96.0 * zoom / 100.0 / kTwipsPerInch;
+    QStringList past;
+    for (const PrintItem& item : page.items) {
+        if (item.kind != PrintItem::Text || item.text.trimmed().isEmpty())
+            continue;
+        PrintPage alone;
+        alone.items << item;
+        alone.items.last().clip = false;
+        alone.items.last().color = Qt::black;
+        const QImage sheet = ReportPreview::pageImage(alone, setup, zoom);
+        const QRectF box = item.rect.translated(setup.margins.left(), setup.margins.top());
+        const QRectF pixels(box.left() * perTwip, box.top() * perTwip, box.width() * perTwip, box.height() * perTwip);
+        // Ink: darker than the faint edge smoothing gives a glyph's border.
+        const QRect around = pixels.toAlignedRect().adjusted(-40, -40, 40, 40).intersected(sheet.rect());
+        QRect ink;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                if (qGray(sheet.pixel(x, y)) < 160)
+                    ink |= QRect(x, y, 1, 1);
+        if (ink.isNull())
+            continue;
+        if (ink.left() < pixels.left() - 1 || ink.right() + 1 > pixels.right() + 1 || ink.top() < pixels.top() - 1 ||
+            ink.bottom() + 1 > pixels.bottom() + 1)
+            past << QStringLiteral("%1 (%2 %: ink %3..%4 in box %5..%6)")
+                        .arg(item.text)
+                        .arg(zoom)
+                        .arg(ink.left())
+                        .arg(ink.right() + 1)
+                        .arg(pixels.left(), 0, 'f', 1)
+                        .arg(pixels.right(), 0, 'f', 1);
+    }
+    return past;
+}
+
 PreviewRecorder::PreviewRecorder(ModalDriver& modals, QString pdfPath)
     : m_pdf(std::move(pdfPath))
 {

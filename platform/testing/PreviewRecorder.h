@@ -27,6 +27,10 @@ QList<PdfWord> pdfWords(const QByteArray& pdf);
 // page showed the texts they begin (or that were not printed), each
 // said; none when paper and preview agree.
 QStringList misplacedOnPaper(const QByteArray& pdf, const PrintDocument& previewed, const QStringList& words);
+// The texts of a page whose glyphs, drawn as the preview draws them at a
+// zoom (per cent) and not cut at their box, pass that box by more than a
+// pixel: what the preview cuts or draws over its neighbour.
+QStringList textsPastTheirBox(const PrintPage& page, const PageSetup& setup, int zoom);
 
 class PreviewRecorder {
 public:

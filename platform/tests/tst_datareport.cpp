@@ -4,6 +4,9 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/FixedClock.h"
+#include "platform/testing/LongWorkSteps.h"
+#include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -11,7 +14,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
@@ -24,6 +29,7 @@ using namespace plat;
 using plat::testing::DialogRecorder;
 using plat::testing::ModalDriver;
 using plat::testing::TestFolder;
+using plat::testing::workBarsShown;
 
 namespace {
 
@@ -780,6 +786,154 @@ private slots:
         QCOMPARE(windows.count(), 1);
         plat::testing::settle();
         QVERIFY(openPreviews().isEmpty());
+    }
+
+    // When a print's work ends its bar goes with it, whatever window the
+    // work leaves open: the preview as it comes up (laid out whole first,
+    // or with its pages arriving into it, modal or beside its window), a
+    // PDF saved from it, and the message of a save that failed.
+    void barGoesWithItsWork_data()
+    {
+        QTest::addColumn<bool>("pageTotal");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("laid out whole, then shown") << true << true;
+        QTest::newRow("shown at once, its pages following") << false << true;
+        QTest::newRow("left open beside its window") << false << false;
+    }
+    void barGoesWithItsWork()
+    {
+        QFETCH(bool, pageTotal);
+        QFETCH(bool, modal);
+        EveryStep steps;
+        TestFolder folder;
+        fillTmp(folder, 1000);
+        Owner owner;
+        QTemporaryDir out;
+        DialogRecorder dialogs;
+        dialogs.answerText(out.filePath(QStringLiteral("elenco.pdf")));
+        dialogs.answerText(QStringLiteral("/nonexistent/folder/x.pdf"));
+        QPointer<ReportPreview> preview;
+        // Where a bar or "Annulla" still showed, or a work was still under way.
+        QStringList barsAt;
+        const auto look = [&](const QString& when) {
+            const qsizetype bars = workBarsShown(&owner.form).size() + (preview ? workBarsShown(preview).size() : 0);
+            if (bars > 0 || LongWork::current())
+                barsAt << when;
+        };
+        QStringList told;
+        const MsgBoxHandler previous = setMsgBoxHandler([&](const MsgBoxCall& call) {
+            told << call.prompt;
+            look(QStringLiteral("the message of a failed save"));
+            return int(vbOK);
+        });
+        const auto use = [&](ReportPreview* shown) {
+            preview = shown;
+            plat::testing::settle();
+            look(QStringLiteral("the preview up"));
+            for (int save = 0; save < 2; ++save) {
+                plat::testing::clickWhereDrawn(preview, preview->findChild<QPushButton*>(QStringLiteral("BtnPdf")));
+                plat::testing::settle();
+                look(QStringLiteral("after \"Salva PDF...\""));
+            }
+        };
+        ModalDriver windows;
+        windows.onNext([&](QWidget* w) { use(qobject_cast<ReportPreview*>(w)); });
+        DataReport r = personList();
+        if (!pageTotal)
+            withoutPageCount(r);
+        r.window = &owner.form;
+        r.loadTmp();
+        r.show(modal);
+        if (!modal) {
+            QCOMPARE(openPreviews().size(), 1);
+            use(openPreviews().first());
+            preview->close();
+        }
+        setMsgBoxHandler(previous);
+        QVERIFY(preview.isNull() || !preview->isVisible());
+        QCOMPARE(pdfPageCount(out.filePath(QStringLiteral("elenco.pdf"))), 200);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(barsAt, QStringList());
+    }
+
+    // A text fitted to its box (shrunk until it fits) is drawn whole in
+    // the preview at every zoom, as in the PDF: its glyphs stay inside the
+    // box it was fitted to, neither cut nor over the next one.
+    void textsWholeAtEveryZoom_data()
+    {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {50, 75, 100, 150, 200})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom;
+    }
+    void textsWholeAtEveryZoom()
+    {
+        QFETCH(int, zoom);
+        DataReport r;
+        auto& detail = r.addSection(ReportSection::Detail, QStringLiteral("Dettaglio"), 240);
+        detail.addTextBox(QStringLiteral("Descrizione"), 1474, 0, 1440, 240, QStringLiteral("Descrizione"));
+        detail.addTextBox(QStringLiteral("Importo"), 2914, 0, 1440, 240, QStringLiteral("Importo")).alignment =
+            Qt::AlignRight;
+        QList<QStringList> rows;
+        for (int i = 1; i <= 55; ++i)
+            rows << QStringList{QStringLiteral("Pagamento fornitore %1").arg(i * i * 13 % 997),
+                                QStringLiteral("%1,%2").arg(i * 7919 % 100000).arg(i % 100, 2, 10, QLatin1Char('0'))};
+        rows << QStringList{QStringLiteral("Pagamento fornitore 4"), QStringLiteral("1.234.567,89")}
+             << QStringList{QStringLiteral("Pagamento fornitore 496"), QStringLiteral("0,10")};
+        r.setData({QStringLiteral("Descrizione"), QStringLiteral("Importo")}, rows);
+        const PrintDocument doc = r.document();
+        QCOMPARE(doc.pageCount(), 1);
+        const PrintPage page = doc.page(0);
+        int shrunk = 0;
+        for (const PrintItem& item : page.items)
+            if (item.kind == PrintItem::Text && item.font.pointSizeF() < r.font.pointSizeF())
+                ++shrunk;
+        QVERIFY(shrunk > 0);
+        QCOMPARE(plat::testing::textsPastTheirBox(page, doc.setup, zoom).join(QLatin1Char(10)), QString());
+    }
+
+    // The preview's toolbar shows every caption whole on a 1024 x 768
+    // screen, in the window size a report asks for, as a long report's
+    // pages arrive until the count has five digits.
+    void toolbarCaptionsWhole()
+    {
+        struct Blank : PageSource {
+            int pages = 1;
+            int pageCount() const override { return pages; }
+            PrintPage page(int) const override { return {}; }
+        };
+        plat::testing::FixedScreen screen({1024, 768});
+        auto source = std::make_shared<Blank>();
+        PrintDocument document;
+        document.source = source;
+        ReportPreview preview(document, QStringLiteral("Anteprima di stampa"));
+        // The cash book's 9915 x 7440 twips.
+        preview.resize(661, 496);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const auto cut = [&] {
+            QStringList out;
+            for (QWidget* w : preview.findChildren<QWidget*>()) {
+                const bool captioned = qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                                       qobject_cast<QSpinBox*>(w) ||
+                                       (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->text().isEmpty());
+                if (captioned && w->isVisible() && w->width() < w->sizeHint().width())
+                    out << QStringLiteral("%1 %2: %3 < %4")
+                               .arg(w->objectName(), qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())
+                               .arg(w->width())
+                               .arg(w->sizeHint().width());
+            }
+            return out;
+        };
+        QCOMPARE(cut(), QStringList());
+        source->pages = 50001;
+        preview.morePages();
+        plat::testing::settle();
+        QCOMPARE(preview.findChild<QLabel*>(QStringLiteral("LblPagine"))->text(), QStringLiteral("di 50001"));
+        QCOMPARE(cut(), QStringList());
+        QVERIFY(preview.width() <= 1024);
+        preview.showPage(50001);
+        QCOMPARE(preview.findChild<QSpinBox*>(QStringLiteral("SpinPagina"))->text(), QStringLiteral("50001"));
+        QCOMPARE(cut(), QStringList());
     }
 
     void zeroHeightDetailIsOnePage()

@@ -6,6 +6,8 @@
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/DataReport.h"
+#include "platform/LongWork.h"
+#include "platform/TextPrint.h"
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
@@ -15,8 +17,13 @@
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <thread>
 
 using namespace plat::testing;
 
@@ -205,6 +212,119 @@ private slots:
         QTEST(system.lookups(), "asked");
         QTEST(system.count(), "printed");
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A print is alive from its click: while the print system is slow to
+    // answer (a print server far away) the question waits on a thread of
+    // its own and the window goes on with its events; the print then goes
+    // on with the answer, on paper or in the preview.
+    void aliveWhileThePrintSystemAnswers_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("a printer installed") << true;
+        QTest::newRow("no printer") << false;
+    }
+    void aliveWhileThePrintSystemAnswers()
+    {
+        QFETCH(bool, installed);
+        PrintSystemRecorder system;
+        system.setNoPrinter(!installed);
+        plat::PrintSystemHandler recorder = plat::setPrintSystemHandler({});
+        QThread* askedOn = nullptr;
+        plat::PrintSystemHandler slow = recorder;
+        slow.find = [&](const QString& name) {
+            askedOn = QThread::currentThread();
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            return recorder.find(name);
+        };
+        plat::setPrintSystemHandler(slow);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MsgBoxRecorder boxes;
+        ModalDriver modals;
+        QTemporaryDir dir;
+        PreviewRecorder preview(modals, dir.filePath(QStringLiteral("scheda.pdf")));
+        // The longest the window went without its events.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        connect(&beat, &QTimer::timeout, this, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        bool printed = false;
+        QTimer::singleShot(0, this, [&] {
+            clock.start();
+            beat.start(2);
+            printed = plat::printOrPreview(QStringLiteral("Scheda"), [] { return printLines({"Codice: A1"}); });
+            longest = std::max(longest, clock.elapsed() - last);
+            beat.stop();
+        });
+        QTRY_VERIFY(clock.isValid() && !beat.isActive());
+        plat::setPrintSystemHandler(recorder);
+        QVERIFY(printed);
+        QVERIFY(askedOn && askedOn != QThread::currentThread());
+        QCOMPARE(system.lookups(), 1);
+        QCOMPARE(system.count(), installed ? 1 : 0);
+        QCOMPARE(preview.shown(), !installed);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY2(longest < 400, qPrintable(QStringLiteral("%1 ms without events").arg(longest)));
+    }
+
+    // A text print without a printer is alive from its click: its lines
+    // are measured while the window takes its events, and the preview's
+    // first page is drawn under the same rule: Esc then stops it, and no
+    // preview comes.
+    void textPrintAliveToItsPreview_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("shown") << false;
+        QTest::newRow("Esc while its first page is drawn") << true;
+    }
+    void textPrintAliveToItsPreview()
+    {
+        QFETCH(bool, stopped);
+        PrinterRecorder printer;
+        printer.setNoPrinter(true);
+        QWidget window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QStringList lines;
+        for (int i = 1; i <= 300; ++i)
+            lines << QStringLiteral("%1  Socio %1  Via Roma %1, 35100 Padova  Consigliere").arg(i, 5);
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        qint64 atStart = -1, atFirstLine = -1;
+        plat::LongWork::setStepHook([&](plat::LongWork& work) {
+            if (work.text() == QLatin1String("Stampa in corso...") && atFirstLine < 0)
+                atFirstLine = plat::longWorkPumps();
+        });
+        bool pressed = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            plat::LongWork* work = plat::LongWork::current();
+            if (stopped && !pressed && work && work->text() == QLatin1String("Anteprima in corso...")) {
+                pressed = true;
+                QTest::keyClick(&window, Qt::Key_Escape);
+            }
+        });
+        watch.start(0);
+        ModalDriver modals;
+        QVERIFY(plat::previewInstead(QStringLiteral("Elenco soci"), [&] {
+            atStart = plat::longWorkPumps();
+            plat::TextPrintFont font;
+            font.name = QStringLiteral("Lucida Console");
+            QVERIFY(plat::printTextLines(lines, font));
+        }));
+        plat::LongWork::setStepHook({});
+        plat::setLongWorkTiming(timing.first, timing.second);
+        // Every line measured gave the window its events.
+        QVERIFY2(atFirstLine - atStart >= lines.size(), qPrintable(QString::number(atFirstLine - atStart)));
+        QCOMPARE(pressed, stopped);
+        QCOMPARE(modals.count(), stopped ? 0 : 1);
     }
 
     // A job that fails or stops with an error leaves the printer as it was.
