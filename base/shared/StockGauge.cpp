@@ -3,6 +3,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "platform/Controls.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/NumberInput.h"
 #include "platform/Italian.h"
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
@@ -165,9 +166,9 @@ void StockGauge::ScortaMinima_Change()
 {
     // A minimum that is no number, or above the maximum, becomes the
     // maximum; one in another form ("1.5", or "1." while typing) stays for
-    // "Salva" to refuse.
+    // "Salva" to refuse. An empty minimum (stored without one) is none.
     const auto max = plat::parseNumber(m_max->text());
-    const auto min = plat::parseNumber(m_min->text());
+    const auto min = boxNumber(m_min->text());
     const bool pending = (!max && plat::IsNumeric(m_max->text())) || (!min && plat::IsNumeric(m_min->text()));
     if (!typed() && !pending && (!max || !min || *max < *min))
         setText(m_min, m_max->text());

@@ -235,6 +235,10 @@ private slots:
             << "insert into articoli (Codice, Descrizione) values ('AR00001','Vite')"
             << "select quote([Costo base])||quote([costo altri elementi])||quote([Scorta minima])||"
                "quote([Scorta massima])||quote(giacenza)||quote(riordino) from articoli";
+        QTest::newRow("article with a maximum, no minimum")
+            << "BRT2Base.Articoli"
+            << "insert into articoli (Codice, Descrizione, [Scorta massima], giacenza) values ('AR00001','Vite',100,5)"
+            << "select quote([Scorta minima])||quote([Scorta massima])||quote(giacenza) from articoli";
         QTest::newRow("service without price")
             << "BRT2Base.Prestazioni" << "insert into prestazioni (Codice, Descrizione) values ('PR00001','Pulizia')"
             << "select quote(Prezzo)||quote(Iva)||quote(Descrizione) from prestazioni";
