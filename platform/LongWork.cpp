@@ -199,7 +199,8 @@ bool LongWork::keepGoing(qint64 walked)
 {
     // Work belongs to the window's thread; another thread's drawing or
     // reading has no window to keep alive.
-    if (!g_current || QThread::currentThread() != qApp->thread())
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!g_current || (app && QThread::currentThread() != app->thread()))
         return true;
     if (walked >= 0 && g_current->m_rows)
         g_current->m_done = walked;

@@ -225,13 +225,18 @@ MeasuredFont* measured(const QFont& font)
         return nullptr;
     std::vector<std::unique_ptr<MeasuredFont>>& fonts = *kept;
     for (size_t i = 0; i < fonts.size(); ++i) {
-        if (fonts[i]->font == font) {
+        // A copy of the same font is found without comparing its names.
+        if (fonts[i]->font.isCopyOf(font) || fonts[i]->font == font) {
             // The most used stay in front.
             if (i > 0)
                 std::swap(fonts[i], fonts[i - 1]);
             MeasuredFont* found = fonts[i > 0 ? i - 1 : 0].get();
-            if (found->widths.size() > kWidths)
+            if (found->widths.size() > kWidths) {
+                // Emptied with its room kept: grown again from nothing it
+                // was rehashed a dozen times over.
                 found->widths.clear();
+                found->widths.reserve(kWidths + 1);
+            }
             return found;
         }
     }
@@ -425,7 +430,9 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
     // metrics they were fitted with. Runs of texts share that scale and
     // their font is set when it changes.
     bool inTwips = false;
-    QFont current;
+    bool haveFont = false;
+    QFont source;   // an item's font
+    QFont current;  // the same in twips
     QFontMetricsF metrics(current);
     const auto leaveTwips = [&] {
         if (inTwips)
@@ -446,16 +453,22 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
             leaveTwips();
         switch (item.kind) {
         case PrintItem::Text: {
-            const QFont font = twipsFont(item.font);
+            // The items of a page share a few fonts: one made in twips is
+            // kept while the items' font stays the same.
+            const bool sameFont = haveFont && (item.font.isCopyOf(source) || item.font == source);
+            if (!sameFont) {
+                haveFont = true;
+                source = item.font;
+                current = twipsFont(item.font);
+                metrics = QFontMetricsF(current);
+            }
             if (!inTwips) {
                 painter.save();
                 painter.scale(sx, sy);
                 inTwips = true;
-                painter.setFont(current = font);
-                metrics = QFontMetricsF(current);
-            } else if (font != current) {
-                painter.setFont(current = font);
-                metrics = QFontMetricsF(current);
+                painter.setFont(current);
+            } else if (!sameFont) {
+                painter.setFont(current);
             }
             painter.setPen(item.color);
             if (const std::optional<QPointF> at = baselineStart(item, metrics)) {

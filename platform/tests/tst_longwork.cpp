@@ -199,6 +199,30 @@ private slots:
         QVERIFY(LongWork::keepGoing());
     }
 
+    // A work that has ended, before what it leaves open shows: its bar and
+    // "Annulla" are gone, the window takes its input again, the work says
+    // still whether it was stopped, and a work inside it stays current.
+    void endedWorkLeavesNothing()
+    {
+        Window w;
+        LongWork outer(&w.form, QStringLiteral("Fuori"));
+        outer.keepOn();
+        QVERIFY(outer.panel() && outer.panel()->isVisible());
+        LongWork inner(&w.form, QStringLiteral("Dentro"));
+        outer.stop();
+        outer.end();
+        QVERIFY(!outer.panel());
+        QCOMPARE(w.form.findChildren<QWidget*>(QStringLiteral("LongWork")), QList<QWidget*>{inner.panel()});
+        QVERIFY(outer.stopped());
+        QVERIFY(!outer.keepOn());
+        QCOMPARE(LongWork::current(), &inner);
+        inner.end();
+        QCOMPARE(LongWork::current(), nullptr);
+        QVERIFY(w.form.findChildren<QProgressBar*>().isEmpty());
+        QTest::mouseClick(w.other, Qt::LeftButton);
+        QCOMPARE(w.otherClicks, 1);
+    }
+
     // Before its bar shows, the work already lets its window paint and
     // hear Esc.
     void paintsBeforeTheBar()
