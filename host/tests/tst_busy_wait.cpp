@@ -20,6 +20,10 @@ using namespace plat::testing;
 
 namespace {
 
+// The wait itself answers every ~40 ms; the margin is for a test machine
+// busy with other tests, still far from the seconds a frozen wait took.
+constexpr qint64 kMostGap = 300;
+
 // The longest time the window's thread went without running its events,
 // from the making of the watch.
 class EventGaps {
@@ -79,7 +83,7 @@ private slots:
         took.start();
         press(s, QStringLiteral("BtnSalva"));
         QVERIFY2(took.elapsed() >= 1400, qPrintable(QString::number(took.elapsed())));
-        QVERIFY2(gaps.longest() < 150, qPrintable(QStringLiteral("%1 ms without events").arg(gaps.longest())));
+        QVERIFY2(gaps.longest() < kMostGap, qPrintable(QStringLiteral("%1 ms without events").arg(gaps.longest())));
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(m_boxes->calls().first().prompt, kBusy);
         QCOMPARE(saved(), QStringLiteral("0"));
@@ -107,7 +111,7 @@ private slots:
         QTimer::singleShot(600, [&] { other.release(); });
         EventGaps gaps;
         press(s, QStringLiteral("BtnSalva"));
-        QVERIFY2(gaps.longest() < 150, qPrintable(QStringLiteral("%1 ms without events").arg(gaps.longest())));
+        QVERIFY2(gaps.longest() < kMostGap, qPrintable(QStringLiteral("%1 ms without events").arg(gaps.longest())));
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(saved(), QStringLiteral("1"));
     }
