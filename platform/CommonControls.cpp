@@ -6,6 +6,8 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -100,6 +102,82 @@ void TabStrip::showPages()
 
 // ---- Date picker -------------------------------------------------------------------
 
+namespace plat::detail {
+
+BlankValue::BlankValue(QDateTimeEdit* box, std::function<QDateTime()> start)
+    : QObject(box), m_box(box), m_start(std::move(start))
+{
+    // A value the user steps to or picks ends the blank.
+    connect(box, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_showing)
+            leave();
+    });
+    box->installEventFilter(this);
+}
+
+void BlankValue::show()
+{
+    m_showing = true;
+    m_on = true;
+    m_box->setSpecialValueText(QStringLiteral(" "));
+    m_box->setDateTime(m_box->minimumDateTime());
+    m_showing = false;
+}
+
+void BlankValue::leave()
+{
+    if (!m_on)
+        return;
+    m_on = false;
+    m_box->setSpecialValueText(QString());
+}
+
+void BlankValue::startTyping()
+{
+    leave();
+    m_box->setDateTime(m_start());
+    m_box->setSelectedSection(m_box->sectionAt(0));
+}
+
+bool BlankValue::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_on || watched != m_box || m_box->isReadOnly())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A paste replaces the whole value, as it would a shown one.
+        if (key->matches(QKeySequence::Paste)) {
+            startTyping();
+            m_box->selectAll();
+            return false;
+        }
+        switch (key->key()) {
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            // The first step shows the starting value itself.
+            startTyping();
+            return true;
+        case Qt::Key_Backspace: case Qt::Key_Delete:
+            return true; // nothing to delete
+        default:
+            break;
+        }
+        if (!key->text().isEmpty() && key->text()[0].isDigit())
+            startTyping();
+        else if (!key->text().isEmpty() && key->text()[0].isPrint())
+            return true; // no section to type into yet
+        return false;
+    }
+    case QEvent::Wheel:
+        startTyping();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace plat::detail
+
 DTPicker::DTPicker(QWidget* parent)
     : QDateEdit(parent)
 {
@@ -108,10 +186,25 @@ DTPicker::DTPicker(QWidget* parent)
     setCalendarPopup(true);
     setMinimumDate(QDate(1601, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
-    setDate(plat::today());
+    QDateEdit::setDate(plat::today());
     connect(this, &QDateEdit::dateChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
     // A pasted text that is no date is refused naming the field.
     plat::guardPastes(this);
+    m_blank = new plat::detail::BlankValue(this, [] { return QDateTime(plat::today(), QTime(0, 0)); });
+}
+
+void DTPicker::setDate(const QDate& date)
+{
+    m_blank->leave();
+    QDateEdit::setDate(date);
+}
+
+void DTPicker::mousePressEvent(QMouseEvent* event)
+{
+    QDateEdit::mousePressEvent(event);
+    // An empty picker's calendar opens on this month, not its range's first.
+    if (isEmpty() && calendarWidget()->isVisible())
+        calendarWidget()->setCurrentPage(plat::today().year(), plat::today().month());
 }
 
 void DTPicker::setValue(const QVariant& value)
@@ -139,9 +232,16 @@ DTTimePicker::DTTimePicker(QWidget* parent)
 {
     setFont(plat::controlFont());
     setDisplayFormat(QStringLiteral("HH:mm"));
-    setTime(QTime(0, 0));
+    QTimeEdit::setTime(QTime(0, 0));
     connect(this, &QTimeEdit::timeChanged, this, &DTTimePicker::Change);
     plat::guardPastes(this);
+    m_blank = new plat::detail::BlankValue(this, [] { return QDateTime(QDate(2000, 1, 1), QTime(0, 0)); });
+}
+
+void DTTimePicker::setTime(const QTime& time)
+{
+    m_blank->leave();
+    QTimeEdit::setTime(time);
 }
 
 void DTTimePicker::setValue(const QVariant& value)

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QTabBar>
 
+#include <functional>
+
 // Tabs counted from 1. Selecting a tab, by the user or from code, raises
 // Click, even when the tab was already selected. A page attached to a tab
 // is shown while that tab is selected.
@@ -39,35 +41,79 @@ private:
     bool m_fromCode = false;
 };
 
-// A date picker showing dd/MM/yyyy. Value reads as a date and takes a
-// date, a date-time or Italian text; Change on every change.
+namespace plat::detail {
+// What both pickers share to show no value at all: a card loaded from an
+// empty stored date or time shows it blank (the range's first value, shown
+// as a blank) until the code sets a value or the user types, steps or
+// picks one; typing starts from start's value.
+class BlankValue : public QObject {
+public:
+    BlankValue(QDateTimeEdit* box, std::function<QDateTime()> start);
+    bool on() const { return m_on; }
+    void show();
+    void leave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void startTyping();
+    QDateTimeEdit* m_box;
+    std::function<QDateTime()> m_start;
+    bool m_on = false;
+    bool m_showing = false;
+};
+} // namespace plat::detail
+
+// A date picker showing dd/MM/yyyy. Value reads as a date (nothing while
+// the picker is empty) and takes a date, a date-time or Italian text;
+// Change on every change.
 class DTPicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     explicit DTPicker(QWidget* parent = nullptr);
-    QVariant value() const { return date(); }
+    QVariant value() const { return isEmpty() ? QVariant() : QVariant(date()); }
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
+    // A date set from code ends the empty look.
+    void setDate(const QDate& date);
+    // Shows no date until one is set or typed; date() is then meaningless.
+    void setEmpty() { m_blank->show(); }
+    bool isEmpty() const { return m_blank->on(); }
 
 signals:
     void Change();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    plat::detail::BlankValue* m_blank;
 };
 
 // The same picker showing the time of day (HH:mm). Value reads as a time
-// and takes a time, a date-time or its text ("21:00", "05/03/2026 21:00",
-// an ISO date-time).
+// (nothing while the picker is empty) and takes a time, a date-time or its
+// text ("21:00", "05/03/2026 21:00", an ISO date-time).
 class DTTimePicker : public QTimeEdit {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     explicit DTTimePicker(QWidget* parent = nullptr);
-    QVariant value() const { return time(); }
+    QVariant value() const { return isEmpty() ? QVariant() : QVariant(time()); }
     // Error 380 when the value is not a time.
     void setValue(const QVariant& value);
+    // A time set from code ends the empty look.
+    void setTime(const QTime& time);
+    // Shows no time until one is set or typed; time() is then meaningless.
+    void setEmpty() { m_blank->show(); }
+    bool isEmpty() const { return m_blank->on(); }
 
 signals:
     void Change();
+
+private:
+    plat::detail::BlankValue* m_blank;
 };
 
 // A masked edit box. Mask in the original's characters: # and 9 digits,

@@ -52,9 +52,6 @@ void RepairRegister::buildRegister(const QList<ColumnButton>& buttons, const QLi
         onClick(this, name, [this, h = handler] { (this->*h)(); });
     onClick(this, "Command1", [this] { previousPage(); });
     onClick(this, "Command2", [this] { nextPage(); });
-    for (const RepairField& f : m_cfg.fields)
-        if (f.kind == RepairField::Picker)
-            m_unsetDates.watch(findChild<DTPicker*>(f.control));
 }
 
 void RepairRegister::Form_Load()
@@ -123,10 +120,10 @@ void RepairRegister::setPickerDate(const QString& control, const QDate& date)
 
 QDate RepairRegister::pickerDate(const QString& control) const
 {
-    // A picker loaded from an empty date and left alone holds no date,
-    // whatever it shows: printed and saved empty.
+    // A picker loaded from an empty date and left alone holds no date:
+    // printed and saved empty.
     const auto* picker = findChild<DTPicker*>(control);
-    return picker && !m_unsetDates.unset(picker) ? picker->date() : QDate();
+    return picker && !picker->isEmpty() ? picker->date() : QDate();
 }
 
 void RepairRegister::GetRecord(const QString& Code)
@@ -141,7 +138,6 @@ void RepairRegister::GetRecord(const QString& Code)
     m_db->GetData(row, from, length);
     ClearForm(this);
     m_stored.clear();
-    m_unsetDates.clear();
     if (row.RecordsCount() == 0)
         return;
     m_stored.take(*m_db, m_cfg.table, QStringLiteral("Codice"), Code);
@@ -152,12 +148,13 @@ void RepairRegister::GetRecord(const QString& Code)
         switch (f.kind) {
         case RepairField::Picker: {
             // A stored date the picker cannot take leaves it as it was;
-            // an empty one is saved empty unless the user picks a date.
+            // an empty one shows no date and is saved empty unless the
+            // user gives one.
             const auto date = plat::parseDate(value);
             if (date)
                 setPickerDate(f.control, date->date());
-            else if (value.isEmpty())
-                m_unsetDates.markUnset(findChild<DTPicker*>(f.control));
+            else if (auto* picker = findChild<DTPicker*>(f.control); picker && value.isEmpty())
+                picker->setEmpty();
             break;
         }
         case RepairField::Amount: {
@@ -198,7 +195,6 @@ void RepairRegister::BtnNuovo_Click()
 {
     m_newRecord = true;
     m_stored.clear();
-    m_unsetDates.clear();
     if (selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
     setEditState(true);

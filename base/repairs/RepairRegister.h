@@ -6,7 +6,6 @@
 // check; the card's boxes map to the table's columns by kind (text,
 // amount, per cent, typed date, date picker).
 #include "base/shared/RegistryScreen.h"
-#include "base/shared/UnsetDates.h"
 #include "framework/RowSnapshot.h"
 
 #include <QDate>
@@ -103,7 +102,6 @@ protected:
     bool m_newRecord = false;
     QString m_oldCode;
     QString m_refusal;
-    UnsetDates m_unsetDates;
 
 private:
     void BtnNuovo_Click();

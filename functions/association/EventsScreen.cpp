@@ -73,14 +73,19 @@ QString quoted(const QString& text)
 }
 
 // Dates as ISO text, so that text order is time order; a time goes with
-// its day, alone at midnight.
+// its day, alone at midnight. A picker showing none gives none (NULL); a
+// time without its day is kept alone.
 QString isoDate(const QDate& d)
 {
-    return quoted(d.toString(Qt::ISODate));
+    return d.isValid() ? quoted(d.toString(Qt::ISODate)) : QStringLiteral("NULL");
 }
 
 QString isoTime(const QDate& d, const QTime& t)
 {
+    if (!t.isValid())
+        return QStringLiteral("NULL");
+    if (!d.isValid())
+        return quoted(t.toString(QStringLiteral("HH:mm:ss")));
     return quoted(t == QTime(0, 0) ? d.toString(Qt::ISODate)
                                    : d.toString(Qt::ISODate) + t.toString(QStringLiteral(" HH:mm:ss")));
 }
@@ -200,8 +205,6 @@ void EventsScreen::build()
     ctl(QStringLiteral("Cont1"))->findChild<QWidget*>(QStringLiteral("Wizard"))->setVisible(false);
     ctl(QStringLiteral("Label5"))->setVisible(false);
     ctl(QStringLiteral("CmbCategoria"))->setVisible(false);
-    for (const char* picker : {"TxtDataInizio", "TxtDataFine", "TxtOraInizio", "TxtOraFine"})
-        m_unsetDates.watch(findChild<QDateTimeEdit*>(QLatin1String(picker)));
 }
 
 void EventsScreen::Form_Load()
@@ -291,9 +294,9 @@ void EventsScreen::GetRecord(qint64 ID)
     snapshot(ID);
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
-    // A stored text that is no date leaves the picker as it was.
-    // An empty stored date or time is saved empty again unless one is picked.
-    m_unsetDates.clear();
+    // A stored text that is no date leaves the picker as it was; an empty
+    // stored date or time shows none and is saved empty again unless one
+    // is given.
     const std::pair<const char*, const char*> pickers[] = {{"TxtDataInizio", "Data inizio"},
                                                            {"TxtDataFine", "Data fine"},
                                                            {"TxtOraInizio", "ora inizio"},
@@ -301,12 +304,10 @@ void EventsScreen::GetRecord(qint64 ID)
     for (const auto& [name, column] : pickers) {
         auto* picker = findChild<QDateTimeEdit*>(QLatin1String(name));
         const QString stored = value(column);
-        if (stored.isEmpty())
-            m_unsetDates.markUnset(picker);
-        else if (auto* day = qobject_cast<DTPicker*>(picker))
-            ignoreErrors([&] { day->setValue(stored); });
+        if (auto* day = qobject_cast<DTPicker*>(picker))
+            ignoreErrors([&] { stored.isEmpty() ? day->setEmpty() : day->setValue(stored); });
         else if (auto* time = qobject_cast<DTTimePicker*>(picker))
-            ignoreErrors([&] { time->setValue(stored); });
+            ignoreErrors([&] { stored.isEmpty() ? time->setEmpty() : time->setValue(stored); });
     }
     setText(QStringLiteral("TxtDescrizione"), value("descrizione"));
     setText(QStringLiteral("CmbCategoria"), value("categoria"));
@@ -370,7 +371,6 @@ void EventsScreen::BtnNuovo_Click()
     m_newRecord = true;
     m_cardId = 0;
     m_loaded.clear();
-    m_unsetDates.clear();
     listView(QStringLiteral("ListView2"))->clearItems();
     setEnabled(QStringLiteral("FCommand1"), true);
     setEnabled(QStringLiteral("FCommand2"), true);
@@ -399,10 +399,10 @@ EventValues EventsScreen::cardValues() const
     e.description = text(QStringLiteral("TxtDescrizione"));
     e.category = text(QStringLiteral("CmbCategoria"));
     e.amount = text(QStringLiteral("TxtImporto"));
-    e.startDate = findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->date();
-    e.endDate = findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->date();
-    e.startTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->time();
-    e.endTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->time();
+    e.startDate = findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->value().toDate();
+    e.endDate = findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->value().toDate();
+    e.startTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->value().toTime();
+    e.endTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->value().toTime();
     return e;
 }
 
@@ -438,16 +438,12 @@ bool EventsScreen::saveEvent()
         plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kMarvessa);
         return false;
     }
-    const auto orNull = [&](const char* picker, const QString& literal) {
-        return m_unsetDates.unset(findChild<QDateTimeEdit*>(QLatin1String(picker))) ? QStringLiteral("NULL") : literal;
-    };
     const bool ok =
         m_db->ExecuteRecord(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
                                            "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")
-                                .arg(quoted(e.place), orNull("TxtDataInizio", isoDate(e.startDate)),
-                                     orNull("TxtDataFine", isoDate(e.endDate)),
-                                     orNull("TxtOraInizio", isoTime(e.startDate, e.startTime)),
-                                     orNull("TxtOraFine", isoTime(e.endDate, e.endTime)), quoted(e.description),
+                                .arg(quoted(e.place), isoDate(e.startDate), isoDate(e.endDate),
+                                     isoTime(e.startDate, e.startTime), isoTime(e.endDate, e.endTime),
+                                     quoted(e.description),
                                      Datovia::DataAccess::numberLiteral(e.amount))
                                 .arg(m_cardId),
                             kMarvessa)

@@ -7,7 +7,6 @@
 // an event's participants through the text print preview. "Wizard..."
 // creates a series of events. One screen per process.
 #include "base/shared/RegistryScreen.h"
-#include "base/shared/UnsetDates.h"
 #include "framework/RowSnapshot.h"
 
 #include <QDateTime>
@@ -90,7 +89,6 @@ private:
     qint64 m_cardId = 0;
     // The event and its participants as stored when the card loaded them.
     Datovia::RowSnapshot m_loaded;
-    BRT2Base::UnsetDates m_unsetDates;
 };
 
 } // namespace BRT2Funzioni

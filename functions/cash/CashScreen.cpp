@@ -125,7 +125,6 @@ void CashScreen::build()
     date->setObjectName(QStringLiteral("TxtData"));
     date->setGeometry(120 / BRT2Base::kTwipsPerPixel, 360 / BRT2Base::kTwipsPerPixel, 2000 / BRT2Base::kTwipsPerPixel,
                       315 / BRT2Base::kTwipsPerPixel);
-    m_unsetDates.watch(date);
 
     const std::pair<const char*, void (CashScreen::*)()> clicks[] = {
         {"BtnNuovo", &CashScreen::BtnNuovo_Click},
@@ -278,11 +277,10 @@ void CashScreen::GetRecord(const QVariant& ID)
     // The date as stored (ISO), not as the row's text shows it.
     const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
     auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    m_unsetDates.clear();
     if (const auto date = plat::parseIsoDate(stored.toString()))
         picker->setDate(date->date());
     else if (!stored.isValid())
-        m_unsetDates.markUnset(picker); // saved empty again unless a date is picked
+        picker->setEmpty(); // saved empty again unless a date is given
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
     const auto amount = plat::parseNumber(value("Importo"));
@@ -420,7 +418,6 @@ void CashScreen::BtnNuovo_Click()
     m_newRecord = true;
     m_editId = 0;
     m_loaded.clear();
-    m_unsetDates.clear();
     m_accountKind[0].clear();
     m_accountKind[1].clear();
     setEditState(true);
@@ -454,8 +451,8 @@ bool CashScreen::saveCard()
 {
     auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
     const auto date = plat::storedDate(plat::dateText(picker->date()));
-    const QString dateValue = date && !date->isNull() && !m_unsetDates.unset(picker) ? quoted(date->toString())
-                                                                                    : QStringLiteral("NULL");
+    const QString dateValue =
+        date && !date->isNull() && !picker->isEmpty() ? quoted(date->toString()) : QStringLiteral("NULL");
     // An amount stored empty and shown as its placeholder stays empty.
     const QString shownAmount = text(QStringLiteral("TxtImporto"));
     const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)

@@ -5,7 +5,6 @@
 // the first account and one entering the second, in one transaction.
 // Every Main opens a screen of its own.
 #include "base/shared/RegistryScreen.h"
-#include "base/shared/UnsetDates.h"
 #include "framework/RowSnapshot.h"
 
 #include <QVariant>
@@ -74,7 +73,6 @@ private:
     qint64 m_cardId = 0;
     // The movement the card shows, as stored when it was loaded.
     Datovia::RowSnapshot m_loaded;
-    BRT2Base::UnsetDates m_unsetDates;
     // The kind ("Banca", "Cassa") each account text was picked or stored
     // as: the first account and the second.
     QString m_accountKind[2];

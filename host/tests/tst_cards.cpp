@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -94,6 +95,7 @@ private slots:
         offer<BRT2Base::Prestazioni>("BRT2Base.Prestazioni");
         offer<BRT2Base::Fatture>("BRT2Base.Fatture");
         offer<BRT2Base::MagazzinoS>("BRT2Base.MagazzinoS");
+        offer<BRT2Base::Apparecchiature>("BRT2Base.Apparecchiature");
         offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
         offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
         offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
@@ -206,6 +208,87 @@ private slots:
         showCard(screen, 2);
         QCOMPARE(text(screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Senza stato"));
         QCOMPARE(chosen(), QString());
+    }
+
+    // A record stored without a date, shown after one that has it: its
+    // date boxes show no date, not the previous record's; saved unchanged
+    // the date stays empty, and a date typed into the box is stored.
+    void emptyStoredDateIsNoDate_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<int>("datedRow");
+        QTest::addColumn<int>("emptyRow");
+        QTest::addColumn<QStringList>("boxes"); // shown empty; the first is typed into
+        QTest::addColumn<QString>("stored");    // the empty record's date
+        QTest::newRow("job") << "BRT2Base.MagazzinoS"
+                             << "insert into Lavori (codice, data, [data intervento], Descrizione) values "
+                                "('LA00001', '2026-03-01', '2026-03-02', 'Con data'), "
+                                "('LA00002', '2026-03-01', NULL, 'Senza data')"
+                             << 1 << 2 << QStringList{"TxtDIntervento"}
+                             << "select quote([data intervento]) from Lavori where codice='LA00002'";
+        QTest::newRow("received device")
+            << "BRT2Base.Apparecchiature"
+            << "insert into apparecchiature (Codice, [data ricezione], [data consegna], Apparecchio) values "
+               "('AP00001', '2026-03-01', '2026-03-02', 'Con data'), ('AP00002', '2026-03-01', NULL, 'Senza data')"
+            << 1 << 2 << QStringList{"DConsegna"}
+            << "select quote([data consegna]) from apparecchiature where Codice='AP00002'";
+        QTest::newRow("cash movement")
+            << "BRT2Funzioni.Cassa"
+            << "insert into casse (Codice, Descrizione) values ('01','Cassa contanti');"
+               "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+               "('2026-03-02', 'Con data', 'Entrata', 5, '(Cod. 01) Cassa contanti', 'Cassa'), "
+               "(NULL, 'Senza data', 'Entrata', 7, '(Cod. 01) Cassa contanti', 'Cassa')"
+            << 1 << 2 << QStringList{"TxtData"}
+            << "select quote(Data) from OperazioniCassa where Descrizione='Senza data'";
+        // Listed by start date: the one without comes first.
+        QTest::newRow("event") << "BRT2Funzioni.CEventi"
+                               << "insert into CalendarioEventi (Luogo, Descrizione, [Data inizio], [Data fine], "
+                                  "[ora inizio], [ora fine]) values "
+                                  "('Sala', 'Con data', '2026-03-02', '2026-03-02', '2026-03-02 21:00:00', "
+                                  "'2026-03-02 23:00:00'), ('Sala', 'Senza data', NULL, NULL, NULL, NULL)"
+                               << 2 << 1
+                               << QStringList{"TxtDataInizio", "TxtDataFine", "TxtOraInizio", "TxtOraFine"}
+                               << "select quote([Data inizio])||quote([Data fine])||quote([ora inizio]) from "
+                                  "CalendarioEventi where Descrizione='Senza data'";
+    }
+    void emptyStoredDateIsNoDate()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, seed);
+        QFETCH(int, datedRow);
+        QFETCH(int, emptyRow);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, stored);
+        sql(seed);
+        QWidget* screen = open(module);
+        QVERIFY(screen);
+        const auto shown = [&](const QString& box) { return control<QDateTimeEdit>(screen, box)->text().trimmed(); };
+        showCard(screen, datedRow);
+        QCOMPARE(shown(boxes[0]), QStringLiteral("02/03/2026"));
+        showCard(screen, emptyRow);
+        for (const QString& box : boxes)
+            QVERIFY2(shown(box).isEmpty(), qPrintable(box + QStringLiteral(": ") + shown(box)));
+
+        press(screen, QStringLiteral("BtnModifica"));
+        for (const QString& box : boxes)
+            QVERIFY2(shown(box).isEmpty(), qPrintable(box + QStringLiteral(": ") + shown(box)));
+        m_boxes->clear();
+        press(screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QVERIFY(sql(stored).startsWith(QStringLiteral("NULL")));
+        QCOMPARE(sql(stored), QStringLiteral("NULL").repeated(stored.count(QStringLiteral("quote("))));
+
+        // A date typed into the empty box, digits alone.
+        press(screen, QStringLiteral("BtnModifica"));
+        auto* box = control<QDateTimeEdit>(screen, boxes[0]);
+        focusByClick(box);
+        keyStrokes(box, QStringLiteral("15032026"));
+        QCOMPARE(shown(boxes[0]), QStringLiteral("15/03/2026"));
+        leaveByTab(box);
+        press(screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QVERIFY2(sql(stored).startsWith(QStringLiteral("'2026-03-15'")), qPrintable(sql(stored)));
     }
 
     // A record stored with empty dates and numbers (the schema allows

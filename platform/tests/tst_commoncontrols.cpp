@@ -1,9 +1,13 @@
 #include "platform/CommonControls.h"
+#include "platform/Clock.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/testing/Errors.h"
+#include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -118,6 +122,78 @@ private slots:
             QCOMPARE(p.date(), QDate(2000, 1, 1));
             QCOMPARE(change.count(), 0);
         }
+    }
+
+    // A picker shown empty shows no value and reads as none until the
+    // code sets one (the very value it held too) or the user types, steps
+    // or pastes one; keys that give no value leave it empty.
+    void emptyPicker_data()
+    {
+        QTest::addColumn<bool>("time"); // a time picker, else a date picker
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown"); // empty: still empty
+        const QString today = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
+        QTest::newRow("date typed") << false << "keys 15032026" << "15/03/2026";
+        QTest::newRow("date stepped") << false << "up" << today;
+        QTest::newRow("date pasted") << false << "paste 15/03/2026" << "15/03/2026";
+        QTest::newRow("date pasted by the menu") << false << "menu 15/03/2026" << "15/03/2026";
+        QTest::newRow("date set") << false << "set" << "02/03/2026";
+        QTest::newRow("date, letters and deletes") << false << "keys ab" << "";
+        QTest::newRow("time typed") << true << "keys 2130" << "21:30";
+        QTest::newRow("time set to midnight") << true << "set" << "00:00";
+        QTest::newRow("time, deletes") << true << "delete" << "";
+    }
+    void emptyPicker()
+    {
+        QFETCH(bool, time);
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        DTPicker date;
+        DTTimePicker clock;
+        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(&clock) : &date;
+        date.setDate(QDate(2026, 3, 2));
+        clock.setTime(QTime(21, 0));
+        time ? clock.setEmpty() : date.setEmpty();
+        QCOMPARE(box->text().trimmed(), QString());
+        QVERIFY(!getProperty(box, "Value").isValid());
+        if (action.startsWith(QLatin1String("keys ")))
+            QTest::keyClicks(box, action.mid(5));
+        else if (action == QLatin1String("up"))
+            QTest::keyClick(box, Qt::Key_Up);
+        else if (action == QLatin1String("delete")) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else if (action.startsWith(QLatin1String("paste "))) {
+            QGuiApplication::clipboard()->setText(action.mid(6));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (action.startsWith(QLatin1String("menu "))) {
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QGuiApplication::clipboard()->setText(action.mid(5));
+            // The toolkit's own entry, untranslated here.
+            testing::pickFromContextMenu(box, QStringLiteral("Paste"));
+        } else if (time)
+            clock.setTime(QTime(0, 0));
+        else
+            date.setDate(QDate(2026, 3, 2));
+        QCOMPARE(box->text().trimmed(), shown);
+        QCOMPARE(time ? clock.isEmpty() : date.isEmpty(), shown.isEmpty());
+        QCOMPARE(getProperty(box, "Value").isValid(), !shown.isEmpty());
+    }
+
+    // The calendar of an empty picker opens on this month.
+    void emptyPickerCalendar()
+    {
+        DTPicker p;
+        p.resize(120, 22);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        p.setEmpty();
+        QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(p.width() - 6, p.height() / 2));
+        QVERIFY(p.calendarWidget()->isVisible());
+        QCOMPARE(p.calendarWidget()->yearShown(), plat::today().year());
+        QCOMPARE(p.calendarWidget()->monthShown(), plat::today().month());
+        QVERIFY(p.isEmpty());
     }
 
     void maskTranslation_data()

@@ -380,6 +380,8 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         s.cliente->setText(field("Cliente"));
         if (const auto d = plat::parseDate(field("scadenza")))
             s.scadenza->setValue(d->date());
+        else if (field("scadenza").isEmpty())
+            s.scadenza->setEmpty(); // saved empty again unless a date is given
         s.tdoc->setText(field("tipo di documento"));
         s.ndoc->setText(field("N° documento"));
         // Two decimals, as the list shows it, unless that would round it.
@@ -504,7 +506,7 @@ void FScadenzario::salva()
     if (!plat::checkNumber(s.importo, QStringLiteral("Importo")))
         return;
     auto q = [](const QString& t) { return QLatin1Char('\'') + Datovia::DataAccess::quote(t) + QLatin1Char('\''); };
-    const QString date = q(s.scadenza->date().toString(Qt::ISODate));
+    const QString date = s.scadenza->isEmpty() ? QStringLiteral("NULL") : q(s.scadenza->date().toString(Qt::ISODate));
     // The amount is kept as a number: typed in the Italian form and read
     // above, stored as its value.
     const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());
