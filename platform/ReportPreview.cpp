@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FlatScrollBar.h"
+#include "platform/Guard.h"
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/OwnedWindow.h"
@@ -120,8 +121,9 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
     layout->addWidget(scroll, 1);
 
     m_zoomBox->setCurrentIndex(2);
-    connect(print, &QPushButton::clicked, this, [this] { printReport(); });
-    connect(pdf, &QPushButton::clicked, this, [this] { savePdf(); });
+    // Each asks in a modal window, then goes on with this one's pages.
+    connect(print, &QPushButton::clicked, this, [this] { raiseEvent(this, [this] { printReport(); }); });
+    connect(pdf, &QPushButton::clicked, this, [this] { raiseEvent(this, [this] { savePdf(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(back, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });

@@ -319,11 +319,18 @@ void Form1::RefreshSheet()
     } catch (const plat::RuntimeError&) {
     }
     m_layout.progress = nullptr;
-    m_progressAction->setVisible(false);
+    hideProgress();
     m_sheet->update();
 }
 
 void Form1::setProgressText(const QString& text) { m_progressText->setText(text); }
+
+// Gone now, not at the toolbar's next layout: a message may follow.
+void Form1::hideProgress()
+{
+    m_progressAction->setVisible(false);
+    m_toolbar->layout()->activate();
+}
 
 void Form1::TemplateSelection()
 {
@@ -560,7 +567,9 @@ bool Form1::drawPdf(const QString& path, int copies)
         work.advance();
     }
     const bool written = !work.stopped() && device.EndDoc();
-    m_progressAction->setVisible(false);
+    // The bars and "Annulla" go before the message.
+    hideProgress();
+    work.end();
     if (work.stopped())
         return false;
     if (!written)

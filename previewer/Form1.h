@@ -88,6 +88,7 @@ private:
     // shown; false when nothing was written (the message shown).
     bool drawPdf(const QString& path, int copies);
     void setProgressText(const QString& text);
+    void hideProgress();
     void unload();
 
     StartValues m_start;

@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Factory.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
@@ -177,6 +178,9 @@ Quadrel::~Quadrel() = default;
 
 void Quadrel::userAction(const char* what, void (Quadrel::*action)())
 {
+    // The font dialog is modal: the grid stays whole until the action
+    // returns, whatever closes its window meanwhile.
+    const plat::KeepAlive hold(this);
     try {
         (this->*action)();
     } catch (const std::exception& e) {

@@ -189,9 +189,9 @@ void LabelDialog::build()
     // A new item by keys or mouse, and a click on the item already chosen.
     connect(list, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)
-            plat::guard([&] { List1_Click(); });
+            plat::raiseEvent(this, [&] { List1_Click(); });
     });
-    connect(list, &QListWidget::itemClicked, this, [this] { plat::guard([&] { List1_Click(); }); });
+    connect(list, &QListWidget::itemClicked, this, [this] { plat::raiseEvent(this, [&] { List1_Click(); }); });
     connect(button(formats, "Command13", QStringLiteral("&Aggiungi..."), 8, 240, 100, 25), &FCommand::Click, this,
             &LabelDialog::Command13_Click);
     connect(button(formats, "Command15", QStringLiteral("Elimina"), 116, 240, 100, 25), &FCommand::Click, this,

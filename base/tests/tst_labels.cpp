@@ -16,6 +16,7 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
+#include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/PreviewRecorder.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 
 using namespace BRT2Base;
@@ -399,6 +401,48 @@ private slots:
         QCOMPARE(listItems(d), QStringList({"A"}));
         QCOMPARE(f->sql("select count(*) from etichette"), QString("1"));
         QCOMPARE(f->boxes.count(), 0);
+    }
+
+    void closedUnderItsQuestion_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("\"Elimina\" of a format another workstation removed") << "Command15";
+        QTest::newRow("\"OK\" of a format the database refuses") << "Command27";
+    }
+
+    // The dialog closed while a question it asked is up, and freed with its
+    // window (as when its library goes): it stays whole until the handler
+    // that asked has returned, and goes right after.
+    void closedUnderItsQuestion()
+    {
+        QFETCH(QString, command);
+        f->sql("insert into etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], "
+               "[margine superiore], [margine laterale]) values ('A', 3, 5, 0, 0, 1, 1)");
+        LabelDialog& d = open(QStringLiteral("Articoli"));
+        d.setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<LabelDialog> held(&d);
+        clickItem(d, 0);
+        QCOMPARE(sizes(d), QStringList({"3", "5", "0", "0", "1", "1"}));
+        if (command == QLatin1String("Command15")) {
+            f->sql("delete from etichette");
+        } else {
+            click(&d, "Command13");
+            type(&d, "Text11", "Rifiutato");
+            f->sql("drop table etichette");
+        }
+        int asked = 0;
+        bool whole = false;
+        const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall&) {
+            ++asked;
+            whole = closeUnderModal(held);
+            return int(plat::vbOK);
+        });
+        click(held, command);
+        plat::setMsgBoxHandler(previous);
+        QCOMPARE(asked, 1);
+        QVERIFY(whole);
+        settle();
+        QVERIFY(held.isNull());
     }
 
     void storedFormatOutsideBoundsIsBroughtWithin()
@@ -1078,5 +1122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLabels)
+BRONTESA_GUARDED_TEST_MAIN(TstLabels)
 #include "tst_labels.moc"

@@ -2,11 +2,17 @@
 // box, however the handler was entered, is deleted once it has returned.
 // Run under the programs' own application, whose hold this is.
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Guard.h"
+#include "platform/PrintJob.h"
+#include "platform/ReportPreview.h"
 #include "platform/testing/Ui.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +64,56 @@ private slots:
         QVERIFY(after);
         plat::testing::settle();
         QVERIFY(window.isNull());
+    }
+
+    void previewKeepsItselfUnderItsDialogs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("\"Stampa...\" to a file") << "BtnStampa";
+        QTest::newRow("\"Salva PDF...\"") << "BtnPdf";
+    }
+
+    // A preview left open beside its window, its command clicked from
+    // code, closed while the command's dialog is up: the command goes on
+    // with the preview's pages whole, and the preview goes right after.
+    void previewKeepsItselfUnderItsDialogs()
+    {
+        QFETCH(QString, button);
+        struct Blank : PageSource {
+            int pageCount() const override { return 2; }
+            PrintPage page(int) const override { return {}; }
+        };
+        PrintDocument document;
+        document.source = std::make_shared<Blank>();
+        QPointer<ReportPreview> preview = new ReportPreview(document, QStringLiteral("Anteprima di stampa"));
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("stampa.pdf"));
+        int asked = 0;
+        bool whole = false;
+        const auto closeUnder = [&] {
+            ++asked;
+            whole = plat::testing::closeUnderModal(preview);
+        };
+        const PrinterDialogHandler printers = setPrinterDialogHandler([&](const PrinterChoice&) {
+            closeUnder();
+            PrinterChoice toFile;
+            toFile.outputFileName = path;
+            return std::optional<PrinterChoice>(toFile);
+        });
+        const FileDialogHandler files = setFileDialogHandler([&](const FileDialogCall&) {
+            closeUnder();
+            return path;
+        });
+        preview->findChild<QPushButton*>(button)->click();
+        setPrinterDialogHandler(printers);
+        setFileDialogHandler(files);
+        QCOMPARE(asked, 1);
+        QVERIFY(whole);
+        QVERIFY(QFileInfo(path).size() > 0);
+        plat::testing::settle();
+        QVERIFY(preview.isNull());
     }
 };
 

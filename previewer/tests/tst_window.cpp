@@ -15,6 +15,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/PaintCounter.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -596,17 +597,23 @@ void WindowTest::exportsBitmapOfShownPageAt150()
 
 void WindowTest::pdfThatCannotBeWrittenIsReported_data()
 {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("fullDisk");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder") << "manca/x.pdf" << false << "la cartella non esiste: scegliere un'altra cartella";
-    QTest::newRow("full disk") << "x.pdf" << true << "spazio su disco esaurito: liberare spazio e riprovare";
+    QTest::newRow("missing folder") << "Esporta" << "manca/x.pdf" << false
+                                    << "la cartella non esiste: scegliere un'altra cartella";
+    QTest::newRow("full disk") << "Esporta" << "x.pdf" << true << "spazio su disco esaurito: liberare spazio e riprovare";
+    QTest::newRow("printed to a file, full disk")
+        << "Stampa" << "x.pdf" << true << "spazio su disco esaurito: liberare spazio e riprovare";
 }
 
 // The message says why, as every file the suite writes; an older file of
-// that name stays as it was.
+// that name stays as it was. The work's bar and "Annulla" are gone before
+// the message shows.
 void WindowTest::pdfThatCannotBeWrittenIsReported()
 {
+    QFETCH(QString, command);
     QFETCH(QString, file);
     QFETCH(bool, fullDisk);
     QFETCH(QString, reason);
@@ -615,22 +622,40 @@ void WindowTest::pdfThatCannotBeWrittenIsReported()
     QVERIFY(f);
     plat::testing::DialogRecorder dialogs;
     const QString path = doc.fx.folder.file(file);
-    if (fullDisk) {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("vecchio");
+    if (fullDisk)
+        plat::testing::writeBytes(path, "vecchio");
+    const bool exporting = command == QLatin1String("Esporta");
+    if (exporting) {
+        dialogs.answerSave(path, 1);
+    } else {
+        plat::PrinterChoice toFile;
+        toFile.outputFileName = path;
+        dialogs.answerPrinter(toFile);
     }
-    dialogs.answerSave(path, 1);
+    // What showed of long work while each message was up.
+    QStringList barsUnderMessage;
+    plat::MsgBoxHandler recorder;
+    recorder = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
+        if (!plat::testing::workBarsShown(f).isEmpty() || plat::LongWork::current())
+            barsUnderMessage << call.prompt;
+        return recorder(call);
+    });
     const auto previous = plat::setWriteFault([fullDisk](const QString&) { return fullDisk ? qint64(100) : -1; });
-    f->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
+    {
+        BarAtOnce quick;
+        press(f, command);
+    }
     plat::setWriteFault(previous);
+    plat::setMsgBoxHandler(recorder);
     // Over an older file, the user said to replace it.
     QStringList told{QStringLiteral("Impossibile salvare il file x.pdf: ") + reason + QLatin1Char('.')};
-    if (fullDisk)
+    if (fullDisk && exporting)
         told.prepend(QStringLiteral("Il file «x.pdf» esiste già. Sostituirlo?"));
     QCOMPARE(doc.fx.boxes.prompts(), told);
     QCOMPARE(doc.fx.boxes.last().title, QStringLiteral("Fattura 12"));
+    QCOMPARE(barsUnderMessage, QStringList());
     QVERIFY(f->isEnabled());
+    QVERIFY(plat::testing::workBarsShown(f).isEmpty());
     if (fullDisk) {
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));

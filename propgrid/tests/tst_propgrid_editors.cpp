@@ -3,11 +3,15 @@
 // stores, rebuilds the rows and raises Change once.
 #include "GridFixture.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/Ui.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -56,6 +60,7 @@ private slots:
     void fontDialogCommits_data();
     void fontDialogCommits();
     void fontDialogCancelChangesNothing();
+    void closedUnderTheFontDialog();
     void changeHandlerMayCallTheControl();
     void failedRebuildEndsTheCommitQuietly();
 };
@@ -374,6 +379,33 @@ void PropgridEditors::fontDialogCancelChangesNothing()
     QCOMPARE(g.q->selectedRow(), 2);
 }
 
+// The grid's window closed while the font dialog is up, the button
+// clicked from code: the grid stays whole until its command has returned,
+// and goes with its window right after.
+void PropgridEditors::closedUnderTheFontDialog()
+{
+    Grid g;
+    g.showSample(2);
+    const QPointer<QWidget> window = g.window.release();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<Quadrel> grid = g.q;
+    int asked = 0;
+    bool whole = false;
+    const plat::FontDialogHandler previous =
+        plat::setFontDialogHandler([&](const plat::FontChoice& initial, const QString&) {
+            ++asked;
+            whole = plat::testing::closeUnderModal(window);
+            return std::optional<plat::FontChoice>(initial);
+        });
+    qobject_cast<QPushButton*>(g.child("BtnFont"))->click();
+    plat::setFontDialogHandler(previous);
+    QCOMPARE(asked, 1);
+    QVERIFY(whole);
+    Grid::settle();
+    QVERIFY(window.isNull());
+    QVERIFY(grid.isNull());
+}
+
 // The host's handler runs inside the commit and may call the control, as
 // the designer does (it reads the value back and may select a group).
 void PropgridEditors::changeHandlerMayCallTheControl()
@@ -420,5 +452,5 @@ void PropgridEditors::failedRebuildEndsTheCommitQuietly()
     QCOMPARE(g.q->row(0).value, QStringLiteral("No"));
 }
 
-QTEST_MAIN(PropgridEditors)
+BRONTESA_GUARDED_TEST_MAIN(PropgridEditors)
 #include "tst_propgrid_editors.moc"
