@@ -141,9 +141,12 @@ void BlankValue::startTyping()
 
 bool BlankValue::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_on || watched != m_box || m_box->isReadOnly())
+    // Only keys and the wheel matter: other events reach the filter while the
+    // box is being destroyed, when it is no spin box any more.
+    const QEvent::Type type = event->type();
+    if (!m_on || watched != m_box || (type != QEvent::KeyPress && type != QEvent::Wheel) || m_box->isReadOnly())
         return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         // A paste replaces the whole value, as it would a shown one.
