@@ -154,30 +154,33 @@ bool RowSnapshot::check(DataAccess& db, const QString& Title, const QString& Cha
     return false;
 }
 
-QVariant RowSnapshot::value(const QString& Column) const
+qsizetype RowSnapshot::columnIndex(const QString& Column) const
 {
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0)
-            return m_values.value(i);
-    return {};
+            return i;
+    return -1;
+}
+
+QVariant RowSnapshot::value(const QString& Column) const
+{
+    const qsizetype i = columnIndex(Column);
+    return i < 0 ? QVariant() : m_values.value(i);
 }
 
 bool RowSnapshot::keptEmpty(const QString& Column, const QString& Shown) const
 {
     if (!m_taken || !Shown.trimmed().isEmpty())
         return false;
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0)
-            return m_values.value(i).toString().trimmed().isEmpty();
-    return false;
+    const qsizetype i = columnIndex(Column);
+    return i >= 0 && m_values.value(i).toString().trimmed().isEmpty();
 }
 
 QString RowSnapshot::numberLiteral(const QString& Column, const QString& Shown) const
 {
     if (m_taken && (Shown.trimmed().isEmpty() || plat::parseNumber(Shown) == 0.0))
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].compare(Column, Qt::CaseInsensitive) == 0 && m_values.value(i).isNull())
-                return QStringLiteral("NULL");
+        if (const qsizetype i = columnIndex(Column); i >= 0 && m_values.value(i).isNull())
+            return QStringLiteral("NULL");
     return DataAccess::numberLiteral(Shown);
 }
 

@@ -70,6 +70,8 @@ private:
         QString rows;
     };
     QString rowSql() const;
+    // Where Column stands among the loaded columns (case ignored), or -1.
+    qsizetype columnIndex(const QString& Column) const;
     static QString childrenSql(DataAccess& db, const QString& Table, const QString& Where);
     static QString readChildren(DataAccess& db, const QString& Table, const QString& Where);
 
