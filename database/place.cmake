@@ -5,6 +5,16 @@
 # and follow the delivered ones.
 foreach(name ${FILES})
   set(target "${TO}/${name}")
+  # A copy a killed build (target.placing) or program (target.<pid>.placing,
+  # its process gone) left behind.
+  file(REMOVE "${target}.placing")
+  file(GLOB placings "${target}.*.placing")
+  foreach(placing ${placings})
+    string(REGEX MATCH "\\.([0-9]+)\\.placing$" pid "${placing}")
+    if(NOT pid OR NOT EXISTS "/proc/${CMAKE_MATCH_1}")
+      file(REMOVE "${placing}")
+    endif()
+  endforeach()
   if(EXISTS "${target}")
     continue()
   endif()

@@ -1,6 +1,7 @@
 #include "framework/DataAccessPrivate.h"
 
 #include "framework/Application.h"
+#include "framework/DatabaseFile.h"
 #include "framework/JetSql.h"
 #include "framework/SchemaIndexes.h"
 #include "framework/SchemaSteps.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
+#include <mutex>
 
 namespace Datovia {
 
@@ -78,6 +81,90 @@ sqlite3* openFile(const QString& path, bool jet)
         sqlite3_exec(db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     }
     return db;
+}
+
+namespace {
+
+struct Held {
+    int fd = -1;
+    int users = 0;
+};
+
+// Never destroyed: a connection closed while the program ends still
+// finds them.
+std::mutex& holdMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::map<QString, Held>& held()
+{
+    static auto* files = new std::map<QString, Held>;
+    return *files;
+}
+
+std::map<sqlite3*, QString>& holders()
+{
+    static auto* connections = new std::map<sqlite3*, QString>;
+    return *connections;
+}
+
+QString holdKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void leave(const QString& key)
+{
+    auto& files = held();
+    const auto it = files.find(key);
+    if (it == files.end() || --it->second.users > 0)
+        return;
+    dbfile::releaseHold(it->second.fd);
+    files.erase(it);
+}
+
+} // namespace
+
+bool useDatabase(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    Held& h = held()[holdKey(path)];
+    if (h.users == 0) {
+        // A folder where the side file cannot be made: nobody can announce
+        // himself there, and the suite goes on without.
+        if (dbfile::takeHold(path, false, h.fd) == dbfile::Hold::Refused) {
+            held().erase(holdKey(path));
+            return false;
+        }
+    }
+    ++h.users;
+    return true;
+}
+
+void heldBy(sqlite3* db, const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    holders()[db] = holdKey(path);
+}
+
+void leaveDatabase(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    leave(holdKey(path));
+}
+
+void releaseHeldBy(sqlite3* db)
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    auto& connections = holders();
+    const auto it = connections.find(db);
+    if (it == connections.end())
+        return;
+    const QString key = it->second;
+    connections.erase(it);
+    leave(key);
 }
 
 void readForWork(sqlite3* db)
@@ -173,10 +260,19 @@ void DataAccess::Connect()
         locks::startHeart(path);
         return;
     }
+    // Announced before it is opened: a restore under way is never met half done.
+    if (!useDatabase(path))
+        plat::raise(plat::ErrDatabase + SQLITE_BUSY, dbfile::inRestoreText(path));
     // The file is named before it is opened: a file put in its place in
     // between is then never taken for the one opened.
     const FileId file = fileIdOf(path);
-    d->db = openFile(path, true);
+    try {
+        d->db = openFile(path, true);
+    } catch (...) {
+        leaveDatabase(path);
+        throw;
+    }
+    heldBy(d->db, path);
     d->poolPath = path;
     d->poolFile = file;
     d->connectionSerial = ++openings;
@@ -215,8 +311,9 @@ QString DataAccess::startupCheck()
     if (path.isEmpty())
         return QStringLiteral("Il file ConnStr.INI non indica il file del database: farlo scrivere di nuovo "
                               "dall'amministratore.");
-    // The program folder's own database is made on the first start.
-    if (QFileInfo(path) == QFileInfo(plat::programPath(QStringLiteral("tessaro.db"))))
+    // The program folder's own database is made on the first start; a
+    // connection naming another file gets nothing made.
+    if (plat::samePath(path, plat::programPath(QStringLiteral("tessaro.db"))))
         plat::workingDatabase(QStringLiteral("tessaro.db"));
     const QFileInfo file(path);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
@@ -236,26 +333,19 @@ QString DataAccess::startupCheck()
                                 .arg(shown);
     if (file.size() == 0)
         return notOurs;
+    const UsingDatabase using_(path);
+    if (!using_.ok)
+        return dbfile::inRestoreText(path);
     // Opening reads the header and the schema, never the data: the time
     // does not grow with the file. A damaged page met later is reported
     // by the engine when it is read.
     try {
         Handle db(openFile(path, false));
-        sqlite3_stmt* st = nullptr;
         QString verdict;
-        int found = 0;
-        if (sqlite3_prepare_v2(db.get(),
-                               "SELECT count(*) FROM sqlite_schema WHERE type='table' AND "
-                               "lower(name) IN ('id','azienda','clienti','fatture')",
-                               -1, &st, nullptr) != SQLITE_OK ||
-            sqlite3_step(st) != SQLITE_ROW)
-            verdict = lastErrorText(db.get());
-        else
-            found = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (!verdict.isEmpty())
-            return verdict + QStringLiteral(" (") + shown + QLatin1Char(')');
-        if (found < 4)
+        const int found = dbfile::keyTables(db.get(), verdict);
+        if (found < 0)
+            return verdict;
+        if (found < dbfile::kKeyTables)
             return notOurs;
     } catch (const plat::RuntimeError& e) {
         return e.description();

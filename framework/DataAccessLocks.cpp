@@ -148,7 +148,8 @@ public:
     ~Heart() override
     {
         plat::ignoreErrors([&] {
-            if (!QFile::exists(m_path))
+            const UsingDatabase using_(m_path);
+            if (!using_.ok || !QFile::exists(m_path))
                 return;
             Handle db(openFile(m_path, false));
             sqlite3_busy_timeout(db.get(), 500);
@@ -163,6 +164,10 @@ public:
     {
         int rc = SQLITE_OK;
         plat::ignoreErrors([&] {
+            // Never into a database being restored.
+            const UsingDatabase using_(m_path);
+            if (!using_.ok)
+                return;
             Handle db(openFile(m_path, false));
             sqlite3_busy_handler(db.get(), nullptr, nullptr);
             rc = beat(db.get());

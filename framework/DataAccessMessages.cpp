@@ -2,6 +2,7 @@
 
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
 #include <QDir>
@@ -13,15 +14,25 @@ using namespace detail;
 
 namespace detail {
 
+bool isDamaged(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
 [[noreturn]] void raiseDb(sqlite3* db)
 {
-    const int code = sqlite3_extended_errcode(db);
-    plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, QString::fromUtf8(sqlite3_errmsg(db))));
+    plat::raise(plat::ErrDatabase + sqlite3_extended_errcode(db), lastErrorText(db));
 }
 
 QString lastErrorText(sqlite3* db)
 {
-    return DataAccess::errorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    const int code = sqlite3_extended_errcode(db);
+    const QString engineText = QString::fromUtf8(sqlite3_errmsg(db));
+    // A damaged file is named: it is the one to put back from a copy.
+    const char* file = sqlite3_db_filename(db, "main");
+    if (isDamaged(code) && file && *file)
+        return plat::damagedDatabaseText(QString::fromUtf8(file));
+    return DataAccess::errorText(code, engineText);
 }
 
 EngineError lastError(sqlite3* db)
@@ -124,7 +135,8 @@ QString DataAccess::errorText(int code, const QString& engineText)
                               "e riprovare.");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("Il database è danneggiato: ripristinare una copia di sicurezza del database.");
+        return QStringLiteral("Il database è danneggiato: chiudere il programma su ogni postazione e ripristinare "
+                              "una copia di sicurezza con scripts/restore.sh COPY (vedere il README).");
     case SQLITE_CANTOPEN:
         return QStringLiteral("Impossibile aprire il database: verificare che il file esista e sia accessibile.");
     case SQLITE_IOERR:
@@ -149,6 +161,8 @@ QString DataAccess::errorText(int code, const QString& engineText)
 
 QString DataAccess::errorText(int code, const QString& engineText, const QString& file)
 {
+    if (isDamaged(code) && !file.isEmpty())
+        return plat::damagedDatabaseText(file);
     return errorText(code, engineText) + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
 }
 

@@ -119,6 +119,9 @@ constexpr qint64 kWindowRows = 500;
 constexpr size_t kKeptResults = 8;
 
 // Messages.
+// A damaged file (or no database at all): the file is named, and the way
+// back is a backup copy.
+bool isDamaged(int code);
 [[noreturn]] void raiseDb(sqlite3* db);
 QString lastErrorText(sqlite3* db);
 // A statement the engine refused, read before a rollback replaces it, and
@@ -145,6 +148,33 @@ sqlite3* openFile(const QString& path, bool jet);
 // page, a card or a lookup picks rows all over the file, and mapping each
 // of those pages costs several times reading it).
 void readForWork(sqlite3* db);
+
+// Every connection of the suite to the main database holds the shared
+// lock of its side file (DatabaseFile.h) while it is open. useDatabase
+// takes it for path (false: a restore holds it), heldBy hands it to the
+// connection opened, leaveDatabase gives back one that was not opened;
+// closing the connection gives back its own.
+bool useDatabase(const QString& path);
+void heldBy(sqlite3* db, const QString& path);
+void leaveDatabase(const QString& path);
+void releaseHeldBy(sqlite3* db);
+// The same around a short use of the file: ok unless a restore holds it.
+struct UsingDatabase {
+    explicit UsingDatabase(const QString& file)
+        : path(file)
+        , ok(useDatabase(file))
+    {
+    }
+    ~UsingDatabase()
+    {
+        if (ok)
+            leaveDatabase(path);
+    }
+    UsingDatabase(const UsingDatabase&) = delete;
+    UsingDatabase& operator=(const UsingDatabase&) = delete;
+    const QString path;
+    const bool ok;
+};
 
 // Closes a connection, its kept statements first (a statement left
 // unfinalized would keep it, and its file, open for good).

@@ -84,6 +84,7 @@ void closeConnection(sqlite3* db)
         return;
     dropKept(db);
     sqlite3_close_v2(db);
+    releaseHeldBy(db);
 }
 
 // Runs every statement of a text; returns the engine's code.

@@ -191,9 +191,13 @@ QWidget* HostWindow::openModule(const QString& name)
         for (QAction* a : findChildren<QAction*>())
             if (a->objectName() == name && !a->text().isEmpty())
                 what = a->text();
-        plat::MsgBox(QStringLiteral("Impossibile aprire \"%1\": %2\nRiprovare dal menu; se si ripete, "
-                                    "reinstallare il programma.")
-                         .arg(what, plat::lastErrorText()),
+        // The database's own errors say what to do (a damaged file is put
+        // back from a copy, not reinstalled); a module that cannot be made is
+        // the installation's.
+        const QString advice = plat::lastErrorNumber() >= plat::ErrDatabase
+                                   ? QString()
+                                   : QStringLiteral("\nRiprovare dal menu; se si ripete, reinstallare il programma.");
+        plat::MsgBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(what, plat::lastErrorText()) + advice,
                      plat::vbCritical, kTitle);
         return nullptr;
     }

@@ -179,7 +179,11 @@ void DataReport::loadTmp(const QString& databasePath)
     const QString path = databasePath.isEmpty() ? workingDatabase(QStringLiteral("tmp.db")) : databasePath;
     sqlite3* db = nullptr;
     const auto fail = [&](const QString& why) {
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : why;
+        const int code = db ? sqlite3_errcode(db) : SQLITE_OK;
+        // A damaged file is named, with what to do about it.
+        const QString text = code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? damagedDatabaseText(path)
+                             : db                                           ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                                            : why;
         sqlite3_close(db);
         raise(ErrDatabase, text.isEmpty() ? why : text);
     };

@@ -1,10 +1,13 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <dlfcn.h>
 #include <cerrno>
 #include <cstring>
@@ -28,11 +31,60 @@ QString programPath(const QString& relative)
     return QDir(programFolder()).filePath(relative);
 }
 
+bool samePath(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+QString damagedDatabaseText(const QString& file)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    for (const char* scratch : {"tmp.db", "ComponenteStampa/RPTDATA.db"})
+        if (samePath(file, programPath(QString::fromLatin1(scratch))))
+            return QStringLiteral("Il file %1 è danneggiato: chiudere il programma ed eliminarlo; il programma lo "
+                                  "ricrea alla prossima stampa.")
+                .arg(shown);
+    return QStringLiteral("Il database %1 è danneggiato: chiudere il programma su ogni postazione e ripristinare "
+                          "una copia di sicurezza con scripts/restore.sh COPY (vedere il README).")
+        .arg(shown);
+}
+
 namespace {
+
+// Close to when this program started: a placing copy older than that was
+// left by a program that ended (was killed) before it finished.
+const QDateTime g_started = QDateTime::currentDateTimeUtc();
+
+// Removes the placing copies (target.<pid>.placing, and the build's
+// target.placing) that a program or build killed meanwhile left beside
+// target; once per target and program.
+void removeStalePlacings(const QString& target)
+{
+    static QMutex mutex;
+    static QSet<QString> swept;
+    {
+        const QMutexLocker hold(&mutex);
+        if (swept.contains(target))
+            return;
+        swept.insert(target);
+    }
+    const QFileInfo t(target);
+    const QDir folder(t.absolutePath());
+    const QString ours = QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
+    const QFileInfoList found =
+        folder.entryInfoList({t.fileName() + QStringLiteral(".*placing")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : found)
+        if (!f.fileName().endsWith(ours) && f.lastModified().toUTC() < g_started)
+            QFile::remove(f.absoluteFilePath());
+}
 
 // The delivered file put where none is; one that is there is kept.
 void place(const QString& delivered, const QString& target)
 {
+    removeStalePlacings(target);
     if (QFileInfo::exists(target) || !QFileInfo::exists(delivered))
         return;
     // Copied whole under another name, then linked to its own: the link

@@ -17,6 +17,16 @@ QString programPath(const QString& relative);
 // never written over, since it holds the user's data. Returns its path.
 QString workingDatabase(const QString& relative);
 
+// Whether two paths name the same file: the files themselves when both
+// exist, else their absolute cleaned paths (a missing file is the same as
+// no other path).
+bool samePath(const QString& a, const QString& b);
+
+// What a user reads for a damaged database file: named, with what to do
+// (a working scratch file is remade from the delivered one; the user's
+// database comes back from a backup copy).
+QString damagedDatabaseText(const QString& file);
+
 // Every delivered file below Iniziali/<relativeFolder> that the program
 // folder lacks (the print templates) put in its place; the ones there,
 // which the user may have edited, are kept.

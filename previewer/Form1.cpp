@@ -255,6 +255,8 @@ void Form1::load()
     m_folder->setText(m_start.TemplatePattern.left(m_start.TemplatePattern.size() - 5));
     fillTemplateList();
     m_data.LoadDB(m_start.DataFolder, m_start.ReportName);
+    if (!m_data.damage().isEmpty())
+        plat::MsgBox(m_data.damage(), plat::vbCritical, kProgramTitle);
     m_docName->setText(QStringLiteral("Modelli ") + m_start.ReportName);
     TemplateSelection();
 }

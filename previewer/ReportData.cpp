@@ -1,6 +1,7 @@
 #include "previewer/ReportData.h"
 
 #include "platform/BusyWait.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
 #include <QDir>
@@ -38,9 +39,15 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+bool isDamaged(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db);
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 // The table's name as the database has it, when a table of that name
 // exists: names from the command line reach SQL only as known tables.
-QString existingTable(sqlite3* db, const QString& name)
+QString existingTable(sqlite3* db, const QString& name, bool& damaged)
 {
     sqlite3_stmt* st = nullptr;
     QString found;
@@ -51,6 +58,7 @@ QString existingTable(sqlite3* db, const QString& name)
         if (sqlite3_step(st) == SQLITE_ROW)
             found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
+    damaged = damaged || isDamaged(db);
     sqlite3_finalize(st);
     return found;
 }
@@ -84,6 +92,7 @@ void ReportData::LoadDB(const QString& dataFolder, const QString& reportName)
 {
     ++m_serial;
     m_path.clear();
+    m_damage.clear();
     m_header = {};
     m_detail = {};
     const QString path = QDir(dataFolder).filePath(kReportDatabase);
@@ -91,14 +100,17 @@ void ReportData::LoadDB(const QString& dataFolder, const QString& reportName)
     if (!db.db)
         return;
     m_path = path;
+    // A damaged file reads as missing data, and is named.
+    bool damaged = false;
     auto read = [&](Table& table, const QString& wanted) {
-        table.name = existingTable(db.db, wanted);
+        table.name = existingTable(db.db, wanted, damaged);
         if (table.name.isEmpty())
             return;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = (QStringLiteral("select * from ") + quoted(table.name)
                                 + QStringLiteral(" order by rowid")).toUtf8();
         if (sqlite3_prepare_v2(db.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            damaged = damaged || isDamaged(db.db);
             sqlite3_finalize(st);
             return;
         }
@@ -111,10 +123,16 @@ void ReportData::LoadDB(const QString& dataFolder, const QString& reportName)
                 row.append(columnValue(st, i));
             table.rows.append(row);
         }
+        damaged = damaged || isDamaged(db.db);
         sqlite3_finalize(st);
     };
     read(m_header, reportName + QStringLiteral("-Intestazione"));
     read(m_detail, reportName + QStringLiteral("-Dettagli"));
+    if (damaged) {
+        m_damage = plat::damagedDatabaseText(path);
+        m_header = {};
+        m_detail = {};
+    }
     m_rows = m_detail.rows;
 }
 

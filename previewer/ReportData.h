@@ -20,6 +20,9 @@ public:
     // missing (file, table) stays empty, without a message.
     void LoadDB(const QString& dataFolder, const QString& reportName);
     bool isOpen() const { return !m_path.isEmpty(); }
+    // What the user reads when the last load met a damaged file (naming
+    // it, with what to do), or "".
+    QString damage() const { return m_damage; }
 
     // The header value of a column (matched without regard to case); empty
     // for a missing column, a Null or no row.
@@ -47,6 +50,7 @@ private:
         int column(const QString& name) const;
     };
     QString m_path;
+    QString m_damage;
     quint64 m_serial = 0;
     Table m_header;
     QList<QVariantList> m_rows;

@@ -13,6 +13,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -155,13 +156,17 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::newRow("usable") << "" << "";
         QTest::newRow("missing") << "missing" << "Il database ";
-        QTest::newRow("damaged") << "damaged" << "Il database è danneggiato";
+        QTest::newRow("damaged") << "damaged" << "Il database ";
         QTest::newRow("read-only") << "read-only" << "Il database ";
         QTest::newRow("damaged ConnStr.INI") << "connstr" << "Il file ";
         QTest::newRow("empty") << "empty" << "Il database ";
         QTest::newRow("another program's database") << "foreign" << "Il database ";
-        QTest::newRow("damaged header") << "header" << "Il database è danneggiato";
+        QTest::newRow("damaged header") << "header" << "Il database ";
         QTest::newRow("held by another workstation") << "locked" << "Il database è in uso";
+        // ConnStr.INI names a file on a share that is not mounted.
+        QTest::newRow("share not mounted") << "share" << "Il database ";
+        // The first start was killed while it placed the database.
+        QTest::newRow("first start killed") << "placing" << "";
     }
     void databaseCheckedAtStart()
     {
@@ -199,6 +204,18 @@ private slots:
                                   nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(other);
+        } else if (fault == "share") {
+            QFile::remove(db);
+            Datovia::Application app;
+            QString conn = QStringLiteral("Provider=SQLite;Data Source=") + folder.file("share/lab/tessaro.db");
+            app.CriptPwD(conn);
+            app.SaveConnStr(Datovia::Application::connStrFile(), conn);
+        } else if (fault == "placing") {
+            QFile::remove(db);
+            QFile left(db + QStringLiteral(".4194304.placing"));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write(QByteArray(1000, 'x'));
+            QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         } else if (fault == "header") {
             QFile f(db);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -219,8 +236,8 @@ private slots:
         }
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY2(ready == fault.isEmpty(), qPrintable(boxes.count() ? boxes.last().prompt : QString()));
-        if (fault.isEmpty()) {
+        QVERIFY2(ready == start.isEmpty(), qPrintable(boxes.count() ? boxes.last().prompt : QString()));
+        if (start.isEmpty()) {
             QCOMPARE(boxes.count(), 0);
             QVERIFY(w.openModule(QStringLiteral("BRT2Base.Demo")));
         } else {
@@ -231,10 +248,21 @@ private slots:
             QVERIFY(w.screens().isEmpty());
             QCOMPARE(boxes.count(), 1);
             // Never another database, never a new file.
-            if (fault == "missing")
+            if (fault == "missing" || fault == "share")
                 QVERIFY(!QFile::exists(db));
+            // A damaged file is named, with the way back: a backup copy.
+            if (fault == "damaged" || fault == "header")
+                QVERIFY2(boxes.last().prompt.contains(db + QStringLiteral(" è danneggiato")) &&
+                             boxes.last().prompt.contains(QStringLiteral("scripts/restore.sh COPY")) &&
+                             !boxes.last().prompt.contains(QStringLiteral("reinstallare")),
+                         qPrintable(boxes.last().prompt));
         }
-        QVERIFY(!QFile::exists(folder.file("ConnStr.INI")) || fault == "connstr");
+        // Only the program folder's database was made, and nothing a killed
+        // start left stays.
+        if (fault == "placing")
+            QVERIFY(QFile::exists(db));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.placing")}, QDir::Files), QStringList{});
+        QVERIFY(!QFile::exists(folder.file("ConnStr.INI")) || fault == "connstr" || fault == "share");
         plat::registerClass(QStringLiteral("BRT2Base.Demo"), {});
         delete DemoModule::screen;
     }

@@ -21,6 +21,7 @@
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -99,6 +100,24 @@ class TstMessages : public QObject, HostScreens {
             typeIn(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Alimentatore"));
             typeIn(s, QStringLiteral("Data"), QStringLiteral("31/02/2026"));
             press(s, QStringLiteral("BtnSalva"));
+        } else if (road == QLatin1String("damaged customers")) {
+            sql(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < 300) "
+                               "insert into clienti (Codice, Cognome) select printf('CL%05d', x), 'Cliente ' || x "
+                               "from n"));
+            // One page of the customers' table overwritten on disk; the
+            // header's change counter moved, as any write moves it.
+            const int page = sql(QStringLiteral("select rootpage from sqlite_schema where name = 'clienti'")).toInt();
+            const int size = sql(QStringLiteral("PRAGMA page_size")).toInt();
+            QFile file(m_folder->mainDatabase());
+            QVERIFY(page > 1 && file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(24));
+            const QByteArray counter = file.read(4);
+            QVERIFY(file.seek(24));
+            file.write(QByteArray(1, char(counter[0] + 1)) + counter.mid(1));
+            QVERIFY(file.seek(qint64(page - 1) * size));
+            file.write(QByteArray(size, '\x5a'));
+            file.close();
+            open(QStringLiteral("BRT2Base.Clienti"));
         } else if (road == QLatin1String("close while editing")) {
             QWidget* s = open(QStringLiteral("BRT2Base.Prestazioni"));
             press(s, QStringLiteral("BtnNuovo"));
@@ -154,6 +173,9 @@ private slots:
         QTest::newRow("job date")
             << "job date" << QStringList{"La data inserita non è valida.", "\"Data\""}
             << QStringList{"14/12/2026"} << int(plat::vbCritical);
+        QTest::newRow("damaged database")
+            << "damaged customers" << QStringList{"tessaro.db è danneggiato"}
+            << QStringList{"ripristinare una copia di sicurezza", "scripts/restore.sh COPY"} << int(plat::vbCritical);
         QTest::newRow("close while editing")
             << "close while editing" << QStringList{"I dati non sono stati salvati."}
             << QStringList{"\"Salva\"", "\"Annulla\"", "chiudere di nuovo"} << int(plat::vbCritical);
@@ -171,6 +193,8 @@ private slots:
             QVERIFY2(box.prompt.contains(words), qPrintable(words + QStringLiteral(" not in: ") + box.prompt));
         QCOMPARE(box.title, QStringLiteral("Brontesa 2"));
         QCOMPARE(box.icon(), icon);
+        // Reinstalling mends no data.
+        QVERIFY2(!box.prompt.contains(QStringLiteral("reinstallare")), qPrintable(box.prompt));
     }
 
     // Every save dialog says what it saves.

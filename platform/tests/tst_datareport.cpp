@@ -385,6 +385,20 @@ private slots:
         // A text box bound to a field that Tmp lacks.
         QVERIFY_THROWS_EXCEPTION(RuntimeError, r.document());
         QVERIFY_THROWS_EXCEPTION(RuntimeError, r.loadTmp(folder.file(QStringLiteral("manca/tmp.db"))));
+        // A damaged scratch file is named, with what to do.
+        QFile damaged(folder.scratchDatabase());
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        QString text;
+        try {
+            r.loadTmp();
+        } catch (const RuntimeError& e) {
+            text = e.description();
+        }
+        QVERIFY2(text.startsWith(QStringLiteral("Il file ") + folder.scratchDatabase() + QStringLiteral(" è danneggiato")) &&
+                     text.contains(QStringLiteral("eliminarlo")),
+                 qPrintable(text));
     }
 
     void previewSavesAndPrints()

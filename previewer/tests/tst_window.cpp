@@ -172,6 +172,7 @@ private slots:
     void nothingToPrintSaysSo_data();
     void nothingToPrintSaysSo();
     void closingEmptiesTablesAndKeepsPlacement();
+    void damagedDataIsNamed();
     void printsEveryPageOncePerCopy_data();
     void printsEveryPageOncePerCopy();
     void exportsPdfPageByPage_data();
@@ -454,6 +455,23 @@ void WindowTest::nothingToPrintSaysSo()
     QCOMPARE(doc.fx.boxes.prompts(), (QStringList{message, message}));
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(doc.fx.printer.count(), 0);
+}
+
+// The document's data in a damaged file: the file is named, with what to
+// do, instead of a silently empty preview.
+void WindowTest::damagedDataIsNamed()
+{
+    Document doc;
+    QFile data(doc.fx.database());
+    QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    data.write(QByteArray(8192, 'x'));
+    data.close();
+    QVERIFY(doc.start());
+    QVERIFY(doc.fx.boxes.count() >= 1);
+    const QString prompt = doc.fx.boxes.prompts().first();
+    QVERIFY2(prompt.startsWith(QStringLiteral("Il file ") + doc.fx.database() + QStringLiteral(" è danneggiato")) &&
+                 prompt.contains(QStringLiteral("eliminarlo")),
+             qPrintable(prompt));
 }
 
 void WindowTest::closingEmptiesTablesAndKeepsPlacement()

@@ -1,0 +1,41 @@
+#pragma once
+// The main database's file as a whole, for the suite and for the backup
+// and restore tool: the side file through which every program connected
+// to it says so, and the checks that a file is a whole database of the
+// suite.
+#include <QString>
+
+struct sqlite3;
+
+namespace Datovia::dbfile {
+
+// "<database>.postazioni": every program connected to the database holds
+// a shared lock on it (flock; on a network share the kernel takes the lock
+// on the server, so every workstation sees it); a restore takes it
+// exclusively. SQLite keeps no lock between transactions, so this is how a
+// restore knows that no workstation has the database open. Made when
+// missing, never deleted.
+QString holdFile(const QString& database);
+
+enum class Hold {
+    Taken,   // fd holds the lock
+    Refused, // another program holds it the other way
+    NoFile,  // the side file cannot be made or opened (a read-only folder)
+};
+// Takes the lock without waiting; fd is the descriptor to release (-1
+// unless Taken).
+Hold takeHold(const QString& database, bool exclusive, int& fd);
+void releaseHold(int fd);
+
+// What a program starting reads while a restore replaces the database.
+QString inRestoreText(const QString& database);
+
+// The tables every database of the suite has.
+constexpr int kKeyTables = 4;
+// How many of them db has, or -1 (the engine's error in error).
+int keyTables(sqlite3* db, QString& error);
+
+// "ok", or what PRAGMA integrity_check finds (its first lines).
+QString integrity(sqlite3* db);
+
+} // namespace Datovia::dbfile
