@@ -276,9 +276,6 @@ QString replaceUnreadable(const QString& database, sqlite3* copy, const QString&
         giveName(kept.path, aside);
         kept.kept = true;
     }
-    const QString journal = database + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))
-        throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
     Partial whole(database);
     QString verdict;
     {
@@ -293,6 +290,9 @@ QString replaceUnreadable(const QString& database, sqlite3* copy, const QString&
         verdict = dbfile::integrity(out.db);
     }
     syncFile(whole.path);
+    const QString journal = database + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))
+        throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
     if (::rename(encoded(whole.path).constData(), encoded(database).constData()) != 0)
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
                           .arg(shown(database), QString::fromLocal8Bit(std::strerror(errno))));
@@ -307,6 +307,9 @@ void restore(const Options& o)
     const QString copyName = shown(o.copy);
     if (!QFileInfo(o.copy).isFile())
         throw Failure(QStringLiteral("La copia %1 non è stata trovata.").arg(copyName));
+    if (plat::samePath(o.copy, o.database))
+        throw Failure(QStringLiteral("La copia %1 è il database stesso: indicare il file della copia di sicurezza.")
+                          .arg(copyName));
     // The copy is only read, and read as it is: no lock, no journal of its own.
     Connection copy;
     QString uri = QUrl::fromLocalFile(QFileInfo(o.copy).absoluteFilePath()).toString(QUrl::FullyEncoded);

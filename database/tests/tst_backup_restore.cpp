@@ -110,6 +110,28 @@ QStringList leftovers(const QString& folder, const QStringList& expected)
     return found;
 }
 
+// Overwrites bytes of a database file: at offset, or (offset < 0) the
+// customers' table's first page.
+void damage(const QString& file, qint64 offset, int bytes)
+{
+    if (offset < 0)
+        offset = qint64(query(file, QStringLiteral("select rootpage from sqlite_schema where name='clienti'"))
+                            .section('|', 0, 0)
+                            .toInt() -
+                        1) *
+                 query(file, QStringLiteral("PRAGMA page_size")).section('|', 0, 0).toInt();
+    QFile f(file);
+    QVERIFY(offset >= 0 && f.open(QIODevice::ReadWrite) && f.seek(offset));
+    f.write(QByteArray(bytes, '\x5a'));
+}
+
+// A test's program folder and a folder for its copies.
+struct Lab {
+    TestFolder folder;
+    QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("copia.db"));
+};
+
 void saveCustomers(const TestFolder& folder, int from, int count)
 {
     for (int i = from; i < from + count; ++i)
@@ -127,9 +149,9 @@ private slots:
     // middle of a fourth (a hot journal stays), then the copy restored.
     void restoreOverACrashedProgramsJournal()
     {
-        TestFolder folder;
-        QTemporaryDir copies;
-        const QString copy = copies.filePath(QStringLiteral("tessaro-copia.db"));
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString& copy = lab.copy;
         saveCustomers(folder, 1, 20);
         const Run backup = script(QStringLiteral("backup.sh"), {copy});
         QVERIFY2(backup.exit == 0, qPrintable(backup.err));
@@ -182,10 +204,10 @@ private slots:
         QFETCH(int, heldMs);
         QFETCH(QStringList, options);
         QFETCH(bool, done);
-        TestFolder folder;
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString& copy = lab.copy;
         saveCustomers(folder, 1, 5);
-        QTemporaryDir copies;
-        const QString copy = copies.filePath(QStringLiteral("copia.db"));
         plat::testing::DatabaseHolder other(folder.mainDatabase(), plat::testing::DatabaseHolder::Exclusive);
         QObject scope; // no release after the test
         QTimer::singleShot(heldMs, &scope, [&] { other.release(); });
@@ -197,21 +219,21 @@ private slots:
             QVERIFY(t.elapsed() >= 1000);
             QCOMPARE(integrity(copy), QStringLiteral("ok|"));
             QCOMPARE(dump(copy), dump(folder.mainDatabase()));
-            QCOMPARE(leftovers(copies.path(), {QStringLiteral("copia.db")}), QStringList{});
+            QCOMPARE(leftovers(lab.copies.path(), {QStringLiteral("copia.db")}), QStringList{});
         } else {
             QCOMPARE(r.exit, 1);
             QVERIFY2(r.err.contains(QStringLiteral("in uso da un'altra postazione")), qPrintable(r.err));
             QVERIFY(t.elapsed() < heldMs);
-            QCOMPARE(leftovers(copies.path(), {}), QStringList{});
+            QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
         }
     }
 
     // A backup never writes over a file of the copy's name.
     void backupLeavesAnExistingCopyAlone()
     {
-        TestFolder folder;
-        QTemporaryDir copies;
-        const QString copy = copies.filePath(QStringLiteral("copia.db"));
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString& copy = lab.copy;
         QFile f(copy);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("la copia di ieri");
@@ -221,7 +243,7 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("esiste già")) && r.err.contains(copy), qPrintable(r.err));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("la copia di ieri"));
-        QCOMPARE(leftovers(copies.path(), {QStringLiteral("copia.db")}), QStringList{});
+        QCOMPARE(leftovers(lab.copies.path(), {QStringLiteral("copia.db")}), QStringList{});
     }
 
     // The suite has the database open (a screen's connection): the
@@ -229,9 +251,9 @@ private slots:
     // nothing; once the suite lets go, it goes through.
     void restoreRefusedWhileTheSuiteHoldsTheDatabase()
     {
-        TestFolder folder;
-        QTemporaryDir copies;
-        const QString copy = copies.filePath(QStringLiteral("copia.db"));
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString& copy = lab.copy;
         QCOMPARE(script(QStringLiteral("backup.sh"), {copy}).exit, 0);
         saveCustomers(folder, 1, 3);
         const QString now = dump(folder.mainDatabase());
@@ -294,23 +316,12 @@ private slots:
     void restoreReplacesADamagedDatabase()
     {
         QFETCH(qint64, offset);
-        TestFolder folder;
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString& copy = lab.copy;
         saveCustomers(folder, 1, 200);
-        QTemporaryDir copies;
-        const QString copy = copies.filePath(QStringLiteral("copia.db"));
         QCOMPARE(script(QStringLiteral("backup.sh"), {copy}).exit, 0);
-        if (offset < 0)
-            offset = qint64(query(folder.mainDatabase(), QStringLiteral("select rootpage from sqlite_schema where "
-                                                                        "name='clienti'"))
-                                .section('|', 0, 0)
-                                .toInt() -
-                            1) *
-                     query(folder.mainDatabase(), QStringLiteral("PRAGMA page_size")).section('|', 0, 0).toInt();
-        QFile f(folder.mainDatabase());
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek(offset));
-        f.write(QByteArray(1024, '\x5a'));
-        f.close();
+        damage(folder.mainDatabase(), offset, 1024);
         QVERIFY(integrity(folder.mainDatabase()) != QStringLiteral("ok|"));
         const QByteArray damaged = hashOf(folder.mainDatabase());
         const Run r = script(QStringLiteral("restore.sh"), {copy});
@@ -340,10 +351,10 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        TestFolder folder;
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString& copy = lab.copy;
         saveCustomers(folder, 1, 200);
-        QTemporaryDir copies;
-        const QString copy = copies.filePath(QStringLiteral("copia.db"));
         if (kind == "text") {
             QFile f(copy);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -363,16 +374,7 @@ private slots:
                 QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 9999", nullptr, nullptr, nullptr), SQLITE_OK);
                 sqlite3_close(db);
             } else {
-                // One page of the customers' table overwritten.
-                const int page = query(copy, QStringLiteral("select rootpage from sqlite_schema where name='clienti'"))
-                                     .section('|', 0, 0)
-                                     .toInt();
-                const int size = query(copy, QStringLiteral("PRAGMA page_size")).section('|', 0, 0).toInt();
-                QVERIFY(page > 1 && size > 0);
-                QFile f(copy);
-                QVERIFY(f.open(QIODevice::ReadWrite));
-                QVERIFY(f.seek(qint64(page - 1) * size));
-                f.write(QByteArray(size, '\x5a'));
+                damage(copy, -1, 4096); // one page of the customers' table
             }
         }
         const QString now = dump(folder.mainDatabase());

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +54,37 @@ QString cmake(const QStringList& arguments)
 class TstRebuild : public QObject {
     Q_OBJECT
 private slots:
+    // A copy a killed build or start left while placing a database is
+    // removed by the next build; one of a program still placing stays.
+    void placingLeftByAKillIsRemoved()
+    {
+        QTemporaryDir from, to;
+        const auto write = [](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString target = to.filePath(QStringLiteral("tessaro.db"));
+        const QString dead = target + QStringLiteral(".%1.placing").arg(endedPid);
+        const QString alive = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
+        write(from.filePath(QStringLiteral("tessaro.db")), "delivered");
+        write(target, "the user's");
+        for (const QString& left : {target + QStringLiteral(".placing"), dead, alive})
+            write(left, "half");
+        cmake({QStringLiteral("-DFROM=") + from.path(), QStringLiteral("-DTO=") + to.path(),
+               QStringLiteral("-DFILES=tessaro.db"), QStringLiteral("-P"), QStringLiteral(SOURCE_DIR "/database/place.cmake")});
+        QCOMPARE(QDir(to.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("tessaro.db"), QFileInfo(alive).fileName()}));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the user's"));
+    }
+
     void rebuildKeepsTheUsersDatabase()
     {
         QTemporaryDir work;

@@ -205,16 +205,20 @@ private slots:
                      SQLITE_OK);
             sqlite3_close(other);
         } else if (fault == "share") {
-            QFile::remove(db);
+            // The program folder has its delivered database to place.
+            QVERIFY(QDir().mkpath(folder.file("Iniziali")));
+            QVERIFY(QFile::rename(db, folder.file("Iniziali/tessaro.db")));
             Datovia::Application app;
             QString conn = QStringLiteral("Provider=SQLite;Data Source=") + folder.file("share/lab/tessaro.db");
             app.CriptPwD(conn);
             app.SaveConnStr(Datovia::Application::connStrFile(), conn);
         } else if (fault == "placing") {
-            QFile::remove(db);
+            QVERIFY(QDir().mkpath(folder.file("Iniziali")));
+            QVERIFY(QFile::rename(db, folder.file("Iniziali/tessaro.db")));
             QFile left(db + QStringLiteral(".4194304.placing"));
             QVERIFY(left.open(QIODevice::WriteOnly));
             left.write(QByteArray(1000, 'x'));
+            QVERIFY(left.flush());
             QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         } else if (fault == "header") {
             QFile f(db);
