@@ -142,6 +142,12 @@ public:
     QVariantList ReadValues(const QString& SQL);
     // Whether a table has a column, from the schema (reads no row).
     bool HasColumn(const QString& Table, const QString& Column);
+    // A screen's one-time change of an older table: Statements in one
+    // transaction, as long work that cannot be stopped (the window paints
+    // and shows "Aggiornamento del database: tabella ...", nothing else
+    // reaches the database meanwhile). A statement the engine refuses
+    // undoes them all and shows its message; returns whether they ran.
+    bool UpgradeTable(const QString& Table, const QStringList& Statements);
     // A table's column names in their order, from the schema (reads no
     // row); empty when there is no such table.
     QStringList TableColumns(const QString& Table);

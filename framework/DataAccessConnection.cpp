@@ -3,9 +3,6 @@
 #include "framework/Application.h"
 #include "framework/DatabaseFile.h"
 #include "framework/JetSql.h"
-#include "framework/SchemaIndexes.h"
-#include "framework/SchemaSteps.h"
-#include "framework/TextColumns.h"
 #include "platform/BusyWait.h"
 #include "platform/Dialogs.h"
 #include "platform/LongWork.h"
@@ -190,6 +187,10 @@ sqlite3* DataAccess::Private::connection() const
     // workstation cannot start a statement on it.
     if (plat::waitingWhenBusy(db))
         plat::raise(plat::ErrDatabase + SQLITE_BUSY, DataAccess::errorText(SQLITE_BUSY, {}));
+    // Nor through those an upgrade lets through: it holds the database.
+    if (upgradeUnderWay())
+        plat::raise(plat::ErrDatabase + SQLITE_BUSY,
+                    QStringLiteral("Il database è in aggiornamento: riprovare al termine dell'aggiornamento."));
     readForWork(db);
     return db;
 }
@@ -277,15 +278,9 @@ void DataAccess::Connect()
     d->poolFile = file;
     d->connectionSerial = ++openings;
     locks::startHeart(path);
-    // A file made by an older build is brought up to this build's schema
-    // version; a step that fails leaves it usable at the version before.
-    schema::upgradeSchema(d->db);
-    // Older files declared notes with the bare MEMO type; a failed
-    // upgrade leaves them usable as they were.
-    schema::upgradeTextColumns(d->db);
-    // Indexes added since the file was made; one that cannot be made
-    // leaves the file as it was.
-    schema::addIndexes(d->db);
+    // A file made by an older build is brought up to this build's schema:
+    // numbered steps, notes declared as text, indexes added since.
+    d->upgrade(path);
 }
 
 void DataAccess::Disconnect()

@@ -163,15 +163,19 @@ public:
     void beatNow()
     {
         int rc = SQLITE_OK;
-        plat::ignoreErrors([&] {
-            // Never into a database being restored.
-            const UsingDatabase using_(m_path);
-            if (!using_.ok)
-                return;
-            Handle db(openFile(m_path, false));
-            sqlite3_busy_handler(db.get(), nullptr, nullptr);
-            rc = beat(db.get());
-        });
+        // An upgrade holds the database: the beat waits for its end.
+        if (upgradeUnderWay())
+            rc = SQLITE_BUSY;
+        else
+            plat::ignoreErrors([&] {
+                // Never into a database being restored.
+                const UsingDatabase using_(m_path);
+                if (!using_.ok)
+                    return;
+                Handle db(openFile(m_path, false));
+                sqlite3_busy_handler(db.get(), nullptr, nullptr);
+                rc = beat(db.get());
+            });
         if ((rc & 0xff) == SQLITE_BUSY && !m_retrying) {
             m_retrying = true;
             QTimer::singleShot(1000, this, [this] {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace Datovia::schema {
+class Progress;
+}
+
 namespace Datovia::detail {
 
 // How long a statement waits for another workstation's write to end.
@@ -176,6 +180,16 @@ struct UsingDatabase {
     const bool ok;
 };
 
+// Upgrades (DataAccessUpgrade): runs job, which brings the database at
+// path up to date, as long work that cannot be stopped, on a connection
+// and a thread of its own when called on the window's thread (on db
+// otherwise); returns job's code.
+int upgradeAsWork(sqlite3* db, const QString& path, const QString& text,
+                  const std::function<int(sqlite3*, schema::Progress&)>& job);
+// Whether an upgrade runs now for the window's thread: no other statement
+// of the program may start meanwhile.
+bool upgradeUnderWay();
+
 // Closes a connection, its kept statements first (a statement left
 // unfinalized would keep it, and its file, open for good).
 void closeConnection(sqlite3* db);
@@ -312,6 +326,8 @@ struct DataAccess::Private {
         kept.clear();
     }
     sqlite3* connection() const;
+    // Brings the newly opened file at path up to this build's schema.
+    void upgrade(const QString& path);
     bool isOpen() const { return hasResult && result && result->open; }
     detail::Result& openResult() const;
     void closeResult()

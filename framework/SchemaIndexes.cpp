@@ -1,5 +1,7 @@
 #include "framework/SchemaIndexes.h"
 
+#include "framework/UpgradeProgress.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -26,19 +28,35 @@ QSet<QString> indexNames(sqlite3* db)
     return names;
 }
 
-} // namespace
-
-bool addIndexes(sqlite3* db)
+// The statements of the indexes the database lacks, with their tables.
+QList<std::pair<const char*, QString>> missing(sqlite3* db)
 {
-    static const QRegularExpression name(QStringLiteral("INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)\\s+ON\\b"),
+    static const QRegularExpression name(QStringLiteral("INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)\\s+ON\\s+(\\S+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QSet<QString> present = indexNames(db);
-    bool ok = true;
+    QList<std::pair<const char*, QString>> out;
     for (const char* const* statement = kIndexes; *statement; ++statement) {
         const auto m = name.match(QString::fromUtf8(*statement));
-        if (!m.hasMatch() || present.contains(m.captured(1).toLower()))
-            continue;
-        ok = sqlite3_exec(db, *statement, nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+        if (m.hasMatch() && !present.contains(m.captured(1).toLower()))
+            out.append({*statement, m.captured(2).remove(QLatin1Char('[')).remove(QLatin1Char(']'))});
+    }
+    return out;
+}
+
+} // namespace
+
+bool indexesPresent(sqlite3* db)
+{
+    return missing(db).isEmpty();
+}
+
+bool addIndexes(sqlite3* db, Progress* progress)
+{
+    bool ok = true;
+    for (const auto& [statement, table] : missing(db)) {
+        if (progress)
+            progress->setText(QStringLiteral("Aggiornamento del database: indici della tabella %1...").arg(table.toLower()));
+        ok = sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK && ok;
     }
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "framework/SchemaSteps.h"
 
+#include "framework/UpgradeProgress.h"
+
 #include <QByteArray>
 #include <sqlite3.h>
 
@@ -35,7 +37,12 @@ int schemaVersion(sqlite3* db)
     return version;
 }
 
-int upgradeSchema(sqlite3* db, std::span<const Step> steps)
+bool schemaCurrent(sqlite3* db, std::span<const Step> steps)
+{
+    return steps.empty() || schemaVersion(db) >= steps.back().version;
+}
+
+int upgradeSchema(sqlite3* db, std::span<const Step> steps, Progress* progress)
 {
     // Read outside a transaction first: a file already current (every
     // connection but the first after an upgrade) takes no write lock.
@@ -50,6 +57,8 @@ int upgradeSchema(sqlite3* db, std::span<const Step> steps)
         const int now = schemaVersion(db);
         int rc = now < 0 ? failure(db) : SQLITE_OK;
         if (rc == SQLITE_OK && now < step.version) {
+            if (progress)
+                progress->setText(QStringLiteral("Aggiornamento del database alla versione %1...").arg(step.version));
             const QByteArray version = "PRAGMA user_version = " + QByteArray::number(step.version);
             if (sqlite3_exec(db, step.sql, nullptr, nullptr, nullptr) != SQLITE_OK
                 || sqlite3_exec(db, version.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)

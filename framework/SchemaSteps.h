@@ -9,6 +9,8 @@ struct sqlite3;
 
 namespace Datovia::schema {
 
+class Progress;
+
 struct Step {
     int version;     // the version the step brings the file to
     const char* sql; // statements taking the previous version to it
@@ -23,7 +25,11 @@ std::span<const Step> upgradeSteps();
 // step that fails is undone and ends the upgrade, leaving the file at the
 // version before it. A file newer than the last step is left alone.
 // Returns SQLITE_OK, or the engine's code of the step that failed.
-int upgradeSchema(sqlite3* db, std::span<const Step> steps = upgradeSteps());
+// progress, when given, hears each step.
+int upgradeSchema(sqlite3* db, std::span<const Step> steps = upgradeSteps(), Progress* progress = nullptr);
+
+// Whether the file is at the last step's version or newer.
+bool schemaCurrent(sqlite3* db, std::span<const Step> steps = upgradeSteps());
 
 // The file's schema version, or -1 when it cannot be read.
 int schemaVersion(sqlite3* db);

@@ -1,5 +1,7 @@
 #include "framework/TextColumns.h"
 
+#include "framework/UpgradeProgress.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -30,11 +32,11 @@ QString upgraded(const QString& sql)
     return sql.left(open) + columns;
 }
 
-QStringList texts(sqlite3* db, const char* sql, const QString& bind = {})
+QStringList texts(sqlite3* db, const QByteArray& sql, const QString& bind = {})
 {
     QStringList out;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         return out;
     if (!bind.isNull()) {
         const QByteArray b = bind.toUtf8();
@@ -59,7 +61,7 @@ QString quoted(const QString& name)
 
 // SQLITE_OK, or the engine's code of the first step that failed (the
 // rollback after it would clear it from the connection).
-int rebuild(sqlite3* db, const QString& table)
+int rebuild(sqlite3* db, const QString& table, Progress* progress)
 {
     int failed = SQLITE_OK;
     const auto step = [&](const QString& sql) {
@@ -86,6 +88,10 @@ int rebuild(sqlite3* db, const QString& table)
         const QString old = table + QStringLiteral("__memo");
         const bool sequence =
             !texts(db, "SELECT name FROM sqlite_schema WHERE name='sqlite_sequence'").isEmpty();
+        if (progress) {
+            const QStringList rows = texts(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)).toUtf8());
+            progress->setTable(table, rows.isEmpty() ? 0 : rows[0].toLongLong());
+        }
         step(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(table), quoted(old)));
         step(upgraded(def[0]));
         step(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(table), quoted(old)));
@@ -108,15 +114,23 @@ int rebuild(sqlite3* db, const QString& table)
 
 } // namespace
 
-int upgradeTextColumns(sqlite3* db)
+QStringList tablesWithBareMemo(sqlite3* db)
 {
     const QStringList found =
         texts(db, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND sql LIKE '%MEMO%'");
-    int failed = SQLITE_OK;
+    QStringList out;
     for (int i = 0; i + 1 < found.size(); i += 2)
         if (upgraded(found[i + 1]) != found[i + 1])
-            if (const int rc = rebuild(db, found[i]); failed == SQLITE_OK)
-                failed = rc;
+            out << found[i];
+    return out;
+}
+
+int upgradeTextColumns(sqlite3* db, Progress* progress)
+{
+    int failed = SQLITE_OK;
+    for (const QString& table : tablesWithBareMemo(db))
+        if (const int rc = rebuild(db, table, progress); failed == SQLITE_OK)
+            failed = rc;
     return failed;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
+#include "platform/ScreenReady.h"
 #include "platform/LateBinding.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -181,6 +182,9 @@ QWidget* HostWindow::openModule(const QString& name)
         if (!tipoDoc.isEmpty())
             plat::trySetProperty(module, "TipoDoc", tipoDoc);
         QVariantList args{QVariant(qint64(0))};
+        // Until it is framed and shown, the screen hears no event that
+        // its load lets through.
+        plat::ScreenOpening opening;
         plat::callByName(module, "Main", args);
         handle = args.value(0).toLongLong();
     });

@@ -3,6 +3,7 @@
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/ScreenReady.h"
 
 #include <QAction>
 #include <QPointer>
@@ -129,7 +130,7 @@ bool isBeingDestroyed(const QWidget* w)
 
 bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 {
-    if (isBeingDestroyed(control))
+    if (isBeingDestroyed(control) || !mayHandle(control))
         return true;
     KeepAlive hold(control);
     return guard(action);
@@ -138,7 +139,7 @@ bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 void onTriggered(QAction* action, QWidget* window, std::function<void()> handler)
 {
     QObject::connect(action, &QAction::triggered, window, [window, handler = std::move(handler)] {
-        if (isBeingDestroyed(window))
+        if (isBeingDestroyed(window) || !mayHandle(window))
             return;
         KeepAlive hold(window);
         guard(handler);

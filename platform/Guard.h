@@ -23,6 +23,8 @@ bool guard(const std::function<void()>& action);
 // handlers inside the guard, unless the control or a widget it sits in is
 // being destroyed: a screen's handlers never run on a dying screen, though
 // the toolkit still moves the focus and empties lists on the way out.
+// Nor do they run when reached through events that work under way let
+// through while the screen is not ready (ScreenReady.h).
 // The control and its window stay whole until the handlers return, as
 // KeepAlive says. Returns false when it raised an error.
 bool raiseEvent(const QWidget* control, const std::function<void()>& action);

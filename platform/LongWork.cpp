@@ -1,5 +1,7 @@
 #include "platform/LongWork.h"
 
+#include "platform/ScreenReady.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -36,25 +38,6 @@ qint64 now()
     return clock.elapsed();
 }
 
-bool isInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool within(QObject* object, const QWidget* ancestor)
 {
     auto* w = qobject_cast<QWidget*>(object);
@@ -71,7 +54,8 @@ void placeAtFoot(QWidget* panel, const QWidget* window)
 // While work runs the user reaches only its "Annulla" in the work's
 // window: other input there would start a second action on the data the
 // work is reading. Another window (a dialog the work opens) is left alone.
-// Esc and closing the window stop the work; the window stays until it has.
+// Esc and closing the window stop the work; the window stays until it has
+// (work that cannot be stopped holds them back until it ends).
 class InputGate : public QObject {
 public:
     InputGate(LongWork* work, QWidget* window) : m_work(work), m_window(window) {}
@@ -89,7 +73,7 @@ protected:
             event->ignore();
             return true;
         }
-        if (!isInput(event->type()) || !m_window || !within(watched, m_window->window()))
+        if (!isUserInput(event->type()) || !m_window || !within(watched, m_window->window()))
             return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_work->stop();
@@ -145,11 +129,13 @@ QWidget* workWindow(QWidget* from)
     return nullptr;
 }
 
-LongWork::LongWork(QWidget* window, const QString& text)
+LongWork::LongWork(QWidget* window, const QString& text, Stop stop)
     : m_window(window)
     , m_text(text)
+    , m_through(std::make_unique<LettingEventsThrough>())
     , m_outer(g_current)
     , m_started(now())
+    , m_stoppable(stop == Stop::Allowed)
 {
     m_lastPump = m_started;
     g_current = this;
@@ -185,6 +171,7 @@ void LongWork::end()
             }
     }
     m_outer = nullptr;
+    m_through.reset();
     delete m_filter;
     m_filter = nullptr;
     delete m_panel.data();
@@ -243,7 +230,8 @@ void LongWork::setText(const QString& text)
 
 void LongWork::stop()
 {
-    m_stopped = true;
+    if (m_stoppable)
+        m_stopped = true;
 }
 
 // Stopped, the work still lets its window paint and answer while it
@@ -277,12 +265,14 @@ void LongWork::show()
     m_bar = new QProgressBar(frame);
     m_bar->setObjectName(QStringLiteral("LongWorkBar"));
     m_bar->setTextVisible(false);
-    auto* cancel = new QPushButton(QStringLiteral("Annulla"), frame);
-    cancel->setObjectName(QStringLiteral("LongWorkAnnulla"));
-    QObject::connect(cancel, &QPushButton::clicked, [this] { stop(); });
     row->addWidget(label);
     row->addWidget(m_bar, 1);
-    row->addWidget(cancel);
+    if (m_stoppable) {
+        auto* cancel = new QPushButton(QStringLiteral("Annulla"), frame);
+        cancel->setObjectName(QStringLiteral("LongWorkAnnulla"));
+        QObject::connect(cancel, &QPushButton::clicked, [this] { stop(); });
+        row->addWidget(cancel);
+    }
     placeAtFoot(frame, m_window);
     m_panel = frame;
     if (m_filter)

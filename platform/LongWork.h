@@ -22,15 +22,22 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
 
 namespace plat {
 
+class LettingEventsThrough;
+
 class LongWork {
 public:
-    LongWork(QWidget* window, const QString& text);
+    // Work that once begun must end (a database upgrade: a file half
+    // brought up to date serves no screen) shows its bar without
+    // "Annulla", and Esc and closing its window wait for its end.
+    enum class Stop { Allowed, Never };
+    LongWork(QWidget* window, const QString& text, Stop stop = Stop::Allowed);
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
@@ -53,7 +60,7 @@ public:
     void setText(const QString& text);
     QString text() const { return m_text; }
     bool stopped() const { return m_stopped; }
-    // Stops the work as "Annulla" does.
+    // Stops the work as "Annulla" does (unless it cannot be stopped).
     void stop();
     // The work is over: its bar, its "Annulla" and its hold on the window
     // go now, before whatever it leaves open (a preview, a message) shows.
@@ -86,6 +93,8 @@ private:
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
     QObject* m_filter = nullptr;
+    // Events the work lets through reach no screen that is not ready.
+    std::unique_ptr<LettingEventsThrough> m_through;
     LongWork* m_outer = nullptr;
     qint64 m_total = 0;
     qint64 m_done = 0;
@@ -95,6 +104,7 @@ private:
     bool m_stopped = false;
     bool m_pumping = false;
     bool m_ended = false;
+    bool m_stoppable = true;
 };
 
 // The window long work asked from a widget shows in: the widget's own

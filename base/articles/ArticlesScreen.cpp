@@ -68,13 +68,13 @@ QString shownNumber(const QString& stored, const char* pattern)
 }
 
 // The statements of the upgrade, in order.
-const char* const kUpgrade[] = {"ALTER TABLE Articoli Add column DescrizioneTmp Text (50)",
-                                "update Articoli set descrizionetmp=descrizione",
-                                "ALTER TABLE Articoli drop column Descrizione",
-                                "ALTER TABLE Articoli Add column Descrizione Text (255)",
-                                "update Articoli set descrizione=descrizionetmp",
-                                "ALTER TABLE Articoli drop column DescrizioneTmp Text",
-                                "ALTER TABLE Articoli Add column Upg Text (50)"};
+const QStringList kUpgrade = {QStringLiteral("ALTER TABLE Articoli Add column DescrizioneTmp Text (50)"),
+                              QStringLiteral("update Articoli set descrizionetmp=descrizione"),
+                              QStringLiteral("ALTER TABLE Articoli drop column Descrizione"),
+                              QStringLiteral("ALTER TABLE Articoli Add column Descrizione Text (255)"),
+                              QStringLiteral("update Articoli set descrizione=descrizionetmp"),
+                              QStringLiteral("ALTER TABLE Articoli drop column DescrizioneTmp Text"),
+                              QStringLiteral("ALTER TABLE Articoli Add column Upg Text (50)")};
 
 } // namespace
 
@@ -97,11 +97,7 @@ bool AArticoli::upgradeTable(Datovia::DataAccess& db)
 {
     // All or nothing: a step that fails leaves the descriptions where
     // they were and the marker absent, so the next load tries again.
-    Datovia::Transaction tx(db);
-    for (const char* statement : kUpgrade)
-        if (!db.Execute(QString::fromLatin1(statement), false))
-            return false;
-    return tx.commit();
+    return db.UpgradeTable(QStringLiteral("articoli"), kUpgrade);
 }
 
 void AArticoli::Form_Load()

@@ -71,22 +71,16 @@ void ServiceRegistry::upgradeTable()
     ignoreErrors([&] { current = m_db->HasColumn(QStringLiteral("Prestazioni"), QStringLiteral("Upg")); });
     if (current)
         return;
-    const char* const steps[] = {
-        "ALTER TABLE Prestazioni Add column DescrizioneTmp Text (255) COLLATE NOCASE",
-        "update Prestazioni set descrizionetmp=descrizione",
-        "ALTER TABLE Prestazioni drop column Descrizione",
-        "ALTER TABLE Prestazioni Add column Descrizione Text (255) COLLATE NOCASE",
-        "update Prestazioni set descrizione=descrizionetmp",
-        "ALTER TABLE Prestazioni drop column DescrizioneTmp",
-        "ALTER TABLE Prestazioni Add column Upg Text (50) COLLATE NOCASE",
+    static const QStringList steps = {
+        QStringLiteral("ALTER TABLE Prestazioni Add column DescrizioneTmp Text (255) COLLATE NOCASE"),
+        QStringLiteral("update Prestazioni set descrizionetmp=descrizione"),
+        QStringLiteral("ALTER TABLE Prestazioni drop column Descrizione"),
+        QStringLiteral("ALTER TABLE Prestazioni Add column Descrizione Text (255) COLLATE NOCASE"),
+        QStringLiteral("update Prestazioni set descrizione=descrizionetmp"),
+        QStringLiteral("ALTER TABLE Prestazioni drop column DescrizioneTmp"),
+        QStringLiteral("ALTER TABLE Prestazioni Add column Upg Text (50) COLLATE NOCASE"),
     };
-    ignoreErrors([&] {
-        Datovia::Transaction tx(*m_db);
-        for (const char* step : steps)
-            if (!m_db->Execute(QLatin1String(step), false))
-                return;
-        tx.commit();
-    });
+    ignoreErrors([&] { m_db->UpgradeTable(QStringLiteral("prestazioni"), steps); });
 }
 
 void ServiceRegistry::GetList(QVariant& Start, QVariant& Length)

@@ -12,6 +12,7 @@
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/ScreenReady.h"
 
 #include <QKeyEvent>
 
@@ -138,7 +139,10 @@ qint64 PickerDialog::rowId(int index) const
 bool PickerDialog::pick(const PickerConfig& config)
 {
     PickerDialog dialog(config);
-    dialog.Form_Load();
+    {
+        const plat::ScreenOpening opening;
+        dialog.Form_Load();
+    }
     return dialog.showLoaded();
 }
 

@@ -3,6 +3,7 @@
 // (running its load) and forgotten when it unloads, so the next use loads
 // afresh.
 #include "platform/Guard.h"
+#include "platform/ScreenReady.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,7 @@ Screen* loadOnce(QPointer<Screen>& slot, bool load, Args&&... args)
         return slot;
     auto* screen = new Screen(std::forward<Args>(args)...);
     try {
+        const plat::ScreenOpening opening;
         screen->Form_Load();
     } catch (...) {
         delete screen;

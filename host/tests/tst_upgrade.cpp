@@ -1,0 +1,248 @@
+// A database of an older build brought up to date when a screen first
+// connects: the window goes on taking its events with a bar saying what is
+// being done, the rows survive and the notes become text. Events let
+// through while a screen opens (an upgrade, a wait for another
+// workstation) reach none of its controls: nothing crashes, nothing acts.
+#include "HostScreens.h"
+
+#include "base/registries/Modules.h"
+#include "base/registries/Screens.h"
+#include "framework/DataAccess.h"
+#include "platform/Factory.h"
+#include "platform/LongWork.h"
+#include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+using namespace plat::testing;
+
+namespace {
+
+// The window takes its events every ~40 ms; the margin is for a test
+// machine busy with other tests, far from the seconds a frozen upgrade took.
+constexpr qint64 kMostGap = 300;
+constexpr int kCustomers = 40000;
+
+// The longest time the window's thread went without running its events,
+// by a precise 2 ms timer; and whether the bar showed a text.
+class Watch {
+public:
+    explicit Watch(QWidget* window)
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, window] {
+            m_longest = std::max(m_longest, m_clock.restart());
+            if (auto* text = window->findChild<QLabel*>(QStringLiteral("LongWorkText")); text && text->isVisible())
+                m_texts.insert(text->text());
+            if (tick)
+                tick();
+        });
+        m_timer.start();
+    }
+    qint64 longest() const { return m_longest; }
+    bool showed(const QString& text) const { return m_texts.contains(text); }
+    QStringList texts() const { return QStringList(m_texts.begin(), m_texts.end()); }
+    std::function<void()> tick;
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_longest = 0;
+    QSet<QString> m_texts;
+};
+
+// A control of a screen made but not yet framed in the host.
+QWidget* opening(QWidget* host, const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name && w->window() != host && !w->window()->isVisible())
+            return w;
+    return nullptr;
+}
+
+// A click and a key, as the user and as a script send them: straight to the
+// control, posted, a queued call and a timer's.
+void pester(QWidget* tabs, QWidget* button)
+{
+    auto* bar = qobject_cast<QTabBar*>(tabs);
+    const int other = bar->currentIndex() == 0 ? 1 : 0;
+    const QPoint tab = bar->tabRect(other).center();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tab);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Space);
+    const QPoint centre = button->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(tabs, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(bar, [bar, other] { bar->setCurrentIndex(other); }, Qt::QueuedConnection);
+    QTimer::singleShot(0, button, [button] { QMetaObject::invokeMethod(button, "click"); });
+}
+
+// Counts a control's Click raised from events let through (an event loop
+// deeper than the test's own): the screen's own load raises its tab's
+// Click from code, which is its due.
+class LetThroughClicks : public QObject {
+    Q_OBJECT
+public:
+    LetThroughClicks(QObject* control) { connect(control, SIGNAL(Click()), this, SLOT(heard())); }
+    int count = 0;
+public slots:
+    void heard()
+    {
+        if (QThread::currentThread()->loopLevel() > 0)
+            ++count;
+    }
+};
+
+} // namespace
+
+class TstUpgrade : public QObject, HostScreens {
+    Q_OBJECT
+
+    // Clienti as an older build declared it: its notes a bare MEMO. The
+    // rows are written first, so their notes are text ("007").
+    void makeOlderCustomers(int rows)
+    {
+        sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO clienti (Codice, Cognome, Nome, Indirizzo, note) "
+                           "SELECT printf('CL%06d', i), 'Cognome ' || i, 'Nome ' || i, 'Via Roma ' || i, '007' FROM n")
+                .arg(rows));
+        const int version = sql(QStringLiteral("PRAGMA schema_version")).toInt();
+        sql(QStringLiteral("PRAGMA writable_schema = ON;"
+                           "UPDATE sqlite_schema SET sql = replace(sql, 'MEMO TEXT', 'MEMO') WHERE name = 'clienti';"
+                           "PRAGMA schema_version = %1;"
+                           "PRAGMA writable_schema = OFF;")
+                .arg(version + 1));
+        QCOMPARE(sql(QStringLiteral("SELECT type FROM pragma_table_info('clienti') WHERE name = 'note'")),
+                 QStringLiteral("MEMO"));
+    }
+
+    // Anagrafiche › Clienti from the host's menu.
+    QWidget* openCustomers()
+    {
+        auto* entry = m_host->findChild<QAction*>(QStringLiteral("BRT2Base.Clienti"));
+        if (!entry || !entry->isEnabled()) {
+            qWarning("no menu entry Anagrafiche > Clienti");
+            return nullptr;
+        }
+        entry->trigger();
+        for (QWidget* s : m_host->screens())
+            if (s->findChild<QWidget*>(QStringLiteral("TabStrip1")))
+                return s;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        plat::registerClass(QStringLiteral("BRT2Base.Clienti"), [] { return new BRT2Base::Clienti; });
+    }
+    void init()
+    {
+        startHost();
+        // As the program starts: the modules listed in its menus.
+        host::HostWindow::registerInstalledModules();
+        m_host->buildMenus();
+        QVERIFY(m_host->checkDatabase());
+        // The bar shows at once: the test needs no second of work to see it.
+        plat::setLongWorkTiming(0, 40);
+    }
+    void cleanup()
+    {
+        plat::setLongWorkTiming(400, 40);
+        closeHost([] { BRT2Base::resetScreens(); });
+    }
+
+    // The older file opened through the menu: the bar names the table,
+    // the window takes its events throughout, the rows and their notes
+    // survive as text, and the screen opens on them.
+    void olderFileUpgradesWithTheWindowAlive()
+    {
+        makeOlderCustomers(kCustomers);
+        Watch watch(m_host.get());
+        QWidget* s = openCustomers();
+        QVERIFY(s);
+        QVERIFY2(watch.showed(QStringLiteral("Aggiornamento del database: tabella clienti...")),
+                 qPrintable(watch.texts().join(QLatin1String(" | "))));
+        QVERIFY2(watch.longest() < kMostGap, qPrintable(QStringLiteral("%1 ms without events").arg(watch.longest())));
+        QVERIFY(!m_host->findChild<QWidget*>(QStringLiteral("LongWork")));
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(QStringLiteral("SELECT type FROM pragma_table_info('clienti') WHERE name = 'note'")),
+                 QStringLiteral("MEMO TEXT"));
+        QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM clienti WHERE typeof(note) = 'text' AND note = '007'")),
+                 QString::number(kCustomers));
+        QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE tbl_name = 'clienti' AND type = 'index'")),
+                 QStringLiteral("2"));
+        QVERIFY(s->isVisible());
+    }
+
+    // Clicks and keys sent to the screen's tab strip and "Nuovo..." while it
+    // opens: nothing crashes, no handler of the screen runs, and the screen
+    // then opens as it always does.
+    void eventsWhileOpeningReachNothing_data()
+    {
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("during the upgrade") << true;
+        QTest::newRow("waiting for another workstation") << false;
+    }
+    void eventsWhileOpeningReachNothing()
+    {
+        QFETCH(bool, upgrade);
+        std::unique_ptr<DatabaseHolder> other;
+        if (upgrade)
+            makeOlderCustomers(kCustomers);
+        else
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        Watch watch(m_host.get());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sentAt = -1;
+        std::unique_ptr<LetThroughClicks> tabClicks, newClicks;
+        watch.tick = [&] {
+            if (other && clock.elapsed() > 800)
+                other->release();
+            if (sentAt >= 0)
+                return;
+            QWidget* tabs = opening(m_host.get(), QStringLiteral("TabStrip1"));
+            QWidget* button = opening(m_host.get(), QStringLiteral("BtnNuovo"));
+            if (!tabs || !button || !m_host->findChild<QWidget*>(QStringLiteral("LongWork")))
+                return;
+            sentAt = clock.elapsed();
+            tabClicks = std::make_unique<LetThroughClicks>(tabs);
+            newClicks = std::make_unique<LetThroughClicks>(button);
+            pester(tabs, button);
+        };
+        QWidget* s = openCustomers();
+        const qint64 openedAt = clock.elapsed();
+        QVERIFY2(sentAt >= 0, "no event reached the window while the screen opened");
+        QVERIFY2(openedAt - sentAt > 80, qPrintable(QStringLiteral("opened %1 ms after").arg(openedAt - sentAt)));
+        QVERIFY(s);
+        QCOMPARE(tabClicks->count, 0);
+        QCOMPARE(newClicks->count, 0);
+        QCOMPARE(m_boxes->count(), 0);
+        // Not editing: "Nuovo..." never ran.
+        QVERIFY(!control(s, QStringLiteral("BtnSalva"))->isEnabled());
+        QVERIFY(s->isVisible());
+        settle();
+        QCOMPARE(m_boxes->count(), 0);
+    }
+};
+
+QTEST_MAIN(TstUpgrade)
+#include "tst_upgrade.moc"
