@@ -1,5 +1,7 @@
 #include "platform/PrintPage.h"
 
+#include "platform/PaperBorder.h"
+
 #include "platform/LongWork.h"
 
 #include <QCoreApplication>
@@ -355,6 +357,88 @@ QStringList brokenLines(const QFont& font, const QString& text, double width)
 }
 
 } // namespace
+
+QRectF textReach(const PrintItem& item)
+{
+    const QRectF box = item.rect.normalized();
+    if (item.text.isEmpty() || item.clip)
+        return box;
+    const double spacing = twipsLineHeight(item.font);
+    const double width = twipsTextWidth(item.font, item.text);
+    // On one line a text is at its widest; wrapped, at its tallest.
+    const qsizetype breaks = item.text.count(QLatin1Char('\n'));
+    const bool wraps = item.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+    const double lines = breaks + 1 + (wraps && box.width() > 0 ? std::ceil(width / box.width()) : 0);
+    const double dx = std::max(0.0, width - box.width()) + spacing;
+    const double dy = std::max(0.0, lines * spacing - box.height()) + spacing;
+    return box.adjusted(-dx, -dy, dx, dy);
+}
+
+QList<WordInk> textInk(const PrintItem& item)
+{
+    QList<WordInk> words;
+    if (item.kind != PrintItem::Text || item.text.isEmpty())
+        return words;
+    const QFont font = twipsFont(item.font);
+    const QFontMetricsF metrics(font, &twipsDevice());
+    const QRectF box = item.rect;
+    // The text's lines and where the first one's baseline starts, as
+    // paintPage draws them.
+    QStringList lines;
+    QPointF start;
+    bool fromPoint = false;
+    const int horizontal = item.flags & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    if (const std::optional<QPointF> at = baselineStart(item, metrics)) {
+        lines << item.text;
+        start = *at;
+        fromPoint = true;
+    } else {
+        const bool wraps = item.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+        for (QString paragraph : splitPrintLines(item.text)) {
+            paragraph.replace(QLatin1Char('\t'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+            lines << (wraps ? breakToWidth(item.font, paragraph, box.width(), box.width()) : QStringList{paragraph});
+        }
+        const double height = (lines.size() - 1) * metrics.lineSpacing() + metrics.height();
+        double top = box.top();
+        const int vertical = item.flags & Qt::AlignVertical_Mask;
+        if (vertical & Qt::AlignBottom)
+            top = box.bottom() - height;
+        else if (vertical & Qt::AlignVCenter)
+            top = box.top() + (box.height() - height) / 2;
+        start = QPointF(box.left(), top + metrics.ascent());
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        double x = start.x();
+        if (!fromPoint) {
+            const double width = metrics.horizontalAdvance(withoutTrailingBlanks(line));
+            if (horizontal == Qt::AlignRight)
+                x = box.right() - width;
+            else if (horizontal == Qt::AlignHCenter)
+                x = box.left() + (box.width() - width) / 2;
+            else
+                x = box.left();
+        }
+        const double baseline = start.y() + i * metrics.lineSpacing();
+        for (qsizetype at = 0; at < line.size();) {
+            if (line.at(at).isSpace()) {
+                ++at;
+                continue;
+            }
+            qsizetype end = at;
+            while (end < line.size() && !line.at(end).isSpace())
+                ++end;
+            const QString word = line.mid(at, end - at);
+            QRectF ink = metrics.tightBoundingRect(word).translated(x + metrics.horizontalAdvance(line.left(at)), baseline);
+            if (item.clip)
+                ink = ink.intersected(box);
+            if (!ink.isEmpty())
+                words.append({word, ink});
+            at = end;
+        }
+    }
+    return words;
+}
 
 FittedText fitText(const QFont& font, const QString& text, double width, double maxHeight)
 {

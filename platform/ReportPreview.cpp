@@ -8,6 +8,7 @@
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/OwnedWindow.h"
+#include "platform/PaperBorder.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 
@@ -211,7 +212,8 @@ bool ReportPreview::printReport()
     const int copies = qMax(1, choice->copies);
     // Each page drawn for the printer or the file is a step: the window
     // paints meanwhile, and a stop sends nothing and writes nothing.
-    LongWork work(this, QStringLiteral("Stampa in corso..."));
+    std::optional<LongWork> printing(std::in_place, this, QStringLiteral("Stampa in corso..."));
+    LongWork& work = *printing;
     if (!choice->outputFileName.isEmpty()) {
         // Printing to a file writes it as every file is written, with
         // every copy in it; no printer is asked.
@@ -236,10 +238,24 @@ bool ReportPreview::printReport()
     }
     PrintDocument job = m_document;
     job.copies = copies;
-    work.setTotal(job.pageCount());
-    if (!device->deliver(job)) {
+    // What the printer's border would cut is named before anything goes
+    // to paper (a file has no border); each page looked at is a step.
+    work.setTotal(2 * qint64(job.pageCount()));
+    const std::optional<QStringList> cut = cutOnPaper(job, device->defaultSetup());
+    if (!cut)
+        return false;
+    if (!cut->isEmpty()) {
         work.end();
-        if (!work.stopped())
+        if (!printDocumentCutAnyway(*cut, paperFor(job, device->defaultSetup())))
+            return false;
+        printing.reset();
+        printing.emplace(this, QStringLiteral("Stampa in corso..."));
+        printing->setTotal(job.pageCount());
+    }
+    LongWork& sending = *printing;
+    if (!device->deliver(job)) {
+        sending.end();
+        if (!sending.stopped())
             MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),
                    vbCritical);
         return false;

@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/MsgBox.h"
+#include "platform/PaperBorder.h"
 #include "platform/PictureBox.h"
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
@@ -34,31 +35,6 @@ constexpr double kPaperPointsPerCm = 4.0;
 constexpr double kScreenPixelsPerCm = 96 / 2.54;
 
 const QString kPrintFailed = QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante...");
-
-// Centimetres as the dialog shows them: "0,64", "21", "29,7".
-QString cmText(double cm)
-{
-    QString text = plat::italian().toString(cm, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(plat::italian().decimalPoint()))
-        text.chop(1);
-    return text;
-}
-
-// Rows as "2, 4-7".
-QString rowsText(const QList<int>& rows)
-{
-    QStringList parts;
-    for (int i = 0; i < rows.size();) {
-        int j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-            ++j;
-        parts << (j == i ? QString::number(rows[i]) : QStringLiteral("%1-%2").arg(rows[i]).arg(rows[j]));
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
-}
 
 QPointer<LabelSheet>& slot(LabelSheet::Kind kind)
 {
@@ -327,8 +303,7 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
     // place moves back by the printer's unprintable border.
     const plat::PageSetup paper = printer.pageSetup();
     const QPointF border(paper.margins.left() / kTwipsPerCm, paper.margins.top() / kTwipsPerCm);
-    const QRectF printable = QRectF(QPointF(), paper.sheetTwips() / kTwipsPerCm)
-                                 .marginsRemoved(paper.margins / kTwipsPerCm);
+    const QRectF printable = plat::printableArea(paper);
     SheetGeometry g;
     g.start = Start;
     g.lines = Lines;
@@ -369,20 +344,23 @@ void LabelSheet::PrintLabels(QVariant& Codice, qint16& Start, qint16& Lines, dou
 QMap<int, QList<int>> LabelSheet::cutLabels(const SheetGeometry& g, const Content& content,
                                             const QList<QList<QPointF>>& pages, const QRectF& printable) const
 {
-    QMap<int, QList<int>> cut;
-    const double tolerance = 1e-6;
-    const QRectF room = printable.adjusted(-tolerance, -tolerance, tolerance, tolerance);
+    // Each label's ink on the paper, in twips as the printer has it.
+    QList<plat::PlacedInk> placed;
+    QList<QPair<int, int>> places; // column, row
     for (const QList<QPointF>& page : pages)
         for (const QPointF& at : page) {
             const QRectF ink = contentRect(content, at.x(), at.y());
-            if (ink.isEmpty() || room.contains(ink))
-                continue;
+            placed.append({{}, QRectF(ink.topLeft() * kTwipsPerCm, ink.size() * kTwipsPerCm)});
             const int column = g.columnPitch() > 0 ? qRound((at.x() - g.leftMargin) / g.columnPitch()) + 1 : 1;
             const int row = g.rowPitch() > 0 ? qRound((at.y() - g.topMargin) / g.rowPitch()) + 1 : 1;
-            QList<int>& rows = cut[column];
-            if (!rows.contains(row))
-                rows.append(row);
+            places.append({column, row});
         }
+    QMap<int, QList<int>> cut;
+    for (int i : plat::cutByBorder(placed, printable)) {
+        QList<int>& rows = cut[places[i].first];
+        if (!rows.contains(places[i].second))
+            rows.append(places[i].second);
+    }
     for (QList<int>& rows : cut)
         std::sort(rows.begin(), rows.end());
     return cut;
@@ -390,27 +368,17 @@ QMap<int, QList<int>> LabelSheet::cutLabels(const SheetGeometry& g, const Conten
 
 bool LabelSheet::acceptCutLabels(const QMap<int, QList<int>>& cut, const plat::PageSetup& paper) const
 {
-    if (cut.isEmpty())
-        return true;
-    const QSizeF sheet = paper.sheetTwips() / kTwipsPerCm;
-    QString area = QStringLiteral("il foglio di %1 × %2 cm").arg(cmText(sheet.width()), cmText(sheet.height()));
-    const QMarginsF m = paper.margins / kTwipsPerCm;
-    if (!m.isNull())
-        area += QStringLiteral(" meno il bordo che la stampante non stampa: %1 cm a sinistra, %2 cm in alto, "
-                               "%3 cm a destra, %4 cm in basso")
-                    .arg(cmText(m.left()), cmText(m.top()), cmText(m.right()), cmText(m.bottom()));
     QStringList where;
     for (auto it = cut.begin(); it != cut.end(); ++it)
-        where << QStringLiteral("- colonna %1, %2 %3")
+        where << QStringLiteral("colonna %1, %2 %3")
                      .arg(it.key())
                      .arg(it.value().size() == 1 ? QStringLiteral("riga") : QStringLiteral("righe"),
-                          rowsText(it.value()));
-    const QString text =
+                          plat::rangesText(it.value()));
+    return plat::printCutAnyway(
         QStringLiteral("Queste etichette non stanno per intero nell'area stampabile (%1) e verrebbero stampate "
                        "tagliate:\n%2\n\nPer stamparle intere cambiare le misure o i margini delle etichette. "
-                       "Stampare comunque?")
-            .arg(area, where.join(QLatin1Char('\n')));
-    return plat::MsgBox(text, plat::vbExclamation | plat::vbYesNo, kMsgTitle) == plat::vbYes;
+                       "Stampare comunque?"),
+        where, paper, kMsgTitle);
 }
 
 void LabelSheet::FCommand1_Click() { unloadSheet(this); }

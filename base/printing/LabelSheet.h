@@ -66,8 +66,8 @@ private:
     void shadeBeyond(double width, double height);
     // What a label draws, with its top left corner at (x, y).
     QRectF contentRect(const Content& content, double x, double y) const;
-    // The labels whose drawing leaves the printable area: the rows of the
-    // sheet (from 1) by column (from 1).
+    // The labels whose drawing leaves the printable area (twips from the
+    // sheet's corner): the rows of the sheet (from 1) by column (from 1).
     QMap<int, QList<int>> cutLabels(const SheetGeometry& g, const Content& content,
                                     const QList<QList<QPointF>>& pages, const QRectF& printable) const;
     // Names the cut labels and asks whether to print them anyway; true

@@ -15,6 +15,7 @@
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/Menus.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -37,15 +38,6 @@
 #include <memory>
 
 using namespace plat::testing;
-
-namespace {
-
-QString plain(QString text)
-{
-    return text.remove(QLatin1Char('&'));
-}
-
-} // namespace
 
 class TstDay : public QObject {
     Q_OBJECT
@@ -71,22 +63,9 @@ class TstDay : public QObject {
     // The screen it opens becomes the current one.
     void fromMenu(const QString& group, const QString& entry, const QString& screenName)
     {
-        QMenuBar* bar = m_host->menuBar();
-        QAction* menuAction = nullptr;
-        for (QAction* a : bar->actions())
-            if (plain(a->text()) == group)
-                menuAction = a;
-        QVERIFY2(menuAction && menuAction->menu(), qPrintable(group));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
-        QMenu* menu = menuAction->menu();
-        QTRY_VERIFY2(menu->isVisible(), qPrintable(group));
-        QAction* item = nullptr;
-        for (QAction* a : menu->actions())
-            if (plain(a->text()) == entry)
-                item = a;
-        QVERIFY2(item && item->isEnabled(), qPrintable(entry));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        settle();
+        chooseMenuEntry(m_host->menuBar(), group, entry);
+        if (QTest::currentTestFailed())
+            return;
         QMdiSubWindow* sub = m_host->frame()->activeSubWindow();
         QVERIFY2(sub && sub->widget(), qPrintable(entry));
         m_screen = sub->widget();
