@@ -11,7 +11,8 @@
 // Runs alternate, screen then scan, so that a load on the machine weighs
 // on both alike. Beside the times: the longest the window went without
 // processing events, how soon "Annulla" is answered when pressed at 10 %,
-// 50 % and 90 % of the median run, and the peak memory of the first run.
+// 50 % and 90 % of the median run, and the peak memory of the first run
+// and of the second (which meets the first one's report on the screen).
 // BENCH_ONLY=<text> runs only the statistics whose name holds it.
 // Goals: each run within 2x its floor, no gap over 100 ms, "Annulla"
 // answered within 200 ms.
@@ -193,9 +194,14 @@ int measureOne(const Statistic& stat, int scale, const QString& folder)
     const QString whole = s->reportText();
     std::vector<double> screenRuns, scanRuns;
     double worstGap = firstGap;
+    // The second run meets the first one's report and chart on the screen.
+    bench::Memory second;
     for (int i = 0; i < kRuns; ++i) {
         double gap = 0;
-        screenRuns.push_back(run(&gap));
+        if (i == 0)
+            bench::memoryOf(second, [&] { screenRuns.push_back(run(&gap)); });
+        else
+            screenRuns.push_back(run(&gap));
         worstGap = std::max(worstGap, gap);
         scanRuns.push_back(scan(cached, stat.scan));
     }
@@ -227,6 +233,7 @@ int measureOne(const Statistic& stat, int scale, const QString& folder)
                 worstGap <= kGapGoalMs ? "met" : "NOT MET");
     bench::printAnswers(answers, kAnswerGoalMs);
     bench::printPeak("the first run", memory);
+    bench::printPeak("the second run", second);
     std::printf("\n");
     std::fflush(stdout);
     resetScreens();

@@ -135,6 +135,13 @@ void TChart::setPoints(QList<Point> points)
     placeMarks();
 }
 
+QList<TChart::Point> TChart::takePoints()
+{
+    QList<Point> points = std::exchange(m_points, {});
+    invalidate();
+    return points;
+}
+
 void TChart::setMarksVisible(bool visible)
 {
     m_marks = visible;

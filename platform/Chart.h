@@ -51,6 +51,9 @@ public:
     // a million points is laid out once, here, not once a point later.
     void setPoints(QList<Point> points);
     const QList<Point>& points() const { return m_points; }
+    // Every point handed over, none left: the caller frees a million of
+    // them as it can; the view empties at the next turn of events.
+    QList<Point> takePoints();
     // Whether a series is drawn: series 0 never is.
     Q_INVOKABLE bool Active(int series) const { return series == 1; }
 

@@ -107,20 +107,31 @@ DataReport::DataReport(QString name)
     installFontSubstitutes();
 }
 
+namespace {
+
+// A long report's rows let go on a thread of their own: freed one by one
+// on the window's thread they would hold it still for a moment. A slice at
+// a time, so that the window's thread gets its memory meanwhile. Rows
+// another copy shares go with that copy.
+void freeRowsApart(QList<QStringList>&& rows)
+{
+    constexpr qsizetype kFreedApart = 20000;
+    if (rows.size() < kFreedApart || !rows.isDetached())
+        return;
+    std::thread([rows = std::move(rows)]() mutable {
+        while (!rows.isEmpty()) {
+            const qsizetype n = std::min<qsizetype>(5000, rows.size());
+            rows.remove(rows.size() - n, n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }).detach();
+}
+
+} // namespace
+
 DataReport::~DataReport()
 {
-    // A long report's rows are let go on a thread of their own: freed one
-    // by one here they would hold the window still for a moment. A slice
-    // at a time, so that the window's thread gets its memory meanwhile.
-    constexpr qsizetype kFreedApart = 20000;
-    if (m_rows.size() >= kFreedApart && m_rows.isDetached())
-        std::thread([rows = std::move(m_rows)]() mutable {
-            while (!rows.isEmpty()) {
-                const qsizetype n = std::min<qsizetype>(5000, rows.size());
-                rows.remove(rows.size() - n, n);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }).detach();
+    freeRowsApart(std::move(m_rows));
 }
 
 ReportSection& DataReport::addSection(ReportSection::Kind kind, const QString& name, double height)
@@ -165,7 +176,7 @@ ReportControl* DataReport::control(const QString& name)
 void DataReport::setData(const QStringList& fields, const QList<QStringList>& rows)
 {
     m_fields = fields;
-    m_rows = rows;
+    freeRowsApart(std::exchange(m_rows, rows));
 }
 
 void DataReport::loadTmp(const QString& databasePath)
@@ -210,6 +221,7 @@ void DataReport::loadTmp(const QString& databasePath)
         if (!LongWork::keepGoing()) {
             sqlite3_finalize(st);
             sqlite3_close(db);
+            freeRowsApart(std::move(rows));
             setData(fields, {});
             m_loadStopped = true;
             return;

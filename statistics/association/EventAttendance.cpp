@@ -137,7 +137,7 @@ QString FEventi::participants(const QStringList& ids) const
     return ids.size() * 10 >= m_ids.size() ? QStringLiteral("eventisoci not indexed") : QStringLiteral("eventisoci");
 }
 
-// A run the user stopped leaves the report and the chart as they were.
+// A run the user stopped leaves the report and the chart empty.
 void FEventi::Command1_Click()
 {
     const QStringList ids = selectedIds();

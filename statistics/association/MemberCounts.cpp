@@ -41,7 +41,7 @@ void FTei::Command1_Click()
     const QString today = plat::today().toString(Qt::ISODate);
     // Stopped by the user, or the counts unread, the report keeps its
     // title only.
-    runLong(
+    const bool whole = runLong(
         [&](ReportRun& run) {
             run.text() = title;
             plat::ignoreErrors([&] {
@@ -59,6 +59,8 @@ void FTei::Command1_Click()
             });
         },
         QStringLiteral("soci"));
+    if (!whole)
+        setReportText(title);
     plat::ignoreErrors([&] { db().Disconnect(); });
 }
 

@@ -1,5 +1,7 @@
 #include "statistics/frame/Grouping.h"
 
+#include "platform/LongWork.h"
+
 #include <charconv>
 
 namespace BRT2Statistiche {
@@ -73,6 +75,29 @@ const CodeGroups::Sums* CodeGroups::find(std::string_view code) const
     fold(m_key, code);
     const auto it = m_groups.find(std::string_view(m_key));
     return it == m_groups.end() ? nullptr : &it->second;
+}
+
+CodeGroups::~CodeGroups()
+{
+    if (!m_groups.empty())
+        plat::freeLater(std::move(m_groups));
+}
+
+void CodeGroups::reserve(qint64 codes)
+{
+    if (codes > 0)
+        m_groups.reserve(size_t(codes));
+}
+
+bool CodeGroups::release(qint64 count)
+{
+    for (; count > 0 && !m_groups.empty(); --count)
+        m_groups.erase(m_groups.begin());
+    if (!m_groups.empty())
+        return false;
+    // The bucket table too.
+    decltype(m_groups)().swap(m_groups);
+    return true;
 }
 
 } // namespace BRT2Statistiche

@@ -37,11 +37,24 @@ public:
     struct Sums {
         EngineSum figure, amount;
     };
+    CodeGroups() = default;
+    // What a stopped run left goes on a worker thread.
+    ~CodeGroups();
+    CodeGroups(const CodeGroups&) = delete;
+    CodeGroups& operator=(const CodeGroups&) = delete;
     // The group of code (its UTF-8 bytes), made on first sight.
     Sums& at(std::string_view code);
     // The group of code, when any row had it.
     const Sums* find(std::string_view code) const;
     bool empty() const { return m_groups.empty(); }
+    size_t size() const { return m_groups.size(); }
+    // Room for about codes groups at once: a table of a million codes
+    // grown by doubling moves every group at each growth, in one step.
+    void reserve(qint64 codes);
+    size_t buckets() const { return m_groups.bucket_count(); }
+    // Frees up to count groups (and the table once none is left), so that
+    // a million of them go a slice at a time; true once none is left.
+    bool release(qint64 count);
 
 private:
     struct Hash {

@@ -47,9 +47,9 @@ QString PeriodStatistics::reachFor(const QDate& from, const QDate& to)
 
 // The period's rows are summed by code a slice at a time, then the lines
 // are read, written and plotted a slice at a time: no step of the engine
-// sorts or groups a whole table. Nothing of a run the user stopped is
-// shown: the report and the chart stay as the last whole run left them. A
-// read that fails leaves the headings only.
+// sorts or groups a whole table, and no step grows or frees the sums
+// whole. Nothing of a run the user stopped is shown. A read that fails
+// leaves the headings only.
 void PeriodStatistics::Command1_Click()
 {
     if (!connectDatabase())
@@ -62,7 +62,12 @@ void PeriodStatistics::Command1_Click()
             run.plot();
             const bool read = plat::ignoreErrors([&] {
                 m_reach = reachFor(from, to);
+                // No more codes than lines, nor than rows: room for them
+                // at once.
+                const qint64 lines = db().ReadValue(QStringLiteral("select max(rowid) from ") + s.lines).toLongLong();
                 CodeGroups groups;
+                groups.reserve(std::min(
+                    lines, db().ReadValue(QStringLiteral("select max(rowid) from ") + s.table).toLongLong()));
                 {
                     Datovia::RowStream rows(db(), statement(from, to));
                     while (run.read(rows))
@@ -80,7 +85,6 @@ void PeriodStatistics::Command1_Click()
                         return;
                 }
                 run.text() = heading();
-                const qint64 lines = db().ReadValue(QStringLiteral("select max(rowid) from ") + s.lines).toLongLong();
                 Datovia::RowStream rows(
                     db(), QStringLiteral("select Codice, %1 from %2 order by ID").arg(s.name, s.lines));
                 while (run.read(rows, QStringLiteral("Preparazione del prospetto..."), lines))
@@ -96,6 +100,8 @@ void PeriodStatistics::Command1_Click()
                         if (!run.row())
                             return;
                     }
+                // The sums go a slice at a time, before the chart is made.
+                run.release([&](qint64 count) { return groups.release(count); });
             });
             if (!read) {
                 run.dropFrom(0);

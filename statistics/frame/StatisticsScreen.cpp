@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QFileInfo>
@@ -216,13 +217,60 @@ void appendToBox(TextBox* box, const QString& text)
 
 } // namespace
 
+bool StatisticsScreen::releaseLast(ReportRun& run)
+{
+    m_growing = -1;
+    // The pages the box has not taken in are one block of memory.
+    m_report = QString();
+    m_shown = 0;
+    // A box that took in a whole long report loses its lines from the end.
+    QTextDocument* doc = m_text->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    const bool whole = run.release([&](qint64 count) {
+        const int blocks = doc->blockCount();
+        if (blocks <= count) {
+            m_text->setText(QString());
+            return true;
+        }
+        QTextCursor from(doc->findBlockByNumber(int(blocks - count)));
+        from.movePosition(QTextCursor::PreviousCharacter);
+        from.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        from.removeSelectedText();
+        return false;
+    });
+    if (!whole)
+        m_text->setText(QString());
+    doc->setUndoRedoEnabled(undo);
+    return whole;
+}
+
+bool StatisticsScreen::releasePoints(ReportRun& run)
+{
+    if (!m_chart)
+        return true;
+    // A million points are a million labels: freed from the end, never
+    // copied (what another holder shares goes with that holder).
+    QList<TChart::Point> points = m_chart->takePoints();
+    if (!points.isDetached())
+        points = {};
+    const bool whole = run.release([&](qint64 count) {
+        points.resize(std::max<qsizetype>(0, points.size() - count));
+        if (!points.isEmpty())
+            return false;
+        points = {};
+        return true;
+    });
+    if (!whole)
+        plat::freeLater(std::move(points));
+    return whole;
+}
+
 // Whole lines only: a CR LF cut between two pieces would read as two
 // line ends.
 void StatisticsScreen::growReport(const QString& text)
 {
     if (m_growing < 0) {
-        m_boxBefore = m_text->text();
-        m_scrollBefore = m_text->verticalScrollBar()->value();
         m_growing = 0;
         m_growingLines = 0;
         m_text->setText(QString());
@@ -239,25 +287,21 @@ void StatisticsScreen::growReport(const QString& text)
     m_growing = end;
 }
 
-// A whole run's report takes the screen's place (the box already shows
-// its first lines); a stopped one leaves the box as it was.
+// A whole run's report is the screen's (the box already shows its first
+// lines); a stopped one leaves the box empty.
 void StatisticsScreen::endReport(QString text, bool whole)
 {
     const qsizetype shown = m_growing;
     m_growing = -1;
-    if (shown < 0) {
-        if (whole)
-            setReportText(text);
-        return;
-    }
     if (!whole) {
         plat::freeLater(std::move(text));
-        m_text->setText(m_boxBefore);
-        m_text->verticalScrollBar()->setValue(m_scrollBefore);
-        m_boxBefore.clear();
+        m_text->setText(QString());
         return;
     }
-    m_boxBefore.clear();
+    if (shown < 0) {
+        setReportText(text);
+        return;
+    }
     const qsizetype page = afterLines(text, 0, kPageLines);
     if (page > shown)
         appendToBox(m_text, text.mid(shown, page - shown));
@@ -359,6 +403,22 @@ void ReportRun::dropFrom(qsizetype size)
     m_points.clear();
 }
 
+bool ReportRun::plot()
+{
+    m_plots = true;
+    return m_screen.releasePoints(*this);
+}
+
+bool ReportRun::release(const std::function<bool(qint64)>& part)
+{
+    while (!part(sliceRows())) {
+        m_units += sliceRows();
+        if (!step())
+            return false;
+    }
+    return true;
+}
+
 bool ReportRun::colourInOrder()
 {
     const int n = int(m_points.size());
@@ -381,7 +441,8 @@ bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const
             work.setRowsToWalk(db().ReadValue(QStringLiteral("select max(rowid) from ") + table).toLongLong());
         });
     ReportRun r(*this, work);
-    ignoreErrors([&] { run(r); });
+    if (releaseLast(r))
+        ignoreErrors([&] { run(r); });
     if (r.m_plots && m_chart && !work.stopped()) {
         r.phase(QStringLiteral("Preparazione del grafico..."));
         work.keepOn();
@@ -393,6 +454,9 @@ bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const
         m_chart->setPoints(std::move(r.m_points));
     else
         plat::freeLater(std::move(r.m_points));
+    // Stopped, whatever phase it reached, the chart is as empty as the box.
+    if (!whole && m_chart)
+        plat::freeLater(m_chart->takePoints());
     endReport(std::move(r.m_text), whole);
     return whole;
 }

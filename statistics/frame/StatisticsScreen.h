@@ -50,7 +50,7 @@ class StatisticsScreen;
 // What a run makes inside its long work: the report's text and the
 // chart's points, each slice of rows (read, grouped, written, coloured) a
 // step of the work. The box shows the report's first lines as they are
-// written; the rest, and the points, replace the screen's at the end.
+// written; the rest, and the points, take the screen's at the end.
 class ReportRun {
 public:
     plat::LongWork& work() { return m_work; }
@@ -67,14 +67,21 @@ public:
     bool row() { return ++m_units % sliceRows() != 0 || step(); }
     bool stopped() const;
     // The run replaces the chart's points with its own (none when it
-    // adds none).
-    void plot() { m_plots = true; }
+    // adds none): the chart's are freed now, a slice at a time, so that
+    // two runs' points are never held at once. False once the user
+    // stopped the work.
+    bool plot();
     void addPoint(double value, const QString& label, const QColor& colour = {});
     // Drops what a failed read wrote after the report's first size
     // characters, and every point.
     void dropFrom(qsizetype size);
     // The points from black to red in their order.
     bool colourInOrder();
+    // Frees a large structure a slice at a time, each slice a step of the
+    // work: part frees up to count of its pieces and says whether none is
+    // left. False once the user stopped the work (what is left is then
+    // the caller's to free).
+    bool release(const std::function<bool(qint64 count)>& part);
 
     // Rows of a slice; tests make it small.
     static int sliceRows() { return s_sliceRows; }
@@ -134,10 +141,10 @@ protected:
     // on painting and can stop it, in every phase. run reads its rows, and
     // writes its report and points, a slice at a time through the
     // ReportRun (errors ignored); the bar follows the rows the engine has
-    // walked of table while its statement groups them. Once run is whole
-    // its report and chart replace the screen's, inside the work; false
-    // when the user stopped it: the report and the chart are then as the
-    // last whole run left them.
+    // walked of table while its statement groups them. The last run's
+    // report is freed first, its chart once run plots. Once run is whole
+    // its report and chart are the screen's, inside the work; false when
+    // the user stopped it: the box and the chart are then empty.
     bool runLong(const std::function<void(ReportRun&)>& run, const QString& table = {});
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
@@ -153,8 +160,14 @@ private:
     // asked); else the user is told to run the statistic first.
     bool haveReport(const QString& verb);
     friend class ReportRun;
-    // A run's report shown as it grows: its first page in the box, what
-    // the box held kept until the run ends whole.
+    // The last run's report (the box, the pages it has not taken in), and
+    // the chart's points once the run plots, freed a slice at a time
+    // before the run builds its own, so that a second run holds no more
+    // than the first; false when the user stopped it (the rest is then
+    // freed at once, or on a worker thread).
+    bool releaseLast(ReportRun& run);
+    bool releasePoints(ReportRun& run);
+    // A run's report shown as it grows: its first page in the box.
     void growReport(const QString& text);
     void endReport(QString text, bool whole);
     // The next page of a long report into the box (all of them when
@@ -173,12 +186,9 @@ private:
     // rows, so that a report of 100,000 customers shows at once.
     QString m_report;
     qsizetype m_shown = 0; // where the lines the box has not taken begin
-    // While a run writes: how much of its report the box shows, and what
-    // the box held before (its text and where it was scrolled).
+    // While a run writes: how much of its report the box shows.
     qsizetype m_growing = -1;
     int m_growingLines = 0;
-    QString m_boxBefore;
-    int m_scrollBefore = 0;
 };
 
 // Design pixels to the layout's twips.

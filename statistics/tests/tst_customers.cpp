@@ -106,7 +106,7 @@ private slots:
 
     // Writing the report of thousands of customers is part of the run: the
     // bar stays and says so, the box goes on painting, and "Annulla" then
-    // leaves the last whole report and chart.
+    // leaves no report and no chart (the last run's were freed first).
     void annullaWhileTheReportIsWritten()
     {
         StatisticsScreen* s = runOnThreeThousand();
@@ -138,8 +138,9 @@ private slots:
         watch.stop();
         plat::setLongWorkTiming(timing.first, timing.second);
         QVERIFY(paints > 0);
-        QCOMPARE(s->reportText(), whole);
-        QCOMPARE(int(s->chart()->points().size()), points);
+        QVERIFY(!whole.isEmpty() && points > 0);
+        QCOMPARE(s->reportText(), QString());
+        QCOMPARE(int(s->chart()->points().size()), 0);
         QVERIFY(!s->findChild<QWidget*>(QStringLiteral("LongWork")));
     }
 

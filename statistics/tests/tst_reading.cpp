@@ -2,7 +2,7 @@
 // date index, a long one by walking the table whole, with the very totals
 // the plain grouped statement gives, for periods of a day to ten years;
 // and the run as long work: its bar shown, the window painting, and
-// "Annulla" leaving the last whole report and chart as they were.
+// "Annulla" leaving no report and no chart.
 #include "StatisticsTest.h"
 
 #include "framework/DataAccess.h"
@@ -155,9 +155,10 @@ private slots:
     }
 
     // The bar shows in the screen while the run reads, the screen paints,
-    // and "Annulla" ends the run with the last whole report and chart as
-    // they were; run again, the new period's report replaces them.
-    void annullaKeepsTheLastReport()
+    // and "Annulla" ends the run with no report and no chart (the last
+    // run's were freed before it read); run again, the new period's report
+    // and chart are shown.
+    void annullaLeavesNoReport()
     {
         const auto timing = plat::setLongWorkTiming(0, 0);
         StatisticsScreen* s = run(1, QDate(2015, 1, 1), QDate(2024, 12, 31));
@@ -184,11 +185,12 @@ private slots:
         plat::setLongWorkTiming(timing.first, timing.second);
         QVERIFY(barShown);
         QVERIFY(paints > 0);
-        QCOMPARE(s->reportText(), whole);
-        QCOMPARE(int(s->chart()->points().size()), points);
+        QCOMPARE(s->reportText(), QString());
+        QCOMPARE(int(s->chart()->points().size()), 0);
         QVERIFY(!s->findChild<QWidget*>(QStringLiteral("LongWork")));
         stattest::press(s, QStringLiteral("Command1"));
-        QVERIFY(s->reportText() != whole);
+        QVERIFY(!s->reportText().isEmpty() && s->reportText() != whole);
+        QCOMPARE(int(s->chart()->points().size()), points);
     }
 };
 

@@ -1,9 +1,9 @@
-// A statistic's run in slices: its rows read and summed by code, then its
-// lines written and plotted, a slice at a time, each slice a step of its
-// long work in every phase; the box shows the report's first lines as
-// they are written; and "Annulla", Esc or closing the window in any phase
-// stops the run at its next step with the last whole report, box and
-// chart as they were.
+// A statistic's run in slices: the last run's report and chart freed,
+// its rows read and summed by code, then its lines written and plotted and
+// its sums freed, a slice at a time, each slice a step of its long work in
+// every phase; the box shows the report's first lines as they are written;
+// and "Annulla", Esc or closing the window in any phase stops the run at
+// its next step with the box and the chart empty.
 #include "StatisticsTest.h"
 
 #include "platform/Chart.h"
@@ -11,7 +11,10 @@
 #include "platform/LongWork.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/LongWorkSteps.h"
+#include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
+
+#include <QElapsedTimer>
 
 #include <QScrollBar>
 
@@ -128,8 +131,9 @@ private slots:
                         << sales << phase << QString::fromLatin1(how);
     }
     // Stopped at a step inside a phase, the run makes no further step; the
-    // report, the box (its text, where it was scrolled) and the chart are
-    // the last whole run's, and the window stays.
+    // last run's report and chart are gone (freed before the run began)
+    // and nothing of this one is shown: the box and the chart are empty,
+    // and the window stays.
     void stoppedInEachPhase()
     {
         QFETCH(bool, sales);
@@ -138,11 +142,8 @@ private slots:
         StatisticsScreen* s = openMarch(sales);
         press(s, QStringLiteral("Command1"));
         auto* box = control<TextBox>(s, QStringLiteral("Text1"));
-        box->verticalScrollBar()->setValue(120);
-        const QString report = s->reportText(), shown = box->toPlainText();
-        const int scrolled = box->verticalScrollBar()->value();
-        const QList<TChart::Point> points = s->chart()->points();
-        QVERIFY(scrolled > 0);
+        const QString report = s->reportText();
+        QCOMPARE(s->chart()->Count(), 3000);
 
         ReportRun::setSliceRows(kSlice);
         control<DTPicker>(s, QStringLiteral("DTPicker1"))->setDate(QDate(2024, 3, 10));
@@ -155,25 +156,105 @@ private slots:
         QCOMPARE(steps.afterPress, 0);
         QVERIFY(s->isVisible());
         QVERIFY(!s->findChild<QWidget*>(QStringLiteral("LongWork")));
-        QCOMPARE(s->reportText(), report);
-        QCOMPARE(box->toPlainText(), shown);
-        QCOMPARE(box->verticalScrollBar()->value(), scrolled);
-        QCOMPARE(s->chart()->Count(), int(points.size()));
-        for (int i : {0, 6, 1000, 2999}) {
-            QCOMPARE(s->chart()->points()[i].value, points[i].value);
-            QCOMPARE(s->chart()->points()[i].colour, points[i].colour);
-        }
+        QCOMPARE(s->reportText(), QString());
+        QCOMPARE(box->toPlainText(), QString());
+        QCOMPARE(s->chart()->Count(), 0);
 
-        // Run whole, the new period replaces them.
+        // Run whole, the new period's report and chart are shown.
         steps.pressIn.clear();
         press(s, QStringLiteral("Command1"));
-        QVERIFY(s->reportText() != report);
+        QVERIFY(!s->reportText().isEmpty() && s->reportText() != report);
         QCOMPARE(s->chart()->Count(), 3000);
+    }
+
+    void secondRunFreesTheFirstFirst_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<bool>("wholeBox");
+        QTest::newRow("customers, first page in the box") << false << false;
+        QTest::newRow("customers, every line in the box") << false << true;
+        QTest::newRow("articles, every line in the box") << true << true;
+    }
+    // A second run holds no more than the first: the first run's report
+    // (the box, with every line once the user went to its end, and the
+    // pages it had not taken in) and its 3,000 points are freed a slice at
+    // a time, before the second run writes a line; and the second run's
+    // sums go a slice at a time once its lines are written.
+    void secondRunFreesTheFirstFirst()
+    {
+        QFETCH(bool, sales);
+        QFETCH(bool, wholeBox);
+        StatisticsScreen* s = openMarch(sales);
+        press(s, QStringLiteral("Command1"));
+        auto* box = control<TextBox>(s, QStringLiteral("Text1"));
+        if (wholeBox) {
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        }
+        const int lines = box->document()->blockCount();
+        QCOMPARE(lines, wholeBox ? 4 + 3000 + 1 : 500 + 1);
+
+        ReportRun::setSliceRows(kSlice);
+        QMap<QString, int> steps;
+        int left = lines, largestCut = 0, pointsWhenWriting = -1, reportWhenWriting = -1;
+        plat::LongWork::setStepHook([&](plat::LongWork& work) {
+            ++steps[work.text()];
+            const int blocks = box->document()->blockCount();
+            if (work.text() == kReading) {
+                largestCut = std::max(largestCut, left - blocks);
+                left = blocks;
+            }
+            if (work.text() == kWriting && pointsWhenWriting < 0) {
+                pointsWhenWriting = int(s->chart()->Count());
+                reportWhenWriting = int(stattest::reportLines(s).size());
+            }
+        });
+        press(s, QStringLiteral("Command1"));
+        plat::LongWork::setStepHook({});
+
+        QCOMPARE(pointsWhenWriting, 0);
+        QVERIFY2(reportWhenWriting <= 4 + 2 * kSlice + 1, qPrintable(QString::number(reportWhenWriting)));
+        QVERIFY2(largestCut <= kSlice, qPrintable(QString::number(largestCut)));
+        // The box's lines, the points and the 900 rows, each a slice a step.
+        QVERIFY2(steps.value(kReading) >= (lines + 3000 + 900) / kSlice - 3,
+                 qPrintable(QString::number(steps.value(kReading))));
+        // The 3,000 lines and the 900 codes' sums.
+        QVERIFY2(steps.value(kWriting) >= (3000 + 900) / kSlice - 5, qPrintable(QString::number(steps.value(kWriting))));
+        QCOMPARE(stattest::reportLines(s).size(), 4 + 3000 + 1);
+        QCOMPARE(s->chart()->Count(), 3000);
+    }
+
+    // Sums by code for as many codes as were reserved never grow their
+    // table (a growth moves every group in one step), and are freed a
+    // slice at a time, no slice near the gap a window may go without
+    // events.
+    void sumsReservedAndFreedInSlices()
+    {
+        constexpr int kCodes = 300000, kFree = 2048;
+        CodeGroups groups;
+        groups.reserve(kCodes);
+        const size_t buckets = groups.buckets();
+        for (int i = 0; i < kCodes; ++i)
+            groups.at(QByteArray("CL").append(QByteArray::number(i)).toStdString()).figure.add(
+                {Datovia::RowStream::Value::Integer, i, double(i), {}});
+        QCOMPARE(groups.size(), size_t(kCodes));
+        QCOMPARE(groups.buckets(), buckets);
+        int slices = 0;
+        qint64 longest = 0;
+        QElapsedTimer slice;
+        slice.start();
+        while (!groups.release(kFree)) {
+            ++slices;
+            longest = std::max(longest, slice.restart());
+        }
+        QVERIFY(groups.empty());
+        QCOMPARE(slices, kCodes / kFree);
+        QVERIFY2(longest < 50, qPrintable(QString::number(longest)));
     }
 
     // The participants of the chosen events are grouped by event as they
     // are read, a slice at a time, and written a slice at a time; stopped
-    // while grouping, the last report stays.
+    // while grouping, no report is shown.
     void eventsGroupedInSlices()
     {
         m_folder->sql("insert into CalendarioEventi (ID, descrizione, luogo, [data inizio], [data fine]) values "
@@ -200,7 +281,7 @@ private slots:
         steps.press = [&] { QTest::keyClick(s, Qt::Key_Escape); };
         press(s, QStringLiteral("Command1"));
         QCOMPARE(steps.afterPress, 0);
-        QCOMPARE(s->reportText(), report);
+        QCOMPARE(s->reportText(), QString());
     }
 };
 

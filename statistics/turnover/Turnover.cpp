@@ -72,8 +72,8 @@ void FFatturato::Command1_Click()
     bool number = false;
     const int y = year.toInt(&number);
     // No index leads with the date: the documents are walked whole. A run
-    // the user stopped leaves the report and the chart as they were; with
-    // no year chosen every month is zero.
+    // the user stopped leaves the report and the chart empty; with no year
+    // chosen every month is zero.
     runLong(
         [&](ReportRun& run) {
             QList<double> sums(12, 0.0);
