@@ -108,8 +108,11 @@ void Form2::geometryChange(int i, const QString& item)
     bool computed = false;
     if (!pixelsFromCentimetres(s.Value, drawing, pageCm, pixels, computed))
         return;
-    if (size && computed && pixels >= 0 && pixels < drawing / pageCm) {
-        pixels = drawing / pageCm;  // at least 1 cm
+    // A width or height below 1 cm, negatives and the absurdly negative
+    // included, is taken as 1 cm.
+    if (size && pixels < drawing / pageCm) {
+        pixels = drawing / pageCm;
+        computed = true;
     }
     // Bounded as a template file is read: a box larger than any sheet
     // would make every repaint allocate gigabytes.

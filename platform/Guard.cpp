@@ -177,13 +177,18 @@ bool anyWithin(const QObject* object)
 
 void deleteWhenUnwound(const QPointer<QObject>& object);
 
+// The deletes queued by deleteWhenUnwound and not yet run.
+thread_local std::vector<QPointer<QObject>> t_queued;
+
 // Deletes object from the event queue when it is reached from the
 // outermost event loop; held back again when it is reached inside another.
 void deleteWhenUnwound(const QPointer<QObject>& object)
 {
+    t_queued.push_back(object);
     QMetaObject::invokeMethod(
         qApp,
         [object] {
+            std::erase(t_queued, object);
             if (!object)
                 return;
             // Only this call is being handled.
@@ -225,9 +230,33 @@ bool isGoing(const QObject* object)
     return object && object->property(kGoing).toBool();
 }
 
+namespace {
+// The program's loop has ended: what still waits to be deleted goes
+// now, while the toolkit is whole. Nothing is being handled any more.
+void deleteWaiting()
+{
+    if (!t_handling.empty())
+        return;
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<QPointer<QObject>> waiting = std::exchange(t_postponed, {});
+        for (QPointer<QObject>& object : std::exchange(t_queued, {}))
+            waiting.push_back(std::move(object));
+        if (waiting.empty())
+            return;
+        for (const QPointer<QObject>& object : waiting)
+            delete object.data();
+    }
+}
+} // namespace
+
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // No window outlives the program: one closed while a handler's loop
+    // was up waits for that handler, and the program may quit meanwhile
+    // (its last window closed); its delete would never run.
+    connect(this, &QCoreApplication::aboutToQuit, this, [] { deleteWaiting(); });
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)

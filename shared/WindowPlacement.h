@@ -16,7 +16,8 @@ void LoadWindowPlacement(QWidget* window, const QString& program, const QString&
 // Defaults: the screen's work area, up to its right and bottom edges.
 void LoadMainWindowPlacement(QWidget* window, const QString& program, const QString& section);
 // A minimised window keeps the state stored before; a maximised one
-// stores its normal position and size as the place to restore to.
+// stores its last normal position and size as the place to restore to.
+// Left and Top are the outer position in every state.
 void SaveWindowPlacement(QWidget* window, const QString& program, const QString& section);
 
 } // namespace report

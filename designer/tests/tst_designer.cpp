@@ -5,6 +5,7 @@
 #include "designer/Form1.h"
 #include "designer/Form2.h"
 #include "designer/Startup.h"
+#include "designer/tests/GridTyping.h"
 
 #include "platform/Guard.h"
 #include "platform/MsgBox.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -159,6 +161,7 @@ private slots:
     void dragAtZoomStoresOnlyThatField();
     void closedUnderItsQuestion_data();
     void closedUnderItsQuestion();
+    void closedUnderRefusedOpenGoesBeforeExit();
     void resizeDrag_data();
     void resizeDrag();
     void moveDrag_data();
@@ -168,6 +171,7 @@ private slots:
     void boxClickFillsPosition();
     void propertyWindowHides();
     void placementKeptUnderFixedSection();
+    void placementKeptAcrossMaximisedClose();
     void treeEdges_data();
     void treeEdges();
     void damagedTemplate();
@@ -526,6 +530,7 @@ void TestDesigner::sizeEntered_data()
     QTest::addColumn<QRect>("box");
     QTest::addColumn<bool>("refused");
     const int cm = 31;  // 644 / 21 rounded
+    const int hcm = 31; // 912 / 29.75 rounded
     QTest::newRow("width 0") << "Larghezza (cm)" << "0" << QRect(100, 50, cm, 21) << false;
     QTest::newRow("width 0,5") << "Larghezza (cm)" << "0,5" << QRect(100, 50, cm, 21) << false;
     QTest::newRow("X 3,25") << "X (cm)" << "3,25" << QRect(100, 50, 81, 21) << false;
@@ -536,8 +541,12 @@ void TestDesigner::sizeEntered_data()
     QTest::newRow("width 130, the largest") << "Larghezza (cm)" << "130" << QRect(100, 50, 3987, 21) << false;
     QTest::newRow("width 131") << "Larghezza (cm)" << "131" << QRect(100, 50, 81, 21) << true;
     QTest::newRow("huge width") << "Larghezza (cm)" << "1000" << QRect(100, 50, 81, 21) << true;
-    QTest::newRow("width -2") << "Larghezza (cm)" << "-2" << QRect(100, 50, 81, 21) << true;
-    QTest::newRow("negative height") << "Altezza (cm)" << "-0,5" << QRect(100, 50, 81, 21) << true;
+    // Below 1 cm is 1 cm, whatever the sign.
+    QTest::newRow("width -2") << "Larghezza (cm)" << "-2" << QRect(100, 50, cm, 21) << false;
+    QTest::newRow("height 0") << "Altezza (cm)" << "0" << QRect(100, 50, 81, hcm) << false;
+    QTest::newRow("negative height") << "Altezza (cm)" << "-0,5" << QRect(100, 50, 81, hcm) << false;
+    QTest::newRow("absurd negative width") << "Larghezza (cm)" << "-1e300" << QRect(100, 50, cm, 21) << false;
+    QTest::newRow("absurd negative height") << "Altezza (cm)" << "-1e300" << QRect(100, 50, 81, hcm) << false;
     QTest::newRow("X beyond the sheet") << "X (cm)" << "200" << QRect(100, 50, 81, 21) << true;
     QTest::newRow("Y far above") << "Y (cm)" << "-500" << QRect(100, 50, 81, 21) << true;
     QTest::newRow("absurd X") << "X (cm)" << "1e300" << QRect(100, 50, 81, 21) << true;
@@ -553,9 +562,7 @@ void TestDesigner::sizeEntered()
     Fixture fx;
     Form1* form = fx.startWithModel();
     const QString before = gridValue(form, "Numero", item);
-    quadrel::Quadrel* grid = form->propertyWindow()->grid();
-    grid->EditStringItemValue({item, QStringLiteral("Numero"), entry});
-    emit grid->Change(QStringLiteral("Numero"), item, quadrel::StringValue);
+    QVERIFY(designer_testing::enterValue(form, 2, item, entry));
     QCOMPARE(form->box(2)->geometry(), box);
     const TemplateField& rec = form->tpl().Fields[2];
     QCOMPARE(QRect(rec.X, rec.Y, rec.W, rec.H), box);
@@ -638,6 +645,55 @@ void TestDesigner::placementKeptUnderFixedSection()
     // The next start reads it back although the title named the template.
     Form1* again = fx.startWithModel();
     QCOMPARE(again->width(), 900);
+}
+
+// Closed maximised, started again (maximised) and un-maximised, the
+// window stands where the user had put it: the position saved is the
+// outer one in every state, never the inner one, whatever the rounds.
+void TestDesigner::placementKeptAcrossMaximisedClose()
+{
+    Fixture fx;
+    const auto saved = [] {
+        return QRect(plat::GetSetting("Formaro", "Formaro", "Left", {}).toInt() / 15,
+                     plat::GetSetting("Formaro", "Formaro", "Top", {}).toInt() / 15,
+                     plat::GetSetting("Formaro", "Formaro", "Width", {}).toInt() / 15,
+                     plat::GetSetting("Formaro", "Formaro", "Height", {}).toInt() / 15);
+    };
+    const auto state = [] { return plat::GetSetting("Formaro", "Formaro", "State", {}); };
+    Form1* form = fx.startWithModel();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->resize(500, 400);
+    form->move(30, 40); // where the user drags its frame
+    plat::testing::settle();
+    QCOMPARE(form->pos(), QPoint(30, 40));
+    QVERIFY2(form->geometry().topLeft() != form->pos(), "the window has no frame: nothing to tell apart");
+    form->close();
+    QCOMPARE(state(), QStringLiteral("0"));
+    QCOMPARE(saved(), QRect(30, 40, 500, 400));
+    for (int round = 1; round <= 3; ++round) {
+        form = fx.startWithModel();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        if (round == 1)
+            form->showMaximized();
+        plat::testing::settle();
+        QVERIFY(form->isMaximized());
+        form->close();
+        QCOMPARE(state(), QStringLiteral("2"));
+        QCOMPARE(saved(), QRect(30, 40, 500, 400));
+    }
+    form = fx.startWithModel();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(form->isMaximized());
+    form->showNormal();
+    plat::testing::settle();
+    QCOMPARE(form->pos(), QPoint(30, 40));
+    QCOMPARE(form->size(), QSize(500, 400));
+    form->close();
+    QCOMPARE(state(), QStringLiteral("0"));
+    QCOMPARE(saved(), QRect(30, 40, 500, 400));
 }
 
 void TestDesigner::treeEdges_data()
@@ -1100,6 +1156,36 @@ void TestDesigner::closedUnderItsQuestion()
     QVERIFY(form.isNull());
     // The answer was "Sì": the template as it was loaded is written.
     QCOMPARE(report::readTemplateFile(fx.file("vecchio.tvr"), "DDT").read.Fields, sample("DDT").Fields);
+}
+
+// The program's loop running, a label with an emoji (drawn from a fallback
+// font), "Apri" on a file that is no template, and the window closed by
+// code while "File non valido" is up: the program quits with its last
+// window, and the window is gone before its loop returns, nothing of it
+// left for the end of the program.
+void TestDesigner::closedUnderRefusedOpenGoesBeforeExit()
+{
+    Fixture fx;
+    QPointer<Form1> form = startDesigner({QStringLiteral("-") + fx.reportFolder, QStringLiteral("-DDT")});
+    QVERIFY(form);
+    QVERIFY(designer_testing::enterValue(form, 2, QStringLiteral("Etichetta"), QStringLiteral("Colli 📦🚚")));
+    QCOMPARE(form->tpl().Fields[2].Caption, QStringLiteral("Colli 📦🚚"));
+    QVERIFY(!form->box(2)->grab().isNull());
+    plat::testing::writeBytes(fx.file("rotto.tvr"), "non un modello");
+    fx.dialogs.answerText(fx.file("rotto.tvr"));
+    QStringList prompts;
+    const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
+        prompts << call.prompt;
+        plat::testing::closeUnderModal(form);
+        return int(plat::vbOK);
+    });
+    QTimer::singleShot(0, form.data(), [&] { pressTool(form, "Apri"); });
+    const bool quit = plat::testing::runProgramLoop();
+    plat::setMsgBoxHandler(previous);
+    QVERIFY(quit);
+    QCOMPARE(prompts.size(), 1);
+    QVERIFY2(prompts.first().startsWith(QStringLiteral("File non valido")), qPrintable(prompts.first()));
+    QVERIFY(form.isNull());
 }
 
 BRONTESA_GUARDED_TEST_MAIN(TestDesigner)

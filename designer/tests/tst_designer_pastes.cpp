@@ -6,6 +6,7 @@
 #include "designer/Form1.h"
 #include "designer/Form2.h"
 #include "designer/Startup.h"
+#include "designer/tests/GridTyping.h"
 
 #include "platform/ItalianApplication.h"
 #include "platform/MsgBox.h"
@@ -84,25 +85,9 @@ private slots:
 
         Form1 form(readCommandLine({QStringLiteral("-") + reportFolder, QStringLiteral("-Fattura")}));
         form.LoadDocument(form.start().ModelFile);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The field chosen on the sheet, its caption's row in the grid.
-        plat::testing::clickWhereDrawn(&form, form.box(2));
-        plat::testing::settle();
-        Form2* props = form.propertyWindow();
-        QVERIFY(props->isVisible());
-        quadrel::Quadrel* grid = props->grid();
-        int row = 0;
-        while (row < grid->rowCount() && grid->row(row).name != QLatin1String("Etichetta"))
-            ++row;
-        QVERIFY(row < grid->rowCount());
-        QWidget* area = grid->findChild<QWidget*>(QStringLiteral("Picture2"));
-        props->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(props));
-        plat::testing::clickWhereDrawn(props, area, area->contentsRect().topLeft() + grid->row(row).nameRect.center());
-        plat::testing::settle();
-        auto* pad = grid->findChild<QLineEdit*>(QStringLiteral("ValuePad"));
-        QVERIFY(pad && pad->isVisible());
+        QLineEdit* pad = designer_testing::openValuePad(&form, 2, QStringLiteral("Etichetta"));
+        QVERIFY(pad);
         QCOMPARE(pad->text(), QStringLiteral("Numero documento:"));
 
         QApplication::clipboard()->setText(QString(300, QLatin1Char('X')));

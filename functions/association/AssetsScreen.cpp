@@ -371,6 +371,17 @@ void AssetsScreen::BtnElimina_Click()
     QVariant start = 1, length = kPage;
     ignoreErrors([&] { GetList(start, length); });
     TabStrip1_Click();
+    // An edit open across the delete goes on with the asset the card now
+    // shows: "Salva" writes that one, never the asset deleted nor a copy
+    // of the one shown. With none left to show, the edit ends.
+    if (editing()) {
+        m_newRecord = false;
+        m_editId = m_cardId;
+        if (m_cardId <= 0) {
+            setEditState(false);
+            setEnabled(QStringLiteral("BtnModifica"), false);
+        }
+    }
 }
 
 void AssetsScreen::BtnCerca_Click()

@@ -487,7 +487,7 @@ void EventsScreen::refill()
     ignoreErrors([&] { GetList(start, length); });
 }
 
-void EventsScreen::BtnAnnulla_Click()
+void EventsScreen::leaveEdit()
 {
     for (const char* on : {"BtnNuovo", "TabStrip1", "BtnCerca"})
         setEnabled(QLatin1String(on), true);
@@ -496,6 +496,11 @@ void EventsScreen::BtnAnnulla_Click()
     setEnabled(QStringLiteral("BtnAnnulla"), false);
     LockText(true);
     m_newRecord = false;
+}
+
+void EventsScreen::BtnAnnulla_Click()
+{
+    leaveEdit();
     TabStrip1_Click();
     participantButtons(false);
 }
@@ -519,6 +524,14 @@ void EventsScreen::BtnElimina_Click()
     }
     refill();
     TabStrip1_Click();
+    // An edit open across the delete stays open on the event the card now
+    // shows: "Salva" writes that one, never a copy of it. With none left
+    // to show, the edit ends.
+    if (editing()) {
+        m_newRecord = false;
+        if (m_cardId <= 0 || !m_loaded.isTaken())
+            leaveEdit();
+    }
 }
 
 void EventsScreen::BtnCerca_Click()

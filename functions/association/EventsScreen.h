@@ -57,6 +57,8 @@ private:
     void BtnModifica_Click();
     void BtnSalva_Click();
     void BtnAnnulla_Click();
+    // Back to browsing: the buttons, the locks and the mode, not the card.
+    void leaveEdit();
     void BtnElimina_Click();
     void BtnCerca_Click();
     void FCommand3_Click();

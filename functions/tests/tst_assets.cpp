@@ -301,6 +301,56 @@ private slots:
         QCOMPARE(sql("select count(*) from Beni"), QStringLiteral("500"));
     }
 
+    // "Elimina" during an edit deletes the asset selected; the edit goes
+    // on with the asset the card then shows, and "Salva" writes that one:
+    // no refusal of a code the user never typed, no copy of it. With no
+    // asset left the edit ends.
+    void deleteDuringAnEdit_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("lastOne");
+        QTest::newRow("Modifica") << "BtnModifica" << false;
+        QTest::newRow("Nuovo...") << "BtnNuovo" << false;
+        QTest::newRow("Modifica, the last asset") << "BtnModifica" << true;
+        QTest::newRow("Nuovo..., the last asset") << "BtnNuovo" << true;
+    }
+    void deleteDuringAnEdit()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, lastOne);
+        sql("insert into Beni (Codice, Descrizione) values ('BE00012', 'Mixer');");
+        if (!lastOne)
+            sql("insert into Beni (Codice, Descrizione, Prezzo) values ('BE00007', 'Leggio', 12);");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        QCOMPARE(list()->itemText(1), QStringLiteral("BE00012"));
+        click(m_screen, command);
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Mixer 8 canali"));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(sql("select count(*) from Beni where Codice='BE00012'"), QStringLiteral("0"));
+        if (lastOne) {
+            QVERIFY(!m_screen->editing());
+            QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnSalva")));
+            QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnModifica")));
+            QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QString());
+            QCOMPARE(sql("select count(*) from Beni"), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00007"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtDescrizione")), QStringLiteral("Leggio"));
+        QVERIFY(m_screen->editing());
+        const int asked = m_boxes->count();
+        type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Leggio grande"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->prompts().mid(asked), QStringList());
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select group_concat(Codice||'|'||Descrizione, ',') from Beni"),
+                 QStringLiteral("BE00007|Leggio grande"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00007"));
+    }
+
     // The whole register through Tmp into the report, five lines an asset.
     void printedRegister()
     {

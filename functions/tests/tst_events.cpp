@@ -334,6 +334,49 @@ private slots:
         QCOMPARE(sql("select group_concat(Codice) from EventiSoci"), QStringLiteral("S01"));
     }
 
+    // "Elimina" during an edit deletes the event selected; the edit stays
+    // open on the event the card then shows, and "Salva" writes that one,
+    // never a copy of it. With no event left the edit ends.
+    void deleteDuringAnEdit_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("lastOne");
+        QTest::newRow("Modifica") << "BtnModifica" << false;
+        QTest::newRow("Nuovo...") << "BtnNuovo" << false;
+        QTest::newRow("Modifica, the last event") << "BtnModifica" << true;
+        QTest::newRow("Nuovo..., the last event") << "BtnNuovo" << true;
+    }
+    void deleteDuringAnEdit()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, lastOne);
+        members();
+        addEvent("Primo", "2026-01-10", "'S01'");
+        if (!lastOne)
+            addEvent("Secondo", "2026-02-10", "'S02'");
+        open();
+        clickTab(1);
+        pickRow(list(), 1);
+        click(m_screen, command);
+        type(m_screen, QStringLiteral("TxtLuogo"), QStringLiteral("Teatro"));
+        click(m_screen, QStringLiteral("BtnElimina"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(sql("select count(*) from CalendarioEventi where luogo='Primo'"), QStringLiteral("0"));
+        if (lastOne) {
+            QVERIFY(!m_screen->editing());
+            QVERIFY(!isEnabled(m_screen, QStringLiteral("BtnModifica")));
+            QCOMPARE(sql("select count(*) from CalendarioEventi"), QStringLiteral("0"));
+            return;
+        }
+        QVERIFY(m_screen->editing());
+        QCOMPARE(text(m_screen, QStringLiteral("TxtLuogo")), QStringLiteral("Secondo"));
+        type(m_screen, QStringLiteral("TxtLuogo"), QStringLiteral("Secondo, spostato"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql("select group_concat(luogo, '|') from CalendarioEventi"), QStringLiteral("Secondo, spostato"));
+        QCOMPARE(sql("select group_concat(Codice) from EventiSoci"), QStringLiteral("S02"));
+    }
+
     void emptyCalendarHasNothingToModify()
     {
         open();

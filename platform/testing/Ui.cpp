@@ -202,6 +202,9 @@ void keyStrokes(QWidget* box, const QString& text)
             QTest::keyClick(target, Qt::Key_Return);
         else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
             QTest::keyClick(target, char(c.unicode()));
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            // A character beyond the first plane (an emoji) is one key.
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i++, 2), Qt::NoModifier);
         else
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     }
@@ -465,6 +468,20 @@ bool closeUnderModal(QWidget* window)
     });
     loop.exec();
     return !held.isNull();
+}
+
+bool runProgramLoop(int timeoutMs)
+{
+    bool quit = true;
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [&quit] {
+        quit = false;
+        QCoreApplication::quit();
+    });
+    stop.start(timeoutMs);
+    QApplication::exec();
+    return quit;
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

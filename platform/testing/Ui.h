@@ -94,6 +94,11 @@ void settle();
 // is still whole afterwards.
 bool closeUnderModal(QWidget* window);
 
+// Runs the application's own loop as a program's main does, until the
+// program quits (its last window closed); false when it had not quit
+// within timeoutMs and was stopped.
+bool runProgramLoop(int timeoutMs = 20000);
+
 // Writes bytes into a file at path (an older file a save then meets);
 // fails the test when it cannot.
 void writeBytes(const QString& path, const QByteArray& bytes);

@@ -167,6 +167,7 @@ private slots:
     void otherTemplateReturnsToZoom100AndPage1();
     void refusedTemplateKeepsThePreviousOne_data();
     void refusedTemplateKeepsThePreviousOne();
+    void closedUnderRefusedTemplateGoesBeforeExit();
     void noPrinterStillPreviewsAndExports();
     void printToFileDoesNotStickToTheNextJob();
     void nothingToPrintSaysSo_data();
@@ -367,6 +368,33 @@ void WindowTest::refusedTemplateKeepsThePreviousOne()
     QCOMPARE(doc.fx.boxes.last().icon(), int(plat::vbCritical));
     QCOMPARE(label(f, QStringLiteral("PCount")), QStringLiteral("di 3"));
     QCOMPARE(control<QComboBox>(f, QStringLiteral("CmbPage"))->currentIndex(), 1);
+}
+
+// The program's loop running, a template that is none chosen from the
+// list, and the window closed by code while "File non valido" is up: the
+// program quits with its last window, and the window is gone before its
+// loop returns.
+void WindowTest::closedUnderRefusedTemplateGoesBeforeExit()
+{
+    Document doc;
+    plat::testing::writeBytes(doc.fx.templateFolder() + QStringLiteral("/c.tvr"), "non un modello");
+    QPointer<Form1> f = doc.start();
+    QVERIFY(f);
+    QStringList prompts;
+    const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
+        prompts << call.prompt;
+        plat::testing::closeUnderModal(f);
+        return int(plat::vbOK);
+    });
+    QTimer::singleShot(0, f.data(), [&] {
+        plat::testing::pickRow(control<plat::ListView>(f, QStringLiteral("ListView1")), 3);
+    });
+    const bool quit = plat::testing::runProgramLoop();
+    plat::setMsgBoxHandler(previous);
+    QVERIFY(quit);
+    QCOMPARE(prompts.size(), 1);
+    QVERIFY2(prompts.first().startsWith(QStringLiteral("File non valido")), qPrintable(prompts.first()));
+    QVERIFY(f.isNull());
 }
 
 void WindowTest::noPrinterStillPreviewsAndExports()

@@ -79,14 +79,22 @@ void StartupTest::placementRoundTrip()
 {
     QFETCH(bool, maximised);
     const QString section = QStringLiteral("Form1-") + QString::number(maximised);
+    QPoint outer;
     {
         QWidget w;
         w.setGeometry(30, 40, 500, 300);
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        outer = w.pos();
         if (maximised)
             w.showMaximized();
         SaveWindowPlacement(&w, QStringLiteral("Stampiro"), section);
     }
+    // The outer position in both states, as the window was placed.
+    QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("Left")),
+             QString::number(outer.x() * 15));
+    QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("Top")),
+             QString::number(outer.y() * 15));
     QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("State")),
              maximised ? QStringLiteral("2") : QStringLiteral("0"));
     QCOMPARE(plat::GetSetting(QStringLiteral("Stampiro"), section, QStringLiteral("Width")), QStringLiteral("7500"));
