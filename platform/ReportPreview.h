@@ -39,7 +39,9 @@ public:
     static QImage pageImage(const PrintPage& page, const PageSetup& setup, int zoom);
 
     // "Stampa...": the printer dialog, then the document on the chosen
-    // printer; a failure is reported. False when nothing was printed.
+    // printer; what that printer's border would cut is named first and
+    // printed only when the user says so. A failure is reported. False
+    // when nothing was printed.
     bool printReport();
     // "Salva PDF...": the save dialog, then the PDF file; a failure is
     // reported. False when nothing was saved.
