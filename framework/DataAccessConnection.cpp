@@ -8,9 +8,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace Datovia {
 
@@ -32,7 +34,9 @@ namespace {
 // undone) once the user stops the work.
 int keepGoing(void* connection)
 {
-    if (!plat::LongWork::current())
+    // An upgrade's own thread answers to nobody's window.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if ((app && QThread::currentThread() != app->thread()) || !plat::LongWork::current())
         return 0;
     auto* db = static_cast<sqlite3*>(connection);
     qint64 walked = 0;
