@@ -9,11 +9,13 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
 #include <mutex>
+#include <QThread>
 
 namespace Datovia {
 
@@ -35,7 +37,9 @@ namespace {
 // undone) once the user stops the work.
 int keepGoing(void* connection)
 {
-    if (!plat::LongWork::current())
+    // An upgrade's own thread answers to nobody's window.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if ((app && QThread::currentThread() != app->thread()) || !plat::LongWork::current())
         return 0;
     auto* db = static_cast<sqlite3*>(connection);
     qint64 walked = 0;

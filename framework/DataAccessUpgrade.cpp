@@ -111,6 +111,10 @@ int upgradeAsWork(sqlite3* db, const QString& path, const QString& text,
         work.progress(progress.walked());
     }
     worker.join();
+    // The caller's connection takes the new schema now: only a statement
+    // that reads the file notices the change, and a plan explained before
+    // one would still see the old tables.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     return rc;
 }
 

@@ -69,7 +69,7 @@ void endWait(sqlite3* db)
 // The statement that waited has ended, however it ended.
 int statementEnded(unsigned type, void* context, void*, void*)
 {
-    if (type == SQLITE_TRACE_PROFILE && !waits().isEmpty() && onWindowThread())
+    if (type == SQLITE_TRACE_PROFILE && onWindowThread() && !waits().isEmpty())
         endWait(static_cast<sqlite3*>(context));
     return 0;
 }

@@ -187,7 +187,7 @@ bool LongWork::keepGoing(qint64 walked)
     // Work belongs to the window's thread; another thread's drawing or
     // reading has no window to keep alive.
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!g_current || (app && QThread::currentThread() != app->thread()))
+    if ((app && QThread::currentThread() != app->thread()) || !g_current)
         return true;
     if (walked >= 0 && g_current->m_rows)
         g_current->m_done = walked;
