@@ -191,7 +191,8 @@ int measureOne(const Statistic& stat, int scale, const QString& folder)
     double first = 0, firstGap = 0;
     bench::Memory memory;
     bench::memoryOf(memory, [&] { first = run(&firstGap); });
-    const QString whole = s->reportText();
+    // Known by its hash: a copy would stand in the next runs' memory.
+    const size_t whole = qHash(s->reportText());
     std::vector<double> screenRuns, scanRuns;
     double worstGap = firstGap;
     // The second run meets the first one's report and chart on the screen.
@@ -218,7 +219,7 @@ int measureOne(const Statistic& stat, int scale, const QString& folder)
         s, median, 1e9,
         [&](bench::CancelPress&) {
             run(nullptr);
-            return s->reportText() != whole;
+            return qHash(s->reportText()) != whole;
         },
         [&] { s->setReportText(QString()); });
     const double floor = bare + paint;
