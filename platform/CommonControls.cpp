@@ -6,7 +6,16 @@
 #include "platform/Italian.h"
 #include "platform/RuntimeError.h"
 
+#include "platform/MessageTitle.h"
+#include "platform/MsgBox.h"
+#include "platform/Numbers.h"
+
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -149,8 +158,12 @@ bool BlankValue::eventFilter(QObject* watched, QEvent* event)
     switch (type) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        // A paste replaces the whole value, as it would a shown one.
+        // A paste replaces the whole value, as it would a shown one; one
+        // refused leaves the box empty.
         if (key->matches(QKeySequence::Paste)) {
+            m_box->selectAll();
+            if (plat::refusedPaste(m_box, QGuiApplication::clipboard()->text()))
+                return true;
             startTyping();
             m_box->selectAll();
             return false;
@@ -200,6 +213,112 @@ void DTPicker::setDate(const QDate& date)
 {
     m_blank->leave();
     QDateEdit::setDate(date);
+}
+
+bool DTPicker::showsImpossibleDay() const { return !isEmpty() && plat::impossibleDay(lineEdit()->text()); }
+
+QValidator::State DTPicker::validate(QString& input, int& pos) const
+{
+    // The toolkit would make the day its month's last: the text stays as
+    // typed, a date still to be corrected.
+    if (plat::impossibleDay(input))
+        return QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
+void DTPicker::fixup(QString& input) const
+{
+    if (!plat::impossibleDay(input))
+        QDateEdit::fixup(input);
+}
+
+QString DTPicker::impossibleDayMessage() const
+{
+    return plat::impossibleDayMessage(plat::captionOf(this), lineEdit()->text(), false);
+}
+
+void DTPicker::backToDay() const
+{
+    QPointer<DTPicker> self(const_cast<DTPicker*>(this));
+    QTimer::singleShot(0, self, [self] {
+        if (!self)
+            return;
+        self->setFocus(Qt::OtherFocusReason);
+        // Selected back to front, as the toolkit selects a section: the
+        // caret at its start keeps the section where it is.
+        const int dayEnd = int(self->lineEdit()->text().indexOf(QLatin1Char('/')));
+        self->lineEdit()->setSelection(dayEnd, -dayEnd);
+    });
+}
+
+QDate DTPicker::date() const
+{
+    if (showsImpossibleDay()) {
+        const QString message = m_told ? QString() : impossibleDayMessage();
+        backToDay();
+        plat::raise(plat::ErrRefused, message);
+    }
+    return QDateEdit::date();
+}
+
+void DTPicker::keyPressEvent(QKeyEvent* event)
+{
+    m_told = false;
+    // Enter would put back the last date taken, and press the default
+    // button with it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && showsImpossibleDay()) {
+        event->accept();
+        plat::raiseEvent(this, [&] {
+            plat::MsgBox(impossibleDayMessage(), plat::vbExclamation, plat::messageTitle());
+        });
+        backToDay();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+    // A full day or month moves on to the next section, as the toolkit
+    // does only once the text is a date: the year may still make it one
+    // (29/02 typed before 2028).
+    const QString text = lineEdit()->text();
+    const int at = lineEdit()->cursorPosition();
+    if (!event->text().isEmpty() && event->text()[0].isDigit() && !lineEdit()->hasSelectedText()
+        && at < text.size() && text[at] == QLatin1Char('/') && plat::impossibleDay(text)) {
+        const qsizetype next = text.indexOf(QLatin1Char('/'), at + 1);
+        const int end = int(next < 0 ? text.size() : next);
+        lineEdit()->setSelection(end, -(end - at - 1));
+    }
+}
+
+void DTPicker::focusInEvent(QFocusEvent* event)
+{
+    // Back by the user's own move, the box is left anew; brought back after
+    // a refusal (or with its window), what was said still holds.
+    const Qt::FocusReason why = event->reason();
+    if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason
+        || why == Qt::ShortcutFocusReason)
+        m_told = false;
+    // The date box would show its last date again: a day still to be
+    // corrected stays shown, the focus taken as any spin box takes it.
+    if (showsImpossibleDay())
+        QAbstractSpinBox::focusInEvent(event);
+    else
+        QDateEdit::focusInEvent(event);
+}
+
+void DTPicker::focusOutEvent(QFocusEvent* event)
+{
+    if (!showsImpossibleDay()) {
+        QDateEdit::focusOutEvent(event);
+        return;
+    }
+    // The toolkit would put back the last date it took: the typed text
+    // stays for correction, and a move to another control is refused.
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
+    if (!plat::leavesForValidation(event))
+        return;
+    m_told = true;
+    plat::raiseEvent(this, [&] { plat::MsgBox(impossibleDayMessage(), plat::vbExclamation, plat::messageTitle()); });
+    backToDay();
 }
 
 void DTPicker::mousePressEvent(QMouseEvent* event)
@@ -439,7 +558,17 @@ void MaskEdBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     update();
-    plat::validateOnFocusOut(this, event, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); });
+    plat::validateOnFocusOut(this, event, [this](bool& c) {
+        // A masked date is never bent either: a day its month lacks stays
+        // for correction.
+        if (plat::impossibleDay(displayText())) {
+            plat::MsgBox(plat::impossibleDayMessage(plat::captionOf(this), displayText(), false), plat::vbExclamation,
+                         plat::messageTitle());
+            c = true;
+            return;
+        }
+        plat::raiseEvent(this, [&] { emit Validate(c); });
+    });
 }
 
 ProgressBar::ProgressBar(QWidget* parent)

@@ -68,12 +68,27 @@ private:
 // A date picker showing dd/MM/yyyy. Value reads as a date (nothing while
 // the picker is empty) and takes a date, a date-time or Italian text;
 // Change on every change.
+// A date is never bent: a day its month does not have (31/02, 31/04)
+// pasted or dropped is refused naming the field, the box keeping its
+// value; typed, it stays shown as typed (never made the month's last day)
+// and leaving the box, Enter or reading the date refuses it naming the
+// field until the user corrects it. Stepping a section with the arrows
+// is the toolkit's own (31/01 a month on is 28/02).
 class DTPicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     explicit DTPicker(QWidget* parent = nullptr);
     QVariant value() const { return isEmpty() ? QVariant() : QVariant(date()); }
+    // The date shown. While the box shows a typed day its month does not
+    // have, reading it raises ErrRefused with the message naming the field
+    // (none when leaving the box has just said so) and the focus goes back
+    // to the box: no action goes on with another date.
+    QDate date() const;
+    // Whether the box shows a day its month does not have.
+    bool showsImpossibleDay() const;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
     // A date set from code ends the empty look.
@@ -87,9 +102,20 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The refusal of the day shown, naming the field.
+    QString impossibleDayMessage() const;
+    // Puts the focus back in the box with its day selected, for correction.
+    void backToDay() const;
     plat::detail::BlankValue* m_blank;
+    // Leaving the box has refused the day shown, and the user has not
+    // touched it since: a read (the "Salva" whose click took the focus)
+    // refuses without saying it again.
+    mutable bool m_told = false;
 };
 
 // The same picker showing the time of day (HH:mm). Value reads as a time

@@ -16,6 +16,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QDropEvent>
 #include <QHash>
 #include <algorithm>
@@ -314,6 +315,16 @@ bool refusedPasteForm(QLineEdit* line, const QString& example)
     return true;
 }
 
+// A paste that would show a day its month does not have (31/02/2026) in
+// a date box is refused naming the field: no fix-up makes it another date.
+bool refusedImpossibleDay(QLineEdit* line, const QString& resulting)
+{
+    if (!impossibleDay(resulting))
+        return false;
+    MsgBox(impossibleDayMessage(captionOf(line), resulting, true), vbExclamation, messageTitle());
+    return true;
+}
+
 // Whether the masked line takes pasted whole from its selection on (and
 // refused it, if not): each character takes a place of the mask or is a
 // literal of it.
@@ -338,7 +349,7 @@ bool refusedMaskedPaste(QLineEdit* line, const QString& pasted)
     const QString literals = empty.mid(from);
     const qsizetype typed = std::count_if(pasted.begin(), pasted.end(), [&](QChar c) { return !literals.contains(c); });
     if (landed >= typed)
-        return false;
+        return refusedImpossibleDay(line, shown);
     return refusedPasteForm(line, empty);
 }
 
@@ -355,6 +366,8 @@ bool refusedLinePaste(QLineEdit* line, const QString& pasted)
     resulting.replace(from, line->selectedText().size(), pasted);
     if (line->maxLength() < 32767)
         return refusedLongPaste(line, captionOf(line), line->maxLength(), resulting.size());
+    if (qobject_cast<QDateTimeEdit*>(ownerOf(line)) && refusedImpossibleDay(line, resulting))
+        return true;
     const QValidator* form = line->validator();
     if (!form)
         return false;
@@ -467,6 +480,8 @@ void installPasteGuard(QObject* watched)
 }
 
 } // namespace
+
+bool refusedPaste(QWidget* box, const QString& pasted) { return refusedLinePaste(editLineOf(box), pasted); }
 
 void guardPastes(QWidget* box)
 {

@@ -233,6 +233,9 @@ bool refusedLongPaste(const QWidget* box, const QString& caption, int limit, qsi
 // mask or its date form; a paste they would cut or turn down is refused
 // naming the field.
 void guardPastes(QWidget* box);
+// The check guardPastes makes, for pasted about to go into box's edit
+// line as it stands: whether it was refused (and said so).
+bool refusedPaste(QWidget* box, const QString& pasted);
 
 } // namespace plat
 

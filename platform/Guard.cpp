@@ -73,8 +73,8 @@ QString guardTitle() { return titleSlot(); }
 QString errorText(const std::exception& e)
 {
     if (const auto* r = dynamic_cast<const RuntimeError*>(&e)) {
-        // Database errors already say what happened and what to do.
-        if (r->number() >= ErrDatabase)
+        // Database errors and refusals already say what happened and what to do.
+        if (r->number() >= ErrDatabase || r->number() == ErrRefused)
             return r->description();
         return QStringLiteral("Errore %1: %2").arg(r->number()).arg(r->description());
     }
@@ -86,6 +86,11 @@ QString errorText(const std::exception& e)
 // Under the title of the screen the user works in.
 void showError(const std::exception& e)
 {
+    if (const auto* r = dynamic_cast<const RuntimeError*>(&e); r && r->number() == ErrRefused) {
+        if (!r->description().isEmpty())
+            MsgBox(r->description(), vbExclamation, messageTitle());
+        return;
+    }
     MsgBox(errorText(e), vbCritical, messageTitle());
 }
 

@@ -270,6 +270,18 @@ std::optional<QDateTime> parseDate(const QString& input)
     return QDateTime(d, t);
 }
 
+bool impossibleDay(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{4})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int day = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    const int year = m.captured(3).toInt();
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1 && !QDate(year, month, day).isValid();
+}
+
 std::optional<QVariant> storedDate(const QString& text)
 {
     if (text.trimmed().isEmpty())

@@ -71,6 +71,10 @@ std::optional<QVariant> storedNumber(const QString& text);
 std::optional<QVariant> storedDate(const QString& text);
 // Parses the Italian text of a date.
 std::optional<QDateTime> parseDate(const QString& text);
+// Whether text reads as a whole day, month and year ("31/02/2026") whose
+// day that month does not have: 31/04, 29/02 of a common year. A text
+// still being typed (a short year) or in another form is none.
+bool impossibleDay(const QString& text);
 
 // Stored form to screen text: ISO dates to "dd/mm/yyyy" (with the time
 // when it has one), numbers to numberText; anything else unchanged.

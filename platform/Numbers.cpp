@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <QRegularExpression>
 #include <QWidget>
@@ -219,6 +220,21 @@ QString invalidDateMessage(const QString& field)
                           "Scrivere nel campo \"%1\" una data del calendario nella forma 14/12/2026 "
                           "(giorno/mese/anno).")
         .arg(field);
+}
+
+QString impossibleDayMessage(const QString& field, const QString& shown, bool pasted)
+{
+    const QStringList parts = shown.trimmed().split(QRegularExpression(QStringLiteral("[/.\\-]")));
+    const QDate first(parts.value(2).toInt(), parts.value(1).toInt(), 1);
+    const QString month = QLocale(QLocale::Italian, QLocale::Italy).monthName(first.month());
+    const QString days = QStringLiteral("%1 %2 ha %3 giorni").arg(month).arg(first.year()).arg(first.daysInMonth());
+    if (pasted)
+        return QStringLiteral("La data incollata \"%1\" non esiste: %2. Il campo \"%3\" resta com'era.\n"
+                              "Incollare o scrivere una data del calendario.")
+            .arg(shown.trimmed(), days, field);
+    return QStringLiteral("La data \"%1\" scritta nel campo \"%2\" non esiste: %3.\n"
+                          "Correggere il giorno o il mese.")
+        .arg(shown.trimmed(), field, days);
 }
 
 std::optional<QString> readDate(const QString& text)

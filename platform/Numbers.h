@@ -108,6 +108,11 @@ QString numberOnLeaving(const QString& typed, const QString& mask = QStringLiter
 // The message of an impossible or missing date in the field of that
 // caption (without its colon): the refusal, the field and how to write it.
 QString invalidDateMessage(const QString& field);
+// The message of a day its month does not have (impossibleDay), pasted
+// or typed into the field of that caption: the date, how many days its
+// month has, and that the field keeps its value (pasted) or waits for the
+// day to be corrected (typed).
+QString impossibleDayMessage(const QString& field, const QString& shown, bool pasted);
 
 // A required date as typed ("14/12/2026"): its ISO form ("2026-12-14",
 // with " hh:mm:ss" when a time was typed), or nullopt when it is empty or

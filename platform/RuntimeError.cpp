@@ -30,6 +30,7 @@ QString RuntimeError::standardText(int number)
     case ErrInvalidNull: return QStringLiteral("Utilizzo non valido di Null");
     case ErrObjectRequired: return QStringLiteral("Necessario un oggetto");
     case ErrNotSupported: return QStringLiteral("Proprietà o metodo non supportati dall'oggetto");
+    case ErrRefused: return {}; // the user has been told already
     default: return QStringLiteral("Errore %1").arg(number);
     }
 }

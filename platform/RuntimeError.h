@@ -20,6 +20,8 @@ enum ErrorNumber {
     ErrInvalidNull = 94,      // invalid use of Null
     ErrObjectRequired = 424,
     ErrNotSupported = 438,    // object doesn't support this property or method
+    ErrRefused = 2000,        // a typed value refused: the text is the message, naming the field
+                              // (none when the user was already told)
     ErrDatabase = 3000        // base of the database engine's numbers
 };
 

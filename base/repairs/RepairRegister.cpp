@@ -291,6 +291,9 @@ bool RepairRegister::typedValuesRead()
             return false;
         if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent) && !plat::checkNumber(ctl(f.control), field))
             return false;
+        // A picker showing a day its month lacks refuses to be read.
+        if (f.kind == RepairField::Picker)
+            pickerDate(f.control);
     }
     return true;
 }

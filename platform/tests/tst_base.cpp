@@ -231,6 +231,33 @@ private slots:
             QCOMPARE(displayDate(s->toString()), shown);
         }
     }
+    // What a date box refuses as a day its month does not have: a whole
+    // date only, never one still being typed or another form.
+    void impossibleDays_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("impossible");
+        QTest::newRow("31 February") << "31/02/2026" << true;
+        QTest::newRow("29 February, common year") << "29/02/2026" << true;
+        QTest::newRow("31 April") << "31/04/2026" << true;
+        QTest::newRow("31 June") << "31/06/2026" << true;
+        QTest::newRow("31 September") << "31/09/2026" << true;
+        QTest::newRow("31 November") << "31/11/2026" << true;
+        QTest::newRow("single-digit month") << "31/4/2026" << true;
+        QTest::newRow("29 February, leap year") << "29/02/2028" << false;
+        QTest::newRow("30 April") << "30/04/2026" << false;
+        QTest::newRow("year still typed") << "31/02/20" << false;
+        QTest::newRow("day 32") << "32/01/2026" << false;
+        QTest::newRow("month 13") << "31/13/2026" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("words") << "oggi" << false;
+    }
+    void impossibleDays()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, impossible);
+        QCOMPARE(impossibleDay(text), impossible);
+    }
     void badDates()
     {
         QVERIFY(!storedDate(QStringLiteral("31/02/2026")).has_value());

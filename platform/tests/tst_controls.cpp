@@ -33,6 +33,20 @@ struct Window {
     bool active() { return QTest::qWaitForWindowActive(&w); }
 };
 
+// Text dragged in from elsewhere and dropped at the box's start.
+void dropAtStart(QWidget* line, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(2, line->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(line, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(line, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(line, &drop);
+}
+
 // A screen whose handlers reach its own members, as every screen's do.
 class NotingScreen : public QWidget {
 public:
@@ -318,22 +332,144 @@ private slots:
         } else if (path == 1) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         } else {
-            // Dragged in from elsewhere and dropped at the box's start.
-            QMimeData data;
-            data.setText(clip);
-            const QPoint at(2, line->height() / 2);
-            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(line, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(line, &move);
-            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(line, &drop);
+            dropAtStart(line, clip);
         }
         plat::testing::settle();
         QCOMPARE(boxes.count(), refusal.isEmpty() ? 0 : 1);
         if (!refusal.isEmpty())
             QVERIFY2(boxes.last().prompt.startsWith(refusal), qPrintable(boxes.last().prompt));
         QCOMPARE(line->displayText(), after);
+    }
+
+    // A date is never bent: a day its month does not have, pasted (Ctrl+V,
+    // Shift+Insert, the box's menu), dropped or typed into a date picker or
+    // a masked date box, is refused naming the field. A refused paste or
+    // drop leaves the box as it was; typed, it stays shown for correction,
+    // leaving the box is refused and the focus comes back, and reading the
+    // picker's date is refused too. A date of the calendar goes in.
+    void datesAreNeverBent_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 date picker, 1 masked date box
+        QTest::addColumn<int>("path"); // 0 Ctrl+V, 1 Shift+Insert, 2 menu, 3 drop, 4 typed
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("exists");
+        const char* paths[] = {"Ctrl+V", "Shift+Insert", "menu", "drop", "typed"};
+        const std::pair<const char*, bool> dates[] = {
+            {"31/02/2026", false}, {"29/02/2026", false}, {"31/04/2026", false},
+            {"29/02/2028", true},  {"30/04/2026", true}};
+        for (const int kind : {0, 1})
+            for (int path = 0; path < 5; ++path)
+                for (const auto& [date, exists] : dates) {
+                    // The picker takes no drops at all: it stays as it was.
+                    if (kind == 0 && path == 3 && exists)
+                        continue;
+                    QTest::addRow("%s, %s, %s", kind == 0 ? "picker" : "masked", paths[path], date)
+                        << kind << path << QString::fromLatin1(date) << exists;
+                }
+    }
+    void datesAreNeverBent()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, path);
+        QFETCH(QString, date);
+        QFETCH(bool, exists);
+        plat::testing::MsgBoxRecorder boxes;
+        Window win;
+        auto* caption = new Label(QStringLiteral("Scadenza:"), &win.w);
+        caption->setGeometry(10, 42, 60, 17);
+        caption->show();
+        auto* other = new FText(&win.w);
+        other->setGeometry(80, 100, 120, 21);
+        other->show();
+        // A drop lands where it is let go, over nothing selected: a masked
+        // box takes one while empty.
+        const QString before = kind == 1 && path == 3 ? QStringLiteral("__/__/____") : QStringLiteral("16/12/2026");
+        DTPicker* picker = nullptr;
+        QWidget* box = nullptr;
+        QLineEdit* line = nullptr;
+        if (kind == 0) {
+            box = picker = new DTPicker(&win.w);
+            picker->setDate(QDate(2026, 12, 16));
+            line = picker->findChild<QLineEdit*>();
+        } else {
+            auto* masked = new MaskEdBox(&win.w);
+            masked->setMask(QStringLiteral("##/##/####"));
+            if (path != 3)
+                masked->setMaskedText(before);
+            box = line = masked;
+        }
+        box->setGeometry(80, 40, 120, 21);
+        box->show();
+        QWidget::setTabOrder(box, other);
+        QVERIFY(win.active());
+        plat::testing::focusByClick(box);
+        QWidget* keys = QApplication::focusWidget();
+        QApplication::clipboard()->setText(date);
+        if (path == 4) {
+            if (kind == 0) {
+                // The day selected, then digits alone: a full section moves on.
+                QTest::keyClick(keys, Qt::Key_Home);
+                QTest::keyClick(keys, Qt::Key_Right, Qt::ShiftModifier);
+                QTest::keyClick(keys, Qt::Key_Right, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+            }
+            plat::testing::keyStrokes(box, QString(date).remove(QLatin1Char('/')));
+            QCOMPARE(line->displayText(), date);
+            plat::testing::leaveByTab(box);
+        } else {
+            QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+            if (path == 0) {
+                QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+            } else if (path == 1) {
+                QTest::keyClick(keys, Qt::Key_Insert, Qt::ShiftModifier);
+            } else if (path == 2) {
+                plat::testing::pickFromContextMenu(box, QStringLiteral("Paste"));
+            } else {
+                dropAtStart(line, date);
+            }
+        }
+        plat::testing::settle();
+        if (exists) {
+            QCOMPARE(boxes.prompts(), QStringList());
+            QCOMPARE(line->displayText(), date);
+            if (picker)
+                QCOMPARE(picker->date(), QDate::fromString(date, QStringLiteral("dd/MM/yyyy")));
+            return;
+        }
+        if (kind == 0 && path == 3) {
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(line->displayText(), before);
+            QCOMPARE(picker->date(), QDate(2026, 12, 16));
+            return;
+        }
+        QCOMPARE(boxes.count(), 1);
+        const QString said = boxes.last().prompt;
+        QVERIFY2(said.contains(QStringLiteral("\"Scadenza\"")) && said.contains(date), qPrintable(said));
+        QCOMPARE(boxes.last().icon(), int(plat::vbExclamation));
+        if (path != 4) {
+            // Nothing of it taken.
+            QCOMPARE(line->displayText(), before);
+            if (picker)
+                QCOMPARE(picker->date(), QDate(2026, 12, 16));
+            return;
+        }
+        // Shown as typed, the focus back in the box for the day to be corrected.
+        QCOMPARE(line->displayText(), date);
+        QVERIFY(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+        if (!picker)
+            return;
+        // Read from code, the date is refused with the same message, never
+        // another date.
+        QCOMPARE(plat::testing::errorNumberOf([&] { (void)picker->date(); }), int(plat::ErrRefused));
+        // Corrected, it is taken.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        plat::testing::keyStrokes(box, QStringLiteral("28"));
+        plat::testing::leaveByTab(box);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(picker->date(), QDate(2026, date.mid(3, 2).toInt(), 28));
     }
 
     void multiLineKeepsCrLf()
