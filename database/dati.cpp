@@ -46,6 +46,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -672,6 +673,14 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
         openOwn(out, whole.path);
         putBack(copy, out.db, database);
     }
+    // The file put in its place is the database's to everyone who used it.
+    struct stat was {};
+    if (::stat(encoded(database).constData(), &was) == 0) {
+        if (::chown(encoded(whole.path).constData(), ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
+            // A group this user is not in: the mode below still holds.
+        }
+        ::chmod(encoded(whole.path).constData(), was.st_mode & 07777);
+    }
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
     if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))
@@ -850,6 +859,9 @@ void connection(const Options& o)
 
 int main(int argc, char** argv)
 {
+    // A reader of the output that went away (a closed pipe) does not stop
+    // the work half way.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     Options o;
     try {

@@ -15,6 +15,7 @@
 #include "platform/testing/TestFolder.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,10 +35,11 @@ struct Run {
 };
 
 // Starts one of the README's scripts, as a user runs it.
-void start(QProcess& p, const QString& name, const QStringList& args, const QString& folder = {})
+void start(QProcess& p, const QString& name, const QStringList& args, const QString& folder = {},
+           const QString& build = QStringLiteral(BUILD_DIR))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
+    env.insert(QStringLiteral("BUILD_DIR"), build);
     p.setProcessEnvironment(env);
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
@@ -600,6 +602,35 @@ private slots:
         QVERIFY2(r.exit == 0, qPrintable(r.err));
     }
 
+    // Another workstation's heartbeat: fresh, the restore waits for it
+    // (its lock may be out of this workstation's sight); stopped minutes
+    // ago (a program that died there), it does not.
+    void restoreHeedsAnotherWorkstationsHeartbeat_data()
+    {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("beating") << 5 << true;
+        QTest::newRow("stopped ten minutes ago") << 600 << false;
+    }
+    void restoreHeedsAnotherWorkstationsHeartbeat()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, refused);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        folder.sql(QStringLiteral("insert into Programmi values ('altra-postazione/77/1', 'altra-postazione', 77, '%1')")
+                       .arg(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate)));
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        if (refused) {
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("è aperto sulla postazione altra-postazione")), qPrintable(r.err));
+            QCOMPARE(asideFiles(folder), QStringList{});
+        } else {
+            QVERIFY2(r.exit == 0, qPrintable(r.err));
+        }
+    }
+
     // COPY is the database under another name (a hard link): refused, and
     // neither file changes.
     void restoreRefusesAHardLinkOfTheDatabase()
@@ -738,6 +769,28 @@ private slots:
         QVERIFY2(!r.err.contains(QStringLiteral("unable")) && !r.err.contains(QStringLiteral("database or disk")),
                  qPrintable(r.err));
         QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
+    }
+
+    // Without the tool built, the scripts say how to build it and build,
+    // install and write nothing (a scheduled backup waits on no compiler
+    // and no password).
+    void scriptsNeverBuild()
+    {
+        Lab lab;
+        QTemporaryDir build;
+        for (const QString& name : {QStringLiteral("backup.sh"), QStringLiteral("restore.sh")}) {
+            QProcess p;
+            start(p, name, {lab.copy}, {}, build.path());
+            QVERIFY(p.waitForStarted());
+            const Run r = finish(p);
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("non è stato trovato")) &&
+                         r.err.contains(QStringLiteral("cmake --build")),
+                     qPrintable(r.err));
+            QCOMPARE(QDir(build.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{});
+            QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
+        }
     }
 
     // A copy's name as long as a name may be: the temporary file beside it
