@@ -561,11 +561,11 @@ QString databaseOf(const Options& o)
 
 void announce(const QString& database, bool given)
 {
+    const QString ini = Datovia::Application::connStrFile();
     const QString from = given ? QStringLiteral("indicato con --database")
-                               : QStringLiteral("usato dal programma, secondo %1")
-                                     .arg(QFileInfo::exists(Datovia::Application::connStrFile())
-                                              ? shown(Datovia::Application::connStrFile())
-                                              : QStringLiteral("la cartella del programma"));
+                         : QFileInfo(ini).size() > 0
+                             ? QStringLiteral("quello che il programma usa, indicato da %1").arg(shown(ini))
+                             : QStringLiteral("quello che il programma usa, nella cartella del programma");
     say(QStringLiteral("Database: %1 (%2).").arg(shown(database), from));
 }
 
