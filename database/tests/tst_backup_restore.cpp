@@ -308,7 +308,6 @@ private slots:
     void backupLeavesAnExistingCopyAlone()
     {
         Lab lab;
-        const TestFolder& folder = lab.folder;
         const QString& copy = lab.copy;
         QFile f(copy);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -791,6 +790,22 @@ private slots:
                      QStringList{});
             QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
         }
+    }
+
+    // A restore that would make the database in a folder that is not
+    // there says so, and makes nothing.
+    void restoreNamesAMissingFolder()
+    {
+        Lab lab;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString missing = lab.copies.filePath(QStringLiteral("manca/tessaro.db"));
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), missing,
+                                                            QStringLiteral("--crea")});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("La cartella ") + lab.copies.filePath(QStringLiteral("manca")) +
+                                QStringLiteral(" non esiste")),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(lab.copies.filePath(QStringLiteral("manca"))));
     }
 
     // A copy's name as long as a name may be: the temporary file beside it
