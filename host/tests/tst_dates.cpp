@@ -9,6 +9,7 @@
 #include "base/registries/Screens.h"
 #include "base/repairs/RepairModules.h"
 #include "functions/cash/CashModule.h"
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/ItalianApplication.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -26,12 +26,6 @@
 using namespace plat::testing;
 
 namespace {
-
-template <class T>
-void offer(const char* progId)
-{
-    plat::registerClass(QString::fromLatin1(progId), [] { return new T; });
-}
 
 enum Path { Menu, CtrlV, Typed };
 
@@ -42,21 +36,9 @@ class TstDates : public QObject, HostScreens {
 
     QString said() const { return m_boxes->prompts().join(QStringLiteral(" | ")); }
 
-    // The card of the first list row, opened for a change.
-    void editFirst(QWidget* screen)
-    {
-        auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
-        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
-        settle();
-        pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
-        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
-        settle();
-        press(screen, QStringLiteral("BtnModifica"));
-    }
-
     // The date put into box the way given: pasted over its whole text, or
     // its digits typed from the day on.
-    void enter(QDateTimeEdit* box, Path path, const QString& date)
+    void enter(DTPicker* box, Path path, const QString& date)
     {
         focusByClick(box);
         QWidget* keys = QApplication::focusWidget();
@@ -146,7 +128,7 @@ private slots:
         } else {
             editFirst(screen);
         }
-        auto* date_ = control<QDateTimeEdit>(screen, box);
+        auto* date_ = control<DTPicker>(screen, box);
         QVERIFY(date_);
         const QString shownBefore = date_->text();
         m_boxes->clear();

@@ -150,7 +150,7 @@ private slots:
         QFETCH(QString, shown);
         DTPicker date;
         DTTimePicker clock;
-        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(&clock) : &date;
+        plat::detail::TypedWhen* box = time ? static_cast<plat::detail::TypedWhen*>(&clock) : &date;
         date.setDate(QDate(2026, 3, 2));
         clock.setTime(QTime(21, 0));
         time ? clock.setEmpty() : date.setEmpty();
