@@ -11,6 +11,14 @@
 #include "platform/Numbers.h"
 
 #include <QCalendarWidget>
+#include <QFrame>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <optional>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -109,224 +117,242 @@ void TabStrip::showPages()
             page->setVisible(index == currentIndex() + 1);
 }
 
-// ---- Date picker -------------------------------------------------------------------
+// ---- Date and time boxes ----------------------------------------------------------
 
 namespace plat::detail {
 
-BlankValue::BlankValue(QDateTimeEdit* box, std::function<QDateTime()> start)
-    : QObject(box), m_box(box), m_start(std::move(start))
+namespace {
+// The three parts of a shown date ("dd/MM/yyyy") or two of a time ("HH:mm"):
+// where each starts and how long it is.
+constexpr int kPartStart[] = {0, 3, 6};
+constexpr int kPartLength[] = {2, 2, 4};
+} // namespace
+
+TypedWhen::TypedWhen(const QString& mask, QWidget* parent)
+    : QLineEdit(parent)
 {
-    // A value the user steps to or picks ends the blank.
-    connect(box, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!m_showing)
-            leave();
-    });
-    box->installEventFilter(this);
+    setFont(plat::controlFont());
+    // The blank is a space: an empty box shows its separators alone.
+    setInputMask(mask + QStringLiteral("; "));
+    // Whatever the user does to the text, the value follows it.
+    connect(this, &QLineEdit::textChanged, this, [this] { followText(); });
+    plat::guardPastes(this);
+    setAcceptDrops(false);
 }
 
-void BlankValue::show()
+QString TypedWhen::text() const { return isEmpty() ? QString() : displayText(); }
+
+bool TypedWhen::isEmpty() const { return plat::withoutDigits(displayText()); }
+
+void TypedWhen::setEmpty()
 {
-    m_showing = true;
-    m_on = true;
-    m_box->setSpecialValueText(QStringLiteral(" "));
-    m_box->setDateTime(m_box->minimumDateTime());
-    m_showing = false;
+    plat::detail::FromCode raised;
+    clear();
+    raised.done();
 }
 
-void BlankValue::leave()
+QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
+
+void TypedWhen::showValue(const QString& shown)
 {
-    if (!m_on)
+    if (displayText() == shown)
         return;
-    m_on = false;
-    m_box->setSpecialValueText(QString());
+    setText(shown);
+    // A value set from code shows from its start.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
-void BlankValue::startTyping()
+QString TypedWhen::partText(int part) const
 {
-    leave();
-    m_box->setDateTime(m_start());
-    m_box->setSelectedSection(m_box->sectionAt(0));
+    return displayText().mid(kPartStart[part], kPartLength[part]).trimmed();
 }
 
-bool BlankValue::eventFilter(QObject* watched, QEvent* event)
+int TypedWhen::partAt(int position) const
 {
-    // Only keys and the wheel matter: other events reach the filter while the
-    // box is being destroyed, when it is no spin box any more.
-    const QEvent::Type type = event->type();
-    if (!m_on || watched != m_box || (type != QEvent::KeyPress && type != QEvent::Wheel) || m_box->isReadOnly())
-        return false;
-    switch (type) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A paste replaces the whole value, as it would a shown one; one
-        // refused leaves the box empty.
-        if (key->matches(QKeySequence::Paste)) {
-            m_box->selectAll();
-            if (plat::refusedPaste(m_box, QGuiApplication::clipboard()->text()))
-                return true;
-            startTyping();
-            m_box->selectAll();
-            return false;
-        }
-        switch (key->key()) {
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-            // The first step shows the starting value itself.
-            startTyping();
-            return true;
-        case Qt::Key_Backspace: case Qt::Key_Delete:
-            return true; // nothing to delete
-        default:
-            break;
-        }
-        if (!key->text().isEmpty() && key->text()[0].isDigit())
-            startTyping();
-        else if (!key->text().isEmpty() && key->text()[0].isPrint())
-            return true; // no section to type into yet
-        return false;
+    int part = 0;
+    while (part < 2 && kPartStart[part + 1] < displayText().size() && position >= kPartStart[part + 1])
+        ++part;
+    return part;
+}
+
+void TypedWhen::selectPart(int part)
+{
+    setSelection(kPartStart[part], kPartLength[part]);
+}
+
+void TypedWhen::refuse(const QString& message, int part) const
+{
+    QPointer<TypedWhen> self(const_cast<TypedWhen*>(this));
+    plat::refuseValue(this, message, [self, part] {
+        if (!self || !self->isEnabled() || !self->isVisible())
+            return;
+        self->setFocus(Qt::OtherFocusReason);
+        self->selectPart(part);
+    });
+}
+
+void TypedWhen::followText()
+{
+    // Only a value reached is a change: the steps of typing one are not.
+    const bool value = readsAsValue();
+    const QString now = value ? displayText() : QString();
+    if (value || isEmpty()) {
+        if (value == m_wasValue && now == m_lastValue)
+            return;
+        m_wasValue = value;
+        m_lastValue = now;
+        plat::raiseEvent(this, [&] { emit Change(); });
     }
-    case QEvent::Wheel:
-        startTyping();
-        return true;
+}
+
+void TypedWhen::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up: case Qt::Key_Down:
+        if (!isReadOnly()) {
+            step(partAt(cursorPosition()), event->key() == Qt::Key_Up ? 1 : -1);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Return: case Qt::Key_Enter:
+        // Enter leaves the text as it is, and goes on to the window (its
+        // default button).
+        plat::raiseEvent(this, [&] { emit Confirmed(); });
+        event->ignore();
+        return;
     default:
-        return false;
+        break;
     }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TypedWhen::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // An empty box is typed from its start, wherever it was clicked.
+    if (isEmpty() && event->button() == Qt::LeftButton)
+        setCursorPosition(0);
+}
+
+void TypedWhen::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Left for another control of its screen, not for another window or
+    // screen (nothing to confirm then: the text stays as it is).
+    if (plat::leftForSameScreen(this, event))
+        plat::raiseEvent(this, [&] { emit Confirmed(); });
 }
 
 } // namespace plat::detail
 
+namespace {
+
+// The text read with separators, else as digits alone.
+QRegularExpressionMatch readEither(const QRegularExpression& parts, const QRegularExpression& digits,
+                                   const QString& text)
+{
+    const auto m = parts.match(text);
+    return m.hasMatch() ? m : digits.match(text);
+}
+
+// "31/02/2026", "31.02.2026", "31-2-2026", "31022026": a whole date, its
+// day, month and year; nullopt for anything else.
+std::optional<std::array<int, 3>> wholeDate(const QString& text)
+{
+    static const QRegularExpression parts(QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{4})\\s*$"));
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{2})(\\d{2})(\\d{4})\\s*$"));
+    const auto m = readEither(parts, digits, text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::array<int, 3>{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
+}
+
+QString shownDate(int day, int month, int year)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year, 4, 10, QLatin1Char('0'));
+}
+
+// "21:30", "9.05", "2130": a whole time of day; nullopt otherwise.
+std::optional<QTime> wholeTime(const QString& text)
+{
+    static const QRegularExpression parts(QStringLiteral("^\\s*(\\d{1,2})[:.](\\d{2})\\s*$"));
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{2})(\\d{2})\\s*$"));
+    const auto m = readEither(parts, digits, text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt());
+    return t.isValid() ? std::optional(t) : std::nullopt;
+}
+
+constexpr int kFirstYear = 1601;
+
+} // namespace
+
 DTPicker::DTPicker(QWidget* parent)
-    : QDateEdit(parent)
+    : TypedWhen(QStringLiteral("99/99/9999"), parent)
 {
-    setFont(plat::controlFont());
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setCalendarPopup(true);
-    setMinimumDate(QDate(1601, 1, 1));
-    setMaximumDate(QDate(9999, 12, 31));
-    QDateEdit::setDate(plat::today());
-    connect(this, &QDateEdit::dateChanged, this, [this] { plat::raiseEvent(this, [&] { emit Change(); }); });
-    // A pasted text that is no date is refused naming the field.
-    plat::guardPastes(this);
-    m_blank = new plat::detail::BlankValue(this, [] { return QDateTime(plat::today(), QTime(0, 0)); });
+    m_drop = new QToolButton(this);
+    m_drop->setObjectName(QStringLiteral("qt_calendar_drop"));
+    m_drop->setArrowType(Qt::DownArrow);
+    m_drop->setFocusPolicy(Qt::NoFocus);
+    m_drop->setCursor(Qt::ArrowCursor);
+    connect(m_drop, &QToolButton::clicked, this, [this] { showCalendar(); });
+    showValue(plat::dateText(plat::today()));
 }
 
-void DTPicker::setDate(const QDate& date)
+void DTPicker::resizeEvent(QResizeEvent* event)
 {
-    m_blank->leave();
-    QDateEdit::setDate(date);
-}
-
-bool DTPicker::showsImpossibleDay() const { return !isEmpty() && plat::impossibleDay(lineEdit()->text()); }
-
-QValidator::State DTPicker::validate(QString& input, int& pos) const
-{
-    // The toolkit would make the day its month's last: the text stays as
-    // typed, a date still to be corrected.
-    if (plat::impossibleDay(input))
-        return QValidator::Intermediate;
-    return QDateEdit::validate(input, pos);
-}
-
-void DTPicker::fixup(QString& input) const
-{
-    if (!plat::impossibleDay(input))
-        QDateEdit::fixup(input);
-}
-
-QString DTPicker::impossibleDayMessage() const
-{
-    return plat::impossibleDayMessage(plat::captionOf(this), lineEdit()->text(), false);
-}
-
-void DTPicker::backToDay() const
-{
-    QPointer<DTPicker> self(const_cast<DTPicker*>(this));
-    QTimer::singleShot(0, self, [self] {
-        if (!self)
-            return;
-        self->setFocus(Qt::OtherFocusReason);
-        // Selected back to front, as the toolkit selects a section: the
-        // caret at its start keeps the section where it is.
-        const int dayEnd = int(self->lineEdit()->text().indexOf(QLatin1Char('/')));
-        self->lineEdit()->setSelection(dayEnd, -dayEnd);
-    });
-}
-
-QDate DTPicker::date() const
-{
-    if (showsImpossibleDay()) {
-        const QString message = m_told ? QString() : impossibleDayMessage();
-        backToDay();
-        plat::raise(plat::ErrRefused, message);
-    }
-    return QDateEdit::date();
-}
-
-void DTPicker::keyPressEvent(QKeyEvent* event)
-{
-    m_told = false;
-    // Enter would put back the last date taken, and press the default
-    // button with it.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && showsImpossibleDay()) {
-        event->accept();
-        plat::raiseEvent(this, [&] {
-            plat::MsgBox(impossibleDayMessage(), plat::vbExclamation, plat::messageTitle());
-        });
-        backToDay();
-        return;
-    }
-    QDateEdit::keyPressEvent(event);
-    // A full day or month moves on to the next section, as the toolkit
-    // does only once the text is a date: the year may still make it one
-    // (29/02 typed before 2028).
-    const QString text = lineEdit()->text();
-    const int at = lineEdit()->cursorPosition();
-    if (!event->text().isEmpty() && event->text()[0].isDigit() && !lineEdit()->hasSelectedText()
-        && at < text.size() && text[at] == QLatin1Char('/') && plat::impossibleDay(text)) {
-        const qsizetype next = text.indexOf(QLatin1Char('/'), at + 1);
-        const int end = int(next < 0 ? text.size() : next);
-        lineEdit()->setSelection(end, -(end - at - 1));
-    }
-}
-
-void DTPicker::focusInEvent(QFocusEvent* event)
-{
-    // Back by the user's own move, the box is left anew; brought back after
-    // a refusal (or with its window), what was said still holds.
-    const Qt::FocusReason why = event->reason();
-    if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason
-        || why == Qt::ShortcutFocusReason)
-        m_told = false;
-    // The date box would show its last date again: a day still to be
-    // corrected stays shown, the focus taken as any spin box takes it.
-    if (showsImpossibleDay())
-        QAbstractSpinBox::focusInEvent(event);
-    else
-        QDateEdit::focusInEvent(event);
-}
-
-void DTPicker::focusOutEvent(QFocusEvent* event)
-{
-    if (!showsImpossibleDay()) {
-        QDateEdit::focusOutEvent(event);
-        return;
-    }
-    // The toolkit would put back the last date it took: the typed text
-    // stays for correction, and a move to another control is refused.
-    QCoreApplication::sendEvent(lineEdit(), event);
-    QWidget::focusOutEvent(event);
-    if (!plat::leavesForValidation(event))
-        return;
-    m_told = true;
-    plat::raiseEvent(this, [&] { plat::MsgBox(impossibleDayMessage(), plat::vbExclamation, plat::messageTitle()); });
-    backToDay();
+    TypedWhen::resizeEvent(event);
+    // The button as wide as the box is high, inside its frame.
+    const int side = qMax(12, height() - 2);
+    m_drop->setGeometry(width() - side - 1, 1, side, height() - 2);
+    setTextMargins(0, 0, side, 0);
 }
 
 void DTPicker::mousePressEvent(QMouseEvent* event)
 {
-    QDateEdit::mousePressEvent(event);
-    // An empty picker's calendar opens on this month, not its range's first.
-    if (isEmpty() && calendarWidget()->isVisible())
-        calendarWidget()->setCurrentPage(plat::today().year(), plat::today().month());
+    // The button's place opens the calendar, whoever takes the press.
+    if (event->button() == Qt::LeftButton && m_drop->geometry().contains(event->position().toPoint())) {
+        showCalendar();
+        return;
+    }
+    TypedWhen::mousePressEvent(event);
+}
+
+bool DTPicker::readsAsValue() const
+{
+    bool ok[3] = {};
+    const int day = partText(0).toInt(&ok[0]), month = partText(1).toInt(&ok[1]), year = partText(2).toInt(&ok[2]);
+    return ok[0] && ok[1] && ok[2] && partText(2).size() == 4 && year >= kFirstYear && QDate(year, month, day).isValid();
+}
+
+bool DTPicker::showsImpossibleDay() const
+{
+    return !isEmpty() && plat::impossibleDay(displayText().remove(QLatin1Char(' ')));
+}
+
+QDate DTPicker::date() const
+{
+    if (readsAsValue())
+        return QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt());
+    const QString field = fieldCaption();
+    if (showsImpossibleDay())
+        refuse(plat::impossibleDayMessage(field,
+                                          shownDate(partText(0).toInt(), partText(1).toInt(), partText(2).toInt()),
+                                          false),
+               0);
+    refuse(plat::invalidDateMessage(field), 0);
+}
+
+void DTPicker::setDate(const QDate& date)
+{
+    if (date.isValid())
+        showValue(plat::dateText(date));
 }
 
 void DTPicker::setValue(const QVariant& value)
@@ -345,25 +371,148 @@ void DTPicker::setValue(const QVariant& value)
     if (!d.isValid())
         invalidValue();
     plat::detail::FromCode raised;
-    setDate(d); // raises Change through the toolkit
+    setDate(d);
     raised.done();
 }
 
-DTTimePicker::DTTimePicker(QWidget* parent)
-    : QTimeEdit(parent)
+void DTPicker::step(int part, int by)
 {
-    setFont(plat::controlFont());
-    setDisplayFormat(QStringLiteral("HH:mm"));
-    QTimeEdit::setTime(QTime(0, 0));
-    connect(this, &QTimeEdit::timeChanged, this, &DTTimePicker::Change);
-    plat::guardPastes(this);
-    m_blank = new plat::detail::BlankValue(this, [] { return QDateTime(QDate(2000, 1, 1), QTime(0, 0)); });
+    QDate d = plat::today();
+    if (!isEmpty()) {
+        if (!readsAsValue())
+            return; // nothing to step from but what the user is typing
+        d = date();
+        d = part == 0 ? d.addDays(by) : part == 1 ? d.addMonths(by) : d.addYears(by);
+    }
+    if (d.year() < kFirstYear || d.year() > 9999)
+        return;
+    setText(plat::dateText(d));
+    selectPart(part);
+}
+
+DTPicker::Taken DTPicker::takePaste(const QString& pasted)
+{
+    const auto whole = wholeDate(pasted);
+    if (!whole) {
+        // Past the box's length, or with what no date has, it is refused
+        // naming the field; digits and separators go to the mask.
+        static const QRegularExpression datePart(QStringLiteral("^[\\d/.\\- ]*$"));
+        const qsizetype resulting = displayText().size() - selectedText().size() + pasted.size();
+        if (pasted.size() > displayText().size()) {
+            plat::refusedLongPaste(this, fieldCaption(), int(displayText().size()), resulting);
+            return Refused;
+        }
+        if (!datePart.match(pasted).hasMatch()) {
+            plat::refusedPasteForm(this, formExample());
+            return Refused;
+        }
+        return Left;
+    }
+    const auto [day, month, year] = *whole;
+    const QString shown = shownDate(day, month, year);
+    if (!QDate(year, month, day).isValid() || year < kFirstYear) {
+        // A day its month lacks is refused naming the field; so is what
+        // no calendar has (a 13th month, a day 0).
+        plat::MsgBox(plat::impossibleDay(shown)
+                         ? plat::impossibleDayMessage(fieldCaption(), shown, true)
+                         : QStringLiteral("La data incollata \"%1\" non esiste. Il campo \"%2\" resta com'era.\n"
+                                          "Incollare o scrivere una data del calendario nella forma 14/12/2026.")
+                               .arg(pasted.trimmed(), fieldCaption()),
+                     plat::vbExclamation, plat::messageTitle());
+        return Refused;
+    }
+    // The whole date over the whole text, wherever the caret was.
+    selectAll();
+    insert(shown);
+    return Done;
+}
+
+QString DTPicker::formExample() const
+{
+    return readsAsValue() ? displayText() : QStringLiteral("14/12/2026");
+}
+
+QCalendarWidget* DTPicker::calendarWidget() const
+{
+    if (m_calendar)
+        return m_calendar;
+    auto* self = const_cast<DTPicker*>(this);
+    m_popup = new QFrame(self, Qt::Popup);
+    static_cast<QFrame*>(m_popup)->setFrameShape(QFrame::Box);
+    auto* layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setFont(font());
+    m_calendar->setGridVisible(true);
+    m_calendar->setMinimumDate(QDate(kFirstYear, 1, 1));
+    m_calendar->setMaximumDate(QDate(9999, 12, 31));
+    layout->addWidget(m_calendar);
+    // A day picked is the box's new text, as if typed.
+    for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+        connect(m_calendar, signal, self, [self](const QDate& d) { self->picked(d); });
+    return m_calendar;
+}
+
+void DTPicker::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    QCalendarWidget* calendar = calendarWidget();
+    // The calendar opens on the date shown; on this month when the box
+    // shows none (or one still being typed).
+    const QDate shown = readsAsValue() ? date() : plat::today();
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + m_popup->height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - m_popup->width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DTPicker::picked(const QDate& d)
+{
+    if (m_popup)
+        m_popup->hide();
+    if (!d.isValid())
+        return;
+    selectAll();
+    insert(plat::dateText(d));
+    setFocus(Qt::PopupFocusReason);
+}
+
+DTTimePicker::DTTimePicker(QWidget* parent)
+    : TypedWhen(QStringLiteral("99:99"), parent)
+{
+    showValue(QStringLiteral("00:00"));
+}
+
+bool DTTimePicker::readsAsValue() const
+{
+    return wholeTime(displayText().remove(QLatin1Char(' '))).has_value() && partText(0).size() >= 1
+        && partText(1).size() == 2;
+}
+
+QTime DTTimePicker::time() const
+{
+    if (readsAsValue())
+        return QTime(partText(0).toInt(), partText(1).toInt());
+    refuse(QStringLiteral("L'ora inserita non è valida.\nScrivere nel campo \"%1\" un'ora del giorno nella forma 21:30 "
+                          "(ore:minuti).")
+               .arg(fieldCaption()),
+           0);
 }
 
 void DTTimePicker::setTime(const QTime& time)
 {
-    m_blank->leave();
-    QTimeEdit::setTime(time);
+    if (time.isValid())
+        showValue(time.toString(QStringLiteral("HH:mm")));
 }
 
 void DTTimePicker::setValue(const QVariant& value)
@@ -387,7 +536,44 @@ void DTTimePicker::setValue(const QVariant& value)
     }
     if (!t.isValid())
         invalidValue();
+    plat::detail::FromCode raised;
     setTime(t);
+    raised.done();
+}
+
+void DTTimePicker::step(int part, int by)
+{
+    QTime t(0, 0);
+    if (!isEmpty()) {
+        if (!readsAsValue())
+            return;
+        t = time().addSecs(part == 0 ? 3600 * by : 60 * by);
+    }
+    setText(t.toString(QStringLiteral("HH:mm")));
+    selectPart(part);
+}
+
+DTTimePicker::Taken DTTimePicker::takePaste(const QString& pasted)
+{
+    if (const auto t = wholeTime(pasted)) {
+        selectAll();
+        insert(t->toString(QStringLiteral("HH:mm")));
+        return Done;
+    }
+    // A date, a word, anything but a time of day: said as a time.
+    plat::MsgBox(QStringLiteral("Il testo incollato \"%1\" non è un'ora: il campo \"%2\" resta com'era.\n"
+                                "Incollare o scrivere un'ora del giorno nella forma 21:30 (ore:minuti).")
+                     .arg(pasted.trimmed().left(40), fieldCaption()),
+                 plat::vbExclamation, plat::messageTitle());
+    return Refused;
+}
+
+void plat::emptyDateBoxes(QWidget* form)
+{
+    if (!form)
+        return;
+    for (auto* box : form->findChildren<plat::detail::TypedWhen*>())
+        box->setEmpty();
 }
 
 // ---- Masked edit -------------------------------------------------------------------

@@ -1,10 +1,16 @@
 #pragma once
 // The common controls the screens reach by name: tab strip, date picker,
 // masked edit box, progress bar. Global class names, as the controls'.
-#include <QDateEdit>
+#include "platform/Controls.h"
+
+#include <QDate>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabBar>
+#include <QTime>
+
+class QCalendarWidget;
+class QToolButton;
 
 #include <functional>
 
@@ -42,105 +48,133 @@ private:
 };
 
 namespace plat::detail {
-// What both pickers share to show no value at all: a card loaded from an
-// empty stored date or time shows it blank (the range's first value, shown
-// as a blank) until the code sets a value or the user types, steps or
-// picks one; typing starts from start's value.
-class BlankValue : public QObject {
+// What the date box and the time box share: a text box with a mask
+// ("  /  /    ", "  :  ") that holds exactly what the user typed, pasted or
+// picked until code sets a value: no fix-up of the toolkit touches it
+// (select-all typing, focus, Enter, the box hidden with its window, a tab
+// or a page). The value is read from that text: the typed value, or a
+// refusal naming the field, never another value. Change on every new
+// value (a whole date typed, picked, pasted or set; the box emptied);
+// Confirmed on Enter and when the box is left for another control of its
+// screen, never when the window changes.
+class TypedWhen : public QLineEdit, public plat::PasteTaker {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text)
 public:
-    BlankValue(QDateTimeEdit* box, std::function<QDateTime()> start);
-    bool on() const { return m_on; }
-    void show();
-    void leave();
+    // What the box shows, "" while it shows no value at all.
+    QString text() const;
+    // Whether the box shows no value: no digit at all.
+    bool isEmpty() const;
+    // Shows no value, until code sets one or the user types one.
+    void setEmpty();
+    // The field's name in messages: the property FieldCaption, else the
+    // caption drawn beside the box.
+    QString fieldCaption() const;
+
+signals:
+    void Change();
+    void Confirmed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    TypedWhen(const QString& mask, QWidget* parent);
+    // Shows text set from code (a value of the box's own form).
+    void showValue(const QString& shown);
+    // Whether the text reads as a whole value of the box's form.
+    virtual bool readsAsValue() const = 0;
+    // Up and Down step the part under the caret (the first step of an
+    // empty box shows the starting value).
+    virtual void step(int part, int by) = 0;
+    // Raises the refusal of what the box shows, naming the field; once the
+    // user has read it the focus comes back with part selected.
+    [[noreturn]] void refuse(const QString& message, int part) const;
+    // The characters of part (0, 1, 2) of the shown text, blanks trimmed.
+    QString partText(int part) const;
+    int partAt(int position) const;
+    void selectPart(int part);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void startTyping();
-    QDateTimeEdit* m_box;
-    std::function<QDateTime()> m_start;
-    bool m_on = false;
-    bool m_showing = false;
+    // A value reached: Change, as the runtime raised it.
+    void followText();
+    bool m_wasValue = false;
+    QString m_lastValue;
 };
 } // namespace plat::detail
 
-// A date picker showing dd/MM/yyyy. Value reads as a date (nothing while
-// the picker is empty) and takes a date, a date-time or Italian text;
-// Change on every change.
+// A date box showing dd/MM/yyyy, typed as text with the calendar's
+// drop-down button at its right. Value reads as a date (nothing while the
+// box is empty) and takes a date, a date-time or Italian text.
 // A date is never bent: a day its month does not have (31/02, 31/04)
-// pasted or dropped is refused naming the field, the box keeping its
-// value; typed, it stays shown as typed (never made the month's last day)
-// and leaving the box, Enter or reading the date refuses it naming the
-// field until the user corrects it. Stepping a section with the arrows
-// is the toolkit's own (31/01 a month on is 28/02).
-class DTPicker : public QDateEdit {
+// typed stays shown as typed and reading the box refuses it naming the
+// field; pasted, it is refused at once and the box keeps its value. A
+// whole date pasted replaces the box's text. The box takes no drops.
+class DTPicker : public plat::detail::TypedWhen {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     explicit DTPicker(QWidget* parent = nullptr);
     QVariant value() const { return isEmpty() ? QVariant() : QVariant(date()); }
-    // The date shown. While the box shows a typed day its month does not
-    // have, reading it raises ErrRefused with the message naming the field
-    // (none when leaving the box has just said so) and the focus goes back
-    // to the box: no action goes on with another date.
+    // The date shown. A text that is no date of the calendar (a day its
+    // month lacks, a part missing, an empty box) raises ErrRefused with
+    // the message naming the field: no action goes on with another date.
     QDate date() const;
     // Whether the box shows a day its month does not have.
     bool showsImpossibleDay() const;
-    QValidator::State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
-    // A date set from code ends the empty look.
     void setDate(const QDate& date);
-    // Shows no date until one is set or typed; date() is then meaningless.
-    void setEmpty() { m_blank->show(); }
-    bool isEmpty() const { return m_blank->on(); }
+    // The calendar the drop-down button opens (made when first asked for).
+    QCalendarWidget* calendarWidget() const;
 
-signals:
-    void Change();
+    Taken takePaste(const QString& pasted) override;
+    QString formExample() const override;
 
 protected:
+    bool readsAsValue() const override;
+    void step(int part, int by) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // The refusal of the day shown, naming the field.
-    QString impossibleDayMessage() const;
-    // Puts the focus back in the box with its day selected, for correction.
-    void backToDay() const;
-    plat::detail::BlankValue* m_blank;
-    // Leaving the box has refused the day shown, and the user has not
-    // touched it since: a read (the "Salva" whose click took the focus)
-    // refuses without saying it again.
-    mutable bool m_told = false;
+    void showCalendar();
+    void picked(const QDate& date);
+    QToolButton* m_drop;
+    mutable QWidget* m_popup = nullptr;
+    mutable QCalendarWidget* m_calendar = nullptr;
 };
 
-// The same picker showing the time of day (HH:mm). Value reads as a time
-// (nothing while the picker is empty) and takes a time, a date-time or its
-// text ("21:00", "05/03/2026 21:00", an ISO date-time).
-class DTTimePicker : public QTimeEdit {
+// The same box showing the time of day (HH:mm), without the calendar.
+// Value reads as a time (nothing while the box is empty) and takes a time,
+// a date-time or its text ("21:00", "05/03/2026 21:00", an ISO date-time).
+class DTTimePicker : public plat::detail::TypedWhen {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     explicit DTTimePicker(QWidget* parent = nullptr);
     QVariant value() const { return isEmpty() ? QVariant() : QVariant(time()); }
+    // The time shown; a text that is no time of day raises ErrRefused
+    // naming the field.
+    QTime time() const;
     // Error 380 when the value is not a time.
     void setValue(const QVariant& value);
-    // A time set from code ends the empty look.
     void setTime(const QTime& time);
-    // Shows no time until one is set or typed; time() is then meaningless.
-    void setEmpty() { m_blank->show(); }
-    bool isEmpty() const { return m_blank->on(); }
 
-signals:
-    void Change();
+    Taken takePaste(const QString& pasted) override;
+    QString formExample() const override { return QStringLiteral("21:30"); }
 
-private:
-    plat::detail::BlankValue* m_blank;
+protected:
+    bool readsAsValue() const override;
+    void step(int part, int by) override;
 };
+
+namespace plat {
+// After "Annulla" with no record to show, or before a card shows none:
+// every date and time box in form shows no value.
+void emptyDateBoxes(QWidget* form);
+} // namespace plat
 
 // A masked edit box. Mask in the original's characters: # and 9 digits,
 // ? a letter, A and a a letter or digit, & and C any character, > and <

@@ -16,7 +16,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTimeEdit>
 #include <QDropEvent>
 #include <QHash>
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -178,6 +178,29 @@ bool leavesForValidation(const QFocusEvent* e)
     return !(to && to->property("CausesValidation").isValid() && !to->property("CausesValidation").toBool());
 }
 
+namespace {
+// The screen a control belongs to: the widget a frame of the host's
+// holds, else its window.
+const QWidget* screenOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (p->isWindow())
+            return p;
+        if (qobject_cast<const QMdiSubWindow*>(p->parentWidget()))
+            return p;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool leftForSameScreen(const QWidget* box, const QFocusEvent* e)
+{
+    if (!leavesForValidation(e))
+        return false;
+    const QWidget* to = QApplication::focusWidget();
+    return to && to != box && screenOf(to) == screenOf(box);
+}
+
 bool validateOnFocusOut(QWidget* w, QFocusEvent* e, const std::function<void(bool&)>& raise)
 {
     if (!leavesForValidation(e))
@@ -302,18 +325,27 @@ QLineEdit* editLineOf(QObject* box)
     return nullptr;
 }
 
-// A paste the box's form does not take (a date box, a mask) is refused
-// naming the field, its length and what it looks like.
-bool refusedPasteForm(QLineEdit* line, const QString& example)
+} // namespace
+
+bool refusedPasteForm(const QWidget* line, QString example)
 {
-    MsgBox(QStringLiteral("Il testo incollato non è valido per il campo \"%1\", che ammette %2 caratteri "
-                          "come \"%3\": il campo resta com'era.")
-               .arg(captionOf(line))
-               .arg(example.size())
-               .arg(example),
-           vbExclamation, messageTitle());
+    if (const auto* taker = dynamic_cast<const PasteTaker*>(line))
+        example = taker->formExample();
+    if (example.trimmed().isEmpty())
+        MsgBox(QStringLiteral("Il testo incollato non è valido per il campo \"%1\": il campo resta com'era.")
+                   .arg(captionOf(line)),
+               vbExclamation, messageTitle());
+    else
+        MsgBox(QStringLiteral("Il testo incollato non è valido per il campo \"%1\", che ammette %2 caratteri "
+                              "come \"%3\": il campo resta com'era.")
+                   .arg(captionOf(line))
+                   .arg(example.size())
+                   .arg(example),
+               vbExclamation, messageTitle());
     return true;
 }
+
+namespace {
 
 // A paste that would show a day its month does not have (31/02/2026) in
 // a date box is refused naming the field: no fix-up makes it another date.
@@ -359,6 +391,9 @@ bool refusedLinePaste(QLineEdit* line, const QString& pasted)
 {
     if (!line || line->isReadOnly() || !line->isEnabled())
         return false;
+    // A box that takes pastes its own way has taken this one, or refused it.
+    if (auto* taker = dynamic_cast<PasteTaker*>(line); taker && taker->takePaste(pasted) != PasteTaker::Left)
+        return true;
     if (!line->inputMask().isEmpty())
         return refusedMaskedPaste(line, pasted);
     QString resulting = line->text();
@@ -366,8 +401,6 @@ bool refusedLinePaste(QLineEdit* line, const QString& pasted)
     resulting.replace(from, line->selectedText().size(), pasted);
     if (line->maxLength() < 32767)
         return refusedLongPaste(line, captionOf(line), line->maxLength(), resulting.size());
-    if (qobject_cast<QDateTimeEdit*>(ownerOf(line)) && refusedImpossibleDay(line, resulting))
-        return true;
     const QValidator* form = line->validator();
     if (!form)
         return false;
@@ -375,11 +408,8 @@ bool refusedLinePaste(QLineEdit* line, const QString& pasted)
     QString tried = resulting;
     if (form->validate(tried, at) != QValidator::Invalid)
         return false;
-    // A date box's form is as long as the date it shows.
-    const QString example = line->text();
-    if (pasted.size() > example.size())
-        return refusedLongPaste(line, captionOf(line), int(example.size()), resulting.size());
-    return refusedPasteForm(line, example);
+    // What the box shows is no example of its form, nor its length.
+    return refusedPasteForm(line, QString());
 }
 
 // Pastes into line unless the paste is refused.
@@ -419,6 +449,11 @@ protected:
                 return refusedLinePaste(line, QGuiApplication::clipboard()->text(QClipboard::Selection));
             break;
         case QEvent::Drop: {
+            // A box that takes no drops takes none, whatever reaches it.
+            if (!line->acceptDrops()) {
+                event->ignore();
+                return true;
+            }
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
             if (data && data->hasText() && refusedLinePaste(line, data->text())) {
                 event->ignore();

@@ -210,6 +210,24 @@ private:
     mutable bool m_listBuilt = false;
 };
 
+// A box that takes pastes its own way (a date box takes a whole date over
+// its whole text): asked first, on every paste path.
+class PasteTaker {
+public:
+    enum Taken { Left, Done, Refused }; // left to the box's form, taken, refused (and said)
+    virtual Taken takePaste(const QString& pasted) = 0;
+    // What the box's form looks like, for the message of a paste it turns
+    // down.
+    virtual QString formExample() const = 0;
+
+protected:
+    ~PasteTaker() = default;
+};
+
+// Whether a focus loss moved the focus to another control of the same
+// screen (the same window, or the same frame of the host's).
+bool leftForSameScreen(const QWidget* box, const QFocusEvent* e);
+
 // Runs the Validate protocol on a focus loss: Cancel brings the focus back.
 // Returns whether the focus stays. A move to a control whose property
 // CausesValidation is false (a dialog's "Annulla") validates nothing.
@@ -226,6 +244,11 @@ QString captionOf(const QWidget* box);
 // refused with a message naming the field and its length, under the
 // screen's title; the box keeps what it had. Returns whether it refused.
 bool refusedLongPaste(const QWidget* box, const QString& caption, int limit, qsizetype resulting);
+
+// A paste the box's form does not take (a date box, a mask) is refused
+// naming the field, its length and what it looks like (a box that knows
+// its form gives its own example, never a blank it shows). Returns true.
+bool refusedPasteForm(const QWidget* box, QString example);
 
 // The same for a box of the toolkit's own: an edit line, an editable
 // combo, a date box. Ctrl+V, Shift+Insert, the context menu's "Incolla",

@@ -83,12 +83,30 @@ QString errorText(const std::exception& e)
     return QStringLiteral("Errore imprevisto (%1): ").arg(QString::fromLocal8Bit(e.what())) + kUnexpectedAction;
 }
 
+namespace {
+// The refusal last raised, and where its value is corrected.
+struct Refusal {
+    QPointer<const QWidget> box;
+    std::function<void()> back;
+};
+thread_local Refusal t_refusal;
+} // namespace
+
+void refuseValue(const QWidget* box, const QString& message, std::function<void()> back)
+{
+    t_refusal = Refusal{box, std::move(back)};
+    raise(ErrRefused, message);
+}
+
 // Under the title of the screen the user works in.
 void showError(const std::exception& e)
 {
     if (const auto* r = dynamic_cast<const RuntimeError*>(&e); r && r->number() == ErrRefused) {
         if (!r->description().isEmpty())
             MsgBox(r->description(), vbExclamation, messageTitle());
+        const Refusal refusal = std::exchange(t_refusal, {});
+        if (refusal.box && refusal.back)
+            refusal.back();
         return;
     }
     MsgBox(errorText(e), vbCritical, messageTitle());

@@ -60,6 +60,12 @@ bool reported(const std::function<void()>& step);
 void setGuardTitle(const QString& title);
 QString guardTitle();
 
+// Raises ErrRefused: a typed value refused, message naming the field.
+// Once the guard has shown it, back runs (while box lives) to put the
+// focus where the value is corrected; a refusal no one shows moves no
+// focus.
+[[noreturn]] void refuseValue(const QWidget* box, const QString& message, std::function<void()> back);
+
 // The text a user reads for an error.
 QString errorText(const std::exception& e);
 

@@ -129,8 +129,12 @@ void PriceListScreen::BtnSalva_Click()
     try {
         outcome = saveList();
     } catch (const plat::RuntimeError& e) {
-        // A check that cannot run stops the save with its error.
-        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+        // A check that cannot run stops the save with its error; a typed
+        // value refused is said as refusals are, once.
+        if (e.number() == plat::ErrRefused)
+            plat::showError(e);
+        else
+            plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
     }
     if (outcome == SaveOutcome::Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,

@@ -223,10 +223,13 @@ void RepairRegister::BtnAnnulla_Click()
 {
     ignoreErrors([&] { setEditState(false); });
     ignoreErrors([&] {
-        if (listView()->selectedIndex() > 0)
+        if (listView()->selectedIndex() > 0) {
             GetRecord(selectedCode());
-        else
+        } else {
+            // No record to show: no date typed into the edit stays either.
             ClearForm(this);
+            plat::emptyDateBoxes(this);
+        }
     });
     ignoreErrors([&] { LockText(); });
 }

@@ -524,6 +524,11 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
         else if (write() && tx.commit())
             outcome = Saved;
     } catch (const plat::RuntimeError& e) {
+        // A typed value refused is said as refusals are, once.
+        if (e.number() == plat::ErrRefused) {
+            plat::showError(e);
+            return false;
+        }
         error = e.description(); // a check that cannot run stops the save
     }
     if (!error.isEmpty())

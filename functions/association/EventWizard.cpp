@@ -106,6 +106,11 @@ EventWizard::EventWizard(QWidget* parent)
     // takes the largest amount with its separators.
     findChild<FText*>(QStringLiteral("TxtImporto"))->setMaxLength(plat::typedNumberLength(kAmountRule, 2));
     connect(findChild<FText*>(QStringLiteral("TxtRpt")), &FText::Validate, this, [this](bool&) { TxtRpt_Validate(); });
+    // Both dates and both times are captioned "Data:" and "Ore:" on the
+    // page: messages name them apart.
+    for (const auto& [box, field] : {std::pair{"DataInizio", "Data inizio"}, std::pair{"DataFine", "Data fine"},
+                                     std::pair{"OraInizio", "Ora inizio"}, std::pair{"OraFine", "Ora fine"}})
+        ctl(QLatin1String(box))->setProperty("FieldCaption", QString::fromUtf8(field));
 }
 
 EventWizard::~EventWizard() = default;
@@ -173,6 +178,10 @@ void EventWizard::FCommand1_Click()
 
 void EventWizard::FCommand2_Click()
 {
+    // The page of the dates goes on only with dates and times that read:
+    // a refusal names the field and the page stays.
+    if (m_page == 0)
+        (void)when();
     if (m_page < 3) {
         showPage(m_page + 1);
         return;
@@ -208,6 +217,17 @@ void EventWizard::TxtRpt_Validate()
         setText(QStringLiteral("TxtRpt"), QStringLiteral("1"));
 }
 
+// The series' first dates and its times as typed: a date is required, a
+// time may be left empty (none stored).
+std::tuple<QDate, QDate, QTime, QTime> EventWizard::when() const
+{
+    const QDate start = findChild<DTPicker*>(QStringLiteral("DataInizio"))->date();
+    const QTime startTime = findChild<DTTimePicker*>(QStringLiteral("OraInizio"))->value().toTime();
+    const QDate end = findChild<DTPicker*>(QStringLiteral("DataFine"))->date();
+    const QTime endTime = findChild<DTTimePicker*>(QStringLiteral("OraFine"))->value().toTime();
+    return {start, end, startTime, endTime};
+}
+
 // Every event of the series and its participants in one transaction: a
 // refused statement leaves none of them written.
 bool EventWizard::createEvents()
@@ -225,10 +245,9 @@ bool EventWizard::createEvents()
     e.description = text(QStringLiteral("TxtDescrizione"));
     e.category = text(QStringLiteral("CmbCategoria"));
     e.amount = text(QStringLiteral("TxtImporto"));
-    e.startTime = findChild<DTTimePicker*>(QStringLiteral("OraInizio"))->time();
-    e.endTime = findChild<DTTimePicker*>(QStringLiteral("OraFine"))->time();
-    const QDate start = findChild<DTPicker*>(QStringLiteral("DataInizio"))->date();
-    const QDate end = findChild<DTPicker*>(QStringLiteral("DataFine"))->date();
+    const auto [start, end, startTime, endTime] = when();
+    e.startTime = startTime;
+    e.endTime = endTime;
     QList<Participant> people;
     const auto* list = findChild<plat::ListView*>(QStringLiteral("ListView1"));
     for (int i = 1; i <= list->itemCount(); ++i)

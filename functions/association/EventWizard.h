@@ -7,8 +7,10 @@
 #include "functions/association/ModalForm.h"
 
 #include <QDate>
+#include <QTime>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace Datovia {
 class DataAccess;
@@ -50,6 +52,9 @@ private:
     void FCommand5_Click();
     void TxtRpt_Validate();
     bool createEvents();
+    // The first start and end dates and the times, as typed; a date that
+    // does not read is refused naming its field.
+    std::tuple<QDate, QDate, QTime, QTime> when() const;
 
     int m_page = 0;
     std::unique_ptr<Datovia::DataAccess> m_db;

@@ -17,6 +17,7 @@
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/FilterBuilder.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MessageTitle.h"
@@ -229,12 +230,17 @@ void EventsScreen::Form_Load()
         participantsList->addColumnHeader(QString::fromUtf8(header));
     BRT2Base::setCaption(ctl(QStringLiteral("Wizard")), QStringLiteral("0"));
     ignoreErrors([&] { selectTab(2); });
+    resetWhen();
+    participantButtons(false);
+    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("CEventi"))); });
+}
+
+void EventsScreen::resetWhen()
+{
     for (const char* picker : {"TxtDataInizio", "TxtDataFine"})
         findChild<DTPicker*>(QLatin1String(picker))->setDate(plat::today());
     for (const char* picker : {"TxtOraInizio", "TxtOraFine"})
         findChild<DTTimePicker*>(QLatin1String(picker))->setTime(QTime(0, 0));
-    participantButtons(false);
-    ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("CEventi"))); });
 }
 
 QString EventsScreen::wizardFlag() const
@@ -302,7 +308,7 @@ void EventsScreen::GetRecord(qint64 ID)
                                                            {"TxtOraInizio", "ora inizio"},
                                                            {"TxtOraFine", "ora fine"}};
     for (const auto& [name, column] : pickers) {
-        auto* picker = findChild<QDateTimeEdit*>(QLatin1String(name));
+        auto* picker = findChild<QWidget*>(QLatin1String(name));
         const QString stored = value(column);
         if (auto* day = qobject_cast<DTPicker*>(picker))
             ignoreErrors([&] { stored.isEmpty() ? day->setEmpty() : day->setValue(stored); });
@@ -418,9 +424,8 @@ QList<Participant> EventsScreen::participants() const
 // The event, its participants removed and written again, in one
 // transaction: a refused statement leaves the database as it was. An edit
 // always writes the event the card loaded.
-bool EventsScreen::saveEvent()
+bool EventsScreen::saveEvent(const EventValues& e)
 {
-    const EventValues e = cardValues();
     Datovia::Transaction tx(*m_db);
     if (m_newRecord) {
         const qint64 id = insertEvent(*m_db, e, participants());
@@ -463,11 +468,18 @@ void EventsScreen::BtnSalva_Click()
     for (const Participant& p : participants())
         if (!plat::checkNumberText(p.value(3), QStringLiteral("Importo dovuto €"), {}, kMarvessa))
             return;
+    // The card's dates and times as typed, or the one refusal naming the
+    // field that does not read, before anything is written.
+    const EventValues values = cardValues();
     bool saved = false;
     try {
-        saved = saveEvent();
+        saved = saveEvent(values);
     } catch (const plat::RuntimeError& e) {
-        plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMarvessa);
+        // Said once: a refusal as refusals are said, an error with its text.
+        if (e.number() == plat::ErrRefused)
+            plat::showError(e);
+        else if (!e.description().isEmpty())
+            plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMarvessa);
     }
     if (!saved)
         return; // reported; the edit stays open with what was typed
@@ -503,6 +515,10 @@ void EventsScreen::BtnAnnulla_Click()
     leaveEdit();
     TabStrip1_Click();
     participantButtons(false);
+    // No event to show again: the dates and times go back to the screen's
+    // own, never what was typed.
+    if (m_cardId <= 0)
+        resetWhen();
 }
 
 void EventsScreen::BtnElimina_Click()

@@ -69,7 +69,7 @@ private:
     void ListView2_ItemClick();
     void CmdPresente_Click();
     void TxtImportoDovuto_Change();
-    bool saveEvent();
+    bool saveEvent(const EventValues& e);
     void refill();
     QString listSql() const;
     // The event and its participants as stored now: what the card shows.
@@ -78,6 +78,8 @@ private:
     // is told and the card shows it as stored.
     bool cardCurrent();
     void participantButtons(bool on);
+    // The dates and times the screen opens with: today, midnight.
+    void resetWhen();
     void sizeParticipantColumns();
     EventValues cardValues() const;
     QList<Participant> participants() const;

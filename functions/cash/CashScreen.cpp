@@ -449,10 +449,11 @@ void CashScreen::BtnModifica_Click()
 // rows of a transfer are written together or not at all.
 bool CashScreen::saveCard()
 {
+    // The date as typed, or none; one that is no date is refused naming
+    // the field before anything is written.
     auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    const auto date = plat::storedDate(plat::dateText(picker->date()));
     const QString dateValue =
-        date && !date->isNull() && !picker->isEmpty() ? quoted(date->toString()) : QStringLiteral("NULL");
+        picker->isEmpty() ? QStringLiteral("NULL") : quoted(picker->date().toString(Qt::ISODate));
     // An amount stored empty and shown as its placeholder stays empty.
     const QString shownAmount = text(QStringLiteral("TxtImporto"));
     const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)
@@ -569,9 +570,19 @@ void CashScreen::BtnSalva_Click()
         GetRecord(shown);
 }
 
+// The edit is dropped: the card shows the selected movement as stored,
+// or none.
 void CashScreen::BtnAnnulla_Click()
 {
     setEditState(false);
+    m_newRecord = false;
+    const qint64 id = rowId(listView()->selectedIndex());
+    if (id > 0) {
+        GetRecord(id);
+        return;
+    }
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    plat::emptyDateBoxes(this);
 }
 
 void CashScreen::BtnElimina_Click()

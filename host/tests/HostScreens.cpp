@@ -1,9 +1,11 @@
 #include "HostScreens.h"
 
 #include "base/shared/SharedModule.h"
+#include "platform/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 
 using namespace plat::testing;
@@ -45,6 +47,17 @@ void HostScreens::press(QWidget* screen, const QString& name)
 {
     clickWhereDrawn(m_host.get(), control(screen, name));
     settle();
+}
+
+void HostScreens::editFirst(QWidget* screen)
+{
+    auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
+    clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
+    settle();
+    pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
+    clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
+    settle();
+    press(screen, QStringLiteral("BtnModifica"));
 }
 
 void HostScreens::typeIn(QWidget* screen, const QString& name, const QString& value)

@@ -5,6 +5,8 @@
 // opened from it and driven where their controls are drawn.
 #include "host/HostWindow.h"
 
+#include "platform/Factory.h"
+
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -25,6 +27,16 @@ protected:
     // A click where the control is drawn in its window.
     void press(QWidget* screen, const QString& name);
     void typeIn(QWidget* screen, const QString& name, const QString& value);
+    // The card of the first list row opened for a change: the list's tab,
+    // its first row clicked, the card's tab, "Modifica".
+    void editFirst(QWidget* screen);
+
+    // The host creates T for progId.
+    template <class T>
+    static void offer(const char* progId)
+    {
+        plat::registerClass(QString::fromLatin1(progId), [] { return new T; });
+    }
 
     std::unique_ptr<plat::testing::TestFolder> m_folder;
     std::unique_ptr<plat::testing::MsgBoxRecorder> m_boxes;

@@ -14,6 +14,7 @@
 #include "base/services/ServiceModules.h"
 #include "functions/association/AssociationModule.h"
 #include "functions/cash/CashModule.h"
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -263,7 +263,7 @@ private slots:
         sql(seed);
         QWidget* screen = open(module);
         QVERIFY(screen);
-        const auto shown = [&](const QString& box) { return control<QDateTimeEdit>(screen, box)->text().trimmed(); };
+        const auto shown = [&](const QString& box) { return control<plat::detail::TypedWhen>(screen, box)->text().trimmed(); };
         showCard(screen, datedRow);
         QCOMPARE(shown(boxes[0]), QStringLiteral("02/03/2026"));
         showCard(screen, emptyRow);
@@ -281,7 +281,7 @@ private slots:
 
         // A date typed into the empty box, digits alone.
         press(screen, QStringLiteral("BtnModifica"));
-        auto* box = control<QDateTimeEdit>(screen, boxes[0]);
+        auto* box = control<plat::detail::TypedWhen>(screen, boxes[0]);
         focusByClick(box);
         keyStrokes(box, QStringLiteral("15032026"));
         QCOMPARE(shown(boxes[0]), QStringLiteral("15/03/2026"));

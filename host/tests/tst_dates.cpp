@@ -4,36 +4,84 @@
 // leaves the box as it was, and "Salva" stores that; a typed one stays
 // shown for correction and "Salva" stores nothing, never the month's last
 // day, until the date corrected is stored as typed.
+// A typed date is what the box holds until it is read: typed whole over
+// the box's text (Ctrl+A, with or without slashes), left hidden while the
+// user goes to another screen, minimises the window, changes tab or
+// wizard page. Read by "Salva", "Esegui..." or "Avanti >", it is stored
+// exactly as typed or refused with one message naming the field, and
+// nothing is stored. Cancelling is no reading: "Annulla", pressed and
+// released with a real message box's loop ready to run, ends the edit
+// without a word and the card shows what is stored.
 #include "HostScreens.h"
 
 #include "base/registries/Screens.h"
 #include "base/repairs/RepairModules.h"
+#include "functions/association/AssociationModule.h"
 #include "functions/cash/CashModule.h"
+#include "platform/Clock.h"
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
+#include "platform/Italian.h"
 #include "platform/ItalianApplication.h"
 #include "platform/ListView.h"
+#include "platform/MsgBox.h"
 #include "platform/testing/Ui.h"
+#include "statistics/Modules.h"
 #include "tools/deadlines/Scadenzario.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace plat::testing;
 
 namespace {
 
-template <class T>
-void offer(const char* progId)
-{
-    plat::registerClass(QString::fromLatin1(progId), [] { return new T; });
-}
-
 enum Path { Menu, CtrlV, Typed };
+
+// What happens to a typed date before it is read.
+enum Hiding { NotHidden, WindowSwitch, Minimised, TabChange, NextPage };
+
+// The screens, and what each stores its date in.
+enum Screen { Deadline, Job, Cash, EventStart, EventEnd, Statistics, DeadlineWindow, WizardStart, WizardEnd };
+
+struct ScreenInfo {
+    const char* module;
+    const char* box;
+    const char* field; // as the message names it
+    const char* stored; // the statement reading what is stored
+    const char* before; // what it reads before anything is saved
+};
+
+const ScreenInfo kScreens[] = {
+    {"BRT2Strumenti.Scadenzario", "RicScadenza", "Scadenza", "select group_concat(Scadenza) from Scadenzario", ""},
+    {"BRT2Base.MagazzinoS", "TxtDIntervento", "Data di consegna", "select [data intervento] from Lavori", "2026-03-02"},
+    {"BRT2Funzioni.Cassa", "TxtData", "Data registrazione", "select Data from OperazioniCassa", "2026-03-02"},
+    {"BRT2Funzioni.CEventi", "TxtDataInizio", "Data inizio", "select [data inizio] from CalendarioEventi", "2026-03-02"},
+    {"BRT2Funzioni.CEventi", "TxtDataFine", "Data fine", "select [data fine] from CalendarioEventi", "2026-03-02"},
+    // What the run counted: the customer's documents in the period.
+    {"BRT2Statistiche.Clienti", "DTPicker1", "Data iniziale", "", ""},
+    // The deadlines listed in the window.
+    {"BRT2Strumenti.Scadenzario", "DTPicker1", "Inizio", "", ""},
+    {"BRT2Funzioni.CEventi", "DataInizio", "Data inizio",
+     "select group_concat([data inizio]) from CalendarioEventi where luogo = 'Serie'", ""},
+    {"BRT2Funzioni.CEventi", "DataFine", "Data fine",
+     "select group_concat([data fine]) from CalendarioEventi where luogo = 'Serie'", ""},
+};
+
+QString iso(const QString& shown)
+{
+    return shown.mid(6, 4) + QLatin1Char('-') + shown.mid(3, 2) + QLatin1Char('-') + shown.left(2);
+}
 
 } // namespace
 
@@ -42,21 +90,9 @@ class TstDates : public QObject, HostScreens {
 
     QString said() const { return m_boxes->prompts().join(QStringLiteral(" | ")); }
 
-    // The card of the first list row, opened for a change.
-    void editFirst(QWidget* screen)
-    {
-        auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
-        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
-        settle();
-        pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
-        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
-        settle();
-        press(screen, QStringLiteral("BtnModifica"));
-    }
-
     // The date put into box the way given: pasted over its whole text, or
     // its digits typed from the day on.
-    void enter(QDateTimeEdit* box, Path path, const QString& date)
+    void enter(DTPicker* box, Path path, const QString& date)
     {
         focusByClick(box);
         QWidget* keys = QApplication::focusWidget();
@@ -76,6 +112,43 @@ class TstDates : public QObject, HostScreens {
         settle();
     }
 
+    // Ctrl+A in the box, then the keys.
+    static void typeOver(QWidget* box, const QString& keys)
+    {
+        focusByClick(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        keyStrokes(box, keys);
+    }
+
+    QMdiSubWindow* frameOf(QWidget* screen) const
+    {
+        for (QMdiSubWindow* sub : m_host->frame()->subWindowList())
+            if (sub->widget() == screen)
+                return sub;
+        return nullptr;
+    }
+
+    void seed()
+    {
+        sql("insert into Clienti (Codice, Cognome, [Ragione sociale]) values ('CL00001', 'P1', 'P1');"
+            "insert into Lavori (codice, data, [data intervento], Descrizione) values "
+            "('LA00001', '2026-03-01', '2026-03-02', 'Riparazione');"
+            "insert into casse (Codice, Descrizione) values ('01','Cassa contanti');"
+            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
+            "('2026-03-02', 'Versamento', 'Entrata', 5, '(Cod. 01) Cassa contanti', 'Cassa');"
+            "insert into CalendarioEventi (luogo, [data inizio], [data fine], descrizione) values "
+            "('Sede', '2026-03-02', '2026-03-02', 'Assemblea');"
+            "insert into fatture (data, [Tipo di documento], NDOC, Destinatario, CodCliente, totale) values "
+            "('2026-03-15', 'Fattura', 1, 'P1', 'CL00001', 100);"
+            "insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+            "('P1', '2026-03-15', 'Fattura', 10, 'Ric'), ('P2', '2026-03-01', 'Fattura', 20, 'Ric')");
+        // One in the window the deadlines open on: a window bent to the
+        // year's end would leave it out.
+        sql(QStringLiteral("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+                           "('P4', '%1', 'Fattura', 40, 'Ric')")
+                .arg(plat::today().addDays(4).toString(Qt::ISODate)));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -84,6 +157,8 @@ private slots:
         offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
         offer<BRT2Base::MagazzinoS>("BRT2Base.MagazzinoS");
         offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
+        offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
+        offer<BRT2Statistiche::Clienti>("BRT2Statistiche.Clienti");
     }
     void init() { startHost(); }
     void cleanup()
@@ -91,6 +166,7 @@ private slots:
         closeHost([] {
             BRT2Base::resetScreens();
             BRT2Base::resetRepairScreens();
+            BRT2Statistiche::resetScreens();
         });
     }
 
@@ -146,7 +222,7 @@ private slots:
         } else {
             editFirst(screen);
         }
-        auto* date_ = control<QDateTimeEdit>(screen, box);
+        auto* date_ = control<DTPicker>(screen, box);
         QVERIFY(date_);
         const QString shownBefore = date_->text();
         m_boxes->clear();
@@ -185,6 +261,274 @@ private slots:
         QCOMPARE(said(), QString());
         const QString iso = QLatin1Char('\'') + date.mid(6) + QLatin1Char('-') + date.mid(3, 2) + QStringLiteral("-28'");
         QCOMPARE(sql(stored), iso);
+    }
+
+    void typedDateIsStoredOrRefused_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("hiding");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown"); // what the box shows, before and after it is read
+        QTest::addColumn<bool>("exists");
+        const char* names[] = {"deadline",        "job",           "cash",           "event start", "event end",
+                               "statistics from", "deadline window", "wizard start", "wizard end"};
+        const std::pair<const char*, bool> dates[] = {{"31/02/2026", false}, {"15/03/2026", true}};
+        for (int screen = Deadline; screen <= WizardEnd; ++screen) {
+            // Select-all, then the whole date typed, with and without slashes.
+            for (const auto& [date, exists] : dates)
+                for (const bool slashes : {true, false}) {
+                    const QString shown = QString::fromLatin1(date);
+                    QTest::addRow("%s, Ctrl+A %s%s", names[screen], date, slashes ? "" : " without slashes")
+                        << screen << int(NotHidden) << (slashes ? shown : QString(shown).remove(QLatin1Char('/')))
+                        << shown << exists;
+                }
+            // A day its month lacks, then the box hidden before it is read.
+            using Hidings = QList<std::pair<const char*, Hiding>>;
+            const Hidings hidings = screen == DeadlineWindow                     ? Hidings{{"tab change", TabChange}}
+                                  : screen == WizardStart || screen == WizardEnd ? Hidings{{"next page", NextPage}}
+                                  : Hidings{{"window switch", WindowSwitch}, {"minimised", Minimised}};
+            for (const auto& [how, hidden] : hidings)
+                QTest::addRow("%s, 31/04/2026 then %s", names[screen], how)
+                    << screen << int(hidden) << "31042026" << "31/04/2026" << false;
+        }
+    }
+    void typedDateIsStoredOrRefused()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, hiding);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(bool, exists);
+        const ScreenInfo& info = kScreens[screen];
+        seed();
+        const QString field = QString::fromLatin1(info.field);
+        const QString before = QString::fromUtf8(info.before);
+        // Another screen open in the frame, for the user to go to.
+        QWidget* other = screen == Cash || screen == Statistics ? open(QStringLiteral("BRT2Base.MagazzinoS"))
+                                                                 : open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QVERIFY(other);
+        QWidget* s = open(QString::fromLatin1(info.module));
+        QVERIFY(s);
+        m_boxes->clear();
+
+        const auto checkRefused = [&](const QString& box) {
+            QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+            QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)) && said().contains(shown), qPrintable(said()));
+            QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+            QCOMPARE(control<DTPicker>(s, box)->text(), shown);
+        };
+
+        if (screen == WizardStart || screen == WizardEnd) {
+            bool ran = false;
+            m_modals->onNext([&](QWidget* w) {
+                ran = true;
+                auto* box = control<DTPicker>(w, QString::fromLatin1(info.box));
+                typeOver(box, keys);
+                QCOMPARE(box->text(), shown);
+                clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+                if (!exists) {
+                    // The page stays, the date as typed, one message naming it.
+                    QVERIFY(control(w, QStringLiteral("FFrame1(0)"))->isVisible());
+                    QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+                    QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)) && said().contains(shown),
+                             qPrintable(said()));
+                    QCOMPARE(box->text(), shown);
+                    clickWhereDrawn(w, control(w, QStringLiteral("FCommand3")));
+                    return;
+                }
+                QVERIFY(control(w, QStringLiteral("FFrame1(1)"))->isVisible());
+                type(w, QStringLiteral("TxtRpt"), QStringLiteral("1"));
+                clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+                type(w, QStringLiteral("TxtLuogo"), QStringLiteral("Serie"));
+                for (int page = 2; page <= 3; ++page)
+                    clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            });
+            press(s, QStringLiteral("FCommand3"));
+            QVERIFY(ran);
+            if (exists)
+                QCOMPARE(said(), QString());
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), exists ? iso(shown) : QString());
+            return;
+        }
+
+        const QString boxName = QString::fromLatin1(info.box);
+        QString listedBefore;
+        if (screen == Deadline) {
+            press(s, QStringLiteral("BtnNuovo"));
+            typeIn(s, QStringLiteral("RicCliente"), QStringLiteral("P3"));
+            typeIn(s, QStringLiteral("RicTDoc"), QStringLiteral("Fattura"));
+            typeIn(s, QStringLiteral("RicImporto"), QStringLiteral("10"));
+            sql("delete from Scadenzario");
+        } else if (screen == Job || screen == Cash || screen == EventStart || screen == EventEnd) {
+            editFirst(s);
+        } else if (screen == DeadlineWindow) {
+            // The window's end far on, so that only its start decides.
+            typeOver(control(s, QStringLiteral("DTPicker2")), QStringLiteral("31122030"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            listedBefore = text(s, QStringLiteral("RicTotale"));
+            QCOMPARE(listedBefore, QStringLiteral("40"));
+        }
+        m_boxes->clear();
+        auto* box = control<DTPicker>(s, boxName);
+        typeOver(box, keys);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(m_boxes->count(), 0);
+
+        switch (Hiding(hiding)) {
+        case NotHidden:
+            break;
+        case WindowSwitch: {
+            // To the other screen and back, as a click on its frame does.
+            QMdiSubWindow* mine = frameOf(s);
+            QVERIFY(mine && frameOf(other));
+            m_host->frame()->setActiveSubWindow(frameOf(other));
+            settle();
+            m_host->frame()->setActiveSubWindow(mine);
+            settle();
+            break;
+        }
+        case Minimised:
+            frameOf(s)->showMinimized();
+            settle();
+            m_host->showMinimized();
+            settle();
+            m_host->showNormal();
+            frameOf(s)->showMaximized();
+            m_host->frame()->setActiveSubWindow(frameOf(s));
+            settle();
+            break;
+        case TabChange: {
+            auto* tabs = control<QTabBar>(s, QStringLiteral("TabStrip1"));
+            clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
+            settle();
+            QCOMPARE(m_boxes->count(), 0);
+            clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
+            settle();
+            // Back on its tab the window is read: refused, the list kept.
+            checkRefused(boxName);
+            QCOMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
+            return;
+        }
+        case NextPage:
+            QFAIL("a wizard's path");
+        }
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(m_boxes->count(), 0);
+
+        if (screen == DeadlineWindow) {
+            // Confirmed with Enter, the window is read.
+            focusByClick(box);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            if (!exists) {
+                checkRefused(boxName);
+                QCOMPARE(text(s, QStringLiteral("RicTotale")), listedBefore);
+            } else {
+                QCOMPARE(said(), QString());
+                // From 15/03 on: P1's 10 and P4's 40, not P2's of 01/03.
+                QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("50"));
+            }
+            return;
+        }
+        if (screen == Statistics) {
+            typeOver(control(s, QStringLiteral("DTPicker2")), QStringLiteral("15032026"));
+            m_boxes->clear();
+            press(s, QStringLiteral("Command1"));
+            const QString report = text(s, QStringLiteral("Text1"));
+            if (!exists) {
+                checkRefused(boxName);
+                QCOMPARE(report, QString());
+            } else {
+                QCOMPARE(said(), QString());
+                // The document of 15/03 counted, in a period of that day alone.
+                QVERIFY2(report.contains(QRegularExpression(QStringLiteral("CL00001\\s+P1\\s+1\\s+100,00"))),
+                         qPrintable(report));
+            }
+            return;
+        }
+        press(s, QStringLiteral("BtnSalva"));
+        if (!exists) {
+            checkRefused(boxName);
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), before);
+            QVERIFY(control(s, QStringLiteral("BtnSalva"))->isEnabled());
+        } else {
+            QCOMPARE(said(), QString());
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), iso(shown));
+        }
+    }
+
+    // "Annulla" pressed and released as a mouse does, a real message box
+    // ready to run its own loop should anything say something: the edit
+    // ends without a word, whatever the date box shows, and the card shows
+    // the date stored. Nothing is written.
+    void annullaIsNeverRefused_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("deadline") << int(Deadline);
+        QTest::newRow("job") << int(Job);
+        QTest::newRow("cash") << int(Cash);
+        QTest::newRow("event") << int(EventEnd);
+    }
+    void annullaIsNeverRefused()
+    {
+        QFETCH(int, screen);
+        const ScreenInfo& info = kScreens[screen];
+        seed();
+        // Real boxes, each with its own loop; a click on its button ends it.
+        QStringList shownBoxes;
+        const plat::MsgBoxHandler recorded = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
+            shownBoxes << call.prompt;
+            QMessageBox real;
+            const QList<int> results = plat::detail::prepareMessageBox(real, call);
+            QTimer::singleShot(0, &real, [&real] {
+                if (QAbstractButton* b = real.buttons().value(0))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            });
+            real.exec();
+            const auto* clicked = real.clickedButton();
+            return clicked ? clicked->property("vbResult").toInt() : results.value(0, plat::vbOK);
+        });
+        // One deadline, in the window the screen opens on.
+        if (screen == Deadline)
+            sql(QStringLiteral("delete from Scadenzario; insert into Scadenzario (Cliente, Scadenza, "
+                               "[Tipo di documento], Importo, Tipo) values ('P1', '%1', 'Fattura', 10, 'Ric')")
+                    .arg(plat::today().toString(Qt::ISODate)));
+        QWidget* s = open(QString::fromLatin1(info.module));
+        QVERIFY(s);
+        const QString boxName = QString::fromLatin1(info.box);
+        QString storedShown;
+        if (screen == Deadline) {
+            pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 1);
+            storedShown = plat::dateText(plat::today());
+            press(s, QStringLiteral("BtnModifica"));
+        } else {
+            editFirst(s);
+            storedShown = QStringLiteral("02/03/2026");
+        }
+        auto* box = control<DTPicker>(s, boxName);
+        QCOMPARE(box->text(), storedShown);
+        const QString stored = screen == Deadline ? plat::today().toString(Qt::ISODate) : QString::fromUtf8(info.before);
+        const QString query = screen == Deadline ? QStringLiteral("select Scadenza from Scadenzario")
+                                                 : QString::fromLatin1(info.stored);
+        typeOver(box, QStringLiteral("31022026"));
+        QCOMPARE(box->text(), QStringLiteral("31/02/2026"));
+        // The press moves the focus out of the box; the release clicks.
+        QWidget* annulla = control(s, QStringLiteral("BtnAnnulla"));
+        const QPoint centre = annulla->rect().center();
+        QTest::mousePress(annulla, Qt::LeftButton, {}, centre);
+        settle();
+        QTest::mouseRelease(annulla, Qt::LeftButton, {}, centre);
+        settle();
+        plat::setMsgBoxHandler(recorded);
+        QCOMPARE(shownBoxes, QStringList());
+        QVERIFY(!control(s, QStringLiteral("BtnSalva"))->isEnabled());
+        QCOMPARE(box->text(), storedShown);
+        QCOMPARE(sql(query), stored);
+        // Nothing cancelled comes back: the next click says nothing.
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnNuovo"));
+        QCOMPARE(said(), QString());
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/ItalianApplication.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDateEdit>
 #include <QTest>
 
 using namespace plat::testing;
@@ -150,7 +150,7 @@ private slots:
         typeIn(screen, QStringLiteral("RicCliente"), QStringLiteral("Rossi"));
         typeIn(screen, QStringLiteral("RicTDoc"), QStringLiteral("Fattura"));
         typeIn(screen, QStringLiteral("RicImporto"), QStringLiteral("10"));
-        auto* date = control<QDateEdit>(screen, QStringLiteral("RicScadenza"));
+        auto* date = control<DTPicker>(screen, QStringLiteral("RicScadenza"));
         const QString before = date->text();
         m_boxes->clear();
         paste(date, Path(path), clip);

@@ -416,6 +416,9 @@ void pickFromContextMenu(QWidget* box, const QString& entry)
     QWidget* window = box->window();
     const QPoint at = box->mapTo(window, box->rect().center());
     QWidget* hit = window->childAt(at);
+    // A box shown as its own window is under the click itself.
+    if (!hit && window == box)
+        hit = box;
     QVERIFY2(hit == box || box->isAncestorOf(hit),
              qPrintable(QStringLiteral("%1 lies under %2").arg(box->objectName(),
                                                               hit ? hit->objectName() : QStringLiteral("nothing"))));

@@ -3,6 +3,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/testing/Errors.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ private slots:
         QFETCH(QString, shown);
         DTPicker date;
         DTTimePicker clock;
-        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(&clock) : &date;
+        plat::detail::TypedWhen* box = time ? static_cast<plat::detail::TypedWhen*>(&clock) : &date;
         date.setDate(QDate(2026, 3, 2));
         clock.setTime(QTime(21, 0));
         time ? clock.setEmpty() : date.setEmpty();
@@ -179,6 +180,55 @@ private slots:
         QCOMPARE(box->text().trimmed(), shown);
         QCOMPARE(time ? clock.isEmpty() : date.isEmpty(), shown.isEmpty());
         QCOMPARE(getProperty(box, "Value").isValid(), !shown.isEmpty());
+    }
+
+    // What a date or time box turns down is said in its own terms: a time
+    // box's pasted date asks for a time of day, an empty date box's pasted
+    // word shows the form of a date (never its blank as its length). The
+    // box keeps what it showed.
+    void pastesSaidInTheBoxTerms_data()
+    {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("never");
+        QTest::newRow("time box, a date") << true << false << "31/06/2026" << "un'ora" << "una data";
+        QTest::newRow("empty time box, a word") << true << true << "abc" << "un'ora" << "una data";
+        QTest::newRow("empty date box, a word") << false << true << "abc" << "come \"14/12/2026\"" << "1 caratteri";
+        QTest::newRow("date box, a 13th month") << false << false << "01/13/2026" << "non esiste" << "caratteri";
+    }
+    void pastesSaidInTheBoxTerms()
+    {
+        QFETCH(bool, time);
+        QFETCH(bool, empty);
+        QFETCH(QString, clip);
+        QFETCH(QString, says);
+        QFETCH(QString, never);
+        testing::MsgBoxRecorder boxes(vbOK);
+        QWidget form;
+        auto* caption = new QLabel(time ? QStringLiteral("Ora inizio:") : QStringLiteral("Data:"), &form);
+        caption->setGeometry(10, 12, 70, 17);
+        DTPicker date(&form);
+        DTTimePicker clock(&form);
+        detail::TypedWhen* box = time ? static_cast<detail::TypedWhen*>(&clock) : &date;
+        (time ? static_cast<QWidget*>(&date) : &clock)->hide();
+        box->setGeometry(90, 10, 120, 21);
+        date.setDate(QDate(2026, 3, 2));
+        clock.setTime(QTime(21, 0));
+        if (empty)
+            box->setEmpty();
+        const QString before = box->text();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        box->setFocus();
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes.count(), 1);
+        const QString said = boxes.last().prompt;
+        QVERIFY2(said.contains(says) && !said.contains(never), qPrintable(said));
+        QVERIFY2(said.contains(time ? QStringLiteral("\"Ora inizio\"") : QStringLiteral("\"Data\"")), qPrintable(said));
+        QCOMPARE(box->text(), before);
     }
 
     // The calendar of an empty picker opens on this month.

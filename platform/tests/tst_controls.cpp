@@ -2,6 +2,7 @@
 #include "platform/Controls.h"
 #include "platform/Contrast.h"
 #include "platform/LateBinding.h"
+#include "platform/Guard.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/Errors.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -11,7 +12,7 @@
 #include <QButtonGroup>
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QDateEdit>
+#include <QDate>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -307,7 +308,7 @@ private slots:
             auto* date = new DTPicker(&win.w);
             date->setDate(QDate(2026, 12, 16));
             box = date;
-            line = date->findChild<QLineEdit*>();
+            line = date;
         } else if (kind == 3) {
             auto* combo = new FCombo(&win.w);
             combo->lineEdit()->setMaxLength(10);
@@ -344,9 +345,10 @@ private slots:
     // A date is never bent: a day its month does not have, pasted (Ctrl+V,
     // Shift+Insert, the box's menu), dropped or typed into a date picker or
     // a masked date box, is refused naming the field. A refused paste or
-    // drop leaves the box as it was; typed, it stays shown for correction,
-    // leaving the box is refused and the focus comes back, and reading the
-    // picker's date is refused too. A date of the calendar goes in.
+    // drop leaves the box as it was; typed, it stays shown for correction:
+    // leaving a masked box is refused and the focus comes back; a picker
+    // is left freely (the text stays as typed) and reading its date is
+    // refused, once, the focus back in it. A date of the calendar goes in.
     void datesAreNeverBent_data()
     {
         QTest::addColumn<int>("kind"); // 0 date picker, 1 masked date box
@@ -390,7 +392,7 @@ private slots:
         if (kind == 0) {
             box = picker = new DTPicker(&win.w);
             picker->setDate(QDate(2026, 12, 16));
-            line = picker->findChild<QLineEdit*>();
+            line = picker;
         } else {
             auto* masked = new MaskEdBox(&win.w);
             masked->setMask(QStringLiteral("##/##/####"));
@@ -443,6 +445,14 @@ private slots:
             QCOMPARE(picker->date(), QDate(2026, 12, 16));
             return;
         }
+        if (picker && path == 4) {
+            // Left without a word, the text as typed; read, it is refused.
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(line->displayText(), date);
+            QCOMPARE(plat::testing::errorNumberOf([&] { (void)picker->date(); }), int(plat::ErrRefused));
+            QVERIFY(!plat::guard([&] { (void)picker->date(); }));
+            plat::testing::settle();
+        }
         QCOMPARE(boxes.count(), 1);
         const QString said = boxes.last().prompt;
         QVERIFY2(said.contains(QStringLiteral("\"Scadenza\"")) && said.contains(date), qPrintable(said));
@@ -459,9 +469,6 @@ private slots:
         QVERIFY(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
         if (!picker)
             return;
-        // Read from code, the date is refused with the same message, never
-        // another date.
-        QCOMPARE(plat::testing::errorNumberOf([&] { (void)picker->date(); }), int(plat::ErrRefused));
         // Corrected, it is taken.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);

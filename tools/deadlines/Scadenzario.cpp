@@ -182,7 +182,7 @@ void FScadenzario::build()
         for (DTPicker* p : {s.inizio, s.fine}) {
             for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
                 connect(p->calendarWidget(), signal, this, [this] { plat::raiseEvent(this, [&] { selectTab(); }); });
-            connect(p, &QDateEdit::editingFinished, this, [this, tab] { plat::raiseEvent(this, [&] { windowTyped(tab); }); });
+            connect(p, &DTPicker::Confirmed, this, [this, tab] { plat::raiseEvent(this, [&] { windowTyped(tab); }); });
         }
         connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
         connect(s.scegli, &QPushButton::clicked, this, [this, tab] { plat::raiseEvent(this, [&] { seleziona(tab); }); });
@@ -422,7 +422,10 @@ void FScadenzario::filterChanged(int tab)
     if (m_quiet)
         return;
     Side& s = side(tab);
-    s.condition = condition(tab);
+    // A window date still being corrected is said when the window is
+    // confirmed, not at every key of the filter.
+    if (!plat::ignoreErrors([&] { s.condition = condition(tab); }))
+        return;
     fillList(tab);
     loadRecord(tab, selectedId(tab));
 }
@@ -608,6 +611,12 @@ void FScadenzario::annulla()
 {
     browse();
     selectTab();
+    // No entry listed to show: the card shows none, nor what was typed.
+    if (selectedId(selectedTab()).isEmpty()) {
+        ClearText();
+        plat::emptyDateBoxes(m_ric->cont->findChild<QWidget*>(QStringLiteral("Frame1")));
+        plat::emptyDateBoxes(m_ver->cont->findChild<QWidget*>(QStringLiteral("Frame2")));
+    }
 }
 
 void FScadenzario::elimina()
