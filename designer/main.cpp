@@ -2,6 +2,7 @@
 // as a user template for the previewer.
 #include "designer/Startup.h"
 
+#include "platform/Display.h"
 #include "platform/Guard.h"
 #include "platform/ItalianApplication.h"
 
@@ -9,6 +10,9 @@
 
 int main(int argc, char** argv)
 {
+    // Without a screen the toolkit would abort in English.
+    if (plat::reportMissingDisplay(argc, argv, formaro::kProgramTitle))
+        return 1;
     plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
     app.setApplicationName(formaro::kProgramTitle);

@@ -108,6 +108,9 @@ public:
     // The same for an error on a given file, which it names (the disk to
     // free, the file to check).
     static QString errorText(int code, const QString& engineText, const QString& file);
+    // The icon of its message box: a warning for what passes (the database
+    // busy, a value to correct), else an error.
+    static int errorIcon(int code);
     // The same doubling without an instance.
     static QString quote(const QString& text);
     // A number typed in the Italian format as a statement's literal:

@@ -160,6 +160,11 @@ QString DataAccess::errorText(int code, const QString& engineText)
     }
 }
 
+int DataAccess::errorIcon(int code)
+{
+    return detail::errorIcon(code);
+}
+
 QString DataAccess::errorText(int code, const QString& engineText, const QString& file)
 {
     if (isDamaged(code) && !file.isEmpty())

@@ -215,11 +215,16 @@ QWidget* HostWindow::openModule(const QString& name)
         // The database's own errors say what to do (a damaged file is put
         // back from a copy, not reinstalled); a module that cannot be made is
         // the installation's.
-        const QString advice = plat::lastErrorNumber() >= plat::ErrDatabase
-                                   ? QString()
-                                   : QStringLiteral("\nRiprovare dal menu; se si ripete, reinstallare il programma.");
-        plat::MsgBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(what, plat::lastErrorText()) + advice,
-                     plat::vbCritical, kTitle);
+        // Their text begins with what could not be done ("Impossibile
+        // aprire il database: ..."): the screen is named after it, not
+        // with the same words before it.
+        if (plat::lastErrorNumber() >= plat::ErrDatabase)
+            plat::MsgBox(QStringLiteral("%1\n\"%2\" non è stato aperto.").arg(plat::lastErrorText(), what),
+                         plat::vbCritical, kTitle);
+        else
+            plat::MsgBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(what, plat::lastErrorText()) +
+                             QStringLiteral("\nRiprovare dal menu; se si ripete, reinstallare il programma."),
+                         plat::vbCritical, kTitle);
         return nullptr;
     }
     QWidget* screen = plat::widgetFor(handle);

@@ -1,6 +1,7 @@
 #include "host/HostWindow.h"
 #include "host/ScreenCheck.h"
 #include "host/ScreenTour.h"
+#include "platform/Display.h"
 #include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
@@ -16,6 +17,9 @@
 
 int main(int argc, char** argv)
 {
+    // Without a screen the toolkit would abort in English.
+    if (plat::reportMissingDisplay(argc, argv, QStringLiteral("Brontesa 2")))
+        return 1;
     plat::GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));

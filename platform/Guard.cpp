@@ -1,4 +1,5 @@
 #include "platform/Guard.h"
+#include "platform/LongWork.h"
 
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 #include <new>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -98,7 +100,8 @@ void refuseValue(const QWidget* box, const QString& message, std::function<void(
     raise(ErrRefused, message);
 }
 
-// Under the title of the screen the user works in.
+// Under the title of the screen the user works in; a database another
+// workstation holds passes, as a refused value does: a warning.
 void showError(const std::exception& e)
 {
     if (const auto* r = dynamic_cast<const RuntimeError*>(&e); r && r->number() == ErrRefused) {
@@ -109,7 +112,23 @@ void showError(const std::exception& e)
             refusal.back();
         return;
     }
-    MsgBox(errorText(e), vbCritical, messageTitle());
+    const auto* r = dynamic_cast<const RuntimeError*>(&e);
+    const int engine = r && r->number() >= ErrDatabase ? (r->number() - ErrDatabase) & 0xff : -1;
+    MsgBox(errorText(e), engine == SQLITE_BUSY || engine == SQLITE_LOCKED ? vbExclamation : vbCritical,
+           messageTitle());
+}
+
+bool readOrTell(const std::function<void()>& read)
+{
+    try {
+        detail::HandlerScope scope;
+        read();
+        return true;
+    } catch (const std::exception& e) {
+        if (const LongWork* work = LongWork::current(); !work || !work->stopped())
+            showError(e);
+    }
+    return false;
 }
 
 bool reported(const std::function<void()>& step)
@@ -230,10 +249,31 @@ const char* const kGoing = "brontesaGoing";
 
 KeepAlive::KeepAlive(const QObject* object) { t_handling.push_back(object); }
 
+namespace {
+// The program's loop is ending: a call queued now would never run.
+thread_local bool t_quitting = false;
+} // namespace
+
 KeepAlive::~KeepAlive()
 {
     t_handling.pop_back();
-    if (t_handling.empty() && !t_postponed.empty()) {
+    if (!t_handling.empty())
+        return;
+    // The program quit from inside a handler's loop (the host closed in a
+    // menu's, a calendar's or a dialog's loop), and the toolkit ended every
+    // loop: what waited for the handler goes as a deferred delete, which
+    // the program's loop still runs on its way out, once this event's
+    // handling has returned.
+    if (t_quitting) {
+        std::vector<QPointer<QObject>> waiting = std::exchange(t_postponed, {});
+        for (QPointer<QObject>& object : std::exchange(t_queued, {}))
+            waiting.push_back(std::move(object));
+        for (const QPointer<QObject>& object : waiting)
+            if (object)
+                object->deleteLater();
+        return;
+    }
+    if (!t_postponed.empty()) {
         for (const QPointer<QObject>& object : std::exchange(t_postponed, {}))
             if (object)
                 deleteWhenUnwound(object);
@@ -278,8 +318,19 @@ GuardedApplication::GuardedApplication(int& argc, char** argv)
 {
     // No window outlives the program: one closed while a handler's loop
     // was up waits for that handler, and the program may quit meanwhile
-    // (its last window closed); its delete would never run.
-    connect(this, &QCoreApplication::aboutToQuit, this, [] { deleteWaiting(); });
+    // (its last window closed), even from inside that loop, which the
+    // toolkit then ends with every other; its delete would never run.
+    connect(this, &QCoreApplication::aboutToQuit, this, [] {
+        t_quitting = true;
+        deleteWaiting();
+    });
+}
+
+GuardedApplication::~GuardedApplication()
+{
+    // The last net: whatever still waits goes while the toolkit is whole.
+    deleteWaiting();
+    t_quitting = false;
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)

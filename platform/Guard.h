@@ -55,6 +55,12 @@ void onTriggered(QAction* action, QWidget* window, std::function<void()> handler
 // it failed.
 bool reported(const std::function<void()>& step);
 
+// Runs a read whose failure must not pass for an empty result (a report,
+// a printed list, a total): one the user stopped is quietly false; one
+// that failed otherwise is shown as the guard shows errors (another
+// workstation holding the database: "Il database è in uso..."), and false.
+bool readOrTell(const std::function<void()>& read);
+
 // The title of the boxes the guard shows ("Brontesa 2" unless a program
 // sets its own).
 void setGuardTitle(const QString& title);
@@ -119,6 +125,7 @@ namespace plat {
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
+    ~GuardedApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

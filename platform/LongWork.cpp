@@ -2,6 +2,7 @@
 
 #include "platform/ScreenReady.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <cstdint>
@@ -44,6 +46,24 @@ bool within(QObject* object, const QWidget* ancestor)
     return w && ancestor && (w == ancestor || ancestor->isAncestorOf(w));
 }
 
+// A key's shortcut reaches its shortcut or action object, not a widget:
+// it is the window's input when it belongs to a widget of the window, or
+// when it answers in every window of the program (F1's help).
+bool shortcutWithin(QObject* object, const QWidget* window)
+{
+    if (auto* shortcut = qobject_cast<QShortcut*>(object))
+        return shortcut->context() == Qt::ApplicationShortcut || within(shortcut->parent(), window);
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        if (action->shortcutContext() == Qt::ApplicationShortcut)
+            return true;
+        for (QObject* owner : action->associatedObjects())
+            if (within(owner, window))
+                return true;
+        return within(action->parent(), window);
+    }
+    return false;
+}
+
 // The bar across the window's whole width at its foot.
 void placeAtFoot(QWidget* panel, const QWidget* window)
 {
@@ -73,7 +93,11 @@ protected:
             event->ignore();
             return true;
         }
-        if (!isUserInput(event->type()) || !m_window || !within(watched, m_window->window()))
+        if (!isUserInput(event->type()) || !m_window)
+            return false;
+        if (event->type() == QEvent::Shortcut && shortcutWithin(watched, m_window->window()))
+            return true;
+        if (!within(watched, m_window->window()))
             return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_work->stop();

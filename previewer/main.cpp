@@ -3,6 +3,7 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
+#include "platform/Display.h"
 #include "platform/Guard.h"
 #include "platform/ItalianApplication.h"
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+    // Without a screen the toolkit would abort in English.
+    if (plat::reportMissingDisplay(argc, argv, stampiro::kProgramTitle))
+        return 1;
     plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
     app.setApplicationName(stampiro::kProgramTitle);

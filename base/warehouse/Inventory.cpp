@@ -5,6 +5,7 @@
 #include "base/shared/SharedModule.h"
 #include "base/warehouse/ColumnPrint.h"
 #include "framework/DataAccess.h"
+#include "platform/Guard.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/LongWork.h"
@@ -104,18 +105,16 @@ void Inventory::GetList()
     double total = 0;
     // The total reads every article: on a large warehouse that shows.
     plat::LongWork work(this, QStringLiteral("Calcolo del valore di magazzino..."));
-    const bool ok = ignoreErrors([&] {
+    const bool ok = plat::readOrTell([&] {
         fillList(sql, [](QStringList& row) { row[4] = valueText(row); });
         // The total of every listed row, whatever part of the list is shown.
         total = m_db->ReadValue(QStringLiteral("select total(Giacenza * [Costo base]) from (") +
                                 Datovia::DataAccess::WithoutOrder(sql) + QStringLiteral(")"))
                     .toDouble();
     });
-    if (!ok)
-        total = 0;
-    // Stopped by the user: no total rather than a wrong one.
+    // Stopped by the user, or unread: no total rather than a wrong one.
     setCaption(findChild<QWidget*>(QStringLiteral("Label5")),
-               work.stopped() ? QString() : kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
+               work.stopped() || !ok ? QString() : kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));
     view->endRefill();
 }
 
@@ -140,20 +139,18 @@ void Inventory::Command1_Click()
                              {92, QStringLiteral("Costo base")},
                              {105, QStringLiteral("Valore")}});
     // Every listed article, not only the pages scrolled through; stopped
-    // by the user, nothing is printed.
+    // by the user, or unread (the user is told why), nothing is printed.
     std::optional<QStringList> lines;
-    const bool queried = ignoreErrors([&] {
+    plat::readOrTell([&] {
         lines = printLines(listSql(), QStringLiteral("Lettura degli articoli..."), 200, {1, 10, 80, 92, 105},
                            [](QStringList& row) { row[4] = valueText(row); });
     });
-    if (queried && !lines)
+    if (!lines)
         return;
-    if (lines)
-        body << *lines;
+    body << *lines;
     const auto* total = findChild<Label*>(QStringLiteral("Label5"));
     body << QString() << QString() << (total ? total->text() : QString());
-    if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body) ||
-        !queried)
+    if (!printColumnList(QStringLiteral("Courier new"), 12, {QStringLiteral("Inventario"), QString()}, 8, body))
         warnPrintFailed();
 }
 

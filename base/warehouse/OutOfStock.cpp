@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
@@ -121,19 +122,17 @@ void OutOfStock::Command1_Click()
                              {75, QStringLiteral("Scorta massima")},
                              {95, QStringLiteral("Giacenza")},
                              {110, QStringLiteral("Fornitore")}});
-    // Stopped by the user, nothing is printed.
+    // Stopped by the user, or unread (the user is told why), nothing is
+    // printed.
     std::optional<QStringList> lines;
-    const bool queried = ignoreErrors([&] {
+    plat::readOrTell([&] {
         lines = printLines(QStringLiteral("select %1 from articoli where %2 order by codice, ID;").arg(kColumns, condition(tab())),
                            QStringLiteral("Lettura degli articoli..."), 200, {1, 10, 40, 60, 75, 95, 110});
     });
-    if (queried && !lines)
+    if (!lines)
         return;
-    if (lines)
-        body << *lines;
-    const bool printed = printColumnList(QStringLiteral("Courier new"), 10,
-                                         {QLatin1String(kTitles[tab() - 1]), QString()}, 6, body);
-    if (!queried || !printed)
+    body << *lines;
+    if (!printColumnList(QStringLiteral("Courier new"), 10, {QLatin1String(kTitles[tab() - 1]), QString()}, 6, body))
         warnPrintFailed();
 }
 

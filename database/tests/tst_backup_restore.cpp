@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("done");
         QTest::newRow("commit within the wait") << 1500 << QStringList{} << true;
-        QTest::newRow("held past the wait") << 6000 << QStringList{"--timeout", "2"} << false;
+        QTest::newRow("held past the wait") << -1 << QStringList{"--timeout", "2"} << false;
     }
     void backupWaitsForAnotherWorkstationsCommit()
     {
@@ -286,12 +286,19 @@ private slots:
         saveCustomers(folder, 1, 5);
         plat::testing::DatabaseHolder other(folder.mainDatabase(), plat::testing::DatabaseHolder::Exclusive);
         QObject scope; // no release after the test
-        QTimer::singleShot(heldMs, &scope, [&] { other.release(); });
+        bool released = false;
+        // Held past the wait: held until the script has ended.
+        if (heldMs >= 0)
+            QTimer::singleShot(heldMs, &scope, [&] {
+                other.release();
+                released = true;
+            });
         QElapsedTimer t;
         t.start();
         const Run r = script(QStringLiteral("backup.sh"), QStringList{copy} + options);
         if (done) {
             QVERIFY2(r.exit == 0, qPrintable(r.err));
+            // A lower bound: load only makes the wait longer.
             QVERIFY(t.elapsed() >= 1000);
             QCOMPARE(integrity(copy), QStringLiteral("ok|"));
             QCOMPARE(dump(copy), dump(folder.mainDatabase()));
@@ -299,7 +306,8 @@ private slots:
         } else {
             QCOMPARE(r.exit, 1);
             QVERIFY2(r.err.contains(QStringLiteral("in uso da un'altra postazione")), qPrintable(r.err));
-            QVERIFY(t.elapsed() < heldMs);
+            // It gave up while the other workstation still held it.
+            QVERIFY(!released);
             QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
         }
     }

@@ -12,7 +12,6 @@
 #include "platform/testing/TestFolder.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -1019,14 +1018,14 @@ private slots:
             TestFolder folder;
             numbers(folder, rows);
             MsgBoxRecorder boxes;
+            // No wait at all: a write that met the reader's lock fails.
+            DataAccess::setBusyTimeout(0);
             DataAccess reader, writer;
             reader.Connect();
             writer.Connect();
+            DataAccess::setBusyTimeout(5000);
             reader.Execute(QStringLiteral("select * from n"), true);
-            QElapsedTimer t;
-            t.start();
             QVERIFY(writer.Execute(QStringLiteral("delete from n where x > 500 or x in (1, 2)"), false));
-            QVERIFY(t.elapsed() < 2000); // did not wait on the reader
             QCOMPARE(boxes.count(), 0);
             QCOMPARE(int(reader.RecordsCount()), after);
         }

@@ -1,4 +1,5 @@
 #include "functions/budget/BudgetStatement.h"
+#include "platform/Guard.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintJob.h"
@@ -173,8 +174,7 @@ void BudgetStatement::Form_Load()
     ignoreErrors([&] { Libro(); });
 }
 
-// Dates compare in their stored form, the whole last day included. A
-// refused query leaves the side as it was.
+// Dates compare in their stored form, the whole last day included.
 double BudgetStatement::fillSide(const char* name, const QString& operation)
 {
     const QDate from = findChild<DTPicker*>(QStringLiteral("Dal"))->date();
@@ -206,19 +206,22 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
     return m_db->ReadValue(QStringLiteral("select total(Importo)") + where).toDouble();
 }
 
-// Stopped by the user, both sides are left empty: nothing of a statement
-// half read stays on screen.
+// Stopped by the user, or a side unread (the user is told why), both
+// sides are left empty: nothing of a statement half read, nor of the
+// last period, stays on screen.
 void BudgetStatement::Libro()
 {
     const std::tuple<const char*, const char*, const char*> sides[] = {{"ListView1", "TxtEntrate", "Entrata"},
                                                                        {"ListView2", "TxtUscite", "Uscita"}};
     plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
+    bool read = true;
     for (const auto& [name, box, operation] : sides) {
         double total = 0;
-        if (ignoreErrors([&] { total = fillSide(name, QLatin1String(operation)); }))
+        read = read && plat::readOrTell([&] { total = fillSide(name, QLatin1String(operation)); });
+        if (read)
             BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), plat::formatNumber(total));
     }
-    if (work.stopped())
+    if (work.stopped() || !read)
         for (const auto& [name, box, operation] : sides) {
             findChild<plat::ListView*>(QLatin1String(name))->clearItems();
             BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), QString());
@@ -246,11 +249,14 @@ QString BudgetStatement::statementText(plat::LongWork* work) const
     QString text = statementHead(dateOf("Dal"), dateOf("Al"));
     // Every row of the period computed last, beyond what the lists have
     // fetched so far: both sides read side by side a slice at a time, and
-    // written as they are read. A side the engine refuses stays blank.
+    // written as they are read. A side that cannot be read (another
+    // workstation holding the database) gives no statement, the user told
+    // why: a blank side would read as a period without movements.
     std::unique_ptr<Datovia::RowStream> sides[2];
     for (int side : {0, 1})
-        if (!m_sideSql[side].isEmpty())
-            ignoreErrors([&] { sides[side] = std::make_unique<Datovia::RowStream>(*m_db, m_sideSql[side]); });
+        if (!m_sideSql[side].isEmpty() &&
+            !plat::readOrTell([&] { sides[side] = std::make_unique<Datovia::RowStream>(*m_db, m_sideSql[side]); }))
+            return {};
     const auto rowOf = [&](int side, qint64 row) {
         QStringList texts;
         if (sides[side] && row < sides[side]->count()) {
@@ -263,8 +269,8 @@ QString BudgetStatement::statementText(plat::LongWork* work) const
     for (;;) {
         qint64 held = 0;
         for (auto& side : sides)
-            if (side && !ignoreErrors([&] { side->read(Datovia::RowStream::sliceRows()); }))
-                side.reset();
+            if (side && !plat::readOrTell([&] { side->read(Datovia::RowStream::sliceRows()); }))
+                return {};
         for (const auto& side : sides)
             if (side) {
                 if (side->interrupted())
@@ -303,7 +309,8 @@ std::optional<QString> BudgetStatement::readWholeStatement()
 {
     plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
     QString text = statementText(&work);
-    if (work.stopped())
+    // Empty: stopped, or unread and the user told why.
+    if (work.stopped() || text.isEmpty())
         return std::nullopt;
     return text;
 }

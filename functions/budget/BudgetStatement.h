@@ -37,7 +37,7 @@ public:
     void Libro();
     // The statement as the print and the save take it, its movements read
     // and written a slice at a time, each slice a step of work when given;
-    // empty once work is stopped.
+    // empty once work is stopped, or when a side cannot be read (told).
     QString statementText(plat::LongWork* work = nullptr) const;
     // The statement as text while the window shows the reading's
     // progress; none when the user stopped it.

@@ -7,6 +7,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
@@ -72,7 +73,7 @@ QString CashBook::movementFilter(const QString& from, const QString& to, const Q
 void CashBook::afterBook()
 {
     double in = 0, out = 0;
-    const bool read = ignoreErrors([&] {
+    const bool read = plat::readOrTell([&] {
         const QVariantList totals = m_db->ReadValues(
             QStringLiteral("select total(case when Operazione = 'Entrata' collate binary then Importo end), "
                            "total(case when Operazione = 'Entrata' collate binary then null else Importo end) "
@@ -81,11 +82,12 @@ void CashBook::afterBook()
         in = totals.value(0).toDouble();
         out = totals.value(1).toDouble();
     });
-    // A sum the user stopped leaves the totals shown as they were.
+    // A sum the user stopped leaves the totals shown as they were; one
+    // that failed (the user was told why) shows none rather than zero.
     if (const plat::LongWork* work = plat::LongWork::current(); !read && work && work->stopped())
         return;
-    BRT2Base::setControlText(ctl("TxtEntrate"), plat::numberText(plat::moneySum(in)));
-    BRT2Base::setControlText(ctl("TxtUscite"), plat::numberText(plat::moneySum(out)));
+    BRT2Base::setControlText(ctl("TxtEntrate"), read ? plat::numberText(plat::moneySum(in)) : QString());
+    BRT2Base::setControlText(ctl("TxtUscite"), read ? plat::numberText(plat::moneySum(out)) : QString());
 }
 
 std::unique_ptr<plat::DataReport> cashBookReport()
@@ -154,7 +156,8 @@ void CashBook::BtnStampa_Click()
         // takes a while, and may be stopped like the copy before it.
         plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
         afterBook();
-        if (work.stopped())
+        // Unread, the totals are blank and the user was told why.
+        if (work.stopped() || BRT2Base::controlText(ctl("TxtEntrate")).isEmpty())
             return;
     }
     report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));

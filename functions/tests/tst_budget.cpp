@@ -14,6 +14,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -75,6 +76,7 @@ private slots:
     }
     void cleanup()
     {
+        Datovia::DataAccess::setBusyTimeout(5000);
         resetBudgetStatement();
         m_screen = nullptr;
         m_folder.reset();
@@ -264,6 +266,37 @@ private slots:
             QCOMPARE(bytes, whole.toLatin1());
         else
             QCOMPARE(printer.count(), 1);
+    }
+
+    // Another workstation holding the database: a period chosen, or the
+    // statement printed, says so, and shows or prints nothing that would
+    // read as a period without movements, nor the last period's sides.
+    void busyDatabaseIsTold()
+    {
+        const QString busy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
+        // The screen's connection waits a moment only.
+        Datovia::DataAccess::setBusyTimeout(300);
+        open();
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(list("ListView1")->itemCount(), 2);
+        {
+            MsgBoxRecorder boxes;
+            PrinterRecorder printer;
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            click(m_screen, QStringLiteral("FCommand1"));
+            QCOMPARE(printer.count(), 0);
+            QCOMPARE(boxes.prompts(), QStringList{busy});
+            boxes.clear();
+            period(QDate(2026, 3, 2), QDate(2026, 3, 31));
+            QCOMPARE(boxes.prompts(), QStringList{busy});
+            QCOMPARE(list("ListView1")->itemCount(), 0);
+            QCOMPARE(list("ListView2")->itemCount(), 0);
+            QCOMPARE(text(m_screen, QStringLiteral("TxtEntrate")), QString());
+            QCOMPARE(text(m_screen, QStringLiteral("TxtUscite")), QString());
+        }
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(list("ListView1")->itemCount(), 2);
+        QCOMPARE(text(m_screen, QStringLiteral("TxtEntrate")), QStringLiteral("1.244,56"));
     }
 
     void printAndSaveTakeTheTotalsAsTyped()

@@ -20,29 +20,25 @@ using namespace plat::testing;
 
 namespace {
 
-// The wait itself answers every ~40 ms; the margin is for a test machine
-// busy with other tests, still far from the seconds a frozen wait took.
-constexpr qint64 kMostGap = 300;
+// Turns of the window's loop a live wait gives at least: it takes its
+// events every ~40 ms of a wait of a second or more; a wait on the
+// window's thread without them gives none.
+constexpr int kLeastTurns = 3;
 
-// The longest time the window's thread went without running its events,
-// from the making of the watch.
-class EventGaps {
+// Each turn of the window's loop from the making of the watch (a timer
+// due at every turn).
+class Turns {
 public:
-    EventGaps()
+    Turns()
     {
-        m_clock.start();
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_timer.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_count; });
+        m_timer.start(0);
     }
-    qint64 longest() const { return std::max(m_longest, m_clock.elapsed()); }
+    int count() const { return m_count; }
 
 private:
-    QElapsedTimer m_clock;
     QTimer m_timer;
-    qint64 m_longest = 0;
+    int m_count = 0;
 };
 
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
@@ -78,12 +74,13 @@ private slots:
         Datovia::DataAccess::setBusyTimeout(1500);
         QWidget* s = newService();
         DatabaseHolder other(m_folder->mainDatabase());
-        EventGaps gaps;
+        Turns turns;
         QElapsedTimer took;
         took.start();
         press(s, QStringLiteral("BtnSalva"));
+        // A lower bound: load only makes the wait longer.
         QVERIFY2(took.elapsed() >= 1400, qPrintable(QString::number(took.elapsed())));
-        QVERIFY2(gaps.longest() < kMostGap, qPrintable(QStringLiteral("%1 ms without events").arg(gaps.longest())));
+        QVERIFY2(turns.count() >= kLeastTurns, qPrintable(QStringLiteral("%1 turns of the window's loop").arg(turns.count())));
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(m_boxes->calls().first().prompt, kBusy);
         QCOMPARE(saved(), QStringLiteral("0"));
@@ -109,9 +106,9 @@ private slots:
         QWidget* s = newService();
         DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Mode(mode));
         QTimer::singleShot(600, [&] { other.release(); });
-        EventGaps gaps;
+        Turns turns;
         press(s, QStringLiteral("BtnSalva"));
-        QVERIFY2(gaps.longest() < kMostGap, qPrintable(QStringLiteral("%1 ms without events").arg(gaps.longest())));
+        QVERIFY2(turns.count() >= kLeastTurns, qPrintable(QStringLiteral("%1 turns of the window's loop").arg(turns.count())));
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(saved(), QStringLiteral("1"));
     }
@@ -130,6 +127,7 @@ private slots:
         QWidget* s = newService();
         DatabaseHolder other(m_folder->mainDatabase());
         bool stopped = false;
+        qint64 pumpsAtStop = 0;
         // Once the bar shows, the user stops the wait.
         QTimer watch;
         watch.setInterval(20);
@@ -138,6 +136,7 @@ private slots:
             if (stopped || !cancel || !cancel->isVisible())
                 return;
             stopped = true;
+            pumpsAtStop = plat::longWorkPumps();
             if (escape)
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_host.get(),
                                 Qt::Key_Escape);
@@ -145,12 +144,13 @@ private slots:
                 clickWhereDrawn(m_host.get(), cancel);
         });
         watch.start();
-        QElapsedTimer took;
-        took.start();
         press(s, QStringLiteral("BtnSalva"));
         watch.stop();
         QVERIFY(stopped);
-        QVERIFY2(took.elapsed() < 2500, qPrintable(QString::number(took.elapsed())));
+        // At once: the wait gave the window no further turn of its loop
+        // (it would give it one every ~40 ms to the end of its timeout).
+        QVERIFY2(plat::longWorkPumps() - pumpsAtStop <= 1,
+                 qPrintable(QString::number(plat::longWorkPumps() - pumpsAtStop)));
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(m_boxes->calls().first().prompt, kBusy);
         QCOMPARE(saved(), QStringLiteral("0"));

@@ -271,6 +271,41 @@ private slots:
         QVERIFY(w.frame()->subWindowList().isEmpty());
     }
 
+    // Without a screen to open its windows on, the host says in Italian
+    // what is missing and how to start it without one, and ends: the
+    // toolkit's English abort never comes.
+    void saysWhatScreenIsMissing_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no display") << QString() << "la variabile DISPLAY è vuota";
+        QTest::newRow("a display that does not answer") << ":77" << "lo schermo grafico :77";
+    }
+    void saysWhatScreenIsMissing()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, said);
+        TestFolder folder;
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        host.setProcessEnvironment(env);
+        host.start(QDir(deliveredFolder()).filePath(QStringLiteral("Brontesa2")), {});
+        QVERIFY(host.waitForFinished(120000));
+        const QString err = QString::fromUtf8(host.readAllStandardError());
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("Brontesa 2 non può aprire le sue finestre: ")), qPrintable(err));
+        for (const QString& text : {said, QStringLiteral("xvfb-run -a scripts/run.sh"),
+                                    QStringLiteral("QT_QPA_PLATFORM=offscreen scripts/run.sh")})
+            QVERIFY2(err.contains(text), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Reinstalling")), qPrintable(err));
+    }
+
     // The designer started from a document screen stays open, as a program
     // of its own, when the host program ends; the host leaves nothing
     // behind (a sanitizer build fails an exit with a leak).

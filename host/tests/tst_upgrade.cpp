@@ -8,6 +8,7 @@
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "framework/DataAccess.h"
+#include "platform/Desktop.h"
 #include "platform/Factory.h"
 #include "platform/LongWork.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -15,10 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -29,38 +30,40 @@ using namespace plat::testing;
 
 namespace {
 
-// The window takes its events every ~40 ms; the margin is for a test
-// machine busy with other tests, far from the seconds a frozen upgrade took.
-constexpr qint64 kMostGap = 300;
 constexpr int kCustomers = 40000;
+// Turns of the window's loop a live upgrade gives at least: the work
+// runs off the window's thread, which takes its events every few
+// milliseconds meanwhile; an upgrade on the window's thread gives none.
+constexpr int kMostBeats = 5;
 
-// The longest time the window's thread went without running its events,
-// by a precise 2 ms timer; and whether the bar showed a text.
+// Each turn of the window's loop (a timer due at every turn), and what the
+// bar said at each.
 class Watch {
 public:
     explicit Watch(QWidget* window)
     {
-        m_clock.start();
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(2);
         QObject::connect(&m_timer, &QTimer::timeout, [this, window] {
-            m_longest = std::max(m_longest, m_clock.restart());
-            if (auto* text = window->findChild<QLabel*>(QStringLiteral("LongWorkText")); text && text->isVisible())
+            ++m_beats;
+            if (auto* text = window->findChild<QLabel*>(QStringLiteral("LongWorkText")); text && text->isVisible()) {
                 m_texts.insert(text->text());
+                ++m_beatsShowing[text->text()];
+            }
             if (tick)
                 tick();
         });
-        m_timer.start();
+        m_timer.start(0);
     }
-    qint64 longest() const { return m_longest; }
     bool showed(const QString& text) const { return m_texts.contains(text); }
     QStringList texts() const { return QStringList(m_texts.begin(), m_texts.end()); }
+    // Turns while the bar said text, and in all.
+    int beatsShowing(const QString& text) const { return m_beatsShowing.value(text); }
+    int beats() const { return m_beats; }
     std::function<void()> tick;
 
 private:
-    QElapsedTimer m_clock;
     QTimer m_timer;
-    qint64 m_longest = 0;
+    int m_beats = 0;
+    QHash<QString, int> m_beatsShowing;
     QSet<QString> m_texts;
 };
 
@@ -175,12 +178,16 @@ private slots:
     void olderFileUpgradesWithTheWindowAlive()
     {
         makeOlderCustomers(kCustomers);
+        // The window takes its events at each of the work's looks at the
+        // upgrade, not only when it repaints.
+        plat::setLongWorkTiming(0, 0);
         Watch watch(m_host.get());
         QWidget* s = openCustomers();
         QVERIFY(s);
-        QVERIFY2(watch.showed(QStringLiteral("Aggiornamento del database: tabella clienti...")),
-                 qPrintable(watch.texts().join(QLatin1String(" | "))));
-        QVERIFY2(watch.longest() < kMostGap, qPrintable(QStringLiteral("%1 ms without events").arg(watch.longest())));
+        const QString table = QStringLiteral("Aggiornamento del database: tabella clienti...");
+        QVERIFY2(watch.showed(table), qPrintable(watch.texts().join(QLatin1String(" | "))));
+        QVERIFY2(watch.beatsShowing(table) >= kMostBeats,
+                 qPrintable(QStringLiteral("%1 turns of the window's loop").arg(watch.beatsShowing(table))));
         QVERIFY(!m_host->findChild<QWidget*>(QStringLiteral("LongWork")));
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(sql(QStringLiteral("SELECT type FROM pragma_table_info('clienti') WHERE name = 'note'")),
@@ -209,13 +216,17 @@ private slots:
             makeOlderCustomers(kCustomers);
         else
             other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        QList<QUrl> helpOpened;
+        const auto urls = plat::setUrlHandler([&](const QUrl& u) {
+            helpOpened << u;
+            return true;
+        });
         Watch watch(m_host.get());
-        QElapsedTimer clock;
-        clock.start();
-        qint64 sentAt = -1;
+        int sentAt = -1;
         std::unique_ptr<LetThroughClicks> tabClicks, newClicks;
         watch.tick = [&] {
-            if (other && clock.elapsed() > 800)
+            // The other workstation is done a while after the events came.
+            if (other && sentAt >= 0 && watch.beats() - sentAt > 10)
                 other->release();
             if (sentAt >= 0)
                 return;
@@ -223,24 +234,38 @@ private slots:
             QWidget* button = opening(m_host.get(), QStringLiteral("BtnNuovo"));
             if (!tabs || !button || !m_host->findChild<QWidget*>(QStringLiteral("LongWork")))
                 return;
-            sentAt = clock.elapsed();
+            sentAt = watch.beats();
             tabClicks = std::make_unique<LetThroughClicks>(tabs);
             newClicks = std::make_unique<LetThroughClicks>(button);
             pester(tabs, button);
+            // The host's help key, as the user presses it in the host.
+            QTest::keyClick(m_host.get(), Qt::Key_F1);
         };
         QWidget* s = openCustomers();
-        const qint64 openedAt = clock.elapsed();
+        const int openedAt = watch.beats();
         QVERIFY2(sentAt >= 0, "no event reached the window while the screen opened");
-        QVERIFY2(openedAt - sentAt > 80, qPrintable(QStringLiteral("opened %1 ms after").arg(openedAt - sentAt)));
+        // The events were handled while the screen was still opening.
+        QVERIFY2(openedAt - sentAt >= 3, qPrintable(QStringLiteral("opened %1 turns after").arg(openedAt - sentAt)));
         QVERIFY(s);
         QCOMPARE(tabClicks->count, 0);
         QCOMPARE(newClicks->count, 0);
+        // F1 was held as the clicks were: no help behind the wait (a page
+        // opened, or the host saying it has none).
+        QCOMPARE(helpOpened, QList<QUrl>{});
+        QCOMPARE(m_host->statusBar()->currentMessage(), QString());
         QCOMPARE(m_boxes->count(), 0);
         // Not editing: "Nuovo..." never ran.
         QVERIFY(!control(s, QStringLiteral("BtnSalva"))->isEnabled());
         QVERIFY(s->isVisible());
         settle();
         QCOMPARE(m_boxes->count(), 0);
+        // Once the screen is open, F1 answers: the test's program folder
+        // has no help pages, and the host says so.
+        QTest::keyClick(m_host.get(), Qt::Key_F1);
+        plat::setUrlHandler(urls);
+        QCOMPARE(helpOpened, QList<QUrl>{});
+        QVERIFY2(m_host->statusBar()->currentMessage().startsWith(QStringLiteral("Guida non disponibile")),
+                 qPrintable(m_host->statusBar()->currentMessage()));
     }
 };
 

@@ -18,11 +18,11 @@
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 using namespace plat::testing;
@@ -230,11 +230,20 @@ private slots:
         PrintSystemRecorder system;
         system.setNoPrinter(!installed);
         plat::PrintSystemHandler recorder = plat::setPrintSystemHandler({});
-        QThread* askedOn = nullptr;
+        std::atomic<QThread*> askedOn = nullptr;
+        // The window's loop turns while the question waits: a slow print
+        // server answers only once the window has had its events kBeats
+        // times (or, asked on the window's thread, at once: the test then
+        // fails on the thread, not on a wait).
+        constexpr int kBeats = 10;
+        std::atomic<int> beats = 0;
+        std::atomic<int> beatsAtAnswer = -1;
         plat::PrintSystemHandler slow = recorder;
         slow.find = [&](const QString& name) {
             askedOn = QThread::currentThread();
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            for (int i = 0; i < 60000 && beats < kBeats && askedOn != qApp->thread(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            beatsAtAnswer = beats.load();
             return recorder.find(name);
         };
         plat::setPrintSystemHandler(slow);
@@ -247,32 +256,25 @@ private slots:
         ModalDriver modals;
         QTemporaryDir dir;
         PreviewRecorder preview(modals, dir.filePath(QStringLiteral("scheda.pdf")));
-        // The longest the window went without its events.
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
+        // Each turn of the window's loop while the print runs.
         QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        connect(&beat, &QTimer::timeout, this, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        bool printed = false;
+        connect(&beat, &QTimer::timeout, this, [&] { ++beats; });
+        bool printed = false, over = false;
         QTimer::singleShot(0, this, [&] {
-            clock.start();
-            beat.start(2);
+            beat.start(0);
             printed = plat::printOrPreview(QStringLiteral("Scheda"), [] { return printLines({"Codice: A1"}); });
-            longest = std::max(longest, clock.elapsed() - last);
             beat.stop();
+            over = true;
         });
-        QTRY_VERIFY(clock.isValid() && !beat.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(over, 120000);
         plat::setPrintSystemHandler(recorder);
         QVERIFY(printed);
         QVERIFY(askedOn && askedOn != QThread::currentThread());
+        QVERIFY2(beatsAtAnswer >= kBeats, qPrintable(QStringLiteral("%1 turns of the window's loop").arg(beatsAtAnswer.load())));
         QCOMPARE(system.lookups(), 1);
         QCOMPARE(system.count(), installed ? 1 : 0);
         QCOMPARE(preview.shown(), !installed);
         QCOMPARE(boxes.count(), 0);
-        QVERIFY2(longest < 400, qPrintable(QStringLiteral("%1 ms without events").arg(longest)));
     }
 
     // A text print without a printer is alive from its click: its lines

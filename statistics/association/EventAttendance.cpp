@@ -148,8 +148,7 @@ void FEventi::Command1_Click()
             // surname as it is written (the engine would sort them all in
             // one step).
             QHash<QString, QList<Participant>> byEvent;
-            // Unread, every event is without participants.
-            if (!ids.isEmpty() && !ignoreErrors([&] {
+            if (!ids.isEmpty() && !run.attempt([&] {
                     Datovia::RowStream rows(db(), QStringLiteral("select IDE, Cognome, Nome, Presente, rowid from %2 "
                                                                  "where ide in (%1);")
                                                       .arg(idList(ids), participants(ids)));
@@ -163,7 +162,7 @@ void FEventi::Command1_Click()
                                 return;
                         }
                 }))
-                byEvent.clear();
+                return;
             if (run.stopped())
                 return;
             run.phase(QStringLiteral("Preparazione del prospetto..."), ids.size());
@@ -209,7 +208,7 @@ void FEventi::FCommand1_Click()
             // Registered and present per event, counted in one pass as the
             // rows are read (the engine would sort them all in one step).
             QHash<QString, std::pair<qint64, qint64>> counts;
-            if (!ids.isEmpty() && !ignoreErrors([&] {
+            if (!ids.isEmpty() && !run.attempt([&] {
                     Datovia::RowStream rows(db(), QStringLiteral("select IDE, Presente <> 0 from %2 where ide in (%1);")
                                                       .arg(idList(ids), participants(ids)));
                     while (run.read(rows))
@@ -222,7 +221,7 @@ void FEventi::FCommand1_Click()
                                 return;
                         }
                 }))
-                counts.clear();
+                return;
             if (run.stopped())
                 return;
             run.phase(QStringLiteral("Preparazione del prospetto..."), ids.size());

@@ -39,12 +39,12 @@ void FTei::Command1_Click()
     if (!connectDatabase())
         return;
     const QString today = plat::today().toString(Qt::ISODate);
-    // Stopped by the user, or the counts unread, the report keeps its
-    // title only.
+    // Stopped by the user, the report keeps its title only; unread (the
+    // user is told why), it is empty.
     const bool whole = runLong(
         [&](ReportRun& run) {
             run.text() = title;
-            plat::ignoreErrors([&] {
+            run.attempt([&] {
                 Datovia::RowStream rows(db(), QStringLiteral("select count(case when [fino al] >= '%1' then 1 end), "
                                                              "count(case when [fino al] < '%1' then 1 end), "
                                                              "count(case when tesserato = '1' then 1 end), "
@@ -59,7 +59,7 @@ void FTei::Command1_Click()
             });
         },
         QStringLiteral("soci"));
-    if (!whole)
+    if (!whole && !lastRunFailed())
         setReportText(title);
     plat::ignoreErrors([&] { db().Disconnect(); });
 }

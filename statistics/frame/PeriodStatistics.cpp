@@ -48,8 +48,8 @@ QString PeriodStatistics::reachFor(const QDate& from, const QDate& to)
 // The period's rows are summed by code a slice at a time, then the lines
 // are read, written and plotted a slice at a time: no step of the engine
 // sorts or groups a whole table, and no step grows or frees the sums
-// whole. Nothing of a run the user stopped is shown. A read that fails
-// leaves the headings only.
+// whole. Nothing of a run the user stopped, or whose read failed, is
+// shown.
 void PeriodStatistics::Command1_Click()
 {
     if (!connectDatabase())
@@ -60,7 +60,7 @@ void PeriodStatistics::Command1_Click()
     runLong(
         [&](ReportRun& run) {
             run.plot();
-            const bool read = plat::ignoreErrors([&] {
+            run.attempt([&] {
                 m_reach = reachFor(from, to);
                 // No more codes than lines, nor than rows: room for them
                 // at once.
@@ -103,11 +103,7 @@ void PeriodStatistics::Command1_Click()
                 // The sums go a slice at a time, before the chart is made.
                 run.release([&](qint64 count) { return groups.release(count); });
             });
-            if (!read) {
-                run.dropFrom(0);
-                run.text() = heading();
-            }
-            if (!run.stopped())
+            if (!run.stopped() && !run.failed())
                 run.colourInOrder();
         },
         s.table);

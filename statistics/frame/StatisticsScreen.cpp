@@ -403,6 +403,20 @@ void ReportRun::dropFrom(qsizetype size)
     m_points.clear();
 }
 
+bool ReportRun::attempt(const std::function<void()>& read)
+{
+    if (ignoreErrors(read))
+        return true;
+    // Stopped by the user, a wait for another workstation ends as busy:
+    // the stop is the answer, not the busy database.
+    if (!m_work.stopped() && m_error.isEmpty()) {
+        m_error = plat::lastErrorText();
+        m_errorNumber = plat::lastErrorNumber();
+    }
+    dropFrom(0);
+    return false;
+}
+
 bool ReportRun::plot()
 {
     m_plots = true;
@@ -431,25 +445,36 @@ bool ReportRun::colourInOrder()
     return true;
 }
 
+namespace {
+
+// A busy database passes: a warning; other failures are errors.
+int errorIcon(int number)
+{
+    return number >= plat::ErrDatabase ? Datovia::DataAccess::errorIcon(number - plat::ErrDatabase)
+                                       : int(plat::vbCritical);
+}
+
+} // namespace
+
 bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const QString& table)
 {
     plat::LongWork work(this, QStringLiteral("Calcolo della statistica..."));
+    ReportRun r(*this, work);
     // The highest row number: about how many rows the table holds, found
-    // at once.
+    // at once. Unreadable, so are the rows: the run fails at once.
     if (!table.isEmpty())
-        ignoreErrors([&] {
+        r.attempt([&] {
             work.setRowsToWalk(db().ReadValue(QStringLiteral("select max(rowid) from ") + table).toLongLong());
         });
-    ReportRun r(*this, work);
-    if (releaseLast(r))
-        ignoreErrors([&] { run(r); });
-    if (r.m_plots && m_chart && !work.stopped()) {
+    if (releaseLast(r) && !r.failed())
+        r.attempt([&] { run(r); });
+    if (r.m_plots && m_chart && !work.stopped() && !r.failed()) {
         r.phase(QStringLiteral("Preparazione del grafico..."));
         work.keepOn();
     }
     // Nothing pumps events past here: the report and the chart are
     // replaced together, or neither.
-    const bool whole = !work.stopped();
+    const bool whole = !work.stopped() && !r.failed();
     if (whole && r.m_plots && m_chart)
         m_chart->setPoints(std::move(r.m_points));
     else
@@ -458,6 +483,11 @@ bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const
     if (!whole && m_chart)
         plat::freeLater(m_chart->takePoints());
     endReport(std::move(r.m_text), whole);
+    m_lastRunFailed = r.failed();
+    if (r.failed()) {
+        work.end();
+        plat::MsgBox(r.m_error, errorIcon(r.m_errorNumber), kTitle);
+    }
     return whole;
 }
 
@@ -465,7 +495,12 @@ bool StatisticsScreen::connectDatabase()
 {
     if (ignoreErrors([&] { db().Connect(); }))
         return true;
-    plat::MsgBox(QStringLiteral("Impossibile aprire il database: ") + plat::lastErrorText(), plat::vbCritical, kTitle);
+    // The database's own errors already say so ("Impossibile aprire il
+    // database: verificare..."), and what to do.
+    const QString error = plat::lastErrorText();
+    const int number = plat::lastErrorNumber();
+    plat::MsgBox(number >= plat::ErrDatabase ? error : QStringLiteral("Impossibile aprire il database: ") + error,
+                 errorIcon(number), kTitle);
     return false;
 }
 

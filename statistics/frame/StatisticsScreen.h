@@ -75,6 +75,12 @@ public:
     // Drops what a failed read wrote after the report's first size
     // characters, and every point.
     void dropFrom(qsizetype size);
+    // Runs a read with the engine's errors caught. A read that fails
+    // (another workstation holding the database, the file gone) fails the
+    // run: nothing of it is shown and the user is told why, never an empty
+    // report that reads as no data. False when it failed.
+    bool attempt(const std::function<void()>& read);
+    bool failed() const { return !m_error.isEmpty(); }
     // The points from black to red in their order.
     bool colourInOrder();
     // Frees a large structure a slice at a time, each slice a step of the
@@ -101,6 +107,8 @@ private:
     qint64 m_lines = 0;      // about how many rows are written
     qsizetype m_linesFrom = 0; // where their lines begin
     bool m_plots = false;
+    QString m_error; // why a read failed, and its number
+    int m_errorNumber = 0;
     static inline int s_sliceRows = 2048;
 };
 
@@ -140,12 +148,15 @@ protected:
     // Runs a statistic as long work: the window shows its progress, goes
     // on painting and can stop it, in every phase. run reads its rows, and
     // writes its report and points, a slice at a time through the
-    // ReportRun (errors ignored); the bar follows the rows the engine has
-    // walked of table while its statement groups them. The last run's
-    // report is freed first, its chart once run plots. Once run is whole
-    // its report and chart are the screen's, inside the work; false when
-    // the user stopped it: the box and the chart are then empty.
+    // ReportRun; the bar follows the rows the engine has walked of table
+    // while its statement groups them. The last run's report is freed
+    // first, its chart once run plots. Once run is whole its report and
+    // chart are the screen's, inside the work; false when the user
+    // stopped it or a read failed: the box and the chart are then empty,
+    // and a failure is told once the work is over.
     bool runLong(const std::function<void(ReportRun&)>& run, const QString& table = {});
+    // Whether the last run ended because a read failed (the user told).
+    bool lastRunFailed() const { return m_lastRunFailed; }
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 
@@ -189,6 +200,7 @@ private:
     // While a run writes: how much of its report the box shows.
     qsizetype m_growing = -1;
     int m_growingLines = 0;
+    bool m_lastRunFailed = false;
 };
 
 // Design pixels to the layout's twips.

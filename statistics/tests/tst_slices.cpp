@@ -14,8 +14,6 @@
 #include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
 
-#include <QElapsedTimer>
-
 #include <QScrollBar>
 
 using namespace BRT2Statistiche;
@@ -226,8 +224,9 @@ private slots:
 
     // Sums by code for as many codes as were reserved never grow their
     // table (a growth moves every group in one step), and are freed a
-    // slice at a time, no slice near the gap a window may go without
-    // events.
+    // slice at a time: each slice frees its count of groups and no more,
+    // and none rebuilds the table (a rehash walks every group left); the
+    // table itself goes with the last slice.
     void sumsReservedAndFreedInSlices()
     {
         constexpr int kCodes = 300000, kFree = 2048;
@@ -240,16 +239,16 @@ private slots:
         QCOMPARE(groups.size(), size_t(kCodes));
         QCOMPARE(groups.buckets(), buckets);
         int slices = 0;
-        qint64 longest = 0;
-        QElapsedTimer slice;
-        slice.start();
+        size_t left = groups.size();
         while (!groups.release(kFree)) {
             ++slices;
-            longest = std::max(longest, slice.restart());
+            QCOMPARE(left - groups.size(), size_t(kFree));
+            QCOMPARE(groups.buckets(), buckets);
+            left = groups.size();
         }
         QVERIFY(groups.empty());
         QCOMPARE(slices, kCodes / kFree);
-        QVERIFY2(longest < 50, qPrintable(QString::number(longest)));
+        QVERIFY2(groups.buckets() < buckets / 100, qPrintable(QString::number(groups.buckets())));
     }
 
     // The participants of the chosen events are grouped by event as they

@@ -72,13 +72,12 @@ void FFatturato::Command1_Click()
     bool number = false;
     const int y = year.toInt(&number);
     // No index leads with the date: the documents are walked whole. A run
-    // the user stopped leaves the report and the chart empty; with no year
-    // chosen every month is zero.
+    // the user stopped, or whose read failed, leaves the report and the
+    // chart empty; with no year chosen every month is zero.
     runLong(
         [&](ReportRun& run) {
             QList<double> sums(12, 0.0);
-            if (number)
-                plat::ignoreErrors([&] {
+            if (number && !run.attempt([&] {
                     // Summed here as they are read: the engine would sort
                     // the year's documents by month in one step.
                     std::array<EngineSum, 12> months;
@@ -97,7 +96,8 @@ void FFatturato::Command1_Click()
                         }
                     for (int m = 0; m < 12; ++m)
                         sums[m] = months[size_t(m)].shown().value_or(0);
-                });
+                }))
+                return;
             run.text() = turnoverReport(year, names, sums);
             run.plot();
             for (int m = 0; m < 12; ++m)

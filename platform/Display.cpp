@@ -1,0 +1,107 @@
+#include "platform/Display.h"
+
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace plat {
+
+namespace {
+
+// The value of a toolkit option ("-platform offscreen"), else fallback.
+QString option(int argc, char** argv, const char* name, const QString& fallback)
+{
+    const QByteArray single = QByteArray("-") + name, twin = QByteArray("--") + name;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (single == argv[i] || twin == argv[i])
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return fallback;
+}
+
+// Whether the X display answers, asked through the same library the
+// toolkit's xcb platform uses; the library's absence is said apart.
+enum class XAnswer { Yes, No, NoLibrary };
+XAnswer xDisplayAnswers(const QByteArray& name)
+{
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb)
+        return XAnswer::NoLibrary;
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    XAnswer answer = XAnswer::NoLibrary;
+    if (connect && hasError && disconnect) {
+        void* c = connect(name.constData(), nullptr);
+        answer = c && hasError(c) == 0 ? XAnswer::Yes : XAnswer::No;
+        if (c)
+            disconnect(c);
+    }
+    dlclose(xcb);
+    return answer;
+}
+
+// What the platform named lacks; empty when it can open windows.
+QString lacking(const QString& platform, int argc, char** argv)
+{
+    const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (name == QLatin1String("xcb")) {
+        const QString display = option(argc, argv, "display", qEnvironmentVariable("DISPLAY"));
+        if (display.isEmpty())
+            return QStringLiteral("nessuno schermo grafico disponibile (la variabile DISPLAY è vuota: il programma "
+                                  "non è stato avviato da una sessione grafica).");
+        switch (xDisplayAnswers(display.toLocal8Bit())) {
+        case XAnswer::Yes:
+            return {};
+        case XAnswer::NoLibrary:
+            return QStringLiteral("manca la libreria libxcb.so.1, necessaria per aprire le finestre: installarla "
+                                  "con scripts/install-deps.sh.");
+        case XAnswer::No:
+            return QStringLiteral("lo schermo grafico %1 (variabile DISPLAY) non risponde: la sessione grafica è "
+                                  "chiusa o non concede l'accesso a questo utente.")
+                .arg(display);
+        }
+    }
+    if (name.startsWith(QLatin1String("wayland")) && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("nessuno schermo Wayland disponibile (la variabile WAYLAND_DISPLAY è vuota).");
+    // offscreen, minimal, vnc, the framebuffer: they need no session.
+    return {};
+}
+
+} // namespace
+
+QString missingDisplay(int argc, char** argv, const QString& program)
+{
+    // The toolkit tries each platform listed in turn; xcb when none is.
+    const QString platforms = option(argc, argv, "platform", qEnvironmentVariable("QT_QPA_PLATFORM"));
+    QString first;
+    for (const QString& platform : platforms.isEmpty() ? QStringList{QStringLiteral("xcb")}
+                                                       : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString missing = lacking(platform, argc, argv);
+        if (missing.isEmpty())
+            return {};
+        if (first.isEmpty())
+            first = missing;
+    }
+    if (first.isEmpty())
+        return {};
+    return QStringLiteral("%1 non può aprire le sue finestre: %2\n"
+                          "Avviarlo dal desktop di una sessione grafica. Senza schermo (un server, una prova "
+                          "automatica) avviarlo con xvfb-run -a scripts/run.sh, oppure con "
+                          "QT_QPA_PLATFORM=offscreen scripts/run.sh (le finestre non si vedono).")
+        .arg(program, first);
+}
+
+bool reportMissingDisplay(int argc, char** argv, const QString& program)
+{
+    const QString text = missingDisplay(argc, argv, program);
+    if (text.isEmpty())
+        return false;
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    return true;
+}
+
+} // namespace plat
