@@ -1,38 +1,52 @@
 // brontesa-dati backup COPY [--database FILE] [--timeout SECONDS]
-// brontesa-dati restore COPY [--database FILE] [--crea]
+// brontesa-dati restore COPY [--database FILE] [--crea] [--timeout SECONDS]
+// brontesa-dati connessione FILE
 //
 // The backup and the restore of the laboratory's database, both through
 // SQLite, both without questions (a scheduled backup has nobody to answer):
-// - backup: one consistent snapshot of the database (waiting a few seconds
-//   for another workstation's commit) written under a temporary name beside
-//   COPY, checked, synced and only then given COPY's name; an existing COPY
-//   is never written over.
+// - backup: a consistent copy of the database taken in short steps, so
+//   that another workstation's save always gets in between (a change
+//   starts the copy again: it is always one state of the database),
+//   written under a temporary name beside COPY, checked, synced and only
+//   then given COPY's name; an existing COPY is never written over.
 // - restore: COPY, read-only and checked first, copied into the database
 //   through SQLite in one transaction, so that a journal a crashed program
 //   left is rolled back into the old database, where it belongs, and never
 //   into the copy; refused while a workstation has the database open; the
 //   replaced database is kept aside under a dated name.
-// The database is the program folder's tessaro.db unless --database names
-// another. Messages in Italian; exit status 0 on success, 1 on a refusal or
-// failure (nothing left under COPY's name), 2 on a wrong command line.
+// - connessione: ConnStr.INI pointed at FILE (a second workstation on the
+//   shared database), written as the framework writes it.
+// The database is the one the suite connects to (ConnStr.INI, the program
+// folder's tessaro.db by default) unless --database names another. Each
+// run first removes what a killed run left. Messages in Italian; exit
+// status 0 on success, 1 on a refusal or failure (nothing left under
+// COPY's name), 2 on a wrong command line.
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
 #include "framework/DatabaseFile.h"
 #include "framework/SchemaSteps.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +61,16 @@ struct Failure : std::runtime_error {
     }
 };
 
+// A wrong command line: the usage follows (to stdout when asked for).
+struct Usage : std::runtime_error {
+    bool asked;
+    Usage(const QString& text, bool wasAsked)
+        : std::runtime_error(text.toStdString())
+        , asked(wasAsked)
+    {
+    }
+};
+
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -57,9 +81,10 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-QString engineText(sqlite3* db)
+void say(const QString& line)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
 }
 
 struct Connection {
@@ -75,14 +100,72 @@ struct Connection {
     }
 };
 
-void open(Connection& c, const QString& name, int flags, const QString& what)
+// Why a file in folder cannot be made, when the folder says so.
+QString folderProblem(const QString& folder)
 {
-    if (sqlite3_open_v2(name.toUtf8().constData(), &c.db, flags, nullptr) != SQLITE_OK) {
-        const QString why = c.db ? engineText(c.db) : QStringLiteral("memoria insufficiente");
+    const QFileInfo f(folder);
+    if (!f.exists())
+        return QStringLiteral("La cartella %1 non esiste: crearla o indicarne un'altra.").arg(shown(folder));
+    if (!f.isDir())
+        return QStringLiteral("%1 non è una cartella: indicarne un'altra.").arg(shown(folder));
+    if (!f.isWritable() || ::access(encoded(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("La cartella %1 è di sola lettura per questo utente: chiedere i permessi di scrittura "
+                              "o indicarne un'altra.")
+            .arg(shown(folder));
+    return {};
+}
+
+QString fullText(const QString& folder)
+{
+    return QStringLiteral("Spazio su disco esaurito nella cartella %1: liberare spazio o indicarne un'altra; il file "
+                          "non è stato scritto.")
+        .arg(shown(folder));
+}
+
+// What went wrong writing a file in folder, from the engine's code.
+[[noreturn]] void writeFailed(int code, const QString& folder, const QString& engine)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        throw Failure(fullText(folder));
+    const QString problem = folderProblem(folder);
+    if (!problem.isEmpty())
+        throw Failure(problem);
+    throw Failure(QStringLiteral("Impossibile scrivere nella cartella %1: %2")
+                      .arg(shown(folder), Datovia::DataAccess::errorText(code, engine)));
+}
+
+// A file the tool writes and removes itself: the source of any other
+// error is the database it reads.
+void openOwn(Connection& c, const QString& path)
+{
+    const int rc = sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
         c.close();
-        throw Failure(QStringLiteral("Impossibile aprire %1: %2.").arg(what, why));
+        writeFailed(rc, QFileInfo(path).absolutePath(), engine);
     }
     sqlite3_extended_result_codes(c.db, 1);
+    // Thrown away unless whole, and synced before it is named: no journal.
+    sqlite3_exec(c.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+}
+
+// The database: its errors as the suite gives them, naming the file.
+void openDatabase(Connection& c, const QString& name, int flags, const QString& path)
+{
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &c.db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;
+        const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
+        c.close();
+        throw Failure(Datovia::DataAccess::errorText(code, engine, path));
+    }
+    sqlite3_extended_result_codes(c.db, 1);
+}
+
+// A check reads every page once: through the memory map, as one scan.
+void mapForScan(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
 }
 
 void syncFile(const QString& path)
@@ -92,9 +175,12 @@ void syncFile(const QString& path)
     const int error = errno;
     if (fd >= 0)
         ::close(fd);
-    if (!ok)
+    if (!ok) {
+        if (error == ENOSPC || error == EDQUOT)
+            throw Failure(fullText(QFileInfo(path).absolutePath()));
         throw Failure(QStringLiteral("Impossibile scrivere su disco %1: %2.")
                           .arg(shown(path), QString::fromLocal8Bit(std::strerror(error))));
+    }
 }
 
 // A name given in a folder, on disk too.
@@ -127,14 +213,71 @@ void giveName(const QString& from, const QString& to)
     syncFolderOf(to);
 }
 
+// ---------------------------------------------------------------------------
+// Files made under a temporary name, and those a killed run left.
+
+// ".brontesa-dati-<workstation>-<process>-<n>.parziale": short whatever
+// the final name (a name of 255 characters still gets one), and telling
+// which run of which workstation made it.
+QString workstationTag()
+{
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"));
+    return host.left(40);
+}
+
+const QString kPartialPrefix = QStringLiteral(".brontesa-dati-");
+const QString kPartialSuffix = QStringLiteral(".parziale");
+
+bool processGone(qint64 pid)
+{
+    return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+// Removes from folder the temporary files (and their journals) of runs on
+// this workstation whose process has ended, also those named the older
+// way ("<name>.<process>.parziale").
+void removeLeftovers(const QString& folder)
+{
+    static QStringList swept;
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || swept.contains(real))
+        return;
+    swept << real;
+    static const QRegularExpression ours(QStringLiteral("^\\.brontesa-dati-(.+)-(\\d+)-\\d+\\.parziale(-journal)?$"));
+    static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
+    const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        qint64 pid = 0;
+        if (const auto m = ours.match(name); m.hasMatch()) {
+            if (m.captured(1) != workstationTag())
+                continue;
+            pid = m.captured(2).toLongLong();
+        } else if (const auto o = older.match(name); o.hasMatch()) {
+            pid = o.captured(1).toLongLong();
+        } else {
+            continue;
+        }
+        if (pid == QCoreApplication::applicationPid() || !processGone(pid))
+            continue;
+        if (QFile::remove(QDir(real).filePath(name)))
+            say(QStringLiteral("Rimosso %1, lasciato da un'esecuzione interrotta.").arg(shown(QDir(real).filePath(name))));
+    }
+}
+
 // A file made under a temporary name beside its final one, removed
-// (with its journal) unless kept.
+// (with a journal) unless kept.
 struct Partial {
     QString path;
     bool kept = false;
     explicit Partial(const QString& final)
-        : path(final + QStringLiteral(".%1.parziale").arg(QCoreApplication::applicationPid()))
     {
+        static int made = 0;
+        const QString folder = QFileInfo(final).absolutePath();
+        removeLeftovers(folder);
+        path = QDir(folder).filePath(kPartialPrefix + workstationTag() +
+                                     QStringLiteral("-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made) +
+                                     kPartialSuffix);
         QFile::remove(path);
     }
     ~Partial()
@@ -146,41 +289,153 @@ struct Partial {
     }
 };
 
-// Copies the database open on source, in one read transaction, into a new
-// file at target: written beside it, checked when asked, synced, then
-// named. waitMs: how long another workstation's commit is waited for.
-void copyInto(sqlite3* source, const QString& sourceName, const QString& target, int waitMs, bool check)
+// ---------------------------------------------------------------------------
+// Copying in steps.
+
+// Says how far a long copy has come: a line at every tenth, and at least
+// every few seconds.
+class Progress {
+public:
+    explicit Progress(QString what)
+        : m_what(std::move(what))
+    {
+        m_clock.start();
+    }
+    void at(int remaining, int total)
+    {
+        if (total <= 0)
+            return;
+        const int tenth = int((qint64(total - remaining) * 10) / total);
+        if (tenth > m_tenth || m_clock.elapsed() - m_said > 5000) {
+            m_tenth = std::max(m_tenth, tenth);
+            m_said = m_clock.elapsed();
+            say(QStringLiteral("%1: %2% (%3 pagine di %4).")
+                    .arg(m_what)
+                    .arg(qint64(total - remaining) * 100 / total)
+                    .arg(total - remaining)
+                    .arg(total));
+        }
+    }
+    void again() { m_tenth = -1; }
+
+private:
+    QString m_what;
+    QElapsedTimer m_clock;
+    int m_tenth = -1;
+    qint64 m_said = -10000;
+};
+
+// How long one step may hold the database read: far below the 5 seconds
+// a save of the suite waits for it. A source that keeps changing gets
+// longer steps, so that a copy ends between two saves.
+constexpr int kStepMs = 100;
+constexpr int kLongestStepMs = 1500;
+constexpr int kMostRestarts = 30;
+
+// Copies source into the open destination in steps. The backup starts
+// again by itself when another connection changes the source, so what it
+// copies is one state of the database. waitMs: how long a workstation
+// holding the database (a commit under way) is waited for in a row.
+// Returns SQLITE_DONE or the engine's code; busyTooLong: the source stayed
+// locked, or kept changing, too long.
+int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progress, bool& busyTooLong)
 {
+    busyTooLong = false;
+    sqlite3_backup* copy = sqlite3_backup_init(destination, "main", source, "main");
+    if (!copy)
+        return sqlite3_extended_errcode(destination);
+    int pages = 64, stepMs = kStepMs, restarts = 0, lastRemaining = -1, lastTotal = -1;
+    QDeadlineTimer busySince;
+    bool busy = false;
+    int rc;
+    for (;;) {
+        QElapsedTimer step;
+        step.start();
+        rc = sqlite3_backup_step(copy, pages);
+        const qint64 took = std::max<qint64>(1, step.elapsed());
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (!busy) {
+                busy = true;
+                busySince = QDeadlineTimer(waitMs);
+            } else if (busySince.hasExpired()) {
+                busyTooLong = true;
+                break;
+            }
+            QThread::msleep(20);
+            continue;
+        }
+        busy = false;
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            break;
+        const int remaining = sqlite3_backup_remaining(copy);
+        const int total = sqlite3_backup_pagecount(copy);
+        if (rc == SQLITE_DONE) {
+            progress.at(0, total);
+            break;
+        }
+        // Each step copies exactly the pages asked for: more left than
+        // that means the copy started again.
+        if (lastRemaining >= 0 && (total != lastTotal || remaining != std::max(0, lastRemaining - pages))) {
+            // Another workstation saved: the copy starts again.
+            if (++restarts > kMostRestarts) {
+                rc = SQLITE_BUSY;
+                busyTooLong = true;
+                break;
+            }
+            stepMs = std::min(kLongestStepMs, stepMs * 2);
+            progress.again();
+            say(QStringLiteral("Il database è stato modificato da un'altra postazione durante la copia: la copia "
+                               "ricomincia, per restare coerente."));
+        }
+        lastRemaining = remaining;
+        lastTotal = total;
+        progress.at(remaining, total);
+        // Steps of about stepMs, whatever the disk.
+        pages = int(std::clamp<qint64>(qint64(pages) * stepMs / took, 16, 1 << 20));
+        // A workstation waiting to save gets in now.
+        QThread::msleep(2);
+    }
+    sqlite3_backup_finish(copy);
+    if (rc == SQLITE_DONE)
+        return rc;
+    const int code = sqlite3_extended_errcode(destination);
+    return code != SQLITE_OK ? code : rc;
+}
+
+// Copies the database open on source into a new file at target: written
+// beside it, checked when asked, synced, then named.
+void copyInto(sqlite3* source, const QString& sourceName, const QString& target, int waitMs, bool check,
+              const QString& what)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if (const QString problem = folderProblem(folder); !problem.isEmpty())
+        throw Failure(problem);
     Partial partial(target);
     {
         Connection out;
-        open(out, partial.path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, shown(partial.path));
-        sqlite3_backup* copy = sqlite3_backup_init(out.db, "main", source, "main");
-        if (!copy)
-            throw Failure(QStringLiteral("Impossibile copiare %1: %2.").arg(sourceName, engineText(out.db)));
-        // All the pages in one step: one snapshot of the database.
-        const QDeadlineTimer deadline(waitMs);
-        int rc;
-        while ((rc = sqlite3_backup_step(copy, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (deadline.hasExpired())
-                break;
-            QThread::msleep(50);
-        }
-        sqlite3_backup_finish(copy);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        openOwn(out, partial.path);
+        Progress progress(what);
+        bool busyTooLong = false;
+        const int rc = copySteps(source, out.db, waitMs, progress, busyTooLong);
+        if (busyTooLong)
             throw Failure(QStringLiteral("Il database %1 è rimasto in uso da un'altra postazione per più di %2 "
-                                         "secondi: riprovare tra qualche istante.")
+                                         "secondi, o è stato modificato di continuo: riprovare tra qualche istante.")
                               .arg(sourceName)
                               .arg(waitMs / 1000));
         if (rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(out.db) != SQLITE_OK ? sqlite3_extended_errcode(out.db)
-                                                                          : sqlite3_extended_errcode(source);
-            if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+            const int code = rc & 0xff;
+            const int sourceCode = sqlite3_extended_errcode(source) & 0xff;
+            if (sourceCode == SQLITE_CORRUPT || sourceCode == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
+                code == SQLITE_NOTADB)
                 throw Failure(plat::damagedDatabaseText(sourceName));
-            throw Failure(QStringLiteral("Impossibile copiare %1: %2.")
-                              .arg(sourceName, QString::fromUtf8(sqlite3_errstr(code))));
+            if (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_READONLY)
+                writeFailed(rc, folder, QString::fromUtf8(sqlite3_errmsg(out.db)));
+            throw Failure(QStringLiteral("Impossibile copiare %1: %2")
+                              .arg(sourceName, Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
         }
         if (check) {
+            say(QStringLiteral("Controllo della copia (integrity_check)..."));
+            mapForScan(out.db);
             const QString verdict = dbfile::integrity(out.db);
             if (verdict != QLatin1String("ok"))
                 throw Failure(plat::damagedDatabaseText(sourceName) + QStringLiteral(" (") + verdict +
@@ -192,62 +447,179 @@ void copyInto(sqlite3* source, const QString& sourceName, const QString& target,
     partial.kept = true;
 }
 
+// ---------------------------------------------------------------------------
+// The command line.
+
 struct Options {
     QString command, copy, database;
     int waitSeconds = 10;
     bool create = false;
+    bool databaseGiven = false;
 };
+
+// How the user ran this: the script's name when a script runs the tool.
+QString usage(const QString& command)
+{
+    const QString by = qEnvironmentVariable("BRONTESA_DATI_USO");
+    const auto named = [&](const QString& c) {
+        return by.isEmpty() || c != command ? QStringLiteral("brontesa-dati ") + c : by;
+    };
+    const QString backup = QStringLiteral("Uso: %1 COPIA [--database FILE] [--timeout SECONDI]\n"
+                                          "  Scrive nel nuovo file COPIA una copia controllata del database che il "
+                                          "programma usa\n  (quello indicato da ConnStr.INI; --database ne indica un "
+                                          "altro).")
+                               .arg(named(QStringLiteral("backup")));
+    const QString restore = QStringLiteral("Uso: %1 COPIA [--database FILE] [--crea] [--timeout SECONDI]\n"
+                                           "  Rimette la copia COPIA al posto del database che il programma usa, "
+                                           "conservando quello\n  sostituito; con il programma chiuso su ogni "
+                                           "postazione.")
+                                .arg(named(QStringLiteral("restore")));
+    const QString connection = QStringLiteral("Uso: %1 FILE\n"
+                                              "  Fa usare il database FILE ai programmi di questa postazione "
+                                              "(scrive ConnStr.INI).")
+                                   .arg(named(QStringLiteral("connessione")));
+    if (command == QLatin1String("backup"))
+        return backup;
+    if (command == QLatin1String("restore"))
+        return restore;
+    if (command == QLatin1String("connessione"))
+        return connection;
+    return backup + QLatin1Char('\n') + restore + QLatin1Char('\n') + connection;
+}
+
+// A whole number of seconds, digits only.
+int seconds(const QString& option, const QString& text, const QString& command)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    bool ok = digits.match(text).hasMatch();
+    const int value = ok ? text.toInt(&ok) : -1;
+    if (!ok || value > 86400)
+        throw Usage(QStringLiteral("Valore non valido per %1: «%2» (un numero intero di secondi da 0 a 86400).\n%3")
+                        .arg(option, text, usage(command)),
+                    false);
+    return value;
+}
 
 Options parse(const QStringList& args)
 {
     Options o;
-    const QString usage = QStringLiteral(
-        "Uso: brontesa-dati backup COPIA [--database FILE] [--timeout SECONDI]\n"
-        "     brontesa-dati restore COPIA [--database FILE] [--crea]");
+    QStringList plain;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--database") && i + 1 < args.size())
-            o.database = args[++i];
-        else if (a == QLatin1String("--timeout") && i + 1 < args.size())
-            o.waitSeconds = args[++i].toInt();
+        const auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw Usage(QStringLiteral("Manca il valore di %1.\n%2").arg(a, usage(o.command)), false);
+            return args[++i];
+        };
+        if (a == QLatin1String("-h") || a == QLatin1String("--help"))
+            throw Usage(usage(o.command), true);
+        else if (a == QLatin1String("--database")) {
+            o.database = value();
+            o.databaseGiven = true;
+        } else if (a == QLatin1String("--timeout"))
+            o.waitSeconds = seconds(a, value(), o.command);
         else if (a == QLatin1String("--crea"))
             o.create = true;
-        else if (a.startsWith(QLatin1String("--")) || (!o.command.isEmpty() && !o.copy.isEmpty()))
-            throw std::invalid_argument(usage.toStdString());
+        else if (a == QLatin1String("--")) {
+            // What follows is names, even those starting with a dash.
+            for (++i; i < args.size(); ++i)
+                (o.command.isEmpty() ? o.command : plain.emplace_back()) = args[i];
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
+            throw Usage(QStringLiteral("Opzione sconosciuta: %1\n%2").arg(a, usage(o.command)), false);
         else if (o.command.isEmpty())
             o.command = a;
         else
-            o.copy = a;
+            plain << a;
     }
-    if ((o.command != QLatin1String("backup") && o.command != QLatin1String("restore")) || o.copy.isEmpty() ||
-        o.waitSeconds < 0)
-        throw std::invalid_argument(usage.toStdString());
-    if (o.database.isEmpty())
-        o.database = plat::programPath(QStringLiteral("tessaro.db"));
+    const bool known = o.command == QLatin1String("backup") || o.command == QLatin1String("restore") ||
+                       o.command == QLatin1String("connessione");
+    if (!known || plain.size() != 1 || plain.first().isEmpty())
+        throw Usage(usage(known ? o.command : QString()), false);
+    if (o.command == QLatin1String("connessione") && (o.databaseGiven || o.create))
+        throw Usage(usage(o.command), false);
+    o.copy = plain.first();
     return o;
+}
+
+// The database the suite uses, unless the command line names another.
+QString databaseOf(const Options& o)
+{
+    if (o.databaseGiven)
+        return o.database;
+    QString path;
+    try {
+        path = Datovia::DataAccess::suiteDatabase();
+    } catch (const plat::RuntimeError& e) {
+        throw Failure(e.description());
+    }
+    if (path.isEmpty())
+        throw Failure(QStringLiteral("Il file %1 non indica il file del database: scriverlo di nuovo con "
+                                     "brontesa-dati connessione FILE, o indicare il database con --database.")
+                          .arg(shown(Datovia::Application::connStrFile())));
+    return path;
+}
+
+void announce(const QString& database, bool given)
+{
+    const QString ini = Datovia::Application::connStrFile();
+    const QString from = given ? QStringLiteral("indicato con --database")
+                         : QFileInfo(ini).size() > 0
+                             ? QStringLiteral("quello che il programma usa, indicato da %1").arg(shown(ini))
+                             : QStringLiteral("quello che il programma usa, nella cartella del programma");
+    say(QStringLiteral("Database: %1 (%2).").arg(shown(database), from));
+}
+
+// A file that can serve as a database of the suite, or why not. what: "Il
+// database" or "La copia", as the message starts.
+void checkSource(sqlite3* db, const QString& name, bool isCopy)
+{
+    QString error;
+    const int found = dbfile::keyTables(db, error);
+    if (found < 0)
+        throw Failure(isCopy ? QStringLiteral("La copia %1 è danneggiata o non è un database (%2): non viene "
+                                              "ripristinata; sceglierne un'altra.")
+                                   .arg(name, error)
+                             : error);
+    if (found < dbfile::kKeyTables)
+        throw Failure(isCopy ? QStringLiteral("La copia %1 non è un database di Brontesa 2: non viene ripristinata.")
+                                   .arg(name)
+                             : QStringLiteral("Il database %1 è vuoto o non è un database di Brontesa 2: non c'è "
+                                              "niente da copiare; verificare che ConnStr.INI o --database indichino "
+                                              "il file giusto.")
+                                   .arg(name));
 }
 
 void backup(const Options& o)
 {
-    const QString db = shown(o.database);
+    const QString database = dbfile::realPath(databaseOf(o));
+    announce(database, o.databaseGiven);
+    const QString db = shown(database);
     if (QFileInfo(o.copy).exists() || QFileInfo(o.copy).isSymLink())
         throw Failure(QStringLiteral("La copia %1 esiste già e non viene sovrascritta: indicare un altro nome.")
                           .arg(shown(o.copy)));
-    if (!QFileInfo(o.database).isFile())
+    const QFileInfo source(database);
+    if (!source.isFile())
         throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la "
                                      "cartella sia raggiungibile (--database indica un altro file).")
                           .arg(db));
-    Connection source;
+    if (source.size() == 0)
+        throw Failure(QStringLiteral("Il database %1 è vuoto (0 byte): non c'è niente da copiare; verificare che "
+                                     "ConnStr.INI o --database indichino il file giusto.")
+                          .arg(db));
+    removeLeftovers(QFileInfo(o.copy).absolutePath());
+    removeLeftovers(QFileInfo(database).absolutePath());
+    Connection from;
     // Writable, so that a journal a crashed program left is rolled back
     // before the copy is read; read-only where that is all one may do.
     try {
-        open(source, o.database, SQLITE_OPEN_READWRITE, db);
+        openDatabase(from, database, SQLITE_OPEN_READWRITE, database);
     } catch (const Failure&) {
-        open(source, o.database, SQLITE_OPEN_READONLY, db);
+        openDatabase(from, database, SQLITE_OPEN_READONLY, database);
     }
-    sqlite3_busy_timeout(source.db, o.waitSeconds * 1000);
-    copyInto(source.db, db, o.copy, o.waitSeconds * 1000, true);
-    std::printf("%s\n", qPrintable(QStringLiteral("Copia di sicurezza di %1 scritta in %2.").arg(db, shown(o.copy))));
+    sqlite3_busy_timeout(from.db, o.waitSeconds * 1000);
+    checkSource(from.db, db, false);
+    copyInto(from.db, db, o.copy, o.waitSeconds * 1000, true, QStringLiteral("Copia del database"));
+    say(QStringLiteral("Copia di sicurezza di %1 scritta in %2.").arg(db, shown(o.copy)));
 }
 
 // Where the replaced database is kept: beside it, named with the moment.
@@ -255,17 +627,36 @@ QString asideName(const QString& database)
 {
     const QFileInfo f(database);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = f.dir().filePath(f.completeBaseName() + QStringLiteral("-sostituito-") + stamp + QStringLiteral(".db"));
+    // Room for what is added within a name's 255 bytes.
+    QString base = f.completeBaseName();
+    while (QFile::encodeName(base).size() > 200)
+        base.chop(1);
+    QString name = f.dir().filePath(base + QStringLiteral("-sostituito-") + stamp + QStringLiteral(".db"));
     for (int n = 2; QFileInfo::exists(name); ++n)
-        name = f.dir().filePath(f.completeBaseName() + QStringLiteral("-sostituito-%1-%2.db").arg(stamp).arg(n));
+        name = f.dir().filePath(base + QStringLiteral("-sostituito-%1-%2.db").arg(stamp).arg(n));
     return name;
+}
+
+// Copies the (checked, unchanging) copy into the database in steps, in
+// the destination's one transaction: the database is the old one or the
+// new one, never a mix.
+void putBack(sqlite3* copy, sqlite3* target, const QString& database)
+{
+    Progress progress(QStringLiteral("Ripristino del database"));
+    bool busyTooLong = false;
+    const int rc = copySteps(copy, target, 10000, progress, busyTooLong);
+    if (rc == SQLITE_DONE)
+        return;
+    if ((rc & 0xff) == SQLITE_FULL)
+        throw Failure(fullText(QFileInfo(database).absolutePath()) + QStringLiteral(" Il database è rimasto com'era."));
+    throw Failure(QStringLiteral("Impossibile ripristinare %1: %2 Il database è rimasto com'era.")
+                      .arg(shown(database), Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
 }
 
 // A database whose file SQLite cannot read: kept aside as it is (with a
 // journal left beside it, which must never reach the copy), and the copy
 // written whole under a temporary name, synced and renamed over it.
-// Returns the check of the file put in its place.
-QString replaceUnreadable(const QString& database, sqlite3* copy, const QString& aside)
+void replaceUnreadable(const QString& database, sqlite3* copy, const QString& aside)
 {
     {
         Partial kept(aside);
@@ -277,17 +668,18 @@ QString replaceUnreadable(const QString& database, sqlite3* copy, const QString&
         kept.kept = true;
     }
     Partial whole(database);
-    QString verdict;
     {
         Connection out;
-        open(out, whole.path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, shown(whole.path));
-        sqlite3_backup* into = sqlite3_backup_init(out.db, "main", copy, "main");
-        const int rc = into ? sqlite3_backup_step(into, -1) : sqlite3_errcode(out.db);
-        sqlite3_backup_finish(into);
-        if (rc != SQLITE_DONE)
-            throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
-                              .arg(shown(database), QString::fromUtf8(sqlite3_errstr(rc))));
-        verdict = dbfile::integrity(out.db);
+        openOwn(out, whole.path);
+        putBack(copy, out.db, database);
+    }
+    // The file put in its place is the database's to everyone who used it.
+    struct stat was {};
+    if (::stat(encoded(database).constData(), &was) == 0) {
+        if (::chown(encoded(whole.path).constData(), ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
+            // A group this user is not in: the mode below still holds.
+        }
+        ::chmod(encoded(whole.path).constData(), was.st_mode & 07777);
     }
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
@@ -298,32 +690,47 @@ QString replaceUnreadable(const QString& database, sqlite3* copy, const QString&
                           .arg(shown(database), QString::fromLocal8Bit(std::strerror(errno))));
     whole.kept = true;
     syncFolderOf(database);
-    return verdict;
 }
+
+// Seconds after which a heartbeat no longer counts as a workstation
+// connected (the suite beats every 20 s).
+constexpr int kFreshBeatSeconds = 90;
 
 void restore(const Options& o)
 {
-    const QString db = shown(o.database);
+    const QString database = dbfile::realPath(databaseOf(o));
+    announce(database, o.databaseGiven);
+    const QString db = shown(database);
     const QString copyName = shown(o.copy);
-    if (!QFileInfo(o.copy).isFile())
+    const QFileInfo copyFile(o.copy);
+    if (!copyFile.isFile())
         throw Failure(QStringLiteral("La copia %1 non è stata trovata.").arg(copyName));
-    if (plat::samePath(o.copy, o.database))
+    if (copyFile.size() == 0)
+        throw Failure(QStringLiteral("La copia %1 è vuota (0 byte): non viene ripristinata; sceglierne un'altra.")
+                          .arg(copyName));
+    // The same file by any name (a link, hard or symbolic).
+    if (plat::samePath(o.copy, database))
         throw Failure(QStringLiteral("La copia %1 è il database stesso: indicare il file della copia di sicurezza.")
                           .arg(copyName));
+    removeLeftovers(QFileInfo(database).absolutePath());
     // The copy is only read, and read as it is: no lock, no journal of its own.
     Connection copy;
-    QString uri = QUrl::fromLocalFile(QFileInfo(o.copy).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    open(copy, uri + QStringLiteral("?immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, copyName);
+    const QString uri = QUrl::fromLocalFile(copyFile.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    const int opened =
+        sqlite3_open_v2((uri + QStringLiteral("?immutable=1")).toUtf8().constData(), &copy.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK)
+        throw Failure(QStringLiteral("La copia %1 non si può leggere: chiedere il permesso di lettura sul file.")
+                          .arg(copyName));
+    say(QStringLiteral("Controllo della copia %1 (integrity_check)...").arg(copyName));
+    mapForScan(copy.db);
     const QString verdict = dbfile::integrity(copy.db);
     if (verdict != QLatin1String("ok"))
         throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (%2): non viene ripristinata; "
                                      "sceglierne un'altra.")
                           .arg(copyName, verdict));
-    QString error;
-    if (dbfile::keyTables(copy.db, error) < dbfile::kKeyTables)
-        throw Failure(QStringLiteral("La copia %1 non è un database di Brontesa 2: non viene ripristinata.")
-                          .arg(copyName));
-    const int known = Datovia::schema::upgradeSteps().empty() ? 0 : Datovia::schema::upgradeSteps().back().version;
+    checkSource(copy.db, copyName, true);
+    const int known = dbfile::knownVersion();
     const int version = Datovia::schema::schemaVersion(copy.db);
     if (version > known)
         throw Failure(QStringLiteral("La copia %1 è di una versione più recente del programma (versione %2 del "
@@ -332,23 +739,25 @@ void restore(const Options& o)
                           .arg(copyName)
                           .arg(version)
                           .arg(known));
-    const bool existed = QFileInfo(o.database).isFile();
-    if (!existed && !o.create)
-        throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare che la cartella sia "
-                                     "raggiungibile; per crearlo dalla copia aggiungere --crea.")
-                          .arg(db));
+    const bool existed = QFileInfo(database).isFile();
+    if (!existed) {
+        if (const QString problem = folderProblem(QFileInfo(database).absolutePath()); !problem.isEmpty())
+            throw Failure(QStringLiteral("Il database %1 non è stato trovato. ").arg(db) + problem);
+        if (!o.create)
+            throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare che la cartella sia "
+                                         "raggiungibile; per crearlo dalla copia aggiungere --crea.")
+                              .arg(db));
+    }
     // No workstation may have it open: each holds the side file's lock.
     int hold = -1;
-    switch (dbfile::takeHold(o.database, true, hold)) {
+    switch (dbfile::takeHold(database, true, hold)) {
     case dbfile::Hold::Refused:
         throw Failure(QStringLiteral("Il database %1 è aperto su almeno una postazione (il programma tiene il "
                                      "file %2 finché è collegato): chiudere il programma su ogni postazione e "
                                      "riprovare.")
-                          .arg(db, shown(dbfile::holdFile(o.database))));
+                          .arg(db, shown(dbfile::holdFile(database))));
     case dbfile::Hold::NoFile:
-        throw Failure(QStringLiteral("Impossibile creare o aprire il file %1: chiedere i permessi di scrittura "
-                                     "sulla cartella del database.")
-                          .arg(shown(dbfile::holdFile(o.database))));
+        throw Failure(dbfile::noHoldText(database));
     case dbfile::Hold::Taken:
         break;
     }
@@ -358,61 +767,116 @@ void restore(const Options& o)
     } release{hold};
 
     Connection target;
-    open(target, o.database, SQLITE_OPEN_READWRITE | (o.create ? SQLITE_OPEN_CREATE : 0), db);
+    openDatabase(target, database, SQLITE_OPEN_READWRITE | (o.create ? SQLITE_OPEN_CREATE : 0), database);
     sqlite3_busy_timeout(target.db, o.waitSeconds * 1000);
     // Reading it rolls back a journal a crashed program left, into the
     // file it belongs to; the replaced database is then kept as it was.
-    QString aside, after;
     const int read = sqlite3_exec(target.db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if ((read & 0xff) == SQLITE_BUSY)
         throw Failure(QStringLiteral("Il database %1 è in uso da un altro programma: chiuderlo e riprovare.").arg(db));
+    const bool unreadable = (read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT;
+    // A workstation whose side file lock this one cannot see (deleted
+    // meanwhile, or a share that keeps locks to itself) still beats.
+    if (!unreadable) {
+        const QStringList live = dbfile::liveWorkstations(target.db, kFreshBeatSeconds);
+        if (!live.isEmpty())
+            throw Failure(QStringLiteral("Il database %1 è aperto sulla postazione %2 (il suo programma ha dato "
+                                         "segno di vita meno di %3 secondi fa): chiudere il programma su ogni "
+                                         "postazione e riprovare.")
+                              .arg(db, live.join(QStringLiteral(", ")))
+                              .arg(kFreshBeatSeconds));
+    }
+    QString aside;
     if (existed)
-        aside = asideName(o.database);
-    if ((read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT) {
+        aside = asideName(database);
+    if (unreadable) {
         // Not even readable as a database: kept aside byte for byte, and
         // the copy made whole beside it, then put in its place.
         target.close();
-        after = replaceUnreadable(o.database, copy.db, aside);
+        replaceUnreadable(database, copy.db, aside);
     } else {
         if (existed)
-            copyInto(target.db, db, aside, o.waitSeconds * 1000, false);
-        sqlite3_backup* into = sqlite3_backup_init(target.db, "main", copy.db, "main");
-        if (!into)
-            throw Failure(QStringLiteral("Impossibile ripristinare %1: %2.").arg(db, engineText(target.db)));
-        const int rc = sqlite3_backup_step(into, -1);
-        sqlite3_backup_finish(into);
-        if (rc != SQLITE_DONE)
-            throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
-                              .arg(db, QString::fromUtf8(sqlite3_errstr(sqlite3_extended_errcode(target.db)))));
-        after = dbfile::integrity(target.db);
+            copyInto(target.db, db, aside, o.waitSeconds * 1000, false,
+                     QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
+        putBack(copy.db, target.db, database);
     }
     target.close();
-    std::printf("%s\n", qPrintable(QStringLiteral("Database %1 ripristinato dalla copia %2.").arg(db, copyName)));
+    say(QStringLiteral("Database %1 ripristinato dalla copia %2.").arg(db, copyName));
     if (!aside.isEmpty())
-        std::printf("%s\n", qPrintable(QStringLiteral("Il database sostituito è conservato in %1: eliminarlo "
-                                                      "quando non serve più.")
-                                           .arg(shown(aside))));
-    if (after != QLatin1String("ok"))
-        throw Failure(QStringLiteral("Il controllo del database ripristinato %1 non è riuscito (%2).").arg(db, after));
+        say(QStringLiteral("Il database sostituito è conservato in %1: eliminarlo quando non serve più.")
+                .arg(shown(aside)));
+}
+
+// ConnStr.INI pointed at file, through the framework: read back as the
+// suite reads it, to say what it now names.
+void connection(const Options& o)
+{
+    const QFileInfo file(o.copy);
+    const QString path = QDir::cleanPath(file.absoluteFilePath());
+    // The connection string's fields are separated by it.
+    if (path.contains(QLatin1Char(';')))
+        throw Failure(QStringLiteral("Il nome %1 contiene «;», che la stringa di connessione non può contenere: "
+                                     "rinominare il file o la cartella.")
+                          .arg(shown(path)));
+    if (!file.isFile())
+        throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare il nome e che la cartella "
+                                     "condivisa sia raggiungibile da questa postazione.")
+                          .arg(shown(path)));
+    {
+        Connection probe;
+        openDatabase(probe, path, SQLITE_OPEN_READONLY, path);
+        if (file.size() == 0)
+            throw Failure(QStringLiteral("Il database %1 è vuoto (0 byte): indicare il database di Brontesa 2.")
+                              .arg(shown(path)));
+        QString error;
+        const int found = dbfile::keyTables(probe.db, error);
+        if (found < 0)
+            throw Failure(error);
+        if (found < dbfile::kKeyTables)
+            throw Failure(QStringLiteral("Il file %1 non è un database di Brontesa 2.").arg(shown(path)));
+    }
+    Datovia::Application app;
+    QString text = Datovia::Application::connectionStringFor(path);
+    app.CriptPwD(text);
+    const QString ini = Datovia::Application::connStrFile();
+    app.SaveConnStr(ini, text);
+    QString now;
+    try {
+        now = Datovia::DataAccess::suiteDatabase();
+    } catch (const plat::RuntimeError&) {
+    }
+    if (now != path) {
+        const QString problem = folderProblem(QFileInfo(ini).absolutePath());
+        throw Failure(QStringLiteral("Impossibile scrivere %1. %2")
+                          .arg(shown(ini),
+                               problem.isEmpty() ? QStringLiteral("Chiedere i permessi di scrittura sul file.") : problem));
+    }
+    say(QStringLiteral("%1 ora indica il database %2: i programmi di questa postazione lo usano dal prossimo avvio.")
+            .arg(shown(ini), shown(path)));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A reader of the output that went away (a closed pipe) does not stop
+    // the work half way.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     Options o;
     try {
         o = parse(app.arguments());
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
+    } catch (const Usage& e) {
+        std::fprintf(e.asked ? stdout : stderr, "%s\n", e.what());
+        return e.asked ? 0 : 2;
     }
     try {
         if (o.command == QLatin1String("backup"))
             backup(o);
-        else
+        else if (o.command == QLatin1String("restore"))
             restore(o);
+        else
+            connection(o);
     } catch (const Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -44,6 +44,8 @@ public:
 
     // The built-in default connection string for the program folder.
     static QString defaultConnectionString();
+    // The same form of connection string for the database file path.
+    static QString connectionStringFor(const QString& path);
     // The path of ConnStr.INI in the program folder.
     // Writes the file as SaveConnStr does (readable by every user); the
     // empty text, or why it could not be written (the old file stays).

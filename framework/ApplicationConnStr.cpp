@@ -143,8 +143,13 @@ void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
 
 QString Application::defaultConnectionString()
 {
-    return QStringLiteral("Provider=SQLite;Data Source=") + plat::programFolder() +
-           QStringLiteral("/tessaro.db;Persist Security Info=False;Jet OLEDB:Database Password=") +
+    return connectionStringFor(plat::programFolder() + QStringLiteral("/tessaro.db"));
+}
+
+QString Application::connectionStringFor(const QString& path)
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + path +
+           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") +
            plat::GetSetting(plat::kAppName, kSection, kPasswordSetting, kDefaultPassword);
 }
 

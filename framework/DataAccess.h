@@ -92,6 +92,13 @@ public:
     // After how long without a heartbeat a program counts as ended and its
     // locks are cleared (90 s; tests shorten it).
     static void setLockTimeout(int seconds);
+    // How often a connected program beats and checks its side file
+    // (20 s; tests shorten it).
+    static void setHeartbeatInterval(int milliseconds);
+    // The database file the suite connects to: the one ConnStr.INI names,
+    // read as Connect reads it (the program folder's by default). Raises
+    // the file's error when ConnStr.INI cannot be read.
+    static QString suiteDatabase();
     // Before any screen opens: whether the connection-string file and the
     // database it names can be read, written and are whole. The empty
     // text when they are, otherwise what is wrong and what to do.

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/DatabaseFile.h"
 #include "framework/JetSql.h"
+#include "framework/SchemaSteps.h"
 #include "platform/BusyWait.h"
 #include "platform/Dialogs.h"
 #include "platform/LongWork.h"
@@ -87,6 +88,7 @@ sqlite3* openFile(const QString& path, bool jet)
 namespace {
 
 struct Held {
+    QString database;
     int fd = -1;
     int users = 0;
 };
@@ -111,19 +113,23 @@ std::map<sqlite3*, QString>& holders()
     return *connections;
 }
 
+// One database reached by several names (a link, a relative path) is
+// held once: by its side file, named from the real file.
 QString holdKey(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return dbfile::holdFile(path);
 }
 
-void leave(const QString& key)
+// True when the last user of key left.
+bool leave(const QString& key)
 {
     auto& files = held();
     const auto it = files.find(key);
     if (it == files.end() || --it->second.users > 0)
-        return;
+        return false;
     dbfile::releaseHold(it->second.fd);
     files.erase(it);
+    return true;
 }
 
 } // namespace
@@ -131,17 +137,41 @@ void leave(const QString& key)
 bool useDatabase(const QString& path)
 {
     const std::lock_guard<std::mutex> hold(holdMutex());
-    Held& h = held()[holdKey(path)];
+    const QString key = holdKey(path);
+    Held& h = held()[key];
     if (h.users == 0) {
+        h.database = path;
         // A folder where the side file cannot be made: nobody can announce
         // himself there, and the suite goes on without.
         if (dbfile::takeHold(path, false, h.fd) == dbfile::Hold::Refused) {
-            held().erase(holdKey(path));
+            held().erase(key);
             return false;
         }
     }
     ++h.users;
     return true;
+}
+
+bool usingDatabase(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    return held().count(holdKey(path)) > 0;
+}
+
+void recheckHolds()
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    for (auto& [key, h] : held()) {
+        if (h.fd < 0 || dbfile::holdCurrent(h.database, h.fd))
+            continue;
+        // Deleted or replaced (a tidied shared folder): the lock moves to
+        // the file that now has the name, where a restore looks for it.
+        int fd = -1;
+        if (dbfile::takeHold(h.database, false, fd) == dbfile::Hold::Taken) {
+            dbfile::releaseHold(h.fd);
+            h.fd = fd;
+        }
+    }
 }
 
 void heldBy(sqlite3* db, const QString& path)
@@ -152,20 +182,31 @@ void heldBy(sqlite3* db, const QString& path)
 
 void leaveDatabase(const QString& path)
 {
-    const std::lock_guard<std::mutex> hold(holdMutex());
-    leave(holdKey(path));
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> hold(holdMutex());
+        last = leave(holdKey(path));
+    }
+    if (last)
+        locks::restHeart(path);
 }
 
 void releaseHeldBy(sqlite3* db)
 {
-    const std::lock_guard<std::mutex> hold(holdMutex());
-    auto& connections = holders();
-    const auto it = connections.find(db);
-    if (it == connections.end())
-        return;
-    const QString key = it->second;
-    connections.erase(it);
-    leave(key);
+    QString key;
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> hold(holdMutex());
+        auto& connections = holders();
+        const auto it = connections.find(db);
+        if (it == connections.end())
+            return;
+        key = it->second;
+        connections.erase(it);
+        last = leave(key);
+    }
+    if (last)
+        locks::restHeart(key.chopped(int(QStringLiteral(".postazioni").size())));
 }
 
 void readForWork(sqlite3* db)
@@ -243,15 +284,30 @@ QString DataAccess::ConnectionString() const
     return d->connectionText;
 }
 
-void DataAccess::Connect()
+namespace {
+
+QString storedConnection()
 {
-    d->release();
-    d->hasResult = true;
     Application app;
     QVariant stored;
     app.LoadConnStr(Application::connStrFile(), stored);
     QString text = stored.toString();
     app.CriptPwD(text);
+    return text;
+}
+
+} // namespace
+
+QString DataAccess::suiteDatabase()
+{
+    return dataSource(storedConnection());
+}
+
+void DataAccess::Connect()
+{
+    d->release();
+    d->hasResult = true;
+    const QString text = storedConnection();
     d->connectionText = text;
     const QString path = dataSource(text);
     if (path.isEmpty())
@@ -273,7 +329,13 @@ void DataAccess::Connect()
     const FileId file = fileIdOf(path);
     try {
         d->db = openFile(path, true);
+        // A file made by a newer program is left as it is: nothing this
+        // program would write there (upgrade, heartbeat) is meant for it.
+        if (const int version = schema::schemaVersion(d->db); version > dbfile::knownVersion())
+            plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN, dbfile::newerText(path, version));
     } catch (...) {
+        closeConnection(d->db);
+        d->db = nullptr;
         leaveDatabase(path);
         throw;
     }
@@ -298,11 +360,7 @@ QString DataAccess::startupCheck()
 {
     QString connection;
     try {
-        Application app;
-        QVariant stored;
-        app.LoadConnStr(Application::connStrFile(), stored);
-        connection = stored.toString();
-        app.CriptPwD(connection);
+        connection = storedConnection();
     } catch (const plat::RuntimeError& e) {
         return e.description();
     }
@@ -312,10 +370,21 @@ QString DataAccess::startupCheck()
                               "dall'amministratore.");
     // The program folder's own database is made on the first start; a
     // connection naming another file gets nothing made.
-    if (plat::samePath(path, plat::programPath(QStringLiteral("tessaro.db"))))
+    const bool own = plat::samePath(path, plat::programPath(QStringLiteral("tessaro.db")));
+    if (own)
         plat::workingDatabase(QStringLiteral("tessaro.db"));
     const QFileInfo file(path);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    // An installed program folder that this user may not write: the
+    // database cannot be made there, nor used (the engine's journal).
+    const QFileInfo folder(file.absolutePath());
+    if (own && folder.isDir() && !folder.isWritable())
+        return QStringLiteral("La cartella del programma %1 non si può scrivere con i permessi di questo utente: il "
+                              "database tessaro.db vi si crea e vi si scrive. Chiedere all'amministratore di renderla "
+                              "scrivibile agli utenti del programma, oppure indicare un database in una cartella "
+                              "scrivibile con %2 connessione FILE.")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()),
+                 QDir::toNativeSeparators(QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))));
     if (!file.exists() || !file.isFile())
         return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "
                               "sia raggiungibile.")
@@ -346,6 +415,8 @@ QString DataAccess::startupCheck()
             return verdict;
         if (found < dbfile::kKeyTables)
             return notOurs;
+        if (const int version = schema::schemaVersion(db.get()); version > dbfile::knownVersion())
+            return dbfile::newerText(path, version);
     } catch (const plat::RuntimeError& e) {
         return e.description();
     }

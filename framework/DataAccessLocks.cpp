@@ -1,5 +1,6 @@
 #include "framework/DataAccessPrivate.h"
 
+#include "framework/DatabaseFile.h"
 #include "framework/DbRecordset.h"
 #include "platform/RuntimeError.h"
 
@@ -26,8 +27,11 @@ namespace detail {
 // is cleared.
 namespace locks {
 
-constexpr int kBeatSeconds = 20;
+int g_beatMs = 20000;
 int g_staleSeconds = 90;
+// Whether this program has written its heartbeat row since it last took
+// it away.
+bool g_rowWritten = false;
 
 ProgramId thisProgram()
 {
@@ -63,6 +67,7 @@ void ensureColumns(sqlite3* db)
 int beat(sqlite3* db)
 {
     const ProgramId self = thisProgram();
+    g_rowWritten = true;
     return runAll(db,
            QByteArrayLiteral("INSERT OR REPLACE INTO Programmi (Programma,Postazione,Processo,Battito) "
                              "VALUES (?,?,?,?);"),
@@ -133,35 +138,57 @@ bool clearIfOrphaned(sqlite3* db, const QString& key)
            sqlite3_changes(db) > 0;
 }
 
-// Keeps this program's heartbeat fresh while it runs, on a connection of
-// its own; the row goes when the program ends normally.
+namespace {
+
+// Takes this program's heartbeat row away, on a connection of its own that
+// holds nothing (the program has let go of the database); a database busy
+// with a restore keeps it, and the restore tells it by its process.
+void removeRow(const QString& path)
+{
+    if (!g_rowWritten)
+        return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 500);
+        if (runAll(db, QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program}) ==
+            SQLITE_OK)
+            g_rowWritten = false;
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+// Keeps this program's heartbeat fresh while it is connected, on a
+// connection of its own; the row goes when the program lets go of the
+// database or ends normally. Each beat also checks that the side file
+// this program holds is still the database's (DatabaseFile.h).
 class Heart : public QObject {
 public:
     Heart(const QString& path, QObject* parent)
         : QObject(parent)
         , m_path(path)
     {
-        m_timer.setInterval(kBeatSeconds * 1000);
+        m_timer.setInterval(g_beatMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { beatNow(); });
         m_timer.start();
+        // The first beat once the connection is made: a restore started a
+        // moment later already sees it.
+        QTimer::singleShot(0, this, [this] { beatNow(); });
     }
-    ~Heart() override
-    {
-        plat::ignoreErrors([&] {
-            const UsingDatabase using_(m_path);
-            if (!using_.ok || !QFile::exists(m_path))
-                return;
-            Handle db(openFile(m_path, false));
-            sqlite3_busy_timeout(db.get(), 500);
-            runAll(db.get(), QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
-        });
-    }
+    ~Heart() override { removeRow(m_path); }
+    const QString& path() const { return m_path; }
+    void setPath(const QString& path) { m_path = path; }
+    void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
     // The beat runs on the window's thread: while another statement (long
     // work here, or another workstation's write) holds the database it
     // does not wait, which would stop the window, but is tried again a
     // moment later.
     void beatNow()
     {
+        recheckHolds();
+        if (!usingDatabase(m_path))
+            return;
         int rc = SQLITE_OK;
         // An upgrade holds the database: the beat waits for its end.
         if (upgradeUnderWay())
@@ -191,13 +218,40 @@ private:
     bool m_retrying = false;
 };
 
-// One heart per program, living as long as its application object.
-void startHeart(const QString& path)
+QPointer<Heart>& theHeart()
 {
     static QPointer<Heart> heart;
-    if (heart || !QCoreApplication::instance())
+    return heart;
+}
+
+// One heart per program, living as long as its application object; it
+// beats for the database connected last.
+void startHeart(const QString& path)
+{
+    QPointer<Heart>& heart = theHeart();
+    if (!heart) {
+        if (QCoreApplication::instance())
+            heart = new Heart(path, QCoreApplication::instance());
         return;
-    heart = new Heart(path, QCoreApplication::instance());
+    }
+    if (dbfile::realPath(heart->path()) != dbfile::realPath(path)) {
+        removeRow(heart->path());
+        heart->setPath(path);
+    } else if (g_rowWritten) {
+        return;
+    }
+    // Connected (again): announced at once.
+    QTimer::singleShot(0, heart.data(), [h = heart] {
+        if (h)
+            h->beatNow();
+    });
+}
+
+void restHeart(const QString& path)
+{
+    const QPointer<Heart>& heart = theHeart();
+    if (heart && dbfile::realPath(heart->path()) == dbfile::realPath(path))
+        removeRow(path);
 }
 
 } // namespace locks
@@ -207,6 +261,13 @@ void startHeart(const QString& path)
 void DataAccess::setLockTimeout(int seconds)
 {
     locks::g_staleSeconds = seconds;
+}
+
+void DataAccess::setHeartbeatInterval(int milliseconds)
+{
+    locks::g_beatMs = milliseconds;
+    if (locks::theHeart())
+        locks::theHeart()->setInterval(milliseconds);
 }
 
 QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime)

@@ -136,7 +136,8 @@ QString DataAccess::errorText(int code, const QString& engineText)
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("Il database è danneggiato: chiudere il programma su ogni postazione e ripristinare "
-                              "una copia di sicurezza con scripts/restore.sh COPY (vedere il README).");
+                              "una copia di sicurezza con %1.")
+            .arg(plat::restoreCommand());
     case SQLITE_CANTOPEN:
         return QStringLiteral("Impossibile aprire il database: verificare che il file esista e sia accessibile.");
     case SQLITE_IOERR:

@@ -162,6 +162,11 @@ bool useDatabase(const QString& path);
 void heldBy(sqlite3* db, const QString& path);
 void leaveDatabase(const QString& path);
 void releaseHeldBy(sqlite3* db);
+// Whether this program holds path's side file.
+bool usingDatabase(const QString& path);
+// Moves each lock held to the side file that now has its name, where the
+// one held was deleted or replaced.
+void recheckHolds();
 // The same around a short use of the file: ok unless a restore holds it.
 struct UsingDatabase {
     explicit UsingDatabase(const QString& file)
@@ -291,6 +296,8 @@ int beat(sqlite3* db);
 bool clearIfOrphaned(sqlite3* db, const QString& key);
 // One heart per program, living as long as its application object.
 void startHeart(const QString& path);
+// This program has let go of path: its heartbeat row goes.
+void restHeart(const QString& path);
 } // namespace locks
 
 } // namespace Datovia::detail

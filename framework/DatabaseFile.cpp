@@ -1,43 +1,111 @@
 #include "framework/DatabaseFile.h"
 
 #include "framework/DataAccess.h"
+#include "framework/SchemaSteps.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QSysInfo>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Datovia::dbfile {
 
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Every user who can write the database can write its side file: the
+// database's read and write bits, its group where this user may give it.
+// Only the side file's owner can change it; another's is taken as it is.
+void shareLike(int fd, const QString& database)
+{
+    struct stat side {}, db {};
+    if (::fstat(fd, &side) != 0 || side.st_uid != ::geteuid() ||
+        ::stat(QFile::encodeName(database).constData(), &db) != 0)
+        return;
+    if (side.st_gid != db.st_gid && ::fchown(fd, uid_t(-1), db.st_gid) == 0)
+        side.st_gid = db.st_gid;
+    const mode_t wanted = (db.st_mode & 0666) | S_IRUSR | S_IWUSR;
+    if ((side.st_mode & 0777) != wanted)
+        ::fchmod(fd, wanted);
+}
+
+} // namespace
+
+QString realPath(const QString& database)
+{
+    const QFileInfo file(database);
+    const QString real = file.canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(file.fileName());
+    return QDir::cleanPath(file.absoluteFilePath());
+}
+
 QString holdFile(const QString& database)
 {
-    return database + QStringLiteral(".postazioni");
+    return realPath(database) + QStringLiteral(".postazioni");
+}
+
+bool holdCurrent(const QString& database, int fd)
+{
+    struct stat held {}, named {};
+    return fd >= 0 && ::fstat(fd, &held) == 0 &&
+           ::stat(QFile::encodeName(holdFile(database)).constData(), &named) == 0 && sameFile(held, named);
 }
 
 Hold takeHold(const QString& database, bool exclusive, int& fd)
 {
-    const QByteArray name = QFile::encodeName(holdFile(database));
-    // Read and write: on a network share a lock of either kind may need both.
-    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && !exclusive)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Hold::NoFile;
-    int rc;
-    do
-        rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc == 0)
-        return Hold::Taken;
-    const bool refused = errno == EWOULDBLOCK;
-    ::close(fd);
-    fd = -1;
-    return refused ? Hold::Refused : Hold::NoFile;
+    // A side file deleted or put in its place between the opening and the
+    // lock would lock a file nobody else finds: taken again then.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QByteArray name = QFile::encodeName(holdFile(database));
+        // Read and write: on a network share a lock of either kind may
+        // need both. A side file this user may only read still takes a
+        // lock where the kernel allows it.
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            shareLike(fd, realPath(database));
+        else
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Hold::NoFile;
+        int rc;
+        do
+            rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const bool refused = errno == EWOULDBLOCK;
+            ::close(fd);
+            fd = -1;
+            return refused ? Hold::Refused : Hold::NoFile;
+        }
+        if (holdCurrent(database, fd))
+            return Hold::Taken;
+        ::close(fd);
+        fd = -1;
+    }
+    return Hold::NoFile;
 }
 
 void releaseHold(int fd)
@@ -46,10 +114,23 @@ void releaseHold(int fd)
         ::close(fd); // the lock goes with the descriptor
 }
 
+QString noHoldText(const QString& database)
+{
+    const QString side = holdFile(database);
+    const QFileInfo file(side);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("Il file %1 non si può scrivere con i permessi di questo utente: chiedere che sia "
+                              "scrivibile da tutti gli utenti che usano il database.")
+            .arg(shown(side));
+    return QStringLiteral("Impossibile creare o aprire il file %1: chiedere i permessi di scrittura sulla cartella "
+                          "del database.")
+        .arg(shown(side));
+}
+
 QString inRestoreText(const QString& database)
 {
     return QStringLiteral("Il database %1 è in ripristino da una copia di sicurezza: riprovare tra qualche istante.")
-        .arg(QDir::toNativeSeparators(QFileInfo(database).absoluteFilePath()));
+        .arg(shown(database));
 }
 
 int keyTables(sqlite3* db, QString& error)
@@ -84,6 +165,50 @@ QString integrity(sqlite3* db)
         lines << QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     return lines.join(QStringLiteral("; "));
+}
+
+int knownVersion()
+{
+    const auto steps = schema::upgradeSteps();
+    return steps.empty() ? 0 : steps.back().version;
+}
+
+QString newerText(const QString& database, int version)
+{
+    return QStringLiteral("Il database %1 è di una versione più recente del programma (versione %2 del database, il "
+                          "programma arriva alla %3): aggiornare il programma su questa postazione; il database non "
+                          "è stato modificato.")
+        .arg(shown(database))
+        .arg(version)
+        .arg(knownVersion());
+}
+
+QStringList liveWorkstations(sqlite3* db, int staleSeconds)
+{
+    QStringList live;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Postazione, Processo, Battito FROM Programmi", -1, &st, nullptr) != SQLITE_OK)
+        return live;
+    const QString here = QSysInfo::machineHostName();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString workstation = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const qint64 process = sqlite3_column_int64(st, 1);
+        const QDateTime beat =
+            QDateTime::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
+                                  Qt::ISODate);
+        if (!beat.isValid() || qAbs(beat.secsTo(now)) > staleSeconds)
+            continue;
+        // Here the process itself says whether it still runs.
+        if (workstation == here &&
+            (process <= 0 || process == QCoreApplication::applicationPid() ||
+             (::kill(pid_t(process), 0) != 0 && errno != EPERM)))
+            continue;
+        if (!live.contains(workstation))
+            live << workstation;
+    }
+    sqlite3_finalize(st);
+    return live;
 }
 
 } // namespace Datovia::dbfile

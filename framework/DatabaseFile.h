@@ -4,18 +4,22 @@
 // to it says so, and the checks that a file is a whole database of the
 // suite.
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
 namespace Datovia::dbfile {
 
-// "<database>.postazioni": every program connected to the database holds
-// a shared lock on it (flock; on a network share the kernel takes the lock
-// on the server, so every workstation sees it); a restore takes it
-// exclusively. SQLite keeps no lock between transactions, so this is how a
-// restore knows that no workstation has the database open. Made when
-// missing, never deleted.
+// "<database>.postazioni" beside the real file (links resolved): every
+// program connected to the database holds a shared lock on it (flock; on
+// a network share the kernel takes the lock on the server, so every
+// workstation sees it); a restore takes it exclusively. SQLite keeps no
+// lock between transactions, so this is how a restore knows that no
+// workstation has the database open. Made when missing, never deleted.
 QString holdFile(const QString& database);
+// The database's real path: links resolved, the folder's when the file is
+// not there yet.
+QString realPath(const QString& database);
 
 enum class Hold {
     Taken,   // fd holds the lock
@@ -23,9 +27,15 @@ enum class Hold {
     NoFile,  // the side file cannot be made or opened (a read-only folder)
 };
 // Takes the lock without waiting; fd is the descriptor to release (-1
-// unless Taken).
+// unless Taken). The lock taken is always on the file that has the side
+// file's name at that moment.
 Hold takeHold(const QString& database, bool exclusive, int& fd);
 void releaseHold(int fd);
+// Whether fd is still the file named as database's side file (false once
+// it has been deleted or replaced).
+bool holdCurrent(const QString& database, int fd);
+// Why the side file could not be used, as the user reads it.
+QString noHoldText(const QString& database);
 
 // What a program starting reads while a restore replaces the database.
 QString inRestoreText(const QString& database);
@@ -37,5 +47,15 @@ int keyTables(sqlite3* db, QString& error);
 
 // "ok", or what PRAGMA integrity_check finds (its first lines).
 QString integrity(sqlite3* db);
+
+// The last schema version this program knows, and the refusal of a
+// database made by a newer one.
+int knownVersion();
+QString newerText(const QString& database, int version);
+
+// The programs of other workstations whose heartbeat (table Programmi) is
+// fresh: beaten within staleSeconds of this workstation's clock. Programs
+// of this workstation are told by their process instead.
+QStringList liveWorkstations(sqlite3* db, int staleSeconds);
 
 } // namespace Datovia::dbfile

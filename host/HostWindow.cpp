@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace host {
 
@@ -37,6 +38,8 @@ constexpr const char* kHelpPage = "helpPage";
 const QString kHelpIndex = QStringLiteral("Indice.htm");
 // Marks a menu entry whose module cannot be created.
 constexpr const char* kMissing = "moduleMissing";
+// How often a database that could not be used is looked at again.
+constexpr int kRecheckMs = 2000;
 
 QString listName(const plat::ModuleEntry& m)
 {
@@ -156,10 +159,24 @@ void HostWindow::buildMenus()
 
 bool HostWindow::checkDatabase()
 {
+    return checkDatabase(true);
+}
+
+bool HostWindow::checkDatabase(bool tell)
+{
     const QString problem = Datovia::DataAccess::startupCheck();
     m_databaseReady = problem.isEmpty();
-    if (!m_databaseReady)
+    if (!m_databaseReady && tell)
         plat::MsgBox(problem, plat::vbCritical, kTitle);
+    if (!m_recheck) {
+        m_recheck = new QTimer(this);
+        m_recheck->setInterval(kRecheckMs);
+        connect(m_recheck, &QTimer::timeout, this, [this] { checkDatabase(false); });
+    }
+    if (m_databaseReady)
+        m_recheck->stop();
+    else if (!m_recheck->isActive())
+        m_recheck->start();
     // Every module works on the database: without one their entries stay off.
     for (QAction* a : findChildren<QAction*>())
         if (!a->objectName().isEmpty())

@@ -7,6 +7,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
 
 namespace host {
 
@@ -31,7 +32,9 @@ public:
     QWidget* openModule(const QString& name);
 
     // Checks the database before any screen opens: on a problem tells it
-    // once and keeps every module closed. Returns whether it is usable.
+    // once and keeps every module closed, then checks again every few
+    // seconds without a word (a restore ends, a share comes back) and opens
+    // the modules once the database is usable. Returns whether it is.
     bool checkDatabase();
 
     // Opens the help page of the screen in front, the one it stored while
@@ -50,7 +53,9 @@ protected:
 private:
     QMdiSubWindow* subWindowOf(QWidget* screen) const;
     QMdiArea* m_frame;
+    bool checkDatabase(bool tell);
     bool m_databaseReady = true;
+    QTimer* m_recheck = nullptr;
 };
 
 } // namespace host

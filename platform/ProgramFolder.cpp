@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -33,10 +34,29 @@ QString programPath(const QString& relative)
 
 bool samePath(const QString& a, const QString& b)
 {
-    const QFileInfo first(a), second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+    // A file is its device and inode: a link, hard or symbolic, is the
+    // file it leads to.
+    struct stat first {}, second {};
+    const bool both = ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+                      ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    if (both)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const QFileInfo one(a), other(b);
+    return QDir::cleanPath(one.absoluteFilePath()) == QDir::cleanPath(other.absoluteFilePath());
+}
+
+QString installedFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&installedFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+QString restoreCommand()
+{
+    return QDir::toNativeSeparators(QDir(installedFolder()).filePath(QStringLiteral("brontesa-dati"))) +
+           QStringLiteral(" restore COPIA");
 }
 
 QString damagedDatabaseText(const QString& file)
@@ -48,8 +68,8 @@ QString damagedDatabaseText(const QString& file)
                                   "ricrea alla prossima stampa.")
                 .arg(shown);
     return QStringLiteral("Il database %1 è danneggiato: chiudere il programma su ogni postazione e ripristinare "
-                          "una copia di sicurezza con scripts/restore.sh COPY (vedere il README).")
-        .arg(shown);
+                          "una copia di sicurezza con %2.")
+        .arg(shown, restoreCommand());
 }
 
 namespace {

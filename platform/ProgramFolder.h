@@ -17,10 +17,17 @@ QString programPath(const QString& relative);
 // never written over, since it holds the user's data. Returns its path.
 QString workingDatabase(const QString& relative);
 
-// Whether two paths name the same file: the files themselves when both
-// exist, else their absolute cleaned paths (a missing file is the same as
-// no other path).
+// Whether two paths name the same file: the files themselves (device and
+// inode, so links count as the file) when both exist, else their absolute
+// cleaned paths (a missing file is the same as no other path).
 bool samePath(const QString& a, const QString& b);
+
+// The folder the suite's programs and libraries run from (the installed
+// program folder, or the build's), whatever $BRONTESA_PROGRAM_DIR says.
+QString installedFolder();
+// The restore as the user types it where the suite runs:
+// "<folder>/brontesa-dati restore COPIA".
+QString restoreCommand();
 
 // What a user reads for a damaged database file: named, with what to do
 // (a working scratch file is remade from the delivered one; the user's

@@ -5,19 +5,24 @@
 // SQLite, so that a crashed program's journal never reaches the copy put
 // back, refuses while the suite has the database open, and keeps the
 // replaced database aside.
+#include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DatabaseFile.h"
+#include "framework/SchemaSteps.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
 #include <sqlite3.h>
 
 using plat::testing::TestFolder;
@@ -29,23 +34,80 @@ struct Run {
     QString out, err;
 };
 
-// Runs one of the README's scripts and waits for it, the event loop
-// turning meanwhile (a holder's timer may end its hold).
-Run script(const QString& name, const QStringList& args)
+// Starts one of the README's scripts, as a user runs it.
+void start(QProcess& p, const QString& name, const QStringList& args, const QString& folder = {},
+           const QString& build = QStringLiteral(BUILD_DIR))
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
+    env.insert(QStringLiteral("BUILD_DIR"), build);
     p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     p.start(QStringLiteral(SOURCE_DIR "/scripts/") + name, args);
-    if (!p.waitForStarted())
-        return {};
+}
+
+// Waits for a started script, the event loop turning meanwhile (a
+// holder's timer may end its hold, a screen's heart beats).
+Run finish(QProcess& p, QString out = {})
+{
     QElapsedTimer t;
     t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 60000)
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 120000)
         QTest::qWait(20);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            out + QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Runs one of the README's scripts and waits for it.
+Run script(const QString& name, const QStringList& args, const QString& folder = {})
+{
+    QProcess p;
+    start(p, name, args, folder);
+    if (!p.waitForStarted())
+        return {};
+    return finish(p);
+}
+
+// What a running script has written so far, once a line holds text.
+QString waitForOutput(QProcess& p, const QString& text)
+{
+    QString out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(text) && p.state() != QProcess::NotRunning && t.elapsed() < 60000) {
+        p.waitForReadyRead(20);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    return out;
+}
+
+// Ballast: a database of about megabytes MB, long enough to copy that a
+// save can fall in the middle.
+void makeLarge(const TestFolder& folder, int megabytes)
+{
+    folder.sql(QStringLiteral("create table Zavorra (Dati BLOB)"));
+    folder.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                              "insert into Zavorra select randomblob(16000) from n")
+                   .arg(megabytes * 64));
+}
+
+QString dataSourceFile(const QString& path)
+{
+    Datovia::Application app;
+    QString text = Datovia::Application::connectionStringFor(path);
+    app.CriptPwD(text);
+    app.SaveConnStr(Datovia::Application::connStrFile(), text);
+    return path;
+}
+
+// Files ending in .parziale (or their journals) in folder.
+QStringList partials(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name.contains(QStringLiteral(".parziale")))
+            found << name;
+    return found;
 }
 
 QString query(const QString& file, const QString& sql)
@@ -78,6 +140,9 @@ QString dump(const QString& file)
             .split('\n', Qt::SkipEmptyParts);
     for (QString t : tables) {
         t.chop(1);
+        // The heartbeats of the programs connected are no one's data.
+        if (t == QLatin1String("Programmi"))
+            continue;
         out += t + QStringLiteral(":\n") + query(file, QStringLiteral("select * from [%1] order by rowid").arg(t));
     }
     return out;
@@ -123,6 +188,17 @@ void damage(const QString& file, qint64 offset, int bytes)
     QFile f(file);
     QVERIFY(offset >= 0 && f.open(QIODevice::ReadWrite) && f.seek(offset));
     f.write(QByteArray(bytes, '\x5a'));
+}
+
+// Another program's database at file.
+void foreignDatabase(const QString& file)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "create table rubrica (nome text); insert into rubrica values ('x')", nullptr, nullptr,
+                          nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // A test's program folder and a folder for its copies.
@@ -232,7 +308,6 @@ private slots:
     void backupLeavesAnExistingCopyAlone()
     {
         Lab lab;
-        const TestFolder& folder = lab.folder;
         const QString& copy = lab.copy;
         QFile f(copy);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -360,12 +435,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("appunti, non un database\n");
         } else if (kind == "foreign") {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "create table rubrica (nome text); insert into rubrica values ('x')", nullptr,
-                                  nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_close(db);
+            foreignDatabase(copy);
         } else if (kind != "missing") {
             QCOMPARE(script(QStringLiteral("backup.sh"), {copy}).exit, 0);
             if (kind == "newer") {
@@ -385,6 +455,399 @@ private slots:
         QCOMPARE(dump(folder.mainDatabase()), now);
         QCOMPARE(asideFiles(folder), QStringList{});
         QCOMPARE(hashOf(copy), copyBytes);
+    }
+    // ConnStr.INI names a shared database elsewhere: both commands act on
+    // it, and say so; the program folder's own file is left alone.
+    void bothCommandsActOnTheSuitesDatabase()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QTemporaryDir share;
+        const QString shared = share.filePath(QStringLiteral("condiviso.db"));
+        QVERIFY(QFile::copy(folder.mainDatabase(), shared));
+        dataSourceFile(shared);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(shared.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
+                              "insert into clienti (Codice, Cognome) select 'CL' || i, 'Condiviso' from n",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const QByteArray own = hashOf(folder.mainDatabase());
+
+        const Run backup = script(QStringLiteral("backup.sh"), {lab.copy});
+        QVERIFY2(backup.exit == 0, qPrintable(backup.err));
+        QVERIFY2(backup.out.contains(QStringLiteral("Database: ") + shared), qPrintable(backup.out));
+        QCOMPARE(query(lab.copy, QStringLiteral("select count(*) from clienti")), QStringLiteral("40|\n"));
+
+        QCOMPARE(sqlite3_open(shared.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "delete from clienti", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const Run restore = script(QStringLiteral("restore.sh"), {lab.copy});
+        QVERIFY2(restore.exit == 0, qPrintable(restore.err));
+        QVERIFY2(restore.out.contains(shared), qPrintable(restore.out));
+        QCOMPARE(query(shared, QStringLiteral("select count(*) from clienti")), QStringLiteral("40|\n"));
+        QCOMPARE(hashOf(folder.mainDatabase()), own);
+        QCOMPARE(asideFiles(folder), QStringList{});
+    }
+
+    // The connection command writes ConnStr.INI through the framework: the
+    // suite then connects to the shared database, and a missing file is
+    // refused with nothing written.
+    void connectionCommandPointsTheSuiteAtADatabase()
+    {
+        TestFolder folder;
+        QTemporaryDir share;
+        const QString shared = share.filePath(QStringLiteral("condiviso.db"));
+        QVERIFY(QFile::copy(folder.mainDatabase(), shared));
+        const Run missing = script(QStringLiteral("connessione.sh"), {share.filePath(QStringLiteral("manca.db"))});
+        QCOMPARE(missing.exit, 1);
+        QVERIFY2(missing.err.contains(QStringLiteral("non è stato trovato")), qPrintable(missing.err));
+        QVERIFY(!QFile::exists(Datovia::Application::connStrFile()));
+
+        const Run r = script(QStringLiteral("connessione.sh"), {shared});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(shared) && r.out.contains(QStringLiteral("ConnStr.INI")), qPrintable(r.out));
+        QCOMPARE(Datovia::DataAccess::suiteDatabase(), shared);
+        Datovia::DataAccess screen;
+        screen.Connect();
+        QVERIFY(screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL1', 'Condiviso')"),
+                               false));
+        screen.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        QCOMPARE(query(shared, QStringLiteral("select Cognome from clienti")), QStringLiteral("Condiviso|\n"));
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from clienti")), QStringLiteral("0"));
+    }
+
+    // One file by two names: a screen connected through one name holds
+    // it against a restore named by the other.
+    void restoreRefusedThroughALink_data()
+    {
+        QTest::addColumn<bool>("suiteThroughLink");
+        QTest::newRow("suite through the link, restore by the real name") << true;
+        QTest::newRow("suite by the real name, restore through the link") << false;
+    }
+    void restoreRefusedThroughALink()
+    {
+        QFETCH(bool, suiteThroughLink);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QTemporaryDir share;
+        const QString real = share.filePath(QStringLiteral("condiviso.db"));
+        QVERIFY(QFile::rename(folder.mainDatabase(), real));
+        QVERIFY(QFile::link(real, folder.mainDatabase()));
+        if (!suiteThroughLink)
+            dataSourceFile(real);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        saveCustomers(folder, 1, 3);
+        const QString now = dump(real);
+        Datovia::DataAccess screen;
+        screen.Connect();
+        QVERIFY(screen.Execute(QStringLiteral("select * from clienti"), true));
+        const QString other = suiteThroughLink ? real : folder.mainDatabase();
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), other});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("chiudere il programma su ogni postazione")), qPrintable(r.err));
+        QCOMPARE(dump(real), now);
+        QVERIFY(QFileInfo(folder.mainDatabase()).isSymLink());
+        screen.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        const Run after = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), other});
+        QVERIFY2(after.exit == 0, qPrintable(after.err));
+        QCOMPARE(dump(real), dump(lab.copy));
+        QVERIFY(QFileInfo(folder.mainDatabase()).isSymLink());
+    }
+
+    // A user tidies the shared folder while a workstation is connected:
+    // the restore still sees it (its heartbeat at once, its lock again on
+    // the side file made anew at its next beat).
+    void restoreRefusedAfterTheSideFileWasDeleted()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        saveCustomers(folder, 1, 3);
+        const QString now = dump(folder.mainDatabase());
+        const QString side = Datovia::dbfile::holdFile(folder.mainDatabase());
+        Datovia::DataAccess::setHeartbeatInterval(300);
+        {
+            Datovia::DataAccess screen;
+            screen.Connect();
+            QTRY_COMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("1"));
+            QVERIFY(QFile::remove(side));
+            const Run first = script(QStringLiteral("restore.sh"), {lab.copy});
+            QCOMPARE(first.exit, 1);
+            QVERIFY2(first.err.contains(QStringLiteral("è aperto sulla postazione")), qPrintable(first.err));
+            // Within a beat the workstation holds the side file now there.
+            const auto heldAgain = [&] {
+                int fd = -1;
+                const auto hold = Datovia::dbfile::takeHold(folder.mainDatabase(), true, fd);
+                Datovia::dbfile::releaseHold(fd);
+                return hold == Datovia::dbfile::Hold::Refused;
+            };
+            QTRY_VERIFY(heldAgain());
+            const Run second = script(QStringLiteral("restore.sh"), {lab.copy});
+            QCOMPARE(second.exit, 1);
+            QVERIFY2(second.err.contains(QStringLiteral("è aperto")), qPrintable(second.err));
+            QCOMPARE(dump(folder.mainDatabase()), now);
+            screen.Disconnect();
+        }
+        Datovia::DataAccess::closeIdleConnections();
+        Datovia::DataAccess::setHeartbeatInterval(20000);
+        // Let go: the heartbeat went with the last connection.
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("0"));
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+    }
+
+    // Another workstation's heartbeat: fresh, the restore waits for it
+    // (its lock may be out of this workstation's sight); stopped minutes
+    // ago (a program that died there), it does not.
+    void restoreHeedsAnotherWorkstationsHeartbeat_data()
+    {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("beating") << 5 << true;
+        QTest::newRow("stopped ten minutes ago") << 600 << false;
+    }
+    void restoreHeedsAnotherWorkstationsHeartbeat()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, refused);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        folder.sql(QStringLiteral("insert into Programmi values ('altra-postazione/77/1', 'altra-postazione', 77, '%1')")
+                       .arg(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate)));
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        if (refused) {
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("è aperto sulla postazione altra-postazione")), qPrintable(r.err));
+            QCOMPARE(asideFiles(folder), QStringList{});
+        } else {
+            QVERIFY2(r.exit == 0, qPrintable(r.err));
+        }
+    }
+
+    // COPY is the database under another name (a hard link): refused, and
+    // neither file changes.
+    void restoreRefusesAHardLinkOfTheDatabase()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        saveCustomers(folder, 1, 5);
+        QCOMPARE(::link(folder.mainDatabase().toUtf8().constData(), lab.copy.toUtf8().constData()), 0);
+        const QByteArray before = hashOf(folder.mainDatabase());
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("è il database stesso")), qPrintable(r.err));
+        QCOMPARE(hashOf(folder.mainDatabase()), before);
+        QCOMPARE(hashOf(lab.copy), before);
+        QCOMPARE(asideFiles(folder), QStringList{});
+    }
+
+    // A save through the suite while a large backup runs goes through at
+    // once (it met the copy under way, which started again to stay one
+    // state of the database); the copy holds the save.
+    void saveDuringALargeBackupSucceeds()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 48);
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess screen;
+        screen.Connect();
+        QProcess backup;
+        start(backup, QStringLiteral("backup.sh"), {lab.copy});
+        QString out = waitForOutput(backup, QStringLiteral("Copia del database: "));
+        QVERIFY2(out.contains(QStringLiteral("Copia del database: ")), qPrintable(out));
+        QVERIFY(screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL9', 'Durante')"), false));
+        QCOMPARE(boxes.count(), 0);
+        screen.Disconnect();
+        const Run r = finish(backup, out);
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("la copia ricomincia")), qPrintable(r.out));
+        QCOMPARE(query(lab.copy, QStringLiteral("select Cognome from clienti")), QStringLiteral("Durante|\n"));
+        QCOMPARE(integrity(lab.copy), QStringLiteral("ok|"));
+        Datovia::DataAccess::closeIdleConnections();
+    }
+
+    // A backup and a restore killed half way leave temporary files; the
+    // next run removes them (and only those of runs that ended).
+    void killedRunsLeftoversRemovedByTheNext()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 64);
+        QProcess killed;
+        start(killed, QStringLiteral("backup.sh"), {lab.copy});
+        QVERIFY(waitForOutput(killed, QStringLiteral("Copia del database: ")).contains(QStringLiteral("Copia")));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        QVERIFY(!partials(lab.copies.path()).isEmpty());
+        QVERIFY(!QFile::exists(lab.copy));
+
+        const QString second = lab.copies.filePath(QStringLiteral("seconda.db"));
+        const Run r = script(QStringLiteral("backup.sh"), {second});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("lasciato da un'esecuzione interrotta")), qPrintable(r.out));
+        QCOMPARE(leftovers(lab.copies.path(), {QStringLiteral("seconda.db")}), QStringList{});
+
+        // The restore killed while it keeps the replaced database aside.
+        QProcess restore;
+        start(restore, QStringLiteral("restore.sh"), {second});
+        QVERIFY(waitForOutput(restore, QStringLiteral("Copia del database sostituito")).contains(QStringLiteral("sostituito")));
+        restore.kill();
+        QVERIFY(restore.waitForFinished());
+        QVERIFY(!partials(folder.path()).isEmpty());
+        QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        const QString third = lab.copies.filePath(QStringLiteral("terza.db"));
+        const Run next = script(QStringLiteral("backup.sh"), {third});
+        QVERIFY2(next.exit == 0, qPrintable(next.err));
+        QCOMPARE(partials(folder.path()), QStringList{});
+    }
+
+    // The command line: help, and values that are not whole seconds, give
+    // the usage naming the script; nothing is written.
+    void commandLineGivesTheUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("-h") << QStringList{"-h"} << 0;
+        QTest::newRow("--help") << QStringList{"--help"} << 0;
+        QTest::newRow("timeout not a number") << QStringList{"copia.db", "--timeout", "abc"} << 2;
+        QTest::newRow("timeout past an int") << QStringList{"copia.db", "--timeout", "2147484"} << 2;
+        QTest::newRow("timeout negative") << QStringList{"copia.db", "--timeout", "-1"} << 2;
+        QTest::newRow("timeout without value") << QStringList{"copia.db", "--timeout"} << 2;
+        QTest::newRow("unknown option") << QStringList{"copia.db", "--sovrascrivi"} << 2;
+        QTest::newRow("two copies") << QStringList{"a.db", "b.db"} << 2;
+    }
+    void commandLineGivesTheUsage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        TestFolder folder;
+        QTemporaryDir here;
+        const Run r = script(QStringLiteral("backup.sh"), args, here.path());
+        QCOMPARE(r.exit, exit);
+        const QString text = exit == 0 ? r.out : r.err;
+        QVERIFY2(text.contains(QStringLiteral("Uso: " SOURCE_DIR "/scripts/backup.sh COPIA")), qPrintable(text));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    // What a backup refuses to start from, or to write into, said in
+    // Italian with its cause.
+    void backupRefusesWithTheCause_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0-byte database") << "empty file" << "è vuoto (0 byte)";
+        QTest::newRow("not the suite's database") << "foreign" << "non è un database di Brontesa 2";
+        QTest::newRow("copy's folder missing") << "no folder" << "non esiste";
+    }
+    void backupRefusesWithTheCause()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QString copy = lab.copy;
+        if (kind == "empty file") {
+            QFile f(folder.mainDatabase());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (kind == "foreign") {
+            QVERIFY(QFile::remove(folder.mainDatabase()));
+            foreignDatabase(folder.mainDatabase());
+        } else {
+            copy = lab.copies.filePath(QStringLiteral("manca/copia.db"));
+        }
+        const Run r = script(QStringLiteral("backup.sh"), {copy});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("unable")) && !r.err.contains(QStringLiteral("database or disk")),
+                 qPrintable(r.err));
+        QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
+    }
+
+    // Without the tool built, the scripts say how to build it and build,
+    // install and write nothing (a scheduled backup waits on no compiler
+    // and no password).
+    void scriptsNeverBuild()
+    {
+        Lab lab;
+        QTemporaryDir build;
+        for (const QString& name : {QStringLiteral("backup.sh"), QStringLiteral("restore.sh")}) {
+            QProcess p;
+            start(p, name, {lab.copy}, {}, build.path());
+            QVERIFY(p.waitForStarted());
+            const Run r = finish(p);
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("non è stato trovato")) &&
+                         r.err.contains(QStringLiteral("cmake --build")),
+                     qPrintable(r.err));
+            QCOMPARE(QDir(build.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{});
+            QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
+        }
+    }
+
+    // A restore that would make the database in a folder that is not
+    // there says so, and makes nothing.
+    void restoreNamesAMissingFolder()
+    {
+        Lab lab;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString missing = lab.copies.filePath(QStringLiteral("manca/tessaro.db"));
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), missing,
+                                                            QStringLiteral("--crea")});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("La cartella ") + lab.copies.filePath(QStringLiteral("manca")) +
+                                QStringLiteral(" non esiste")),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(lab.copies.filePath(QStringLiteral("manca"))));
+    }
+
+    // A copy's name as long as a name may be: the temporary file beside it
+    // has a short name of its own.
+    void backupUnderTheLongestName()
+    {
+        Lab lab;
+        const QString copy = lab.copies.filePath(QString(252, QLatin1Char('c')) + QStringLiteral(".db"));
+        const Run r = script(QStringLiteral("backup.sh"), {copy});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QCOMPARE(integrity(copy), QStringLiteral("ok|"));
+    }
+
+    // A database made by a newer program: the suite neither starts on it
+    // nor connects to it, names both versions, and writes nothing.
+    void suiteRefusesANewerDatabase()
+    {
+        TestFolder folder;
+        const int newer = Datovia::dbfile::knownVersion() + 8;
+        folder.sql(QStringLiteral("PRAGMA user_version = %1").arg(newer));
+        const QByteArray before = hashOf(folder.mainDatabase());
+        const QString check = Datovia::DataAccess::startupCheck();
+        const QString versions = QStringLiteral("versione %1 del database, il programma arriva alla %2")
+                                     .arg(newer)
+                                     .arg(Datovia::dbfile::knownVersion());
+        QVERIFY2(check.contains(versions) && check.contains(folder.mainDatabase()), qPrintable(check));
+        Datovia::DataAccess screen;
+        QString raised;
+        try {
+            screen.Connect();
+        } catch (const plat::RuntimeError& e) {
+            raised = e.description();
+        }
+        QCOMPARE(raised, check);
+        QTest::qWait(50); // a heartbeat would come now
+        Datovia::DataAccess::closeIdleConnections();
+        QCOMPARE(hashOf(folder.mainDatabase()), before);
+        QVERIFY(!QFile::exists(folder.mainDatabase() + QStringLiteral("-journal")));
+        // Nothing holds it either: a restore of an older copy can follow.
+        int fd = -1;
+        QCOMPARE(Datovia::dbfile::takeHold(folder.mainDatabase(), true, fd), Datovia::dbfile::Hold::Taken);
+        Datovia::dbfile::releaseHold(fd);
     }
 };
 

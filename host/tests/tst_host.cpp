@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -257,7 +258,8 @@ private slots:
             // A damaged file is named, with the way back: a backup copy.
             if (fault == "damaged" || fault == "header")
                 QVERIFY2(boxes.last().prompt.contains(db + QStringLiteral(" è danneggiato")) &&
-                             boxes.last().prompt.contains(QStringLiteral("scripts/restore.sh COPY")) &&
+                             boxes.last().prompt.contains(plat::restoreCommand()) &&
+                             QFileInfo(plat::restoreCommand().section(' ', 0, 0)).isExecutable() &&
                              !boxes.last().prompt.contains(QStringLiteral("reinstallare")),
                          qPrintable(boxes.last().prompt));
         }

@@ -175,7 +175,7 @@ private slots:
             << QStringList{"14/12/2026"} << int(plat::vbCritical);
         QTest::newRow("damaged database")
             << "damaged customers" << QStringList{"tessaro.db è danneggiato"}
-            << QStringList{"ripristinare una copia di sicurezza", "scripts/restore.sh COPY"} << int(plat::vbCritical);
+            << QStringList{"ripristinare una copia di sicurezza", "brontesa-dati restore COPIA"} << int(plat::vbCritical);
         QTest::newRow("close while editing")
             << "close while editing" << QStringList{"I dati non sono stati salvati."}
             << QStringList{"\"Salva\"", "\"Annulla\"", "chiudere di nuovo"} << int(plat::vbCritical);
