@@ -1,5 +1,6 @@
 // F1 on every screen of the host that registers a help page opens a page
-// the program folder delivers.
+// the program folder delivers, and what a page quotes of its screen is
+// there.
 #include "host/HostWindow.h"
 #include "host/ScreenTour.h"
 
@@ -9,12 +10,22 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTextDocumentFragment>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
@@ -49,6 +60,103 @@ bool showHost(HostWindow& host)
         return false;
     host.buildMenus();
     return true;
+}
+
+
+// A caption as a page quotes it: the access key's & dropped, the lines of
+// a wrapped caption joined.
+QString plainCaption(QString text)
+{
+    text.replace(QLatin1String("&&"), QString(QChar(0x1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0x1), QLatin1Char('&'));
+    return text.simplified();
+}
+
+// Every caption the screen shows or can show: buttons, labels, frames,
+// tabs, the entries of its drop-down lists and its lists' column headers.
+QSet<QString> captionsOf(const QWidget* screen)
+{
+    QSet<QString> captions{plainCaption(screen->windowTitle())};
+    for (const QWidget* w : screen->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            captions << plainCaption(b->text());
+        else if (auto* l = qobject_cast<const QLabel*>(w))
+            captions << plainCaption(l->text());
+        else if (auto* g = qobject_cast<const QGroupBox*>(w))
+            captions << plainCaption(g->title());
+        else if (auto* t = qobject_cast<const QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                captions << plainCaption(t->tabText(i));
+        else if (auto* c = qobject_cast<const QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                captions << plainCaption(c->itemText(i));
+        else if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model())
+            for (int i = 0; i < v->model()->columnCount(); ++i)
+                captions << plainCaption(v->model()->headerData(i, Qt::Horizontal).toString());
+    }
+    captions.remove(QString());
+    return captions;
+}
+
+// What a page quotes in bold: the captions of its screen's controls
+// (messages and the answers of their boxes are written in italics). A
+// picker's "..." names the caption it stands beside:
+// <b data-accanto="Nazione:">...</b>.
+struct Quoted {
+    QString caption;
+    QString beside;
+};
+
+QList<Quoted> boldCaptions(const QString& page)
+{
+    QFile f(QStringLiteral(DELIVERED_DIR "/Guida/") + page);
+    if (!f.open(QIODevice::ReadOnly))
+        return {{QStringLiteral("<unreadable page>"), {}}};
+    static const QRegularExpression bold(QStringLiteral("<b(?:\\s+data-accanto=\"([^\"]*)\")?>(.*?)</b>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const auto plain = [](const QString& html) {
+        return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
+    };
+    QList<Quoted> quoted;
+    for (auto it = bold.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();) {
+        const auto m = it.next();
+        const Quoted q{plain(m.captured(2)), plain(m.captured(1))};
+        if (std::none_of(quoted.begin(), quoted.end(),
+                         [&](const Quoted& o) { return o.caption == q.caption && o.beside == q.beside; }))
+            quoted << q;
+    }
+    return quoted;
+}
+
+// Whether screen has a "..." button beside the caption: in the same frame
+// as a label or button with it, on its line (or the line under it) and
+// right of it; or inside a frame titled with it.
+bool pickerBeside(const QWidget* screen, const QString& caption)
+{
+    for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+        if (plainCaption(b->text()) != QLatin1String("..."))
+            continue;
+        for (const QWidget* p = b->parentWidget(); p && p != screen; p = p->parentWidget())
+            if (auto* g = qobject_cast<const QGroupBox*>(p); g && plainCaption(g->title()) == caption)
+                return true;
+        const QRect button(b->mapTo(screen, QPoint(0, 0)), b->size());
+        for (const QWidget* l : screen->findChildren<QWidget*>()) {
+            const auto* text = qobject_cast<const QLabel*>(l);
+            const auto* press = qobject_cast<const QAbstractButton*>(l);
+            if (l->parentWidget() != b->parentWidget()
+                || plainCaption(text ? text->text() : press ? press->text() : QString()) != caption)
+                continue;
+            const QRect label(l->mapTo(screen, QPoint(0, 0)), l->size());
+            const bool sameLine = label.top() <= button.bottom() && button.top() <= label.bottom();
+            // A caption over its box: the box's button is on the next line.
+            const bool lineAbove =
+                label.bottom() < button.top() && button.top() - label.bottom() <= 2 * label.height();
+            if (label.left() < button.left() && (sameLine || lineAbove))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -95,11 +203,11 @@ private slots:
             "AAssistenza.htm",   "Fatture.htm",  "OCassa.htm",     "LCassa.htm",         "RVersamento.htm",
             "APrelievo.htm",     "Bilancio.htm", "Cariche.htm",    "CEventi.htm",        "ABeni.htm"};
         QCOMPARE(pages, expected);
-        // Every page delivered is one a screen registers, or one those link
-        // to; every link leads to a delivered page.
-        QSet<QString> reachable = expected;
+        // Every page delivered is one a screen registers, or one those or
+        // the index link to; every link leads to a delivered page.
+        QSet<QString> reachable = expected + QSet<QString>{QStringLiteral("Indice.htm")};
         static const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
-        for (const QString& page : expected) {
+        for (const QString& page : QSet<QString>(reachable)) {
             QFile f(delivered.filePath(page));
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QString html = QString::fromUtf8(f.readAll());
@@ -110,7 +218,7 @@ private slots:
             }
         }
         for (const QString& page : delivered.entryList({QStringLiteral("*.htm")}, QDir::Files))
-            QVERIFY2(reachable.contains(page) || page == QLatin1String("Indice.htm"), qPrintable(page));
+            QVERIFY2(reachable.contains(page), qPrintable(page));
         // The index leads to every page a screen registers.
         QFile index(delivered.filePath(QStringLiteral("Indice.htm")));
         QVERIFY(index.open(QIODevice::ReadOnly));
@@ -161,6 +269,89 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(QFileInfo(shown.first().toLocalFile()).fileName(), page);
         QVERIFY(QFile::exists(shown.first().toLocalFile()));
+    }
+
+    // Every caption a page quotes in bold is one its screens show: a page
+    // edited later is checked as it is written. The captions a screen shows
+    // only after an action (a filter in use, the other list) are named
+    // here, and must still be quoted on the page.
+    void everyQuotedCaptionIsOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("modules");
+        QTest::addColumn<QStringList>("shownLater");
+        const QStringList filterInUse{QStringLiteral("Filtro attivo")};
+        for (const char* registry : {"BRT2Base.Clienti", "BRT2Base.Fornitori", "BRT2Base.Collaboratori",
+                                     "BRT2Base.Affiliato", "BRT2Base.Assistenza"})
+            QTest::addRow("Anagrafiche.htm on %s", registry)
+                << "Anagrafiche.htm" << QStringList{registry} << filterInUse;
+        QTest::newRow("AAssociazione.htm") << "AAssociazione.htm" << QStringList{"BRT2Base.Azienda"} << QStringList{};
+        QTest::newRow("AClienti.htm") << "AClienti.htm"
+                                      << QStringList{"BRT2Base.Clienti", "BRT2Base.Apparecchiature",
+                                                     "BRT2Funzioni.Dichiarazione"}
+                                      << QStringList{"Stampa legenda...", "Nascondi legenda..."};
+        QTest::newRow("AFornitori.htm") << "AFornitori.htm"
+                                        << QStringList{"BRT2Base.Fornitori", "BRT2Base.Prestazioni"} << QStringList{};
+        QTest::newRow("ACollaboratori.htm") << "ACollaboratori.htm" << QStringList{"BRT2Base.Collaboratori"}
+                                            << QStringList{};
+        QTest::newRow("AAffiliati.htm") << "AAffiliati.htm" << QStringList{"BRT2Base.Affiliato"} << QStringList{};
+        QTest::newRow("AAssistenza.htm") << "AAssistenza.htm" << QStringList{"BRT2Base.Assistenza"} << QStringList{};
+        QTest::newRow("Fatture.htm") << "Fatture.htm"
+                                     << QStringList{"BRT2Base.Fatture|Fattura", "BRT2Base.Fatture|DDT"} << QStringList{};
+        QTest::newRow("OCassa.htm") << "OCassa.htm" << QStringList{"BRT2Funzioni.Cassa"} << QStringList{};
+        QTest::newRow("LCassa.htm") << "LCassa.htm" << QStringList{"BRT2Funzioni.LibroCassa"} << QStringList{};
+        QTest::newRow("RVersamento.htm") << "RVersamento.htm" << QStringList{"BRT2Funzioni.RicevutaV"}
+                                         << QStringList{};
+        QTest::newRow("APrelievo.htm") << "APrelievo.htm" << QStringList{"BRT2Funzioni.AttPrev"} << QStringList{};
+        QTest::newRow("Bilancio.htm") << "Bilancio.htm" << QStringList{"BRT2Funzioni.Bilancio"} << QStringList{};
+        QTest::newRow("Cariche.htm") << "Cariche.htm" << QStringList{"BRT2Funzioni.Cariche"}
+                                     << QStringList{"Soci con incarichi"};
+        QTest::newRow("CEventi.htm") << "CEventi.htm" << QStringList{"BRT2Funzioni.CEventi"} << QStringList{};
+        QTest::newRow("ABeni.htm") << "ABeni.htm" << QStringList{"BRT2Funzioni.Beni"} << QStringList{};
+    }
+    void everyQuotedCaptionIsOnTheScreen()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, modules);
+        QFETCH(QStringList, shownLater);
+        plat::testing::TestFolder folder;
+        QVERIFY(copyDeliveredHelp(folder));
+        plat::testing::MsgBoxRecorder boxes;
+        HostWindow::registerInstalledModules();
+        HostWindow host;
+        QVERIFY(showHost(host));
+        QList<QPointer<QWidget>> screens;
+        QSet<QString> captions;
+        for (const QString& module : modules) {
+            QWidget* screen = host.openModule(module);
+            QVERIFY2(screen, qPrintable(module));
+            settleEvents();
+            screens << screen;
+            captions += captionsOf(screen);
+        }
+        if (qEnvironmentVariableIsSet("BRONTESA_HELP_CAPTIONS")) {
+            QStringList all(captions.begin(), captions.end());
+            all.sort();
+            qInfo("%s: %s", qPrintable(modules.join(QLatin1Char('+'))), qPrintable(all.join(QStringLiteral(" | "))));
+        }
+        const QList<Quoted> quoted = boldCaptions(page);
+        QStringList missing;
+        for (const Quoted& q : quoted) {
+            if (q.caption == QLatin1String("...")) {
+                if (q.beside.isEmpty())
+                    missing << QStringLiteral("... (beside what?)");
+                else if (std::none_of(screens.begin(), screens.end(),
+                                      [&](const QWidget* s) { return s && pickerBeside(s, q.beside); }))
+                    missing << QStringLiteral("... beside ") + q.beside;
+            } else if (!captions.contains(q.caption) && !shownLater.contains(q.caption)) {
+                missing << q.caption;
+            }
+        }
+        for (const QString& later : shownLater)
+            QVERIFY2(std::any_of(quoted.begin(), quoted.end(), [&](const Quoted& q) { return q.caption == later; }),
+                     qPrintable(page + QStringLiteral(" no longer quotes ") + later));
+        QVERIFY2(missing.isEmpty(), qPrintable(page + QStringLiteral(" quotes what its screen lacks: \"") +
+                                               missing.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
     }
 
     // A caller that stores a page and presses F1 itself gets that page,
