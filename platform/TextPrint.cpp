@@ -480,6 +480,9 @@ bool printText(const QList<TextPrintSource>& blocks, Printer& device)
         QList<double> widest;
         bool fit = true;
         const double portrait = device.pageSetup().printableTwips().width();
+        // Each block in its font as it will print, the printer's font
+        // given back for the printing.
+        const QFont before = device.font();
         for (qsizetype i = 0; i < blocks.size(); ++i) {
             setBlockFont(device, blocks[i].font);
             widest << measuring.widest(device.font(), i, *blocks[i].lines);
@@ -487,6 +490,8 @@ bool printText(const QList<TextPrintSource>& blocks, Printer& device)
                 return;
             fit = fit && widest.last() <= portrait;
         }
+        if (!blocks.isEmpty())
+            device.setFont(before);
         // Columns too wide for an upright sheet print across a landscape
         // one at their own size rather than smaller or wrapped.
         if (!open && !fit && device.orientation() == vbPRORPortrait)
