@@ -1,6 +1,9 @@
 // The customers registry on 100,000 customers: opening the screen and
 // paging forward and back through the real buttons, against bare SQLite
-// running the same list query and reading the same page.
+// running the same list query and reading the same page. Then the screen
+// opened again after another screen stored its help page (as a user
+// going from screen to screen), BENCH_RUNS (5) times: the median opening
+// and the settings files written and synced meanwhile (goal: none).
 #include "LargeDatabase.h"
 #include "base/registries/Modules.h"
 #include "base/registries/PersonRegistry.h"
@@ -14,7 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -121,5 +126,25 @@ int main(int argc, char** argv)
                 open / barePage);
     std::printf("  last page shown starts at %s\n", qPrintable(list->itemText(1)));
     BRT2Base::resetScreens();
+
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS")) : 5;
+    std::vector<double> opens;
+    int synced = 0;
+    for (int i = 0; i < runs; ++i) {
+        plat::SaveSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"),
+                          QStringLiteral("pagina di un'altra schermata"));
+        const int before = plat::settingsSyncs();
+        QElapsedTimer again;
+        again.start();
+        QVariant h = 0;
+        BRT2Base::Clienti().Main(h);
+        opens.push_back(again.nsecsElapsed() / 1e6);
+        synced += plat::settingsSyncs() - before;
+        BRT2Base::resetScreens();
+    }
+    std::sort(opens.begin(), opens.end());
+    std::printf("  open after another screen's help page (median of %d): %8.1f ms, worst %.1f ms; settings files "
+                "synced meanwhile: %d   goal 0: %s\n",
+                runs, opens[opens.size() / 2], opens.back(), synced, synced == 0 ? "met" : "NOT MET");
     return 0;
 }

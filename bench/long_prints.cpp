@@ -14,6 +14,11 @@
 // drawing the same text lines on the same number of pages with no layout
 // logic. Goals: the first page within 2 s, no gap over 100 ms, "Annulla"
 // answered within 200 ms.
+// The text print of sales per customer over ten years ("Stampa testo..."
+// once the statistic has run, untimed) is timed the same way, beside the
+// floor of making one page (its first drawing into a page image); its
+// PDF is not written (thousands of pages, minutes of writing, another
+// bench's road).
 // Arguments: the scales (default 1 10); BENCH_ONLY=<text> narrows to the
 // printouts whose name holds it.
 #include "bench/Bare.h"
@@ -54,6 +59,8 @@ constexpr double kFirstPageGoalMs = 2000, kGapGoalMs = 100, kAnswerGoalMs = 200;
 
 QString g_folder;
 
+void click(QWidget* window, const char* name);
+
 // A printout: the screen opened in the main window with its inputs set,
 // the button that prints, and the bare statement of the rows it prints.
 struct Printout {
@@ -62,6 +69,7 @@ struct Printout {
     std::function<void(QWidget*)> prepare;
     const char* button;
     QByteArray rows;
+    bool pdf = true; // its "Salva PDF..." timed too
 };
 
 QList<Printout> printouts()
@@ -79,6 +87,14 @@ QList<Printout> printouts()
          ">='2015-01-01' and data <'2025-01-01' and primoconto='(Cod. B1) Banca Uno' and SelConto='Banca'"},
         // The registry prints the rows it has read: its first page.
         {"customers' list", "BRT2Base.Clienti", [](QWidget*) {}, "Command3", "Select * from clienti limit 500"},
+        {"sales per customer, text print", "BRT2Statistiche.Clienti",
+         [](QWidget* screen) {
+             screen->findChild<DTPicker*>(QStringLiteral("DTPicker1"))->setDate(QDate(2015, 1, 1));
+             screen->findChild<DTPicker*>(QStringLiteral("DTPicker2"))->setDate(QDate(2024, 12, 31));
+             click(screen, "Command1");
+             bench::controlBack();
+         },
+         "FCommand2", "Select Codice, [Ragione sociale] from clienti", false},
     };
 }
 
@@ -316,6 +332,13 @@ int measureOne(const Printout& printout, int scale)
         measurePdf(preview);
         pdfDone = true;
     };
+    if (!printout.pdf)
+        g_watch.whileUp = [&](plat::ReportPreview* preview) {
+            memory.stop();
+            g_watch.document = preview->shownDocument();
+            g_watch.whileUp = nullptr;
+            pdfDone = true;
+        };
     memory.start();
     const bool shown = print(&first, &firstAll, &firstGap);
     if (!shown || !pdfDone) {
@@ -339,6 +362,11 @@ int measureOne(const Printout& printout, int scale)
                        [&](bench::CancelPress&) { return !print(nullptr, nullptr, nullptr); });
     int lines = 0;
     const double bare = bareRead(db, printout.rows);
+    // One page made: drawn from the document and painted into the image
+    // the preview shows, the first time.
+    const double onePage = bench::clockOnly([&] {
+        plat::ReportPreview::pageImage(g_watch.document.page(0), g_watch.document.setup, 100);
+    });
     const double floor = pdfFloor(g_watch.document, &lines);
     g_watch.document = {};
 
@@ -352,6 +380,9 @@ int measureOne(const Printout& printout, int scale)
                 bench::ms(firstAll).constData(), int(allPages.size()),
                 allPages.empty() ? "-" : bench::ms(medAll).constData(), bench::ms(floor).constData(), firstAll / floor,
                 medAll / floor, bench::ms(bare).constData());
+    std::printf("  floor of making one page (drawn and painted as the preview shows it) %s ms; first page up "
+                "/ that floor: first run %.0f\n",
+                bench::ms(onePage).constData(), first / onePage);
     std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
                 bench::ms(firstGap).constData(), int(allPages.size()) + 1, bench::ms(worstGap).constData(),
                 kGapGoalMs, worstGap <= kGapGoalMs ? "met" : "NOT MET");

@@ -118,12 +118,15 @@ void Application::ShowHelp(const QVariant& HelpFile)
         sendKey(target, QEvent::KeyRelease);
         g_helpAsked = false;
     }
-    plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, kFixedHelpPage);
+    plat::SaveSettingLater(plat::kAppName, kGeneral, kHelpFile, kFixedHelpPage);
 }
 
+// Every screen with a page stores it as it opens: kept in memory (the host
+// reads it there) and written with the other settings, not synced to disk
+// at each opening.
 void Application::SetHelp(const QVariant& HelpFile)
 {
-    plat::SaveSetting(plat::kAppName, kGeneral, kHelpFile, HelpFile.toString());
+    plat::SaveSettingLater(plat::kAppName, kGeneral, kHelpFile, HelpFile.toString());
     ++g_helpStored;
 }
 

@@ -578,7 +578,7 @@ qint64 reportPagesDrawn() { return g_pagesDrawn; }
 // goes is kept, and a page is drawn from that when it is needed. A report
 // that prints the number of pages has its pages drawn once it is laid out
 // whole: its first page needs the last one's number.
-class DataReport::Pages : public PageSource {
+class DataReport::Pages : public PageLayout {
 public:
     Pages(std::shared_ptr<const DataReport> report, PageSetup setup)
         : m_report(std::move(report))
@@ -595,7 +595,10 @@ public:
 
     const PageSetup& setup() const { return m_setup; }
     bool needsTotal() const { return m_needsTotal; }
-    bool laidOut() const { return !m_pager; }
+    bool laidOut() const override { return !m_pager; }
+    bool showable() const override { return laidOut() || (!m_needsTotal && pageCount() > 0); }
+    qint64 thousandths() const override { return thousandthsDrawn(0); }
+    void layOutMore() override { layOutPage(); }
     // One page more laid out.
     void layOutPage()
     {
@@ -611,7 +614,7 @@ public:
     }
     // How far the work is, in thousandths, with this many pages drawn
     // after the layout (a report that needs its page count).
-    qint64 thousandths(int drawn = 0) const
+    qint64 thousandthsDrawn(int drawn) const
     {
         const double laid = laidOut() ? 1.0 : std::min(1.0, m_rowsDone / double(std::max(1, m_rows)));
         if (!m_needsTotal || drawn == 0)
@@ -674,7 +677,7 @@ void DataReport::render(Printer& printer) const
         pages.draw(printer, drawn++);
     };
     while (!pages.laidOut() || drawn < pages.pageCount()) {
-        if (work && !work->progress(pages.thousandths(drawn)))
+        if (work && !work->progress(pages.thousandthsDrawn(drawn)))
             break;
         if (!pages.laidOut()) {
             pages.layOutPage();
@@ -713,46 +716,21 @@ void DataReport::show(bool modal) const
     // The window the print was asked from waits for it, and can stop it.
     LongWork work(owner, QStringLiteral("Impaginazione in corso..."));
     work.setTotal(1000);
-    const auto step = [&](LongWork* more) {
-        const qint64 done = pages->thousandths();
-        if (!work.progress(done) || (more && !more->progress(done)))
-            return false;
-        pages->layOutPage();
-        return true;
-    };
-    while (!pages->laidOut() && (pages->needsTotal() || pages->pageCount() == 0))
-        if (!step(nullptr))
-            return;
     PrintDocument document;
     document.name = caption;
     document.setup = pages->setup();
     document.source = pages;
     // The first page is shown at once; the others follow into the preview,
     // which shows how far they are and can stop them as well.
-    // Owned here until it is presented; its window may take it first.
-    OwnedWindow<ReportPreview> preview(document, caption, owner);
+    QSize size;
     if (windowWidth > 0 && windowHeight > 0)
-        preview->resize(qRound(windowWidth / 15), qRound(windowHeight / 15));
-    if (modal)
-        preview->setWindowModality(Qt::ApplicationModal);
-    if (!pages->laidOut()) {
-        preview->show();
-        bool stopped = false;
-        {
-            LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));
-            more.setTotal(1000);
-            while (!stopped && !pages->laidOut()) {
-                stopped = !step(&more) || !preview;
-                if (!stopped)
-                    preview->morePages();
-            }
-        }
-        if (stopped || !preview)
-            return;
-    }
+        size = QSize(qRound(windowWidth / 15), qRound(windowHeight / 15));
+    ReportPreview* preview = ReportPreview::layOutShown(document, *pages, owner, work, size, modal);
+    if (!preview)
+        return;
     // Laid out: the bar goes before the preview is left to the user.
     work.end();
-    ReportPreview::present(preview.release(), modal);
+    ReportPreview::present(preview, modal);
 }
 
 } // namespace plat

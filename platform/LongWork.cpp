@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -80,6 +81,7 @@ class InputGate : public QObject {
 public:
     InputGate(LongWork* work, QWidget* window) : m_work(work), m_window(window) {}
     QPointer<QWidget> panel;
+    QList<QPointer<QWidget>> open;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -103,6 +105,9 @@ protected:
             m_work->stop();
             return true;
         }
+        for (const QPointer<QWidget>& usable : open)
+            if (within(watched, usable))
+                return false;
         return !within(watched, panel);
     }
 
@@ -114,6 +119,14 @@ private:
 } // namespace
 
 qint64 longWorkPumps() { return g_pumps; }
+
+namespace {
+std::atomic<qint64> g_freedLater{0};
+} // namespace
+
+void detail::countFreedLater() { ++g_freedLater; }
+
+qint64 valuesFreedLater() { return g_freedLater; }
 
 void preferLargePages(const void* data, qsizetype bytes)
 {
@@ -243,6 +256,12 @@ bool LongWork::progress(qint64 done)
 void LongWork::setStepHook(std::function<void(LongWork&)> hook)
 {
     g_stepHook = std::move(hook);
+}
+
+void LongWork::letThrough(QWidget* widget)
+{
+    if (m_filter && widget)
+        static_cast<InputGate*>(m_filter)->open.append(widget);
 }
 
 void LongWork::setText(const QString& text)

@@ -56,6 +56,10 @@ public:
     bool advance() { return progress(m_done + 1); }
     // The same without a new figure.
     bool keepOn();
+    // Input to widget (and to what it holds) still reaches it while the
+    // work runs: what the user may use meanwhile (a preview's pages, while
+    // the rest are laid out).
+    void letThrough(QWidget* widget);
     // What the work is doing now, beside its bar.
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -117,12 +121,20 @@ QWidget* workWindow(QWidget* from = nullptr);
 // chart's points) freed on a worker thread: freeing that much took the
 // window a tenth of a second without events. What another copy still
 // shares is freed with that copy; without an application, at once.
+namespace detail {
+void countFreedLater();
+}
 template <class T>
 void freeLater(T&& value)
 {
-    if (QCoreApplication::instance())
-        QThreadPool::globalInstance()->start([gone = std::forward<T>(value)] {});
+    if (!QCoreApplication::instance())
+        return;
+    detail::countFreedLater();
+    QThreadPool::globalInstance()->start([gone = std::forward<T>(value)] {});
 }
+
+// How many values have been handed to a worker thread to free (for tests).
+qint64 valuesFreedLater();
 
 // The memory of a large buffer long work fills (a report's text, its
 // points) taken in large pages where the system offers them: a run

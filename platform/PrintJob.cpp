@@ -1,7 +1,10 @@
 #include "platform/PrintJob.h"
 
+#include "platform/LongWork.h"
 #include "platform/Printer.h"
 #include "platform/ReportPreview.h"
+
+#include <QPointer>
 
 namespace plat {
 
@@ -52,18 +55,44 @@ std::shared_ptr<PrinterBackend> chosenPrinter(const QString& printerName)
 
 namespace {
 
+// The sheet in memory a print without a printer is drawn on. A document
+// whose pages are still being laid out (a long text) is not kept drawn:
+// its preview shows the first page as soon as it is laid out, and the
+// others follow into it.
+class PreviewSheet : public MemoryPrinterBackend {
+public:
+    using MemoryPrinterBackend::MemoryPrinterBackend;
+    bool deliverLaidOut(const PrintDocument& document, PageLayout& pages) override
+    {
+        LongWork* work = LongWork::current();
+        if (!work)
+            return MemoryPrinterBackend::deliverLaidOut(document, pages);
+        work->setText(QStringLiteral("Anteprima in corso..."));
+        ReportPreview* shown = ReportPreview::layOutShown(document, pages, workWindow(), *work, {}, true);
+        // Nothing drawn at all: no preview.
+        if (shown && pages.pageCount() == 0)
+            delete shown;
+        else
+            preview = shown;
+        return true;
+    }
+    QPointer<ReportPreview> preview;
+};
+
 // The job drawn on an A4 sheet in memory, its pages then shown in the
 // preview; the sheet is the whole page when the caller asks for it.
 bool previewOnSheet(const QString& name, const std::function<bool()>& job, const PageSetup& sheet)
 {
     Printer& device = printer();
-    auto memory = std::make_shared<MemoryPrinterBackend>(sheet, name);
+    auto memory = std::make_shared<PreviewSheet>(sheet, name);
     bool ok = false;
     {
         BackendSwap swap(device, memory, name);
         ok = job();
     }
-    if (!memory->documents().isEmpty())
+    if (memory->preview)
+        ReportPreview::present(memory->preview, true);
+    else if (!memory->documents().isEmpty())
         ReportPreview::present(memory->documents().last(), name, {}, true);
     return ok;
 }

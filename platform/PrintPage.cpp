@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QThread>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <vector>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace plat {
@@ -60,8 +60,11 @@ PrintDocument PrintDocument::drawn() const
     PrintDocument out = *this;
     out.source.reset();
     out.pages.clear();
-    for (int i = 0; i < pageCount(); ++i)
+    for (int i = 0; i < pageCount(); ++i) {
+        // Thousands of pages drawn into memory leave the window painting.
+        LongWork::keepGoing();
         out.pages.append(page(i));
+    }
     return out;
 }
 
@@ -193,8 +196,14 @@ QPen penFor(const PrintItem& item, double unitsPerTwip)
 
 QStringList splitPrintLines(const QString& text)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
-    return text.split(lineEnd);
+    QStringList lines;
+    for (qsizetype from = 0;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            return lines << text.mid(from);
+        lines << text.mid(from, end - (end > from && text.at(end - 1) == QLatin1Char('\r') ? 1 : 0) - from);
+        from = end + 1;
+    }
 }
 
 namespace {
@@ -208,7 +217,50 @@ struct MeasuredFont {
     QFontMetricsF metrics;
     double lineSpacing;
     QHash<QString, double> widths;
+    // A fixed-pitch face, whose texts measure the sum of their
+    // characters' advances (checked on a sample when it is first used): a
+    // report's million lines are added up from a table in a moment, where
+    // laying each out took tens of microseconds.
+    bool bySum = false;
+    std::vector<double> advances; // by character, below kSummed; < 0: not yet
 };
+
+// The characters summed: Latin letters, digits and signs (the euro sign
+// stands at the end); others (marks that join the letter before them,
+// scripts laid out by context) are measured as a whole text.
+constexpr char16_t kSummed = 0x0300;
+constexpr char16_t kEuro = 0x20AC;
+
+std::optional<double> summedWidth(MeasuredFont& m, QStringView text)
+{
+    double width = 0;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u == kEuro)
+            u = kSummed;
+        else if (u >= kSummed || u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD)
+            return std::nullopt;
+        double& advance = m.advances[u];
+        if (advance < 0)
+            advance = m.metrics.horizontalAdvance(u == kSummed ? QChar(kEuro) : c);
+        width += advance;
+    }
+    return width;
+}
+
+// Whether the face's texts measure what their characters add up to.
+bool measuresBySum(MeasuredFont& m)
+{
+    if (!QFontInfo(m.font).fixedPitch())
+        return false;
+    m.advances.assign(kSummed + 1, -1.0);
+    QString sample;
+    for (char16_t u = 0x20; u < 0x7F; ++u)
+        sample += QChar(u);
+    sample += QStringLiteral("AV To fi fl ffi àèéìòù ÀÈÉÌÒÙ çÇ ñ ß °ª€ 1.234.567,89");
+    const std::optional<double> summed = summedWidth(m, sample);
+    return summed && *summed == m.metrics.horizontalAdvance(sample);
+}
 
 // Kept for the user-interface thread, which prints; never freed, since
 // fonts may not be let go once the application has ended.
@@ -246,8 +298,10 @@ MeasuredFont* measured(const QFont& font)
         fonts.pop_back();
     QFontMetricsF metrics(font, &twipsDevice());
     const double spacing = metrics.lineSpacing();
-    fonts.push_back(std::make_unique<MeasuredFont>(MeasuredFont{font, metrics, spacing, {}}));
-    return fonts.back().get();
+    fonts.push_back(std::make_unique<MeasuredFont>(MeasuredFont{font, metrics, spacing, {}, false, {}}));
+    MeasuredFont* added = fonts.back().get();
+    added->bySum = measuresBySum(*added);
+    return added;
 }
 
 } // namespace
@@ -259,6 +313,9 @@ double twipsTextWidth(const QFont& font, const QString& text)
     MeasuredFont* m = measured(font);
     if (!m)
         return QFontMetricsF(font, &twipsDevice()).horizontalAdvance(text);
+    if (m->bySum)
+        if (const std::optional<double> summed = summedWidth(*m, text))
+            return *summed;
     if (const auto it = m->widths.constFind(text); it != m->widths.cend())
         return *it;
     const double width = m->metrics.horizontalAdvance(text);

@@ -79,6 +79,21 @@ public:
     virtual PrintPage page(int index) const = 0;
 };
 
+// Pages laid out a slice at a time, the first ones shown or printed while
+// the others are still being laid out (a long report, a long text).
+class PageLayout : public PageSource {
+public:
+    // Every page is laid out.
+    virtual bool laidOut() const = 0;
+    // The pages laid out so far may be shown: a report that prints the
+    // number of its pages waits for its last one.
+    virtual bool showable() const { return pageCount() > 0; }
+    // How far the layout has come, in thousandths.
+    virtual qint64 thousandths() const = 0;
+    // Lays out a slice more: one step of the work that lays them out.
+    virtual void layOutMore() = 0;
+};
+
 struct PrintDocument {
     QString name;
     PageSetup setup;

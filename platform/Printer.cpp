@@ -143,6 +143,17 @@ bool SystemPrinterBackend::deliver(const PrintDocument& document)
     return h.print ? h.print(p, document) : printOnSystem(p, document);
 }
 
+bool PrinterBackend::deliverLaidOut(const PrintDocument& document, PageLayout& pages)
+{
+    LongWork* work = LongWork::current();
+    while (!pages.laidOut()) {
+        if (work && !work->progress(pages.thousandths()))
+            return true;
+        pages.layOutMore();
+    }
+    return pages.pageCount() == 0 || deliver(document);
+}
+
 PdfPrinterBackend::PdfPrinterBackend(QString path, PageSetup setup)
     : m_path(std::move(path))
     , m_setup(std::move(setup))
@@ -226,6 +237,15 @@ bool writePdf(const QString& path, const PrintDocument& document, QString* error
 }
 
 // ---- the printer object ---------------------------------------------------
+
+namespace {
+
+[[noreturn]] void refused()
+{
+    raise(ErrPrinter, QStringLiteral("Errore della stampante: il documento non è stato stampato."));
+}
+
+} // namespace
 
 Printer::Printer(std::shared_ptr<PrinterBackend> backend)
     : m_backend(backend ? std::move(backend) : std::make_shared<SystemPrinterBackend>())
@@ -555,7 +575,20 @@ void Printer::endDoc()
     if (done.pages.isEmpty())
         return;
     if (!m_backend->deliver(done))
-        raise(ErrPrinter, QStringLiteral("Errore della stampante: il documento non è stato stampato."));
+        refused();
+}
+
+void Printer::endDoc(const std::shared_ptr<PageLayout>& pages)
+{
+    openDocument();
+    PrintDocument done = std::move(m_document);
+    m_document = {};
+    m_open = false;
+    m_currentX = m_currentY = 0;
+    done.pages.clear();
+    done.source = pages;
+    if (!m_backend->deliverLaidOut(done, *pages))
+        refused();
 }
 
 void Printer::killDoc()

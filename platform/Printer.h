@@ -31,6 +31,11 @@ public:
     virtual PageSetup defaultSetup() const { return {}; }
     // Takes a finished document; false when the device refused it.
     virtual bool deliver(const PrintDocument& document) = 0;
+    // Takes a document whose source, pages, is still laying its pages out:
+    // by default they are laid out, each slice a step of the work under
+    // way, and then the whole is delivered. Stopped on the way, nothing is
+    // delivered, and that is no refusal; without pages nothing is either.
+    virtual bool deliverLaidOut(const PrintDocument& document, PageLayout& pages);
 };
 
 // ---- the print system ------------------------------------------------------
@@ -215,6 +220,11 @@ public:
     // Trailing empty pages are not sent; a document without any drawing
     // sends nothing.
     void endDoc();
+    // Ends the document with the pages that pages lays out (a long text)
+    // instead of what was drawn on it, handed over as endDoc hands one:
+    // the device is asked once, and the pages are laid out as it takes
+    // them (the preview shows the first ones meanwhile).
+    void endDoc(const std::shared_ptr<PageLayout>& pages);
     // Drops the open document.
     void killDoc();
     bool isPrinting() const { return m_open; }

@@ -120,6 +120,7 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
     m_sheet = new QLabel(scroll);
     scroll->setWidget(m_sheet);
     layout->addWidget(scroll, 1);
+    m_viewing = {scroll, back, next, m_pageBox, m_zoomBox};
 
     m_zoomBox->setCurrentIndex(2);
     // Each asks in a modal window, then goes on with this one's pages.
@@ -309,6 +310,47 @@ void ReportPreview::present(const PrintDocument& document, const QString& captio
     if (windowTwips.width() > 0 && windowTwips.height() > 0)
         preview->resize(qRound(windowTwips.width() / 15), qRound(windowTwips.height() / 15));
     present(preview, modal);
+}
+
+ReportPreview* ReportPreview::layOutShown(const PrintDocument& document, PageLayout& pages, QWidget* owner,
+                                         LongWork& work, const QSize& size, bool modal)
+{
+    const auto step = [&](LongWork* more) {
+        const qint64 done = pages.thousandths();
+        if (!work.progress(done) || (more && !more->progress(done)))
+            return false;
+        pages.layOutMore();
+        return true;
+    };
+    while (!pages.laidOut() && !pages.showable())
+        if (!step(nullptr))
+            return nullptr;
+    // Owned here until it is presented; its window may take it first.
+    OwnedWindow<ReportPreview> preview(document, document.name, owner);
+    if (work.stopped() || !preview)
+        return nullptr;
+    if (size.isValid())
+        preview->resize(size);
+    if (modal)
+        preview->setWindowModality(Qt::ApplicationModal);
+    if (!pages.laidOut()) {
+        preview->show();
+        bool stopped = false;
+        {
+            LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));
+            more.setTotal(1000);
+            for (QWidget* viewing : preview->m_viewing)
+                more.letThrough(viewing);
+            while (!stopped && !pages.laidOut()) {
+                stopped = !step(&more) || !preview;
+                if (!stopped)
+                    preview->morePages();
+            }
+        }
+        if (stopped || !preview)
+            return nullptr;
+    }
+    return preview.release();
 }
 
 void ReportPreview::present(ReportPreview* preview, bool modal)

@@ -9,9 +9,12 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QSpinBox;
 
 namespace plat {
+
+class LongWork;
 
 // "Salva PDF...": asks where (suggesting name + ".pdf"), writes the
 // document there while window (the active one when none) shows the
@@ -58,6 +61,17 @@ public:
                         bool modal);
     // The same for a preview made by the caller, which it takes over.
     static void present(ReportPreview* preview, bool modal);
+    // A document whose pages are still being laid out: laid out a slice
+    // a step of work (in the window it was asked from, owner) until its
+    // first pages can be shown; then shown at once in a preview (of that
+    // size when given) while the rest are laid out as steps of a bar of
+    // its own, the user free to look at the pages, turn them, zoom and
+    // scroll; "Annulla", Esc or closing it there stops them. Returns the
+    // preview, every page laid out, to present (shown already when pages
+    // remained); none when stopped. Modal: no other window takes input
+    // from its showing on.
+    static ReportPreview* layOutShown(const PrintDocument& document, PageLayout& pages, QWidget* owner,
+                                      LongWork& work, const QSize& size, bool modal);
 
 private:
     void refresh();
@@ -69,6 +83,8 @@ private:
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pagesLabel = nullptr;
     QComboBox* m_zoomBox = nullptr;
+    // What shows the pages: the sheet, the arrows, the page and the zoom.
+    QList<QWidget*> m_viewing;
 };
 
 } // namespace plat

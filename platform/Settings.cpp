@@ -2,7 +2,9 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -31,7 +33,12 @@ QString keyPath(const QString& section, const QString& key)
 }
 } // namespace
 
-void setSettingsFolder(const QString& folder) { folderOverride() = folder; }
+void setSettingsFolder(const QString& folder)
+{
+    // What is kept for later belongs to the folder it was stored in.
+    writeLaterSettings();
+    folderOverride() = folder;
+}
 
 QString settingsFolder()
 {
@@ -51,6 +58,46 @@ int g_syncs = 0;
 std::map<QString, std::unique_ptr<QSettings>>* g_batch = nullptr;
 std::map<QString, std::unique_ptr<QSettings>> g_batchStores;
 QSet<QString> g_batchChanged;
+
+// Settings kept for later: by file, the value of each key path.
+std::map<QString, std::map<QString, QString>> g_later;
+
+const QString* laterValue(const QString& file, const QString& path)
+{
+    const auto f = g_later.find(file);
+    if (f == g_later.end())
+        return nullptr;
+    const auto v = f->second.find(path);
+    return v == f->second.end() ? nullptr : &v->second;
+}
+
+// A write of the key, or of its whole section, replaces what was kept.
+void dropLater(const QString& file, const QString& path, bool section)
+{
+    const auto f = g_later.find(file);
+    if (f == g_later.end())
+        return;
+    std::erase_if(f->second, [&](const auto& kept) {
+        return kept.first == path || (section && kept.first.startsWith(path + QLatin1Char('/')));
+    });
+    if (f->second.empty())
+        g_later.erase(f);
+}
+
+// The kept settings moved into the stores a batch writes.
+void moveLaterInto(std::map<QString, std::unique_ptr<QSettings>>& stores, QSet<QString>& changed)
+{
+    for (auto& [file, values] : std::exchange(g_later, {})) {
+        auto& store = stores[file];
+        if (!store) {
+            QDir().mkpath(QFileInfo(file).path());
+            store = std::make_unique<QSettings>(file, QSettings::IniFormat);
+        }
+        for (const auto& [path, value] : values)
+            store->setValue(path, value);
+        changed.insert(store->fileName());
+    }
+}
 
 // The settings file is replaced whole through a temporary file by Qt
 // itself; a write that failed is told, the old file stays.
@@ -114,6 +161,7 @@ SettingsBatch::~SettingsBatch()
 {
     if (!m_outer || !g_batch)
         return;
+    moveLaterInto(g_batchStores, g_batchChanged);
     g_batch = nullptr;
     for (auto& [file, store] : g_batchStores)
         if (g_batchChanged.contains(store->fileName()))
@@ -126,6 +174,7 @@ void SettingsBatch::finish()
 {
     if (!m_outer || !g_batch)
         return;
+    moveLaterInto(g_batchStores, g_batchChanged);
     g_batch = nullptr;
     // Every file is written before the first failure is told.
     auto stores = std::move(g_batchStores);
@@ -141,8 +190,34 @@ void SettingsBatch::finish()
 
 int settingsSyncs() { return g_syncs; }
 
+void writeLaterSettings()
+{
+    if (g_later.empty() || g_batch)
+        return;
+    SettingsBatch batch;
+}
+
+void SaveSettingLater(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    // Without an application there is no end to wait for.
+    if (!QCoreApplication::instance()) {
+        SaveSetting(app, section, key, value);
+        return;
+    }
+    if (GetSetting(app, section, key, QString()) == value && HasSetting(app, section, key))
+        return;
+    static const bool atEnd = [] {
+        qAddPostRoutine(writeLaterSettings);
+        return true;
+    }();
+    Q_UNUSED(atEnd);
+    g_later[fileFor(app)][keyPath(section, key)] = value;
+}
+
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
+    if (const QString* kept = laterValue(fileFor(app), keyPath(section, key)))
+        return *kept;
     Store s(app);
     const QVariant v = s->value(keyPath(section, key));
     return v.isValid() ? v.toString() : defaultValue;
@@ -154,6 +229,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     // A value already stored leaves the file alone: screens store theirs
     // (the help page, for one) each time they open.
     const QString path = keyPath(section, key);
+    dropLater(fileFor(app), path, false);
     if (s->contains(path) && s->value(path).toString() == value)
         return;
     s->setValue(path, value);
@@ -163,13 +239,14 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
     Store s(app);
+    dropLater(fileFor(app), key.isEmpty() ? section : keyPath(section, key), key.isEmpty());
     s->remove(key.isEmpty() ? section : keyPath(section, key));
     syncOrRaise(*s);
 }
 
 bool HasSetting(const QString& app, const QString& section, const QString& key)
 {
-    return Store(app)->contains(keyPath(section, key));
+    return laterValue(fileFor(app), keyPath(section, key)) || Store(app)->contains(keyPath(section, key));
 }
 
 } // namespace plat

@@ -37,6 +37,16 @@ private:
     bool m_outer = false;
 };
 
+// A setting stored again each time a screen opens (its help page): kept
+// in memory, where every read of this process sees it at once, and
+// written with the next batch, when the settings folder changes or when
+// the program ends; opening a screen never waits for the file's lock and
+// sync. A later SaveSetting or DeleteSetting of the key takes its place.
+void SaveSettingLater(const QString& app, const QString& section, const QString& key, const QString& value);
+// Writes what SaveSettingLater keeps now, in one write a file (as a batch
+// does); errors are not told.
+void writeLaterSettings();
+
 // Tests: how many times a settings file has been written and synced.
 int settingsSyncs();
 

@@ -77,8 +77,13 @@ private slots:
     void helpPageAndScaling()
     {
         f->addPeople("clienti", "CL", 1, 1);
+        // The page is kept in memory as the screen opens: no settings file
+        // is written and synced on the window's thread.
+        plat::SaveSetting("Tessaro", "Generale", "HelpFile", "altra pagina");
+        const int syncs = plat::settingsSyncs();
         openCustomers();
         QVERIFY(plat::GetSetting("Tessaro", "Generale", "HelpFile").endsWith("Guida.chm::/AClienti.htm"));
+        QCOMPARE(plat::settingsSyncs(), syncs);
         QWidget* note = s()->findChild<QWidget*>("Note");
         const QRect before = s()->findChild<QWidget*>("Codice")->geometry();
         s()->resize(s()->width() * 2, s()->height() * 2);

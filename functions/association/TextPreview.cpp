@@ -54,6 +54,13 @@ QString TextPreview::boxText() const
     return text(QStringLiteral("Text1"));
 }
 
+// The box's lines as the print reads them, a slice at a time; the line
+// end after the last prints nothing.
+plat::TextLinesPtr TextPreview::boxLines() const
+{
+    return plat::textLines(findChild<TextBox*>(QStringLiteral("Text1"))->document());
+}
+
 void TextPreview::setBoxText(const QString& value)
 {
     setText(QStringLiteral("Text1"), value);
@@ -74,7 +81,7 @@ void TextPreview::FCommand1_Click()
     plat::clearLastError();
     plat::TextPrintFont font;
     font.name = kPrintFont;
-    if (!plat::printPlainText(boxText() + QStringLiteral("\r\n"), font)) {
+    if (!plat::printText({{font, boxLines()}})) {
         QString error = plat::lastErrorText();
         if (error.isEmpty())
             error = plat::RuntimeError::standardText(plat::ErrPrinter);
@@ -90,7 +97,7 @@ void TextPreview::FCommand3_Click()
     plat::Printer device(memory);
     plat::TextPrintFont font;
     font.name = kPrintFont;
-    if (plat::printPlainText(boxText() + QStringLiteral("\r\n"), font, device) && !memory->documents().isEmpty())
+    if (plat::printText({{font, boxLines()}}, device) && !memory->documents().isEmpty())
         plat::savePdfAs(memory->documents().last(), QStringLiteral("Stampa"), this);
 }
 

@@ -5,6 +5,7 @@
 // with "Annulla". Unrelated to the report
 // previewer program of the same old name.
 #include "functions/association/ModalForm.h"
+#include "platform/TextPrint.h"
 
 namespace BRT2Funzioni {
 
@@ -16,6 +17,7 @@ public:
     void Form_Load();
     // The box's text (CR LF line ends).
     QString boxText() const;
+    plat::TextLinesPtr boxLines() const;
     void setBoxText(const QString& text);
 
     // Loads a preview with text and shows it modally until "Annulla".

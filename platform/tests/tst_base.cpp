@@ -366,6 +366,61 @@ private slots:
         QCOMPARE(onDisk(QStringLiteral("Count")), QStringLiteral("22"));
     }
 
+    // A value kept for later (a screen's help page) is read at once and
+    // touches no file; the next batch writes it with its own values in one
+    // write, and so does leaving the folder; a plain write of the key
+    // takes its place.
+    void settingsKeptForLater()
+    {
+        auto folder = std::make_unique<testing::TestFolder>();
+        const QString file = folder->settingsFolder() + QStringLiteral("/Tessaro.ini");
+        const auto onDisk = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString section = QStringLiteral("Generale"), key = QStringLiteral("HelpFile");
+        const int before = settingsSyncs();
+        SaveSettingLater(kAppName, section, key, QStringLiteral("pagina uno"));
+        QCOMPARE(GetSetting(kAppName, section, key), QStringLiteral("pagina uno"));
+        QVERIFY(HasSetting(kAppName, section, key));
+        SaveSettingLater(kAppName, section, key, QStringLiteral("pagina due"));
+        QCOMPARE(GetSetting(kAppName, section, key), QStringLiteral("pagina due"));
+        QCOMPARE(settingsSyncs(), before);
+        QVERIFY(!onDisk().contains(QStringLiteral("pagina")));
+        {
+            SettingsBatch batch;
+            SaveSetting(kAppName, QStringLiteral("Moduli"), QStringLiteral("Count"), QStringLiteral("3"));
+            batch.finish();
+        }
+        QCOMPARE(settingsSyncs() - before, 1);
+        QVERIFY(onDisk().contains(QStringLiteral("HelpFile=pagina due")));
+        QVERIFY(onDisk().contains(QStringLiteral("Count=3")));
+
+        // Written as the folder changes (a test's, the user's).
+        SaveSettingLater(kAppName, section, key, QStringLiteral("pagina tre"));
+        setSettingsFolder(folder->settingsFolder() + QStringLiteral("/altra"));
+        QVERIFY(onDisk().contains(QStringLiteral("HelpFile=pagina tre")));
+        QCOMPARE(GetSetting(kAppName, section, key), QString());
+        setSettingsFolder(folder->settingsFolder());
+        QCOMPARE(GetSetting(kAppName, section, key), QStringLiteral("pagina tre"));
+
+        // The same value again is no change; a plain write wins.
+        const int again = settingsSyncs();
+        SaveSettingLater(kAppName, section, key, QStringLiteral("pagina tre"));
+        writeLaterSettings();
+        QCOMPARE(settingsSyncs(), again);
+        SaveSettingLater(kAppName, section, key, QStringLiteral("pagina quattro"));
+        SaveSetting(kAppName, section, key, QStringLiteral("pagina cinque"));
+        writeLaterSettings();
+        QCOMPARE(GetSetting(kAppName, section, key), QStringLiteral("pagina cinque"));
+        QVERIFY(onDisk().contains(QStringLiteral("HelpFile=pagina cinque")));
+        SaveSettingLater(kAppName, section, key, QStringLiteral("pagina sei"));
+        DeleteSetting(kAppName, section);
+        QVERIFY(!HasSetting(kAppName, section, key));
+        writeLaterSettings();
+        QVERIFY(!onDisk().contains(QStringLiteral("HelpFile")));
+    }
+
     void settingsBatchTellsAFailedWrite()
     {
         testing::TestFolder folder;

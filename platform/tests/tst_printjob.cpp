@@ -11,6 +11,7 @@
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -327,6 +328,99 @@ private slots:
         QVERIFY2(atFirstLine - atStart >= lines.size(), qPrintable(QString::number(atFirstLine - atStart)));
         QCOMPARE(pressed, stopped);
         QCOMPARE(modals.count(), stopped ? 0 : 1);
+    }
+
+    // A text print of some 300,000 lines without a printer keeps the
+    // window's loop turning in every phase. Its lines are read and
+    // measured a slice at a time; its pages are laid out a slice at a
+    // time, the preview showing the first ones from the first slice on,
+    // while the user already turns them (or stops the rest with the
+    // preview's "Annulla": no preview then); closing it lets its pages go
+    // on a worker thread, not the window's.
+    void longTextPrintInSlices_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("shown whole") << false;
+        QTest::newRow("\"Annulla\" while its pages are laid out") << true;
+    }
+    void longTextPrintInSlices()
+    {
+        QFETCH(bool, stopped);
+        constexpr int kLines = 300000;
+        PrinterRecorder printer;
+        printer.setNoPrinter(true);
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QString text;
+        text.reserve(kLines * 64);
+        for (int i = 1; i <= kLines; ++i)
+            text += QStringLiteral("CL%1  Cliente %1  Via Roma %2, Padova  %3,%4\r\n")
+                        .arg(i, 6, 10, QLatin1Char('0'))
+                        .arg(i % 97)
+                        .arg(i % 1000)
+                        .arg(i % 100, 2, 10, QLatin1Char('0'));
+        const int slices = kLines / plat::textPrintSlice();
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        int measured = 0, laidOut = 0;
+        int shownAt = -1, turnedTo = 0;
+        qint64 pumpsMeasuring = -1, pumpsLaying = -1, pumpsBefore = plat::longWorkPumps();
+        QPointer<plat::ReportPreview> preview;
+        plat::LongWork::setStepHook([&](plat::LongWork& work) {
+            if (work.text() != QLatin1String("Impaginazione in corso...")) {
+                ++measured;
+                return;
+            }
+            if (++laidOut == 1) {
+                pumpsMeasuring = plat::longWorkPumps() - pumpsBefore;
+                pumpsBefore = plat::longWorkPumps();
+                preview = qobject_cast<plat::ReportPreview*>(work.panel() ? work.panel()->window() : nullptr);
+                if (preview && preview->isVisible())
+                    shownAt = preview->pageCount();
+            } else if (laidOut == 10 && preview) {
+                // The next page, clicked where drawn while the rest come.
+                clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnSuccessiva")));
+                turnedTo = preview->currentPage();
+            } else if (laidOut == 20 && stopped && preview) {
+                stopWork(preview, QStringLiteral("Annulla"));
+            }
+            pumpsLaying = plat::longWorkPumps() - pumpsBefore;
+        });
+        ModalDriver modals;
+        int pages = 0;
+        qint64 freedBefore = -1;
+        modals.onNext([&](QWidget* w) {
+            auto* shown = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(shown);
+            pages = shown->pageCount();
+            QCOMPARE(shown->document().page(pages - 1).texts().last(),
+                     QStringLiteral("CL%1  Cliente %1  Via Roma %2, Padova  0,00").arg(kLines).arg(kLines % 97));
+            freedBefore = plat::valuesFreedLater();
+        });
+        QVERIFY(plat::previewInstead(QStringLiteral("Elenco clienti"), [&] {
+            plat::TextPrintFont font;
+            font.name = QStringLiteral("Lucida Console");
+            font.size = 8;
+            QVERIFY(plat::printPlainText(text, font));
+        }));
+        plat::LongWork::setStepHook({});
+        plat::setLongWorkTiming(timing.first, timing.second);
+        // Read and measured a slice at a time, the window's loop turning.
+        QVERIFY2(measured >= slices, qPrintable(QString::number(measured)));
+        QVERIFY(pumpsMeasuring >= slices);
+        // Shown from the first slice laid out, long before the last page.
+        QVERIFY(shownAt >= 1);
+        QVERIFY2(laidOut >= (stopped ? 20 : slices), qPrintable(QString::number(laidOut)));
+        QVERIFY(pumpsLaying >= laidOut - 1);
+        QCOMPARE(turnedTo, 2);
+        QCOMPARE(modals.count(), stopped ? 0 : 1);
+        QVERIFY(!preview);
+        if (!stopped) {
+            QVERIFY(pages > 1000 && shownAt < pages / 100);
+            // The pages went to a worker thread to be freed.
+            QVERIFY(plat::valuesFreedLater() > freedBefore);
+        }
     }
 
     // A job that fails or stops with an error leaves the printer as it was.

@@ -555,8 +555,18 @@ void StatisticsScreen::printText()
     plat::TextPrintFont font;
     font.name = m_text->font().family();
     font.size = 8;
-    if (!plat::printPlainText(reportText(), font))
+    if (!plat::printText({{font, reportLines()}}))
         plat::MsgBox(kPrintError, plat::vbCritical, kTitle);
+}
+
+// The report's lines read as the print goes: the box's, then those of the
+// pages it has not taken in, never joined into one text first.
+plat::TextLinesPtr StatisticsScreen::reportLines() const
+{
+    plat::TextLinesPtr box = plat::textLines(m_text->document());
+    if (m_shown >= m_report.size())
+        return box;
+    return plat::joinedLines({box, plat::textLines(m_report, m_shown, true)});
 }
 
 // The chart's texts follow the report box's size, in the run button's face.

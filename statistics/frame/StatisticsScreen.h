@@ -7,6 +7,7 @@
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 #include "platform/Chart.h"
+#include "platform/TextPrint.h"
 
 #include <QMarginsF>
 #include <QRect>
@@ -123,6 +124,8 @@ public:
     // The report as saved and printed: the box's text, CR LF line ends,
     // and the pages of a long report the box has not taken in yet.
     QString reportText() const;
+    // The same a line at a time, as a print reads it.
+    plat::TextLinesPtr reportLines() const;
     void setReportText(const QString& text);
     void appendReport(const QString& text);
     TChart* chart() const { return m_chart; }

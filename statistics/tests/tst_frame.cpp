@@ -19,6 +19,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace BRT2Statistiche;
 using namespace plat::testing;
@@ -186,6 +187,29 @@ private slots:
         const double height = texts[0].rect.height();
         QVERIFY(texts[1].rect.top() - texts[0].rect.top() > 1.5 * height);
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A long report prints as it is saved: the box's lines as the user
+    // left them, then those of the pages the box has not taken in yet.
+    void printTextOfALongReport()
+    {
+        StatisticsScreen* s = stattest::open<Clienti>();
+        QString text;
+        for (int i = 1; i <= 1200; ++i)
+            text += QStringLiteral("Riga %1\r\n").arg(i);
+        s->setReportText(text);
+        auto* box = control<TextBox>(s, QStringLiteral("Text1"));
+        clickWhereDrawn(s, box, QPoint(4, 4));
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("Prima "));
+        PrinterRecorder printer;
+        press(s, QStringLiteral("FCommand2"));
+        QStringList expected = s->reportText().split(QStringLiteral("\r\n"));
+        expected.removeAll(QString());
+        QCOMPARE(expected.size(), 1200);
+        QCOMPARE(expected.first(), QStringLiteral("Prima Riga 1"));
+        QCOMPARE(printer.count(), 1);
+        QCOMPARE(printer.texts(), expected);
     }
 
     // No printer: the report or the chart in the preview, kept as a PDF.
