@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/Guard.h"
+#include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
@@ -58,8 +59,9 @@ int runProgram(int argc, char** argv, const QString& how)
     TestFolder folder;
     plat::GuardedApplication app(argc, argv);
     MsgBoxRecorder boxes(plat::vbOK);
+    ModalDriver modals;
     plat::registerClass(kEvents, [] { return new BRT2Funzioni::CEventi; });
-    QPointer<QWidget> screen, popup;
+    QPointer<QWidget> screen, popup, wizard;
     QPointer<host::HostWindow> host;
     int code = -1;
     {
@@ -67,10 +69,8 @@ int runProgram(int argc, char** argv, const QString& how)
         host = &window;
         window.resize(1024, 768);
         window.show();
-        QTimer::singleShot(0, &app, [&] {
-            screen = window.openModule(kEvents);
-            settle();
-            QWidget* box = screen ? control(screen, QStringLiteral("TxtDataFine")) : nullptr;
+        const auto inMenu = [&](QWidget* where, const QString& name) {
+            QWidget* box = where ? control(where, name) : nullptr;
             QCalendarWidget* calendar = box ? openCalendar(box) : nullptr;
             auto* month = calendar ? calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")) : nullptr;
             if (!month) {
@@ -97,6 +97,20 @@ int runProgram(int argc, char** argv, const QString& how)
             QTest::mousePress(month, Qt::LeftButton);
             if (month)
                 QTest::mouseRelease(month, Qt::LeftButton);
+        };
+        QTimer::singleShot(0, &app, [&] {
+            screen = window.openModule(kEvents);
+            settle();
+            if (how != QLatin1String("wizard")) {
+                inMenu(screen, QStringLiteral("TxtDataFine"));
+                return;
+            }
+            // The events' wizard, a modal window of its own: its date box.
+            modals.onNext([&](QWidget* shown) {
+                wizard = shown;
+                inMenu(wizard, QStringLiteral("DataInizio"));
+            });
+            clickWhereDrawn(&window, control(screen, QStringLiteral("FCommand3")));
         });
         code = app.exec();
         std::printf("loop ended with %d\n", code);
@@ -104,6 +118,7 @@ int runProgram(int argc, char** argv, const QString& how)
     // The program's main returns here: nothing of it may be left.
     std::printf("screen %s\n", screen ? "left" : "gone");
     std::printf("popup %s\n", popup ? "left" : "gone");
+    std::printf("wizard %s\n", wizard ? "left" : "gone");
     std::printf("windows left: %d\n", int(QApplication::topLevelWidgets().size()));
     std::fflush(stdout);
     return code;
@@ -120,6 +135,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("its window closed") << "window";
         QTest::newRow("a popup menu of the host inside the month menu, then its window closed") << "context";
+        QTest::newRow("the month menu of a modal wizard's date box, its window closed") << "wizard";
     }
     // The program ends at once, with nothing of it left: the screen, the
     // calendar and its menu deleted before main returns.
@@ -137,6 +153,7 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("loop ended with 0")), qPrintable(out + err));
         QVERIFY2(out.contains(QStringLiteral("screen gone")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("popup gone")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("wizard gone")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("windows left: 0")), qPrintable(out));
         // Under the sanitizers a leak at exit ends the program with an error.
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
@@ -148,7 +165,7 @@ int main(int argc, char** argv)
 {
     if (argc > 2 && qstrcmp(argv[1], "--program") == 0)
         return runProgram(argc, argv, QString::fromLatin1(argv[2]));
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     TstQuitInLoop test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
