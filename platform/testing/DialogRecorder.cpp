@@ -1,6 +1,8 @@
 #include "platform/testing/DialogRecorder.h"
 
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPointer>
 
 namespace plat::testing {
@@ -29,8 +31,17 @@ int ModalDriver::show(QWidget* w)
         dialog->setResult(QDialog::Rejected);
     w->show();
     if (!m_actions.isEmpty()) {
+        // The user acts inside the window's own loop, as with a real modal
+        // window: what a click there raises is handled there, not by the
+        // handler that opened the window.
         const Action action = m_actions.takeFirst();
-        action(w);
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            if (window)
+                action(window);
+            loop.quit();
+        });
+        loop.exec(QEventLoop::DialogExec);
     }
     if (!window)
         return 0;
