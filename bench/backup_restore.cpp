@@ -4,11 +4,13 @@
 // COPY", sqlite3 DB ".restore COPY") plus one PRAGMA integrity_check, with
 // the ratio; the goal is at most 2x. During the backup a second program
 // saves once a second as the suite does (waiting up to 5 s for the
-// database): how many saves failed and the longest wait are shown too.
-// At 1x and 10x (10x when the disk has room for it). BENCH_RUNS=<n> runs
-// each n times (default 1): the median is shown.
+// database, or for the copy's end when the copy holds it): how many saves
+// failed and the longest wait are shown too. At 1x and 10x (10x when the
+// disk has room for it), or the scales named (backup_restore 10).
+// BENCH_RUNS=<n> runs each n times (default 1): the median is shown.
 #include "bench/LargeDatabase.h"
 #include "bench/Timing.h"
+#include "platform/BusyWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,13 +64,14 @@ void warm(const QString& path)
 }
 
 // Another workstation saving once a second while it runs, as the suite
-// saves: a write transaction that waits up to 5 s for the database.
+// saves: a write transaction that waits up to 5 s for the database, or
+// for a copy's end when a copy holds it.
 class Writer {
 public:
     explicit Writer(const QString& path)
     {
         sqlite3_open(path.toUtf8().constData(), &m_db);
-        sqlite3_busy_timeout(m_db, 5000);
+        plat::waitWhenBusy(m_db, 5000);
         sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS BenchNote (Nota TEXT)", nullptr, nullptr, nullptr);
         m_thread = std::thread([this] {
             while (!m_stop) {
@@ -173,8 +176,8 @@ void measure(int scale)
     line("backup (copy + check)", backups, bareBackups);
     line("restore (check + aside + copy)", restores, bareRestores);
     std::printf("  %-30s %9.0f ms\n", "of which one integrity_check", bench::median(checks));
-    std::printf("  %-30s %d saved, %d failed, longest wait %.0f ms   goal: none failed, wait < 5000 ms: %s\n",
-                "saves beside the backup", saved, failed, longest, failed == 0 && longest < 5000 ? "met" : "NOT MET");
+    std::printf("  %-30s %d saved, %d failed, longest wait %.0f ms   goal: none failed: %s\n",
+                "saves beside the backup", saved, failed, longest, failed == 0 ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -182,7 +185,12 @@ void measure(int scale)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (int scale : {1, 10})
+    // The scales named (backup_restore 10), else both.
+    QList<int> scales;
+    for (int i = 1; i < argc; ++i)
+        if (const int scale = QByteArray(argv[i]).toInt(); scale > 0)
+            scales << scale;
+    for (int scale : scales.isEmpty() ? QList<int>{1, 10} : scales)
         measure(scale);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DatabaseFile.h"
 #include "framework/SchemaSteps.h"
+#include "platform/BusyWait.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 
@@ -43,6 +44,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -331,15 +333,58 @@ private:
 constexpr int kStepMs = 100;
 constexpr int kLongestStepMs = 1500;
 constexpr int kMostRestarts = 30;
+// A source that changed under this many copies in a row changes faster
+// than a whole copy takes: the rest is copied holding the database (the
+// others' saves wait for the end, told so, instead of failing).
+constexpr int kHoldAfterRestarts = 2;
+
+// The source held for reading from its first step to the copy's end,
+// told to whoever waits for it.
+class HeldSource {
+public:
+    HeldSource(sqlite3* db, const QString& database)
+        : m_db(db)
+        , m_told(database)
+    {
+        // What SQLite keeps between the two statements is a read lock.
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        m_held = rc == SQLITE_ROW;
+        if (!m_held)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ~HeldSource()
+    {
+        if (m_held)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    HeldSource(const HeldSource&) = delete;
+    HeldSource& operator=(const HeldSource&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db;
+    plat::CopyUnderWay m_told;
+    bool m_held = false;
+};
 
 // Copies source into the open destination in steps. The backup starts
 // again by itself when another connection changes the source, so what it
 // copies is one state of the database. waitMs: how long a workstation
 // holding the database (a commit under way) is waited for in a row.
+// database: the source's file, for a source that may keep changing (held
+// then, see kHoldAfterRestarts); empty for one that does not change.
 // Returns SQLITE_DONE or the engine's code; busyTooLong: the source stayed
 // locked, or kept changing, too long.
-int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progress, bool& busyTooLong)
+int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progress, bool& busyTooLong,
+              const QString& database = {})
 {
+    std::unique_ptr<HeldSource> hold;
     busyTooLong = false;
     sqlite3_backup* copy = sqlite3_backup_init(destination, "main", source, "main");
     if (!copy)
@@ -386,6 +431,14 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
             progress.again();
             say(QStringLiteral("Il database è stato modificato da un'altra postazione durante la copia: la copia "
                                "ricomincia, per restare coerente."));
+            if (restarts >= kHoldAfterRestarts && !database.isEmpty() && !hold) {
+                hold = std::make_unique<HeldSource>(source, database);
+                if (hold->held())
+                    say(QStringLiteral("Il database cambia più spesso di quanto duri la copia: la copia prosegue "
+                                       "tenendolo, e i salvataggi delle altre postazioni attendono la sua fine."));
+                else
+                    hold.reset();
+            }
         }
         lastRemaining = remaining;
         lastTotal = total;
@@ -396,6 +449,7 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
         QThread::msleep(2);
     }
     sqlite3_backup_finish(copy);
+    hold.reset();
     if (rc == SQLITE_DONE)
         return rc;
     const int code = sqlite3_extended_errcode(destination);
@@ -405,7 +459,7 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
 // Copies the database open on source into a new file at target: written
 // beside it, checked when asked, synced, then named.
 void copyInto(sqlite3* source, const QString& sourceName, const QString& target, int waitMs, bool check,
-              const QString& what)
+              const QString& what, const QString& changing = {})
 {
     const QString folder = QFileInfo(target).absolutePath();
     if (const QString problem = folderProblem(folder); !problem.isEmpty())
@@ -416,7 +470,7 @@ void copyInto(sqlite3* source, const QString& sourceName, const QString& target,
         openOwn(out, partial.path);
         Progress progress(what);
         bool busyTooLong = false;
-        const int rc = copySteps(source, out.db, waitMs, progress, busyTooLong);
+        const int rc = copySteps(source, out.db, waitMs, progress, busyTooLong, changing);
         if (busyTooLong)
             throw Failure(QStringLiteral("Il database %1 è rimasto in uso da un'altra postazione per più di %2 "
                                          "secondi, o è stato modificato di continuo: riprovare tra qualche istante.")
@@ -618,7 +672,7 @@ void backup(const Options& o)
     }
     sqlite3_busy_timeout(from.db, o.waitSeconds * 1000);
     checkSource(from.db, db, false);
-    copyInto(from.db, db, o.copy, o.waitSeconds * 1000, true, QStringLiteral("Copia del database"));
+    copyInto(from.db, db, o.copy, o.waitSeconds * 1000, true, QStringLiteral("Copia del database"), database);
     say(QStringLiteral("Copia di sicurezza di %1 scritta in %2.").arg(db, shown(o.copy)));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <QTimer>
@@ -11,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace plat {
 
@@ -34,6 +38,7 @@ QHash<sqlite3*, int>& timeouts()
 
 struct Wait {
     QElapsedTimer clock;
+    bool forCopy = false; // past its time, waiting for a copy's end
     bool inside = false; // the handler runs, and may be letting events through
     // The wait's own long work, when no other was under way; it ends with
     // the statement that waited.
@@ -87,6 +92,28 @@ void endLater(sqlite3* db, Wait* wait)
     });
 }
 
+const QString kWaitText = QStringLiteral("In attesa che l'altra postazione liberi il database...");
+const QString kCopyText = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
+
+// Whether a copy holds db's database now; asked at most every 250 ms.
+bool copyGoesOn(sqlite3* db)
+{
+    struct Asked {
+        QElapsedTimer clock;
+        bool answer = false;
+    };
+    thread_local QHash<sqlite3*, Asked> asked;
+    if (asked.size() > 64 && !asked.contains(db))
+        asked.clear();
+    Asked& a = asked[db];
+    if (!a.clock.isValid() || a.clock.elapsed() >= 250) {
+        const char* file = sqlite3_db_filename(db, "main");
+        a.answer = file && *file && copyUnderWay(QString::fromUtf8(file));
+        a.clock.start();
+    }
+    return a.answer;
+}
+
 int busy(void* context, int count)
 {
     auto* db = static_cast<sqlite3*>(context);
@@ -98,7 +125,7 @@ int busy(void* context, int count)
     if (timeoutMs <= 0)
         return 0;
     if (!onWindowThread()) {
-        if (qint64(count) * kSliceMs >= timeoutMs)
+        if (qint64(count) * kSliceMs >= timeoutMs && !copyGoesOn(db))
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
         return 1;
@@ -113,16 +140,24 @@ int busy(void* context, int count)
         wait->clock.restart();
     }
     Wait* const mine = wait;
-    if (mine->clock.elapsed() >= timeoutMs)
+    const auto inTime = [&] {
+        if (mine->clock.elapsed() < timeoutMs)
+            return true;
+        const bool copy = copyGoesOn(db);
+        if (copy && !mine->forCopy && mine->work)
+            mine->work->setText(kCopyText);
+        mine->forCopy = copy;
+        return copy;
+    };
+    if (!inTime())
         return 0;
     if (!mine->work && !LongWork::current())
-        mine->work = std::make_unique<LongWork>(workWindow(),
-                                                QStringLiteral("In attesa che l'altra postazione liberi il database..."));
+        mine->work = std::make_unique<LongWork>(workWindow(), mine->forCopy ? kCopyText : kWaitText);
     mine->inside = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
     const bool goOn = LongWork::keepGoing();
     mine->inside = false;
-    return goOn && mine->clock.elapsed() < timeoutMs ? 1 : 0;
+    return goOn && inTime() ? 1 : 0;
 }
 
 } // namespace
@@ -143,6 +178,52 @@ bool waitingWhenBusy(sqlite3* db)
 {
     const Wait* wait = onWindowThread() ? waits().value(db) : nullptr;
     return wait && wait->inside;
+}
+
+QString copyUnderWayFile(const QString& database)
+{
+    const QFileInfo info(database);
+    const QString real = info.canonicalFilePath();
+    return (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral(".copia-in-corso");
+}
+
+CopyUnderWay::CopyUnderWay(const QString& database)
+    : m_path(copyUnderWayFile(database))
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    if (m_fd < 0)
+        return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(m_fd, F_SETLK, &lock) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+CopyUnderWay::~CopyUnderWay()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: no one else's copy can be using it.
+    QFile::remove(m_path);
+    ::close(m_fd);
+}
+
+bool copyUnderWay(const QString& database)
+{
+    const QByteArray name = QFile::encodeName(copyUnderWayFile(database));
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 } // namespace plat

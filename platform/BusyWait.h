@@ -7,6 +7,8 @@
 // (nothing written; the user tries again). Other input to the window waits
 // with it, so nothing can start a second statement on the connection.
 // Off the window's thread the connection just sleeps between retries.
+#include <QString>
+
 struct sqlite3;
 
 namespace plat {
@@ -17,5 +19,27 @@ void waitWhenBusy(sqlite3* db, int timeoutMs);
 // Whether db is inside such a wait now: a handler reached through the
 // events the wait lets through must not use it.
 bool waitingWhenBusy(sqlite3* db);
+
+// A copy of the database that holds it until it ends (a backup of a
+// database that kept changing under it) says so through a file beside it,
+// "<database>.copia-in-corso", locked while the copy runs: whoever waits
+// for that database waits for the copy's end rather than give up after
+// its usual time. A copy killed leaves the file unlocked, which says
+// nothing.
+class CopyUnderWay {
+public:
+    explicit CopyUnderWay(const QString& database);
+    ~CopyUnderWay();
+    CopyUnderWay(const CopyUnderWay&) = delete;
+    CopyUnderWay& operator=(const CopyUnderWay&) = delete;
+    // Whether the others can see it (the file could be made and locked).
+    bool said() const { return m_fd >= 0; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+bool copyUnderWay(const QString& database);
+QString copyUnderWayFile(const QString& database);
 
 } // namespace plat

@@ -9,6 +9,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DatabaseFile.h"
 #include "framework/SchemaSteps.h"
+#include "platform/BusyWait.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -678,6 +679,55 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("la copia ricomincia")), qPrintable(r.out));
         QCOMPARE(query(lab.copy, QStringLiteral("select Cognome from clienti")), QStringLiteral("Durante|\n"));
         QCOMPARE(integrity(lab.copy), QStringLiteral("ok|"));
+        Datovia::DataAccess::closeIdleConnections();
+    }
+
+    // Saves faster than a whole copy takes: the copy stops starting again,
+    // holds the database to its end, and every save waits for it (told so)
+    // instead of failing; the copy is one state of the saves.
+    void backupOfADatabaseThatKeepsChanging()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 96);
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess screen;
+        screen.Connect();
+        int saved = 0, failed = 0;
+        bool saving = false;
+        QTimer saver;
+        QObject::connect(&saver, &QTimer::timeout, [&] {
+            if (saving)
+                return;
+            saving = true;
+            const bool ok = screen.Execute(
+                QStringLiteral("insert into clienti (Codice, Cognome) values ('%1', 'Durante')").arg(saved + 1, 6, 10, QChar('0')),
+                false);
+            ++(ok ? saved : failed);
+            saving = false;
+        });
+        QProcess backup;
+        start(backup, QStringLiteral("backup.sh"), {lab.copy});
+        QString out = waitForOutput(backup, QStringLiteral("Copia del database: "));
+        QVERIFY2(out.contains(QStringLiteral("Copia del database: ")), qPrintable(out));
+        saver.start(10);
+        const Run r = finish(backup, out);
+        saver.stop();
+        QVERIFY2(r.exit == 0, qPrintable(r.err + r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("la copia prosegue tenendolo")), qPrintable(r.out));
+        QCOMPARE(failed, 0);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(saved > 0);
+        QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
+        QVERIFY(!QFileInfo::exists(plat::copyUnderWayFile(folder.mainDatabase())));
+        // The copy holds the first n saves, none missing, for one n.
+        const QStringList copied = query(lab.copy, QStringLiteral("select Codice from clienti where Cognome = 'Durante' "
+                                                                  "order by Codice"))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (int i = 0; i < copied.size(); ++i)
+            QCOMPARE(copied.at(i), QStringLiteral("%1|").arg(i + 1, 6, 10, QChar('0')));
+        QCOMPARE(integrity(lab.copy), QStringLiteral("ok|"));
+        screen.Disconnect();
         Datovia::DataAccess::closeIdleConnections();
     }
 
