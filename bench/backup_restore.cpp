@@ -111,12 +111,12 @@ void line(const char* what, const std::vector<double>& ours, const std::vector<d
                 ms / b, ms <= 2 * b ? "met" : "NOT MET");
 }
 
-void measure(int scale)
+bool measure(int scale)
 {
     const QString large = bench::largeDatabase(scale);
     if (large.isEmpty()) {
         std::printf("%dx: no database, left out\n", scale);
-        return;
+        return true;
     }
     QTemporaryDir dir(bench::cacheFolder() + QStringLiteral("/backup-XXXXXX"));
     const QString folder = dir.path();
@@ -126,10 +126,10 @@ void measure(int scale)
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite3.isEmpty()) {
         std::printf("%dx: no sqlite3 program to compare with (apt-get install sqlite3), left out\n", scale);
-        return;
+        return true;
     }
     if (!QFile::copy(large, db))
-        return;
+        return false;
     std::vector<double> backups, bareBackups, restores, bareRestores, checks;
     int saved = 0, failed = 0;
     double longest = 0;
@@ -146,27 +146,27 @@ void measure(int scale)
             longest = std::max(longest, writer.longest());
         }
         if (ms < 0)
-            std::exit(2);
+            return false; // the folder goes, with the copies in it
         backups.push_back(ms);
         warm(db);
         const double shellBackup = run(sqlite3, {db, QStringLiteral(".backup '%1'").arg(shellCopy)}, folder);
         const double check = run(sqlite3, {shellCopy, QStringLiteral("PRAGMA integrity_check")}, folder);
         if (shellBackup < 0 || check < 0)
-            std::exit(2);
+            return false; // the folder goes, with the copies in it
         checks.push_back(check);
         bareBackups.push_back(shellBackup + check);
 
         warm(copy);
         ms = run(tool(), {QStringLiteral("restore"), copy}, folder);
         if (ms < 0)
-            std::exit(2);
+            return false; // the folder goes, with the copies in it
         restores.push_back(ms);
         for (const QString& aside : QDir(folder).entryList({QStringLiteral("tessaro-sostituito-*")}, QDir::Files))
             QFile::remove(QDir(folder).filePath(aside));
         warm(shellCopy);
         const double shellRestore = run(sqlite3, {db, QStringLiteral(".restore '%1'").arg(shellCopy)}, folder);
         if (shellRestore < 0)
-            std::exit(2);
+            return false; // the folder goes, with the copies in it
         bareRestores.push_back(shellRestore + check);
     }
     QFile load(QStringLiteral("/proc/loadavg"));
@@ -178,6 +178,7 @@ void measure(int scale)
     std::printf("  %-30s %9.0f ms\n", "of which one integrity_check", bench::median(checks));
     std::printf("  %-30s %d saved, %d failed, longest wait %.0f ms   goal: none failed: %s\n",
                 "saves beside the backup", saved, failed, longest, failed == 0 ? "met" : "NOT MET");
+    return true;
 }
 
 } // namespace
@@ -191,6 +192,7 @@ int main(int argc, char** argv)
         if (const int scale = QByteArray(argv[i]).toInt(); scale > 0)
             scales << scale;
     for (int scale : scales.isEmpty() ? QList<int>{1, 10} : scales)
-        measure(scale);
+        if (!measure(scale))
+            return 2;
     return 0;
 }
