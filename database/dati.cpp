@@ -373,6 +373,28 @@ private:
     bool m_held = false;
 };
 
+// For the tests, which must act while a copy is half way whatever the
+// machine's speed: with BRONTESA_DATI_PAUSA=<file>, every step copies 64
+// pages, and the first copy stops after its first step until that file
+// exists.
+const QString& testsPause()
+{
+    static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA");
+    return go;
+}
+
+void pauseForTests()
+{
+    static bool paused = false;
+    const QString& go = testsPause();
+    if (paused || go.isEmpty())
+        return;
+    paused = true;
+    say(QStringLiteral("In pausa dopo il primo passo."));
+    while (!QFileInfo::exists(go))
+        QThread::msleep(10);
+}
+
 // Copies source into the open destination in steps. The backup starts
 // again by itself when another connection changes the source, so what it
 // copies is one state of the database. waitMs: how long a workstation
@@ -443,8 +465,10 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
         lastRemaining = remaining;
         lastTotal = total;
         progress.at(remaining, total);
+        pauseForTests();
         // Steps of about stepMs, whatever the disk.
-        pages = int(std::clamp<qint64>(qint64(pages) * stepMs / took, 16, 1 << 20));
+        if (testsPause().isEmpty())
+            pages = int(std::clamp<qint64>(qint64(pages) * stepMs / took, 16, 1 << 20));
         // A workstation waiting to save gets in now.
         QThread::msleep(2);
     }

@@ -82,6 +82,30 @@ QString waitForOutput(QProcess& p, const QString& text)
     return out;
 }
 
+// A copy of the tool's that stops after its first step until go(): the
+// test acts while it is half way, however fast the machine.
+class Paused {
+public:
+    Paused() { m_dir.setAutoRemove(true); }
+    ~Paused() { go(); }
+    void start(QProcess& p, const QString& name, const QStringList& args)
+    {
+        qputenv("BRONTESA_DATI_PAUSA", QFile::encodeName(m_go));
+        ::start(p, name, args);
+        qunsetenv("BRONTESA_DATI_PAUSA");
+    }
+    void go()
+    {
+        QFile f(m_go);
+        (void)f.open(QIODevice::WriteOnly);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_go = m_dir.filePath(QStringLiteral("via"));
+};
+const QString kPaused = QStringLiteral("In pausa dopo il primo passo.");
+
 // Ballast: a database of about megabytes MB, long enough to copy that a
 // save can fall in the middle.
 void makeLarge(const TestFolder& folder, int megabytes)
@@ -663,17 +687,19 @@ private slots:
     {
         Lab lab;
         const TestFolder& folder = lab.folder;
-        makeLarge(folder, 48);
+        makeLarge(folder, 4);
         plat::testing::MsgBoxRecorder boxes;
         Datovia::DataAccess screen;
         screen.Connect();
         QProcess backup;
-        start(backup, QStringLiteral("backup.sh"), {lab.copy});
-        QString out = waitForOutput(backup, QStringLiteral("Copia del database: "));
-        QVERIFY2(out.contains(QStringLiteral("Copia del database: ")), qPrintable(out));
+        Paused paused;
+        paused.start(backup, QStringLiteral("backup.sh"), {lab.copy});
+        QString out = waitForOutput(backup, kPaused);
+        QVERIFY2(out.contains(kPaused), qPrintable(out));
         QVERIFY(screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL9', 'Durante')"), false));
         QCOMPARE(boxes.count(), 0);
         screen.Disconnect();
+        paused.go();
         const Run r = finish(backup, out);
         QVERIFY2(r.exit == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral("la copia ricomincia")), qPrintable(r.out));
@@ -689,7 +715,7 @@ private slots:
     {
         Lab lab;
         const TestFolder& folder = lab.folder;
-        makeLarge(folder, 96);
+        makeLarge(folder, 8);
         plat::testing::MsgBoxRecorder boxes;
         Datovia::DataAccess screen;
         screen.Connect();
@@ -707,10 +733,13 @@ private slots:
             saving = false;
         });
         QProcess backup;
-        start(backup, QStringLiteral("backup.sh"), {lab.copy});
-        QString out = waitForOutput(backup, QStringLiteral("Copia del database: "));
-        QVERIFY2(out.contains(QStringLiteral("Copia del database: ")), qPrintable(out));
+        Paused paused;
+        paused.start(backup, QStringLiteral("backup.sh"), {lab.copy});
+        QString out = waitForOutput(backup, kPaused);
+        QVERIFY2(out.contains(kPaused), qPrintable(out));
         saver.start(10);
+        QTRY_VERIFY(saved >= 3);
+        paused.go();
         const Run r = finish(backup, out);
         saver.stop();
         QVERIFY2(r.exit == 0, qPrintable(r.err + r.out));
@@ -737,10 +766,11 @@ private slots:
     {
         Lab lab;
         const TestFolder& folder = lab.folder;
-        makeLarge(folder, 64);
+        makeLarge(folder, 4);
         QProcess killed;
-        start(killed, QStringLiteral("backup.sh"), {lab.copy});
-        QVERIFY(waitForOutput(killed, QStringLiteral("Copia del database: ")).contains(QStringLiteral("Copia")));
+        Paused paused;
+        paused.start(killed, QStringLiteral("backup.sh"), {lab.copy});
+        QVERIFY(waitForOutput(killed, kPaused).contains(kPaused));
         killed.kill();
         QVERIFY(killed.waitForFinished());
         QVERIFY(!partials(lab.copies.path()).isEmpty());
@@ -754,8 +784,11 @@ private slots:
 
         // The restore killed while it keeps the replaced database aside.
         QProcess restore;
-        start(restore, QStringLiteral("restore.sh"), {second});
-        QVERIFY(waitForOutput(restore, QStringLiteral("Copia del database sostituito")).contains(QStringLiteral("sostituito")));
+        Paused restorePaused;
+        restorePaused.start(restore, QStringLiteral("restore.sh"), {second});
+        const QString restoreOut = waitForOutput(restore, kPaused);
+        QVERIFY2(restoreOut.contains(QStringLiteral("Copia del database sostituito")) && restoreOut.contains(kPaused),
+                 qPrintable(restoreOut));
         restore.kill();
         QVERIFY(restore.waitForFinished());
         QVERIFY(!partials(folder.path()).isEmpty());
