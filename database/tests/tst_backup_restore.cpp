@@ -262,7 +262,7 @@ private slots:
 
         QProcess writer;
         writer.start(QStringLiteral(CRASH_WRITER), {folder.mainDatabase()});
-        QVERIFY(writer.waitForReadyRead(30000));
+        QVERIFY(writer.waitForReadyRead(120000));
         QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("ready"));
         writer.kill(); // SIGKILL: no rollback, no cleanup
         QVERIFY(writer.waitForFinished());

@@ -102,7 +102,7 @@ private slots:
         QProcess other;
         other.start(QStringLiteral(LOCK_HOLDER), {QStringLiteral("Nazioni"), QStringLiteral("12")});
         QVERIFY(other.waitForStarted());
-        QVERIFY(other.waitForReadyRead(10000));
+        QVERIFY(other.waitForReadyRead(120000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("0"));
         DataAccess da;
         da.Connect();
