@@ -375,22 +375,23 @@ private:
 
 // For the tests, which must act while a copy is half way whatever the
 // machine's speed: with BRONTESA_DATI_PAUSA=<file>, every step copies 64
-// pages, and the first copy stops after its first step until that file
-// exists.
+// pages, the first copy stops after its first step until that file
+// exists, and a copy that holds the database stops once it holds it until
+// "<file>-2" exists.
 const QString& testsPause()
 {
     static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA");
     return go;
 }
 
-void pauseForTests()
+void pauseForTests(bool holding = false)
 {
-    static bool paused = false;
-    const QString& go = testsPause();
-    if (paused || go.isEmpty())
+    static bool paused[2] = {false, false};
+    if (paused[holding] || testsPause().isEmpty())
         return;
-    paused = true;
-    say(QStringLiteral("In pausa dopo il primo passo."));
+    paused[holding] = true;
+    say(holding ? QStringLiteral("In pausa tenendo il database.") : QStringLiteral("In pausa dopo il primo passo."));
+    const QString go = testsPause() + (holding ? QStringLiteral("-2") : QString());
     while (!QFileInfo::exists(go))
         QThread::msleep(10);
 }
@@ -455,11 +456,13 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
                                "ricomincia, per restare coerente."));
             if (restarts >= kHoldAfterRestarts && !database.isEmpty() && !hold) {
                 hold = std::make_unique<HeldSource>(source, database);
-                if (hold->held())
+                if (hold->held()) {
                     say(QStringLiteral("Il database cambia più spesso di quanto duri la copia: la copia prosegue "
                                        "tenendolo, e i salvataggi delle altre postazioni attendono la sua fine."));
-                else
+                    pauseForTests(true);
+                } else {
                     hold.reset();
+                }
             }
         }
         lastRemaining = remaining;

@@ -38,7 +38,7 @@ QHash<sqlite3*, int>& timeouts()
 
 struct Wait {
     QElapsedTimer clock;
-    bool forCopy = false; // past its time, waiting for a copy's end
+    bool forCopy = false; // waiting for a copy's end
     bool inside = false; // the handler runs, and may be letting events through
     // The wait's own long work, when no other was under way; it ends with
     // the statement that waited.
@@ -114,6 +114,19 @@ bool copyGoesOn(sqlite3* db)
     return a.answer;
 }
 
+bool nestedInOtherWait(sqlite3* db)
+{
+    const char* mine = sqlite3_db_filename(db, "main");
+    for (auto it = waits().cbegin(); it != waits().cend(); ++it) {
+        if (it.key() == db || !it.value()->inside)
+            continue;
+        const char* theirs = sqlite3_db_filename(it.key(), "main");
+        if (mine && theirs && qstrcmp(mine, theirs) == 0)
+            return true;
+    }
+    return false;
+}
+
 int busy(void* context, int count)
 {
     auto* db = static_cast<sqlite3*>(context);
@@ -130,6 +143,11 @@ int busy(void* context, int count)
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
         return 1;
     }
+    // A statement reached through the events another one's wait lets
+    // through (a timer's) may be kept out by that one's own lock: it
+    // fails at once, rather than stop the wait it is nested in.
+    if (nestedInOtherWait(db))
+        return 0;
     Wait*& wait = waits()[db];
     if (!wait) {
         wait = new Wait;
@@ -140,14 +158,14 @@ int busy(void* context, int count)
         wait->clock.restart();
     }
     Wait* const mine = wait;
+    // A copy that holds the database is waited for to its end, and the
+    // bar says so from the start.
     const auto inTime = [&] {
-        if (mine->clock.elapsed() < timeoutMs)
-            return true;
         const bool copy = copyGoesOn(db);
         if (copy && !mine->forCopy && mine->work)
             mine->work->setText(kCopyText);
         mine->forCopy = copy;
-        return copy;
+        return copy || mine->clock.elapsed() < timeoutMs;
     };
     if (!inTime())
         return 0;

@@ -10,6 +10,7 @@
 #include "framework/DatabaseFile.h"
 #include "framework/SchemaSteps.h"
 #include "platform/BusyWait.h"
+#include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <unistd.h>
 #include <sqlite3.h>
@@ -87,16 +89,21 @@ QString waitForOutput(QProcess& p, const QString& text)
 class Paused {
 public:
     Paused() { m_dir.setAutoRemove(true); }
-    ~Paused() { go(); }
+    ~Paused()
+    {
+        go();
+        go(true);
+    }
     void start(QProcess& p, const QString& name, const QStringList& args)
     {
         qputenv("BRONTESA_DATI_PAUSA", QFile::encodeName(m_go));
         ::start(p, name, args);
         qunsetenv("BRONTESA_DATI_PAUSA");
     }
-    void go()
+    // On from the first step; on from holding the database.
+    void go(bool holding = false)
     {
-        QFile f(m_go);
+        QFile f(m_go + (holding ? QStringLiteral("-2") : QString()));
         (void)f.open(QIODevice::WriteOnly);
     }
 
@@ -721,7 +728,9 @@ private slots:
         screen.Connect();
         int saved = 0, failed = 0;
         bool saving = false;
+        Paused paused;
         QTimer saver;
+        QSet<QString> waits; // what the bar of a waiting save said
         QObject::connect(&saver, &QTimer::timeout, [&] {
             if (saving)
                 return;
@@ -732,8 +741,19 @@ private slots:
             ++(ok ? saved : failed);
             saving = false;
         });
+        // A save waits while the copy holds the database (a timer goes on
+        // during the wait, as the window's do): the copy may go on.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (!saving)
+                return;
+            if (const plat::LongWork* work = plat::LongWork::current())
+                waits << work->text();
+            if (plat::copyUnderWay(folder.mainDatabase()))
+                paused.go(true);
+        });
+        watcher.start(20);
         QProcess backup;
-        Paused paused;
         paused.start(backup, QStringLiteral("backup.sh"), {lab.copy});
         QString out = waitForOutput(backup, kPaused);
         QVERIFY2(out.contains(kPaused), qPrintable(out));
@@ -747,6 +767,8 @@ private slots:
         QCOMPARE(failed, 0);
         QCOMPARE(boxes.count(), 0);
         QVERIFY(saved > 0);
+        QVERIFY2(waits.contains(QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...")),
+                 qPrintable(QStringList(waits.values()).join(QLatin1Char('|'))));
         QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
         QVERIFY(!QFileInfo::exists(plat::copyUnderWayFile(folder.mainDatabase())));
         // The copy holds the first n saves, none missing, for one n.
