@@ -742,14 +742,16 @@ private slots:
             saving = false;
         });
         // A save waits while the copy holds the database (a timer goes on
-        // during the wait, as the window's do): the copy may go on.
+        // during the wait, as the window's do); once its bar says why, the
+        // copy may go on.
+        const QString copyText = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (!saving)
+            const plat::LongWork* work = saving ? plat::LongWork::current() : nullptr;
+            if (!work)
                 return;
-            if (const plat::LongWork* work = plat::LongWork::current())
-                waits << work->text();
-            if (plat::copyUnderWay(folder.mainDatabase()))
+            waits << work->text();
+            if (work->text() == copyText)
                 paused.go(true);
         });
         watcher.start(20);
@@ -767,8 +769,7 @@ private slots:
         QCOMPARE(failed, 0);
         QCOMPARE(boxes.count(), 0);
         QVERIFY(saved > 0);
-        QVERIFY2(waits.contains(QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...")),
-                 qPrintable(QStringList(waits.values()).join(QLatin1Char('|'))));
+        QVERIFY2(waits.contains(copyText), qPrintable(QStringList(waits.values()).join(QLatin1Char('|'))));
         QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
         QVERIFY(!QFileInfo::exists(plat::copyUnderWayFile(folder.mainDatabase())));
         // The copy holds the first n saves, none missing, for one n.
