@@ -212,8 +212,9 @@ CopyUnderWay::CopyUnderWay(const QString& database)
     m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
     if (m_fd < 0)
         return;
+    // Shared: two copies at once (a scheduled one and the user's) both say so.
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(m_fd, F_SETLK, &lock) != 0) {
         ::close(m_fd);
@@ -223,11 +224,9 @@ CopyUnderWay::CopyUnderWay(const QString& database)
 
 CopyUnderWay::~CopyUnderWay()
 {
-    if (m_fd < 0)
-        return;
-    // Removed while still locked: no one else's copy can be using it.
-    QFile::remove(m_path);
-    ::close(m_fd);
+    // The file stays, unlocked: removing it could hide another copy's lock.
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool copyUnderWay(const QString& database)

@@ -24,8 +24,8 @@ bool waitingWhenBusy(sqlite3* db);
 // database that kept changing under it) says so through a file beside it,
 // "<database>.copia-in-corso", locked while the copy runs: whoever waits
 // for that database waits for the copy's end rather than give up after
-// its usual time. A copy killed leaves the file unlocked, which says
-// nothing.
+// its usual time. The file stays when the copy ends or is killed,
+// unlocked, which says nothing.
 class CopyUnderWay {
 public:
     explicit CopyUnderWay(const QString& database);

@@ -771,7 +771,6 @@ private slots:
         QVERIFY(saved > 0);
         QVERIFY2(waits.contains(copyText), qPrintable(QStringList(waits.values()).join(QLatin1Char('|'))));
         QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
-        QVERIFY(!QFileInfo::exists(plat::copyUnderWayFile(folder.mainDatabase())));
         // The copy holds the first n saves, none missing, for one n.
         const QStringList copied = query(lab.copy, QStringLiteral("select Codice from clienti where Cognome = 'Durante' "
                                                                   "order by Codice"))
