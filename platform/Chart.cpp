@@ -489,7 +489,7 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
     menu->addAction(QStringLiteral("Anteprima di stampa..."), this, [this] { plat::ignoreErrors([&] { PrintPreview(); }); });
     menu->addAction(QStringLiteral("Salva come PDF..."), this, [this] {
         const QString path = plat::chooseSaveFile({plat::FileDialogKind::Save, QStringLiteral("Salva il grafico come PDF"),
-                                                   QStringLiteral("Documenti PDF|*.pdf")});
+                                                   QStringLiteral("Documenti PDF|*.pdf"), {}, {}});
         if (path.isEmpty())
             return;
         if (QString error; !ExportPdf(path, &error))

@@ -320,7 +320,7 @@ std::optional<QString> BudgetStatement::readWholeStatement()
 void BudgetStatement::FCommand2_Click()
 {
     const QString path = plat::chooseSaveFile({plat::FileDialogKind::Save, QStringLiteral("Salva il bilancio in un file di testo"),
-                                               QStringLiteral("File di testo|*.txt")},
+                                               QStringLiteral("File di testo|*.txt"), {}, {}},
                                               {BRT2Base::kMsgTitle});
     if (path.isEmpty())
         return;

@@ -407,7 +407,7 @@ private slots:
         // has no tip.
         const auto tipAt = [&](int r, int c) {
             QToolTip::hideText();
-            QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+            (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); });
             const QRect cell(list->columnViewportPosition(c), list->itemRect(r).top(), list->columnWidth(c),
                              list->itemRect(r).height());
             QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));

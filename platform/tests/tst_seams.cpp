@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(GetOpenFileName(QStringLiteral("Selezionare un'immagine"),
                                  QStringLiteral("Immagini|*.bmp;*.jpg|Tutti i file|*.*"), QStringLiteral("/tmp")),
                  QStringLiteral("/tmp/logo.jpg"));
-        QCOMPARE(chooseSaveFile({FileDialogKind::Save, QStringLiteral("Salva"), QStringLiteral("Testo|*.txt")}), QString());
+        QCOMPARE(chooseSaveFile({FileDialogKind::Save, QStringLiteral("Salva"), QStringLiteral("Testo|*.txt"), {}, {}}), QString());
         const auto p = ShowPrinterDialog();
         QVERIFY(p);
         QCOMPARE(p->printerName, QStringLiteral("Ufficio"));
@@ -336,7 +336,7 @@ private slots:
         testing::DialogRecorder dialogs;
         testing::MsgBoxRecorder boxes(vbNo);
         FileDialogCall call{FileDialogKind::Save, QStringLiteral("Esporta"),
-                            QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp")};
+                            QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp"), {}, {}};
         int chosen = 0;
         call.chosenFilter = &chosen;
         dialogs.answerSave(dir.filePath(QStringLiteral("Pagina")), 2);
