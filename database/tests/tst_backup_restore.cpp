@@ -88,7 +88,14 @@ QString waitForOutput(QProcess& p, const QString& text)
 // test acts while it is half way, however fast the machine.
 class Paused {
 public:
-    Paused() { m_dir.setAutoRemove(true); }
+    // stopWhenHolding: the copy also stops once it holds the database (a
+    // save of the test's own, its heartbeat's too, may make it hold).
+    explicit Paused(bool stopWhenHolding = false)
+    {
+        m_dir.setAutoRemove(true);
+        if (!stopWhenHolding)
+            go(true);
+    }
     ~Paused()
     {
         go();
@@ -617,8 +624,12 @@ private slots:
             QTRY_COMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("1"));
             QVERIFY(QFile::remove(side));
             const Run first = script(QStringLiteral("restore.sh"), {lab.copy});
+            // Refused by its heartbeat, or (its next beat come first) by its
+            // lock on the side file made anew.
             QCOMPARE(first.exit, 1);
-            QVERIFY2(first.err.contains(QStringLiteral("è aperto sulla postazione")), qPrintable(first.err));
+            QVERIFY2(first.err.contains(QStringLiteral("è aperto sulla postazione"))
+                         || first.err.contains(QStringLiteral("è aperto su almeno una postazione")),
+                     qPrintable(first.err));
             // Within a beat the workstation holds the side file now there.
             const auto heldAgain = [&] {
                 int fd = -1;
@@ -728,7 +739,7 @@ private slots:
         screen.Connect();
         int saved = 0, failed = 0;
         bool saving = false;
-        Paused paused;
+        Paused paused(true);
         QTimer saver;
         QSet<QString> waits; // what the bar of a waiting save said
         QObject::connect(&saver, &QTimer::timeout, [&] {
