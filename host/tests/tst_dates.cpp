@@ -442,7 +442,8 @@ private slots:
             // The period from 01/03 to the year's end: the book holds the
             // movement of 02/03 until a date typed is read.
             if (isCashBook(screen))
-                chooseEntry(control<QComboBox>(s, QStringLiteral("Conto")), QStringLiteral("Cassa"));
+                for (const auto& [combo, entry] : {std::pair{"Conto", "Cassa"}, std::pair{"Tipo", "(Cod. 01) Cassa contanti"}})
+                    chooseEntry(control<QComboBox>(s, QLatin1String(combo)), QLatin1String(entry));
             typeOver(control(s, QStringLiteral("Dal")), QStringLiteral("01032026"));
             typeOver(control(s, QStringLiteral("Al")), QStringLiteral("31122026"));
             leaveByTab(control(s, QStringLiteral("Al")));
@@ -559,7 +560,7 @@ private slots:
                              qPrintable(all));
                 else
                     // The movement of 02/03 is in the period up to 15/03, not in the one from it.
-                    QCOMPARE(all.contains(QStringLiteral("Versamento")), screen == CashBookTo);
+                    QVERIFY2(all.contains(QStringLiteral("Versamento")) == (screen == CashBookTo), qPrintable(all));
             }
             return;
         }
