@@ -135,7 +135,12 @@ TypedWhen::TypedWhen(const QString& mask, QWidget* parent)
     // The blank is a space: an empty box shows its separators alone.
     setInputMask(mask + QStringLiteral("; "));
     // Whatever the user does to the text, the value follows it.
-    connect(this, &QLineEdit::textChanged, this, [this] { followText(); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        // A text set from code or pasted is whole: nothing typed is lost.
+        if (!m_inKey)
+            m_lostKeys = false;
+        followText();
+    });
     plat::guardPastes(this);
     setAcceptDrops(false);
 }
@@ -147,6 +152,7 @@ bool TypedWhen::isEmpty() const { return plat::withoutDigits(displayText()); }
 void TypedWhen::setEmpty()
 {
     plat::detail::FromCode raised;
+    m_lostKeys = false;
     clear();
     raised.done();
 }
@@ -155,6 +161,7 @@ QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 
 void TypedWhen::showValue(const QString& shown)
 {
+    m_lostKeys = false;
     if (displayText() == shown)
         return;
     setText(shown);
@@ -225,7 +232,25 @@ void TypedWhen::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
+    const QString typed = event->text();
+    if (typed.size() != 1 || !typed.at(0).isPrint() || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // A key the mask drops leaves the text and the caret as they were; the
+    // separator typed where the box shows one is no loss.
+    const QString before = displayText();
+    const int caret = cursorPosition();
+    const bool whole = hasSelectedText() && selectionStart() == 0 && selectedText().size() >= before.size();
+    const bool separator = separators().contains(typed.at(0)) && caret > 0 && !before.at(caret - 1).isDigit()
+        && before.at(caret - 1) != QLatin1Char(' ');
+    m_inKey = true;
     QLineEdit::keyPressEvent(event);
+    m_inKey = false;
+    if (displayText() != before || cursorPosition() != caret || hasSelectedText())
+        m_lostKeys = whole ? false : m_lostKeys && displayText() == before;
+    else if (!separator)
+        m_lostKeys = true;
 }
 
 void TypedWhen::mousePressEvent(QMouseEvent* event)
@@ -338,10 +363,10 @@ bool DTPicker::showsImpossibleDay() const
 
 QDate DTPicker::date() const
 {
-    if (readsAsValue())
+    if (readsAsValue() && !lostKeys())
         return QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt());
     const QString field = fieldCaption();
-    if (showsImpossibleDay())
+    if (showsImpossibleDay() && !lostKeys())
         refuse(plat::impossibleDayMessage(field,
                                           shownDate(partText(0).toInt(), partText(1).toInt(), partText(2).toInt()),
                                           false),
@@ -381,7 +406,7 @@ void DTPicker::step(int part, int by)
     if (!isEmpty()) {
         if (!readsAsValue())
             return; // nothing to step from but what the user is typing
-        d = date();
+        d = QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt());
         d = part == 0 ? d.addDays(by) : part == 1 ? d.addMonths(by) : d.addYears(by);
     }
     if (d.year() < kFirstYear || d.year() > 9999)
@@ -501,7 +526,7 @@ bool DTTimePicker::readsAsValue() const
 
 QTime DTTimePicker::time() const
 {
-    if (readsAsValue())
+    if (readsAsValue() && !lostKeys())
         return QTime(partText(0).toInt(), partText(1).toInt());
     refuse(QStringLiteral("L'ora inserita non è valida.\nScrivere nel campo \"%1\" un'ora del giorno nella forma 21:30 "
                           "(ore:minuti).")
@@ -547,7 +572,7 @@ void DTTimePicker::step(int part, int by)
     if (!isEmpty()) {
         if (!readsAsValue())
             return;
-        t = time().addSecs(part == 0 ? 3600 * by : 60 * by);
+        t = QTime(partText(0).toInt(), partText(1).toInt()).addSecs(part == 0 ? 3600 * by : 60 * by);
     }
     setText(t.toString(QStringLiteral("HH:mm")));
     selectPart(part);

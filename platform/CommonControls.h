@@ -81,6 +81,13 @@ protected:
     void showValue(const QString& shown);
     // Whether the text reads as a whole value of the box's form.
     virtual bool readsAsValue() const = 0;
+    // The characters typed between the parts (the separator the box shows
+    // already): "/.-" for a date, ":." for a time.
+    virtual QString separators() const = 0;
+    // Whether keys were typed that the box could not show (a date typed
+    // into a time box, a digit past the end): the text shown is not what
+    // the user typed, and reading it refuses it.
+    bool lostKeys() const { return m_lostKeys; }
     // Up and Down step the part under the caret (the first step of an
     // empty box shows the starting value).
     virtual void step(int part, int by) = 0;
@@ -101,6 +108,8 @@ private:
     void followText();
     bool m_wasValue = false;
     QString m_lastValue;
+    bool m_lostKeys = false;
+    bool m_inKey = false;
 };
 } // namespace plat::detail
 
@@ -134,6 +143,7 @@ public:
 
 protected:
     bool readsAsValue() const override;
+    QString separators() const override { return QStringLiteral("/.-"); }
     void step(int part, int by) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -167,6 +177,7 @@ public:
 
 protected:
     bool readsAsValue() const override;
+    QString separators() const override { return QStringLiteral(":."); }
     void step(int part, int by) override;
 };
 

@@ -319,6 +319,9 @@ std::optional<QString> BudgetStatement::readWholeStatement()
 // write leaves the old one as it was.
 void BudgetStatement::FCommand2_Click()
 {
+    // A date still being typed is refused before a file is asked for.
+    for (const char* name : {"Dal", "Al"})
+        findChild<DTPicker*>(QLatin1String(name))->date();
     const QString path = plat::chooseSaveFile({plat::FileDialogKind::Save, QStringLiteral("Salva il bilancio in un file di testo"),
                                                QStringLiteral("File di testo|*.txt"), {}, {}},
                                               {BRT2Base::kMsgTitle});

@@ -173,6 +173,7 @@ void AccountScreen::book()
     m_bookSql = sql;
     m_listSql = columns + QStringLiteral(",ID") + rest;
     m_bookFilter = filter;
+    m_bookPeriod = {from, to};
     plat::ListView* view = list();
     view->clearItems();
     view->clearColumnHeaders();
@@ -199,6 +200,12 @@ void AccountScreen::sizeColumns()
 
 bool AccountScreen::prepareReport(plat::DataReport& report)
 {
+    // The period printed is the one the boxes show: a date still being
+    // typed is refused naming its box, never printed as the last book read.
+    const std::pair period{findChild<DTPicker*>(QStringLiteral("Dal"))->date(),
+                           findChild<DTPicker*>(QStringLiteral("Al"))->date()};
+    if (period != m_bookPeriod)
+        Libro();
     // Copying a long book takes a while: the user sees it and may stop it,
     // and then nothing is printed.
     plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));

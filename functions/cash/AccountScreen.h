@@ -3,8 +3,10 @@
 // the movements list of one account over a period, the kind ("Banca",
 // "Cassa") and account pickers below it, and the book's query a print
 // copies into Tmp. Each screen adds its filter, its boxes and its print.
+#include <QDate>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
@@ -69,6 +71,7 @@ protected:
     QString m_bookSql;    // the book's query
     QString m_listSql;    // the same with the ID
     QString m_bookFilter; // its WHERE clause
+    std::pair<QDate, QDate> m_bookPeriod; // the dates it was read for
 
 private:
     void book();

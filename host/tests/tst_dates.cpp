@@ -17,6 +17,7 @@
 #include "base/registries/Screens.h"
 #include "base/repairs/RepairModules.h"
 #include "functions/association/AssociationModule.h"
+#include "functions/budget/BudgetModule.h"
 #include "functions/cash/CashModule.h"
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
@@ -26,6 +27,8 @@
 #include "platform/ItalianApplication.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
+#include "platform/ReportPreview.h"
+#include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"
 #include "tools/deadlines/Scadenzario.h"
@@ -33,6 +36,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -52,7 +56,21 @@ enum Path { Menu, CtrlV, Typed };
 enum Hiding { NotHidden, WindowSwitch, Minimised, TabChange, NextPage };
 
 // The screens, and what each stores its date in.
-enum Screen { Deadline, Job, Cash, EventStart, EventEnd, Statistics, DeadlineWindow, WizardStart, WizardEnd };
+enum Screen {
+    Deadline, Job, Cash, EventStart, EventEnd, Statistics, DeadlineWindow, WizardStart, WizardEnd,
+    StatisticsTo, DeadlineWindowEnd, CashBookFrom, CashBookTo, BudgetFrom, BudgetTo, IntakeReceived, IntakeDelivery,
+    // The time boxes.
+    EventStartTime, EventEndTime, WizardStartTime, WizardEndTime
+};
+
+bool isTime(int screen) { return screen >= EventStartTime; }
+bool isWizard(int screen)
+{
+    return screen == WizardStart || screen == WizardEnd || screen == WizardStartTime || screen == WizardEndTime;
+}
+bool isStatistics(int screen) { return screen == Statistics || screen == StatisticsTo; }
+bool isCashBook(int screen) { return screen == CashBookFrom || screen == CashBookTo; }
+bool isBudget(int screen) { return screen == BudgetFrom || screen == BudgetTo; }
 
 struct ScreenInfo {
     const char* module;
@@ -76,11 +94,34 @@ const ScreenInfo kScreens[] = {
      "select group_concat([data inizio]) from CalendarioEventi where luogo = 'Serie'", ""},
     {"BRT2Funzioni.CEventi", "DataFine", "Data fine",
      "select group_concat([data fine]) from CalendarioEventi where luogo = 'Serie'", ""},
+    {"BRT2Statistiche.Clienti", "DTPicker2", "Data finale", "", ""},
+    {"BRT2Strumenti.Scadenzario", "DTPicker2", "Fine", "", ""},
+    // What "Stampa..." and the budget's print put on paper.
+    {"BRT2Funzioni.LibroCassa", "Dal", "Movimenti dal", "", ""},
+    {"BRT2Funzioni.LibroCassa", "Al", "al", "", ""},
+    {"BRT2Funzioni.Bilancio", "Dal", "Movimenti dal", "", ""},
+    {"BRT2Funzioni.Bilancio", "Al", "al", "", ""},
+    {"BRT2Base.Apparecchiature", "DRicezione", "Data ricezione", "select [data ricezione] from Apparecchiature",
+     "2026-03-02"},
+    {"BRT2Base.Apparecchiature", "DConsegna", "Data consegna", "select [data consegna] from Apparecchiature",
+     "2026-03-02"},
+    {"BRT2Funzioni.CEventi", "TxtOraInizio", "Ora inizio", "select [ora inizio] from CalendarioEventi", ""},
+    {"BRT2Funzioni.CEventi", "TxtOraFine", "Ora fine", "select [ora fine] from CalendarioEventi", ""},
+    {"BRT2Funzioni.CEventi", "OraInizio", "Ora inizio",
+     "select group_concat([ora inizio]) from CalendarioEventi where luogo = 'Serie'", ""},
+    {"BRT2Funzioni.CEventi", "OraFine", "Ora fine",
+     "select group_concat([ora fine]) from CalendarioEventi where luogo = 'Serie'", ""},
 };
 
 QString iso(const QString& shown)
 {
     return shown.mid(6, 4) + QLatin1Char('-') + shown.mid(3, 2) + QLatin1Char('-') + shown.left(2);
+}
+
+// What a box stores for what it shows: a date, or a time on the day given.
+QString storedAs(int screen, const QString& shown, const QString& day)
+{
+    return isTime(screen) ? day + QLatin1Char(' ') + shown + QStringLiteral(":00") : iso(shown);
 }
 
 } // namespace
@@ -133,6 +174,8 @@ class TstDates : public QObject, HostScreens {
         sql("insert into Clienti (Codice, Cognome, [Ragione sociale]) values ('CL00001', 'P1', 'P1');"
             "insert into Lavori (codice, data, [data intervento], Descrizione) values "
             "('LA00001', '2026-03-01', '2026-03-02', 'Riparazione');"
+            "insert into apparecchiature (Codice, [data ricezione], [data consegna], Apparecchio, cNome) values "
+            "('AP00001', '2026-03-02', '2026-03-02', 'Radio', 'P1');"
             "insert into casse (Codice, Descrizione) values ('01','Cassa contanti');"
             "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto) values "
             "('2026-03-02', 'Versamento', 'Entrata', 5, '(Cod. 01) Cassa contanti', 'Cassa');"
@@ -156,9 +199,12 @@ private slots:
         plat::runInItalian(*QCoreApplication::instance());
         offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
         offer<BRT2Base::MagazzinoS>("BRT2Base.MagazzinoS");
+        offer<BRT2Base::Apparecchiature>("BRT2Base.Apparecchiature");
         offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
         offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
         offer<BRT2Statistiche::Clienti>("BRT2Statistiche.Clienti");
+        offer<BRT2Funzioni::LibroCassa>("BRT2Funzioni.LibroCassa");
+        offer<BRT2Funzioni::Bilancio>("BRT2Funzioni.Bilancio");
     }
     void init() { startHost(); }
     void cleanup()
@@ -271,25 +317,42 @@ private slots:
         QTest::addColumn<QString>("shown"); // what the box shows, before and after it is read
         QTest::addColumn<bool>("exists");
         const char* names[] = {"deadline",        "job",           "cash",           "event start", "event end",
-                               "statistics from", "deadline window", "wizard start", "wizard end"};
-        const std::pair<const char*, bool> dates[] = {{"31/02/2026", false}, {"15/03/2026", true}};
-        for (int screen = Deadline; screen <= WizardEnd; ++screen) {
-            // Select-all, then the whole date typed, with and without slashes.
-            for (const auto& [date, exists] : dates)
+                               "statistics from", "deadline window", "wizard start", "wizard end",
+                               "statistics to",   "deadline window end", "cash book from", "cash book to",
+                               "budget from",     "budget to",     "intake received", "intake delivery",     "event start time", "event end time",
+                               "wizard start time", "wizard end time"};
+        struct Typed {
+            const char* keys;
+            const char* shown;
+            bool exists;
+        };
+        // A date typed into a time box is no time, whatever part of it shows.
+        const Typed dates[] = {{"31/02/2026", "31/02/2026", false}, {"15/03/2026", "15/03/2026", true}};
+        const Typed times[] = {{"15/03/2026", "15:03", false}, {"21:30", "21:30", true}};
+        static const QRegularExpression separators(QStringLiteral("[/:]"));
+        for (int screen = Deadline; screen <= WizardEndTime; ++screen) {
+            // Select-all, then the whole value typed, with and without separators.
+            for (const auto& [keys, shown, exists] : isTime(screen) ? times : dates)
                 for (const bool slashes : {true, false}) {
-                    const QString shown = QString::fromLatin1(date);
-                    QTest::addRow("%s, Ctrl+A %s%s", names[screen], date, slashes ? "" : " without slashes")
-                        << screen << int(NotHidden) << (slashes ? shown : QString(shown).remove(QLatin1Char('/')))
-                        << shown << exists;
+                    const QString typed = QString::fromLatin1(keys);
+                    QTest::addRow("%s, Ctrl+A %s%s", names[screen], keys, slashes ? "" : " without separators")
+                        << screen << int(NotHidden) << (slashes ? typed : QString(typed).remove(separators))
+                        << QString::fromLatin1(shown) << exists;
                 }
-            // A day its month lacks, then the box hidden before it is read.
+            // A day its month lacks (an hour the day lacks), then the box
+            // hidden before it is read.
             using Hidings = QList<std::pair<const char*, Hiding>>;
-            const Hidings hidings = screen == DeadlineWindow                     ? Hidings{{"tab change", TabChange}}
-                                  : screen == WizardStart || screen == WizardEnd ? Hidings{{"next page", NextPage}}
-                                  : Hidings{{"window switch", WindowSwitch}, {"minimised", Minimised}};
+            const Hidings hidings = screen == DeadlineWindow || screen == DeadlineWindowEnd
+                                      ? Hidings{{"tab change", TabChange}}
+                                  : isWizard(screen) ? Hidings{{"next page", NextPage}}
+                                                     : Hidings{{"window switch", WindowSwitch}, {"minimised", Minimised}};
             for (const auto& [how, hidden] : hidings)
-                QTest::addRow("%s, 31/04/2026 then %s", names[screen], how)
-                    << screen << int(hidden) << "31042026" << "31/04/2026" << false;
+                if (isTime(screen))
+                    QTest::addRow("%s, 25:60 then %s", names[screen], how)
+                        << screen << int(hidden) << "2560" << "25:60" << false;
+                else
+                    QTest::addRow("%s, 31/04/2026 then %s", names[screen], how)
+                        << screen << int(hidden) << "31042026" << "31/04/2026" << false;
         }
     }
     void typedDateIsStoredOrRefused()
@@ -304,7 +367,7 @@ private slots:
         const QString field = QString::fromLatin1(info.field);
         const QString before = QString::fromUtf8(info.before);
         // Another screen open in the frame, for the user to go to.
-        QWidget* other = screen == Cash || screen == Statistics ? open(QStringLiteral("BRT2Base.MagazzinoS"))
+        QWidget* other = screen == Cash || isStatistics(screen) ? open(QStringLiteral("BRT2Base.MagazzinoS"))
                                                                  : open(QStringLiteral("BRT2Funzioni.Cassa"));
         QVERIFY(other);
         QWidget* s = open(QString::fromLatin1(info.module));
@@ -313,16 +376,17 @@ private slots:
 
         const auto checkRefused = [&](const QString& box) {
             QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
-            QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)) && said().contains(shown), qPrintable(said()));
+            QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)) && (isTime(screen) || said().contains(shown)),
+                     qPrintable(said()));
             QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
-            QCOMPARE(control<DTPicker>(s, box)->text(), shown);
+            QCOMPARE(control<plat::detail::TypedWhen>(s, box)->text(), shown);
         };
 
-        if (screen == WizardStart || screen == WizardEnd) {
+        if (isWizard(screen)) {
             bool ran = false;
             m_modals->onNext([&](QWidget* w) {
                 ran = true;
-                auto* box = control<DTPicker>(w, QString::fromLatin1(info.box));
+                auto* box = control<plat::detail::TypedWhen>(w, QString::fromLatin1(info.box));
                 typeOver(box, keys);
                 QCOMPARE(box->text(), shown);
                 clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
@@ -330,7 +394,8 @@ private slots:
                     // The page stays, the date as typed, one message naming it.
                     QVERIFY(control(w, QStringLiteral("FFrame1(0)"))->isVisible());
                     QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
-                    QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)) && said().contains(shown),
+                    QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)) &&
+                                 (isTime(screen) || said().contains(shown)),
                              qPrintable(said()));
                     QCOMPARE(box->text(), shown);
                     clickWhereDrawn(w, control(w, QStringLiteral("FCommand3")));
@@ -347,7 +412,8 @@ private slots:
             QVERIFY(ran);
             if (exists)
                 QCOMPARE(said(), QString());
-            QCOMPARE(sql(QString::fromLatin1(info.stored)), exists ? iso(shown) : QString());
+            const QString day = plat::today().toString(Qt::ISODate);
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), exists ? storedAs(screen, shown, day) : QString());
             return;
         }
 
@@ -359,18 +425,34 @@ private slots:
             typeIn(s, QStringLiteral("RicTDoc"), QStringLiteral("Fattura"));
             typeIn(s, QStringLiteral("RicImporto"), QStringLiteral("10"));
             sql("delete from Scadenzario");
-        } else if (screen == Job || screen == Cash || screen == EventStart || screen == EventEnd) {
+        } else if (screen == Job || screen == Cash || screen == EventStart || screen == EventEnd ||
+                   screen == IntakeReceived || screen == IntakeDelivery || screen == EventStartTime ||
+                   screen == EventEndTime) {
             editFirst(s);
-        } else if (screen == DeadlineWindow) {
-            // The window's end far on, so that only its start decides.
-            typeOver(control(s, QStringLiteral("DTPicker2")), QStringLiteral("31122030"));
+        } else if (screen == DeadlineWindow || screen == DeadlineWindowEnd) {
+            // The window's other end far off, so that only the box typed decides.
+            const bool start = screen == DeadlineWindow;
+            typeOver(control(s, QLatin1String(start ? "DTPicker2" : "DTPicker1")),
+                     QLatin1String(start ? "31122030" : "01012020"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             settle();
             listedBefore = text(s, QStringLiteral("RicTotale"));
-            QCOMPARE(listedBefore, QStringLiteral("40"));
+            QCOMPARE(listedBefore, QLatin1String(start ? "40" : "70"));
+        } else if (isCashBook(screen) || isBudget(screen)) {
+            // The period from 01/03 to the year's end: the book holds the
+            // movement of 02/03 until a date typed is read.
+            if (isCashBook(screen))
+                for (const auto& [combo, entry] : {std::pair{"Conto", "Cassa"}, std::pair{"Tipo", "(Cod. 01) Cassa contanti"}})
+                    chooseEntry(control<QComboBox>(s, QLatin1String(combo)), QLatin1String(entry));
+            typeOver(control(s, QStringLiteral("Dal")), QStringLiteral("01032026"));
+            typeOver(control(s, QStringLiteral("Al")), QStringLiteral("31122026"));
+            leaveByTab(control(s, QStringLiteral("Al")));
         }
+        const int listedItems = screen == DeadlineWindow || screen == DeadlineWindowEnd
+                                  ? control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount()
+                                  : 0;
         m_boxes->clear();
-        auto* box = control<DTPicker>(s, boxName);
+        auto* box = control<plat::detail::TypedWhen>(s, boxName);
         typeOver(box, keys);
         QCOMPARE(box->text(), shown);
         QCOMPARE(m_boxes->count(), 0);
@@ -407,7 +489,7 @@ private slots:
             settle();
             // Back on its tab the window is read: refused, the list kept.
             checkRefused(boxName);
-            QCOMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
+            QCOMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), listedItems);
             return;
         }
         case NextPage:
@@ -416,7 +498,7 @@ private slots:
         QCOMPARE(box->text(), shown);
         QCOMPARE(m_boxes->count(), 0);
 
-        if (screen == DeadlineWindow) {
+        if (screen == DeadlineWindow || screen == DeadlineWindowEnd) {
             // Confirmed with Enter, the window is read.
             focusByClick(box);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -426,13 +508,14 @@ private slots:
                 QCOMPARE(text(s, QStringLiteral("RicTotale")), listedBefore);
             } else {
                 QCOMPARE(said(), QString());
-                // From 15/03 on: P1's 10 and P4's 40, not P2's of 01/03.
-                QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("50"));
+                // From 15/03 on: P1's 10 and P4's 40, not P2's of 01/03;
+                // up to 15/03: P2's 20 and P1's 10.
+                QCOMPARE(text(s, QStringLiteral("RicTotale")), QLatin1String(screen == DeadlineWindow ? "50" : "30"));
             }
             return;
         }
-        if (screen == Statistics) {
-            typeOver(control(s, QStringLiteral("DTPicker2")), QStringLiteral("15032026"));
+        if (isStatistics(screen)) {
+            typeOver(control(s, QLatin1String(screen == Statistics ? "DTPicker2" : "DTPicker1")), QStringLiteral("15032026"));
             m_boxes->clear();
             press(s, QStringLiteral("Command1"));
             const QString report = text(s, QStringLiteral("Text1"));
@@ -447,6 +530,40 @@ private slots:
             }
             return;
         }
+        if (isCashBook(screen) || isBudget(screen)) {
+            // Printed: the period typed, or nothing and one message.
+            m_boxes->clear();
+            QStringList printed;
+            PrinterRecorder printer;
+            if (isCashBook(screen)) {
+                m_modals->onNext([&](QWidget* w) {
+                    if (auto* preview = qobject_cast<plat::ReportPreview*>(w))
+                        for (const plat::PrintPage& page : preview->document().pages)
+                            printed << page.texts();
+                });
+                press(s, QStringLiteral("BtnStampa"));
+            } else {
+                press(s, QStringLiteral("FCommand1"));
+                if (printer.count() > 0)
+                    printed = printer.texts();
+            }
+            const QString all = printed.join(QLatin1Char('\n'));
+            if (!exists) {
+                checkRefused(boxName);
+                QCOMPARE(all, QString());
+            } else {
+                QCOMPARE(said(), QString());
+                QVERIFY2(!all.isEmpty(), "nothing printed");
+                if (isBudget(screen))
+                    QVERIFY2(all.contains(screen == BudgetFrom ? QStringLiteral("Movimenti dal 15/03/2026 al 31/12/2026")
+                                                               : QStringLiteral("Movimenti dal 01/03/2026 al 15/03/2026")),
+                             qPrintable(all));
+                else
+                    // The movement of 02/03 is in the period up to 15/03, not in the one from it.
+                    QVERIFY2(all.contains(QStringLiteral("Versamento")) == (screen == CashBookTo), qPrintable(all));
+            }
+            return;
+        }
         press(s, QStringLiteral("BtnSalva"));
         if (!exists) {
             checkRefused(boxName);
@@ -454,7 +571,7 @@ private slots:
             QVERIFY(control(s, QStringLiteral("BtnSalva"))->isEnabled());
         } else {
             QCOMPARE(said(), QString());
-            QCOMPARE(sql(QString::fromLatin1(info.stored)), iso(shown));
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), storedAs(screen, shown, QStringLiteral("2026-03-02")));
         }
     }
 
@@ -469,6 +586,8 @@ private slots:
         QTest::newRow("job") << int(Job);
         QTest::newRow("cash") << int(Cash);
         QTest::newRow("event") << int(EventEnd);
+        QTest::newRow("intake") << int(IntakeDelivery);
+        QTest::newRow("event time") << int(EventStartTime);
     }
     void annullaIsNeverRefused()
     {
@@ -506,13 +625,16 @@ private slots:
             editFirst(s);
             storedShown = QStringLiteral("02/03/2026");
         }
-        auto* box = control<DTPicker>(s, boxName);
+        auto* box = control<plat::detail::TypedWhen>(s, boxName);
+        if (isTime(screen))
+            storedShown = box->text();
         QCOMPARE(box->text(), storedShown);
         const QString stored = screen == Deadline ? plat::today().toString(Qt::ISODate) : QString::fromUtf8(info.before);
         const QString query = screen == Deadline ? QStringLiteral("select Scadenza from Scadenzario")
                                                  : QString::fromLatin1(info.stored);
-        typeOver(box, QStringLiteral("31022026"));
-        QCOMPARE(box->text(), QStringLiteral("31/02/2026"));
+        // A day its month lacks; a date typed into a time box.
+        typeOver(box, QString::fromLatin1(isTime(screen) ? "15032026" : "31022026"));
+        QCOMPARE(box->text(), QLatin1String(isTime(screen) ? "15:03" : "31/02/2026"));
         // The press moves the focus out of the box; the release clicks.
         QWidget* annulla = control(s, QStringLiteral("BtnAnnulla"));
         const QPoint centre = annulla->rect().center();
