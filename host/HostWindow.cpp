@@ -220,7 +220,7 @@ QWidget* HostWindow::openModule(const QString& name)
         // with the same words before it.
         if (plat::lastErrorNumber() >= plat::ErrDatabase)
             plat::MsgBox(QStringLiteral("%1\n\"%2\" non è stato aperto.").arg(plat::lastErrorText(), what),
-                         plat::vbCritical, kTitle);
+                         plat::errorIcon(plat::lastErrorNumber()), kTitle);
         else
             plat::MsgBox(QStringLiteral("Impossibile aprire \"%1\": %2").arg(what, plat::lastErrorText()) +
                              QStringLiteral("\nRiprovare dal menu; se si ripete, reinstallare il programma."),

@@ -113,9 +113,13 @@ void showError(const std::exception& e)
         return;
     }
     const auto* r = dynamic_cast<const RuntimeError*>(&e);
-    const int engine = r && r->number() >= ErrDatabase ? (r->number() - ErrDatabase) & 0xff : -1;
-    MsgBox(errorText(e), engine == SQLITE_BUSY || engine == SQLITE_LOCKED ? vbExclamation : vbCritical,
-           messageTitle());
+    MsgBox(errorText(e), errorIcon(r ? r->number() : 0), messageTitle());
+}
+
+int errorIcon(int number)
+{
+    const int engine = number >= ErrDatabase ? (number - ErrDatabase) & 0xff : -1;
+    return engine == SQLITE_BUSY || engine == SQLITE_LOCKED ? vbExclamation : vbCritical;
 }
 
 bool readOrTell(const std::function<void()>& read)

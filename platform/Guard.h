@@ -61,6 +61,10 @@ bool reported(const std::function<void()>& step);
 // workstation holding the database: "Il database è in uso..."), and false.
 bool readOrTell(const std::function<void()>& read);
 
+// The icon an error of that number is shown with: a warning for a
+// database another workstation holds (it passes), critical otherwise.
+int errorIcon(int number);
+
 // The title of the boxes the guard shows ("Brontesa 2" unless a program
 // sets its own).
 void setGuardTitle(const QString& title);

@@ -338,21 +338,25 @@ void LookupEditor::load()
     // look back at every reload.
     if (m_config.flatHeaders && !m_started)
         ignoreErrors([&] { Datovia::Application().FlatListView(m_list); });
-    ignoreErrors([&] { m_db->Connect(); });
-    ignoreErrors([&] {
-        m_list->clearItems();
+    // Rows that cannot be read (another workstation holding the database)
+    // are told, once: never an empty list that reads as none stored.
+    m_list->clearItems();
+    m_buffer->ClearRecords();
+    // The connection is part of the read: one it could not make is told
+    // as what it is, not as a database that is not connected.
+    const bool read = plat::readOrTell([&] {
+        m_db->Connect();
         m_db->Execute(m_config.listQuery(), true);
         m_db->RetriveData(m_list, 1, kPage);
         if (m_list->itemCount() > 0)
             m_list->selectIndex(1);
-    });
-    ignoreErrors([&] {
-        m_buffer->ClearRecords();
         m_db->Execute(m_config.recordQuery(), true);
         m_db->GetData(*m_buffer, 1, kPage);
     });
+    if (!read)
+        m_list->clearItems();
     ignoreErrors([&] {
-        if (m_db->RecordsCount() == 0)
+        if (!read || m_db->RecordsCount() == 0)
             button(QStringLiteral("BtnModifica"))->setEnabled(false);
     });
     ignoreErrors([&] { setColumnWidths(); });

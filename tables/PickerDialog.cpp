@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
@@ -127,10 +128,12 @@ void PickerDialog::load()
         for (FText* box : findChildren<FText*>())
             box->setLocked(true);
     }
-    ignoreErrors([&] { m_db->Connect(); });
     // A page now, the next ones as the user scrolls: a bank list has
     // tens of thousands of branches.
-    ignoreErrors([&] {
+    // A list that cannot be read (another workstation holding the
+    // database) is told, and the picker is not shown empty.
+    m_listRead = plat::readOrTell([&] {
+        m_db->Connect();
         Datovia::fillWithIdsByPages(*m_db, m_list, m_config.listQuery());
         if (m_list->itemCount() > 0)
             m_list->selectIndex(1);
@@ -295,6 +298,8 @@ bool PickerDialog::pick(const QString& className)
         return false;
     auto dialog = std::make_unique<PickerDialog>(*config);
     dialog->load();
+    if (!dialog->m_listRead)
+        return false;
     plat::showModal(dialog.get());
     return dialog->confirmed();
 }

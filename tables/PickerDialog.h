@@ -65,6 +65,7 @@ private:
     bool m_tile = false;
     bool m_confirmed = false;
     bool m_loaded = false;
+    bool m_listRead = false;
     // Each button's distance from the bottom edge once scaled at load.
     QList<std::pair<QWidget*, int>> m_strip;
 };

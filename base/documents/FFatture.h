@@ -156,7 +156,7 @@ private:
     void Command4_Click();
     void BtnCerca_Click();
     // "" once the card is in the report data, else why not.
-    QString writeReportData();
+    QString writeReportData(Datovia::DbRecordset& company);
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     std::unique_ptr<Datovia::FormStretch> m_stretch;

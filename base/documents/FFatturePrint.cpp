@@ -22,7 +22,6 @@
 
 namespace BRT2Base {
 
-using plat::ignoreErrors;
 
 namespace {
 
@@ -41,13 +40,8 @@ QString entries(const QListWidget* list)
 
 } // namespace
 
-QString FFatture::writeReportData()
+QString FFatture::writeReportData(Datovia::DbRecordset& company)
 {
-    Datovia::DbRecordset company;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select * from azienda;"), true);
-        m_db->GetData(company, QVariant(1), QVariant(1));
-    });
     const QString type = documentType();
     QStringList header{company.RecordsCount() ? company.GetFieldValue(0, QStringLiteral("logo aziendale")) : QString(),
                        type, company.RecordsCount() ? FillDatiAzienda(company) : QString()};
@@ -103,7 +97,15 @@ void FFatture::Command4_Click()
     // on A4 without one, and only its "Stampa..." needs a printer.
     // Why the data could not be written (a full disk, a file in use) is
     // what the user needs to act on.
-    if (const QString failed = writeReportData(); !failed.isEmpty()) {
+    // A heading that cannot be read (another workstation holding the
+    // database) is told: never a document without the company's name.
+    Datovia::DbRecordset company;
+    if (!plat::readOrTell([&] {
+            m_db->Execute(QStringLiteral("select * from azienda;"), true);
+            m_db->GetData(company, QVariant(1), QVariant(1));
+        }))
+        return;
+    if (const QString failed = writeReportData(company); !failed.isEmpty()) {
         plat::MsgBox(QStringLiteral("Impossibile preparare i dati di stampa del documento \"%1\".\n").arg(type) + failed,
                      plat::vbCritical, kMsgTitle);
         return;

@@ -261,7 +261,9 @@ void LabelDialog::Form_Load()
     setText(QStringLiteral("Text11"), QString());
 
     ignoreErrors([&] { db().Connect(); });
-    ignoreErrors([&] { reloadFormats(); });
+    // Formats that cannot be read (another workstation holding the
+    // database) are told: never an empty list that reads as none saved.
+    plat::readOrTell([&] { reloadFormats(); });
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
         setText(QLatin1String(box), QStringLiteral("1"));
     setText(QStringLiteral("Text7"), QStringLiteral("1"));

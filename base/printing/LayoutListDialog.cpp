@@ -4,6 +4,7 @@
 #include "framework/DataAccess.h"
 #include "framework/FormStretch.h"
 #include "platform/Controls.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
@@ -39,7 +40,7 @@ QString LayoutListDialog::selectedName() const
     return index > 0 ? names->itemText(index) : QString();
 }
 
-void LayoutListDialog::Form_Load()
+bool LayoutListDialog::Form_Load()
 {
     using plat::ignoreErrors;
     ignoreErrors([&] { m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image1")), nullptr); });
@@ -47,7 +48,9 @@ void LayoutListDialog::Form_Load()
     ignoreErrors([&] { m_stretch->Start(this); });
     sizeToScreen(this, QSize(m_design.width, m_design.height), QSize(800, 600));
     ignoreErrors([&] { m_stretch->Resize(this); });
-    ignoreErrors([&] { fillList(); });
+    // Names that cannot be read (another workstation holding the database)
+    // are told: never an empty list that reads as none saved.
+    return plat::readOrTell([&] { fillList(); });
 }
 
 void LayoutListDialog::fillList()

@@ -34,8 +34,9 @@ public:
     // The name of the selected layout; "" when none is selected.
     QString selectedName() const;
 
-    // Appearance, scaling, and the list of names.
-    void Form_Load();
+    // Appearance, scaling, and the list of names; false (the user told
+    // why) when the names could not be read.
+    bool Form_Load();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

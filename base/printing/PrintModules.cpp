@@ -60,10 +60,13 @@ void FCartaIntestata::Command1_Click()
         report->leftMargin = report->rightMargin = report->topMargin = report->bottomMargin = 0;
         report->reportWidth = kLetterheadWidth - report->leftMargin - report->rightMargin;
     });
-    ignoreErrors([&] {
-        db.Execute(QStringLiteral("select * from azienda;"), true);
-        db.GetData(company, QVariant(1), QVariant(db.RecordsCount()));
-    });
+    // The company and the layout that cannot be read (another workstation
+    // holding the database) are told: never a blank sheet.
+    if (!plat::readOrTell([&] {
+            db.Execute(QStringLiteral("select * from azienda;"), true);
+            db.GetData(company, QVariant(1), QVariant(db.RecordsCount()));
+        }))
+        return;
     ignoreErrors([&] {
         report->control(QStringLiteral("Logo"))->picture =
             plat::LoadPicture(company.GetFieldValue(QVariant(0), QStringLiteral("Logo aziendale")));
@@ -73,12 +76,13 @@ void FCartaIntestata::Command1_Click()
     // the reason is told, not a read that then fails.
     if (company.FieldsCount() > 0 && !plat::reported([&] { db.CreateReportTable(company); }))
         return;
-    ignoreErrors([&] {
-        db.Execute(QStringLiteral("select * from stampa where descrizione='%1';")
-                       .arg(Datovia::DataAccess::quote(selectedName())),
-                   true);
-        db.GetData(layout, QVariant(1), QVariant(db.RecordsCount()));
-    });
+    if (!plat::readOrTell([&] {
+            db.Execute(QStringLiteral("select * from stampa where descrizione='%1';")
+                           .arg(Datovia::DataAccess::quote(selectedName())),
+                       true);
+            db.GetData(layout, QVariant(1), QVariant(db.RecordsCount()));
+        }))
+        return;
     applyLetterheadLayout(*report, company, layout);
     bool ready = false;
     for (int attempt = 0; attempt < kReadAttempts && !ready; ++attempt) {
@@ -111,8 +115,8 @@ QVariant CartaIntestata::Main(QVariant& FormHandle)
 {
     FormHandle = 0;
     FCartaIntestata dialog;
-    dialog.Form_Load();
-    plat::showModal(&dialog);
+    if (dialog.Form_Load())
+        plat::showModal(&dialog);
     return {};
 }
 

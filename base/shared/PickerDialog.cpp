@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
@@ -148,6 +149,10 @@ bool PickerDialog::pick(const PickerConfig& config)
 
 bool PickerDialog::showLoaded()
 {
+    // A list that cannot be read (another workstation holding the
+    // database) is told: never an empty picker that reads as no rows.
+    if (!m_listRead && !(m_listRead = plat::readOrTell([&] { fillList({}); })))
+        return false;
     plat::showModal(this);
     return m_confirmed;
 }
@@ -159,7 +164,8 @@ void PickerDialog::Form_Load()
     plat::ignoreErrors([&] { Datovia::Application().FlatListView(lv); });
     plat::ignoreErrors([&] { ClearForm(this); });
     plat::ignoreErrors([&] { db().Connect(); });
-    plat::ignoreErrors([&] { fillList({}); });
+    // Told when the picker is shown, not while it is made ready.
+    m_listRead = plat::ignoreErrors([&] { fillList({}); });
     if (m_cfg.onLoad)
         plat::ignoreErrors([&] { m_cfg.onLoad(*this); });
     plat::ignoreErrors([&] { m_tile = readAppearance(control(QStringLiteral("Image2")), nullptr); });
@@ -207,7 +213,9 @@ QString PickerDialog::filterCondition()
 
 void PickerDialog::ApplyFilter_Click()
 {
-    plat::ignoreErrors([&] { fillList(filterCondition(), true); });
+    if (!plat::readOrTell([&] { fillList(filterCondition(), true); }))
+        if (plat::ListView* lv = list())
+            lv->clearItems();
     layoutList();
 }
 

@@ -147,6 +147,7 @@ private:
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
     bool m_confirmed = false;
+    bool m_listRead = false;
 
 private:
     plat::ControlIndex m_controls{this};

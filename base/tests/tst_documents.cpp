@@ -1041,6 +1041,42 @@ private slots:
         Datovia::DataAccess::setBusyTimeout(5000);
     }
 
+    // Another workstation holds the database while "Stampa documento" reads
+    // what the document is printed with: told, and no previewer is started
+    // on a document without its heading; once free, the print goes.
+    void busyDatabaseIsToldBeforePrinting_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("as stored") << false;
+        QTest::newRow("being changed") << true;
+    }
+    void busyDatabaseIsToldBeforePrinting()
+    {
+        QFETCH(bool, editing);
+        Datovia::DataAccess::setBusyTimeout(50);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-06-30"), {{"AR1", "Cavo", 2, 9, 22}});
+        ProcessRecorder processes;
+        open(QStringLiteral("Fattura"));
+        if (editing)
+            clickOn("BtnModifica");
+        m_boxes->clear();
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            clickOn("Command4");
+        }
+        QCOMPARE(m_boxes->prompts(),
+                 QStringList{QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.")});
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        QCOMPARE(processes.count(), 0);
+        QCOMPARE(reportCount(QStringLiteral("[Fattura-Intestazione]")), 0);
+        QVERIFY(m_screen->isEnabled());
+        clickOn("Command4");
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(processes.count(), 1);
+        processes.finish();
+        Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
     // Another workstation deleted the document being changed.
     void savingADocumentDeletedElsewhere()
     {

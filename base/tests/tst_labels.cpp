@@ -228,6 +228,9 @@ private slots:
     {
         f->sql("drop table etichette");
         LabelDialog& d = open(QStringLiteral("Fornitori"));
+        // The formats that cannot be read are told, not listed as none.
+        QCOMPARE(f->boxes.count(), 1);
+        f->boxes.clear();
         QCOMPARE(d.list()->count(), 0);
         QCOMPARE(sizes(d), QStringList({"2", "4", "1", "1", "1", "1"}));
         QCOMPARE(control<FCombo>(&d, "FCombo1")->listIndex(), 8);

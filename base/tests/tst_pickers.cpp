@@ -10,6 +10,7 @@
 #include "platform/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -433,15 +434,18 @@ void TestPickers::supplierEmptyTable()
 
 void TestPickers::supplierTableUnreadable()
 {
+    // Told, and no picker shown empty as if there were no suppliers.
     m_folder->sql(QStringLiteral("drop table fornitori;"));
     SelectResult().Codice = QStringLiteral("prima");
+    MsgBoxRecorder boxes;
     auto picker = create("BRT2Base.SelezionaFornitori");
-    QVERIFY(!showPicker(picker.get(), [](QWidget* w) {
-        QCOMPARE(listOf(w)->itemCount(), 0);
-        QVERIFY(!isEnabled(w, "BtnSeleziona"));
+    bool shown = false;
+    QVERIFY(!showPicker(picker.get(), [&](QWidget* w) {
+        shown = true;
         click(w, "BtnAnnulla");
-        QVERIFY(!w->isVisible());
     }));
+    QVERIFY(!shown);
+    QCOMPARE(boxes.count(), 1);
     QCOMPARE(prop(picker.get(), "Codice"), QStringLiteral("prima"));
 }
 

@@ -11,6 +11,7 @@
 #include "functions/association/AssociationCommon.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -88,7 +89,9 @@ AddressBook::AddressBook(QWidget* parent)
     connect(combo, &FCombo::Click, this, [this] { showPage(1); });
     for (const char* box : {"TxtNome", "TxtCognome"})
         connect(findChild<FText*>(QLatin1String(box)), &FText::Change, this, [this] { filterChanged(); });
-    BRT2Base::onClick(this, "FCommand3", [this] { ignoreErrors([&] { FCommand3_Click(); }); });
+    // A person that cannot be read (another workstation holding the
+    // database) is told, never an envelope left unprinted without a word.
+    BRT2Base::onClick(this, "FCommand3", [this] { plat::readOrTell([&] { FCommand3_Click(); }); });
     BRT2Base::onClick(this, "FCommand4", [this] { close(); });
 }
 

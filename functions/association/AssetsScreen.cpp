@@ -13,6 +13,7 @@
 #include "functions/association/AssociationCommon.h"
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
+#include "platform/Guard.h"
 #include "platform/LongWork.h"
 #include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
@@ -155,7 +156,9 @@ void AssetsScreen::Form_Load()
     m_look.startScaling(this);
     m_db = std::make_unique<Datovia::DataAccess>();
     m_db->Connect();
-    ignoreErrors([&] {
+    // Rows that cannot be read (another workstation holding the database)
+    // are told once: never an empty register that reads as no assets.
+    const bool read = plat::readOrTell([&] {
         QWidget* combo = ctl(QStringLiteral("TxtCategoria"));
         setText(QStringLiteral("TxtCategoria"), QString());
         BRT2Base::clearItems(combo);
@@ -166,7 +169,8 @@ void AssetsScreen::Form_Load()
     });
     setPageOffset(0);
     QVariant start = 1, length = kPage;
-    ignoreErrors([&] { GetList(start, length); });
+    if (read)
+        plat::readOrTell([&] { GetList(start, length); });
     ignoreErrors([&] { selectTab(2); });
     LockText(true);
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("ABeni"))); });

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/OwnedWindow.h"
 #include "platform/RuntimeError.h"
@@ -42,8 +43,9 @@ void MembersDialog::Form_Load()
 {
     auto* members = findChild<plat::ListView*>(QStringLiteral("ListView2"));
     plat::ignoreErrors([&] { Datovia::Application().FlatListView(members); });
-    // A failing connection or query leaves the list empty: "OK" adds nothing.
-    plat::ignoreErrors([&] {
+    // A list that cannot be read (another workstation holding the
+    // database) is told, and the dialog is not shown empty.
+    m_listRead = plat::readOrTell([&] {
         m_db = std::make_unique<Datovia::DataAccess>();
         m_db->Connect();
         m_db->Execute(QStringLiteral("Select Codice,Nome,Cognome from Soci order by ID;"), true);
@@ -58,6 +60,8 @@ void MembersDialog::addTo(plat::ListView* target, QWidget* parent)
 {
     plat::OwnedWindow<MembersDialog> dialog(target, parent);
     dialog->Form_Load();
+    if (!dialog->m_listRead)
+        return;
     plat::showModal(dialog.get());
 }
 

@@ -40,6 +40,7 @@ private:
 
     plat::ListView* m_target;
     std::unique_ptr<Datovia::DataAccess> m_db;
+    bool m_listRead = false;
 };
 
 } // namespace BRT2Funzioni

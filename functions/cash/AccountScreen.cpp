@@ -226,10 +226,15 @@ bool AccountScreen::prepareReport(plat::DataReport& report)
         plat::reported([&] { std::rethrow_exception(failed); });
         return false;
     }
+    // A heading that cannot be read (another workstation holding the
+    // database) is told, and nothing is printed.
+    Datovia::DbRecordset company;
+    if (!plat::readOrTell([&] {
+            m_db->Execute(QStringLiteral("select * from azienda;"), true);
+            m_db->GetData(company, QVariant(1), QVariant(1));
+        }))
+        return false;
     ignoreErrors([&] {
-        Datovia::DbRecordset company;
-        m_db->Execute(QStringLiteral("select * from azienda;"), true);
-        m_db->GetData(company, QVariant(1), QVariant(1));
         if (company.RecordsCount() == 0)
             return;
         const auto field = [&](const char* name) { return company.GetFieldValue(0, QLatin1String(name)); };

@@ -2,16 +2,26 @@
 // alive: it paints, hears "Annulla" and Esc, writes once the other
 // workstation is done, and says the database is in use when the wait runs
 // out or the user stops it, with nothing written; the retry writes.
+// A read that meets a database another workstation holds says so, and
+// shows no empty list, total or picker that reads as "no data".
 #include "HostScreens.h"
 
+#include "base/printing/PrintModules.h"
 #include "base/services/ServiceModules.h"
 #include "framework/DataAccess.h"
+#include "functions/association/AssociationModule.h"
+#include "functions/cash/CashModule.h"
+#include "platform/Controls.h"
 #include "platform/Factory.h"
+#include "platform/ListView.h"
 #include "platform/LongWork.h"
+#include "tables/Modules.h"
+#include "tools/deadlines/Scadenzario.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +53,21 @@ private:
 
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
 
+// The reads of rows the user meets with the database held.
+enum Read { DeadlineFilter, TableList, AssetsList, AccountPicker, EventMembers, LetterheadNames };
+
+// Every list of the screen empty, and every box named "name" in it blank.
+bool emptyListsAndBlank(QWidget* screen, const QString& name)
+{
+    for (const plat::ListView* list : screen->findChildren<plat::ListView*>())
+        if (list->itemCount() > 0)
+            return false;
+    for (const QWidget* box : screen->findChildren<QWidget*>(name))
+        if (!box->property("Text").toString().isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TstBusyWait : public QObject, HostScreens {
@@ -59,11 +84,23 @@ class TstBusyWait : public QObject, HostScreens {
     QString saved() { return sql(QStringLiteral("select count(*) from prestazioni where Descrizione = 'Collaudo'")); }
 
 private slots:
-    void initTestCase() { plat::registerClass(QStringLiteral("BRT2Base.Prestazioni"), [] { return new BRT2Base::Prestazioni; }); }
+    void initTestCase()
+    {
+        offer<BRT2Base::Prestazioni>("BRT2Base.Prestazioni");
+        offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
+        offer<TabelleBRT2::TCasse>("TabelleBRT2.TCasse");
+        offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
+        offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
+        offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
+        offer<BRT2Base::CartaIntestata>("BRT2Base.CartaIntestata");
+    }
     void init() { startHost(); }
     void cleanup()
     {
-        closeHost([] { BRT2Base::resetServiceScreens(); });
+        closeHost([] {
+            BRT2Base::resetServiceScreens();
+            TabelleBRT2::resetLibrary();
+        });
         Datovia::DataAccess::setBusyTimeout(5000);
     }
 
@@ -159,6 +196,79 @@ private slots:
         press(s, QStringLiteral("BtnSalva"));
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(saved(), QStringLiteral("1"));
+    }
+
+    // The screen, the action, what was read before the other workstation
+    // took the database; then the action again: the message, and nothing
+    // shown empty as if there were no rows.
+    void readsThatMeetAHeldDatabaseAreTold_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::newRow("deadlines: filter typed") << int(DeadlineFilter);
+        QTest::newRow("tables: cash accounts opened") << int(TableList);
+        QTest::newRow("assets: register opened") << int(AssetsList);
+        QTest::newRow("cash: account picker") << int(AccountPicker);
+        QTest::newRow("events: members to add") << int(EventMembers);
+        QTest::newRow("print: letterhead names") << int(LetterheadNames);
+    }
+    void readsThatMeetAHeldDatabaseAreTold()
+    {
+        QFETCH(int, read);
+        sql("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+            "('P1', date('now'), 'Fattura', 10, 'Ric');"
+            "insert into Soci (Codice, Nome, Cognome) values ('S01','Anna','Verdi');"
+            "insert into beni (Codice, Descrizione) values ('B1','Proiettore');");
+        Datovia::DataAccess::setBusyTimeout(300);
+        QWidget* s = nullptr;
+        switch (Read(read)) {
+        case DeadlineFilter:
+            s = open(QStringLiteral("BRT2Strumenti.Scadenzario"));
+            QVERIFY(s && !emptyListsAndBlank(s, QStringLiteral("RicTotale")));
+            break;
+        case AccountPicker:
+            s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+            QVERIFY(s);
+            press(s, QStringLiteral("BtnNuovo"));
+            chooseEntry(control<QComboBox>(s, QStringLiteral("TxtSelConto")), QStringLiteral("Cassa"));
+            break;
+        case EventMembers:
+            s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+            QVERIFY(s);
+            press(s, QStringLiteral("BtnNuovo"));
+            break;
+        case TableList:
+        case AssetsList:
+        case LetterheadNames:
+            break;
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            switch (Read(read)) {
+            case DeadlineFilter: typeIn(s, QStringLiteral("RicFDoc"), QStringLiteral("F")); break;
+            case TableList: s = open(QStringLiteral("TabelleBRT2.TCasse")); break;
+            case AssetsList: s = open(QStringLiteral("BRT2Funzioni.Beni")); break;
+            case AccountPicker: press(s, QStringLiteral("FCommand1")); break;
+            case EventMembers: press(s, QStringLiteral("FCommand2")); break;
+            case LetterheadNames: open(QStringLiteral("BRT2Base.CartaIntestata")); break;
+            }
+        }
+        // Once, naming the database.
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().prompt.startsWith(kBusy), qPrintable(m_boxes->last().prompt));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        // No picker or dialog shown empty.
+        QCOMPARE(m_modals->count(), 0);
+        if (read == DeadlineFilter)
+            QVERIFY(emptyListsAndBlank(s, QStringLiteral("RicTotale")));
+        // Not opened, or opened with nothing listed.
+        if (read == AssetsList)
+            QVERIFY(!s || emptyListsAndBlank(s, QStringLiteral("-")));
+        if (read == TableList) {
+            QVERIFY(s);
+            QVERIFY(emptyListsAndBlank(s, QStringLiteral("-")));
+            QVERIFY(!control(s, QStringLiteral("BtnModifica"))->isEnabled());
+        }
     }
 };
 

@@ -305,7 +305,7 @@ void FScadenzario::fillList(int tab)
     // Both queries share one total order, so row i of the list is record
     // i-1 of the ID list.
     const QString order = QStringLiteral(" order by scadenza, id");
-    plat::ignoreErrors([&] {
+    const bool read = plat::readOrTell([&] {
         m_db->Execute(QStringLiteral("select Cliente, Scadenza,[Tipo di documento], [N° documento], Importo from "
                                      "Scadenzario")
                           + s.condition + order,
@@ -318,6 +318,18 @@ void FScadenzario::fillList(int tab)
         for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
             m_ids << row.value(0);
     });
+    // Unread (the user was told why): no rows and no total, never an
+    // earlier window's rows nor a zero that reads as nothing due.
+    if (!read) {
+        s.list->clearItems();
+        m_ids.clear();
+        m_listed.clear();
+        m_quiet = true;
+        s.totale->setText(QString());
+        m_quiet = false;
+        m_modifica->setEnabled(false);
+        return;
+    }
     // Each entry as listed, for a delete from a row the card does not hold.
     m_listed.clear();
     plat::ignoreErrors([&] {
