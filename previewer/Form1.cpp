@@ -514,7 +514,7 @@ void Form1::ExportCommand()
     // The chosen filter entry says the format, whatever the name's
     // extension.
     int filterIndex = 1;
-    plat::FileDialogCall call{plat::FileDialogKind::Save, QStringLiteral("Esporta il documento"), kFilter};
+    plat::FileDialogCall call{plat::FileDialogKind::Save, QStringLiteral("Esporta il documento"), kFilter, {}, {}};
     call.chosenFilter = &filterIndex;
     const QString path = plat::chooseSaveFile(call, {kProgramTitle});
     // Closed under its question, the window exports nothing.

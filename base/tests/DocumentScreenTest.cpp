@@ -110,7 +110,7 @@ BRT2Base::FFatture* DocumentScreenTest::openInHost(const QString& type)
         m_host = std::make_unique<host::HostWindow>();
         m_host->resize(1280, 1024);
         m_host->show();
-        QTest::qWaitForWindowExposed(m_host.get());
+        (void)QTest::qWaitForWindowExposed(m_host.get()); // offscreen: shown at once
     }
     m_screen = qobject_cast<BRT2Base::FFatture*>(m_host->openModule(QStringLiteral("BRT2Base.Fatture|") + type));
     settle();
