@@ -389,13 +389,22 @@ void LookupEditor::ListView1_Click()
     const int i = m_list->selectedIndex();
     if (i < 1)
         return;
+    const int shownRow = m_currentRow;
+    const QString shownId = m_currentId;
     m_currentRow = i;
     m_currentId = m_buffer->GetFieldValue(i - 1, QStringLiteral("ID"));
     // The row as stored now, which a save checks again; the rows read
     // with the list when it is gone.
-    bool read = false;
-    plat::ignoreErrors([&] { read = isId(m_currentId) && readCurrent(); });
-    if (!read)
+    bool found = false;
+    if (!plat::readOrTell([&] { found = isId(m_currentId) && readCurrent(); })) {
+        // Not read (another workstation holds the database): the card
+        // keeps the row it shows, and the list goes back to it.
+        m_currentRow = shownRow;
+        m_currentId = shownId;
+        m_list->selectIndex(shownRow);
+        return;
+    }
+    if (!found)
         fillCard(*m_buffer, i - 1);
 }
 
@@ -414,11 +423,12 @@ void LookupEditor::fillCard(const Datovia::DbRecordset& rows, int row)
 
 bool LookupEditor::readCurrent()
 {
-    m_stored.clear();
     Datovia::DbRecordset row;
     // Read apart from the record buffer, which stays in step with the list.
     m_db->Execute(QStringLiteral("select * from %1 where ID=%2;").arg(m_config.table, m_currentId), true);
     m_db->GetData(row, 1, 1);
+    // Only once read: a read that fails leaves the card's row as it was.
+    m_stored.clear();
     if (row.RecordsCount() == 0)
         return false;
     fillCard(row, 0);

@@ -13,6 +13,7 @@
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
 #include "platform/Controls.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/Numbers.h"
 #include "platform/ListView.h"
@@ -134,7 +135,9 @@ void AArticoli::Form_Load()
 
 void AArticoli::fillCombos()
 {
-    ignoreErrors([&] {
+    // Told when not read: an empty list would read as no category or rate
+    // (told once; the rates are not tried after the categories failed).
+    const bool read = plat::readOrTell([&] {
         QWidget* groups = ctl(QStringLiteral("Descrizione"));
         clearItems(groups);
         m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
@@ -145,17 +148,18 @@ void AArticoli::fillCombos()
     });
     auto* rates = findChild<QListWidget*>(QStringLiteral("List1"));
     QWidget* names = ctl(QStringLiteral("CmbIva"));
-    ignoreErrors([&] {
-        rates->clear();
-        clearItems(names);
-        m_db->Execute(QStringLiteral("select * from [aliquoteiva];"), true);
-        QVariant from = 1, count = m_db->RecordsCount();
-        m_db->GetData(*m_work, from, count);
-        for (int r = 0; r < m_work->RecordsCount(); ++r) {
-            addItem(names, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
-            rates->addItem(m_work->GetFieldValue(r, QStringLiteral("Iva")));
-        }
-    });
+    if (read)
+        plat::readOrTell([&] {
+            rates->clear();
+            clearItems(names);
+            m_db->Execute(QStringLiteral("select * from [aliquoteiva];"), true);
+            QVariant from = 1, count = m_db->RecordsCount();
+            m_db->GetData(*m_work, from, count);
+            for (int r = 0; r < m_work->RecordsCount(); ++r) {
+                addItem(names, m_work->GetFieldValue(r, QStringLiteral("Descrizione")));
+                rates->addItem(m_work->GetFieldValue(r, QStringLiteral("Iva")));
+            }
+        });
 }
 
 void AArticoli::GetList(QVariant& Start, QVariant& Length)

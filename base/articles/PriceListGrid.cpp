@@ -9,6 +9,7 @@
 #include "framework/DbRecordset.h"
 #include "platform/Italian.h"
 #include "platform/Numbers.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -70,11 +71,17 @@ void PriceListScreen::ListView2_ItemClick(int index)
     const int selected = int(grid->selectedItemIndexes().size());
     const qint64 id = rowId(grid, index);
     Datovia::DbRecordset item;
-    if (id >= 0)
-        ignoreErrors([&] {
+    if (id >= 0 && !plat::readOrTell([&] {
             m_db->Execute(QStringLiteral("select * from %1 where ID=%2;").arg(m_cfg.itemTable).arg(id), true);
             m_db->GetData(item, QVariant(1), QVariant(1));
-        });
+        })) {
+        // Not read: no row stays chosen for a price worked out on the cost
+        // of the one shown before.
+        grid->selectIndex(0);
+        setEnabled(QStringLiteral("Imponibile"), false);
+        setEnabled(QStringLiteral("Prezzofinale"), false);
+        return;
+    }
     if (item.RecordsCount() > 0) {
         m_ivaArticolo = item.GetFieldValue(0, m_cfg.vatColumn);
         // An empty cost counts as no cost.

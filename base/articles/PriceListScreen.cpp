@@ -6,6 +6,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/RowPosition.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -148,10 +149,13 @@ void PriceListScreen::GetRecord()
         return;
     }
     Datovia::DbRecordset row;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select * from %1 where ID=%2").arg(m_cfg.listTable, id), true);
-        m_db->GetData(row, QVariant(1), QVariant(kPage));
-    });
+    if (!plat::readOrTell([&] {
+            m_db->Execute(QStringLiteral("select * from %1 where ID=%2").arg(m_cfg.listTable, id), true);
+            m_db->GetData(row, QVariant(1), QVariant(kPage));
+        })) {
+        keepListInFront();
+        return;
+    }
     if (row.RecordsCount() == 0) {
         m_stored.clear();
         ClearForm(this);

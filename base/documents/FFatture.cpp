@@ -143,7 +143,8 @@ void FFatture::Form_Load()
     m_resizes.reset();
     ignoreErrors([&] { LockText(); });
     ignoreErrors([&] { Datovia::Application().SetHelp(helpAddress(QStringLiteral("Fatture"))); });
-    ignoreErrors([&] {
+    // Told when not read: an empty list would read as no payment method.
+    plat::readOrTell([&] {
         m_db->Execute(QStringLiteral("select Codice, Descrizione, ID from modalitadipagamento order by codice, id;"),
                       true);
         Datovia::DbRecordset rows;

@@ -9,6 +9,7 @@
 #include "framework/DbRecordset.h"
 #include "platform/Dialogs.h"
 #include "platform/Factory.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
@@ -164,7 +165,8 @@ void FFatture::TxtQT_Change()
     QString code = lines->itemText(row, Code);
     Datovia::DbRecordset stock;
     bool found = false;
-    ignoreErrors([&] {
+    // Told when not read: the check of the stock would pass unseen.
+    plat::readOrTell([&] {
         m_db->Execute(QStringLiteral("select giacenza from articoli where codice ='%1'").arg(m_db->ToSql(code)), true);
         m_db->GetData(stock, QVariant(1), QVariant(1));
         found = stock.RecordsCount() > 0;

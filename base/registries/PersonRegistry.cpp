@@ -8,6 +8,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -51,8 +52,9 @@ void PersonRegistry::Form_Load()
         ignoreErrors([&] { clearItems(ctl(QStringLiteral("TxtGruppo"))); });
     ignoreErrors([&] { selectTab(2); });
     m_look.startScaling(this);
+    // Told when not read: an empty list would read as no category.
     if (!m_cfg.groupKind.isEmpty())
-        ignoreErrors([&] {
+        plat::readOrTell([&] {
             m_db->Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='%1';")
                               .arg(m_cfg.groupKind),
                           true);

@@ -125,6 +125,16 @@ void RegistryScreen::selectTab(int index)
     findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(index);
 }
 
+void RegistryScreen::keepListInFront()
+{
+    {
+        const QSignalBlocker quiet(findChild<TabStrip*>(QStringLiteral("TabStrip1")));
+        selectTab(1);
+    }
+    ctl(QStringLiteral("Cont1"))->setVisible(false);
+    ctl(QStringLiteral("Cont2"))->setVisible(true);
+}
+
 int RegistryScreen::selectedTab() const
 {
     return findChild<TabStrip*>(QStringLiteral("TabStrip1"))->selectedIndex();

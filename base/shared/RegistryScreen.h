@@ -77,6 +77,9 @@ protected:
     // Selecting from code runs the tab handling even when already selected.
     void selectTab(int index);
     int selectedTab() const;
+    // A card that could not be read (told already): the list comes back
+    // in front as it was, unread, and no card is shown empty.
+    void keepListInFront();
 
     // Paging: the start row of the next or previous page (the offset
     // moves by a page), and the buttons' states for a query of rows rows.

@@ -284,7 +284,7 @@ void StockMovements::GetRecord()
         return;
     }
     Datovia::DbRecordset row;
-    ignoreErrors([&] {
+    const bool read = plat::readOrTell([&] {
         m_db->Execute(QStringLiteral("select ifnull(data,''),ifnull(causale,''),ifnull(codice,''),ifnull(descrizione,''),"
                                      "ifnull([quantità],''),ifnull([costo di acquisto],''),ifnull(iva,''),"
                                      "ifnull([codice listino],'') from MagazzinoC where ID=%1;")
@@ -292,6 +292,10 @@ void StockMovements::GetRecord()
                       true);
         m_db->GetData(row, QVariant(1), QVariant(1));
     });
+    if (!read) {
+        keepListInFront();
+        return;
+    }
     ClearForm(this);
     if (row.RecordsCount() == 0)
         return;

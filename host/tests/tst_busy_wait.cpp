@@ -8,6 +8,7 @@
 
 #include "base/printing/PrintModules.h"
 #include "base/services/ServiceModules.h"
+#include "base/warehouse/WarehouseModules.h"
 #include "framework/DataAccess.h"
 #include "functions/association/AssociationModule.h"
 #include "functions/cash/CashModule.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -54,7 +56,18 @@ private:
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
 
 // The reads of rows the user meets with the database held.
-enum Read { DeadlineFilter, TableList, AssetsList, AccountPicker, EventMembers, LetterheadNames };
+enum Read {
+    DeadlineFilter,
+    TableList,
+    AssetsList,
+    AccountPicker,
+    EventMembers,
+    LetterheadNames,
+    DeadlineCard,
+    TableCard,
+    StockCard
+};
+
 
 // Every list of the screen empty, and every box named "name" in it blank.
 bool emptyListsAndBlank(QWidget* screen, const QString& name)
@@ -93,12 +106,14 @@ private slots:
         offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
         offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
         offer<BRT2Base::CartaIntestata>("BRT2Base.CartaIntestata");
+        offer<BRT2Base::MagazzinoC>("BRT2Base.MagazzinoC");
     }
     void init() { startHost(); }
     void cleanup()
     {
         closeHost([] {
             BRT2Base::resetServiceScreens();
+            BRT2Base::resetWarehouseScreens();
             TabelleBRT2::resetLibrary();
         });
         Datovia::DataAccess::setBusyTimeout(5000);
@@ -210,6 +225,9 @@ private slots:
         QTest::newRow("cash: account picker") << int(AccountPicker);
         QTest::newRow("events: members to add") << int(EventMembers);
         QTest::newRow("print: letterhead names") << int(LetterheadNames);
+        QTest::newRow("deadlines: another entry clicked") << int(DeadlineCard);
+        QTest::newRow("tables: another cash account clicked") << int(TableCard);
+        QTest::newRow("stock: movement's card opened") << int(StockCard);
     }
     void readsThatMeetAHeldDatabaseAreTold()
     {
@@ -218,8 +236,24 @@ private slots:
             "('P1', date('now'), 'Fattura', 10, 'Ric');"
             "insert into Soci (Codice, Nome, Cognome) values ('S01','Anna','Verdi');"
             "insert into beni (Codice, Descrizione) values ('B1','Proiettore');");
+        // What the card rows read and write.
+        const QString stored = QStringLiteral(
+            "select group_concat(x, '|') from (select Cliente || Importo as x from Scadenzario "
+            "union all select Codice || Descrizione from Casse union all select codice || [quantità] from MagazzinoC)");
+        if (read == DeadlineCard)
+            sql("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+                "('P2', date('now'), 'Fattura', 20, 'Ric');");
+        if (read == TableCard)
+            sql("insert into Casse (Codice, Descrizione) values ('C1','Cassa uno'), ('C2','Cassa due');");
+        if (read == StockCard)
+            sql("insert into MagazzinoC (data, causale, codice, descrizione, [quantità]) values "
+                "(date('now'), 'Carico', 'A1', 'Vite', 3);");
+        const QString before = sql(stored);
         Datovia::DataAccess::setBusyTimeout(300);
         QWidget* s = nullptr;
+        // The card's box and what it showed before the database was held.
+        const QString cardBox = read == DeadlineCard ? QStringLiteral("RicCliente") : QStringLiteral("TxtDescrizione");
+        QString shown;
         switch (Read(read)) {
         case DeadlineFilter:
             s = open(QStringLiteral("BRT2Strumenti.Scadenzario"));
@@ -236,6 +270,23 @@ private slots:
             QVERIFY(s);
             press(s, QStringLiteral("BtnNuovo"));
             break;
+        case DeadlineCard:
+        case TableCard:
+            s = open(QString::fromLatin1(read == DeadlineCard ? "BRT2Strumenti.Scadenzario" : "TabelleBRT2.TCasse"));
+            QVERIFY(s);
+            pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 1);
+            shown = text(s, cardBox);
+            QVERIFY(!shown.isEmpty());
+            break;
+        case StockCard: {
+            s = open(QStringLiteral("BRT2Base.MagazzinoC"));
+            QVERIFY(s);
+            auto* tabs = control<QTabBar>(s, QStringLiteral("TabStrip1"));
+            clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
+            settle();
+            pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 1);
+            break;
+        }
         case TableList:
         case AssetsList:
         case LetterheadNames:
@@ -251,6 +302,14 @@ private slots:
             case AccountPicker: press(s, QStringLiteral("FCommand1")); break;
             case EventMembers: press(s, QStringLiteral("FCommand2")); break;
             case LetterheadNames: open(QStringLiteral("BRT2Base.CartaIntestata")); break;
+            case DeadlineCard:
+            case TableCard: pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 2); break;
+            case StockCard: {
+                auto* tabs = control<QTabBar>(s, QStringLiteral("TabStrip1"));
+                clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
+                settle();
+                break;
+            }
             }
         }
         // Once, naming the database.
@@ -269,6 +328,19 @@ private slots:
             QVERIFY(emptyListsAndBlank(s, QStringLiteral("-")));
             QVERIFY(!control(s, QStringLiteral("BtnModifica"))->isEnabled());
         }
+        // The card keeps the row it showed, and the list goes back to it:
+        // a save writes that row, not the one clicked.
+        if (read == DeadlineCard || read == TableCard) {
+            QCOMPARE(text(s, cardBox), shown);
+            QCOMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->selectedIndex(), 1);
+        }
+        // The list stays in front; no card shown cleared.
+        if (read == StockCard) {
+            QCOMPARE(control<QTabBar>(s, QStringLiteral("TabStrip1"))->currentIndex(), 0);
+            QVERIFY(!control(s, QStringLiteral("Cont1"))->isVisible());
+            QVERIFY(control(s, QStringLiteral("Cont2"))->isVisible());
+        }
+        QCOMPARE(sql(stored), before);
     }
 };
 

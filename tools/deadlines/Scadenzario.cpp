@@ -378,7 +378,7 @@ void FScadenzario::loadRecord(int tab, const QString& id)
     if (id.isEmpty())
         return;
     Side& s = side(tab);
-    plat::ignoreErrors([&] {
+    const bool read = plat::readOrTell([&] {
         m_db->Execute(QStringLiteral("select * from scadenzario where id=") + Datovia::DataAccess::numberLiteral(id),
                       true);
         Datovia::DbRecordset card;
@@ -402,6 +402,13 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         s.importo->setText(plat::parseNumber(shown) == plat::parseNumber(amount) ? shown : amount);
         m_quiet = false;
     });
+    if (read)
+        return;
+    m_quiet = false;
+    // The card still shows the entry read before: the list goes back to
+    // it, or a save would write it over the row the user clicked.
+    const int shown = int(m_ids.indexOf(m_loaded.value(QStringLiteral("ID")).toString()));
+    s.list->selectIndex(shown + 1);
 }
 
 void FScadenzario::selectTab()
