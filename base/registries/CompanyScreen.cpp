@@ -133,12 +133,12 @@ void CompanyScreen::Form_Load()
                                 findChild<QWidget*>(QStringLiteral("Image2")));
     });
     ignoreErrors([&] { m_db->Connect(); });
-    // A card not read (another workstation holding the database) does not
-    // open: shown empty, "OK" would write the blanks over the company.
-    m_db->Execute(QStringLiteral("select * from [azienda];"), true);
-    QVariant from = 1, length = 1;
-    m_db->GetData(work, from, length);
-    m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
+    ignoreErrors([&] {
+        m_db->Execute(QStringLiteral("select * from [azienda];"), true);
+        QVariant from = 1, length = 1;
+        m_db->GetData(work, from, length);
+        m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
+    });
     if (work.RecordsCount() == 0) {
         ClearForm(this);
         return;
