@@ -2,6 +2,7 @@
 
 #include "framework/DataAccess.h"
 #include "framework/SchemaSteps.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -52,14 +53,7 @@ void shareLike(int fd, const QString& database)
 
 QString realPath(const QString& database)
 {
-    const QFileInfo file(database);
-    const QString real = file.canonicalFilePath();
-    if (!real.isEmpty())
-        return real;
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    if (!folder.isEmpty())
-        return QDir(folder).filePath(file.fileName());
-    return QDir::cleanPath(file.absoluteFilePath());
+    return plat::realPath(database);
 }
 
 QString holdFile(const QString& database)

@@ -1,11 +1,11 @@
 #include "platform/BusyWait.h"
 
 #include "platform/LongWork.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <QTimer>
@@ -200,9 +200,8 @@ bool waitingWhenBusy(sqlite3* db)
 
 QString copyUnderWayFile(const QString& database)
 {
-    const QFileInfo info(database);
-    const QString real = info.canonicalFilePath();
-    return (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral(".copia-in-corso");
+    // Named as the side file is: one database reached by two names has one.
+    return realPath(database) + QStringLiteral(".copia-in-corso");
 }
 
 CopyUnderWay::CopyUnderWay(const QString& database)

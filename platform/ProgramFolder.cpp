@@ -32,6 +32,18 @@ QString programPath(const QString& relative)
     return QDir(programFolder()).filePath(relative);
 }
 
+QString realPath(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString real = info.canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(info.fileName());
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
 bool samePath(const QString& a, const QString& b)
 {
     // A file is its device and inode: a link, hard or symbolic, is the

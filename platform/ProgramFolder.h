@@ -21,6 +21,9 @@ QString workingDatabase(const QString& relative);
 // inode, so links count as the file) when both exist, else their absolute
 // cleaned paths (a missing file is the same as no other path).
 bool samePath(const QString& a, const QString& b);
+// A file's real path: links resolved, the folder's when the file is not
+// there yet.
+QString realPath(const QString& file);
 
 // The folder the suite's programs and libraries run from (the installed
 // program folder, or the build's), whatever $BRONTESA_PROGRAM_DIR says.
