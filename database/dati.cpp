@@ -1,6 +1,7 @@
 // brontesa-dati backup COPY [--database FILE] [--timeout SECONDS]
 // brontesa-dati restore COPY [--database FILE] [--crea] [--timeout SECONDS]
 // brontesa-dati connessione FILE
+// brontesa-dati condividi GRUPPO
 //
 // The backup and the restore of the laboratory's database, both through
 // SQLite, both without questions (a scheduled backup has nobody to answer):
@@ -16,6 +17,10 @@
 //   replaced database is kept aside under a dated name.
 // - connessione: ConnStr.INI pointed at FILE (a second workstation on the
 //   shared database), written as the framework writes it.
+// - condividi (as root): the installed program's data folder made the
+//   group's, so that every user of the suite on this workstation reads and
+//   writes the laboratory's data; what an older install kept in the
+//   program folder is taken over.
 // The database is the one the suite connects to (ConnStr.INI, the program
 // folder's tessaro.db by default) unless --database names another. Each
 // run first removes what a killed run left. Messages in Italian; exit
@@ -45,7 +50,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -110,6 +117,8 @@ QString folderProblem(const QString& folder)
         return QStringLiteral("La cartella %1 non esiste: crearla o indicarne un'altra.").arg(shown(folder));
     if (!f.isDir())
         return QStringLiteral("%1 non è una cartella: indicarne un'altra.").arg(shown(folder));
+    if (plat::samePath(folder, plat::dataFolder()))
+        return plat::unwritableFolderText(folder);
     if (!f.isWritable() || ::access(encoded(folder).constData(), W_OK | X_OK) != 0)
         return QStringLiteral("La cartella %1 è di sola lettura per questo utente: chiedere i permessi di scrittura "
                               "o indicarne un'altra.")
@@ -559,13 +568,19 @@ QString usage(const QString& command)
                                               "  Fa usare il database FILE ai programmi di questa postazione "
                                               "(scrive ConnStr.INI).")
                                    .arg(named(QStringLiteral("connessione")));
+    const QString share = QStringLiteral("Uso: %1 GRUPPO\n"
+                                         "  Come amministratore: rende la cartella dei dati del programma installato "
+                                         "(%2)\n  leggibile e scrivibile dagli utenti del gruppo GRUPPO.")
+                              .arg(named(QStringLiteral("condividi")), shown(plat::dataFolder()));
     if (command == QLatin1String("backup"))
         return backup;
     if (command == QLatin1String("restore"))
         return restore;
     if (command == QLatin1String("connessione"))
         return connection;
-    return backup + QLatin1Char('\n') + restore + QLatin1Char('\n') + connection;
+    if (command == QLatin1String("condividi"))
+        return share;
+    return backup + QLatin1Char('\n') + restore + QLatin1Char('\n') + connection + QLatin1Char('\n') + share;
 }
 
 // A whole number of seconds, digits only.
@@ -613,10 +628,11 @@ Options parse(const QStringList& args)
             plain << a;
     }
     const bool known = o.command == QLatin1String("backup") || o.command == QLatin1String("restore") ||
-                       o.command == QLatin1String("connessione");
+                       o.command == QLatin1String("connessione") || o.command == QLatin1String("condividi");
     if (!known || plain.size() != 1 || plain.first().isEmpty())
         throw Usage(usage(known ? o.command : QString()), false);
-    if (o.command == QLatin1String("connessione") && (o.databaseGiven || o.create))
+    if ((o.command == QLatin1String("connessione") || o.command == QLatin1String("condividi")) &&
+        (o.databaseGiven || o.create))
         throw Usage(usage(o.command), false);
     o.copy = plain.first();
     return o;
@@ -646,6 +662,8 @@ void announce(const QString& database, bool given)
     const QString from = given ? QStringLiteral("indicato con --database")
                          : QFileInfo(ini).size() > 0
                              ? QStringLiteral("quello che il programma usa, indicato da %1").arg(shown(ini))
+                             : plat::dataApart()
+                             ? QStringLiteral("quello che il programma usa, nella cartella dei dati")
                              : QStringLiteral("quello che il programma usa, nella cartella del programma");
     say(QStringLiteral("Database: %1 (%2).").arg(shown(database), from));
 }
@@ -919,7 +937,8 @@ void connection(const Options& o)
     Datovia::Application app;
     QString text = Datovia::Application::connectionStringFor(path);
     app.CriptPwD(text);
-    const QString ini = Datovia::Application::connStrFile();
+    // The data folder's, which every program of this workstation reads.
+    const QString ini = Datovia::Application::connStrTarget();
     app.SaveConnStr(ini, text);
     QString now;
     try {
@@ -936,6 +955,99 @@ void connection(const Options& o)
             .arg(shown(ini), shown(path)));
 }
 
+// The folder open at fd, and everything below it, made the group's: read
+// and write for the group (folders also enter and pass the group on),
+// never for others. Links are not followed and a file with more than one
+// name is left as it is: a user of the group could have put either there
+// to have another file changed. Returns how many entries were left.
+int shareTree(int fd, gid_t gid)
+{
+    int left = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 1;
+    if (::fchown(fd, uid_t(-1), gid) != 0 ||
+        ::fchmod(fd, (st.st_mode & 0777 & ~mode_t(S_IWOTH)) | S_ISGID | S_IRWXG) != 0)
+        ++left;
+    DIR* folder = ::fdopendir(::dup(fd));
+    if (!folder)
+        return left + 1;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
+            continue;
+        const int child = ::openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (child < 0) {
+            ++left;
+            continue;
+        }
+        struct stat c {};
+        if (::fstat(child, &c) != 0)
+            ++left;
+        else if (S_ISDIR(c.st_mode))
+            left += shareTree(child, gid);
+        else if (!S_ISREG(c.st_mode) || c.st_nlink != 1 || ::fchown(child, uid_t(-1), gid) != 0 ||
+                 ::fchmod(child, (c.st_mode & 0777 & ~mode_t(S_IWOTH)) | S_IRGRP | S_IWGRP) != 0)
+            ++left;
+        ::close(child);
+    }
+    ::closedir(folder);
+    return left;
+}
+
+// The data folder made the group's, with what an older install kept in
+// the program folder taken over; run again, it puts right what was
+// changed by hand since.
+void share(const Options& o)
+{
+    const QString name = o.copy;
+    const group* g = ::getgrnam(name.toLocal8Bit().constData());
+    if (!g)
+        throw Failure(QStringLiteral("Il gruppo %1 non esiste: crearlo con sudo groupadd %1 e aggiungervi gli utenti "
+                                     "del programma con sudo usermod -aG %1 UTENTE.")
+                          .arg(name));
+    const gid_t gid = g->gr_gid;
+    const QString folder = plat::dataFolder();
+    if (!plat::dataApart())
+        throw Failure(QStringLiteral("La cartella dei dati è la cartella del programma %1 (un programma non "
+                                     "installato): il comando serve alla cartella dei dati di un programma "
+                                     "installato.")
+                          .arg(shown(folder)));
+    if (::geteuid() != 0)
+        throw Failure(QStringLiteral("Il comando va eseguito come amministratore: sudo %1 condividi %2.")
+                          .arg(shown(QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))), name));
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            throw Failure(QStringLiteral("Impossibile creare la cartella dei dati %1: %2.")
+                              .arg(shown(folder), QString::fromLocal8Bit(std::strerror(errno))));
+        ::chmod(encoded(folder).constData(), 02770);
+        say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
+    }
+    // A journal a crashed older program left beside its database goes
+    // back into it before the database is copied.
+    const QString legacy = plat::programPath(QStringLiteral("tessaro.db"));
+    if (QFileInfo::exists(legacy + QStringLiteral("-journal")) &&
+        !QFileInfo::exists(plat::dataPath(QStringLiteral("tessaro.db")))) {
+        Connection old;
+        if (sqlite3_open_v2(encoded(legacy).constData(), &old.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(old.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    for (const QString& relative : plat::takeOverProgramFolderData())
+        say(QStringLiteral("Ripreso %1 nella cartella dei dati (l'originale resta in %2).")
+                .arg(relative, shown(plat::programPath(relative))));
+    const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        throw Failure(QStringLiteral("Impossibile aprire la cartella dei dati %1: %2.")
+                          .arg(shown(folder), QString::fromLocal8Bit(std::strerror(errno))));
+    const int left = shareTree(top, gid);
+    ::close(top);
+    if (left > 0)
+        say(QStringLiteral("%1 elementi della cartella (collegamenti, file con più nomi) sono rimasti come erano.")
+                .arg(left));
+    say(QStringLiteral("La cartella dei dati %1 è del gruppo %2: i suoi utenti vi leggono e scrivono i dati del "
+                       "laboratorio (un utente aggiunto al gruppo da poco, dal suo prossimo accesso).")
+            .arg(shown(folder), name));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -944,6 +1056,7 @@ int main(int argc, char** argv)
     // the work half way.
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
+    plat::shareWithDataFolderGroup();
     Options o;
     try {
         o = parse(app.arguments());
@@ -956,6 +1069,8 @@ int main(int argc, char** argv)
             backup(o);
         else if (o.command == QLatin1String("restore"))
             restore(o);
+        else if (o.command == QLatin1String("condividi"))
+            share(o);
         else
             connection(o);
     } catch (const Failure& e) {

@@ -3,6 +3,7 @@
 #include "designer/Startup.h"
 
 #include "platform/Display.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Guard.h"
 #include "platform/ItalianApplication.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         return 1;
     plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
+    // What it makes in a data folder shared by a group, the group writes.
+    plat::shareWithDataFolderGroup();
     app.setApplicationName(formaro::kProgramTitle);
     plat::setGuardTitle(formaro::kProgramTitle);
     QStringList arguments = app.arguments();

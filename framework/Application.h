@@ -50,7 +50,11 @@ public:
     // Writes the file as SaveConnStr does (readable by every user); the
     // empty text, or why it could not be written (the old file stays).
     static QString writeConnStr(const QString& path, const QString& scrambled);
+    // The file the suite reads (the data folder's; an older install's in
+    // the program folder while it cannot be taken over) and the one the
+    // connection command writes (the data folder's).
     static QString connStrFile();
+    static QString connStrTarget();
 
     // A screen's help address in the stored form: "mk:@MSITStore:" +
     // program folder + "\Guida\Guida.chm::/" + page + ".htm".

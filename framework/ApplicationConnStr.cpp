@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 
 namespace Datovia {
@@ -102,9 +103,12 @@ QString Application::writeConnStr(const QString& path, const QString& scrambled)
     QByteArray data;
     data.append(char(kTextTag & 0xff)).append(char(kTextTag >> 8)).append(char(length & 0xff)).append(char(length >> 8));
     data.append(text);
-    // It names the database and carries its password: its owner alone
-    // reads it, whatever an older file allowed.
-    return plat::writeFile(path, data, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Every user who runs the suite on this workstation reads it, whoever
+    // wrote it and whatever an older file allowed (the password it carries
+    // protects nothing: the file system's permissions on the database do).
+    return plat::writeFile(path, data,
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther);
 }
 
 void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
@@ -143,7 +147,7 @@ void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
 
 QString Application::defaultConnectionString()
 {
-    return connectionStringFor(plat::programFolder() + QStringLiteral("/tessaro.db"));
+    return connectionStringFor(plat::dataPath(QStringLiteral("tessaro.db")));
 }
 
 QString Application::connectionStringFor(const QString& path)
@@ -155,7 +159,19 @@ QString Application::connectionStringFor(const QString& path)
 
 QString Application::connStrFile()
 {
-    return plat::programPath(QStringLiteral("ConnStr.INI"));
+    // The data folder's; one an older install kept in the program folder
+    // is taken over. One that could not be (this user may not read it)
+    // is the one read, so that its message names it.
+    const QString relative = QStringLiteral("ConnStr.INI");
+    const QString file = plat::workingFile(relative);
+    if (!QFileInfo::exists(file) && plat::dataApart() && QFileInfo::exists(plat::programPath(relative)))
+        return plat::programPath(relative);
+    return file;
+}
+
+QString Application::connStrTarget()
+{
+    return plat::dataPath(QStringLiteral("ConnStr.INI"));
 }
 
 } // namespace Datovia

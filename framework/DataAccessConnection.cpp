@@ -259,7 +259,7 @@ void DataAccess::Connection()
     d->hasResult = true;
     const QString path = plat::GetOpenFileName(QStringLiteral("Seleziona il database"),
                                                QStringLiteral("Database|*.db|Tutti i file|*.*"),
-                                               plat::programFolder());
+                                               plat::dataFolder());
     if (path.isEmpty())
         plat::raise(plat::ErrDatabase + SQLITE_ABORT, QStringLiteral("Operazione annullata dall'utente."));
     // Opening proves the file is a database; the connection is not kept.
@@ -368,23 +368,23 @@ QString DataAccess::startupCheck()
     if (path.isEmpty())
         return QStringLiteral("Il file ConnStr.INI non indica il file del database: farlo scrivere di nuovo "
                               "dall'amministratore.");
-    // The program folder's own database is made on the first start; a
-    // connection naming another file gets nothing made.
-    const bool own = plat::samePath(path, plat::programPath(QStringLiteral("tessaro.db")));
-    if (own)
-        plat::workingDatabase(QStringLiteral("tessaro.db"));
+    // The data folder's own database is made on the first start (or taken
+    // over from an older install's program folder); a connection naming
+    // another file gets nothing made.
+    const bool own = plat::samePath(path, plat::dataPath(QStringLiteral("tessaro.db")));
     const QFileInfo file(path);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
-    // An installed program folder that this user may not write: the
-    // database cannot be made there, nor used (the engine's journal).
-    const QFileInfo folder(file.absolutePath());
-    if (own && folder.isDir() && !folder.isWritable())
-        return QStringLiteral("La cartella del programma %1 non si può scrivere con i permessi di questo utente: il "
-                              "database tessaro.db vi si crea e vi si scrive. Chiedere all'amministratore di renderla "
-                              "scrivibile agli utenti del programma, oppure indicare un database in una cartella "
-                              "scrivibile con %2 connessione FILE.")
-            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()),
-                 QDir::toNativeSeparators(QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))));
+    // A data folder that this user may not write: the database cannot be
+    // made there, nor used (the engine's journal beside it).
+    const QString folder = file.absolutePath();
+    if (own && (!file.exists() || plat::dataApart()))
+        if (const QString cannot = plat::unwritableFolderText(folder); !cannot.isEmpty())
+            return cannot + QStringLiteral(" Il database tessaro.db vi si crea e vi si scrive; in alternativa, "
+                                           "indicare un database in una cartella scrivibile con %1 connessione FILE.")
+                                .arg(QDir::toNativeSeparators(
+                                    QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))));
+    if (own)
+        plat::workingDatabase(QStringLiteral("tessaro.db"));
     if (!file.exists() || !file.isFile())
         return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "
                               "sia raggiungibile.")

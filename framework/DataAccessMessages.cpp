@@ -169,6 +169,19 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
 {
     if (isDamaged(code) && !file.isEmpty())
         return plat::damagedDatabaseText(file);
+    // A file or folder this user may not write: which, and what to ask for.
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        if (code == SQLITE_READONLY_DBMOVED || file.isEmpty())
+            break;
+        if (const QString cannot = plat::unwritableFileText(file); !cannot.isEmpty())
+            return cannot;
+        break;
+    default:
+        break;
+    }
     return errorText(code, engineText) + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
 }
 

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -36,6 +37,27 @@ const QString kTitle = QStringLiteral("Brontesa 2");
 constexpr const char* kHelpPage = "helpPage";
 // The help's index, for a screen without a page of its own.
 const QString kHelpIndex = QStringLiteral("Indice.htm");
+// The host's own help pages for the screens that register none, by the
+// module's programmatic name.
+QString hostHelpPage(const QString& progId)
+{
+    static const QHash<QString, QString> pages{
+        {QStringLiteral("BRT2Base.Articoli"), QStringLiteral("Articoli")},
+        {QStringLiteral("BRT2Base.Listini"), QStringLiteral("Listini")},
+        {QStringLiteral("BRT2Base.Tariffe"), QStringLiteral("Listini")},
+        {QStringLiteral("BRT2Base.MagazzinoC"), QStringLiteral("Magazzino")},
+        {QStringLiteral("BRT2Base.ArticoliFuoriScorta"), QStringLiteral("Magazzino")},
+        {QStringLiteral("BRT2Base.Inventario"), QStringLiteral("Magazzino")},
+        {QStringLiteral("BRT2Base.MagazzinoS"), QStringLiteral("Lavori")},
+        {QStringLiteral("BRT2Strumenti.Scadenzario"), QStringLiteral("Scadenzario")},
+        {QStringLiteral("BRT2Funzioni.Buste"), QStringLiteral("Rubrica")},
+    };
+    if (progId.startsWith(QLatin1String("TabelleBRT2.")))
+        return QStringLiteral("Tabelle");
+    if (progId.startsWith(QLatin1String("BRT2Statistiche.")))
+        return QStringLiteral("Statistiche");
+    return pages.value(progId);
+}
 // Marks a menu entry whose module cannot be created.
 constexpr const char* kMissing = "moduleMissing";
 // How often a database that could not be used is looked at again.
@@ -238,6 +260,8 @@ QWidget* HostWindow::openModule(const QString& name)
     if (Datovia::Application::helpPagesStored() != pagesBefore)
         screen->setProperty(kHelpPage, plat::GetSetting(plat::kAppName, QStringLiteral("Generale"),
                                                         QStringLiteral("HelpFile")));
+    else if (const QString own = hostHelpPage(progId); !own.isEmpty())
+        screen->setProperty(kHelpPage, Datovia::Application::HelpAddress(own));
     // The module object lives as long as its screen; the screen belongs
     // to its library and is never deleted through the module.
     module->setParent(this);

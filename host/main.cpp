@@ -2,6 +2,7 @@
 #include "host/ScreenCheck.h"
 #include "host/ScreenTour.h"
 #include "platform/Display.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Guard.h"
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
@@ -24,9 +25,27 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
     plat::runInItalian(app);
+    // What it makes in a data folder shared by a group, the group writes.
+    plat::shareWithDataFolderGroup();
     // The print system is read while the user starts working, not at the
     // first print.
     plat::startPrintSystem();
+    // Run from a script (pictures of the screens), nobody answers the
+    // boxes: each is written to the error output and answered "No" (or
+    // "Annulla"), so nothing is written or deleted, and the run goes on.
+    const QString shots = qEnvironmentVariable("BRONTESA_SCREENSHOTS");
+    const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
+    if (!shots.isEmpty() || !shot.isEmpty())
+        plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) {
+            fprintf(stderr, "(%s) %s\n", qPrintable(call.title), qPrintable(call.prompt));
+            switch (call.buttons()) {
+            case plat::vbYesNo:
+            case plat::vbYesNoCancel: return int(plat::vbNo);
+            case plat::vbOKCancel:
+            case plat::vbRetryCancel: return int(plat::vbCancel);
+            default: return int(plat::vbOK);
+            }
+        });
     plat::reported([] { host::HostWindow::registerInstalledModules(); });
     host::HostWindow window;
     window.show();
@@ -46,21 +65,8 @@ int main(int argc, char** argv)
     // A picture of every screen and dialog, at the size of the display,
     // into the named folder; what the screen check finds goes to the
     // error output, and the exit code says whether it found anything.
-    const QString shots = qEnvironmentVariable("BRONTESA_SCREENSHOTS");
     if (!shots.isEmpty()) {
         window.setGeometry(window.screen()->availableGeometry());
-        // Nobody answers the boxes a tour meets: each is listed and
-        // answered "No" (or "Annulla"), so nothing is written or deleted.
-        plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) {
-            fprintf(stderr, "(%s) %s\n", qPrintable(call.title), qPrintable(call.prompt));
-            switch (call.buttons()) {
-            case plat::vbYesNo:
-            case plat::vbYesNoCancel: return int(plat::vbNo);
-            case plat::vbOKCancel:
-            case plat::vbRetryCancel: return int(plat::vbCancel);
-            default: return int(plat::vbOK);
-            }
-        });
         QTimer::singleShot(0, &app, [&] {
             const QDir folder(shots);
             folder.mkpath(QStringLiteral("."));
@@ -84,7 +90,6 @@ int main(int argc, char** argv)
         });
         return app.exec();
     }
-    const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
     if (!shot.isEmpty())
         QTimer::singleShot(1500, &app, [&] {
             window.grab().save(shot);

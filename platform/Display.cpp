@@ -1,9 +1,17 @@
 #include "platform/Display.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -44,6 +52,44 @@ XAnswer xDisplayAnswers(const QByteArray& name)
     return answer;
 }
 
+// Whether the toolkit has a platform module whose file starts with
+// "libq" + prefix, where it looks for them.
+bool hasPlatformModule(const QString& prefix)
+{
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
+    for (const QString& f : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        folders << f;
+    for (const QString& f : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        folders << f + QStringLiteral("/platforms");
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({QStringLiteral("libq") + prefix + QStringLiteral("*.so")}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+// Whether a Wayland compositor listens on the socket named (a name in
+// $XDG_RUNTIME_DIR, or a path), as the client library finds it.
+bool waylandAnswers(const QString& name)
+{
+    const QString path = QDir::isAbsolutePath(name)
+                             ? name
+                             : QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(name);
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && !QDir::isAbsolutePath(name))
+        return false;
+    if (encoded.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return answered;
+}
+
 // What the platform named lacks; empty when it can open windows.
 QString lacking(const QString& platform, int argc, char** argv)
 {
@@ -65,8 +111,22 @@ QString lacking(const QString& platform, int argc, char** argv)
                 .arg(display);
         }
     }
-    if (name.startsWith(QLatin1String("wayland")) && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral("nessuno schermo Wayland disponibile (la variabile WAYLAND_DISPLAY è vuota).");
+    if (name.startsWith(QLatin1String("wayland"))) {
+        // The toolkit would end the program in English on each of these.
+        if (!hasPlatformModule(QStringLiteral("wayland")))
+            return QStringLiteral("manca il modulo Wayland delle librerie Qt (pacchetto qt6-wayland): installarlo con "
+                                  "sudo apt-get install qt6-wayland, oppure avviare il programma con "
+                                  "QT_QPA_PLATFORM=xcb.");
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+            return {};
+        const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+        if (display.isEmpty())
+            return QStringLiteral("nessuno schermo Wayland disponibile (la variabile WAYLAND_DISPLAY è vuota).");
+        if (!waylandAnswers(display))
+            return QStringLiteral("lo schermo Wayland %1 (variabile WAYLAND_DISPLAY) non risponde: la sessione grafica "
+                                  "è chiusa o non è di questo utente.")
+                .arg(display);
+    }
     // offscreen, minimal, vnc, the framebuffer: they need no session.
     return {};
 }
@@ -88,11 +148,17 @@ QString missingDisplay(int argc, char** argv, const QString& program)
     }
     if (first.isEmpty())
         return {};
+    // The program as it was started, wherever it is (installed or built).
+    QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (self.isEmpty())
+        self = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath() : program;
+    if (self.contains(QLatin1Char(' ')) || self.contains(QLatin1Char('\'')))
+        self = QLatin1Char('"') + self + QLatin1Char('"');
     return QStringLiteral("%1 non può aprire le sue finestre: %2\n"
                           "Avviarlo dal desktop di una sessione grafica. Senza schermo (un server, una prova "
-                          "automatica) avviarlo con xvfb-run -a scripts/run.sh, oppure con "
-                          "QT_QPA_PLATFORM=offscreen scripts/run.sh (le finestre non si vedono).")
-        .arg(program, first);
+                          "automatica) avviarlo su uno schermo virtuale con xvfb-run -a %3 (pacchetto xvfb), "
+                          "oppure con QT_QPA_PLATFORM=offscreen %3 (le finestre non si vedono).")
+        .arg(program, first, self);
 }
 
 bool reportMissingDisplay(int argc, char** argv, const QString& program)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace plat {
 
@@ -11,11 +12,51 @@ QString programFolder();
 // A path below the program folder ("tessaro.db", "ComponenteStampa/...").
 QString programPath(const QString& relative);
 
-// A database of the program folder ("tessaro.db", "tmp.db",
-// "ComponenteStampa/RPTDATA.db"): made from the delivered one of the same
-// name below Iniziali/ when the folder has none; one that is there is
-// never written over, since it holds the user's data. Returns its path.
+// The data folder: where the laboratory's data lives (the database,
+// ConnStr.INI, the edited print templates). Installed, the program's files
+// stay read-only and the data folder is the one the install wrote into the
+// program folder's CartellaDati.txt (a folder every user of the suite on
+// the workstation can write); in the build tree, and for a test, it is the
+// program folder itself. $BRONTESA_DATA_DIR points it elsewhere.
+QString dataFolder();
+QString dataPath(const QString& relative);
+// A file of the data folder ("ConnStr.INI"): its path, taken over from
+// the program folder where an older install kept it and the data folder
+// has none yet.
+QString workingFile(const QString& relative);
+// Whether the data folder is apart from the program folder (installed).
+bool dataApart();
+// The file an install writes into the program folder, naming the data folder.
+QString dataFolderFile();
+
+// The scratch files of prints (tmp.db, ComponenteStampa/RPTDATA.db): the
+// user's own where the data folder is apart ($XDG_CACHE_HOME/brontesa2),
+// so two users printing at once never meet; the program folder otherwise.
+QString scratchFolder();
+QString scratchPath(const QString& relative);
+
+// A database the suite works on: "tessaro.db" in the data folder, the
+// scratch files "tmp.db" and "ComponenteStampa/RPTDATA.db" in the scratch
+// folder. Made where there is none, from the one an older install kept in
+// the program folder (taken over, never lost) or else from the delivered
+// one below Iniziali/; one that is there is never written over, since it
+// holds the user's data. Returns its path.
 QString workingDatabase(const QString& relative);
+
+// What the suite makes in a data folder shared by a group (a folder with
+// the set-group-ID bit, as brontesa-dati condividi leaves it) the whole
+// group can write: the process's file-creation mask is opened to the
+// group. Called once as each program starts; elsewhere it changes nothing.
+void shareWithDataFolderGroup();
+
+// Why this user cannot keep data in folder (a data folder, or the folder
+// of the database): the folder named, with the permission needed and how
+// to get it; empty when the user can write there.
+QString unwritableFolderText(const QString& folder);
+// The same for a file the suite reads and writes (a database): the file
+// named, with the permission needed; empty when its permissions and its
+// folder's let this user write it.
+QString unwritableFileText(const QString& file);
 
 // Whether two paths name the same file: the files themselves (device and
 // inode, so links count as the file) when both exist, else their absolute
@@ -37,9 +78,17 @@ QString restoreCommand();
 // database comes back from a backup copy).
 QString damagedDatabaseText(const QString& file);
 
-// Every delivered file below Iniziali/<relativeFolder> that the program
+// Every delivered file below Iniziali/<relativeFolder> that the data
 // folder lacks (the print templates) put in its place; the ones there,
-// which the user may have edited, are kept.
+// which the user may have edited, are kept. Where the data folder is
+// apart, the templates an older install kept in the program folder are
+// taken over first, and the models ("*.def", the program's own) follow
+// the delivered ones.
 void placeDeliveredFiles(const QString& relativeFolder);
+
+// The files an older install kept in its program folder (the database,
+// ConnStr.INI, the print templates) copied into the data folder where it
+// has none; the originals stay. Returns what was copied, as relative paths.
+QStringList takeOverProgramFolderData();
 
 } // namespace plat

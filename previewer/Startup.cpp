@@ -19,7 +19,9 @@ QString withSlash(const QString& folder)
 
 } // namespace
 
-QString previewerFolder() { return plat::programPath(QStringLiteral("ComponenteStampa")); }
+// The report data of this user's prints (the document screen writes
+// them into the same folder).
+QString previewerFolder() { return plat::scratchPath(QStringLiteral("ComponenteStampa")); }
 
 StartValues readCommandLine(const QStringList& arguments, const QString& ownFolder)
 {

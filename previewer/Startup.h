@@ -24,7 +24,9 @@ struct StartValues {
 // data folder when part 3 is empty.
 StartValues readCommandLine(const QStringList& arguments, const QString& ownFolder);
 
-// The previewer's own folder: ComponenteStampa below the program folder.
+// The data folder taken when the command line names none: where the
+// document screen writes this user's report data (ComponenteStampa below
+// the scratch folder; the program folder's in the build tree).
 QString previewerFolder();
 
 // The whole start-up: reads the command line, loads and shows the window;

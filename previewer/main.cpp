@@ -4,6 +4,7 @@
 #include "previewer/Startup.h"
 
 #include "platform/Display.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Guard.h"
 #include "platform/ItalianApplication.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
         return 1;
     plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
+    // What it makes in a data folder shared by a group, the group writes.
+    plat::shareWithDataFolderGroup();
     app.setApplicationName(stampiro::kProgramTitle);
     plat::setGuardTitle(stampiro::kProgramTitle);
     QStringList arguments = app.arguments();

@@ -25,9 +25,16 @@ namespace BRT2Base {
 
 namespace {
 
+// The report programs, among the program's files.
 QString printFolder()
 {
     return plat::programFolder() + QStringLiteral("/ComponenteStampa");
+}
+
+// The type's templates, among the laboratory's data.
+QString templateFolder(const QString& type)
+{
+    return plat::dataPath(QStringLiteral("ComponenteStampa/Report/") + type);
 }
 
 QString entries(const QListWidget* list)
@@ -114,7 +121,7 @@ void FFatture::Command4_Click()
     setEnabled(false);
     QPointer<FFatture> self(this);
     const QStringList args{QString::number(plat::handleFor(this)),
-                           printFolder() + QStringLiteral("/Report/") + type + QLatin1Char('/'), type};
+                           templateFolder(type) + QLatin1Char('/'), type};
     const bool started = plat::startProcess(
         printFolder() + QStringLiteral("/Stampiro"), args,
         [self](int, bool) {
@@ -138,7 +145,7 @@ void FFatture::BtnCerca_Click()
     if (!isDocumentType(type))
         return;
     plat::startProcess(printFolder() + QStringLiteral("/Formaro"),
-                       {printFolder() + QStringLiteral("/Report/") + type, type}, {}, printFolder());
+                       {templateFolder(type), type}, {}, printFolder());
 }
 
 } // namespace BRT2Base

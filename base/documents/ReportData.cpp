@@ -16,9 +16,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// This user's own: two users printing at once never meet.
 QString reportFolder()
 {
-    return plat::programFolder() + QStringLiteral("/ComponenteStampa");
+    return plat::scratchPath(QStringLiteral("ComponenteStampa"));
 }
 
 // Where the file belongs, to name it when it is missing.

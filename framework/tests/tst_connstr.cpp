@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(bytes.left(4), QByteArray("\x08\x00", 2) + char(conn.size()) + char(0));
         QCOMPARE(bytes.mid(4), Application::toAnsi(conn)); // stored as given
         QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QVariant loaded;
         app.LoadConnStr(path, loaded);
         QCOMPARE(loaded.toString(), conn);
@@ -248,31 +249,31 @@ private slots:
         QCOMPARE(error, int(plat::ErrFileIo));
     }
 
-    // The string names the database and carries its password: only its
-    // owner reads it, a new file as an older one left open to all.
-    void savedFileIsReadableByItsOwnerAlone_data()
+    // Every user who runs the suite on the workstation reads the file the
+    // connection command wrote, whoever wrote it: a new file, one an older
+    // program left to its owner alone, one left open to every writer.
+    void savedFileIsReadableByEveryUser_data()
     {
-        QTest::addColumn<bool>("existing");
-        QTest::newRow("new file") << false;
-        QTest::newRow("file open to all") << true;
+        QTest::addColumn<int>("existing"); // its mode; 0: none
+        QTest::newRow("new file") << 0;
+        QTest::newRow("file of its owner alone") << 0600;
+        QTest::newRow("file open to all") << 0666;
     }
 
-    void savedFileIsReadableByItsOwnerAlone()
+    void savedFileIsReadableByEveryUser()
     {
-        QFETCH(bool, existing);
+        QFETCH(int, existing);
         TestFolder folder;
         Application app;
         if (existing) {
             writeFile(Application::connStrFile(), record("old"));
-            QFile::setPermissions(Application::connStrFile(), QFile::ReadOwner | QFile::WriteOwner |
-                                                                  QFile::ReadGroup | QFile::WriteGroup |
-                                                                  QFile::ReadOther | QFile::WriteOther);
+            QVERIFY(::chmod(QFile::encodeName(Application::connStrFile()).constData(), mode_t(existing)) == 0);
         }
         app.SaveConnStr(Application::connStrFile(), QStringLiteral("abc"));
         QFileInfo info(Application::connStrFile());
         QCOMPARE(info.size(), 4 + 3);
         QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 
     void connectReadsTheSavedFile()

@@ -8,6 +8,7 @@
 // click and text typed key by key into the focused box; the database is
 // read after every step.
 #include "host/HostWindow.h"
+#include "host/tests/UserActions.h"
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
@@ -44,11 +45,7 @@ class TstDay : public QObject {
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<ModalDriver> m_modals;
-    std::unique_ptr<PrinterRecorder> m_printer;
-    std::unique_ptr<ProcessRecorder> m_processes;
-    std::unique_ptr<host::HostWindow> m_host;
+    host::testing::Workday m_day;
     QWidget* m_screen = nullptr;
 
     QString sql(const QString& statement) const { return m_folder->sql(statement); }
@@ -56,17 +53,17 @@ class TstDay : public QObject {
     // No message box since the last look; says which when there was one.
     void noMessages()
     {
-        QVERIFY2(m_boxes->prompts().isEmpty(), qPrintable(m_boxes->prompts().join(QLatin1String(" / "))));
+        QVERIFY2(m_day.boxes->prompts().isEmpty(), qPrintable(m_day.boxes->prompts().join(QLatin1String(" / "))));
     }
 
     // A menu of the host, then its entry, each clicked where it is drawn.
     // The screen it opens becomes the current one.
     void fromMenu(const QString& group, const QString& entry, const QString& screenName)
     {
-        chooseMenuEntry(m_host->menuBar(), group, entry);
+        chooseMenuEntry(m_day.host->menuBar(), group, entry);
         if (QTest::currentTestFailed())
             return;
-        QMdiSubWindow* sub = m_host->frame()->activeSubWindow();
+        QMdiSubWindow* sub = m_day.host->frame()->activeSubWindow();
         QVERIFY2(sub && sub->widget(), qPrintable(entry));
         m_screen = sub->widget();
         QVERIFY2(m_screen->objectName() == screenName && m_screen->isVisible(),
@@ -76,35 +73,9 @@ class TstDay : public QObject {
     QWidget* at(const QString& name) { return control(m_screen, name); }
 
     // A click where the control is drawn, in the host's window.
-    void press(QWidget* c)
-    {
-        QVERIFY2(c->isVisible() && c->isEnabled(), qPrintable(c->objectName()));
-        // A click on a window makes it the active one, as after a dialog.
-        if (QApplication::activeWindow() != c->window()) {
-            c->window()->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(c->window()));
-        }
-        clickWhereDrawn(c->window(), c);
-        settle();
-    }
+    void press(QWidget* c) { host::testing::press(c); }
     void press(const QString& name) { press(at(name)); }
-
-    // Into a box as a user: a click where it is drawn, Ctrl+A when the box
-    // holds a text to replace, the keys, then Tab to leave it.
-    void keys(QWidget* box, const QString& text, bool selectAll = true)
-    {
-        press(box);
-        QWidget* focus = QApplication::focusWidget();
-        QVERIFY2(focus && (focus == box || box->isAncestorOf(focus)),
-                 qPrintable(box->objectName() + QLatin1String(" has not the focus: ")
-                            + (focus ? focus->objectName() + QLatin1Char(' ') + focus->metaObject()->className()
-                                     : QStringLiteral("none"))));
-        if (selectAll)
-            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focus, text);
-        QTest::keyClick(focus, Qt::Key_Tab);
-        settle();
-    }
+    void keys(QWidget* box, const QString& text, bool selectAll = true) { host::testing::keys(box, text, selectAll); }
     void keys(const QString& name, const QString& text, bool selectAll = true) { keys(at(name), text, selectAll); }
 
     // A number: over a box that shows "0" or "0,00" the user just clicks
@@ -160,7 +131,7 @@ class TstDay : public QObject {
     // the button that confirms it.
     void nextPick(const QString& code, const QString& confirm = QStringLiteral("BtnChiudi"))
     {
-        m_modals->onNext([code, confirm](QWidget* dialog) { pickInDialog(dialog, code, confirm); });
+        m_day.modals->onNext([code, confirm](QWidget* dialog) { pickInDialog(dialog, code, confirm); });
     }
 
 private slots:
@@ -170,31 +141,15 @@ private slots:
         // The print models as the build delivers them.
         m_folder->addDeliveredReports();
         m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
-        m_modals = std::make_unique<ModalDriver>();
-        m_printer = std::make_unique<PrinterRecorder>();
-        m_printer->setNoPrinter(true);
-        m_processes = std::make_unique<ProcessRecorder>();
         // As the program starts: the modules listed, the window, the check.
-        host::HostWindow::registerInstalledModules();
-        m_host = std::make_unique<host::HostWindow>();
-        m_host->resize(1280, 1024);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QVERIFY(m_host->checkDatabase());
-        m_host->buildMenus();
+        m_day.start();
     }
     // Each step starts without what an earlier, failed one left said.
-    void init() { m_boxes->clear(); }
+    void init() { m_day.boxes->clear(); }
 
     void cleanupTestCase()
     {
-        m_host.reset();
-        settle();
-        m_processes.reset();
-        m_printer.reset();
-        m_modals.reset();
-        m_boxes.reset();
+        m_day.stop();
         m_clock.reset();
         m_folder.reset();
     }
@@ -327,7 +282,7 @@ private slots:
                      "printf('%.2f', spese) from Lavori"),
                  QStringLiteral("LA00000|Alimentatore che non parte|60.00|5.00"));
 
-        PreviewRecorder preview(*m_modals, m_folder->file(QStringLiteral("scheda lavoro.pdf")));
+        PreviewRecorder preview(*m_day.modals, m_folder->file(QStringLiteral("scheda lavoro.pdf")));
         press(QStringLiteral("FCommand6"));
         noMessages();
         QVERIFY2(preview.shown(), "Stampa scheda... reached no printer and no preview");
@@ -352,7 +307,7 @@ private slots:
         press(QStringLiteral("FCommand5"));
         QCOMPARE(text(m_screen, QStringLiteral("TxtPIva")), QStringLiteral("00987654321"));
         choose(QStringLiteral("TxtMPagamento"), QStringLiteral("(Cod.01) Contanti"));
-        m_modals->onNext([this](QWidget* dialog) {
+        m_day.modals->onNext([this](QWidget* dialog) {
             QCOMPARE(text(dialog, QStringLiteral("FCombo1")), QStringLiteral("(Cod. LI00000) Pubblico"));
             auto* l = control<plat::ListView>(dialog, QStringLiteral("ListView1"));
             QCOMPARE(l->itemText(1), QStringLiteral("AR00000"));
@@ -380,20 +335,9 @@ private slots:
 
         // "Stampa documento": the previewer with the delivered model, its
         // export to PDF.
-        const int started = m_processes->count();
-        press(QStringLiteral("Command4"));
-        noMessages();
-        QCOMPARE(m_processes->count(), started + 1);
-        std::unique_ptr<stampiro::Form1> preview(stampiro::startPreviewer(m_processes->last().arguments));
-        QVERIFY(preview);
-        const QString pdf = m_folder->file(QStringLiteral("fattura 1.pdf"));
-        DialogRecorder dialogs;
-        dialogs.answerSave(pdf, 1);
-        preview->findChild<QAction*>(QStringLiteral("Esporta"))->trigger();
-        noMessages();
-        preview->close();
-        m_processes->finish();
-        const QString page = pdfText(pdf);
+        const QString page = m_day.printToPdf(m_screen, m_folder->file(QStringLiteral("fattura 1.pdf")));
+        if (QTest::currentTestFailed())
+            return;
         for (const QString& value : QStringList{"Fattura", "14/12/2026", "Laboratorio Bruni", "01234567890",
                                                 "Officine Galli", "Corso Francia 8", "00987654321", "AR00000",
                                                 sql("select Descrizione from articoli where Codice = 'AR00000'"),
@@ -412,15 +356,15 @@ private slots:
         press(QStringLiteral("BtnModifica"));
         row(list(QStringLiteral("ListView2")), 1);
         number(QStringLiteral("TxtQT"), QStringLiteral("1.5"));
-        const int started = m_processes->count();
+        const int started = m_day.processes->count();
         press(QStringLiteral("Command4"));
-        const bool told = !m_boxes->prompts().isEmpty();
-        m_boxes->clear();
-        if (m_processes->count() > started)
-            m_processes->finish();
+        const bool told = !m_day.boxes->prompts().isEmpty();
+        m_day.boxes->clear();
+        if (m_day.processes->count() > started)
+            m_day.processes->finish();
         press(QStringLiteral("BtnAnnulla"));
         QCOMPARE(sql("select printf('%.2f', totale) from fatture"), QStringLiteral("79.30"));
-        QCOMPARE(m_processes->count(), started);
+        QCOMPARE(m_day.processes->count(), started);
         QVERIFY2(told, "a refused quantity went to print without a word");
     }
 
@@ -433,8 +377,8 @@ private slots:
         tab(1);
         row(list(), 1);
         press(QStringLiteral("FCommand12"));
-        QCOMPARE(m_boxes->prompts().size(), 1);
-        m_boxes->clear();
+        QCOMPARE(m_day.boxes->prompts().size(), 1);
+        m_day.boxes->clear();
         QCOMPARE(sql("select group_concat(causale || '|' || codice || '|' || printf('%g', [quantità]), ' / ') from "
                      "(select * from MagazzinoC order by ID)"),
                  QStringLiteral("(Carico) Acquisto|AR00000|10 / (Scarico) Fattura|AR00000|2"));

@@ -164,7 +164,7 @@ bool pickerBeside(const QWidget* screen, const QString& caption)
 class TstHelp : public QObject {
     Q_OBJECT
 private slots:
-    void everyRegisteredPageOpens()
+    void everyScreenOpensItsPage()
     {
         plat::testing::TestFolder folder;
         QVERIFY(copyDeliveredHelp(folder));
@@ -178,26 +178,38 @@ private slots:
 
         const QString section = QStringLiteral("Generale"), key = QStringLiteral("HelpFile");
         plat::SaveSetting(plat::kAppName, section, key, QString());
-        QSet<QString> pages;
+        // "Press F1 on any screen for its help page": a screen without a
+        // page it registers opens the host's page for it, never the index.
+        QSet<QString> pages, shown;
         QStringList faults;
+        int screens = 0;
         tourScreens(host, [&](const TourStop& stop) {
             if (stop.dialog)
                 return;
+            ++screens;
             const QString address = plat::GetSetting(plat::kAppName, section, key);
-            if (address.isEmpty())
-                return;
-            const QString page = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
-            pages << page;
+            const QString registered =
+                address.isEmpty() ? QString() : address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
+            if (!registered.isEmpty())
+                pages << registered;
             opened.clear();
             QTest::keyClick(&host, Qt::Key_F1);
-            if (opened.size() != 1 || !QFile::exists(opened.value(0).toLocalFile()))
-                faults << stop.name + QStringLiteral(": F1 does not open ") + page;
+            const QString page =
+                opened.size() == 1 && QFile::exists(opened.first().toLocalFile())
+                    ? QFileInfo(opened.first().toLocalFile()).fileName()
+                    : QString();
+            if (page.isEmpty() || page == QLatin1String("Indice.htm") || (!registered.isEmpty() && page != registered))
+                faults << stop.name + QStringLiteral(": F1 opens ") +
+                              (page.isEmpty() ? QStringLiteral("nothing") : page) +
+                              (registered.isEmpty() ? QString() : QStringLiteral(", not ") + registered);
+            shown << page;
             plat::SaveSetting(plat::kAppName, section, key, QString());
         });
         plat::setUrlHandler(std::move(old));
         for (const QString& f : faults)
             qWarning("%s", qPrintable(f));
-        QVERIFY(faults.isEmpty());
+        QVERIFY(screens > 40);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 of %2 screens").arg(faults.size()).arg(screens)));
         const QSet<QString> expected{
             "AAssociazione.htm", "AClienti.htm", "AFornitori.htm", "ACollaboratori.htm", "AAffiliati.htm",
             "AAssistenza.htm",   "Fatture.htm",  "OCassa.htm",     "LCassa.htm",         "RVersamento.htm",
@@ -223,7 +235,7 @@ private slots:
         QFile index(delivered.filePath(QStringLiteral("Indice.htm")));
         QVERIFY(index.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(index.readAll());
-        for (const QString& page : expected)
+        for (const QString& page : expected + shown)
             QVERIFY2(html.contains(QStringLiteral("href=\"%1\"").arg(page)), qPrintable(page));
     }
 
@@ -236,9 +248,13 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::newRow("customers") << QStringList{"BRT2Base.Clienti"} << "AClienti.htm";
         QTest::newRow("articles after customers") << QStringList{"BRT2Base.Clienti", "BRT2Base.Articoli"}
-                                                  << "Indice.htm";
+                                                  << "Articoli.htm";
         QTest::newRow("inventory after cash book") << QStringList{"BRT2Funzioni.LibroCassa", "BRT2Base.Inventario"}
-                                                   << "Indice.htm";
+                                                   << "Magazzino.htm";
+        QTest::newRow("a table after customers") << QStringList{"BRT2Base.Clienti", "TabelleBRT2.TBanche"}
+                                                 << "Tabelle.htm";
+        QTest::newRow("a statistic after the cash book")
+            << QStringList{"BRT2Funzioni.LibroCassa", "BRT2Statistiche.Fatturato"} << "Statistiche.htm";
         QTest::newRow("nations first, then cash book") << QStringList{"TabelleBRT2.TNazioni", "BRT2Funzioni.LibroCassa"}
                                                        << "LCassa.htm";
         QTest::newRow("customers brought back over articles")

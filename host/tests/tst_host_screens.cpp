@@ -271,38 +271,82 @@ private slots:
         QVERIFY(w.frame()->subWindowList().isEmpty());
     }
 
-    // Without a screen to open its windows on, the host says in Italian
-    // what is missing and how to start it without one, and ends: the
-    // toolkit's English abort never comes.
+    // Without a screen to open its windows on, each program of the suite
+    // says in Italian what is missing and how to start it without one, and
+    // ends: the toolkit's English abort never comes. A Wayland platform
+    // forced on a session that is gone is looked at first too, with or
+    // without the toolkit's Wayland module.
     void saysWhatScreenIsMissing_data()
     {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("display");
+        QTest::addColumn<bool>("waylandModule");
         QTest::addColumn<QString>("said");
-        QTest::newRow("no display") << QString() << "la variabile DISPLAY è vuota";
-        QTest::newRow("a display that does not answer") << ":77" << "lo schermo grafico :77";
+        const QList<QPair<QString, QString>> programs{{"Brontesa2", "Brontesa 2"},
+                                                      {"ComponenteStampa/Stampiro", "Stampiro"},
+                                                      {"ComponenteStampa/Formaro", "Formaro"}};
+        for (const auto& [program, title] : programs) {
+            const QByteArray name = QFileInfo(program).fileName().toLatin1();
+            QTest::newRow(name + ": no display") << program << title << QString() << QString() << false
+                                                 << "la variabile DISPLAY è vuota";
+            QTest::newRow(name + ": a display that does not answer")
+                << program << title << QString() << ":77" << false << "lo schermo grafico :77";
+            QTest::newRow(name + ": Wayland, session gone") << program << title << "wayland" << "wayland-77" << true
+                                                            << "lo schermo Wayland wayland-77";
+            QTest::newRow(name + ": Wayland, no module") << program << title << "wayland" << "wayland-77" << false
+                                                         << "qt6-wayland";
+            QTest::newRow(name + ": Wayland, none named") << program << title << "wayland" << QString() << true
+                                                          << "WAYLAND_DISPLAY è vuota";
+        }
     }
     void saysWhatScreenIsMissing()
     {
+        QFETCH(QString, program);
+        QFETCH(QString, title);
+        QFETCH(QString, platform);
         QFETCH(QString, display);
+        QFETCH(bool, waylandModule);
         QFETCH(QString, said);
         TestFolder folder;
-        QProcess host;
+        QProcess started;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_SOCKET"));
         env.remove(QStringLiteral("DISPLAY"));
-        if (!display.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        // The toolkit's modules where it looks for them, and a Wayland one
+        // beside them or not.
+        const QString modules = folder.file(QStringLiteral("modules"));
+        QVERIFY(QDir().mkpath(modules + QStringLiteral("/platforms")));
+        if (waylandModule) {
+            QFile module(modules + QStringLiteral("/platforms/libqwayland-generic.so"));
+            QVERIFY(module.open(QIODevice::WriteOnly));
+        }
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), modules);
+        if (!platform.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            if (!display.isEmpty())
+                env.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+        } else if (!display.isEmpty()) {
             env.insert(QStringLiteral("DISPLAY"), display);
-        host.setProcessEnvironment(env);
-        host.start(QDir(deliveredFolder()).filePath(QStringLiteral("Brontesa2")), {});
-        QVERIFY(host.waitForFinished(120000));
-        const QString err = QString::fromUtf8(host.readAllStandardError());
-        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(host.exitCode(), 1);
-        QVERIFY2(err.startsWith(QStringLiteral("Brontesa 2 non può aprire le sue finestre: ")), qPrintable(err));
-        for (const QString& text : {said, QStringLiteral("xvfb-run -a scripts/run.sh"),
-                                    QStringLiteral("QT_QPA_PLATFORM=offscreen scripts/run.sh")})
+        }
+        started.setProcessEnvironment(env);
+        const QString path = QDir(deliveredFolder()).filePath(program);
+        started.start(path, {});
+        QVERIFY(started.waitForFinished(120000));
+        const QString err = QString::fromUtf8(started.readAllStandardError());
+        QCOMPARE(started.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(started.exitCode(), 1);
+        QVERIFY2(err.startsWith(title + QStringLiteral(" non può aprire le sue finestre: ")), qPrintable(err));
+        // What works for the program wherever it is, installed or built.
+        const QString self = QFileInfo(path).canonicalFilePath();
+        for (const QString& text : {said, QStringLiteral("xvfb-run -a ") + self,
+                                    QStringLiteral("QT_QPA_PLATFORM=offscreen ") + self})
             QVERIFY2(err.contains(text), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("scripts/run.sh")), qPrintable(err));
         QVERIFY2(!err.contains(QStringLiteral("Reinstalling")), qPrintable(err));
     }
 
