@@ -324,6 +324,30 @@ private slots:
                                      << QStringList{"Soci con incarichi"};
         QTest::newRow("CEventi.htm") << "CEventi.htm" << QStringList{"BRT2Funzioni.CEventi"} << QStringList{};
         QTest::newRow("ABeni.htm") << "ABeni.htm" << QStringList{"BRT2Funzioni.Beni"} << QStringList{};
+        // The host's own pages, for the screens that register none.
+        for (const char* table : {"TabelleBRT2.TNazioni", "TabelleBRT2.AliquoteIva", "TabelleBRT2.TBanche",
+                                  "TabelleBRT2.TCasse", "TabelleBRT2.ModalitaDiPagamento", "TabelleBRT2.UMisura",
+                                  "TabelleBRT2.MezziDiTrasporto", "TabelleBRT2.AspettoEsterioreBeni",
+                                  "TabelleBRT2.CausaliDelTrasporto", "TabelleBRT2.TPorto", "TabelleBRT2.TVettori",
+                                  "TabelleBRT2.CausaliDiMagazzino", "TabelleBRT2.VociBilancio", "TabelleBRT2.CatBeni",
+                                  "TabelleBRT2.CatSoci"})
+            QTest::addRow("Tabelle.htm on %s", table) << "Tabelle.htm" << QStringList{table} << QStringList{};
+        QTest::newRow("Articoli.htm") << "Articoli.htm" << QStringList{"BRT2Base.Articoli"} << QStringList{};
+        QTest::newRow("Listini.htm") << "Listini.htm" << QStringList{"BRT2Base.Listini", "BRT2Base.Tariffe"}
+                                     << QStringList{};
+        QTest::newRow("Magazzino.htm")
+            << "Magazzino.htm"
+            << QStringList{"BRT2Base.MagazzinoC", "BRT2Base.ArticoliFuoriScorta", "BRT2Base.Inventario"}
+            << QStringList{};
+        QTest::newRow("Lavori.htm") << "Lavori.htm" << QStringList{"BRT2Base.MagazzinoS"} << QStringList{};
+        QTest::newRow("Scadenzario.htm") << "Scadenzario.htm" << QStringList{"BRT2Strumenti.Scadenzario"}
+                                         << QStringList{};
+        QTest::newRow("Rubrica.htm") << "Rubrica.htm" << QStringList{"BRT2Funzioni.Buste"} << QStringList{};
+        QTest::newRow("Statistiche.htm")
+            << "Statistiche.htm"
+            << QStringList{"BRT2Statistiche.Fatturato", "BRT2Statistiche.Acquisti", "BRT2Statistiche.Vendite",
+                           "BRT2Statistiche.Clienti", "BRT2Statistiche.Tei", "BRT2Statistiche.PresenzaEventi"}
+            << QStringList{};
     }
     void everyQuotedCaptionIsOnTheScreen()
     {
