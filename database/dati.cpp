@@ -21,7 +21,7 @@
 //   group's, so that every user of the suite on this workstation reads and
 //   writes the laboratory's data; what an older install kept in the
 //   program folder is taken over.
-// The database is the one the suite connects to (ConnStr.INI, the program
+// The database is the one the suite connects to (ConnStr.INI, the data
 // folder's tessaro.db by default) unless --database names another. Each
 // run first removes what a killed run left. Messages in Italian; exit
 // status 0 on success, 1 on a refusal or failure (nothing left under

@@ -91,6 +91,10 @@ for f in tmp.db ComponenteStampa/RPTDATA.db tessaro.db ConnStr.INI; do
     [ -e "$program/$f" ] && { echo "The installed program folder got $f"; exit 1; }
 done
 
+# What either user made in the data folder the whole group writes.
+unshared=$(find "$data" \( -type d \( ! -perm -2070 \) \) -o \( -type f ! -perm -0060 \) )
+[ -z "$unshared" ] || { echo "Not the group's to write:"; ls -ld $unshared; exit 1; }
+
 snapshot() { (cd "$data" && stat -c '%n %a %U %G' . tessaro.db && find . -type d -printf '%p %m\n' | sort); }
 before=$(snapshot)
 install_suite
