@@ -142,6 +142,12 @@ QString unwritableFolderText(const QString& folder)
             return QStringLiteral("La cartella dei dati %1 non esiste: l'amministratore la prepara per gli utenti "
                                   "del programma con sudo %2 (GRUPPO: il gruppo di quegli utenti).")
                 .arg(shown(folder), shareCommand());
+        // The nearest folder there says whether it can be made.
+        QString above = info.absolutePath();
+        while (!QFileInfo::exists(above) && QFileInfo(above).absolutePath() != above)
+            above = QFileInfo(above).absolutePath();
+        if (QFileInfo(above).isDir() && !unwritableFolderText(above).isEmpty())
+            return unwritableFolderText(above);
         return QStringLiteral("La cartella %1 non esiste: crearla o indicarne un'altra.").arg(shown(folder));
     }
     if (info.isDir() && info.isWritable() && info.isExecutable())
@@ -156,9 +162,13 @@ QString unwritableFolderText(const QString& folder)
         return head + QStringLiteral("La cartella è del gruppo %1: chiedere all'amministratore di aggiungervi "
                                      "l'utente (sudo usermod -aG %1 %2), poi uscire e rientrare nella sessione.")
                           .arg(groupName(st.st_gid), userName());
-    return head + QStringLiteral("Chiedere all'amministratore di renderla scrivibile agli utenti del programma con "
-                                 "sudo %1.")
-                      .arg(shareCommand());
+    // Below the data folder, the command puts the whole tree right.
+    const QString real = realPath(folder), dataReal = realPath(dataFolder());
+    if (dataApart() && (real == dataReal || real.startsWith(dataReal + QLatin1Char('/'))))
+        return head + QStringLiteral("Chiedere all'amministratore di renderla scrivibile agli utenti del programma con "
+                                     "sudo %1.")
+                          .arg(shareCommand());
+    return head + QStringLiteral("Chiedere il permesso al proprietario della cartella o all'amministratore.");
 }
 
 QString unwritableFileText(const QString& file)

@@ -27,7 +27,9 @@ QString reasonText(int error, const QString& fallback)
     case EDQUOT: return QStringLiteral("spazio disponibile per l'utente esaurito: liberare spazio e riprovare");
 #endif
     case EACCES:
-    case EPERM: return QStringLiteral("accesso negato: scegliere una cartella in cui si può scrivere");
+    case EPERM:
+        return QStringLiteral("accesso negato: servono i permessi di scrittura sulla cartella; chiederli "
+                              "all'amministratore o scegliere una cartella in cui si può scrivere");
     case EROFS: return QStringLiteral("il disco è di sola lettura: scegliere un'altra cartella");
     case ENOENT: return QStringLiteral("la cartella non esiste: scegliere un'altra cartella");
     case EIO: return QStringLiteral("errore del disco: verificare il disco e riprovare");

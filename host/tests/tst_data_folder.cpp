@@ -296,6 +296,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
     }
 
+    // A user whose own folder for the scratch files cannot be made: the
+    // print says which folder and what it needs, and writes nothing.
+    void unwritableScratchFolderIsNamed()
+    {
+        Installed inst;
+        QVERIFY(QDir().mkpath(inst.data));
+        const QString cache = inst.cacheOf(QStringLiteral("anna"));
+        QVERIFY(QDir().mkpath(cache));
+        Env home("XDG_CACHE_HOME", cache);
+        QVERIFY(QFile::setPermissions(cache, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(cache).isWritable()) {
+            QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes every folder");
+        }
+        const QString said = BRT2Base::writeReportRows(QStringLiteral("Fattura"), {}, {});
+        QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(said.startsWith(QStringLiteral("La cartella %1 non si può scrivere").arg(cache)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("permessi di scrittura")), qPrintable(said));
+    }
+
     // A database file the user may read but not write: its message names
     // the file and the permission, not only "cannot open".
     void unwritableFileIsNamed()
