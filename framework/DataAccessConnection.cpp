@@ -379,10 +379,7 @@ QString DataAccess::startupCheck()
     const QString folder = file.absolutePath();
     if (own && (!file.exists() || plat::dataApart()))
         if (const QString cannot = plat::unwritableFolderText(folder); !cannot.isEmpty())
-            return cannot + QStringLiteral(" Il database tessaro.db vi si crea e vi si scrive; in alternativa, "
-                                           "indicare un database in una cartella scrivibile con %1 connessione FILE.")
-                                .arg(QDir::toNativeSeparators(
-                                    QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))));
+            return cannot + QStringLiteral(" Il database tessaro.db vi si crea e vi si scrive.");
     if (own)
         plat::workingDatabase(QStringLiteral("tessaro.db"));
     if (!file.exists() || !file.isFile())
