@@ -1034,6 +1034,22 @@ void share(const Options& o)
     for (const QString& relative : plat::takeOverProgramFolderData())
         say(QStringLiteral("Ripreso %1 nella cartella dei dati (l'originale resta in %2).")
                 .arg(relative, shown(plat::programPath(relative))));
+    // A connection naming the database the older install kept beside its
+    // program now names the one taken over.
+    QString named;
+    try {
+        named = Datovia::DataAccess::suiteDatabase();
+    } catch (const plat::RuntimeError&) {
+    }
+    if (!named.isEmpty() && plat::samePath(named, legacy)) {
+        Datovia::Application app;
+        QString text = Datovia::Application::connectionStringFor(plat::dataPath(QStringLiteral("tessaro.db")));
+        app.CriptPwD(text);
+        const QString ini = Datovia::Application::connStrTarget();
+        if (const QString failed = Datovia::Application::writeConnStr(ini, text); !failed.isEmpty())
+            throw Failure(QStringLiteral("Impossibile scrivere %1: %2.").arg(shown(ini), failed));
+        say(QStringLiteral("%1 ora indica il database %2.").arg(shown(ini), shown(plat::dataPath(QStringLiteral("tessaro.db")))));
+    }
     const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (top < 0)
         throw Failure(QStringLiteral("Impossibile aprire la cartella dei dati %1: %2.")

@@ -2,6 +2,8 @@
 // the group's (as root), with what an older install kept in the program
 // folder taken over; a link or a second name someone of the group put
 // there never gets another file changed.
+#include "framework/Application.h"
+#include "framework/DataAccess.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QDir>
@@ -114,6 +116,11 @@ private slots:
         TestFolder folder(TestFolder::Start::Delivered);
         folder.sql(QStringLiteral("INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', 'Rossi')"));
         write(folder.file(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr")), "mio", 0644);
+        // The older install's connection named its own database.
+        Datovia::Application app;
+        QString conn = Datovia::Application::connectionStringFor(folder.mainDatabase());
+        app.CriptPwD(conn);
+        app.SaveConnStr(folder.file(QStringLiteral("ConnStr.INI")), conn);
         const QString data = folder.file(QStringLiteral("dati"));
         // What was there before: a file of its owner alone, a folder, and
         // what someone of the group could have put there to have root
@@ -144,6 +151,10 @@ private slots:
         // The data taken over, the originals where they were.
         QVERIFY(QFileInfo::exists(folder.mainDatabase()));
         QCOMPARE(QFileInfo(data + QStringLiteral("/tessaro.db")).size(), QFileInfo(folder.mainDatabase()).size());
+        qputenv("BRONTESA_DATA_DIR", QFile::encodeName(data));
+        const QString used = Datovia::DataAccess::suiteDatabase();
+        qunsetenv("BRONTESA_DATA_DIR");
+        QCOMPARE(used, data + QStringLiteral("/tessaro.db"));
         // Neither the link's target nor the file with a second name changed.
         for (const char* outside : {"fuori.txt", "altro.txt"}) {
             const struct stat st = statOf(folder.file(QLatin1String(outside)));
