@@ -372,16 +372,25 @@ QString DataAccess::startupCheck()
     // over from an older install's program folder); a connection naming
     // another file gets nothing made.
     const bool own = plat::samePath(path, plat::dataPath(QStringLiteral("tessaro.db")));
-    const QFileInfo file(path);
-    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     // A data folder that this user may not write: the database cannot be
     // made there, nor used (the engine's journal beside it).
-    const QString folder = file.absolutePath();
-    if (own && (!file.exists() || plat::dataApart()))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (own && (!QFileInfo::exists(path) || plat::dataApart()))
         if (const QString cannot = plat::unwritableFolderText(folder); !cannot.isEmpty())
             return cannot + QStringLiteral(" Il database tessaro.db vi si crea e vi si scrive.");
-    if (own)
+    if (own) {
         plat::workingDatabase(QStringLiteral("tessaro.db"));
+        const QString older = plat::programPath(QStringLiteral("tessaro.db"));
+        if (!QFileInfo::exists(path) && plat::dataApart() && QFileInfo::exists(older))
+            return QStringLiteral("Il database %1 di un'installazione precedente non si può copiare nella cartella dei "
+                                  "dati %2 con i permessi di questo utente: l'amministratore lo riprende con sudo %3.")
+                .arg(QDir::toNativeSeparators(older), QDir::toNativeSeparators(folder),
+                     QDir::toNativeSeparators(QDir(plat::installedFolder()).filePath(
+                         QStringLiteral("brontesa-dati condividi GRUPPO"))));
+    }
+    // Looked at once made.
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     if (!file.exists() || !file.isFile())
         return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "
                               "sia raggiungibile.")

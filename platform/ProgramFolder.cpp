@@ -356,7 +356,10 @@ QString workingDatabase(const QString& relative)
         return target;
     }
     const QString target = takenOver(relative);
-    place(delivered(relative), target);
+    // An older install's database that could not be taken over (this user
+    // may not read it) is never hidden behind an empty one.
+    if (!dataApart() || QFileInfo::exists(target) || !QFileInfo::exists(programPath(relative)))
+        place(delivered(relative), target);
     return target;
 }
 

@@ -202,6 +202,31 @@ private slots:
         da.Disconnect();
     }
 
+    // An older install's database this user may not read is never hidden
+    // behind an empty one: the start says who takes it over.
+    void unreadableOlderDatabaseIsNotHidden()
+    {
+        Installed inst;
+        Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
+        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
+        QVERIFY(QFile::setPermissions(inst.folder.mainDatabase(), QFile::WriteOwner));
+        if (QFileInfo(inst.folder.mainDatabase()).isReadable()) {
+            QFile::setPermissions(inst.folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
+            QSKIP("this user reads every file");
+        }
+        QVERIFY(QDir().mkpath(inst.data));
+        const QString said = Datovia::DataAccess::startupCheck();
+        QFile::setPermissions(inst.folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY2(said.startsWith(QStringLiteral("Il database %1 di un'installazione precedente")
+                                     .arg(inst.folder.mainDatabase())),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("condividi GRUPPO")), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+        // Once readable, the next start takes it over.
+        QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+        QVERIFY(QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+    }
+
     // Two users printing documents at once each hand their own to their
     // previewer: neither replaces nor empties the other's.
     void twoUsersPrintingAtOnce()
