@@ -254,6 +254,8 @@ bool EventWizard::createEvents()
         people << list->rowTexts(i);
 
     Datovia::Transaction tx(*m_db);
+    if (tx.failed())
+        return false; // told already: nothing more of this click
     for (int pass = 0; pass < int(count->value); ++pass) {
         e.startDate = seriesDate(start, recurrence, pass);
         e.endDate = seriesDate(end, recurrence, pass);

@@ -120,6 +120,39 @@ private slots:
         if (s->chart())
             QCOMPARE(s->chart()->points().size(), points);
     }
+
+    // The connection itself cannot be made (no connection left open for
+    // the screen to take again): told once, and nothing of the last run,
+    // not even its heading, stays beside the warning.
+    void refusedConnectionShowsNothing_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("members") << int(Members);
+        QTest::newRow("turnover") << int(Turnover);
+        QTest::newRow("sales per customer") << int(SalesPerCustomer);
+    }
+    void refusedConnectionShowsNothing()
+    {
+        QFETCH(int, which);
+        StatisticsScreen* s = openStatistic(Statistic(which));
+        QVERIFY(s);
+        MsgBoxRecorder boxes;
+        press(s, QStringLiteral("Command1"));
+        QVERIFY(!s->reportText().isEmpty());
+        Datovia::DataAccess::setBusyTimeout(300);
+        Datovia::DataAccess::closeIdleConnections();
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            press(s, QStringLiteral("Command1"));
+        }
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.contains(kBusy), qPrintable(boxes.last().prompt));
+        QCOMPARE(boxes.last().icon(), int(plat::vbExclamation));
+        QCOMPARE(s->reportText(), QString());
+        QCOMPARE(control<TextBox>(s, QStringLiteral("Text1"))->toPlainText(), QString());
+        if (s->chart())
+            QCOMPARE(s->chart()->points().size(), 0);
+    }
 };
 
 QTEST_MAIN(TstBusy)
