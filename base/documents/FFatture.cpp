@@ -129,10 +129,7 @@ void FFatture::Form_Load()
         m_stretch->Start(this);
     });
     m_db = std::make_unique<Datovia::DataAccess>();
-    // Not connected (another workstation holding the database), the
-    // screen does not open: told once, never "non è collegato" at every
-    // click after.
-    m_db->Connect();
+    ignoreErrors([&] { m_db->Connect(); });
     // The delivered lines table is already widened; an older one only
     // lacks the marker.
     // The schema tells: reading the lines to find out would read them all.

@@ -499,12 +499,6 @@ bool StatisticsScreen::connectDatabase()
     // database: verificare..."), and what to do.
     const QString error = plat::lastErrorText();
     const int number = plat::lastErrorNumber();
-    // Nothing of the last run stays beside the message, as if it were
-    // this one's.
-    setReportText(QString());
-    if (m_chart)
-        plat::freeLater(m_chart->takePoints());
-    m_lastRunFailed = true;
     plat::MsgBox(number >= plat::ErrDatabase ? error : QStringLiteral("Impossibile aprire il database: ") + error,
                  errorIcon(number), kTitle);
     return false;

@@ -144,9 +144,8 @@ protected:
     void addControls(const QList<BRT2Base::ControlSpec>& controls);
     // The frame's load: pictures and mode, report box emptied, scaling.
     void loadFrame();
-    // Connects the screen's data access afresh; false (the user told, the
-    // last run's report and chart emptied) when the database cannot be
-    // opened.
+    // Connects the screen's data access afresh; false (and the user told)
+    // when the database cannot be opened.
     bool connectDatabase();
     Datovia::DataAccess& db();
     // Runs a statistic as long work: the window shows its progress, goes
