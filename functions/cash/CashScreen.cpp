@@ -339,7 +339,9 @@ void CashScreen::FCombo_Click()
         setEnabled(QStringLiteral("FCommand2"), transfer);
         setEnabled(QStringLiteral("TxtBilancio"), !transfer);
     }
-    ignoreErrors([&] { fillBudget(comboText("TxtSelOperazione")); });
+    // Items that cannot be read (another workstation holding the
+    // database) are told: never an empty list that reads as none.
+    plat::readOrTell([&] { fillBudget(comboText("TxtSelOperazione")); });
 }
 
 void CashScreen::TxtSelConto2_Click()
