@@ -46,6 +46,7 @@
 #include <QThread>
 #include <QUrl>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,7 @@
 #include <grp.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,7 +314,8 @@ public:
     {
         m_clock.start();
     }
-    void at(int remaining, int total)
+    virtual ~Progress() = default;
+    virtual void at(int remaining, int total)
     {
         if (total <= 0)
             return;
@@ -492,15 +495,13 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
     return code != SQLITE_OK ? code : rc;
 }
 
-// Copies the database open on source into a new file at target: written
-// beside it, checked when asked, synced, then named.
-void copyInto(sqlite3* source, const QString& sourceName, const QString& target, int waitMs, bool check,
-              const QString& what, const QString& changing = {})
+// Copies the database open on source into the temporary file of partial
+// (beside its final name), checked when asked, and synced; the caller
+// names it.
+void copyToPartial(sqlite3* source, const QString& sourceName, const Partial& partial, int waitMs, bool check,
+                   const QString& what, const QString& changing = {})
 {
-    const QString folder = QFileInfo(target).absolutePath();
-    if (const QString problem = folderProblem(folder); !problem.isEmpty())
-        throw Failure(problem);
-    Partial partial(target);
+    const QString folder = QFileInfo(partial.path).absolutePath();
     {
         Connection out;
         openOwn(out, partial.path);
@@ -533,6 +534,17 @@ void copyInto(sqlite3* source, const QString& sourceName, const QString& target,
         }
     }
     syncFile(partial.path);
+}
+
+// Copies the database open on source into a new file at target: written
+// beside it, checked when asked, synced, then named.
+void copyInto(sqlite3* source, const QString& sourceName, const QString& target, int waitMs, bool check,
+              const QString& what, const QString& changing = {})
+{
+    if (const QString problem = folderProblem(QFileInfo(target).absolutePath()); !problem.isEmpty())
+        throw Failure(problem);
+    Partial partial(target);
+    copyToPartial(source, sourceName, partial, waitMs, check, what, changing);
     giveName(partial.path, target);
     partial.kept = true;
 }
@@ -668,12 +680,56 @@ void announce(const QString& database, bool given)
     say(QStringLiteral("Database: %1 (%2).").arg(shown(database), from));
 }
 
+// Whether path starts as every SQLite database does: a file that does not
+// (a text, a document) is no database at all, not a damaged one.
+bool looksLikeDatabase(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+QString notADatabaseText(const QString& path, const QString& what)
+{
+    return QStringLiteral("Il file %1 non è un database: %2").arg(shown(path), what);
+}
+
+// A database made by a newer program is neither copied nor used: what it
+// holds is not this program's to read.
+void refuseNewer(sqlite3* db, const QString& path)
+{
+    if (const int version = Datovia::schema::schemaVersion(db); version > dbfile::knownVersion())
+        throw Failure(dbfile::newerText(path, version));
+}
+
+// A name the file system cannot hold is refused before anything is copied.
+void checkName(const QString& path)
+{
+    const QFileInfo f(path);
+    long most = ::pathconf(encoded(f.absolutePath()).constData(), _PC_NAME_MAX);
+    if (most <= 0)
+        most = NAME_MAX;
+    const qsizetype bytes = encoded(f.fileName()).size();
+    if (bytes > most)
+        throw Failure(QStringLiteral("Il nome del file %1 è troppo lungo: %2 byte, il sistema ne ammette al massimo "
+                                     "%3 (una lettera accentata ne occupa due): indicare un nome più corto.")
+                          .arg(shown(path))
+                          .arg(bytes)
+                          .arg(most));
+    if (encoded(f.absoluteFilePath()).size() >= PATH_MAX)
+        throw Failure(QStringLiteral("Il percorso %1 è troppo lungo per il sistema: indicare una cartella o un nome "
+                                     "più corti.")
+                          .arg(shown(path)));
+}
+
 // A file that can serve as a database of the suite, or why not. what: "Il
 // database" or "La copia", as the message starts.
 void checkSource(sqlite3* db, const QString& name, bool isCopy)
 {
     QString error;
     const int found = dbfile::keyTables(db, error);
+    if (found < 0 && !isCopy && !looksLikeDatabase(QString::fromUtf8(sqlite3_db_filename(db, "main"))))
+        throw Failure(notADatabaseText(name, QStringLiteral("verificare che ConnStr.INI o --database indichino il "
+                                                            "database di Brontesa 2.")));
     if (found < 0)
         throw Failure(isCopy ? QStringLiteral("La copia %1 è danneggiata o non è un database (%2): non viene "
                                               "ripristinata; sceglierne un'altra.")
@@ -690,9 +746,13 @@ void checkSource(sqlite3* db, const QString& name, bool isCopy)
 
 void backup(const Options& o)
 {
+    // What a killed run left goes first, whatever this run then refuses.
+    removeLeftovers(QFileInfo(o.copy).absolutePath());
     const QString database = dbfile::realPath(databaseOf(o));
     announce(database, o.databaseGiven);
+    removeLeftovers(QFileInfo(database).absolutePath());
     const QString db = shown(database);
+    checkName(o.copy);
     if (QFileInfo(o.copy).exists() || QFileInfo(o.copy).isSymLink())
         throw Failure(QStringLiteral("La copia %1 esiste già e non viene sovrascritta: indicare un altro nome.")
                           .arg(shown(o.copy)));
@@ -705,8 +765,6 @@ void backup(const Options& o)
         throw Failure(QStringLiteral("Il database %1 è vuoto (0 byte): non c'è niente da copiare; verificare che "
                                      "ConnStr.INI o --database indichino il file giusto.")
                           .arg(db));
-    removeLeftovers(QFileInfo(o.copy).absolutePath());
-    removeLeftovers(QFileInfo(database).absolutePath());
     Connection from;
     // Writable, so that a journal a crashed program left is rolled back
     // before the copy is read; read-only where that is all one may do.
@@ -717,6 +775,7 @@ void backup(const Options& o)
     }
     sqlite3_busy_timeout(from.db, o.waitSeconds * 1000);
     checkSource(from.db, db, false);
+    refuseNewer(from.db, database);
     copyInto(from.db, db, o.copy, o.waitSeconds * 1000, true, QStringLiteral("Copia del database"), database);
     say(QStringLiteral("Copia di sicurezza di %1 scritta in %2.").arg(db, shown(o.copy)));
 }
@@ -736,12 +795,33 @@ QString asideName(const QString& database)
     return name;
 }
 
+// For the tests, which must kill a restore while it puts the copy back:
+// with BRONTESA_DATI_PAUSA_RIPRISTINO=<file>, the put-back stops after its
+// first step until that file exists.
+class PutBackPause : public Progress {
+public:
+    using Progress::Progress;
+    void at(int remaining, int total) override
+    {
+        Progress::at(remaining, total);
+        static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA_RIPRISTINO");
+        if (go.isEmpty() || remaining == 0 || std::exchange(m_paused, true))
+            return;
+        say(QStringLiteral("In pausa durante il ripristino."));
+        while (!QFileInfo::exists(go))
+            QThread::msleep(10);
+    }
+
+private:
+    bool m_paused = false;
+};
+
 // Copies the (checked, unchanging) copy into the database in steps, in
 // the destination's one transaction: the database is the old one or the
 // new one, never a mix.
 void putBack(sqlite3* copy, sqlite3* target, const QString& database)
 {
-    Progress progress(QStringLiteral("Ripristino del database"));
+    PutBackPause progress(QStringLiteral("Ripristino del database"));
     bool busyTooLong = false;
     const int rc = copySteps(copy, target, 10000, progress, busyTooLong);
     if (rc == SQLITE_DONE)
@@ -799,6 +879,8 @@ void restore(const Options& o)
 {
     const QString database = dbfile::realPath(databaseOf(o));
     announce(database, o.databaseGiven);
+    // What a killed run left goes first, whatever this run then refuses.
+    removeLeftovers(QFileInfo(database).absolutePath());
     const QString db = shown(database);
     const QString copyName = shown(o.copy);
     const QFileInfo copyFile(o.copy);
@@ -811,7 +893,6 @@ void restore(const Options& o)
     if (plat::samePath(o.copy, database))
         throw Failure(QStringLiteral("La copia %1 è il database stesso: indicare il file della copia di sicurezza.")
                           .arg(copyName));
-    removeLeftovers(QFileInfo(database).absolutePath());
     // The copy is only read, and read as it is: no lock, no journal of its own.
     Connection copy;
     const QString uri = QUrl::fromLocalFile(copyFile.absoluteFilePath()).toString(QUrl::FullyEncoded);
@@ -848,13 +929,28 @@ void restore(const Options& o)
                               .arg(db));
     }
     // No workstation may have it open: each holds the side file's lock.
+    // A database that is not there yet has no side file either: one made
+    // for a restore that then fails goes with it.
+    const bool sideExisted = QFileInfo::exists(dbfile::holdFile(database)) ||
+                             QFileInfo(dbfile::holdFile(database)).isSymLink();
     int hold = -1;
     switch (dbfile::takeHold(database, true, hold)) {
-    case dbfile::Hold::Refused:
+    case dbfile::Hold::Refused: {
+        // Held the other way (exclusively): another restore, not a
+        // workstation, is what keeps it.
+        int probe = -1;
+        const bool restoring = dbfile::takeHold(database, false, probe) == dbfile::Hold::Refused;
+        dbfile::releaseHold(probe);
+        if (restoring)
+            throw Failure(QStringLiteral("Il database %1 è già in ripristino da un altro comando di ripristino: "
+                                         "attendere che finisca, poi controllare il risultato prima di "
+                                         "ripristinare di nuovo.")
+                              .arg(db));
         throw Failure(QStringLiteral("Il database %1 è aperto su almeno una postazione (il programma tiene il "
                                      "file %2 finché è collegato): chiudere il programma su ogni postazione e "
                                      "riprovare.")
                           .arg(db, shown(dbfile::holdFile(database))));
+    }
     case dbfile::Hold::NoFile:
         throw Failure(dbfile::noHoldText(database));
     case dbfile::Hold::Taken:
@@ -862,11 +958,27 @@ void restore(const Options& o)
     }
     struct Release {
         int fd;
-        ~Release() { dbfile::releaseHold(fd); }
-    } release{hold};
+        bool removeSide;
+        QString side;
+        ~Release()
+        {
+            if (removeSide)
+                QFile::remove(side);
+            dbfile::releaseHold(fd);
+        }
+    } release{hold, !existed && !sideExisted, dbfile::holdFile(database)};
+
+    if (!existed) {
+        // --crea: the database made whole beside its name, then named; a
+        // failure (a full disk) makes nothing under any name.
+        copyInto(copy.db, copyName, database, o.waitSeconds * 1000, false, QStringLiteral("Creazione del database"));
+        release.removeSide = false;
+        say(QStringLiteral("Database %1 creato dalla copia %2.").arg(db, copyName));
+        return;
+    }
 
     Connection target;
-    openDatabase(target, database, SQLITE_OPEN_READWRITE | (o.create ? SQLITE_OPEN_CREATE : 0), database);
+    openDatabase(target, database, SQLITE_OPEN_READWRITE, database);
     sqlite3_busy_timeout(target.db, o.waitSeconds * 1000);
     // Reading it rolls back a journal a crashed program left, into the
     // file it belongs to; the replaced database is then kept as it was.
@@ -885,25 +997,41 @@ void restore(const Options& o)
                               .arg(db, live.join(QStringLiteral(", ")))
                               .arg(kFreshBeatSeconds));
     }
-    QString aside;
-    if (existed)
-        aside = asideName(database);
+    QString aside = asideName(database);
     if (unreadable) {
         // Not even readable as a database: kept aside byte for byte, and
         // the copy made whole beside it, then put in its place.
         target.close();
         replaceUnreadable(database, copy.db, aside);
     } else {
-        if (existed)
-            copyInto(target.db, db, aside, o.waitSeconds * 1000, false,
-                     QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
+        // The replaced database is copied aside under a temporary name and
+        // named only once the copy is in its place: a put-back that fails
+        // or is killed replaced nothing, and leaves nothing aside that the
+        // next run does not remove.
+        Partial kept(aside);
+        copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
+                      QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
         putBack(copy.db, target.db, database);
+        // Replaced: its only copy is never removed, whatever follows.
+        kept.kept = true;
+        try {
+            giveName(kept.path, aside);
+        } catch (const Failure&) {
+            // Its name taken meanwhile: the next free one.
+            aside = asideName(database);
+            try {
+                giveName(kept.path, aside);
+            } catch (const Failure& e) {
+                throw Failure(QStringLiteral("Database %1 ripristinato dalla copia %2, ma il database sostituito è "
+                                             "rimasto in %3 (%4): spostarlo altrove prima del prossimo backup o "
+                                             "ripristino, che lo eliminerebbe.")
+                                  .arg(db, copyName, shown(kept.path), QString::fromUtf8(e.what())));
+            }
+        }
     }
     target.close();
     say(QStringLiteral("Database %1 ripristinato dalla copia %2.").arg(db, copyName));
-    if (!aside.isEmpty())
-        say(QStringLiteral("Il database sostituito è conservato in %1: eliminarlo quando non serve più.")
-                .arg(shown(aside)));
+    say(QStringLiteral("Il database sostituito è conservato in %1: eliminarlo quando non serve più.").arg(shown(aside)));
 }
 
 // ConnStr.INI pointed at file, through the framework: read back as the
@@ -929,10 +1057,13 @@ void connection(const Options& o)
                               .arg(shown(path)));
         QString error;
         const int found = dbfile::keyTables(probe.db, error);
+        if (found < 0 && !looksLikeDatabase(path))
+            throw Failure(notADatabaseText(path, QStringLiteral("indicare il database di Brontesa 2.")));
         if (found < 0)
             throw Failure(error);
         if (found < dbfile::kKeyTables)
             throw Failure(QStringLiteral("Il file %1 non è un database di Brontesa 2.").arg(shown(path)));
+        refuseNewer(probe.db, path);
     }
     Datovia::Application app;
     QString text = Datovia::Application::connectionStringFor(path);
@@ -1071,6 +1202,9 @@ int main(int argc, char** argv)
     // A reader of the output that went away (a closed pipe) does not stop
     // the work half way.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor does a file-size limit reached: the write fails and is told,
+    // and what was half made is removed.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     plat::shareWithDataFolderGroup();
     Options o;

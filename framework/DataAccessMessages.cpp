@@ -1,5 +1,6 @@
 #include "framework/DataAccessPrivate.h"
 
+#include "platform/BusyWait.h"
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
@@ -32,6 +33,10 @@ QString lastErrorText(sqlite3* db)
     const char* file = sqlite3_db_filename(db, "main");
     if (isDamaged(code) && file && *file)
         return plat::damagedDatabaseText(QString::fromUtf8(file));
+    // Kept out by a backup's copy, not by a workstation (the user stopped
+    // the wait for it): said as what it is.
+    if ((code & 0xff) == SQLITE_BUSY && file && *file && plat::copyUnderWay(QString::fromUtf8(file)))
+        return QStringLiteral("È in corso una copia di sicurezza del database: riprovare al suo termine.");
     return DataAccess::errorText(code, engineText);
 }
 

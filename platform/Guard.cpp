@@ -135,6 +135,22 @@ bool readOrTell(const std::function<void()>& read)
     return false;
 }
 
+std::exception_ptr failureOf(const std::function<void()>& read)
+{
+    try {
+        detail::HandlerScope scope;
+        read();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+bool tellFailure(const std::exception_ptr& failure)
+{
+    return !failure || readOrTell([&] { std::rethrow_exception(failure); });
+}
+
 bool reported(const std::function<void()>& step)
 {
     try {

@@ -60,6 +60,10 @@ bool reported(const std::function<void()>& step);
 // that failed otherwise is shown as the guard shows errors (another
 // workstation holding the database: "Il database è in uso..."), and false.
 bool readOrTell(const std::function<void()>& read);
+// The same read told later: its error, or null when it succeeded;
+// tellFailure then shows it as readOrTell would (false when there was one).
+std::exception_ptr failureOf(const std::function<void()>& read);
+bool tellFailure(const std::exception_ptr& failure);
 
 // The icon an error of that number is shown with: a warning for a
 // database another workstation holds (it passes), critical otherwise.

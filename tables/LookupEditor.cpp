@@ -514,7 +514,7 @@ void LookupEditor::BtnModifica_Click()
             m_heldLock = m_currentId;
         }
     } catch (const plat::RuntimeError& e) {
-        plat::MsgBox(e.description(), plat::vbCritical, kTitle2);
+        plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
         return;
     }
     m_newRecord = false;
@@ -587,6 +587,8 @@ void LookupEditor::BtnSalva_Click()
         // The check and the write in one transaction: no other workstation
         // can store the same value in between.
         Datovia::Transaction tx(*m_db);
+        if (tx.failed())
+            return; // told already: nothing more of this click
         if (!m_newRecord) {
             // Another workstation's change since the card was filled is
             // never written over: the edit and its lock stay.
@@ -618,7 +620,7 @@ void LookupEditor::BtnSalva_Click()
         else
             releaseLock();
     } catch (const plat::RuntimeError& e) {
-        plat::MsgBox(e.description(), plat::vbCritical, kTitle2);
+        plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
         return;
     }
     setButtons(1, 1, 0, 0, 1);
@@ -682,10 +684,13 @@ void LookupEditor::BtnElimina_Click()
         {
             // Only the row as the card shows it: another workstation's
             // change or delete since leaves it alone.
+            // Not begun (told already): nothing more is read or said.
             Datovia::Transaction tx(*m_db);
-            stale = m_stored.isTaken() ? m_stored.conflict(*m_db) : QString::fromUtf8(Datovia::kRecordGone);
-            if (stale.isEmpty())
-                deleted = m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2) && tx.commit();
+            if (!tx.failed()) {
+                stale = m_stored.isTaken() ? m_stored.conflict(*m_db) : QString::fromUtf8(Datovia::kRecordGone);
+                if (stale.isEmpty())
+                    deleted = m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2) && tx.commit();
+            }
         }
         if (m_config.hasLock())
             m_db->UnLockRecord(m_config.lockTable, m_currentId);

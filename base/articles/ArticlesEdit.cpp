@@ -11,6 +11,7 @@
 #include "base/shared/SharedModule.h"
 #include "base/shared/StockGauge.h"
 #include "framework/DataAccess.h"
+#include "platform/Guard.h"
 #include "platform/Numbers.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -111,7 +112,10 @@ void AArticoli::BtnNuovo_Click()
         setText(QLatin1String(stock), QStringLiteral("0"));
     clearPicture();
     m_storedIva.clear();
-    ignoreErrors([&] {
+    // A code that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
+    plat::readOrTell([&] {
         setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("articoli"), QStringLiteral("AR"), false));
     });
     ignoreErrors([&] { ctl(QStringLiteral("CABarre"))->setFocus(); });

@@ -164,8 +164,7 @@ void AArticoli::fillCombos()
 
 void AArticoli::GetList(QVariant& Start, QVariant& Length)
 {
-    // A refused query leaves the list and the paging as they were.
-    ignoreErrors([&] { listPage(Start, Length); });
+    readPage([&] { listPage(Start, Length); });
 }
 
 QString AArticoli::listStatement() const

@@ -47,7 +47,10 @@ void PriceListScreen::BtnNuovo_Click()
     ClearForm(this);
     for (const char* box : kEditable)
         ignoreErrors([&] { setLocked(ctl(QLatin1String(box)), false); });
-    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    // A code that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
+    plat::readOrTell([&] { setText(QStringLiteral("Codice"), proposeCode()); });
     RefreshArticoli(false);
     ignoreErrors([&] { clickFirstItem(); });
     ignoreErrors([&] { ctl(QStringLiteral("Descrizione"))->setFocus(); });
@@ -134,7 +137,7 @@ void PriceListScreen::BtnSalva_Click()
         if (e.number() == plat::ErrRefused)
             plat::showError(e);
         else
-            plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMsgTitle);
+            plat::MsgBox(e.description(), plat::errorIcon(e.number()) | plat::vbOKOnly, kMsgTitle);
     }
     if (outcome == SaveOutcome::Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,

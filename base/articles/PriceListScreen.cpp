@@ -117,7 +117,7 @@ void PriceListScreen::showCard()
 void PriceListScreen::Command2_Click()
 {
     QVariant start = nextPageStart(), length = kPage;
-    ignoreErrors([&] {
+    readPage([&] {
         GetList(start, length);
         selectList(1);
     });
@@ -126,7 +126,7 @@ void PriceListScreen::Command2_Click()
 void PriceListScreen::Command1_Click()
 {
     QVariant start = previousPageStart(), length = kPage;
-    ignoreErrors([&] {
+    readPage([&] {
         GetList(start, length);
         selectList(1);
     });

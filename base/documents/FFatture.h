@@ -110,6 +110,9 @@ private:
 
     // Numbering, new, save.
     QString nextNumber(bool* ok = nullptr);
+    // "NDoc" set to the next number, or empty (and the user told) when the
+    // counter cannot be read.
+    void proposeNumber();
     void BtnNumerazione_Click();
     void FCommand10_Click();
     void IAnnulla_Click();

@@ -287,7 +287,7 @@ void FFatture::FCommand13_Click()
     if (target.isEmpty())
         return;
     relabel(target);
-    ignoreErrors([&] { setText(QStringLiteral("NDoc"), nextNumber()); });
+    proposeNumber();
     UnLockText();
     setText(QStringLiteral("TxtData"), plat::dateText(plat::today()));
     m_newDocument = true;

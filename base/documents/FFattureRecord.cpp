@@ -267,15 +267,27 @@ QString FFatture::nextNumber(bool* ok)
     return plat::numberText(*last + 1);
 }
 
+void FFatture::proposeNumber()
+{
+    // A counter that cannot be read (another workstation holding the
+    // database) is told, and no number is proposed: never an unread one,
+    // nor the number of the document the card showed before.
+    setText(QStringLiteral("NDoc"), QString());
+    plat::readOrTell([&] { setText(QStringLiteral("NDoc"), nextNumber()); });
+}
+
 void FFatture::BtnNumerazione_Click()
 {
     // What "OK" checks the counter against: read first, so a number taken
     // before the panel shows it is still refused.
-    ignoreErrors([&] {
-        m_panelCounter = QVariant();
-        m_panelCounter = m_db->ReadValue(QStringLiteral("select [%1] from numerazionefatture;").arg(documentType()));
-        setText(QStringLiteral("FText1"), nextNumber());
-    });
+    // Unread (another workstation holding the database), it is told and
+    // the panel stays closed: never another number shown as the counter.
+    m_panelCounter = QVariant();
+    if (!plat::readOrTell([&] {
+            m_panelCounter = m_db->ReadValue(QStringLiteral("select [%1] from numerazionefatture;").arg(documentType()));
+            setText(QStringLiteral("FText1"), nextNumber());
+        }))
+        return;
     setText(QStringLiteral("FText2"), QStringLiteral("0"));
     QWidget* panel = ctl(QStringLiteral("Picture1"));
     panel->setVisible(true);
@@ -331,7 +343,7 @@ void FFatture::BtnNuovo_Click()
     UnLockText();
     ClearForm(this);
     list("ListView2")->clearItems();
-    ignoreErrors([&] { setText(QStringLiteral("NDoc"), nextNumber()); });
+    proposeNumber();
     setText(QStringLiteral("TxtData"), plat::dateText(plat::today()));
     for (const char* zero : {"TxtSBanca", "TxtSpTrasporto", "TxtINetto", "TxtTotSpese", "TxtImponibile",
                              "TxtTotImposta", "TxtTotale", "TxtImportoTotale"})
@@ -417,6 +429,10 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
     // The check and the writes in one transaction: no other workstation
     // can take the number in between.
     Datovia::Transaction t(*m_db);
+    // Not begun (told already): nothing more of this click, neither a read
+    // nor a second message.
+    if (t.failed())
+        return false;
     Datovia::DbRecordset same;
     m_db->Execute(QStringLiteral("select ID from fatture where [Tipo di documento] ='%1' and ndoc=%2 "
                                  "and data>='%3-01-01' and data<'%4-01-01'%5;")

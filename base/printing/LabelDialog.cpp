@@ -260,10 +260,14 @@ void LabelDialog::Form_Load()
     control(QStringLiteral("Frame3"))->setEnabled(true);
     setText(QStringLiteral("Text11"), QString());
 
-    ignoreErrors([&] { db().Connect(); });
     // Formats that cannot be read (another workstation holding the
     // database) are told: never an empty list that reads as none saved.
-    plat::readOrTell([&] { reloadFormats(); });
+    // The connection is part of the read: one refused busy is told as
+    // busy, never as a database that is not connected.
+    plat::readOrTell([&] {
+        db().Connect();
+        reloadFormats();
+    });
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
         setText(QLatin1String(box), QStringLiteral("1"));
     setText(QStringLiteral("Text7"), QStringLiteral("1"));

@@ -55,14 +55,15 @@ void FCartaIntestata::Command1_Click()
     Datovia::DataAccess db;
     Datovia::DbRecordset company;
     Datovia::DbRecordset layout;
-    ignoreErrors([&] { db.Connect(); });
     ignoreErrors([&] {
         report->leftMargin = report->rightMargin = report->topMargin = report->bottomMargin = 0;
         report->reportWidth = kLetterheadWidth - report->leftMargin - report->rightMargin;
     });
     // The company and the layout that cannot be read (another workstation
-    // holding the database) are told: never a blank sheet.
+    // holding the database) are told: never a blank sheet. The connection
+    // is part of the read: busy, it is told as busy, never as not connected.
     if (!plat::readOrTell([&] {
+            db.Connect();
             db.Execute(QStringLiteral("select * from azienda;"), true);
             db.GetData(company, QVariant(1), QVariant(db.RecordsCount()));
         }))

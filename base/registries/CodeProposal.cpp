@@ -2,7 +2,6 @@
 
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
-#include "platform/RuntimeError.h"
 
 #include <optional>
 
@@ -53,18 +52,13 @@ QString proposeCode(const QString& prefix, const QStringList& codes, bool firstC
 QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix, bool firstCodeFallback)
 {
     QStringList codes;
-    const bool ok = plat::ignoreErrors([&] {
-        if (!db.Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
-                            .arg(table, Datovia::DataAccess::quote(prefix)),
-                        true))
-            return;
+    if (db.Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
+                       .arg(table, Datovia::DataAccess::quote(prefix)),
+                   true))
         // Every code, past what an in-memory table holds: the last one
         // decides the proposal.
         for (const QStringList& row : db.ReadRows(1, db.ResultRows()))
             codes << row.value(0);
-    });
-    if (!ok)
-        codes.clear();
     return proposeCode(prefix, codes, firstCodeFallback);
 }
 

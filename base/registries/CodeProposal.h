@@ -17,7 +17,9 @@ namespace BRT2Base {
 QString proposeCode(const QString& prefix, const QStringList& codes, bool firstCodeFallback = false);
 
 // The same over the codes of a table that begin with the prefix, read in
-// code order; a query that fails counts as no code.
+// code order. A query that fails (another workstation holding the
+// database) raises its error: a code proposed from codes not read could
+// be one already taken.
 QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix,
                     bool firstCodeFallback = false);
 

@@ -68,8 +68,7 @@ void PersonRegistry::Form_Load()
 
 void PersonRegistry::GetList(QVariant& Start, QVariant& Length)
 {
-    // A refused query leaves the list and the paging as they were.
-    ignoreErrors([&] { listPage(Start, Length); });
+    readPage([&] { listPage(Start, Length); });
 }
 
 void PersonRegistry::listPage(QVariant& Start, QVariant& Length)

@@ -5,6 +5,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
@@ -36,7 +37,10 @@ void PersonRegistry::BtnNuovo_Click()
     setEnabled(QStringLiteral("BtnElimina"), false);
     ClearForm(this);
     UnLockText();
-    ignoreErrors([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    // A code that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
+    plat::readOrTell([&] { setText(QStringLiteral("Codice"), proposeCode()); });
     if (!m_cfg.groupKind.isEmpty())
         ignoreErrors([&] { setText(QStringLiteral("TxtGruppo"), QString()); });
     ignoreErrors([&] { ctl(QStringLiteral("RagioneSociale"))->setFocus(); });

@@ -8,6 +8,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "platform/Guard.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Factory.h"
@@ -75,8 +76,7 @@ void RepairRegister::Form_Load()
 
 void RepairRegister::GetList(QVariant& Start, QVariant& Length)
 {
-    // A refused query leaves the list and the paging as they were.
-    ignoreErrors([&] { listPage(Start, Length); });
+    readPage([&] { listPage(Start, Length); });
 }
 
 QString RepairRegister::listStatement() const
@@ -200,9 +200,10 @@ void RepairRegister::BtnNuovo_Click()
     setEditState(true);
     ClearForm(this);
     UnLockText();
-    ignoreErrors([&] {
-        setText(m_cfg.codeControl, proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, true));
-    });
+    // A code that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
+    plat::readOrTell([&] { setText(m_cfg.codeControl, proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, true)); });
     ignoreErrors([&] { newDefaults(); });
 }
 

@@ -85,8 +85,7 @@ void ServiceRegistry::upgradeTable()
 
 void ServiceRegistry::GetList(QVariant& Start, QVariant& Length)
 {
-    // A refused query (an unusable filter) leaves the list as it was.
-    ignoreErrors([&] { listPage(Start, Length); });
+    readPage([&] { listPage(Start, Length); });
 }
 
 QString ServiceRegistry::listStatement() const

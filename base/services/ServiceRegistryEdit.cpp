@@ -5,6 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
+#include "platform/Guard.h"
 #include "platform/Numbers.h"
 #include "platform/Controls.h"
 #include "platform/ListView.h"
@@ -49,7 +50,10 @@ void ServiceRegistry::BtnNuovo_Click()
     ClearForm(this);
     m_storedIva.clear();
     UnLockText();
-    ignoreErrors([&] {
+    // A code that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
+    plat::readOrTell([&] {
         setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("prestazioni"), QStringLiteral("PR"), true));
     });
     ignoreErrors([&] {

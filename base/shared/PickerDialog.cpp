@@ -144,17 +144,36 @@ bool PickerDialog::pick(const PickerConfig& config)
         const plat::ScreenOpening opening;
         dialog.Form_Load();
     }
+    // Shown as soon as it is loaded: a list the load could not read is
+    // told as it failed, without waiting for the database a second time.
+    if (!plat::tellFailure(dialog.m_unread))
+        return false;
     return dialog.showLoaded();
 }
 
 bool PickerDialog::showLoaded()
 {
     // A list that cannot be read (another workstation holding the
-    // database) is told: never an empty picker that reads as no rows.
-    if (!m_listRead && !(m_listRead = plat::readOrTell([&] { fillList({}); })))
-        return false;
+    // database) is told: never an empty picker that reads as no rows. One
+    // loaded earlier is read again now, its connection too when that is
+    // what failed: a busy database is told as busy, never as one that is
+    // not connected.
+    if (m_unread) {
+        if (!plat::readOrTell([&] { connectAndFill(); }))
+            return false;
+        m_unread = nullptr;
+    }
     plat::showModal(this);
     return m_confirmed;
+}
+
+void PickerDialog::connectAndFill()
+{
+    if (!m_connected) {
+        db().Connect();
+        m_connected = true;
+    }
+    fillList({});
 }
 
 // Each step is tried in turn; a failing step is skipped.
@@ -163,9 +182,8 @@ void PickerDialog::Form_Load()
     plat::ListView* lv = list();
     plat::ignoreErrors([&] { Datovia::Application().FlatListView(lv); });
     plat::ignoreErrors([&] { ClearForm(this); });
-    plat::ignoreErrors([&] { db().Connect(); });
     // Told when the picker is shown, not while it is made ready.
-    m_listRead = plat::ignoreErrors([&] { fillList({}); });
+    m_unread = plat::failureOf([&] { connectAndFill(); });
     if (m_cfg.onLoad)
         plat::ignoreErrors([&] { m_cfg.onLoad(*this); });
     plat::ignoreErrors([&] { m_tile = readAppearance(control(QStringLiteral("Image2")), nullptr); });

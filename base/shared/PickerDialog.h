@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -139,6 +140,7 @@ protected:
 private:
     void build();
     void fillList(const QString& condition, bool filtered = false);
+    void connectAndFill();
     void layoutList();
     QString filterCondition();
 
@@ -147,7 +149,9 @@ private:
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     bool m_tile = false;
     bool m_confirmed = false;
-    bool m_listRead = false;
+    bool m_connected = false;
+    // Why the list could not be read when the dialog was loaded.
+    std::exception_ptr m_unread;
 
 private:
     plat::ControlIndex m_controls{this};

@@ -161,7 +161,7 @@ void RegistryScreen::TabStrip1_Click()
 void RegistryScreen::showFirstPage()
 {
     QVariant start = 1, length = kPage;
-    loadPage(start, length);
+    readPage([&] { loadPage(start, length); });
 }
 
 void RegistryScreen::ListView1_DblClick()
@@ -177,13 +177,13 @@ void RegistryScreen::loadCard(const QString&) {}
 void RegistryScreen::previousPage()
 {
     QVariant start = previousPageStart(), length = kPage;
-    loadPage(start, length);
+    readPage([&] { loadPage(start, length); });
 }
 
 void RegistryScreen::nextPage()
 {
     QVariant start = nextPageStart(), length = kPage;
-    loadPage(start, length);
+    readPage([&] { loadPage(start, length); });
 }
 
 QString RegistryScreen::selectedCode() const
@@ -216,8 +216,8 @@ void RegistryScreen::reloadAfterDelete(const std::function<void(QVariant&, QVari
                                        const std::function<void(const QString&)>& getRecord)
 {
     plat::ListView* list = listView();
-    ignoreErrors([&] {
-        list->clearItems();
+    list->clearItems();
+    readPage([&] {
         QVariant start = pageOffset() + 1, length = kPage;
         getList(start, length);
     });
@@ -313,6 +313,22 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     }
 }
 
+bool RegistryScreen::readPage(const std::function<void()>& page)
+{
+    if (plat::readOrTell(page))
+        return true;
+    plat::ListView* list = listView();
+    list->clearItems();
+    setEnabled(QStringLiteral("Command1"), false);
+    setEnabled(QStringLiteral("Command2"), false);
+    // The card keeps its own record; the list's actions have no row.
+    if (selectedTab() == 1 && !editing()) {
+        setEnabled(QStringLiteral("BtnModifica"), false);
+        setEnabled(QStringLiteral("BtnElimina"), false);
+    }
+    return false;
+}
+
 qint64 RegistryScreen::showIdPage(const QString& sql, QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
@@ -344,7 +360,8 @@ bool RegistryScreen::showPageHolding(const QString& sql, qint64 id)
     const int offset = n > 0 ? int((n - 1) / kPage) * kPage : 0;
     setPageOffset(offset);
     QVariant start = offset + 1, length = kPage;
-    loadPage(start, length);
+    if (!readPage([&] { loadPage(start, length); }))
+        return false;
     setEnabled(QStringLiteral("Command1"), offset > 0);
     plat::ListView* list = listView();
     for (int i = 1; n > 0 && i <= list->itemCount(); ++i)
@@ -473,7 +490,7 @@ void RegistryScreen::showRecord(const QString& code)
     if (before >= 0)
         setPageOffset(int(before / kPage * kPage));
     plat::ListView* list = listView();
-    ignoreErrors([&] {
+    readPage([&] {
         QVariant start = pageOffset() + 1, length = kPage;
         loadPage(start, length);
     });
@@ -565,6 +582,8 @@ bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovi
     bool deleted = false;
     plat::reported([&] {
         Datovia::Transaction tx(*m_db);
+        if (tx.failed())
+            return; // told already: nothing more of this click
         if (card) {
             refusal = card->conflict(*m_db);
         } else {

@@ -95,6 +95,13 @@ protected:
     // cleared. A failing query raises.
     void fillPage(const QString& sql, QVariant& Start, QVariant& Length, const std::function<void()>& sizeColumns);
 
+    // Runs a page's read (GetList): one that cannot be read (another
+    // workstation holding the database, a filter refused) is told, and the
+    // list is left empty with its paging and its row actions off, never
+    // the rows of another page or filter under this one's buttons; false
+    // then.
+    bool readPage(const std::function<void()>& page);
+
     // A page of sql whose last column is the row's ID (kept with the row,
     // not shown): Length rows from row Start, columns fitted (afterResize),
     // paging set, first row selected. Returns the query's row count.

@@ -20,6 +20,8 @@ bool writeChecked(Datovia::DataAccess& db, const std::function<QString()>& check
     bool saved = false;
     plat::reported([&] {
         Datovia::Transaction tx(db);
+        if (tx.failed())
+            return; // told already: nothing more of this click
         refusal = check();
         if (refusal.isEmpty())
             saved = write() && tx.commit();

@@ -103,7 +103,10 @@ void OutOfStock::afterResize()
 
 void OutOfStock::TabStrip1_Click()
 {
-    ignoreErrors([&] { GetList(); });
+    // Articles that cannot be read (another workstation holding the
+    // database) are told: the tab's list stays empty with the warning,
+    // never a blank card that reads as "no articles".
+    plat::readOrTell([&] { GetList(); });
     showFirstRow();
 }
 

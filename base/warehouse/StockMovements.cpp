@@ -485,6 +485,8 @@ qint64 StockMovements::saveMovement()
     // A failure is shown; the card stays as typed.
     plat::reported([&] {
         Datovia::Transaction tx(*m_db);
+        if (tx.failed())
+            return; // told already: nothing more of this click
         // The stock as it stands now, not as it stood at the pick: a change
         // made meanwhile elsewhere is kept.
         QString current = scalar(*m_db, QStringLiteral("select ifnull(giacenza,0) from articoli where Codice='%1' "

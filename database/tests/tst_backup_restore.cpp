@@ -932,6 +932,202 @@ private slots:
         QVERIFY(!QFileInfo::exists(lab.copies.filePath(QStringLiteral("manca"))));
     }
 
+    // Two restores started together: the one refused is told that a
+    // restore is under way, not that a workstation has the database open;
+    // the first goes through.
+    void secondRestoreToldARestoreIsUnderWay()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 4);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        QProcess first;
+        Paused paused;
+        paused.start(first, QStringLiteral("restore.sh"), {lab.copy});
+        QVERIFY(waitForOutput(first, kPaused).contains(kPaused));
+        const Run second = script(QStringLiteral("restore.sh"), {lab.copy});
+        QCOMPARE(second.exit, 1);
+        QVERIFY2(second.err.contains(QStringLiteral("è già in ripristino")), qPrintable(second.err));
+        QVERIFY2(!second.err.contains(QStringLiteral("postazione")), qPrintable(second.err));
+        paused.go();
+        const Run r = finish(first);
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QCOMPARE(asideFiles(folder).size(), 1);
+    }
+
+    // A restore killed while it puts the copy back replaced nothing: the
+    // database is the old one, nothing is kept aside under a dated name,
+    // and the next run removes what it left.
+    void restoreKilledInItsPutBackLeavesNothingAside()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 4);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        saveCustomers(folder, 1, 3);
+        const QString before = dump(folder.mainDatabase());
+        QTemporaryDir go;
+        const QString goFile = go.filePath(QStringLiteral("via"));
+        qputenv("BRONTESA_DATI_PAUSA_RIPRISTINO", QFile::encodeName(goFile));
+        QProcess restore;
+        start(restore, QStringLiteral("restore.sh"), {lab.copy});
+        qunsetenv("BRONTESA_DATI_PAUSA_RIPRISTINO");
+        const QString out = waitForOutput(restore, QStringLiteral("In pausa durante il ripristino."));
+        QVERIFY2(out.contains(QStringLiteral("In pausa durante il ripristino.")), qPrintable(out));
+        restore.kill();
+        QVERIFY(restore.waitForFinished());
+        // The journal it left is rolled back into the old database.
+        QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(dump(folder.mainDatabase()), before);
+        QCOMPARE(asideFiles(folder), QStringList{});
+        const Run next = script(QStringLiteral("backup.sh"), {lab.copies.filePath(QStringLiteral("dopo.db"))});
+        QVERIFY2(next.exit == 0, qPrintable(next.err));
+        QCOMPARE(partials(folder.path()), QStringList{});
+        QCOMPARE(asideFiles(folder), QStringList{});
+    }
+
+    // "restore --crea" onto a disk that fills up makes nothing: no
+    // database, no journal, no side file, no temporary file.
+    void createOnAFullDiskMakesNothing()
+    {
+        Lab lab;
+        makeLarge(lab.folder, 4);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString made = lab.copies.filePath(QStringLiteral("nuovo.db"));
+        // Room for 1 MB of each file written: the disk full for the copy.
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("/bin/bash"),
+                {QStringLiteral("-c"), QStringLiteral("ulimit -f 1024 && exec \"$0\" \"$@\""),
+                 QStringLiteral(SOURCE_DIR "/scripts/restore.sh"), lab.copy, QStringLiteral("--database"), made,
+                 QStringLiteral("--crea")});
+        QVERIFY(p.waitForStarted());
+        const Run r = finish(p);
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(!r.err.contains(QStringLiteral("rimasto com'era")), qPrintable(r.err));
+        QCOMPARE(leftovers(lab.copies.path(), {QStringLiteral("copia.db")}), QStringList{});
+    }
+
+    // A file the tool must not act on, given to the connection command or
+    // to a backup: a text is called no database (never a damaged one to
+    // restore from a copy), a newer program's database names both
+    // versions; ConnStr.INI stays as it was and nothing is copied.
+    void toolRefusesWhatIsNotThisProgramsDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("text, connessione") << "text" << "connessione";
+        QTest::newRow("text, backup --database") << "text" << "backup";
+        QTest::newRow("newer, connessione") << "newer" << "connessione";
+        QTest::newRow("newer, backup --database") << "newer" << "backup";
+    }
+    void toolRefusesWhatIsNotThisProgramsDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, command);
+        Lab lab;
+        const QString file = lab.copies.filePath(QStringLiteral("dati.db"));
+        const int version = Datovia::dbfile::knownVersion() + 8;
+        if (kind == QLatin1String("text")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("appunti del laboratorio, non un database\n");
+        } else {
+            QVERIFY(QFile::copy(lab.folder.mainDatabase(), file));
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData(),
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray ini = hashOf(Datovia::Application::connStrFile());
+        const Run r = command == QLatin1String("connessione")
+                          ? script(QStringLiteral("connessione.sh"), {file})
+                          : script(QStringLiteral("backup.sh"), {lab.copy, QStringLiteral("--database"), file});
+        QCOMPARE(r.exit, 1);
+        if (kind == QLatin1String("text")) {
+            QVERIFY2(r.err.contains(file + QStringLiteral(" non è un database")), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(QStringLiteral("danneggiat")) && !r.err.contains(QStringLiteral("ripristinare")),
+                     qPrintable(r.err));
+        } else {
+            QVERIFY2(r.err.contains(QStringLiteral("versione %1 del database").arg(version)), qPrintable(r.err));
+        }
+        QCOMPARE(hashOf(Datovia::Application::connStrFile()), ini);
+        QCOMPARE(leftovers(lab.copies.path(), {QStringLiteral("dati.db")}), QStringList{});
+    }
+
+    // A copy's name longer than a name may be is refused before anything
+    // is copied, in Italian.
+    void tooLongACopyNameRefusedFirst()
+    {
+        Lab lab;
+        const QString copy = lab.copies.filePath(QString(253, QLatin1Char('c')) + QStringLiteral(".db"));
+        const Run r = script(QStringLiteral("backup.sh"), {copy});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("è troppo lungo")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("too long")), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(QStringLiteral("Controllo della copia")), qPrintable(r.out));
+        QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
+    }
+
+    // A run refused at once still removes what a killed run left.
+    void refusedRunRemovesAKilledRunsLeftovers()
+    {
+        Lab lab;
+        makeLarge(lab.folder, 4);
+        QProcess killed;
+        Paused paused;
+        paused.start(killed, QStringLiteral("backup.sh"), {lab.copy});
+        QVERIFY(waitForOutput(killed, kPaused).contains(kPaused));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        QVERIFY(!partials(lab.copies.path()).isEmpty());
+        const QString existing = lab.copies.filePath(QStringLiteral("esistente.db"));
+        {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const Run r = script(QStringLiteral("backup.sh"), {existing});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("esiste già")), qPrintable(r.err));
+        QCOMPARE(partials(lab.copies.path()), QStringList{});
+    }
+
+    // A save stopped by the user while a backup's copy holds the database
+    // is told that the copy is what kept it out, not another workstation.
+    void saveStoppedDuringACopyNamesTheCopy()
+    {
+        TestFolder folder;
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess screen;
+        screen.Connect();
+        QProcess copy;
+        copy.start(QStringLiteral(COPY_HOLDER), {folder.mainDatabase()});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(waitForOutput(copy, QStringLiteral("ready")).contains(QStringLiteral("ready")));
+        plat::testing::DatabaseHolder other(folder.mainDatabase());
+        // The user stops the wait once its bar shows.
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [] {
+            if (plat::LongWork* work = plat::LongWork::current())
+                work->stop();
+        });
+        stopper.start(20);
+        QVERIFY(!screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL1', 'Fermo')"), false));
+        stopper.stop();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.contains(QStringLiteral("copia di sicurezza")), qPrintable(boxes.last().prompt));
+        QVERIFY2(!boxes.last().prompt.contains(QStringLiteral("postazione")), qPrintable(boxes.last().prompt));
+        other.release();
+        copy.kill();
+        copy.waitForFinished();
+        screen.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+    }
+
     // A copy's name as long as a name may be: the temporary file beside it
     // has a short name of its own.
     void backupUnderTheLongestName()

@@ -100,7 +100,9 @@ AddressBook::~AddressBook() = default;
 void AddressBook::Form_Load()
 {
     m_db = std::make_unique<Datovia::DataAccess>();
-    ignoreErrors([&] { m_db->Connect(); });
+    // Not connected (another workstation holding the database), the book
+    // does not open: told once, never a list that is not connected.
+    m_db->Connect();
     startLook(nullptr);
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
     m_firstRow = 1;

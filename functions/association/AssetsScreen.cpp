@@ -257,9 +257,14 @@ void AssetsScreen::BtnNuovo_Click()
     m_newRecord = true;
     m_editId = 0;
     m_loaded.clear();
-    const QString code = BRT2Base::proposeCode(*m_db, QStringLiteral("beni"), QStringLiteral("BE"));
+    // A code that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
     setText(QStringLiteral("TxtCategoria"), QString());
-    setText(QStringLiteral("TxtCodice"), code);
+    setText(QStringLiteral("TxtCodice"), QString());
+    plat::readOrTell([&] {
+        setText(QStringLiteral("TxtCodice"), BRT2Base::proposeCode(*m_db, QStringLiteral("beni"), QStringLiteral("BE")));
+    });
 }
 
 void AssetsScreen::BtnModifica_Click()
@@ -340,7 +345,7 @@ void AssetsScreen::reloadFirst()
 {
     setPageOffset(0);
     QVariant start = 1, length = kPage;
-    ignoreErrors([&] { GetList(start, length); });
+    readPage([&] { GetList(start, length); });
     const qint64 first = BRT2Base::rowId(listView(), 1);
     if (first >= 0)
         ignoreErrors([&] { GetRecord(first); });
@@ -373,7 +378,7 @@ void AssetsScreen::BtnElimina_Click()
     }
     setPageOffset(0);
     QVariant start = 1, length = kPage;
-    ignoreErrors([&] { GetList(start, length); });
+    readPage([&] { GetList(start, length); });
     TabStrip1_Click();
     // An edit open across the delete goes on with the asset the card now
     // shows: "Salva" writes that one, never the asset deleted nor a copy

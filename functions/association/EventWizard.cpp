@@ -1,4 +1,5 @@
 #include "functions/association/EventWizard.h"
+#include "platform/Guard.h"
 #include "platform/Clock.h"
 
 #include "base/shared/NumberInput.h"
@@ -117,10 +118,11 @@ EventWizard::~EventWizard() = default;
 
 void EventWizard::Form_Load()
 {
-    plat::ignoreErrors([&] {
-        m_db = std::make_unique<Datovia::DataAccess>();
-        m_db->Connect();
-    });
+    // Not connected (another workstation holding the database), it is
+    // told and the wizard is not shown: never "non è collegato" at its end.
+    m_db = std::make_unique<Datovia::DataAccess>();
+    if (!plat::readOrTell([&] { m_db->Connect(); }))
+        m_db.reset();
     startLook();
     auto* combo = findChild<FCombo*>(QStringLiteral("CmbRicorrenza"));
     for (const char* entry : {"Mai", "Ogni giorno", "Ogni settimana", "Ogni mese"})
@@ -141,7 +143,8 @@ void EventWizard::run(QWidget* parent)
 {
     plat::OwnedWindow<EventWizard> wizard(parent);
     wizard->Form_Load();
-    plat::showModal(wizard.get());
+    if (wizard->connected())
+        plat::showModal(wizard.get());
 }
 
 void EventWizard::done(int result)
@@ -254,6 +257,8 @@ bool EventWizard::createEvents()
         people << list->rowTexts(i);
 
     Datovia::Transaction tx(*m_db);
+    if (tx.failed())
+        return false; // told already: nothing more of this click
     for (int pass = 0; pass < int(count->value); ++pass) {
         e.startDate = seriesDate(start, recurrence, pass);
         e.endDate = seriesDate(end, recurrence, pass);

@@ -427,6 +427,8 @@ QList<Participant> EventsScreen::participants() const
 bool EventsScreen::saveEvent(const EventValues& e)
 {
     Datovia::Transaction tx(*m_db);
+    if (tx.failed())
+        return false; // told already: nothing more of this click
     if (m_newRecord) {
         const qint64 id = insertEvent(*m_db, e, participants());
         if (id < 0 || !tx.commit())
@@ -479,7 +481,7 @@ void EventsScreen::BtnSalva_Click()
         if (e.number() == plat::ErrRefused)
             plat::showError(e);
         else if (!e.description().isEmpty())
-            plat::MsgBox(e.description(), plat::vbCritical | plat::vbOKOnly, kMarvessa);
+            plat::MsgBox(e.description(), plat::errorIcon(e.number()) | plat::vbOKOnly, kMarvessa);
     }
     if (!saved)
         return; // reported; the edit stays open with what was typed
@@ -496,7 +498,7 @@ void EventsScreen::BtnSalva_Click()
 void EventsScreen::refill()
 {
     QVariant start = 1, length = kPage;
-    ignoreErrors([&] { GetList(start, length); });
+    readPage([&] { GetList(start, length); });
 }
 
 void EventsScreen::leaveEdit()

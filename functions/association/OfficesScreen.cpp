@@ -176,6 +176,17 @@ void OfficesScreen::GetList(QVariant& Start, QVariant& Length)
     }
 }
 
+// No member listed, none on the card: nothing to change until a page is read.
+void OfficesScreen::unread()
+{
+    if (editing())
+        return;
+    setOn("BtnModifica", false);
+    m_cardId = 0;
+    setText("TxtCarica", QString());
+    setText("TxtImportanza", QString());
+}
+
 QString OfficesScreen::listSql() const
 {
     return QStringLiteral("select Codice,Nome,Cognome,Carica%1,ID from soci%2")

@@ -50,6 +50,7 @@ private:
     void FCommand2_Click();
     void setEditState(bool edit);
     void sizeColumns() override;
+    void unread() override;
 
     QString m_tail;
     qint64 m_cardId = 0;

@@ -2,6 +2,7 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/DataAccess.h"
+#include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
@@ -54,7 +55,15 @@ void PagedScreen::showPage(int start)
 {
     m_firstRow = start;
     QVariant from = start, length = kPage;
-    plat::ignoreErrors([&] { GetList(from, length); });
+    // A page that cannot be read (another workstation holding the
+    // database) is told, and nothing is listed: never an empty list that
+    // reads as no rows, nor the rows of another source or filter.
+    if (plat::readOrTell([&] { GetList(from, length); }))
+        return;
+    list()->clearItems();
+    setOn("Command1", false);
+    setOn("Command2", false);
+    unread();
 }
 
 void PagedScreen::updatePaging(qint64 rows)

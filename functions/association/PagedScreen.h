@@ -45,8 +45,12 @@ protected:
     void setText(const char* name, const QString& value);
     void setOn(const char* name, bool on);
 
-    // The page from row start, errors ignored (the first page: 1).
+    // The page from row start (the first page: 1); one that cannot be
+    // read is told and leaves the list empty.
     void showPage(int start);
+    // After a page that could not be read: what the screen shows beside
+    // the list goes too.
+    virtual void unread() {}
     // The paging buttons for a page from m_firstRow of a query of rows rows.
     void updatePaging(qint64 rows);
     // Reads the pictures ("Image1" background, "Image2" over column when

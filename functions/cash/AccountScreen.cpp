@@ -55,7 +55,7 @@ AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layo
         // The list follows every date chosen.
         connect(picker, &DTPicker::Change, this, [this] {
             if (!m_filling)
-                ignoreErrors([&] { Libro(); });
+                plat::readOrTell([&] { Libro(); });
         });
     }
     BRT2Base::onClick(this, "BtnStampa", [this] { BtnStampa_Click(); });
@@ -105,7 +105,7 @@ void AccountScreen::Form_Load()
     if (auto* c = qobject_cast<QComboBox*>(kind))
         c->setCurrentIndex(0);
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(m_help)); });
-    ignoreErrors([&] { Libro(); });
+    plat::readOrTell([&] { Libro(); });
 }
 
 // The accounts of the kind chosen, after an empty entry; the list falls
@@ -114,9 +114,18 @@ void AccountScreen::Conto_Click()
 {
     const bool bank = comboText("Conto") == QLatin1String("Banca");
     Datovia::DbRecordset accounts;
-    if (m_db->Execute(QLatin1String(bank ? "select * from banche" : "select * from casse"), true))
-        m_db->GetData(accounts, QVariant(1), QVariant(double(m_db->ResultRows())));
     auto* combo = findChild<QComboBox*>(QStringLiteral("Tipo"));
+    try {
+        if (m_db->Execute(QLatin1String(bank ? "select * from banche" : "select * from casse"), true))
+            m_db->GetData(accounts, QVariant(1), QVariant(double(m_db->ResultRows())));
+    } catch (...) {
+        // Unread (told by the caller): neither the other kind's accounts
+        // nor their book stay beside the kind chosen.
+        const QSignalBlocker quiet(combo);
+        BRT2Base::clearItems(combo);
+        clearBook();
+        throw;
+    }
     m_filling = true;
     BRT2Base::clearItems(combo);
     BRT2Base::addItem(combo, QString());
@@ -132,24 +141,29 @@ void AccountScreen::Conto_Click()
 
 // The book's query fills the list a page at a time as the user scrolls,
 // and a print copies every row of it. Dates are compared in their stored
-// form, the whole last day included; a refused query leaves the list as
-// it was.
+// form, the whole last day included. A query refused (another workstation
+// holding the database, told by the caller) or stopped leaves nothing of a
+// book half read, nor of another period, on screen.
 void AccountScreen::Libro()
 {
     plat::LongWork work(this, QStringLiteral("Lettura dei movimenti..."));
     try {
         book();
     } catch (...) {
+        clearBook();
         if (!work.stopped())
             throw;
     }
-    // Stopped by the user: nothing of a book half read stays on screen.
-    if (work.stopped()) {
-        list()->clearItems();
-        for (const char* box : {"TxtEntrate", "TxtUscite"})
-            if (QWidget* total = ctl(box))
-                BRT2Base::setControlText(total, QString());
-    }
+    if (work.stopped())
+        clearBook();
+}
+
+void AccountScreen::clearBook()
+{
+    list()->clearItems();
+    for (const char* box : {"TxtEntrate", "TxtUscite"})
+        if (QWidget* total = ctl(box))
+            BRT2Base::setControlText(total, QString());
 }
 
 void AccountScreen::book()

@@ -32,8 +32,8 @@ public:
     // connection throws.
     void Form_Load();
     // Rebuilds the list from the kind, the account and the two dates,
-    // showing its progress; stopped by the user, the list and the totals
-    // are left empty.
+    // showing its progress; stopped by the user, or unread (the error is
+    // raised), the list and the totals are left empty.
     void Libro();
     // The book's query as the last rebuild ran it (what a print copies).
     QString bookSql() const { return m_bookSql; }
@@ -61,6 +61,8 @@ protected:
     virtual void BtnStampa_Click() = 0;
 
     plat::ListView* list() const;
+    // No book shown: the list and the totals empty.
+    void clearBook();
     QString comboText(const char* name) const;
     QWidget* ctl(const char* name) const;
     // Tmp rebuilt from every row of the book, and the report's heading

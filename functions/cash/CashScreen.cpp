@@ -208,48 +208,47 @@ QString CashScreen::listSql() const
 }
 
 // One query gives the rows and their IDs, so the two can never disagree.
+// A page that cannot be read raises: the list tells it (readPage).
 void CashScreen::GetList(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
-    ignoreErrors([&] {
-        const QString sql = listSql();
-        // The same page of unchanged data is already shown (back from the card).
-        const QString shownAs = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
-        if (!shownAs.isEmpty() && list->shownPage() == shownAs) {
-            updatePaging(list->shownPageRows());
-            setEnabled(QStringLiteral("BtnModifica"), !editing() && list->shownPageRows() > 0);
-            if (list->itemCount() > 0)
-                list->selectIndex(1);
-            return;
-        }
-        list->clearItems();
-        m_ids->ClearRecords();
-        m_ids->ClearFields();
-        if (!m_db->Execute(sql, true))
-            return;
-        Datovia::DbRecordset page;
-        m_db->GetData(page, Start, Length);
-        const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
-        if (list->columnHeaderCount() == 0) {
-            list->addColumnHeader(QStringLiteral("Data"));
-            list->addColumnHeader(QStringLiteral("Descrizione"));
-        }
-        m_ids->AddFieldName(QStringLiteral("id"));
-        QList<QStringList> shown;
-        for (int r = 0; r < page.RecordsCount(); ++r) {
-            m_ids->AddNewRecord();
-            m_ids->SetFieldValue(r, 0, page.GetFieldValue(r, 0));
-            shown.append({plat::displayDate(page.GetFieldValue(r, 1)), page.GetFieldValue(r, 2)});
-        }
-        if (!shown.isEmpty())
-            list->addRows(shown);
-        afterResize();
-        updatePaging(rows);
-        setEnabled(QStringLiteral("BtnModifica"), !editing() && rows > 0);
+    const QString sql = listSql();
+    // The same page of unchanged data is already shown (back from the card).
+    const QString shownAs = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
+    if (!shownAs.isEmpty() && list->shownPage() == shownAs) {
+        updatePaging(list->shownPageRows());
+        setEnabled(QStringLiteral("BtnModifica"), !editing() && list->shownPageRows() > 0);
         if (list->itemCount() > 0)
             list->selectIndex(1);
-        list->setShownPage(shownAs, rows);
-    });
+        return;
+    }
+    list->clearItems();
+    m_ids->ClearRecords();
+    m_ids->ClearFields();
+    if (!m_db->Execute(sql, true))
+        return;
+    Datovia::DbRecordset page;
+    m_db->GetData(page, Start, Length);
+    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+    if (list->columnHeaderCount() == 0) {
+        list->addColumnHeader(QStringLiteral("Data"));
+        list->addColumnHeader(QStringLiteral("Descrizione"));
+    }
+    m_ids->AddFieldName(QStringLiteral("id"));
+    QList<QStringList> shown;
+    for (int r = 0; r < page.RecordsCount(); ++r) {
+        m_ids->AddNewRecord();
+        m_ids->SetFieldValue(r, 0, page.GetFieldValue(r, 0));
+        shown.append({plat::displayDate(page.GetFieldValue(r, 1)), page.GetFieldValue(r, 2)});
+    }
+    if (!shown.isEmpty())
+        list->addRows(shown);
+    afterResize();
+    updatePaging(rows);
+    setEnabled(QStringLiteral("BtnModifica"), !editing() && rows > 0);
+    if (list->itemCount() > 0)
+        list->selectIndex(1);
+    list->setShownPage(shownAs, rows);
 }
 
 qint64 CashScreen::rowId(int row) const
@@ -340,7 +339,9 @@ void CashScreen::FCombo_Click()
         setEnabled(QStringLiteral("FCommand2"), transfer);
         setEnabled(QStringLiteral("TxtBilancio"), !transfer);
     }
-    ignoreErrors([&] { fillBudget(comboText("TxtSelOperazione")); });
+    // Items that cannot be read (another workstation holding the
+    // database) are told: never an empty list that reads as none.
+    plat::readOrTell([&] { fillBudget(comboText("TxtSelOperazione")); });
 }
 
 void CashScreen::TxtSelConto2_Click()
@@ -477,6 +478,8 @@ bool CashScreen::saveCard()
     };
     QString refusal;
     Datovia::Transaction tx(*m_db);
+    if (tx.failed())
+        return false; // told already: nothing more of this click
     bool ok = false;
     if (m_newRecord) {
         ok = insert(operation, account, account2, kind, kind2);

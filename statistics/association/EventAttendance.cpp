@@ -5,6 +5,7 @@
 #include "framework/DataAccess.h"
 #include "framework/RowStream.h"
 #include "platform/Chart.h"
+#include "platform/Guard.h"
 #include "platform/RuntimeError.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
@@ -92,19 +93,24 @@ plat::ListView* FEventi::list() const
 // date, then ID for events starting together).
 void FEventi::Form_Load()
 {
-    ignoreErrors([&] { db().Connect(); });
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
-    ignoreErrors([&] {
+    // Events that cannot be read (another workstation holding the
+    // database) are told, the connection with them: never an empty list
+    // that reads as none held, nor rows without their events.
+    const bool read = plat::readOrTell([&] {
+        db().Connect();
         // Headed as the statement spells the columns.
         db().Execute(QStringLiteral("Select Descrizione as Descrizione, Luogo as Luogo, [Data inizio] as [Data inizio], "
                                     "[Data fine] as [Data fine] from calendarioeventi order by [Data inizio], ID;"),
                      true);
         db().RetriveData(list(), QVariant(1.0), QVariant(double(db().ResultRows())));
-    });
-    ignoreErrors([&] {
         for (const QStringList& row : db().ReadAll(QStringLiteral("select ID from calendarioeventi order by [Data inizio], ID;")))
             m_ids << row.value(0);
     });
+    if (!read) {
+        list()->clearItems();
+        m_ids.clear();
+    }
     loadFrame();
 }
 

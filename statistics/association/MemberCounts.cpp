@@ -35,9 +35,9 @@ void FTei::Form_Load()
 void FTei::Command1_Click()
 {
     const QString title = QStringLiteral("Statistica Soci") + kCrLf + kCrLf;
-    setReportText(title);
     if (!connectDatabase())
         return;
+    setReportText(title);
     const QString today = plat::today().toString(Qt::ISODate);
     // Stopped by the user, the report keeps its title only; unread (the
     // user is told why), it is empty.

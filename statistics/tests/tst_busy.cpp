@@ -120,6 +120,30 @@ private slots:
         if (s->chart())
             QCOMPARE(s->chart()->points().size(), points);
     }
+
+    // The members' statistic whose connection cannot be made (none left
+    // open for the screen to take again): told once, and the report stays
+    // as the last run left it, as every statistic leaves it then; no
+    // heading of a run that never read a row.
+    void refusedConnectionLeavesTheReport()
+    {
+        StatisticsScreen* s = openStatistic(Members);
+        QVERIFY(s);
+        MsgBoxRecorder boxes;
+        press(s, QStringLiteral("Command1"));
+        const QString whole = s->reportText();
+        QVERIFY(!whole.isEmpty());
+        Datovia::DataAccess::setBusyTimeout(300);
+        Datovia::DataAccess::closeIdleConnections();
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            press(s, QStringLiteral("Command1"));
+        }
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.contains(kBusy), qPrintable(boxes.last().prompt));
+        QCOMPARE(boxes.last().icon(), int(plat::vbExclamation));
+        QCOMPARE(s->reportText(), whole);
+    }
 };
 
 QTEST_MAIN(TstBusy)

@@ -553,6 +553,8 @@ void FScadenzario::salva()
         QString refusal;
         plat::reported([&] {
             Datovia::Transaction t(*m_db);
+            if (t.failed())
+                return; // told already: nothing more of this click
             bool written = false;
             if (m_new) {
                 written = m_db->Execute(statement, false);
@@ -655,6 +657,8 @@ void FScadenzario::elimina()
     bool deleted = false;
     plat::reported([&] {
         Datovia::Transaction t(*m_db);
+        if (t.failed())
+            return; // told already: nothing more of this click
         if (onCard)
             refusal = m_loaded.conflict(*m_db);
         else if (m_listed.holds(id))
