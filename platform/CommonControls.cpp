@@ -199,6 +199,11 @@ void TypedWhen::refuse(const QString& message, int part) const
     });
 }
 
+void TypedWhen::refuseEmpty(const QString& form) const
+{
+    refuse(QStringLiteral("Il campo \"%1\" non può restare vuoto.\nScrivere %2.").arg(fieldCaption(), form), 0);
+}
+
 void TypedWhen::followText()
 {
     // Only a value reached is a change: the steps of typing one are not.
@@ -259,15 +264,6 @@ void TypedWhen::mousePressEvent(QMouseEvent* event)
     // An empty box is typed from its start, wherever it was clicked.
     if (isEmpty() && event->button() == Qt::LeftButton)
         setCursorPosition(0);
-}
-
-void TypedWhen::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    // Left for another control of its screen, not for another window or
-    // screen (nothing to confirm then: the text stays as it is).
-    if (plat::leftForSameScreen(this, event))
-        plat::raiseEvent(this, [&] { emit Confirmed(); });
 }
 
 } // namespace plat::detail
@@ -372,6 +368,15 @@ QDate DTPicker::date() const
                                           false),
                0);
     refuse(plat::invalidDateMessage(field), 0);
+}
+
+QDate DTPicker::dateToStore() const
+{
+    if (!isEmpty())
+        return date();
+    if (isRequired())
+        refuseEmpty(QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)"));
+    return {};
 }
 
 void DTPicker::setDate(const QDate& date)
@@ -532,6 +537,15 @@ QTime DTTimePicker::time() const
                           "(ore:minuti).")
                .arg(fieldCaption()),
            0);
+}
+
+QTime DTTimePicker::timeToStore() const
+{
+    if (!isEmpty())
+        return time();
+    if (isRequired())
+        refuseEmpty(QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"));
+    return {};
 }
 
 void DTTimePicker::setTime(const QTime& time)

@@ -55,11 +55,13 @@ namespace plat::detail {
 // or a page). The value is read from that text: the typed value, or a
 // refusal naming the field, never another value. Change on every new
 // value (a whole date typed, picked, pasted or set; the box emptied);
-// Confirmed on Enter and when the box is left for another control of its
-// screen, never when the window changes.
+// Confirmed on Enter alone: leaving the box confirms nothing, so a value
+// in error is said only where it is used, never when the user goes to
+// another control, button, screen or menu.
 class TypedWhen : public QLineEdit, public plat::PasteTaker {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text)
+    Q_PROPERTY(bool Required READ isRequired WRITE setRequired)
 public:
     // What the box shows, "" while it shows no value at all.
     QString text() const;
@@ -70,6 +72,10 @@ public:
     // The field's name in messages: the property FieldCaption, else the
     // caption drawn beside the box.
     QString fieldCaption() const;
+    // A value its record cannot do without: read for a save, the empty
+    // box is refused naming the field. Any other box may be saved empty.
+    void setRequired(bool required) { m_required = required; }
+    bool isRequired() const { return m_required; }
 
 signals:
     void Change();
@@ -94,6 +100,9 @@ protected:
     // Raises the refusal of what the box shows, naming the field; once the
     // user has read it the focus comes back with part selected.
     [[noreturn]] void refuse(const QString& message, int part) const;
+    // The refusal of an empty box its record needs (form: how to write
+    // a value, "una data ... nella forma 14/12/2026").
+    [[noreturn]] void refuseEmpty(const QString& form) const;
     // The characters of part (0, 1, 2) of the shown text, blanks trimmed.
     QString partText(int part) const;
     int partAt(int position) const;
@@ -101,11 +110,11 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A value reached: Change, as the runtime raised it.
     void followText();
+    bool m_required = false;
     bool m_wasValue = false;
     QString m_lastValue;
     bool m_lostKeys = false;
@@ -130,6 +139,10 @@ public:
     // month lacks, a part missing, an empty box) raises ErrRefused with
     // the message naming the field: no action goes on with another date.
     QDate date() const;
+    // The date a save stores: the date shown, or none (a null date)
+    // while the box is empty; an empty Required box and a text that is no
+    // date are refused naming the field, as date() refuses.
+    QDate dateToStore() const;
     // Whether the box shows a day its month does not have.
     bool showsImpossibleDay() const;
     // Error 380 when the value is not a date.
@@ -168,6 +181,9 @@ public:
     // The time shown; a text that is no time of day raises ErrRefused
     // naming the field.
     QTime time() const;
+    // The time a save stores: the time shown, or none (a null time) while
+    // the box is empty; an empty Required box is refused naming the field.
+    QTime timeToStore() const;
     // Error 380 when the value is not a time.
     void setValue(const QVariant& value);
     void setTime(const QTime& time);

@@ -272,7 +272,7 @@ QString RepairRegister::literal(const RepairField& f) const
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
     case RepairField::Picker:
-        if (const QDate date = pickerDate(f.control); date.isValid())
+        if (const QDate date = findChild<DTPicker*>(f.control)->dateToStore(); date.isValid())
             return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
         return QStringLiteral("NULL");
     case RepairField::Text:
@@ -294,9 +294,10 @@ bool RepairRegister::typedValuesRead()
             return false;
         if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent) && !plat::checkNumber(ctl(f.control), field))
             return false;
-        // A picker showing a day its month lacks refuses to be read.
+        // A picker showing a day its month lacks, or empty when its
+        // record needs it, refuses to be read.
         if (f.kind == RepairField::Picker)
-            pickerDate(f.control);
+            findChild<DTPicker*>(f.control)->dateToStore();
     }
     return true;
 }

@@ -206,6 +206,8 @@ void EventsScreen::build()
     ctl(QStringLiteral("Cont1"))->findChild<QWidget*>(QStringLiteral("Wizard"))->setVisible(false);
     ctl(QStringLiteral("Label5"))->setVisible(false);
     ctl(QStringLiteral("CmbCategoria"))->setVisible(false);
+    // The list is ordered by the start: an event cannot do without it.
+    findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->setRequired(true);
 }
 
 void EventsScreen::Form_Load()
@@ -230,7 +232,10 @@ void EventsScreen::Form_Load()
         participantsList->addColumnHeader(QString::fromUtf8(header));
     BRT2Base::setCaption(ctl(QStringLiteral("Wizard")), QStringLiteral("0"));
     ignoreErrors([&] { selectTab(2); });
-    resetWhen();
+    // The card shows the event it loaded as stored; with none, the
+    // screen's own dates and times.
+    if (m_cardId <= 0)
+        resetWhen();
     participantButtons(false);
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("CEventi"))); });
 }
@@ -370,6 +375,9 @@ void EventsScreen::BtnNuovo_Click()
         ignoreErrors([&] { selectTab(2); });
     ctl(QStringLiteral("TxtLuogo"))->setFocus();
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    // A new event starts from the screen's own dates and times, never
+    // from those of the event shown before.
+    resetWhen();
     LockText(false);
     setEnabled(QStringLiteral("BtnNuovo"), false);
     setEnabled(QStringLiteral("BtnSalva"), true);
@@ -398,17 +406,28 @@ void EventsScreen::BtnModifica_Click()
     setEnabled(QStringLiteral("BtnCerca"), false);
 }
 
-EventValues EventsScreen::cardValues() const
+EventValues EventsScreen::cardValues(bool toStore) const
 {
     EventValues e;
     e.place = text(QStringLiteral("TxtLuogo"));
     e.description = text(QStringLiteral("TxtDescrizione"));
     e.category = text(QStringLiteral("CmbCategoria"));
     e.amount = text(QStringLiteral("TxtImporto"));
-    e.startDate = findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->value().toDate();
-    e.endDate = findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->value().toDate();
-    e.startTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->value().toTime();
-    e.endTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->value().toTime();
+    const auto* startDate = findChild<DTPicker*>(QStringLiteral("TxtDataInizio"));
+    const auto* endDate = findChild<DTPicker*>(QStringLiteral("TxtDataFine"));
+    const auto* startTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"));
+    const auto* endTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"));
+    if (!toStore) {
+        e.startDate = startDate->value().toDate();
+        e.endDate = endDate->value().toDate();
+        e.startTime = startTime->value().toTime();
+        e.endTime = endTime->value().toTime();
+        return e;
+    }
+    e.startDate = startDate->dateToStore();
+    e.startTime = startTime->timeToStore();
+    e.endDate = endDate->dateToStore();
+    e.endTime = endTime->timeToStore();
     return e;
 }
 
@@ -470,7 +489,7 @@ void EventsScreen::BtnSalva_Click()
             return;
     // The card's dates and times as typed, or the one refusal naming the
     // field that does not read, before anything is written.
-    const EventValues values = cardValues();
+    const EventValues values = cardValues(true);
     bool saved = false;
     try {
         saved = saveEvent(values);

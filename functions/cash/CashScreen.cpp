@@ -123,6 +123,8 @@ void CashScreen::build()
 
     auto* date = new DTPicker(ctl(QStringLiteral("Cont1")));
     date->setObjectName(QStringLiteral("TxtData"));
+    // The cash book selects and orders the movements by it.
+    date->setRequired(true);
     date->setGeometry(120 / BRT2Base::kTwipsPerPixel, 360 / BRT2Base::kTwipsPerPixel, 2000 / BRT2Base::kTwipsPerPixel,
                       315 / BRT2Base::kTwipsPerPixel);
 
@@ -449,11 +451,10 @@ void CashScreen::BtnModifica_Click()
 // rows of a transfer are written together or not at all.
 bool CashScreen::saveCard()
 {
-    // The date as typed, or none; one that is no date is refused naming
+    // The date as typed; one that is no date, or none, is refused naming
     // the field before anything is written.
-    auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    const QString dateValue =
-        picker->isEmpty() ? QStringLiteral("NULL") : quoted(picker->date().toString(Qt::ISODate));
+    const QDate date = findChild<DTPicker*>(QStringLiteral("TxtData"))->dateToStore();
+    const QString dateValue = date.isValid() ? quoted(date.toString(Qt::ISODate)) : QStringLiteral("NULL");
     // An amount stored empty and shown as its placeholder stays empty.
     const QString shownAmount = text(QStringLiteral("TxtImporto"));
     const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)
