@@ -153,6 +153,7 @@ void TypedWhen::setEmpty()
 {
     plat::detail::FromCode raised;
     m_lostKeys = false;
+    m_storedEmpty = true;
     clear();
     raised.done();
 }
@@ -162,6 +163,7 @@ QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 void TypedWhen::showValue(const QString& shown)
 {
     m_lostKeys = false;
+    m_storedEmpty = false;
     if (displayText() == shown)
         return;
     setText(shown);
@@ -199,8 +201,10 @@ void TypedWhen::refuse(const QString& message, int part) const
     });
 }
 
-void TypedWhen::refuseEmpty(const QString& form) const
+void TypedWhen::checkNeeded(const QString& form) const
 {
+    if (!m_required || m_storedEmpty)
+        return;
     refuse(QStringLiteral("Il campo \"%1\" non può restare vuoto.\nScrivere %2.").arg(fieldCaption(), form), 0);
 }
 
@@ -374,8 +378,7 @@ QDate DTPicker::dateToStore() const
 {
     if (!isEmpty())
         return date();
-    if (isRequired())
-        refuseEmpty(QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)"));
+    checkNeeded(QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)"));
     return {};
 }
 
@@ -543,8 +546,7 @@ QTime DTTimePicker::timeToStore() const
 {
     if (!isEmpty())
         return time();
-    if (isRequired())
-        refuseEmpty(QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"));
+    checkNeeded(QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"));
     return {};
 }
 

@@ -67,13 +67,16 @@ public:
     QString text() const;
     // Whether the box shows no value: no digit at all.
     bool isEmpty() const;
-    // Shows no value, until code sets one or the user types one.
+    // Shows no value, until code sets one or the user types one: the
+    // record shown has none.
     void setEmpty();
     // The field's name in messages: the property FieldCaption, else the
     // caption drawn beside the box.
     QString fieldCaption() const;
     // A value its record cannot do without: read for a save, the empty
-    // box is refused naming the field. Any other box may be saved empty.
+    // box is refused naming the field, unless code showed it empty (a
+    // record stored without it, saved back as it was). Any other box may
+    // be saved empty.
     void setRequired(bool required) { m_required = required; }
     bool isRequired() const { return m_required; }
 
@@ -100,9 +103,10 @@ protected:
     // Raises the refusal of what the box shows, naming the field; once the
     // user has read it the focus comes back with part selected.
     [[noreturn]] void refuse(const QString& message, int part) const;
-    // The refusal of an empty box its record needs (form: how to write
-    // a value, "una data ... nella forma 14/12/2026").
-    [[noreturn]] void refuseEmpty(const QString& form) const;
+    // For an empty box: refuses it, naming the field, when its record
+    // needs a value the record has (form: how to write one, "una data
+    // ... nella forma 14/12/2026").
+    void checkNeeded(const QString& form) const;
     // The characters of part (0, 1, 2) of the shown text, blanks trimmed.
     QString partText(int part) const;
     int partAt(int position) const;
@@ -115,6 +119,7 @@ private:
     // A value reached: Change, as the runtime raised it.
     void followText();
     bool m_required = false;
+    bool m_storedEmpty = false; // emptied by code, not by the user
     bool m_wasValue = false;
     QString m_lastValue;
     bool m_lostKeys = false;

@@ -788,6 +788,14 @@ private slots:
         pickRow(list, int(clients.indexOf(QStringLiteral("P9"))) + 1);
         QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
         QCOMPARE(control<DTPicker>(s, QStringLiteral("RicScadenza"))->text(), QString());
+        // Saved back unchanged, it stays as stored; the list still holds it.
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnModifica"));
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select quote(Scadenza) from Scadenzario where Cliente = 'P9'"), QStringLiteral("NULL"));
+        pickRow(list, int(column(list, 0).indexOf(QStringLiteral("P9"))) + 1);
+        QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
         m_boxes->answerNext(plat::vbYes);
         press(s, QStringLiteral("BtnElimina"));
         QCOMPARE(sql("select count(*) from Scadenzario where Cliente = 'P9'"), QStringLiteral("0"));
