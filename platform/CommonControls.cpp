@@ -158,6 +158,15 @@ void TypedWhen::setEmpty()
     raised.done();
 }
 
+void TypedWhen::showUnreadable()
+{
+    plat::detail::FromCode raised;
+    m_lostKeys = false;
+    m_storedEmpty = false;
+    clear();
+    raised.done();
+}
+
 QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 
 void TypedWhen::showValue(const QString& shown)
@@ -388,21 +397,44 @@ void DTPicker::setDate(const QDate& date)
         showValue(plat::dateText(date));
 }
 
-void DTPicker::setValue(const QVariant& value)
+namespace {
+// A date, a date-time, Italian or ISO text as a date; null when it is none.
+QDate dateOf(const QVariant& value)
 {
-    QDate d;
     switch (value.typeId()) {
-    case QMetaType::QDate: d = value.toDate(); break;
-    case QMetaType::QDateTime: d = value.toDateTime().date(); break;
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QDateTime: return value.toDateTime().date();
     default:
         if (const auto dt = plat::parseDate(value.toString()))
-            d = dt->date();
-        else if (const auto iso = plat::parseIsoDate(value.toString()))
-            d = iso->date();
-        break;
+            return dt->date();
+        if (const auto iso = plat::parseIsoDate(value.toString()))
+            return iso->date();
+        return {};
     }
+}
+} // namespace
+
+void DTPicker::setValue(const QVariant& value)
+{
+    const QDate d = dateOf(value);
     if (!d.isValid())
         invalidValue();
+    plat::detail::FromCode raised;
+    setDate(d);
+    raised.done();
+}
+
+void DTPicker::showStored(const QVariant& stored)
+{
+    if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
+        setEmpty();
+        return;
+    }
+    const QDate d = dateOf(stored);
+    if (!d.isValid() || d.year() < kFirstYear) {
+        showUnreadable();
+        return;
+    }
     plat::detail::FromCode raised;
     setDate(d);
     raised.done();
@@ -556,27 +588,51 @@ void DTTimePicker::setTime(const QTime& time)
         showValue(time.toString(QStringLiteral("HH:mm")));
 }
 
-void DTTimePicker::setValue(const QVariant& value)
+namespace {
+// A time, a date-time or its text ("21:00", "05/03/2026 21:00", an ISO
+// date-time) as a time of day; null when it is none.
+QTime timeOf(const QVariant& value)
 {
-    QTime t;
     switch (value.typeId()) {
-    case QMetaType::QTime: t = value.toTime(); break;
-    case QMetaType::QDateTime: t = value.toDateTime().time(); break;
+    case QMetaType::QTime: return value.toTime();
+    case QMetaType::QDateTime: return value.toDateTime().time();
     default: {
         const QString text = value.toString().trimmed();
         if (const auto iso = plat::parseIsoDate(text))
-            t = iso->time();
-        else if (const auto dt = plat::parseDate(text))
-            t = dt->time();
-        else
-            for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH.mm", "H.mm"})
-                if ((t = QTime::fromString(text, QLatin1String(format))).isValid())
-                    break;
-        break;
+            return iso->time();
+        if (const auto dt = plat::parseDate(text))
+            return dt->time();
+        QTime t;
+        for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH.mm", "H.mm"})
+            if ((t = QTime::fromString(text, QLatin1String(format))).isValid())
+                break;
+        return t;
     }
     }
+}
+} // namespace
+
+void DTTimePicker::setValue(const QVariant& value)
+{
+    const QTime t = timeOf(value);
     if (!t.isValid())
         invalidValue();
+    plat::detail::FromCode raised;
+    setTime(t);
+    raised.done();
+}
+
+void DTTimePicker::showStored(const QVariant& stored)
+{
+    if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
+        setEmpty();
+        return;
+    }
+    const QTime t = timeOf(stored);
+    if (!t.isValid()) {
+        showUnreadable();
+        return;
+    }
     plat::detail::FromCode raised;
     setTime(t);
     raised.done();

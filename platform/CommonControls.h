@@ -88,6 +88,9 @@ protected:
     TypedWhen(const QString& mask, QWidget* parent);
     // Shows text set from code (a value of the box's own form).
     void showValue(const QString& shown);
+    // Shows no value for a stored one the box cannot show: the record has
+    // a value, so a required box asks for one at the save.
+    void showUnreadable();
     // Whether the text reads as a whole value of the box's form.
     virtual bool readsAsValue() const = 0;
     // The characters typed between the parts (the separator the box shows
@@ -153,6 +156,10 @@ public:
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
     void setDate(const QDate& date);
+    // A card's box filled from its record's stored value (a date, ISO or
+    // Italian text): that date; none for an empty one; none either for a
+    // text that is no date, never the date shown before.
+    void showStored(const QVariant& stored);
     // The calendar the drop-down button opens (made when first asked for).
     QCalendarWidget* calendarWidget() const;
 
@@ -192,6 +199,8 @@ public:
     // Error 380 when the value is not a time.
     void setValue(const QVariant& value);
     void setTime(const QTime& time);
+    // As DTPicker::showStored, for a stored time or date-time.
+    void showStored(const QVariant& stored);
 
     Taken takePaste(const QString& pasted) override;
     QString formExample() const override { return QStringLiteral("21:30"); }

@@ -146,17 +146,11 @@ void RepairRegister::GetRecord(const QString& Code)
         column.remove(u'[').remove(u']');
         const QString value = row.GetFieldValue(0, column);
         switch (f.kind) {
-        case RepairField::Picker: {
-            // A stored date the picker cannot take leaves it as it was;
-            // an empty one shows no date and is saved empty unless the
-            // user gives one.
-            const auto date = plat::parseDate(value);
-            if (date)
-                setPickerDate(f.control, date->date());
-            else if (auto* picker = findChild<DTPicker*>(f.control); picker && value.isEmpty())
-                picker->setEmpty();
+        case RepairField::Picker:
+            // The stored date, or none: never the record's shown before.
+            if (auto* picker = findChild<DTPicker*>(f.control))
+                picker->showStored(value);
             break;
-        }
         case RepairField::Amount: {
             const auto n = plat::parseNumber(value);
             setText(f.control, n ? plat::formatNumber(*n) : value);

@@ -305,21 +305,12 @@ void EventsScreen::GetRecord(qint64 ID)
     snapshot(ID);
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
-    // A stored text that is no date leaves the picker as it was; an empty
-    // stored date or time shows none and is saved empty again unless one
-    // is given.
-    const std::pair<const char*, const char*> pickers[] = {{"TxtDataInizio", "Data inizio"},
-                                                           {"TxtDataFine", "Data fine"},
-                                                           {"TxtOraInizio", "ora inizio"},
-                                                           {"TxtOraFine", "ora fine"}};
-    for (const auto& [name, column] : pickers) {
-        auto* picker = findChild<QWidget*>(QLatin1String(name));
-        const QString stored = value(column);
-        if (auto* day = qobject_cast<DTPicker*>(picker))
-            ignoreErrors([&] { stored.isEmpty() ? day->setEmpty() : day->setValue(stored); });
-        else if (auto* time = qobject_cast<DTTimePicker*>(picker))
-            ignoreErrors([&] { stored.isEmpty() ? time->setEmpty() : time->setValue(stored); });
-    }
+    // Each box shows its stored date or time, or none: never the event
+    // shown before.
+    findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->showStored(value("Data inizio"));
+    findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->showStored(value("Data fine"));
+    findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->showStored(value("ora inizio"));
+    findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->showStored(value("ora fine"));
     setText(QStringLiteral("TxtDescrizione"), value("descrizione"));
     setText(QStringLiteral("CmbCategoria"), value("categoria"));
     setText(QStringLiteral("TxtImporto"), eventAmount(value("importo")));

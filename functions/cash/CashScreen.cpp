@@ -278,11 +278,7 @@ void CashScreen::GetRecord(const QVariant& ID)
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     // The date as stored (ISO), not as the row's text shows it.
     const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
-    auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    if (const auto date = plat::parseIsoDate(stored.toString()))
-        picker->setDate(date->date());
-    else if (!stored.isValid())
-        picker->setEmpty(); // saved empty again unless a date is given
+    findChild<DTPicker*>(QStringLiteral("TxtData"))->showStored(stored);
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
     const auto amount = plat::parseNumber(value("Importo"));

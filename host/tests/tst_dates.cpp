@@ -887,6 +887,32 @@ private slots:
         QCOMPARE(shown(), (QStringList{"10/03/2026", "11/03/2026", "09:30", "18:00"}));
     }
 
+    // A stored text that is no date shows no date, never the date of the
+    // record shown before; being needed, it is asked for at the save.
+    void unreadableStoredDateShowsNone()
+    {
+        sql("insert into CalendarioEventi (luogo, [data inizio], [data fine], [ora inizio], descrizione) values "
+            "('Sede', '2026-03-10', '2026-03-11', '2026-03-10 09:30:00', 'Congresso'), "
+            "('Altrove', 'presto', 'poi', 'sera', 'Gita')");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        QCOMPARE(control<DTPicker>(s, QStringLiteral("TxtDataInizio"))->text(), QStringLiteral("10/03/2026"));
+        auto* tabs = control<QTabBar>(s, QStringLiteral("TabStrip1"));
+        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
+        settle();
+        pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 2);
+        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
+        settle();
+        QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Altrove"));
+        for (const char* box : {"TxtDataInizio", "TxtDataFine", "TxtOraInizio"})
+            QCOMPARE(control<plat::detail::TypedWhen>(s, QLatin1String(box))->text(), QString());
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnModifica"));
+        press(s, QStringLiteral("BtnSalva"));
+        QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Data inizio\"")), qPrintable(said()));
+        QCOMPARE(sql("select [data inizio] from CalendarioEventi where luogo = 'Altrove'"), QStringLiteral("presto"));
+    }
+
     // A series whose end comes before its start is refused naming both
     // dates, on the page of the dates; the same day is a series of
     // one-day events. Nothing is stored until the dates agree.

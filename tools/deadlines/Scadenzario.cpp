@@ -395,10 +395,7 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         auto field = [&](const char* name) { return card.GetFieldValue(r, QString::fromUtf8(name)); };
         m_quiet = true;
         s.cliente->setText(field("Cliente"));
-        if (const auto d = plat::parseDate(field("scadenza")))
-            s.scadenza->setValue(d->date());
-        else if (field("scadenza").isEmpty())
-            s.scadenza->setEmpty(); // saved empty again unless a date is given
+        s.scadenza->showStored(field("scadenza"));
         s.tdoc->setText(field("tipo di documento"));
         s.ndoc->setText(field("N° documento"));
         // Two decimals, as the list shows it, unless that would round it.
