@@ -149,20 +149,15 @@ QString TypedWhen::text() const { return isEmpty() ? QString() : displayText(); 
 
 bool TypedWhen::isEmpty() const { return plat::withoutDigits(displayText()); }
 
-void TypedWhen::setEmpty()
-{
-    plat::detail::FromCode raised;
-    m_lostKeys = false;
-    m_storedEmpty = true;
-    clear();
-    raised.done();
-}
+void TypedWhen::setEmpty() { showNone(true); }
 
-void TypedWhen::showUnreadable()
+void TypedWhen::showUnreadable() { showNone(false); }
+
+void TypedWhen::showNone(bool storedEmpty)
 {
     plat::detail::FromCode raised;
     m_lostKeys = false;
-    m_storedEmpty = false;
+    m_storedEmpty = storedEmpty;
     clear();
     raised.done();
 }

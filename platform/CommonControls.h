@@ -121,6 +121,8 @@ protected:
 private:
     // A value reached: Change, as the runtime raised it.
     void followText();
+    // No value shown, set from code; storedEmpty: the record has none.
+    void showNone(bool storedEmpty);
     bool m_required = false;
     bool m_storedEmpty = false; // emptied by code, not by the user
     bool m_wasValue = false;

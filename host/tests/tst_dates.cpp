@@ -897,12 +897,7 @@ private slots:
         QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
         QVERIFY(s);
         QCOMPARE(control<DTPicker>(s, QStringLiteral("TxtDataInizio"))->text(), QStringLiteral("10/03/2026"));
-        auto* tabs = control<QTabBar>(s, QStringLiteral("TabStrip1"));
-        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
-        settle();
-        pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 2);
-        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
-        settle();
+        showCardOf(s, 2);
         QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Altrove"));
         for (const char* box : {"TxtDataInizio", "TxtDataFine", "TxtOraInizio"})
             QCOMPARE(control<plat::detail::TypedWhen>(s, QLatin1String(box))->text(), QString());
