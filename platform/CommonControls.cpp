@@ -149,10 +149,15 @@ QString TypedWhen::text() const { return isEmpty() ? QString() : displayText(); 
 
 bool TypedWhen::isEmpty() const { return plat::withoutDigits(displayText()); }
 
-void TypedWhen::setEmpty()
+void TypedWhen::setEmpty() { showNone(true); }
+
+void TypedWhen::showUnreadable() { showNone(false); }
+
+void TypedWhen::showNone(bool storedEmpty)
 {
     plat::detail::FromCode raised;
     m_lostKeys = false;
+    m_storedEmpty = storedEmpty;
     clear();
     raised.done();
 }
@@ -162,6 +167,7 @@ QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 void TypedWhen::showValue(const QString& shown)
 {
     m_lostKeys = false;
+    m_storedEmpty = false;
     if (displayText() == shown)
         return;
     setText(shown);
@@ -197,6 +203,13 @@ void TypedWhen::refuse(const QString& message, int part) const
         self->setFocus(Qt::OtherFocusReason);
         self->selectPart(part);
     });
+}
+
+void TypedWhen::checkNeeded(const QString& form) const
+{
+    if (!m_required || m_storedEmpty)
+        return;
+    refuse(QStringLiteral("Il campo \"%1\" non può restare vuoto.\nScrivere %2.").arg(fieldCaption(), form), 0);
 }
 
 void TypedWhen::followText()
@@ -259,15 +272,6 @@ void TypedWhen::mousePressEvent(QMouseEvent* event)
     // An empty box is typed from its start, wherever it was clicked.
     if (isEmpty() && event->button() == Qt::LeftButton)
         setCursorPosition(0);
-}
-
-void TypedWhen::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    // Left for another control of its screen, not for another window or
-    // screen (nothing to confirm then: the text stays as it is).
-    if (plat::leftForSameScreen(this, event))
-        plat::raiseEvent(this, [&] { emit Confirmed(); });
 }
 
 } // namespace plat::detail
@@ -374,27 +378,58 @@ QDate DTPicker::date() const
     refuse(plat::invalidDateMessage(field), 0);
 }
 
+QDate DTPicker::dateToStore() const
+{
+    if (!isEmpty())
+        return date();
+    checkNeeded(QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)"));
+    return {};
+}
+
 void DTPicker::setDate(const QDate& date)
 {
     if (date.isValid())
         showValue(plat::dateText(date));
 }
 
-void DTPicker::setValue(const QVariant& value)
+namespace {
+// A date, a date-time, Italian or ISO text as a date; null when it is none.
+QDate dateOf(const QVariant& value)
 {
-    QDate d;
     switch (value.typeId()) {
-    case QMetaType::QDate: d = value.toDate(); break;
-    case QMetaType::QDateTime: d = value.toDateTime().date(); break;
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QDateTime: return value.toDateTime().date();
     default:
         if (const auto dt = plat::parseDate(value.toString()))
-            d = dt->date();
-        else if (const auto iso = plat::parseIsoDate(value.toString()))
-            d = iso->date();
-        break;
+            return dt->date();
+        if (const auto iso = plat::parseIsoDate(value.toString()))
+            return iso->date();
+        return {};
     }
+}
+} // namespace
+
+void DTPicker::setValue(const QVariant& value)
+{
+    const QDate d = dateOf(value);
     if (!d.isValid())
         invalidValue();
+    plat::detail::FromCode raised;
+    setDate(d);
+    raised.done();
+}
+
+void DTPicker::showStored(const QVariant& stored)
+{
+    if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
+        setEmpty();
+        return;
+    }
+    const QDate d = dateOf(stored);
+    if (!d.isValid() || d.year() < kFirstYear) {
+        showUnreadable();
+        return;
+    }
     plat::detail::FromCode raised;
     setDate(d);
     raised.done();
@@ -534,33 +569,65 @@ QTime DTTimePicker::time() const
            0);
 }
 
+QTime DTTimePicker::timeToStore() const
+{
+    if (!isEmpty())
+        return time();
+    checkNeeded(QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"));
+    return {};
+}
+
 void DTTimePicker::setTime(const QTime& time)
 {
     if (time.isValid())
         showValue(time.toString(QStringLiteral("HH:mm")));
 }
 
-void DTTimePicker::setValue(const QVariant& value)
+namespace {
+// A time, a date-time or its text ("21:00", "05/03/2026 21:00", an ISO
+// date-time) as a time of day; null when it is none.
+QTime timeOf(const QVariant& value)
 {
-    QTime t;
     switch (value.typeId()) {
-    case QMetaType::QTime: t = value.toTime(); break;
-    case QMetaType::QDateTime: t = value.toDateTime().time(); break;
+    case QMetaType::QTime: return value.toTime();
+    case QMetaType::QDateTime: return value.toDateTime().time();
     default: {
         const QString text = value.toString().trimmed();
         if (const auto iso = plat::parseIsoDate(text))
-            t = iso->time();
-        else if (const auto dt = plat::parseDate(text))
-            t = dt->time();
-        else
-            for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH.mm", "H.mm"})
-                if ((t = QTime::fromString(text, QLatin1String(format))).isValid())
-                    break;
-        break;
+            return iso->time();
+        if (const auto dt = plat::parseDate(text))
+            return dt->time();
+        QTime t;
+        for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH.mm", "H.mm"})
+            if ((t = QTime::fromString(text, QLatin1String(format))).isValid())
+                break;
+        return t;
     }
     }
+}
+} // namespace
+
+void DTTimePicker::setValue(const QVariant& value)
+{
+    const QTime t = timeOf(value);
     if (!t.isValid())
         invalidValue();
+    plat::detail::FromCode raised;
+    setTime(t);
+    raised.done();
+}
+
+void DTTimePicker::showStored(const QVariant& stored)
+{
+    if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
+        setEmpty();
+        return;
+    }
+    const QTime t = timeOf(stored);
+    if (!t.isValid()) {
+        showUnreadable();
+        return;
+    }
     plat::detail::FromCode raised;
     setTime(t);
     raised.done();

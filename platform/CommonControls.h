@@ -55,21 +55,30 @@ namespace plat::detail {
 // or a page). The value is read from that text: the typed value, or a
 // refusal naming the field, never another value. Change on every new
 // value (a whole date typed, picked, pasted or set; the box emptied);
-// Confirmed on Enter and when the box is left for another control of its
-// screen, never when the window changes.
+// Confirmed on Enter alone: leaving the box confirms nothing, so a value
+// in error is said only where it is used, never when the user goes to
+// another control, button, screen or menu.
 class TypedWhen : public QLineEdit, public plat::PasteTaker {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text)
+    Q_PROPERTY(bool Required READ isRequired WRITE setRequired)
 public:
     // What the box shows, "" while it shows no value at all.
     QString text() const;
     // Whether the box shows no value: no digit at all.
     bool isEmpty() const;
-    // Shows no value, until code sets one or the user types one.
+    // Shows no value, until code sets one or the user types one: the
+    // record shown has none.
     void setEmpty();
     // The field's name in messages: the property FieldCaption, else the
     // caption drawn beside the box.
     QString fieldCaption() const;
+    // A value its record cannot do without: read for a save, the empty
+    // box is refused naming the field, unless code showed it empty (a
+    // record stored without it, saved back as it was). Any other box may
+    // be saved empty.
+    void setRequired(bool required) { m_required = required; }
+    bool isRequired() const { return m_required; }
 
 signals:
     void Change();
@@ -79,6 +88,9 @@ protected:
     TypedWhen(const QString& mask, QWidget* parent);
     // Shows text set from code (a value of the box's own form).
     void showValue(const QString& shown);
+    // Shows no value for a stored one the box cannot show: the record has
+    // a value, so a required box asks for one at the save.
+    void showUnreadable();
     // Whether the text reads as a whole value of the box's form.
     virtual bool readsAsValue() const = 0;
     // The characters typed between the parts (the separator the box shows
@@ -94,6 +106,10 @@ protected:
     // Raises the refusal of what the box shows, naming the field; once the
     // user has read it the focus comes back with part selected.
     [[noreturn]] void refuse(const QString& message, int part) const;
+    // For an empty box: refuses it, naming the field, when its record
+    // needs a value the record has (form: how to write one, "una data
+    // ... nella forma 14/12/2026").
+    void checkNeeded(const QString& form) const;
     // The characters of part (0, 1, 2) of the shown text, blanks trimmed.
     QString partText(int part) const;
     int partAt(int position) const;
@@ -101,11 +117,14 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A value reached: Change, as the runtime raised it.
     void followText();
+    // No value shown, set from code; storedEmpty: the record has none.
+    void showNone(bool storedEmpty);
+    bool m_required = false;
+    bool m_storedEmpty = false; // emptied by code, not by the user
     bool m_wasValue = false;
     QString m_lastValue;
     bool m_lostKeys = false;
@@ -130,11 +149,19 @@ public:
     // month lacks, a part missing, an empty box) raises ErrRefused with
     // the message naming the field: no action goes on with another date.
     QDate date() const;
+    // The date a save stores: the date shown, or none (a null date)
+    // while the box is empty; an empty Required box and a text that is no
+    // date are refused naming the field, as date() refuses.
+    QDate dateToStore() const;
     // Whether the box shows a day its month does not have.
     bool showsImpossibleDay() const;
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
     void setDate(const QDate& date);
+    // A card's box filled from its record's stored value (a date, ISO or
+    // Italian text): that date; none for an empty one; none either for a
+    // text that is no date, never the date shown before.
+    void showStored(const QVariant& stored);
     // The calendar the drop-down button opens (made when first asked for).
     QCalendarWidget* calendarWidget() const;
 
@@ -168,9 +195,14 @@ public:
     // The time shown; a text that is no time of day raises ErrRefused
     // naming the field.
     QTime time() const;
+    // The time a save stores: the time shown, or none (a null time) while
+    // the box is empty; an empty Required box is refused naming the field.
+    QTime timeToStore() const;
     // Error 380 when the value is not a time.
     void setValue(const QVariant& value);
     void setTime(const QTime& time);
+    // As DTPicker::showStored, for a stored time or date-time.
+    void showStored(const QVariant& stored);
 
     Taken takePaste(const QString& pasted) override;
     QString formExample() const override { return QStringLiteral("21:30"); }

@@ -191,6 +191,14 @@ QString numberText(double value)
     return s;
 }
 
+QString isoDayEnd(const QDate& day)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day() + 1, 2, 10, QLatin1Char('0'));
+}
+
 QString dateText(const QDate& date)
 {
     if (!date.isValid())

@@ -84,4 +84,12 @@ QString displayDate(const QString& stored);
 // "2026-12-14T10:30:00").
 std::optional<QDateTime> parseIsoDate(const QString& stored);
 
+// The bound of a period's last day for a stored date column: every value
+// of that day ("2026-12-14", "2026-12-14 10:30:00") sorts before it, and
+// every later day after it, so that "column < bound" takes the whole day.
+// The day's ISO form with the day's number one higher ("2026-12-15",
+// "2026-12-32", "9999-12-32"): it holds for the calendar's last day too,
+// whose day after has no ISO form.
+QString isoDayEnd(const QDate& day);
+
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "platform/Clock.h"
+#include "platform/CommonControls.h"
 #include "platform/FilterBuilder.h"
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
@@ -113,6 +114,8 @@ AApparecchiature::AApparecchiature(QWidget* parent)
     onClick(this, "Command3", [this] { Command3_Click(); });
     onClick(this, "Command4", [this] { Command4_Click(); });
     connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
+    // A device is received on a day: its lists and prints go by it.
+    findChild<DTPicker*>(QStringLiteral("DRicezione"))->setRequired(true);
 }
 
 AApparecchiature::~AApparecchiature() = default;

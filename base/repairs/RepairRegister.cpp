@@ -146,17 +146,11 @@ void RepairRegister::GetRecord(const QString& Code)
         column.remove(u'[').remove(u']');
         const QString value = row.GetFieldValue(0, column);
         switch (f.kind) {
-        case RepairField::Picker: {
-            // A stored date the picker cannot take leaves it as it was;
-            // an empty one shows no date and is saved empty unless the
-            // user gives one.
-            const auto date = plat::parseDate(value);
-            if (date)
-                setPickerDate(f.control, date->date());
-            else if (auto* picker = findChild<DTPicker*>(f.control); picker && value.isEmpty())
-                picker->setEmpty();
+        case RepairField::Picker:
+            // The stored date, or none: never the record's shown before.
+            if (auto* picker = findChild<DTPicker*>(f.control))
+                picker->showStored(value);
             break;
-        }
         case RepairField::Amount: {
             const auto n = plat::parseNumber(value);
             setText(f.control, n ? plat::formatNumber(*n) : value);
@@ -273,7 +267,7 @@ QString RepairRegister::literal(const RepairField& f) const
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
     case RepairField::Picker:
-        if (const QDate date = pickerDate(f.control); date.isValid())
+        if (const QDate date = findChild<DTPicker*>(f.control)->dateToStore(); date.isValid())
             return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
         return QStringLiteral("NULL");
     case RepairField::Text:
@@ -295,9 +289,10 @@ bool RepairRegister::typedValuesRead()
             return false;
         if ((f.kind == RepairField::Amount || f.kind == RepairField::Percent) && !plat::checkNumber(ctl(f.control), field))
             return false;
-        // A picker showing a day its month lacks refuses to be read.
+        // A picker showing a day its month lacks, or empty when its
+        // record needs it, refuses to be read.
         if (f.kind == RepairField::Picker)
-            pickerDate(f.control);
+            findChild<DTPicker*>(f.control)->dateToStore();
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/MessageTitle.h"
@@ -20,6 +21,8 @@
 #include "platform/Numbers.h"
 #include "platform/OwnedWindow.h"
 #include "platform/RuntimeError.h"
+
+#include <QPointer>
 
 namespace BRT2Funzioni {
 
@@ -112,6 +115,9 @@ EventWizard::EventWizard(QWidget* parent)
     for (const auto& [box, field] : {std::pair{"DataInizio", "Data inizio"}, std::pair{"DataFine", "Data fine"},
                                      std::pair{"OraInizio", "Ora inizio"}, std::pair{"OraFine", "Ora fine"}})
         ctl(QLatin1String(box))->setProperty("FieldCaption", QString::fromUtf8(field));
+    // The series' dates are both needed: each event of it has its own.
+    for (const char* date : {"DataInizio", "DataFine"})
+        findChild<DTPicker*>(QLatin1String(date))->setRequired(true);
 }
 
 EventWizard::~EventWizard() = default;
@@ -221,13 +227,29 @@ void EventWizard::TxtRpt_Validate()
 }
 
 // The series' first dates and its times as typed: a date is required, a
-// time may be left empty (none stored).
+// time may be left empty (none stored); the first event ends no earlier
+// than the day it starts (every event of the series then does).
 std::tuple<QDate, QDate, QTime, QTime> EventWizard::when() const
 {
-    const QDate start = findChild<DTPicker*>(QStringLiteral("DataInizio"))->date();
-    const QTime startTime = findChild<DTTimePicker*>(QStringLiteral("OraInizio"))->value().toTime();
-    const QDate end = findChild<DTPicker*>(QStringLiteral("DataFine"))->date();
-    const QTime endTime = findChild<DTTimePicker*>(QStringLiteral("OraFine"))->value().toTime();
+    auto* startBox = findChild<DTPicker*>(QStringLiteral("DataInizio"));
+    auto* endBox = findChild<DTPicker*>(QStringLiteral("DataFine"));
+    const QDate start = startBox->dateToStore();
+    const QTime startTime = findChild<DTTimePicker*>(QStringLiteral("OraInizio"))->timeToStore();
+    const QDate end = endBox->dateToStore();
+    const QTime endTime = findChild<DTTimePicker*>(QStringLiteral("OraFine"))->timeToStore();
+    if (end < start) {
+        QPointer<DTPicker> back(endBox);
+        plat::refuseValue(endBox,
+                          QStringLiteral("La serie finirebbe prima di cominciare: il %1 viene prima del %2.\n"
+                                         "Scrivere nel campo \"%3\" una data uguale o successiva a quella del "
+                                         "campo \"%4\".")
+                              .arg(plat::dateText(end), plat::dateText(start), endBox->fieldCaption(),
+                                   startBox->fieldCaption()),
+                          [back] {
+                              if (back && back->isEnabled() && back->isVisible())
+                                  back->setFocus(Qt::OtherFocusReason);
+                          });
+    }
     return {start, end, startTime, endTime};
 }
 

@@ -206,6 +206,8 @@ void EventsScreen::build()
     ctl(QStringLiteral("Cont1"))->findChild<QWidget*>(QStringLiteral("Wizard"))->setVisible(false);
     ctl(QStringLiteral("Label5"))->setVisible(false);
     ctl(QStringLiteral("CmbCategoria"))->setVisible(false);
+    // The list is ordered by the start: an event cannot do without it.
+    findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->setRequired(true);
 }
 
 void EventsScreen::Form_Load()
@@ -230,7 +232,10 @@ void EventsScreen::Form_Load()
         participantsList->addColumnHeader(QString::fromUtf8(header));
     BRT2Base::setCaption(ctl(QStringLiteral("Wizard")), QStringLiteral("0"));
     ignoreErrors([&] { selectTab(2); });
-    resetWhen();
+    // The card shows the event it loaded as stored; with none, the
+    // screen's own dates and times.
+    if (m_cardId <= 0)
+        resetWhen();
     participantButtons(false);
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("CEventi"))); });
 }
@@ -300,21 +305,12 @@ void EventsScreen::GetRecord(qint64 ID)
     snapshot(ID);
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
-    // A stored text that is no date leaves the picker as it was; an empty
-    // stored date or time shows none and is saved empty again unless one
-    // is given.
-    const std::pair<const char*, const char*> pickers[] = {{"TxtDataInizio", "Data inizio"},
-                                                           {"TxtDataFine", "Data fine"},
-                                                           {"TxtOraInizio", "ora inizio"},
-                                                           {"TxtOraFine", "ora fine"}};
-    for (const auto& [name, column] : pickers) {
-        auto* picker = findChild<QWidget*>(QLatin1String(name));
-        const QString stored = value(column);
-        if (auto* day = qobject_cast<DTPicker*>(picker))
-            ignoreErrors([&] { stored.isEmpty() ? day->setEmpty() : day->setValue(stored); });
-        else if (auto* time = qobject_cast<DTTimePicker*>(picker))
-            ignoreErrors([&] { stored.isEmpty() ? time->setEmpty() : time->setValue(stored); });
-    }
+    // Each box shows its stored date or time, or none: never the event
+    // shown before.
+    findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->showStored(value("Data inizio"));
+    findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->showStored(value("Data fine"));
+    findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->showStored(value("ora inizio"));
+    findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->showStored(value("ora fine"));
     setText(QStringLiteral("TxtDescrizione"), value("descrizione"));
     setText(QStringLiteral("CmbCategoria"), value("categoria"));
     setText(QStringLiteral("TxtImporto"), eventAmount(value("importo")));
@@ -370,6 +366,9 @@ void EventsScreen::BtnNuovo_Click()
         ignoreErrors([&] { selectTab(2); });
     ctl(QStringLiteral("TxtLuogo"))->setFocus();
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    // A new event starts from the screen's own dates and times, never
+    // from those of the event shown before.
+    resetWhen();
     LockText(false);
     setEnabled(QStringLiteral("BtnNuovo"), false);
     setEnabled(QStringLiteral("BtnSalva"), true);
@@ -398,17 +397,28 @@ void EventsScreen::BtnModifica_Click()
     setEnabled(QStringLiteral("BtnCerca"), false);
 }
 
-EventValues EventsScreen::cardValues() const
+EventValues EventsScreen::cardValues(bool toStore) const
 {
     EventValues e;
     e.place = text(QStringLiteral("TxtLuogo"));
     e.description = text(QStringLiteral("TxtDescrizione"));
     e.category = text(QStringLiteral("CmbCategoria"));
     e.amount = text(QStringLiteral("TxtImporto"));
-    e.startDate = findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->value().toDate();
-    e.endDate = findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->value().toDate();
-    e.startTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->value().toTime();
-    e.endTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->value().toTime();
+    const auto* startDate = findChild<DTPicker*>(QStringLiteral("TxtDataInizio"));
+    const auto* endDate = findChild<DTPicker*>(QStringLiteral("TxtDataFine"));
+    const auto* startTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"));
+    const auto* endTime = findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"));
+    if (!toStore) {
+        e.startDate = startDate->value().toDate();
+        e.endDate = endDate->value().toDate();
+        e.startTime = startTime->value().toTime();
+        e.endTime = endTime->value().toTime();
+        return e;
+    }
+    e.startDate = startDate->dateToStore();
+    e.startTime = startTime->timeToStore();
+    e.endDate = endDate->dateToStore();
+    e.endTime = endTime->timeToStore();
     return e;
 }
 
@@ -472,7 +482,7 @@ void EventsScreen::BtnSalva_Click()
             return;
     // The card's dates and times as typed, or the one refusal naming the
     // field that does not read, before anything is written.
-    const EventValues values = cardValues();
+    const EventValues values = cardValues(true);
     bool saved = false;
     try {
         saved = saveEvent(values);

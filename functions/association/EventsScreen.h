@@ -81,7 +81,9 @@ private:
     // The dates and times the screen opens with: today, midnight.
     void resetWhen();
     void sizeParticipantColumns();
-    EventValues cardValues() const;
+    // The card's values; toStore: as a save stores them, a required
+    // date left empty or an end before the start refused.
+    EventValues cardValues(bool toStore = false) const;
     QList<Participant> participants() const;
     void TabStrip1_Click() override;
     void showCard() override;

@@ -186,7 +186,7 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
         return QStringLiteral(" from operazionicassa where %1data >='%3' and %1data <'%4' and %2operazione='%5' "
                               "and bilancio <>''")
             .arg(QLatin1String(date), QLatin1String(operationMark), from.toString(Qt::ISODate),
-                 to.addDays(1).toString(Qt::ISODate), operation);
+                 plat::isoDayEnd(to), operation);
     };
     const QString where = filter("", "");
     // A list over much of the book walks the operation's rows in item

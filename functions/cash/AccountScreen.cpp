@@ -172,7 +172,7 @@ void AccountScreen::book()
     const QDate to = findChild<DTPicker*>(QStringLiteral("Al"))->date();
     const QString quote = QStringLiteral("'%1'");
     const QString filter =
-        movementFilter(quote.arg(from.toString(Qt::ISODate)), quote.arg(to.addDays(1).toString(Qt::ISODate)),
+        movementFilter(quote.arg(from.toString(Qt::ISODate)), quote.arg(plat::isoDayEnd(to)),
                        quote.arg(Datovia::DataAccess::quote(comboText("Tipo"))),
                        quote.arg(Datovia::DataAccess::quote(comboText("Conto"))));
     // By date, the ID settling a day's rows: the book's pages continue

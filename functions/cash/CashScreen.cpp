@@ -123,6 +123,8 @@ void CashScreen::build()
 
     auto* date = new DTPicker(ctl(QStringLiteral("Cont1")));
     date->setObjectName(QStringLiteral("TxtData"));
+    // The cash book selects and orders the movements by it.
+    date->setRequired(true);
     date->setGeometry(120 / BRT2Base::kTwipsPerPixel, 360 / BRT2Base::kTwipsPerPixel, 2000 / BRT2Base::kTwipsPerPixel,
                       315 / BRT2Base::kTwipsPerPixel);
 
@@ -275,11 +277,7 @@ void CashScreen::GetRecord(const QVariant& ID)
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     // The date as stored (ISO), not as the row's text shows it.
     const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
-    auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    if (const auto date = plat::parseIsoDate(stored.toString()))
-        picker->setDate(date->date());
-    else if (!stored.isValid())
-        picker->setEmpty(); // saved empty again unless a date is given
+    findChild<DTPicker*>(QStringLiteral("TxtData"))->showStored(stored);
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
     const auto amount = plat::parseNumber(value("Importo"));
@@ -450,11 +448,10 @@ void CashScreen::BtnModifica_Click()
 // rows of a transfer are written together or not at all.
 bool CashScreen::saveCard()
 {
-    // The date as typed, or none; one that is no date is refused naming
+    // The date as typed; one that is no date, or none, is refused naming
     // the field before anything is written.
-    auto* picker = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    const QString dateValue =
-        picker->isEmpty() ? QStringLiteral("NULL") : quoted(picker->date().toString(Qt::ISODate));
+    const QDate date = findChild<DTPicker*>(QStringLiteral("TxtData"))->dateToStore();
+    const QString dateValue = date.isValid() ? quoted(date.toString(Qt::ISODate)) : QStringLiteral("NULL");
     // An amount stored empty and shown as its placeholder stays empty.
     const QString shownAmount = text(QStringLiteral("TxtImporto"));
     const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)

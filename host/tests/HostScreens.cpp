@@ -49,14 +49,19 @@ void HostScreens::press(QWidget* screen, const QString& name)
     settle();
 }
 
-void HostScreens::editFirst(QWidget* screen)
+void HostScreens::showCardOf(QWidget* screen, int row)
 {
     auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
     clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
     settle();
-    pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
+    pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), row);
     clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
     settle();
+}
+
+void HostScreens::editFirst(QWidget* screen)
+{
+    showCardOf(screen, 1);
     press(screen, QStringLiteral("BtnModifica"));
 }
 

@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -122,6 +123,57 @@ QString iso(const QString& shown)
 QString storedAs(int screen, const QString& shown, const QString& day)
 {
     return isTime(screen) ? day + QLatin1Char(' ') + shown + QStringLiteral(":00") : iso(shown);
+}
+
+// Message boxes shown for real while it lives, each running its own loop
+// until a click on its first button ends it; what they said is kept.
+class RealBoxes {
+public:
+    RealBoxes()
+        : m_previous(plat::setMsgBoxHandler([this](const plat::MsgBoxCall& call) {
+            shown << call.prompt;
+            QMessageBox real;
+            const QList<int> results = plat::detail::prepareMessageBox(real, call);
+            QTimer::singleShot(0, &real, [&real] {
+                if (QAbstractButton* b = real.buttons().value(0))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            });
+            real.exec();
+            const auto* clicked = real.clickedButton();
+            return clicked ? clicked->property("vbResult").toInt() : results.value(0, plat::vbOK);
+        }))
+    {
+    }
+    ~RealBoxes() { plat::setMsgBoxHandler(m_previous); }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+    QStringList shown;
+
+private:
+    plat::MsgBoxHandler m_previous;
+};
+
+// The wizard from its second page to its end: one event, at "Serie".
+void finishSeries(QWidget* wizard)
+{
+    type(wizard, QStringLiteral("TxtRpt"), QStringLiteral("1"));
+    clickWhereDrawn(wizard, control(wizard, QStringLiteral("FCommand2")));
+    type(wizard, QStringLiteral("TxtLuogo"), QStringLiteral("Serie"));
+    for (int page = 2; page <= 3; ++page)
+        clickWhereDrawn(wizard, control(wizard, QStringLiteral("FCommand2")));
+}
+
+// Pressed and released where it is drawn, a loop turned between: the
+// press moves the focus, the release clicks.
+void pressAndRelease(QWidget* target, QPoint at = {-1, -1})
+{
+    if (at.x() < 0)
+        at = target->rect().center();
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    settle();
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    settle();
 }
 
 } // namespace
@@ -386,6 +438,9 @@ private slots:
             bool ran = false;
             m_modals->onNext([&](QWidget* w) {
                 ran = true;
+                // A series that starts no later than the end typed.
+                if (screen == WizardEnd)
+                    typeOver(control(w, QStringLiteral("DataInizio")), QStringLiteral("01032026"));
                 auto* box = control<plat::detail::TypedWhen>(w, QString::fromLatin1(info.box));
                 typeOver(box, keys);
                 QCOMPARE(box->text(), shown);
@@ -402,11 +457,7 @@ private slots:
                     return;
                 }
                 QVERIFY(control(w, QStringLiteral("FFrame1(1)"))->isVisible());
-                type(w, QStringLiteral("TxtRpt"), QStringLiteral("1"));
-                clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
-                type(w, QStringLiteral("TxtLuogo"), QStringLiteral("Serie"));
-                for (int page = 2; page <= 3; ++page)
-                    clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+                finishSeries(w);
             });
             press(s, QStringLiteral("FCommand3"));
             QVERIFY(ran);
@@ -595,19 +646,7 @@ private slots:
         const ScreenInfo& info = kScreens[screen];
         seed();
         // Real boxes, each with its own loop; a click on its button ends it.
-        QStringList shownBoxes;
-        const plat::MsgBoxHandler recorded = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
-            shownBoxes << call.prompt;
-            QMessageBox real;
-            const QList<int> results = plat::detail::prepareMessageBox(real, call);
-            QTimer::singleShot(0, &real, [&real] {
-                if (QAbstractButton* b = real.buttons().value(0))
-                    QTest::mouseClick(b, Qt::LeftButton);
-            });
-            real.exec();
-            const auto* clicked = real.clickedButton();
-            return clicked ? clicked->property("vbResult").toInt() : results.value(0, plat::vbOK);
-        });
+        auto real = std::make_unique<RealBoxes>();
         // One deadline, in the window the screen opens on.
         if (screen == Deadline)
             sql(QStringLiteral("delete from Scadenzario; insert into Scadenzario (Cliente, Scadenza, "
@@ -636,13 +675,9 @@ private slots:
         typeOver(box, QString::fromLatin1(isTime(screen) ? "15032026" : "31022026"));
         QCOMPARE(box->text(), QLatin1String(isTime(screen) ? "15:03" : "31/02/2026"));
         // The press moves the focus out of the box; the release clicks.
-        QWidget* annulla = control(s, QStringLiteral("BtnAnnulla"));
-        const QPoint centre = annulla->rect().center();
-        QTest::mousePress(annulla, Qt::LeftButton, {}, centre);
-        settle();
-        QTest::mouseRelease(annulla, Qt::LeftButton, {}, centre);
-        settle();
-        plat::setMsgBoxHandler(recorded);
+        pressAndRelease(control(s, QStringLiteral("BtnAnnulla")));
+        const QStringList shownBoxes = real->shown;
+        real.reset();
         QCOMPARE(shownBoxes, QStringList());
         QVERIFY(!control(s, QStringLiteral("BtnSalva"))->isEnabled());
         QCOMPARE(box->text(), storedShown);
@@ -651,6 +686,311 @@ private slots:
         m_boxes->clear();
         press(s, QStringLiteral("BtnNuovo"));
         QCOMPARE(said(), QString());
+    }
+
+    // A value its record needs, emptied (Ctrl+A, Delete) and saved: one
+    // message naming the field, the focus back in it, nothing stored. An
+    // optional one is stored empty without a word.
+    void requiredValueIsNeverStoredEmpty_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("required");
+        QTest::newRow("deadline, Scadenza") << "BRT2Strumenti.Scadenzario" << "RicScadenza" << "Scadenza"
+                                            << "select group_concat(quote(Scadenza)) from Scadenzario" << "" << true;
+        QTest::newRow("cash, Data registrazione") << "BRT2Funzioni.Cassa" << "TxtData" << "Data registrazione"
+                                                  << "select quote(Data) from OperazioniCassa" << "'2026-03-02'"
+                                                  << true;
+        QTest::newRow("intake, Data ricezione") << "BRT2Base.Apparecchiature" << "DRicezione" << "Data ricezione"
+                                                << "select quote([data ricezione]) from Apparecchiature"
+                                                << "'2026-03-02'" << true;
+        // Its time would be rewritten without its day.
+        QTest::newRow("event, Data inizio") << "BRT2Funzioni.CEventi" << "TxtDataInizio" << "Data inizio"
+                                            << "select quote([data inizio]) || '|' || quote([ora inizio]) from "
+                                               "CalendarioEventi"
+                                            << "'2026-03-02'|'2026-03-02 09:30:00'" << true;
+        QTest::newRow("event, Data fine") << "BRT2Funzioni.CEventi" << "TxtDataFine" << "Data fine"
+                                          << "select quote([data fine]) from CalendarioEventi" << "NULL" << false;
+        QTest::newRow("intake, Data consegna") << "BRT2Base.Apparecchiature" << "DConsegna" << "Data consegna"
+                                               << "select quote([data consegna]) from Apparecchiature" << "NULL"
+                                               << false;
+        QTest::newRow("job, Data di consegna") << "BRT2Base.MagazzinoS" << "TxtDIntervento" << "Data di consegna"
+                                               << "select quote([data intervento]) from Lavori" << "NULL" << false;
+        QTest::newRow("event, Ora inizio") << "BRT2Funzioni.CEventi" << "TxtOraInizio" << "Ora inizio"
+                                           << "select quote([ora inizio]) from CalendarioEventi" << "NULL" << false;
+    }
+    void requiredValueIsNeverStoredEmpty()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, before);
+        QFETCH(bool, required);
+        seed();
+        sql("update CalendarioEventi set [ora inizio] = '2026-03-02 09:30:00'");
+        QWidget* s = open(module);
+        QVERIFY(s);
+        if (box == QLatin1String("RicScadenza")) {
+            press(s, QStringLiteral("BtnNuovo"));
+            typeIn(s, QStringLiteral("RicCliente"), QStringLiteral("P3"));
+            typeIn(s, QStringLiteral("RicTDoc"), QStringLiteral("Fattura"));
+            typeIn(s, QStringLiteral("RicImporto"), QStringLiteral("10"));
+            sql("delete from Scadenzario");
+        } else {
+            editFirst(s);
+        }
+        auto* emptied = control<plat::detail::TypedWhen>(s, box);
+        focusByClick(emptied);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(emptied->text(), QString());
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        if (!required) {
+            QCOMPARE(said(), QString());
+            QCOMPARE(sql(stored), before);
+            QVERIFY(!control(s, QStringLiteral("BtnSalva"))->isEnabled());
+            return;
+        }
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)), qPrintable(said()));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        QCOMPARE(sql(stored), before);
+        QVERIFY(control(s, QStringLiteral("BtnSalva"))->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(emptied));
+
+        // A date given, the record is stored with it.
+        m_boxes->clear();
+        keyStrokes(emptied, QStringLiteral("15032026"));
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QVERIFY2(sql(stored).startsWith(QStringLiteral("'2026-03-15'")), qPrintable(sql(stored)));
+    }
+
+    // A deadline stored without a due date is listed in every window, in
+    // the total, opens on the card and can be deleted.
+    void undatedDeadlineIsListedAndDeletable()
+    {
+        seed();
+        sql("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+            "('P9', NULL, 'Fattura', 7, 'Ric')");
+        QWidget* s = open(QStringLiteral("BRT2Strumenti.Scadenzario"));
+        QVERIFY(s);
+        auto* list = control<plat::ListView>(s, QStringLiteral("ListView1"));
+        const QStringList clients = column(list, 0);
+        QVERIFY2(clients.contains(QStringLiteral("P9")), qPrintable(clients.join(u',')));
+        // P4's 40, due in the window opened on, and P9's 7.
+        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("47"));
+        pickRow(list, int(clients.indexOf(QStringLiteral("P9"))) + 1);
+        QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
+        QCOMPARE(control<DTPicker>(s, QStringLiteral("RicScadenza"))->text(), QString());
+        // Saved back unchanged, it stays as stored; the list still holds it.
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnModifica"));
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select quote(Scadenza) from Scadenzario where Cliente = 'P9'"), QStringLiteral("NULL"));
+        pickRow(list, int(column(list, 0).indexOf(QStringLiteral("P9"))) + 1);
+        QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
+        m_boxes->answerNext(plat::vbYes);
+        press(s, QStringLiteral("BtnElimina"));
+        QCOMPARE(sql("select count(*) from Scadenzario where Cliente = 'P9'"), QStringLiteral("0"));
+        QVERIFY(!column(list, 0).contains(QStringLiteral("P9")));
+    }
+
+    // A day its month lacks typed into the window's "Inizio", then
+    // "Chiudi", "Nuovo..." or another screen's tab, pressed and released
+    // with real message boxes ready to run their loops: nothing is said
+    // and the action is done. The window is read when it is used.
+    void windowDateNeverTrapsTheScreen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Chiudi") << "BtnChiudi";
+        QTest::newRow("Nuovo...") << "BtnNuovo";
+        QTest::newRow("another screen's tab") << "";
+    }
+    void windowDateNeverTrapsTheScreen()
+    {
+        QFETCH(QString, action);
+        seed();
+        QWidget* other = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QPointer<QWidget> s = open(QStringLiteral("BRT2Strumenti.Scadenzario"));
+        QVERIFY(other && s);
+        QMdiSubWindow* mine = frameOf(s);
+        QMdiSubWindow* others = frameOf(other);
+        auto* box = control<DTPicker>(s, QStringLiteral("DTPicker1"));
+        typeOver(box, QStringLiteral("31042026"));
+        QCOMPARE(box->text(), QStringLiteral("31/04/2026"));
+        RealBoxes real;
+        if (!action.isEmpty()) {
+            pressAndRelease(control(s, action));
+            QCOMPARE(real.shown, QStringList());
+            if (action == QLatin1String("BtnChiudi")) {
+                QVERIFY(!s || !s->isVisible());
+                QVERIFY(!m_host->frame()->subWindowList().contains(mine));
+                return;
+            }
+            QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+            // Cancelled, the list follows the window listed: still nothing said.
+            pressAndRelease(control(s, QStringLiteral("BtnAnnulla")));
+            QCOMPARE(real.shown, QStringList());
+            QVERIFY(!isEnabled(s, QStringLiteral("BtnSalva")));
+            QCOMPARE(box->text(), QStringLiteral("31/04/2026"));
+            return;
+        }
+        QTabBar* tabs = nullptr;
+        for (QTabBar* t : m_host->frame()->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+            tabs = t;
+        QVERIFY(tabs);
+        const auto tabOf = [&](QMdiSubWindow* sub) {
+            return tabs->tabRect(int(m_host->frame()->subWindowList().indexOf(sub))).center();
+        };
+        pressAndRelease(tabs, tabOf(others));
+        QCOMPARE(real.shown, QStringList());
+        QCOMPARE(m_host->frame()->activeSubWindow(), others);
+        pressAndRelease(tabs, tabOf(mine));
+        QCOMPARE(real.shown, QStringList());
+        QCOMPARE(m_host->frame()->activeSubWindow(), mine);
+        QCOMPARE(box->text(), QStringLiteral("31/04/2026"));
+        // Confirmed with Enter, the window is read: refused once.
+        focusByClick(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        QCOMPARE(real.shown.size(), 1);
+        QVERIFY2(real.shown.value(0).contains(QStringLiteral("\"Inizio\"")), qPrintable(real.shown.join(u'|')));
+    }
+
+    // Calendario eventi opens on its first event as stored, the dates and
+    // times included; a new event starts from the screen's own values.
+    void eventCardShowsWhatIsStored()
+    {
+        sql("insert into CalendarioEventi (luogo, [data inizio], [data fine], [ora inizio], [ora fine], descrizione) "
+            "values ('Sede', '2026-03-10', '2026-03-11', '2026-03-10 09:30:00', '2026-03-11 18:00:00', 'Congresso')");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        const auto shown = [&] {
+            QStringList out;
+            for (const char* box : {"TxtDataInizio", "TxtDataFine", "TxtOraInizio", "TxtOraFine"})
+                out << control<plat::detail::TypedWhen>(s, QLatin1String(box))->text();
+            return out;
+        };
+        QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Sede"));
+        QCOMPARE(shown(), (QStringList{"10/03/2026", "11/03/2026", "09:30", "18:00"}));
+        press(s, QStringLiteral("BtnNuovo"));
+        const QString today = plat::dateText(plat::today());
+        QCOMPARE(shown(), (QStringList{today, today, "00:00", "00:00"}));
+        press(s, QStringLiteral("BtnAnnulla"));
+        QCOMPARE(shown(), (QStringList{"10/03/2026", "11/03/2026", "09:30", "18:00"}));
+    }
+
+    // A stored text that is no date shows no date, never the date of the
+    // record shown before; being needed, it is asked for at the save.
+    void unreadableStoredDateShowsNone()
+    {
+        sql("insert into CalendarioEventi (luogo, [data inizio], [data fine], [ora inizio], descrizione) values "
+            "('Sede', '2026-03-10', '2026-03-11', '2026-03-10 09:30:00', 'Congresso'), "
+            "('Altrove', 'presto', 'poi', 'sera', 'Gita')");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        QCOMPARE(control<DTPicker>(s, QStringLiteral("TxtDataInizio"))->text(), QStringLiteral("10/03/2026"));
+        showCardOf(s, 2);
+        QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Altrove"));
+        for (const char* box : {"TxtDataInizio", "TxtDataFine", "TxtOraInizio"})
+            QCOMPARE(control<plat::detail::TypedWhen>(s, QLatin1String(box))->text(), QString());
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnModifica"));
+        press(s, QStringLiteral("BtnSalva"));
+        QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Data inizio\"")), qPrintable(said()));
+        QCOMPARE(sql("select [data inizio] from CalendarioEventi where luogo = 'Altrove'"), QStringLiteral("presto"));
+    }
+
+    // A series whose end comes before its start is refused naming both
+    // dates, on the page of the dates; the same day is a series of
+    // one-day events. Nothing is stored until the dates agree.
+    void wizardEndBeforeStartIsRefused()
+    {
+        seed();
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        bool ran = false;
+        m_modals->onNext([&](QWidget* w) {
+            ran = true;
+            typeOver(control(w, QStringLiteral("DataInizio")), QStringLiteral("20032026"));
+            typeOver(control(w, QStringLiteral("DataFine")), QStringLiteral("10032026"));
+            m_boxes->clear();
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+            for (const char* named : {"\"Data fine\"", "\"Data inizio\"", "10/03/2026", "20/03/2026"})
+                QVERIFY2(said().contains(QLatin1String(named)), qPrintable(said()));
+            QVERIFY(control(w, QStringLiteral("FFrame1(0)"))->isVisible());
+            QCOMPARE(QApplication::focusWidget(), control(w, QStringLiteral("DataFine")));
+            // The end on the start's day: the series goes on.
+            m_boxes->clear();
+            typeOver(control(w, QStringLiteral("DataFine")), QStringLiteral("20032026"));
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            QCOMPARE(said(), QString());
+            finishSeries(w);
+        });
+        press(s, QStringLiteral("FCommand3"));
+        QVERIFY(ran);
+        QCOMPARE(sql("select group_concat([data inizio] || '|' || [data fine]) from CalendarioEventi "
+                     "where luogo = 'Serie'"),
+                 QStringLiteral("2026-03-20|2026-03-20"));
+    }
+
+    // A period up to the calendar's last day, 31/12/9999, reads the rows
+    // of the period as any other.
+    void periodToTheCalendarsLastDay_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("cash book") << "BRT2Funzioni.LibroCassa";
+        QTest::newRow("sales per customer") << "BRT2Statistiche.Clienti";
+    }
+    void periodToTheCalendarsLastDay()
+    {
+        QFETCH(QString, module);
+        seed();
+        QWidget* s = open(module);
+        QVERIFY(s);
+        const bool book = module == QLatin1String("BRT2Funzioni.LibroCassa");
+        if (book)
+            for (const auto& [combo, entry] : {std::pair{"Conto", "Cassa"}, std::pair{"Tipo", "(Cod. 01) Cassa contanti"}})
+                chooseEntry(control<QComboBox>(s, QLatin1String(combo)), QLatin1String(entry));
+        typeOver(control(s, QLatin1String(book ? "Dal" : "DTPicker1")), QStringLiteral("01032026"));
+        typeOver(control(s, QLatin1String(book ? "Al" : "DTPicker2")), QStringLiteral("31129999"));
+        m_boxes->clear();
+        if (book) {
+            leaveByTab(control(s, QStringLiteral("Al")));
+            QCOMPARE(said(), QString());
+            QCOMPARE(column(control<plat::ListView>(s, QStringLiteral("ListView1")), 1),
+                     QStringList{QStringLiteral("Versamento")});
+            return;
+        }
+        press(s, QStringLiteral("Command1"));
+        QCOMPARE(said(), QString());
+        const QString report = text(s, QStringLiteral("Text1"));
+        QVERIFY2(report.contains(QRegularExpression(QStringLiteral("CL00001\\s+P1\\s+1\\s+100,00"))), qPrintable(report));
+    }
+
+    // A run refused for its period leaves no report of the period before.
+    void refusedRunLeavesNoReport()
+    {
+        seed();
+        QWidget* s = open(QStringLiteral("BRT2Statistiche.Clienti"));
+        QVERIFY(s);
+        typeOver(control(s, QStringLiteral("DTPicker1")), QStringLiteral("01032026"));
+        typeOver(control(s, QStringLiteral("DTPicker2")), QStringLiteral("31032026"));
+        press(s, QStringLiteral("Command1"));
+        QVERIFY2(text(s, QStringLiteral("Text1")).contains(QStringLiteral("CL00001")), qPrintable(text(s, "Text1")));
+        m_boxes->clear();
+        typeOver(control(s, QStringLiteral("DTPicker1")), QStringLiteral("31022026"));
+        press(s, QStringLiteral("Command1"));
+        QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Data iniziale\"")), qPrintable(said()));
+        QCOMPARE(text(s, QStringLiteral("Text1")), QString());
     }
 };
 

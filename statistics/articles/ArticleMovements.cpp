@@ -43,7 +43,7 @@ QString ArticleMovements::statement(const QDate& from, const QDate& to) const
                           "data >= '%3' and data < '%4'")
         .arg(buy ? QStringLiteral("imponibile") : QStringLiteral("[codice listino]"),
              buy ? QStringLiteral("(Carico)") : QStringLiteral("(Scarico)"), from.toString(Qt::ISODate),
-             to.addDays(1).toString(Qt::ISODate), reach());
+             plat::isoDayEnd(to), reach());
 }
 
 QString ArticleMovements::heading() const

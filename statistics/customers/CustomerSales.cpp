@@ -23,7 +23,7 @@ PeriodStatistics::Source FClienti::source() const
 QString FClienti::statement(const QDate& from, const QDate& to) const
 {
     return QStringLiteral("select codcliente, 1, totale from %3 where data >= '%1' and data < '%2'")
-        .arg(from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), reach());
+        .arg(from.toString(Qt::ISODate), plat::isoDayEnd(to), reach());
 }
 
 // The amount stands under "Totale", where the sum of the totals begins.

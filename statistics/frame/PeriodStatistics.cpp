@@ -54,8 +54,15 @@ void PeriodStatistics::Command1_Click()
 {
     if (!connectDatabase())
         return;
-    const QDate from = findChild<DTPicker*>(QStringLiteral("DTPicker1"))->date();
-    const QDate to = findChild<DTPicker*>(QStringLiteral("DTPicker2"))->date();
+    QDate from, to;
+    try {
+        from = findChild<DTPicker*>(QStringLiteral("DTPicker1"))->date();
+        to = findChild<DTPicker*>(QStringLiteral("DTPicker2"))->date();
+    } catch (...) {
+        // A period refused: no report of another period stays under it.
+        dropReport();
+        throw;
+    }
     const Source s = source();
     runLong(
         [&](ReportRun& run) {

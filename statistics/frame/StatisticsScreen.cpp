@@ -196,6 +196,14 @@ void StatisticsScreen::setReportText(const QString& text)
         m_report.clear();
 }
 
+void StatisticsScreen::dropReport()
+{
+    m_growing = -1;
+    setReportText(QString());
+    if (m_chart)
+        plat::freeLater(m_chart->takePoints());
+}
+
 void StatisticsScreen::appendReport(const QString& text)
 {
     setReportText(reportText() + text);

@@ -160,6 +160,9 @@ protected:
     bool runLong(const std::function<void(ReportRun&)>& run, const QString& table = {});
     // Whether the last run ended because a read failed (the user told).
     bool lastRunFailed() const { return m_lastRunFailed; }
+    // Empties the box and the chart: the last run's report no longer
+    // answers what the screen asks.
+    void dropReport();
     // The screen's own steps of a resize, after scaling.
     virtual void resized() {}
 

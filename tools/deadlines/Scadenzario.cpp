@@ -132,6 +132,8 @@ void FScadenzario::build()
         s.scegli->setText(QStringLiteral("&Seleziona..."));
         caption(card, QStringLiteral("Scadenza:"), tw(120, 600, 1400, 255));
         s.scadenza = place<DTPicker>(card, kind + QStringLiteral("Scadenza"), tw(1560, 600, 2055, 285));
+        // The lists select, order and total the entries by it.
+        s.scadenza->setRequired(true);
         caption(card, QStringLiteral("Tipo di documento:"), tw(120, 960, 1400, 255));
         s.tdoc = box(card, QStringLiteral("TDoc"), tw(1560, 960, 2775, 285));
         caption(card, QStringLiteral("N° doc:"), tw(120, 1320, 1400, 255));
@@ -178,7 +180,8 @@ void FScadenzario::build()
         Side& s = side(tab);
         connect(s.filtro, &plat::TextBoxBase::Change, this, [this, tab] { filterChanged(tab); });
         // The window is requeried when a calendar closes on a date, and
-        // when a date typed into the box is left or confirmed with Enter.
+        // when a date typed into the box is confirmed with Enter; leaving
+        // the box reads nothing.
         for (DTPicker* p : {s.inizio, s.fine}) {
             for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
                 connect(p->calendarWidget(), signal, this, [this] { plat::raiseEvent(this, [&] { selectTab(); }); });
@@ -284,8 +287,10 @@ QString FScadenzario::condition(int tab) const
 {
     const Side& s = tab == Versare ? *m_ver : *m_ric;
     // The filter is a prefix of the document type, quoted so that an
-    // apostrophe in it cannot end the literal.
-    return QStringLiteral(" Where tipo='%1' and scadenza >=%2 and scadenza <=%3 and [tipo di documento] like '%4%'")
+    // apostrophe in it cannot end the literal. An entry stored without a
+    // due date is in every window, to be dated or deleted.
+    return QStringLiteral(" Where tipo='%1' and (scadenza is null or scadenza >=%2 and scadenza <=%3) and "
+                          "[tipo di documento] like '%4%'")
         .arg(s.kind, jetDate(s.inizio->date()), jetDate(s.fine->date()), Datovia::DataAccess::quote(s.filtro->text()));
 }
 
@@ -390,10 +395,7 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         auto field = [&](const char* name) { return card.GetFieldValue(r, QString::fromUtf8(name)); };
         m_quiet = true;
         s.cliente->setText(field("Cliente"));
-        if (const auto d = plat::parseDate(field("scadenza")))
-            s.scadenza->setValue(d->date());
-        else if (field("scadenza").isEmpty())
-            s.scadenza->setEmpty(); // saved empty again unless a date is given
+        s.scadenza->showStored(field("scadenza"));
         s.tdoc->setText(field("tipo di documento"));
         s.ndoc->setText(field("N° documento"));
         // Two decimals, as the list shows it, unless that would round it.
@@ -411,11 +413,17 @@ void FScadenzario::loadRecord(int tab, const QString& id)
     s.list->selectIndex(shown + 1);
 }
 
-void FScadenzario::selectTab()
+void FScadenzario::selectTab(bool asked)
 {
     const int tab = selectedTab();
     Side& s = side(tab);
-    s.condition = condition(tab);
+    // A window typed is read when the user asks for the list; a refill of
+    // the screen's own keeps the window listed while a typed date does
+    // not read.
+    if (asked || s.condition.isEmpty())
+        s.condition = condition(tab);
+    else
+        plat::ignoreErrors([&] { s.condition = condition(tab); });
     fillList(tab);
     const QString id = selectedId(tab);
     if (tab == Ricevere) {
@@ -528,7 +536,8 @@ void FScadenzario::salva()
     if (!plat::checkNumber(s.importo, QStringLiteral("Importo")))
         return;
     auto q = [](const QString& t) { return QLatin1Char('\'') + Datovia::DataAccess::quote(t) + QLatin1Char('\''); };
-    const QString date = s.scadenza->isEmpty() ? QStringLiteral("NULL") : q(s.scadenza->date().toString(Qt::ISODate));
+    const QDate due = s.scadenza->dateToStore();
+    const QString date = due.isValid() ? q(due.toString(Qt::ISODate)) : QStringLiteral("NULL");
     // The amount is kept as a number: typed in the Italian form and read
     // above, stored as its value.
     const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());
@@ -579,11 +588,11 @@ void FScadenzario::salva()
 
 void FScadenzario::showEntry(const QString& id)
 {
-    selectTab();
+    selectTab(false);
     const int tab = selectedTab();
     qsizetype at = id.isEmpty() ? -1 : m_ids.indexOf(id);
     if (at < 0 && !id.isEmpty() && widenToHold(tab, id)) {
-        selectTab();
+        selectTab(false);
         at = m_ids.indexOf(id);
     }
     if (at < 0)
@@ -610,12 +619,19 @@ bool FScadenzario::widenToHold(int tab, const QString& id)
     const auto due = plat::parseIsoDate(stored.at(0).toString());
     bool widened = false;
     m_quiet = true;
+    // A window date being typed that does not read is the user's to
+    // correct: it stays as typed.
+    const auto bound = [](const DTPicker* box) {
+        QDate d;
+        plat::ignoreErrors([&] { d = box->date(); });
+        return d;
+    };
     if (due && due->date().isValid()) {
-        if (due->date() < s.inizio->date()) {
+        if (const QDate from = bound(s.inizio); from.isValid() && due->date() < from) {
             s.inizio->setValue(due->date());
             widened = true;
         }
-        if (due->date() > s.fine->date()) {
+        if (const QDate to = bound(s.fine); to.isValid() && due->date() > to) {
             s.fine->setValue(due->date());
             widened = true;
         }
@@ -631,7 +647,7 @@ bool FScadenzario::widenToHold(int tab, const QString& id)
 void FScadenzario::annulla()
 {
     browse();
-    selectTab();
+    selectTab(false);
     // No entry listed to show: the card shows none, nor what was typed.
     if (selectedId(selectedTab()).isEmpty()) {
         ClearText();
@@ -675,7 +691,7 @@ void FScadenzario::elimina()
         showEntry(id);
         return;
     }
-    selectTab();
+    selectTab(false);
     // A new entry being typed keeps "Modifica" off whatever the refill says.
     if (editing() && m_new)
         m_modifica->setEnabled(false);

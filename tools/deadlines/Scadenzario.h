@@ -63,7 +63,11 @@ private:
     Side& side(int tab);
     Side& visible();
     int selectedTab() const;
-    void selectTab();
+    // The visible tab's list and card again. asked: the user asked for
+    // the list (its tab, Enter in a window box, a day picked), and a
+    // window date that does not read is refused; otherwise (a refill
+    // after a save, "Annulla", a delete) the window listed last is kept.
+    void selectTab(bool asked = true);
     void fillList(int tab);
     void loadRecord(int tab, const QString& id);
     void filterChanged(int tab);

@@ -210,8 +210,9 @@ private slots:
         QCOMPARE(control<DTPicker>(s, "DTPicker2")->date(), kToday.addDays(2));
     }
 
-    // A date typed into "Inizio" or "Fine" requeries the list once the
-    // box is left or Enter confirms it, as a pick in its calendar does.
+    // A date typed into "Inizio" or "Fine" requeries the list once Enter
+    // confirms it, as a pick in its calendar does; leaving the box reads
+    // nothing, and the list stays until the window is used.
     void typedWindow_data()
     {
         QTest::addColumn<int>("tabIndex");
@@ -219,10 +220,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enter");
         QTest::addColumn<QStringList>("numbers");
-        QTest::newRow("end, left by Tab") << 1 << "DTPicker2" << "31/01/2027" << false << QStringList{"1", "2"};
+        QTest::newRow("end, left by Tab, then Enter") << 1 << "DTPicker2" << "31/01/2027" << false << QStringList{"1", "2"};
         QTest::newRow("end, Enter") << 1 << "DTPicker2" << "31/01/2027" << true << QStringList{"1", "2"};
-        QTest::newRow("start, left by Tab") << 1 << "DTPicker1" << "20/12/2026" << false << QStringList{"0", "1"};
-        QTest::newRow("pay, end") << 2 << "DTPicker5" << "31/01/2027" << false << QStringList{"7", "8"};
+        QTest::newRow("start, left by Tab, then Enter") << 1 << "DTPicker1" << "20/12/2026" << false << QStringList{"0", "1"};
+        QTest::newRow("pay, end, left by Tab, then Enter") << 2 << "DTPicker5" << "31/01/2027" << false << QStringList{"7", "8"};
     }
     void typedWindow()
     {
@@ -242,6 +243,12 @@ private slots:
         tab(s, tabIndex);
         QCOMPARE(list(s, tabIndex)->itemCount(), 1);
         typeDate(s, picker, typed, enter);
+        if (!enter) {
+            QCOMPARE(list(s, tabIndex)->itemCount(), 1);
+            focusByClick(control(s, picker));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+        }
         QCOMPARE(control<DTPicker>(s, picker)->date(), QDate::fromString(typed, "dd/MM/yyyy"));
         QStringList shown = column(list(s, tabIndex), 3);
         shown.sort();
