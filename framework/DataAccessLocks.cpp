@@ -182,8 +182,8 @@ public:
     void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
     // The beat runs on the window's thread: while another statement (long
     // work here, or another workstation's write) holds the database it
-    // does not wait, which would stop the window, but is tried again a
-    // moment later.
+    // never waits, which would hold the window, but is tried again a
+    // second later, until it gets through.
     void beatNow()
     {
         recheckHolds();
@@ -191,19 +191,25 @@ public:
             return;
         int rc = SQLITE_OK;
         // An upgrade holds the database: the beat waits for its end.
-        if (upgradeUnderWay())
+        if (upgradeUnderWay()) {
             rc = SQLITE_BUSY;
-        else
-            plat::ignoreErrors([&] {
+        } else {
+            try {
                 // Never into a database being restored.
                 const UsingDatabase using_(m_path);
                 if (!using_.ok)
                     return;
-                Handle db(openFile(m_path, false));
-                sqlite3_busy_handler(db.get(), nullptr, nullptr);
+                Handle db(openFile(m_path, false, 0));
                 rc = beat(db.get());
-            });
-        if ((rc & 0xff) == SQLITE_BUSY && !m_retrying) {
+            } catch (const plat::RuntimeError& e) {
+                // Opening reads the schema, which a write under way keeps
+                // out as well.
+                rc = e.number() - plat::ErrDatabase;
+            } catch (...) {
+                rc = SQLITE_ERROR;
+            }
+        }
+        if (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && !m_retrying) {
             m_retrying = true;
             QTimer::singleShot(1000, this, [this] {
                 m_retrying = false;
@@ -268,6 +274,12 @@ void DataAccess::setHeartbeatInterval(int milliseconds)
     locks::g_beatMs = milliseconds;
     if (locks::theHeart())
         locks::theHeart()->setInterval(milliseconds);
+}
+
+void DataAccess::heartbeatNow()
+{
+    if (locks::theHeart())
+        locks::theHeart()->beatNow();
 }
 
 QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime)
