@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QSet>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -258,6 +259,15 @@ void saveCustomers(const TestFolder& folder, int from, int count)
     for (int i = from; i < from + count; ++i)
         folder.sql(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL%1', 'Cliente %1')").arg(i, 5, 10,
                                                                                                              QChar('0')));
+}
+
+// The file's change counter: it moves with every transaction that wrote.
+QByteArray changeCounter(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return {};
+    return f.read(4);
 }
 
 // Why a screen's connection is refused (empty: it connected).
@@ -1204,6 +1214,45 @@ private slots:
         }
     }
 
+    // An idle workstation while another holds the database: its heartbeat
+    // never waits (no bar, the window free), and the beat it missed comes
+    // a second after the hold ends, not at the next interval.
+    void heartbeatNeverHoldsTheWindow()
+    {
+        TestFolder folder;
+        const QString file = folder.mainDatabase();
+        Datovia::DataAccess::setBusyTimeout(1000);
+        Datovia::DataAccess::setHeartbeatInterval(3600 * 1000);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        Datovia::DataAccess screen;
+        screen.Connect();
+        QTRY_COMPARE(query(file, QStringLiteral("select count(*) from Programmi")), QStringLiteral("1|\n"));
+        const QByteArray before = changeCounter(file);
+        bool bar = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (plat::LongWork::current())
+                bar = true;
+        });
+        watch.start(5);
+        {
+            plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
+            Datovia::DataAccess::heartbeatNow();
+            // Its retries meet the hold as well.
+            QTest::qWait(2500);
+            QCOMPARE(changeCounter(file), before);
+        }
+        QVERIFY(!bar);
+        QTRY_VERIFY(changeCounter(file) != before);
+        QVERIFY(!bar);
+        screen.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        Datovia::DataAccess::setHeartbeatInterval(20000);
+        Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
     // The workstations' side file is not a file of the suite (a link to a
     // user's private file, a link to no file, a folder): the program
     // neither starts nor connects, naming it and what to do; the restore
@@ -1227,15 +1276,16 @@ private slots:
         QFile::remove(side);
         putInPlace(kind, side, target);
         const QString check = Datovia::DataAccess::startupCheck();
+        const QString refusal = connectRefusal();
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        Datovia::DataAccess::closeIdleConnections();
+        leftAsItWas(kind, side, target);
         QVERIFY2(check.contains(side) && check.contains(QStringLiteral("collegamento")) &&
                      check.contains(QStringLiteral("eliminarlo")),
                  qPrintable(check));
-        QCOMPARE(connectRefusal(), check);
-        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        QCOMPARE(refusal, check);
         QCOMPARE(r.exit, 1);
         QVERIFY2(r.err.contains(side) && r.err.contains(QStringLiteral("collegamento")), qPrintable(r.err));
-        Datovia::DataAccess::closeIdleConnections();
-        leftAsItWas(kind, side, target);
         QCOMPARE(asideFiles(folder), QStringList{});
     }
 
@@ -1255,13 +1305,15 @@ private slots:
         const QString target = elsewhere.filePath(QStringLiteral("privato"));
         const QString notice = plat::copyUnderWayFile(folder.mainDatabase());
         putInPlace(kind, notice, target);
+        bool said = false, seen = false;
         {
             const plat::CopyUnderWay told(folder.mainDatabase());
-            QVERIFY(told.said());
-            QVERIFY(plat::copyUnderWay(folder.mainDatabase()));
+            said = told.said();
+            seen = plat::copyUnderWay(folder.mainDatabase());
         }
-        QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
         leftAsItWas(kind, notice, target);
+        QVERIFY(said && seen);
+        QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
     }
 
     // A database made by a newer program: the suite neither starts on it

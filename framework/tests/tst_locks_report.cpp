@@ -2,16 +2,13 @@
 #include "framework/DbRecordset.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/LongWork.h"
-#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
-#include <QFile>
 #include <QTest>
-#include <QTimer>
 #include <sqlite3.h>
 
 using namespace Datovia;
@@ -55,15 +52,6 @@ DbRecordset* table(QObject* parent, const QStringList& fields, const QList<QStri
             rs->SetFieldValue(r, f, records[r][f]);
     }
     return rs;
-}
-
-// The file's change counter: it moves with every transaction that wrote.
-QByteArray changeCounter(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
-        return {};
-    return f.read(4);
 }
 
 } // namespace
@@ -334,41 +322,6 @@ private slots:
         da.ClearReportTable(); // silent
         QVERIFY(errorOf([&] { da.CreateReportTable(*table(this, {"A"}, {{"a"}})); }) > plat::ErrDatabase);
         QVERIFY(!QFile::exists(folder.scratchDatabase())); // never created
-    }
-    // An idle program while another workstation holds the database: its
-    // heartbeat never waits (no bar, the window free), and the beat it
-    // missed comes a second after the hold ends, not at the next interval.
-    void heartbeatNeverHoldsTheWindow()
-    {
-        TestFolder folder;
-        const QString file = folder.mainDatabase();
-        DataAccess::setBusyTimeout(1000);
-        DataAccess::setHeartbeatInterval(3600 * 1000);
-        DataAccess da;
-        da.Connect();
-        QTRY_COMPARE(rows(file, "select count(*) from Programmi"), QStringList{"1"});
-        const QByteArray before = changeCounter(file);
-        bool bar = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (plat::LongWork::current())
-                bar = true;
-        });
-        watch.start(5);
-        {
-            plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
-            DataAccess::heartbeatNow();
-            // Its retries meet the hold as well.
-            QTest::qWait(2500);
-            QCOMPARE(changeCounter(file), before);
-        }
-        QVERIFY(!bar);
-        QTRY_VERIFY(changeCounter(file) != before);
-        QVERIFY(!bar);
-        da.Disconnect();
-        DataAccess::closeIdleConnections();
-        DataAccess::setHeartbeatInterval(20000);
-        DataAccess::setBusyTimeout(5000);
     }
 };
 
