@@ -233,6 +233,12 @@ bool databaseLocked(const QString& database, DatabaseByte byte)
     return held;
 }
 
+bool keptForLocks(int fd)
+{
+    const std::lock_guard<std::mutex> hold(poolMutex());
+    return keys().count(fd) > 0;
+}
+
 bool lockedFileIs(int fd, const QString& database)
 {
     struct stat held {}, named {};

@@ -54,5 +54,9 @@ void unlockDatabase(int fd);
 bool databaseLocked(const QString& database, DatabaseByte byte);
 // Whether fd (from lockDatabase) is the file named database now.
 bool lockedFileIs(int fd, const QString& database);
+// Whether fd is one this program keeps open on a database file for these
+// locks: never closed while the program runs, since closing any descriptor
+// of a file drops the locks SQLite's connections of this program hold on it.
+bool keptForLocks(int fd);
 
 } // namespace plat
