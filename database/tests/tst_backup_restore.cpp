@@ -31,6 +31,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -1251,6 +1253,26 @@ private slots:
         Datovia::DataAccess::closeIdleConnections();
         Datovia::DataAccess::setHeartbeatInterval(20000);
         Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
+    // A workstation still running an earlier build holds only the side
+    // file named from the path: the restore still heeds it.
+    void restoreHeedsAnEarlierBuildsSideFile()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString now = dump(folder.mainDatabase());
+        const QByteArray side = QFile::encodeName(folder.mainDatabase() + QStringLiteral(".postazioni"));
+        const int fd = ::open(side.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0);
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        ::close(fd);
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("è aperto su almeno una postazione")), qPrintable(r.err));
+        QCOMPARE(dump(folder.mainDatabase()), now);
+        const Run after = script(QStringLiteral("restore.sh"), {lab.copy});
+        QVERIFY2(after.exit == 0, qPrintable(after.err));
     }
 
     // The workstations' side file is not a file of the suite (a link to a
