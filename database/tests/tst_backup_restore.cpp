@@ -1218,7 +1218,8 @@ private slots:
 
     // An idle workstation while another holds the database: its heartbeat
     // never waits (no bar, the window free), and the beat it missed comes
-    // a second after the hold ends, not at the next interval.
+    // a second after the hold ends, not at the next interval; its row,
+    // taken away when it lets go, goes too.
     void heartbeatNeverHoldsTheWindow()
     {
         TestFolder folder;
@@ -1248,9 +1249,16 @@ private slots:
         }
         QVERIFY(!bar);
         QTRY_VERIFY(changeCounter(file) != before);
+        // Letting go of the database under a hold: the row goes once the
+        // hold ends.
+        {
+            plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
+            screen.Disconnect();
+            Datovia::DataAccess::closeIdleConnections();
+            QTest::qWait(1500);
+        }
+        QTRY_COMPARE(query(file, QStringLiteral("select count(*) from Programmi")), QStringLiteral("0|\n"));
         QVERIFY(!bar);
-        screen.Disconnect();
-        Datovia::DataAccess::closeIdleConnections();
         Datovia::DataAccess::setHeartbeatInterval(20000);
         Datovia::DataAccess::setBusyTimeout(5000);
     }
