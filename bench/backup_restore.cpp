@@ -2,15 +2,17 @@
 // backup COPY, brontesa-dati restore COPY) on a busy laboratory's
 // database, beside SQLite's own shell doing the same (sqlite3 DB ".backup
 // COPY", sqlite3 DB ".restore COPY") plus one PRAGMA integrity_check, with
-// the ratio; the goal is at most 2x. During the backup a second program
-// saves once a second as the suite does (waiting up to 5 s for the
-// database, or for the copy's end when the copy holds it): how many saves
+// the ratio; the goal is at most 2x. During the backup two more
+// workstations save once a second as the suite does (waiting up to 5 s for
+// the database, or for the copy's end when the copy holds it and then 5 s
+// again), the first on a share whose syncs take 1.5 s: how many saves
 // failed and the longest wait are shown too. At 1x and 10x (10x when the
 // disk has room for it), or the scales named (backup_restore 10).
 // BENCH_RUNS=<n> runs each n times (default 1): the median is shown.
 #include "bench/LargeDatabase.h"
 #include "bench/Timing.h"
 #include "platform/BusyWait.h"
+#include "platform/testing/SlowSyncs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,12 +67,12 @@ void warm(const QString& path)
 
 // Another workstation saving once a second while it runs, as the suite
 // saves: a write transaction that waits up to 5 s for the database, or
-// for a copy's end when a copy holds it.
+// for a copy's end when a copy holds it. vfs: the slow share's.
 class Writer {
 public:
-    explicit Writer(const QString& path)
+    explicit Writer(const QString& path, const char* vfs = nullptr)
     {
-        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
         plat::waitWhenBusy(m_db, 5000);
         sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS BenchNote (Nota TEXT)", nullptr, nullptr, nullptr);
         m_thread = std::thread([this] {
@@ -131,19 +133,25 @@ bool measure(int scale)
     if (!QFile::copy(large, db))
         return false;
     std::vector<double> backups, bareBackups, restores, bareRestores, checks;
-    int saved = 0, failed = 0;
-    double longest = 0;
+    int saved = 0, failed = 0, slowSaved = 0, slowFailed = 0;
+    double longest = 0, slowLongest = 0;
     for (int i = 0; i < kRuns; ++i) {
         QFile::remove(copy);
         QFile::remove(shellCopy);
         warm(db);
         double ms;
         {
+            // The first queued behind a held copy commits slowly: the
+            // other's wait goes on past the copy's end.
+            Writer slow(db, plat::testing::slowSyncsVfs());
             Writer writer(db);
             ms = run(tool(), {QStringLiteral("backup"), copy}, folder);
             saved += writer.saved();
             failed += writer.failed();
             longest = std::max(longest, writer.longest());
+            slowSaved += slow.saved();
+            slowFailed += slow.failed();
+            slowLongest = std::max(slowLongest, slow.longest());
         }
         if (ms < 0)
             return false; // the folder goes, with the copies in it
@@ -178,6 +186,8 @@ bool measure(int scale)
     std::printf("  %-30s %9.0f ms\n", "of which one integrity_check", bench::median(checks));
     std::printf("  %-30s %d saved, %d failed, longest wait %.0f ms   goal: none failed: %s\n",
                 "saves beside the backup", saved, failed, longest, failed == 0 ? "met" : "NOT MET");
+    std::printf("  %-30s %d saved, %d failed, longest wait %.0f ms   goal: none failed: %s\n",
+                "saves with 1.5 s syncs", slowSaved, slowFailed, slowLongest, slowFailed == 0 ? "met" : "NOT MET");
     return true;
 }
 
@@ -186,6 +196,8 @@ bool measure(int scale)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A workstation on a share whose syncs take 1.5 s.
+    plat::testing::setSyncHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
     // The scales named (backup_restore 10), else both.
     QList<int> scales;
     for (int i = 1; i < argc; ++i)

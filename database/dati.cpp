@@ -33,6 +33,7 @@
 #include "platform/BusyWait.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
+#include "platform/SideFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -151,7 +152,9 @@ QString fullText(const QString& folder)
 // error is the database it reads.
 void openOwn(Connection& c, const QString& path)
 {
-    const int rc = sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Never through a link put in its name's place.
+    const int rc = sqlite3_open_v2(encoded(path).constData(), &c.db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
         c.close();
@@ -852,14 +855,18 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
         openOwn(out, whole.path);
         putBack(copy, out.db, database);
     }
-    // The file put in its place is the database's to everyone who used it.
+    // The file put in its place is the database's to everyone who used it
+    // (changed through the file made, never through a link in its place).
     struct stat was {};
-    if (::stat(encoded(database).constData(), &was) == 0) {
-        if (::chown(encoded(whole.path).constData(), ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
+    const plat::SideFile made = plat::openSideFile(whole.path, false);
+    if (made.fd >= 0 && ::stat(encoded(database).constData(), &was) == 0) {
+        if (::fchown(made.fd, ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
             // A group this user is not in: the mode below still holds.
         }
-        ::chmod(encoded(whole.path).constData(), was.st_mode & 07777);
+        ::fchmod(made.fd, was.st_mode & 07777);
     }
+    if (made.fd >= 0)
+        ::close(made.fd);
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
     if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))

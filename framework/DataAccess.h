@@ -95,6 +95,8 @@ public:
     // How often a connected program beats and checks its side file
     // (20 s; tests shorten it).
     static void setHeartbeatInterval(int milliseconds);
+    // Beats now, as at the heartbeat's interval (tests).
+    static void heartbeatNow();
     // The database file the suite connects to: the one ConnStr.INI names,
     // read as Connect reads it (the program folder's by default). Raises
     // the file's error when ConnStr.INI cannot be read.

@@ -9,6 +9,7 @@
 #include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
+#include "platform/SideFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ int keepGoing(void* connection)
 
 } // namespace
 
-sqlite3* openFile(const QString& path, bool jet)
+sqlite3* openFile(const QString& path, bool jet, int waitMs)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -64,7 +65,7 @@ sqlite3* openFile(const QString& path, bool jet)
     }
     sqlite3_extended_result_codes(db, 1);
     // Another workstation's write is waited for with the window alive.
-    plat::waitWhenBusy(db, g_busyTimeoutMs);
+    plat::waitWhenBusy(db, waitMs < 0 ? g_busyTimeoutMs : waitMs);
     sqlite3_progress_handler(db, 1000, keepGoing, db);
     // Reading the header now refuses a file that is not a database.
     if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -134,7 +135,7 @@ bool leave(const QString& key)
 
 } // namespace
 
-bool useDatabase(const QString& path)
+bool useDatabase(const QString& path, QString* refusal)
 {
     const std::lock_guard<std::mutex> hold(holdMutex());
     const QString key = holdKey(path);
@@ -142,9 +143,14 @@ bool useDatabase(const QString& path)
     if (h.users == 0) {
         h.database = path;
         // A folder where the side file cannot be made: nobody can announce
-        // himself there, and the suite goes on without.
-        if (dbfile::takeHold(path, false, h.fd) == dbfile::Hold::Refused) {
+        // himself there, and the suite goes on without. A link or another
+        // kind of file in its place is refused, left as it is.
+        const dbfile::Hold taken = dbfile::takeHold(path, false, h.fd);
+        const bool notOurs = taken == dbfile::Hold::NoFile && plat::sideFileNotOurs(dbfile::holdFile(path));
+        if (taken == dbfile::Hold::Refused || notOurs) {
             held().erase(key);
+            if (refusal)
+                *refusal = notOurs ? dbfile::noHoldText(path) : dbfile::inRestoreText(path);
             return false;
         }
     }
@@ -322,8 +328,9 @@ void DataAccess::Connect()
         return;
     }
     // Announced before it is opened: a restore under way is never met half done.
-    if (!useDatabase(path))
-        plat::raise(plat::ErrDatabase + SQLITE_BUSY, dbfile::inRestoreText(path));
+    if (QString refusal; !useDatabase(path, &refusal))
+        plat::raise(plat::ErrDatabase + (refusal == dbfile::inRestoreText(path) ? SQLITE_BUSY : SQLITE_CANTOPEN),
+                    refusal);
     // The file is named before it is opened: a file put in its place in
     // between is then never taken for the one opened.
     const FileId file = fileIdOf(path);
@@ -409,7 +416,7 @@ QString DataAccess::startupCheck()
         return notOurs;
     const UsingDatabase using_(path);
     if (!using_.ok)
-        return dbfile::inRestoreText(path);
+        return using_.refusal;
     // Opening reads the header and the schema, never the data: the time
     // does not grow with the file. A damaged page met later is reported
     // by the engine when it is read.

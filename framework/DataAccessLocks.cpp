@@ -141,20 +141,24 @@ bool clearIfOrphaned(sqlite3* db, const QString& key)
 namespace {
 
 // Takes this program's heartbeat row away, on a connection of its own that
-// holds nothing (the program has let go of the database); a database busy
-// with a restore keeps it, and the restore tells it by its process.
-void removeRow(const QString& path)
+// holds nothing (the program has let go of the database), waiting at most
+// waitMs for another workstation; a database busy with a restore keeps it,
+// and the restore tells it by its process. The engine's code (SQLITE_OK:
+// the row is gone).
+int removeRow(const QString& path, int waitMs = 500)
 {
     if (!g_rowWritten)
-        return;
+        return SQLITE_OK;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 500);
-        if (runAll(db, QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program}) ==
-            SQLITE_OK)
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, waitMs);
+        rc = runAll(db, QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
+        if (rc == SQLITE_OK)
             g_rowWritten = false;
     }
     sqlite3_close(db);
+    return rc;
 }
 
 } // namespace
@@ -182,8 +186,8 @@ public:
     void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
     // The beat runs on the window's thread: while another statement (long
     // work here, or another workstation's write) holds the database it
-    // does not wait, which would stop the window, but is tried again a
-    // moment later.
+    // never waits, which would hold the window, but is tried again a
+    // second later, until it gets through.
     void beatNow()
     {
         recheckHolds();
@@ -191,19 +195,25 @@ public:
             return;
         int rc = SQLITE_OK;
         // An upgrade holds the database: the beat waits for its end.
-        if (upgradeUnderWay())
+        if (upgradeUnderWay()) {
             rc = SQLITE_BUSY;
-        else
-            plat::ignoreErrors([&] {
+        } else {
+            try {
                 // Never into a database being restored.
                 const UsingDatabase using_(m_path);
                 if (!using_.ok)
                     return;
-                Handle db(openFile(m_path, false));
-                sqlite3_busy_handler(db.get(), nullptr, nullptr);
+                Handle db(openFile(m_path, false, 0));
                 rc = beat(db.get());
-            });
-        if ((rc & 0xff) == SQLITE_BUSY && !m_retrying) {
+            } catch (const plat::RuntimeError& e) {
+                // Opening reads the schema, which a write under way keeps
+                // out as well.
+                rc = e.number() - plat::ErrDatabase;
+            } catch (...) {
+                rc = SQLITE_ERROR;
+            }
+        }
+        if (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && !m_retrying) {
             m_retrying = true;
             QTimer::singleShot(1000, this, [this] {
                 m_retrying = false;
@@ -212,10 +222,27 @@ public:
         }
     }
 
+    // The program has let go of the database: its row goes, without
+    // waiting on the window's thread; kept out, it is tried again a second
+    // later, unless the program has connected again meanwhile.
+    void rest()
+    {
+        const int rc = removeRow(m_path, 0);
+        if (((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) || m_resting)
+            return;
+        m_resting = true;
+        QTimer::singleShot(1000, this, [this] {
+            m_resting = false;
+            if (!usingDatabase(m_path))
+                rest();
+        });
+    }
+
 private:
     QString m_path;
     QTimer m_timer;
     bool m_retrying = false;
+    bool m_resting = false;
 };
 
 QPointer<Heart>& theHeart()
@@ -251,7 +278,7 @@ void restHeart(const QString& path)
 {
     const QPointer<Heart>& heart = theHeart();
     if (heart && dbfile::realPath(heart->path()) == dbfile::realPath(path))
-        removeRow(path);
+        heart->rest();
 }
 
 } // namespace locks
@@ -268,6 +295,12 @@ void DataAccess::setHeartbeatInterval(int milliseconds)
     locks::g_beatMs = milliseconds;
     if (locks::theHeart())
         locks::theHeart()->setInterval(milliseconds);
+}
+
+void DataAccess::heartbeatNow()
+{
+    if (locks::theHeart())
+        locks::theHeart()->beatNow();
 }
 
 QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime)

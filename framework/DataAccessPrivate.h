@@ -143,8 +143,9 @@ void showError(const EngineError& error);
 [[noreturn]] void raiseClosed();
 
 // Connection.
-// Opens an existing database file (never creates one).
-sqlite3* openFile(const QString& path, bool jet);
+// Opens an existing database file (never creates one). waitMs: how long
+// it waits for another workstation (-1: the suite's busy timeout).
+sqlite3* openFile(const QString& path, bool jet, int waitMs = -1);
 
 // Sets how a connection of the suite reads its file for what runs next:
 // through the memory map while long work walks it (a scan maps each
@@ -155,10 +156,11 @@ void readForWork(sqlite3* db);
 
 // Every connection of the suite to the main database holds the shared
 // lock of its side file (DatabaseFile.h) while it is open. useDatabase
-// takes it for path (false: a restore holds it), heldBy hands it to the
-// connection opened, leaveDatabase gives back one that was not opened;
+// takes it for path (false, and why in refusal: a restore holds it, or
+// the side file's name is not a file of the suite's), heldBy hands it to
+// the connection opened, leaveDatabase gives back one that was not opened;
 // closing the connection gives back its own.
-bool useDatabase(const QString& path);
+bool useDatabase(const QString& path, QString* refusal = nullptr);
 void heldBy(sqlite3* db, const QString& path);
 void leaveDatabase(const QString& path);
 void releaseHeldBy(sqlite3* db);
@@ -167,11 +169,11 @@ bool usingDatabase(const QString& path);
 // Moves each lock held to the side file that now has its name, where the
 // one held was deleted or replaced.
 void recheckHolds();
-// The same around a short use of the file: ok unless a restore holds it.
+// The same around a short use of the file: ok unless refused.
 struct UsingDatabase {
     explicit UsingDatabase(const QString& file)
         : path(file)
-        , ok(useDatabase(file))
+        , ok(useDatabase(file, &refusal))
     {
     }
     ~UsingDatabase()
@@ -182,6 +184,7 @@ struct UsingDatabase {
     UsingDatabase(const UsingDatabase&) = delete;
     UsingDatabase& operator=(const UsingDatabase&) = delete;
     const QString path;
+    QString refusal;
     const bool ok;
 };
 

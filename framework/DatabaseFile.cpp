@@ -3,6 +3,7 @@
 #include "framework/DataAccess.h"
 #include "framework/SchemaSteps.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SideFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -33,20 +36,23 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Every user who can write the database can write its side file: the
-// database's read and write bits, its group where this user may give it.
-// Only the side file's owner can change it; another's is taken as it is.
-void shareLike(int fd, const QString& database)
+// The database's own lock that goes with each side file's lock taken.
+std::mutex& fileLocksMutex()
 {
-    struct stat side {}, db {};
-    if (::fstat(fd, &side) != 0 || side.st_uid != ::geteuid() ||
-        ::stat(QFile::encodeName(database).constData(), &db) != 0)
-        return;
-    if (side.st_gid != db.st_gid && ::fchown(fd, uid_t(-1), db.st_gid) == 0)
-        side.st_gid = db.st_gid;
-    const mode_t wanted = (db.st_mode & 0666) | S_IRUSR | S_IWUSR;
-    if ((side.st_mode & 0777) != wanted)
-        ::fchmod(fd, wanted);
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::map<int, int>& fileLocks()
+{
+    static auto* all = new std::map<int, int>;
+    return *all;
+}
+
+int fileLockOf(int fd)
+{
+    const std::lock_guard<std::mutex> hold(fileLocksMutex());
+    const auto it = fileLocks().find(fd);
+    return it == fileLocks().end() ? -1 : it->second;
 }
 
 } // namespace
@@ -63,9 +69,13 @@ QString holdFile(const QString& database)
 
 bool holdCurrent(const QString& database, int fd)
 {
+    // lstat: a link put in the side file's place is not the file held.
     struct stat held {}, named {};
-    return fd >= 0 && ::fstat(fd, &held) == 0 &&
-           ::stat(QFile::encodeName(holdFile(database)).constData(), &named) == 0 && sameFile(held, named);
+    if (fd < 0 || ::fstat(fd, &held) != 0 ||
+        ::lstat(QFile::encodeName(holdFile(database)).constData(), &named) != 0 || !sameFile(held, named))
+        return false;
+    const int file = fileLockOf(fd);
+    return file < 0 || plat::lockedFileIs(file, database);
 }
 
 Hold takeHold(const QString& database, bool exclusive, int& fd)
@@ -73,17 +83,15 @@ Hold takeHold(const QString& database, bool exclusive, int& fd)
     // A side file deleted or put in its place between the opening and the
     // lock would lock a file nobody else finds: taken again then.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const QByteArray name = QFile::encodeName(holdFile(database));
         // Read and write: on a network share a lock of either kind may
         // need both. A side file this user may only read still takes a
-        // lock where the kernel allows it.
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            shareLike(fd, realPath(database));
-        else
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        // lock where the kernel allows it. Never through a link.
+        const plat::SideFile side = plat::openSideFile(holdFile(database), true);
+        fd = side.fd;
         if (fd < 0)
             return Hold::NoFile;
+        if (side.made)
+            plat::shareLike(fd, realPath(database));
         int rc;
         do
             rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
@@ -94,23 +102,52 @@ Hold takeHold(const QString& database, bool exclusive, int& fd)
             fd = -1;
             return refused ? Hold::Refused : Hold::NoFile;
         }
-        if (holdCurrent(database, fd))
-            return Hold::Taken;
-        ::close(fd);
-        fd = -1;
+        if (!holdCurrent(database, fd)) {
+            ::close(fd);
+            fd = -1;
+            continue;
+        }
+        // The side file is named from the path, as programs of earlier
+        // builds still name it; the database file itself is one whatever
+        // its name (a hard link): its own lock makes them meet.
+        int file = -1;
+        if (plat::lockDatabase(database, plat::DatabaseByte::Workstations, exclusive, file) ==
+            plat::ByteLock::Refused) {
+            ::close(fd);
+            fd = -1;
+            return Hold::Refused;
+        }
+        if (file >= 0) {
+            const std::lock_guard<std::mutex> hold(fileLocksMutex());
+            fileLocks()[fd] = file;
+        }
+        return Hold::Taken;
     }
     return Hold::NoFile;
 }
 
 void releaseHold(int fd)
 {
-    if (fd >= 0)
-        ::close(fd); // the lock goes with the descriptor
+    if (fd < 0)
+        return;
+    int file = -1;
+    {
+        const std::lock_guard<std::mutex> hold(fileLocksMutex());
+        const auto it = fileLocks().find(fd);
+        if (it != fileLocks().end()) {
+            file = it->second;
+            fileLocks().erase(it);
+        }
+    }
+    plat::unlockDatabase(file);
+    ::close(fd); // the side file's lock goes with the descriptor
 }
 
 QString noHoldText(const QString& database)
 {
     const QString side = holdFile(database);
+    if (plat::sideFileNotOurs(side))
+        return plat::notOurSideFileText(side);
     const QFileInfo file(side);
     if (file.exists() && !file.isWritable())
         return QStringLiteral("Il file %1 non si può scrivere con i permessi di questo utente: chiedere che sia "

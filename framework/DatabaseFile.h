@@ -13,9 +13,12 @@ namespace Datovia::dbfile {
 // "<database>.postazioni" beside the real file (links resolved): every
 // program connected to the database holds a shared lock on it (flock; on
 // a network share the kernel takes the lock on the server, so every
-// workstation sees it); a restore takes it exclusively. SQLite keeps no
-// lock between transactions, so this is how a restore knows that no
-// workstation has the database open. Made when missing, never deleted.
+// workstation sees it), and the same on the database file itself (its own
+// byte, SideFiles.h), which every name of the file meets; a restore takes
+// both exclusively. SQLite keeps no lock between transactions, so this is
+// how a restore knows that no workstation has the database open. Made
+// when missing, never deleted; never opened through a link (NoFile, and
+// noHoldText says so).
 QString holdFile(const QString& database);
 // The database's real path: links resolved, the folder's when the file is
 // not there yet.
@@ -26,13 +29,13 @@ enum class Hold {
     Refused, // another program holds it the other way
     NoFile,  // the side file cannot be made or opened (a read-only folder)
 };
-// Takes the lock without waiting; fd is the descriptor to release (-1
-// unless Taken). The lock taken is always on the file that has the side
-// file's name at that moment.
+// Takes the locks without waiting; fd is what to release (-1 unless
+// Taken). The lock taken is always on the file that has the side file's
+// name at that moment.
 Hold takeHold(const QString& database, bool exclusive, int& fd);
 void releaseHold(int fd);
-// Whether fd is still the file named as database's side file (false once
-// it has been deleted or replaced).
+// Whether fd is still the file named as database's side file, and its
+// database the file named so (false once either was deleted or replaced).
 bool holdCurrent(const QString& database, int fd);
 // Why the side file could not be used, as the user reads it.
 QString noHoldText(const QString& database);

@@ -2,6 +2,7 @@
 
 #include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SideFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -138,7 +139,16 @@ int busy(void* context, int count)
     if (timeoutMs <= 0)
         return 0;
     if (!onWindowThread()) {
-        if (qint64(count) * kSliceMs >= timeoutMs && !copyGoesOn(db))
+        // The retry at which a copy was last seen: the wait's own time
+        // counts from there.
+        thread_local QHash<sqlite3*, int> copySeen;
+        if (copySeen.size() > 64)
+            copySeen.clear();
+        if (count == 0)
+            copySeen.remove(db);
+        if (copyGoesOn(db))
+            copySeen.insert(db, count);
+        else if (qint64(count - copySeen.value(db, 0)) * kSliceMs >= timeoutMs)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
         return 1;
@@ -159,12 +169,16 @@ int busy(void* context, int count)
     }
     Wait* const mine = wait;
     // A copy that holds the database is waited for to its end, and the
-    // bar says so from the start.
+    // bar says so from the start. Its time is not the statement's: once
+    // the copy ends, the statement has its whole time again (another
+    // workstation's commit queued behind the copy comes first).
     const auto inTime = [&] {
         const bool copy = copyGoesOn(db);
-        if (copy && !mine->forCopy && mine->work)
-            mine->work->setText(kCopyText);
+        if (copy != mine->forCopy && mine->work)
+            mine->work->setText(copy ? kCopyText : kWaitText);
         mine->forCopy = copy;
+        if (copy)
+            mine->clock.restart();
         return copy || mine->clock.elapsed() < timeoutMs;
     };
     if (!inTime())
@@ -200,17 +214,22 @@ bool waitingWhenBusy(sqlite3* db)
 
 QString copyUnderWayFile(const QString& database)
 {
-    // Named as the side file is: one database reached by two names has one.
+    // Named as the side file is, as programs of earlier builds look for it.
     return realPath(database) + QStringLiteral(".copia-in-corso");
 }
 
 CopyUnderWay::CopyUnderWay(const QString& database)
     : m_path(copyUnderWayFile(database))
 {
-    const QByteArray name = QFile::encodeName(m_path);
-    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+    // Said on the database file itself, which every name of it meets...
+    lockDatabase(database, DatabaseByte::Copy, false, m_byte);
+    // ...and through the notice, never through a link put in its place.
+    const SideFile notice = openSideFile(m_path, true);
+    m_fd = notice.fd;
     if (m_fd < 0)
         return;
+    if (notice.made)
+        shareLike(m_fd, realPath(database));
     // Shared: two copies at once (a scheduled one and the user's) both say so.
     struct flock lock {};
     lock.l_type = F_RDLCK;
@@ -226,19 +245,22 @@ CopyUnderWay::~CopyUnderWay()
     // The file stays, unlocked: removing it could hide another copy's lock.
     if (m_fd >= 0)
         ::close(m_fd);
+    unlockDatabase(m_byte);
 }
 
 bool copyUnderWay(const QString& database)
 {
-    const QByteArray name = QFile::encodeName(copyUnderWayFile(database));
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (databaseLocked(database, DatabaseByte::Copy))
+        return true;
+    // A copy by an earlier build says so through the notice only.
+    const SideFile notice = openSideFile(copyUnderWayFile(database), false);
+    if (notice.fd < 0)
         return false;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(fd);
+    const bool held = ::fcntl(notice.fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(notice.fd);
     return held;
 }
 

@@ -21,11 +21,13 @@ void waitWhenBusy(sqlite3* db, int timeoutMs);
 bool waitingWhenBusy(sqlite3* db);
 
 // A copy of the database that holds it until it ends (a backup of a
-// database that kept changing under it) says so through a file beside it,
-// "<database>.copia-in-corso", locked while the copy runs: whoever waits
-// for that database waits for the copy's end rather than give up after
-// its usual time. The file stays when the copy ends or is killed,
-// unlocked, which says nothing.
+// database that kept changing under it) says so by a lock on the database
+// file itself (SideFiles.h: every name of the file meets it) and through a
+// file beside it, "<database>.copia-in-corso" (as earlier builds look for
+// it), locked while the copy runs: whoever waits for that database waits
+// for the copy's end rather than give up, and then waits its usual time
+// again. The file stays when the copy ends or is killed, unlocked, which
+// says nothing; a link in its place is neither followed nor changed.
 class CopyUnderWay {
 public:
     explicit CopyUnderWay(const QString& database);
@@ -33,11 +35,12 @@ public:
     CopyUnderWay(const CopyUnderWay&) = delete;
     CopyUnderWay& operator=(const CopyUnderWay&) = delete;
     // Whether the others can see it (the file could be made and locked).
-    bool said() const { return m_fd >= 0; }
+    bool said() const { return m_fd >= 0 || m_byte >= 0; }
 
 private:
     QString m_path;
     int m_fd = -1;
+    int m_byte = -1;
 };
 bool copyUnderWay(const QString& database);
 QString copyUnderWayFile(const QString& database);

@@ -14,6 +14,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/SlowSyncs.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QCryptographicHash>
@@ -25,8 +26,16 @@
 #include <QTest>
 #include <QSet>
 #include <QTimer>
-#include <unistd.h>
+#include <QWidget>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using plat::testing::TestFolder;
 
@@ -254,7 +263,152 @@ void saveCustomers(const TestFolder& folder, int from, int count)
                                                                                                              QChar('0')));
 }
 
+// The file's change counter: it moves with every transaction that wrote.
+QByteArray changeCounter(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return {};
+    return f.read(4);
+}
+
+// Why a screen's connection is refused (empty: it connected).
+QString connectRefusal()
+{
+    Datovia::DataAccess screen;
+    try {
+        screen.Connect();
+    } catch (const plat::RuntimeError& e) {
+        return e.description();
+    }
+    return {};
+}
+
+// A copy that holds the database (read, told to whoever waits) from its
+// start until end(), in a program of its own, reaching it by the name given.
+class HeldCopy {
+public:
+    explicit HeldCopy(const QString& database)
+    {
+        m_p.start(QStringLiteral(COPY_HOLDER), {database});
+        m_holding = m_p.waitForReadyRead(60000) && m_p.readAllStandardOutput().trimmed() == "tiene";
+    }
+    ~HeldCopy()
+    {
+        end();
+        m_p.waitForFinished();
+    }
+    bool holding() const { return m_holding; }
+    void end() { m_p.closeWriteChannel(); }
+
+private:
+    QProcess m_p;
+    bool m_holding = false;
+};
+
+const QString kCopyWait = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
+const QString kOtherWait = QStringLiteral("In attesa che l'altra postazione liberi il database...");
+
+// Whether a workstation holds the database's write lock now (its save
+// under way or queued for the commit).
+bool writerInside(const QString& file)
+{
+    sqlite3* db = nullptr;
+    bool inside = false;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        inside = (rc & 0xff) == SQLITE_BUSY;
+        if (rc == SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return inside;
+}
+
+// A sync that stays at a seam from arm() until open().
+class SyncSeam {
+public:
+    SyncSeam()
+    {
+        plat::testing::setSyncHook([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_armed)
+                return;
+            m_reached = true;
+            m_changed.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~SyncSeam()
+    {
+        open();
+        plat::testing::setSyncHook({});
+    }
+    void arm()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = true;
+    }
+    bool reached()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reached;
+    }
+    void open()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_armed = false, m_reached = false, m_open = false;
+};
+
+// Something other than the side file of the suite in its place: a link to
+// a private file, a link to no file, a folder.
+enum class NotOurs { PrivateFile, MissingFile, Folder };
+
+void putInPlace(NotOurs kind, const QString& name, const QString& target)
+{
+    if (kind == NotOurs::Folder) {
+        QVERIFY(QDir().mkdir(name));
+        return;
+    }
+    if (kind == NotOurs::PrivateFile) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("segreto");
+        f.close();
+        QVERIFY(::chmod(target.toUtf8().constData(), 0600) == 0);
+    }
+    QVERIFY(QFile::link(target, name));
+}
+
+// The target of the link as it was: a private file still private and
+// unchanged, a missing one still missing.
+void leftAsItWas(NotOurs kind, const QString& name, const QString& target)
+{
+    struct stat st {};
+    if (kind == NotOurs::PrivateFile) {
+        QVERIFY(::stat(target.toUtf8().constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("segreto"));
+    } else if (kind == NotOurs::MissingFile) {
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QVERIFY(::lstat(name.toUtf8().constData(), &st) == 0);
+    QVERIFY(kind == NotOurs::Folder ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(NotOurs)
 
 class TstBackupRestore : public QObject {
     Q_OBJECT
@@ -411,16 +565,10 @@ private slots:
         QVERIFY2(check.contains(QStringLiteral("è in ripristino")) && check.contains(folder.mainDatabase()) &&
                      check.contains(QStringLiteral("riprovare tra qualche istante")),
                  qPrintable(check));
-        Datovia::DataAccess screen;
-        QString raised;
-        try {
-            screen.Connect();
-        } catch (const plat::RuntimeError& e) {
-            raised = e.description();
-        }
-        QCOMPARE(raised, check);
+        QCOMPARE(connectRefusal(), check);
         Datovia::dbfile::releaseHold(fd);
         QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+        Datovia::DataAccess screen;
         screen.Connect();
         screen.Disconnect();
         Datovia::DataAccess::closeIdleConnections();
@@ -1104,10 +1252,8 @@ private slots:
         plat::testing::MsgBoxRecorder boxes;
         Datovia::DataAccess screen;
         screen.Connect();
-        QProcess copy;
-        copy.start(QStringLiteral(COPY_HOLDER), {folder.mainDatabase()});
-        QVERIFY(copy.waitForStarted());
-        QVERIFY(waitForOutput(copy, QStringLiteral("ready")).contains(QStringLiteral("ready")));
+        HeldCopy copy(folder.mainDatabase());
+        QVERIFY(copy.holding());
         plat::testing::DatabaseHolder other(folder.mainDatabase());
         // The user stops the wait once its bar shows.
         QTimer stopper;
@@ -1122,8 +1268,7 @@ private slots:
         QVERIFY2(boxes.last().prompt.contains(QStringLiteral("copia di sicurezza")), qPrintable(boxes.last().prompt));
         QVERIFY2(!boxes.last().prompt.contains(QStringLiteral("postazione")), qPrintable(boxes.last().prompt));
         other.release();
-        copy.kill();
-        copy.waitForFinished();
+        copy.end();
         screen.Disconnect();
         Datovia::DataAccess::closeIdleConnections();
     }
@@ -1139,6 +1284,261 @@ private slots:
         QCOMPARE(integrity(copy), QStringLiteral("ok|"));
     }
 
+    // Two workstations queued behind a copy that holds the database, the
+    // first on a share whose syncs are slow: the second's wait met the
+    // copy past its own time, and still has its whole time once the copy
+    // ends, while the first commits. Both saves stored, no message.
+    void savesQueuedBehindAHeldCopyAreStored()
+    {
+        TestFolder folder;
+        const QString file = folder.mainDatabase();
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess::setBusyTimeout(1000);
+        Datovia::DataAccess second;
+        second.Connect();
+        SyncSeam seam;
+        HeldCopy copy(file);
+        QVERIFY(copy.holding());
+        sqlite3* first = nullptr;
+        QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &first, SQLITE_OPEN_READWRITE,
+                                 plat::testing::slowSyncsVfs()),
+                 SQLITE_OK);
+        plat::waitWhenBusy(first, 1000);
+        std::atomic<int> firstSaved{-1};
+        std::thread firstSave([&] {
+            firstSaved = sqlite3_exec(first, "insert into clienti (Codice, Cognome) values ('CL1', 'Prima')", nullptr,
+                                      nullptr, nullptr);
+        });
+        QTRY_VERIFY(writerInside(file));
+        // Past its own time behind the copy, the copy ends; the first
+        // commits then, its sync held until the second waits for it.
+        QElapsedTimer waited;
+        bool ended = false;
+        QStringList said;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const plat::LongWork* work = plat::LongWork::current();
+            if (!work)
+                return;
+            if (said.isEmpty() || said.last() != work->text())
+                said << work->text();
+            if (!ended && work->text() == kCopyWait && waited.elapsed() > 1500) {
+                seam.arm();
+                copy.end();
+                ended = true;
+            } else if (ended && work->text() == kOtherWait && seam.reached()) {
+                seam.open();
+            }
+        });
+        watch.start(20);
+        waited.start();
+        const bool stored =
+            second.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL2', 'Seconda')"), false);
+        seam.open();
+        firstSave.join();
+        watch.stop();
+        sqlite3_close(first);
+        Datovia::DataAccess::setBusyTimeout(5000);
+        second.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        QVERIFY2(stored, qPrintable(boxes.prompts().join(QLatin1Char('|'))));
+        QCOMPARE(firstSaved.load(), SQLITE_OK);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(ended);
+        QVERIFY2(said == QStringList({kCopyWait, kOtherWait}), qPrintable(said.join(QLatin1Char('|'))));
+        QCOMPARE(query(file, QStringLiteral("select Codice from clienti order by Codice")),
+                 QStringLiteral("CL1|\nCL2|\n"));
+    }
+
+    // One database file by two names (a hard link): a workstation
+    // connected by one name holds it against a restore given the other,
+    // and a save there is told of a copy made through the other name.
+    void hardLinkedNamesAreOneDatabase_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("a restore by the other name") << true;
+        QTest::newRow("a copy by the other name") << false;
+    }
+    void hardLinkedNamesAreOneDatabase()
+    {
+        QFETCH(bool, restore);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString other = folder.file(QStringLiteral("altro-nome.db"));
+        QCOMPARE(::link(folder.mainDatabase().toUtf8().constData(), other.toUtf8().constData()), 0);
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess::setBusyTimeout(300);
+        Datovia::DataAccess screen;
+        screen.Connect();
+        const QString now = dump(folder.mainDatabase());
+        bool stored = false, told = false;
+        if (restore) {
+            const Run r = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), other});
+            QCOMPARE(r.exit, 1);
+            // Refused by the lock, not only by the heartbeat.
+            QVERIFY2(r.err.contains(QStringLiteral("è aperto su almeno una postazione")), qPrintable(r.err));
+            QCOMPARE(dump(folder.mainDatabase()), now);
+            QCOMPARE(asideFiles(folder), QStringList{});
+        } else {
+            HeldCopy copy(other);
+            QVERIFY(copy.holding());
+            QElapsedTimer waited;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const plat::LongWork* work = plat::LongWork::current();
+                if (work && work->text() == kCopyWait)
+                    told = true;
+                // Held past the save's own time.
+                if (told && waited.elapsed() > 900)
+                    copy.end();
+            });
+            watch.start(20);
+            waited.start();
+            stored = screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL7', 'Durante')"),
+                                    false);
+        }
+        screen.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        Datovia::DataAccess::setBusyTimeout(5000);
+        if (!restore) {
+            QVERIFY2(stored && told, qPrintable(boxes.prompts().join(QLatin1Char('|'))));
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(query(other, QStringLiteral("select Cognome from clienti where Codice = 'CL7'")),
+                     QStringLiteral("Durante|\n"));
+        }
+    }
+
+    // An idle workstation while another holds the database: its heartbeat
+    // never waits (no bar, the window free), and the beat it missed comes
+    // a second after the hold ends, not at the next interval; its row,
+    // taken away when it lets go, goes too.
+    void heartbeatNeverHoldsTheWindow()
+    {
+        TestFolder folder;
+        const QString file = folder.mainDatabase();
+        Datovia::DataAccess::setBusyTimeout(1000);
+        Datovia::DataAccess::setHeartbeatInterval(3600 * 1000);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        Datovia::DataAccess screen;
+        screen.Connect();
+        QTRY_COMPARE(query(file, QStringLiteral("select count(*) from Programmi")), QStringLiteral("1|\n"));
+        const QByteArray before = changeCounter(file);
+        bool bar = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (plat::LongWork::current())
+                bar = true;
+        });
+        watch.start(5);
+        {
+            plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
+            Datovia::DataAccess::heartbeatNow();
+            // Its retries meet the hold as well.
+            QTest::qWait(2500);
+            QCOMPARE(changeCounter(file), before);
+        }
+        QVERIFY(!bar);
+        QTRY_VERIFY(changeCounter(file) != before);
+        // Letting go of the database under a hold: the row goes once the
+        // hold ends.
+        {
+            plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
+            screen.Disconnect();
+            Datovia::DataAccess::closeIdleConnections();
+            QTest::qWait(1500);
+        }
+        QTRY_COMPARE(query(file, QStringLiteral("select count(*) from Programmi")), QStringLiteral("0|\n"));
+        QVERIFY(!bar);
+        Datovia::DataAccess::setHeartbeatInterval(20000);
+        Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
+    // A workstation still running an earlier build holds only the side
+    // file named from the path: the restore still heeds it.
+    void restoreHeedsAnEarlierBuildsSideFile()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString now = dump(folder.mainDatabase());
+        const QByteArray side = QFile::encodeName(folder.mainDatabase() + QStringLiteral(".postazioni"));
+        const int fd = ::open(side.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0);
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        ::close(fd);
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("è aperto su almeno una postazione")), qPrintable(r.err));
+        QCOMPARE(dump(folder.mainDatabase()), now);
+        const Run after = script(QStringLiteral("restore.sh"), {lab.copy});
+        QVERIFY2(after.exit == 0, qPrintable(after.err));
+    }
+
+    // The workstations' side file is not a file of the suite (a link to a
+    // user's private file, a link to no file, a folder): the program
+    // neither starts nor connects, naming it and what to do; the restore
+    // is refused; nothing is made, opened up or changed.
+    void sideFileNotOursIsLeftAlone_data()
+    {
+        QTest::addColumn<NotOurs>("kind");
+        QTest::newRow("a link to a private file") << NotOurs::PrivateFile;
+        QTest::newRow("a link to a missing file") << NotOurs::MissingFile;
+        QTest::newRow("a folder") << NotOurs::Folder;
+    }
+    void sideFileNotOursIsLeftAlone()
+    {
+        QFETCH(NotOurs, kind);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("privato"));
+        const QString side = folder.mainDatabase() + QStringLiteral(".postazioni");
+        QFile::remove(side);
+        putInPlace(kind, side, target);
+        const QString check = Datovia::DataAccess::startupCheck();
+        const QString refusal = connectRefusal();
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        Datovia::DataAccess::closeIdleConnections();
+        leftAsItWas(kind, side, target);
+        QVERIFY2(check.contains(side) && check.contains(QStringLiteral("collegamento")) &&
+                     check.contains(QStringLiteral("eliminarlo")),
+                 qPrintable(check));
+        QCOMPARE(refusal, check);
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(side) && r.err.contains(QStringLiteral("collegamento")), qPrintable(r.err));
+        QCOMPARE(asideFiles(folder), QStringList{});
+    }
+
+    // The copy's notice is not a file of the suite: the copy is still
+    // told (on the database file itself), and the link is left as it is.
+    void copysNoticeNotOursIsLeftAlone_data()
+    {
+        QTest::addColumn<NotOurs>("kind");
+        QTest::newRow("a link to a private file") << NotOurs::PrivateFile;
+        QTest::newRow("a link to a missing file") << NotOurs::MissingFile;
+    }
+    void copysNoticeNotOursIsLeftAlone()
+    {
+        QFETCH(NotOurs, kind);
+        TestFolder folder;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("privato"));
+        const QString notice = plat::copyUnderWayFile(folder.mainDatabase());
+        putInPlace(kind, notice, target);
+        bool said = false, seen = false;
+        {
+            const plat::CopyUnderWay told(folder.mainDatabase());
+            said = told.said();
+            seen = plat::copyUnderWay(folder.mainDatabase());
+        }
+        leftAsItWas(kind, notice, target);
+        QVERIFY(said && seen);
+        QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
+    }
+
     // A database made by a newer program: the suite neither starts on it
     // nor connects to it, names both versions, and writes nothing.
     void suiteRefusesANewerDatabase()
@@ -1152,14 +1552,7 @@ private slots:
                                      .arg(newer)
                                      .arg(Datovia::dbfile::knownVersion());
         QVERIFY2(check.contains(versions) && check.contains(folder.mainDatabase()), qPrintable(check));
-        Datovia::DataAccess screen;
-        QString raised;
-        try {
-            screen.Connect();
-        } catch (const plat::RuntimeError& e) {
-            raised = e.description();
-        }
-        QCOMPARE(raised, check);
+        QCOMPARE(connectRefusal(), check);
         QTest::qWait(50); // a heartbeat would come now
         Datovia::DataAccess::closeIdleConnections();
         QCOMPARE(hashOf(folder.mainDatabase()), before);

@@ -6,6 +6,7 @@
 #include "framework/JetSql.h"
 #include "framework/RowPosition.h"
 #include "framework/tests/ErrorOf.h"
+#include "platform/SideFiles.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QDir>
@@ -381,7 +382,8 @@ private slots:
 
     // What the page reads keep prepared between pages holds nothing: another
     // workstation takes the whole file at once after every page, and a
-    // connection closed leaves the file open nowhere.
+    // connection closed leaves the file open nowhere (but where the program
+    // keeps it for its own locks on the file).
     void pageReadsHoldNothingBetweenPages()
     {
         TestFolder folder;
@@ -390,7 +392,7 @@ private slots:
         const auto handlesOnFile = [&] {
             int n = 0;
             for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
-                n += QFile::encodeName(fd.symLinkTarget()) == file;
+                n += QFile::encodeName(fd.symLinkTarget()) == file && !plat::keptForLocks(fd.fileName().toInt());
             return n;
         };
         const auto othersTakeTheFile = [&] {

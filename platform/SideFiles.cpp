@@ -1,0 +1,249 @@
+#include "platform/SideFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+int openNoLink(const QByteArray& name, int flags)
+{
+    return ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+} // namespace
+
+SideFile openSideFile(const QString& path, bool create)
+{
+    SideFile side;
+    const QByteArray name = encoded(path);
+    // A name removed or made by another program between two steps: looked
+    // at again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        struct stat named {};
+        if (::lstat(name.constData(), &named) == 0) {
+            if (!S_ISREG(named.st_mode)) {
+                side.notOurs = true;
+                return side;
+            }
+            side.fd = openNoLink(name, O_RDWR);
+            if (side.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                side.fd = openNoLink(name, O_RDONLY);
+            if (side.fd < 0) {
+                if (errno == ENOENT)
+                    continue;
+                side.notOurs = errno == ELOOP;
+                return side;
+            }
+            // Put in place between the look and the opening.
+            struct stat opened {};
+            if (::fstat(side.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                ::close(side.fd);
+                side.fd = -1;
+                side.notOurs = true;
+            }
+            return side;
+        }
+        if (errno != ENOENT || !create)
+            return side;
+        // Made only where nothing has the name, a dangling link included.
+        side.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (side.fd >= 0) {
+            side.made = true;
+            return side;
+        }
+        if (errno != EEXIST)
+            return side;
+    }
+    return side;
+}
+
+bool sideFileNotOurs(const QString& path)
+{
+    struct stat named {};
+    return ::lstat(encoded(path).constData(), &named) == 0 && !S_ISREG(named.st_mode);
+}
+
+QString notOurSideFileText(const QString& path)
+{
+    return QStringLiteral("Al posto del file %1, che il programma tiene accanto al database, c'è un collegamento o un "
+                          "elemento che non è un file: il programma non lo usa e non lo modifica. Chiedere "
+                          "all'amministratore di eliminarlo (il programma crea di nuovo il file), poi riprovare.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+void shareLike(int fd, const QString& database)
+{
+    // Only the side file's owner can change it; another's is taken as it is.
+    struct stat side {}, db {};
+    if (::fstat(fd, &side) != 0 || !S_ISREG(side.st_mode) || side.st_uid != ::geteuid() ||
+        ::stat(encoded(database).constData(), &db) != 0)
+        return;
+    if (side.st_gid != db.st_gid && ::fchown(fd, uid_t(-1), db.st_gid) == 0)
+        side.st_gid = db.st_gid;
+    const mode_t wanted = (db.st_mode & 0666) | S_IRUSR | S_IWUSR;
+    if ((side.st_mode & 0777) != wanted)
+        ::fchmod(fd, wanted);
+}
+
+// ---------------------------------------------------------------------------
+// Locks on the database file itself.
+
+namespace {
+
+// SQLite locks bytes 0x40000000 to 0x400001ff and never reads nor writes
+// the page that holds them (pages of 1024 bytes or more, as the suite's):
+// the next bytes are free for locks of our own. Open file description
+// locks: closing SQLite's descriptors leaves them, and two of this
+// program conflict as two programs' do.
+constexpr off_t kFirstByte = 0x40000200;
+
+struct FileKey {
+    dev_t dev;
+    ino_t ino;
+    bool writable;
+    bool operator<(const FileKey& o) const
+    {
+        return std::tie(dev, ino, writable) < std::tie(o.dev, o.ino, o.writable);
+    }
+};
+
+// Descriptors of database files are never closed: closing any descriptor
+// of a file drops every (traditional) lock this process holds on it, and
+// SQLite's connections of this process hold theirs so. One given back
+// waits for the next lock on the same file.
+std::mutex& poolMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::map<FileKey, std::vector<int>>& idle()
+{
+    static auto* all = new std::map<FileKey, std::vector<int>>;
+    return *all;
+}
+std::map<int, FileKey>& keys()
+{
+    static auto* all = new std::map<int, FileKey>;
+    return *all;
+}
+
+int descriptorOf(const QString& database, bool writable)
+{
+    const QByteArray name = encoded(database);
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return -1;
+    const std::lock_guard<std::mutex> hold(poolMutex());
+    std::vector<int>& free = idle()[FileKey{named.st_dev, named.st_ino, writable}];
+    if (!free.empty()) {
+        const int fd = free.back();
+        free.pop_back();
+        return fd;
+    }
+    const int fd = ::open(name.constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        // Not a file SQLite could hold: nothing to lose by closing it.
+        ::close(fd);
+        return -1;
+    }
+    keys()[fd] = FileKey{opened.st_dev, opened.st_ino, writable};
+    return fd;
+}
+
+void giveBack(int fd)
+{
+    struct flock all {};
+    all.l_type = F_UNLCK;
+    all.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &all);
+    const std::lock_guard<std::mutex> hold(poolMutex());
+    const auto it = keys().find(fd);
+    if (it != keys().end())
+        idle()[it->second].push_back(fd);
+}
+
+struct flock byteLock(DatabaseByte byte, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kFirstByte + off_t(byte);
+    lock.l_len = 1;
+    lock.l_pid = 0;
+    return lock;
+}
+
+} // namespace
+
+ByteLock lockDatabase(const QString& database, DatabaseByte byte, bool exclusive, int& fd)
+{
+    // An exclusive lock needs a descriptor that may write; a shared one is
+    // taken with what this user may open.
+    fd = descriptorOf(database, true);
+    if (fd < 0 && !exclusive)
+        fd = descriptorOf(database, false);
+    if (fd < 0)
+        return ByteLock::Unavailable;
+    struct flock lock = byteLock(byte, exclusive ? F_WRLCK : F_RDLCK);
+    int rc;
+    do
+        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return ByteLock::Taken;
+    const bool refused = errno == EAGAIN || errno == EACCES;
+    giveBack(fd);
+    fd = -1;
+    return refused ? ByteLock::Refused : ByteLock::Unavailable;
+}
+
+void unlockDatabase(int fd)
+{
+    if (fd >= 0)
+        giveBack(fd);
+}
+
+bool databaseLocked(const QString& database, DatabaseByte byte)
+{
+    const int fd = descriptorOf(database, false);
+    if (fd < 0)
+        return false;
+    struct flock lock = byteLock(byte, F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    giveBack(fd);
+    return held;
+}
+
+bool keptForLocks(int fd)
+{
+    const std::lock_guard<std::mutex> hold(poolMutex());
+    return keys().count(fd) > 0;
+}
+
+bool lockedFileIs(int fd, const QString& database)
+{
+    struct stat held {}, named {};
+    return fd >= 0 && ::fstat(fd, &held) == 0 && ::stat(encoded(database).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace plat
