@@ -19,6 +19,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -135,12 +137,7 @@ TypedWhen::TypedWhen(const QString& mask, QWidget* parent)
     // The blank is a space: an empty box shows its separators alone.
     setInputMask(mask + QStringLiteral("; "));
     // Whatever the user does to the text, the value follows it.
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        // A text set from code or pasted is whole: nothing typed is lost.
-        if (!m_inKey)
-            m_lostKeys = false;
-        followText();
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { followText(); });
     plat::guardPastes(this);
     setAcceptDrops(false);
 }
@@ -152,7 +149,7 @@ bool TypedWhen::isEmpty() const { return plat::withoutDigits(displayText()); }
 void TypedWhen::setEmpty()
 {
     plat::detail::FromCode raised;
-    m_lostKeys = false;
+    m_keyRefused = false;
     clear();
     raised.done();
 }
@@ -161,13 +158,15 @@ QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 
 void TypedWhen::showValue(const QString& shown)
 {
-    m_lostKeys = false;
+    m_keyRefused = false;
     if (displayText() == shown)
         return;
+    plat::detail::FromCode raised;
     setText(shown);
     // A value set from code shows from its start.
     if (!hasFocus())
         setCursorPosition(0);
+    raised.done();
 }
 
 QString TypedWhen::partText(int part) const
@@ -233,24 +232,50 @@ void TypedWhen::keyPressEvent(QKeyEvent* event)
         break;
     }
     const QString typed = event->text();
-    if (typed.size() != 1 || !typed.at(0).isPrint() || isReadOnly()) {
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (typed.size() != 1 || !typed.at(0).isPrint() || command || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // A key the mask drops leaves the text and the caret as they were; the
-    // separator typed where the box shows one is no loss.
+    // A key is placed where the box shows it, or refused at once: the box
+    // never shows other than what was typed. The separators the box takes
+    // are typed as the one it shows ("1-3-2026" is 01/03/2026).
+    event->accept();
+    const QChar key = typed.at(0);
+    const bool separator = separators().contains(key);
+    if (!separator && (key < QLatin1Char('0') || key > QLatin1Char('9'))) {
+        refuseKey(key);
+        return;
+    }
+    const QChar shownSeparator = separators().at(0);
     const QString before = displayText();
     const int caret = cursorPosition();
-    const bool whole = hasSelectedText() && selectionStart() == 0 && selectedText().size() >= before.size();
-    const bool separator = separators().contains(typed.at(0)) && caret > 0 && !before.at(caret - 1).isDigit()
-        && before.at(caret - 1) != QLatin1Char(' ');
-    m_inKey = true;
-    QLineEdit::keyPressEvent(event);
-    m_inKey = false;
-    if (displayText() != before || cursorPosition() != caret || hasSelectedText())
-        m_lostKeys = whole ? false : m_lostKeys && displayText() == before;
-    else if (!separator)
-        m_lostKeys = true;
+    const bool selected = hasSelectedText();
+    // The separator typed where the box shows one already is no loss.
+    if (separator && !selected && caret > 0 && before.at(caret - 1) == shownSeparator) {
+        m_keyRefused = false;
+        return;
+    }
+    QKeyEvent placed(event->type(), separator ? int(shownSeparator.unicode()) : event->key(), event->modifiers(),
+                     separator ? QString(shownSeparator) : typed, event->isAutoRepeat(), event->count());
+    QLineEdit::keyPressEvent(&placed);
+    if (selected || displayText() != before || cursorPosition() != caret)
+        m_keyRefused = false;
+    else
+        refuseKey(key); // a digit past the end, a separator after the last part
+}
+
+void TypedWhen::refuseKey(QChar key)
+{
+    QApplication::beep();
+    // One message for keys refused one after another (typed ahead, held down).
+    if (std::exchange(m_keyRefused, true))
+        return;
+    const QString what = key == QLatin1Char(' ') ? QStringLiteral("Lo spazio")
+                                                 : QStringLiteral("Il carattere \"%1\"").arg(key);
+    plat::MsgBox(QStringLiteral("%1 non trova posto nel campo \"%2\": il campo resta com'era.\nScrivere %3.")
+                     .arg(what, fieldCaption(), formAsked()),
+                 plat::vbExclamation, plat::messageTitle());
 }
 
 void TypedWhen::mousePressEvent(QMouseEvent* event)
@@ -264,6 +289,8 @@ void TypedWhen::mousePressEvent(QMouseEvent* event)
 void TypedWhen::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // Typing that comes back (after the message's window, say) is a new run.
+    m_keyRefused = false;
     // Left for another control of its screen, not for another window or
     // screen (nothing to confirm then: the text stays as it is).
     if (plat::leftForSameScreen(this, event))
@@ -326,7 +353,7 @@ DTPicker::DTPicker(QWidget* parent)
     m_drop->setArrowType(Qt::DownArrow);
     m_drop->setFocusPolicy(Qt::NoFocus);
     m_drop->setCursor(Qt::ArrowCursor);
-    connect(m_drop, &QToolButton::clicked, this, [this] { showCalendar(); });
+    connect(m_drop, &QToolButton::clicked, this, [this] { plat::raiseEvent(this, [&] { showCalendar(); }); });
     showValue(plat::dateText(plat::today()));
 }
 
@@ -349,6 +376,19 @@ void DTPicker::mousePressEvent(QMouseEvent* event)
     TypedWhen::mousePressEvent(event);
 }
 
+void DTPicker::changeEvent(QEvent* event)
+{
+    TypedWhen::changeEvent(event);
+    // A locked box's calendar button is drawn as one that does not act.
+    if (event->type() == QEvent::ReadOnlyChange)
+        m_drop->setEnabled(!isReadOnly());
+}
+
+QString DTPicker::formAsked() const
+{
+    return QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)");
+}
+
 bool DTPicker::readsAsValue() const
 {
     bool ok[3] = {};
@@ -363,10 +403,10 @@ bool DTPicker::showsImpossibleDay() const
 
 QDate DTPicker::date() const
 {
-    if (readsAsValue() && !lostKeys())
+    if (readsAsValue())
         return QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt());
     const QString field = fieldCaption();
-    if (showsImpossibleDay() && !lostKeys())
+    if (showsImpossibleDay())
         refuse(plat::impossibleDayMessage(field,
                                           shownDate(partText(0).toInt(), partText(1).toInt(), partText(2).toInt()),
                                           false),
@@ -395,9 +435,7 @@ void DTPicker::setValue(const QVariant& value)
     }
     if (!d.isValid())
         invalidValue();
-    plat::detail::FromCode raised;
     setDate(d);
-    raised.done();
 }
 
 void DTPicker::step(int part, int by)
@@ -431,7 +469,9 @@ DTPicker::Taken DTPicker::takePaste(const QString& pasted)
             plat::refusedPasteForm(this, formExample());
             return Refused;
         }
-        return Left;
+        // Part of a date, its separators as the box shows them, as typed.
+        insert(QString(pasted).replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('/')));
+        return Done;
     }
     const auto [day, month, year] = *whole;
     const QString shown = shownDate(day, month, year);
@@ -484,8 +524,9 @@ void DTPicker::showCalendar()
         return;
     QCalendarWidget* calendar = calendarWidget();
     // The calendar opens on the date shown; on this month when the box
-    // shows none (or one still being typed).
-    const QDate shown = readsAsValue() ? date() : plat::today();
+    // shows none (or one still being typed, or a day its month lacks).
+    const QDate shown = readsAsValue() ? QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt())
+                                       : plat::today();
     calendar->setSelectedDate(shown);
     calendar->setCurrentPage(shown.year(), shown.month());
     m_popup->adjustSize();
@@ -526,7 +567,7 @@ bool DTTimePicker::readsAsValue() const
 
 QTime DTTimePicker::time() const
 {
-    if (readsAsValue() && !lostKeys())
+    if (readsAsValue())
         return QTime(partText(0).toInt(), partText(1).toInt());
     refuse(QStringLiteral("L'ora inserita non è valida.\nScrivere nel campo \"%1\" un'ora del giorno nella forma 21:30 "
                           "(ore:minuti).")
@@ -561,9 +602,7 @@ void DTTimePicker::setValue(const QVariant& value)
     }
     if (!t.isValid())
         invalidValue();
-    plat::detail::FromCode raised;
     setTime(t);
-    raised.done();
 }
 
 void DTTimePicker::step(int part, int by)

@@ -56,11 +56,17 @@ namespace plat::detail {
 // refusal naming the field, never another value. Change on every new
 // value (a whole date typed, picked, pasted or set; the box emptied);
 // Confirmed on Enter and when the box is left for another control of its
-// screen, never when the window changes.
+// screen, never when the window changes. A key the box cannot place where
+// it shows it is refused as it is typed, with one message asking the form;
+// the box keeps no note of it. Locked, as a card not being edited locks
+// its fields, the box takes no typing and opens no calendar.
 class TypedWhen : public QLineEdit, public plat::PasteTaker {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text)
+    Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
 public:
+    bool isLocked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
     // What the box shows, "" while it shows no value at all.
     QString text() const;
     // Whether the box shows no value: no digit at all.
@@ -81,13 +87,12 @@ protected:
     void showValue(const QString& shown);
     // Whether the text reads as a whole value of the box's form.
     virtual bool readsAsValue() const = 0;
-    // The characters typed between the parts (the separator the box shows
-    // already): "/.-" for a date, ":." for a time.
+    // The characters typed between the parts, the one the box shows
+    // first: "/.-" for a date, ":." for a time.
     virtual QString separators() const = 0;
-    // Whether keys were typed that the box could not show (a date typed
-    // into a time box, a digit past the end): the text shown is not what
-    // the user typed, and reading it refuses it.
-    bool lostKeys() const { return m_lostKeys; }
+    // The form a refused key's message asks for ("una data del calendario
+    // nella forma 14/12/2026 (giorno/mese/anno)").
+    virtual QString formAsked() const = 0;
     // Up and Down step the part under the caret (the first step of an
     // empty box shows the starting value).
     virtual void step(int part, int by) = 0;
@@ -106,10 +111,13 @@ protected:
 private:
     // A value reached: Change, as the runtime raised it.
     void followText();
+    // A key the box cannot place (a letter, a digit past the end, a date's
+    // "/" in a time box): the box stays as it was, and says so naming the
+    // field and asking the form.
+    void refuseKey(QChar key);
     bool m_wasValue = false;
     QString m_lastValue;
-    bool m_lostKeys = false;
-    bool m_inKey = false;
+    bool m_keyRefused = false;
 };
 } // namespace plat::detail
 
@@ -144,9 +152,11 @@ public:
 protected:
     bool readsAsValue() const override;
     QString separators() const override { return QStringLiteral("/.-"); }
+    QString formAsked() const override;
     void step(int part, int by) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showCalendar();
@@ -178,6 +188,7 @@ public:
 protected:
     bool readsAsValue() const override;
     QString separators() const override { return QStringLiteral(":."); }
+    QString formAsked() const override { return QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"); }
     void step(int part, int by) override;
 };
 

@@ -822,10 +822,12 @@ QString ComboBase::text() const { return currentText(); }
 void ComboBase::setText(const QString& text)
 {
     if (isEditable()) {
+        detail::FromCode raised;
         setEditText(text);
         // The user typing in it keeps the caret where the typing goes on.
         if (!lineEdit()->hasFocus())
             showTextStart();
+        raised.done();
         return;
     }
     const int i = findText(text, Qt::MatchFixedString);
@@ -838,7 +840,9 @@ void ComboBase::setListIndex(int index)
 {
     if (index < -1 || index >= count())
         plat::raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+    detail::FromCode raised;
     setCurrentIndex(index);
+    raised.done();
     if (index >= 0)
         plat::raiseEvent(this, [&] { emit Click(); });
 }

@@ -19,12 +19,33 @@
 namespace plat {
 
 namespace {
-// Event-loop level of each enclosing handler scope.
-thread_local std::vector<int> t_scopes;
-
 int loopLevel()
 {
     return QThread::currentThread() ? QThread::currentThread()->loopLevel() : 0;
+}
+
+// What lies between the code running now and the event loop, innermost
+// last: a handler's code, which takes the errors of what it runs; a change
+// made from code that the toolkit reports back, holding an error while the
+// toolkit's frames unwind; the toolkit delivering an event, whose frames no
+// error may cross.
+enum class Caller { Code, FromCode, Toolkit };
+struct Scope {
+    int level;
+    Caller caller;
+    std::exception_ptr held;
+};
+thread_local std::vector<Scope> t_scopes;
+
+// The innermost scope of this event-loop level that is not a change from
+// code; a modal window's loop starts a new level.
+const Scope* nearestCaller()
+{
+    const int level = loopLevel();
+    for (auto it = t_scopes.rbegin(); it != t_scopes.rend() && it->level == level; ++it)
+        if (it->caller != Caller::FromCode)
+            return &*it;
+    return nullptr;
 }
 
 const QString kUnexpectedAction = QStringLiteral(
@@ -38,33 +59,32 @@ QString& titleSlot()
 } // namespace
 
 namespace detail {
-HandlerScope::HandlerScope() { t_scopes.push_back(loopLevel()); }
+HandlerScope::HandlerScope() { t_scopes.push_back({loopLevel(), Caller::Code, nullptr}); }
 HandlerScope::~HandlerScope() { t_scopes.pop_back(); }
-bool HandlerScope::handledAbove() { return !t_scopes.empty() && t_scopes.back() == loopLevel(); }
+bool HandlerScope::handledAbove()
+{
+    const Scope* caller = nearestCaller();
+    return caller && caller->caller == Caller::Code;
+}
 
-namespace {
-struct Held {
-    int level;
-    std::exception_ptr error;
-};
-thread_local std::vector<Held> t_held;
-} // namespace
+ToolkitCall::ToolkitCall() { t_scopes.push_back({loopLevel(), Caller::Toolkit, nullptr}); }
+ToolkitCall::~ToolkitCall() { t_scopes.pop_back(); }
 
-FromCode::FromCode() { t_held.push_back({loopLevel(), nullptr}); }
-FromCode::~FromCode() { t_held.pop_back(); }
+FromCode::FromCode() { t_scopes.push_back({loopLevel(), Caller::FromCode, nullptr}); }
+FromCode::~FromCode() { t_scopes.pop_back(); }
 
 void FromCode::done()
 {
-    if (std::exception_ptr error = std::exchange(t_held.back().error, nullptr))
+    if (std::exception_ptr error = std::exchange(t_scopes.back().held, nullptr))
         std::rethrow_exception(error);
 }
 
 bool FromCode::hold(std::exception_ptr error)
 {
-    if (t_held.empty() || t_held.back().level != loopLevel())
+    if (t_scopes.empty() || t_scopes.back().level != loopLevel() || t_scopes.back().caller != Caller::FromCode)
         return false;
-    if (!t_held.back().error)
-        t_held.back().error = std::move(error); // the first one is the one raised
+    if (!t_scopes.back().held)
+        t_scopes.back().held = std::move(error); // the first one is the one raised
     return true;
 }
 } // namespace detail
@@ -135,22 +155,37 @@ bool readOrTell(const std::function<void()>& read)
     return false;
 }
 
+namespace {
+// Shows the error being handled, as the guard does.
+void showCaught()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        showError(e);
+    } catch (...) {
+        MsgBox(QStringLiteral("Errore imprevisto: ") + kUnexpectedAction, vbCritical, messageTitle());
+    }
+}
+} // namespace
+
 bool reported(const std::function<void()>& step)
 {
     try {
         detail::HandlerScope scope;
         step();
         return true;
-    } catch (const std::exception& e) {
-        showError(e);
     } catch (...) {
-        MsgBox(QStringLiteral("Errore imprevisto: ") + kUnexpectedAction, vbCritical, messageTitle());
+        showCaught();
     }
     return false;
 }
 
 bool guard(const std::function<void()>& action)
 {
+    // Code that runs this action takes its error, held while the toolkit's
+    // frames of a change made from code unwind; where the toolkit called,
+    // the error is shown here and goes no further.
     if (detail::HandlerScope::handledAbove()) {
         try {
             action();
@@ -346,9 +381,16 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
         return true;
     }
     KeepAlive handling(receiver);
-    bool handled = false;
-    guard([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    // A handler the toolkit calls while delivering this event shows its
+    // own error; one that escapes an event handler outside every guard is
+    // shown here, the last net.
+    detail::ToolkitCall delivering;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCaught();
+    }
+    return false;
 }
 
 } // namespace plat

@@ -49,7 +49,7 @@ void HostScreens::press(QWidget* screen, const QString& name)
     settle();
 }
 
-void HostScreens::editFirst(QWidget* screen)
+void HostScreens::showFirst(QWidget* screen)
 {
     auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
     clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
@@ -57,6 +57,11 @@ void HostScreens::editFirst(QWidget* screen)
     pickRow(control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
     clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(1).center());
     settle();
+}
+
+void HostScreens::editFirst(QWidget* screen)
+{
+    showFirst(screen);
     press(screen, QStringLiteral("BtnModifica"));
 }
 

@@ -27,8 +27,10 @@ protected:
     // A click where the control is drawn in its window.
     void press(QWidget* screen, const QString& name);
     void typeIn(QWidget* screen, const QString& name, const QString& value);
-    // The card of the first list row opened for a change: the list's tab,
-    // its first row clicked, the card's tab, "Modifica".
+    // The card of the first list row shown, not edited: the list's tab,
+    // its first row clicked, the card's tab.
+    void showFirst(QWidget* screen);
+    // The same card opened for a change: "Modifica".
     void editFirst(QWidget* screen);
 
     // The host creates T for progId.
