@@ -376,14 +376,6 @@ void DTPicker::mousePressEvent(QMouseEvent* event)
     TypedWhen::mousePressEvent(event);
 }
 
-void DTPicker::changeEvent(QEvent* event)
-{
-    TypedWhen::changeEvent(event);
-    // A locked box's calendar button is drawn as one that does not act.
-    if (event->type() == QEvent::ReadOnlyChange)
-        m_drop->setEnabled(!isReadOnly());
-}
-
 QString DTPicker::formAsked() const
 {
     return QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)");
@@ -520,7 +512,7 @@ QCalendarWidget* DTPicker::calendarWidget() const
 
 void DTPicker::showCalendar()
 {
-    if (isReadOnly() || !isEnabled())
+    if (!isEnabled())
         return;
     QCalendarWidget* calendar = calendarWidget();
     // The calendar opens on the date shown; on this month when the box
@@ -546,7 +538,8 @@ void DTPicker::picked(const QDate& d)
 {
     if (m_popup)
         m_popup->hide();
-    if (!d.isValid())
+    // A locked box's calendar shows its date and picks none.
+    if (!d.isValid() || isReadOnly())
         return;
     selectAll();
     insert(plat::dateText(d));

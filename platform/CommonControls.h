@@ -59,7 +59,8 @@ namespace plat::detail {
 // screen, never when the window changes. A key the box cannot place where
 // it shows it is refused as it is typed, with one message asking the form;
 // the box keeps no note of it. Locked, as a card not being edited locks
-// its fields, the box takes no typing and opens no calendar.
+// its fields, the box takes no typing, and a date box's calendar shows its
+// date but picks none.
 class TypedWhen : public QLineEdit, public plat::PasteTaker {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text)
@@ -156,7 +157,6 @@ protected:
     void step(int part, int by) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void showCalendar();

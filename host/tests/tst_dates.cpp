@@ -34,6 +34,7 @@
 #include "tools/deadlines/Scadenzario.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -653,7 +654,8 @@ private slots:
 
     // A card shown and not being edited locks its date and time boxes as
     // it locks its other fields: typing changes nothing, the calendar
-    // does not open. "Modifica" opens them.
+    // shows the date and a day picked in it changes nothing. "Modifica"
+    // opens them.
     void dateBoxLockedOutsideEdit_data()
     {
         QTest::addColumn<int>("screen");
@@ -679,15 +681,28 @@ private slots:
             showFirst(s);
         auto* box = control<plat::detail::TypedWhen>(s, QString::fromLatin1(info.box));
         const QString shown = box->text();
-        QVERIFY(box->property("Locked").toBool());
+        // Locked, or disabled as the intake's card has its boxes.
+        QVERIFY(box->property("Locked").toBool() || !box->isEnabled());
         m_boxes->clear();
         typeOver(box, QString::fromLatin1(isTime(screen) ? "1111" : "01012020"));
         QCOMPARE(box->text(), shown);
         auto* date = qobject_cast<DTPicker*>(box);
-        if (date) {
+        // The next day picked in the calendar, which opens on the date shown.
+        const auto pickNextDay = [&](const QString& opensOn) {
             clickWhereDrawn(m_host.get(), date->findChild<QWidget*>(QStringLiteral("qt_calendar_drop")));
             settle();
-            QVERIFY(!date->calendarWidget()->isVisible());
+            QCalendarWidget* calendar = date->calendarWidget();
+            QVERIFY(calendar->isVisible());
+            QCOMPARE(calendar->selectedDate(), QDate::fromString(opensOn, QStringLiteral("dd/MM/yyyy")));
+            auto* days = calendar->findChild<QAbstractItemView*>();
+            QTest::keyClick(days, Qt::Key_Right);
+            QTest::keyClick(days, Qt::Key_Return);
+            settle();
+            QVERIFY(!calendar->isVisible());
+        };
+        if (date && date->isEnabled()) {
+            pickNextDay(shown);
+            QCOMPARE(box->text(), shown);
         }
         QCOMPARE(said(), QString());
 
@@ -695,12 +710,8 @@ private slots:
         typeOver(box, QString::fromLatin1(isTime(screen) ? "1111" : "01012020"));
         QCOMPARE(box->text(), QLatin1String(isTime(screen) ? "11:11" : "01/01/2020"));
         if (date) {
-            clickWhereDrawn(m_host.get(), date->findChild<QWidget*>(QStringLiteral("qt_calendar_drop")));
-            settle();
-            QVERIFY(date->calendarWidget()->isVisible());
-            QCOMPARE(date->calendarWidget()->selectedDate(), QDate(2020, 1, 1));
-            date->calendarWidget()->window()->close();
-            settle();
+            pickNextDay(QStringLiteral("01/01/2020"));
+            QCOMPARE(box->text(), QStringLiteral("02/01/2020"));
         }
         QCOMPARE(said(), QString());
     }
