@@ -105,11 +105,13 @@ void TabStrip::selectTab(int index)
 {
     if (index < 1 || index > count())
         invalidValue();
+    plat::detail::FromCode raised;
     m_fromCode = true;
     setCurrentIndex(index - 1);
     m_fromCode = false;
     showPages();
     plat::raiseEvent(this, [&] { emit Click(); });
+    raised.done();
 }
 
 void TabStrip::showPages()

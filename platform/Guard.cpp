@@ -1,4 +1,5 @@
 #include "platform/Guard.h"
+#include "platform/HeldErrors.h"
 #include "platform/LongWork.h"
 
 #include "platform/MessageTitle.h"
@@ -39,7 +40,7 @@ thread_local std::vector<Scope> t_scopes;
 
 // The innermost scope of this event-loop level that is not a change from
 // code; a modal window's loop starts a new level.
-const Scope* nearestCaller()
+Scope* nearestCaller()
 {
     const int level = loopLevel();
     for (auto it = t_scopes.rbegin(); it != t_scopes.rend() && it->level == level; ++it)
@@ -77,6 +78,12 @@ void FromCode::done()
 {
     if (std::exception_ptr error = std::exchange(t_scopes.back().held, nullptr))
         std::rethrow_exception(error);
+}
+
+void raiseHeld()
+{
+    if (!t_scopes.empty() && t_scopes.back().caller == Caller::Code && t_scopes.back().held)
+        std::rethrow_exception(std::exchange(t_scopes.back().held, nullptr));
 }
 
 bool FromCode::hold(std::exception_ptr error)
@@ -147,6 +154,7 @@ bool readOrTell(const std::function<void()>& read)
     try {
         detail::HandlerScope scope;
         read();
+        detail::raiseHeld();
         return true;
     } catch (const std::exception& e) {
         if (const LongWork* work = LongWork::current(); !work || !work->stopped())
@@ -174,6 +182,7 @@ bool reported(const std::function<void()>& step)
     try {
         detail::HandlerScope scope;
         step();
+        detail::raiseHeld();
         return true;
     } catch (...) {
         showCaught();
@@ -209,12 +218,37 @@ bool isBeingDestroyed(const QWidget* w)
     return false;
 }
 
+namespace {
+// Runs the handlers of an event, which the toolkit's frames may lie under:
+// an error goes to code only where it cannot cross them. Code that set the
+// event off marking it (FromCode) gets it back when the toolkit returns;
+// code that called the toolkit itself gets it once its handler scope's step
+// is done; under the toolkit's own delivery it is shown here.
+bool handleEvent(const std::function<void()>& action)
+{
+    const Scope* caller = nearestCaller();
+    if (!caller || caller->caller == Caller::Toolkit)
+        return reported(action);
+    try {
+        action();
+        return true;
+    } catch (...) {
+        if (!detail::FromCode::hold(std::current_exception())) {
+            Scope* code = nearestCaller(); // the action may have grown the scopes
+            if (!code->held)
+                code->held = std::current_exception(); // the first one is the one raised
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 {
     if (isBeingDestroyed(control) || !mayHandle(control))
         return true;
     KeepAlive hold(control);
-    return guard(action);
+    return handleEvent(action);
 }
 
 void onTriggered(QAction* action, QWidget* window, std::function<void()> handler)
@@ -223,7 +257,7 @@ void onTriggered(QAction* action, QWidget* window, std::function<void()> handler
         if (isBeingDestroyed(window) || !mayHandle(window))
             return;
         KeepAlive hold(window);
-        guard(handler);
+        handleEvent(handler);
     });
 }
 

@@ -188,6 +188,40 @@ private slots:
         QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
     }
 
+    void toolkitCalledFromCode()
+    {
+        // A handler calling the toolkit itself (a combo's index set
+        // through Qt): the error of the event that raises waits for the
+        // handler's step to end, ignored or shown there, never thrown
+        // through the toolkit's frames.
+        MsgBoxRecorder boxes;
+        QWidget form;
+        form.resize(300, 80);
+        auto* combo = new FCombo(&form);
+        combo->AddItem(QStringLiteral("uno"));
+        combo->AddItem(QStringLiteral("due"));
+        connect(combo, SIGNAL(Change()), this, SLOT(failChange()));
+        auto* b = new FCommand(&form);
+        b->setGeometry(200, 5, 80, 24);
+        QStringList seen;
+        connect(b, &FCommand::Click, b, [&] {
+            const bool passed = ignoreErrors([&] {
+                combo->QComboBox::setCurrentIndex(1);
+                seen << QStringLiteral("after the index");
+            });
+            seen << QLatin1String(passed ? "passed" : "ignored");
+            combo->QComboBox::setCurrentIndex(0);
+            seen << QStringLiteral("went on");
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        windowClick(b);
+        QCOMPARE(seen, QStringList({QStringLiteral("after the index"), QStringLiteral("ignored"),
+                                    QStringLiteral("went on")}));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
+    }
+
     void otherExceptions()
     {
         MsgBoxRecorder boxes;
