@@ -19,6 +19,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -103,11 +105,13 @@ void TabStrip::selectTab(int index)
 {
     if (index < 1 || index > count())
         invalidValue();
+    plat::detail::FromCode raised;
     m_fromCode = true;
     setCurrentIndex(index - 1);
     m_fromCode = false;
     showPages();
     plat::raiseEvent(this, [&] { emit Click(); });
+    raised.done();
 }
 
 void TabStrip::showPages()
@@ -135,12 +139,7 @@ TypedWhen::TypedWhen(const QString& mask, QWidget* parent)
     // The blank is a space: an empty box shows its separators alone.
     setInputMask(mask + QStringLiteral("; "));
     // Whatever the user does to the text, the value follows it.
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        // A text set from code or pasted is whole: nothing typed is lost.
-        if (!m_inKey)
-            m_lostKeys = false;
-        followText();
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { followText(); });
     plat::guardPastes(this);
     setAcceptDrops(false);
 }
@@ -156,7 +155,7 @@ void TypedWhen::showUnreadable() { showNone(false); }
 void TypedWhen::showNone(bool storedEmpty)
 {
     plat::detail::FromCode raised;
-    m_lostKeys = false;
+    m_keyRefused = false;
     m_storedEmpty = storedEmpty;
     clear();
     raised.done();
@@ -166,14 +165,16 @@ QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 
 void TypedWhen::showValue(const QString& shown)
 {
-    m_lostKeys = false;
+    m_keyRefused = false;
     m_storedEmpty = false;
     if (displayText() == shown)
         return;
+    plat::detail::FromCode raised;
     setText(shown);
     // A value set from code shows from its start.
     if (!hasFocus())
         setCursorPosition(0);
+    raised.done();
 }
 
 QString TypedWhen::partText(int part) const
@@ -246,24 +247,50 @@ void TypedWhen::keyPressEvent(QKeyEvent* event)
         break;
     }
     const QString typed = event->text();
-    if (typed.size() != 1 || !typed.at(0).isPrint() || isReadOnly()) {
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (typed.size() != 1 || !typed.at(0).isPrint() || command || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // A key the mask drops leaves the text and the caret as they were; the
-    // separator typed where the box shows one is no loss.
+    // A key is placed where the box shows it, or refused at once: the box
+    // never shows other than what was typed. The separators the box takes
+    // are typed as the one it shows ("1-3-2026" is 01/03/2026).
+    event->accept();
+    const QChar key = typed.at(0);
+    const bool separator = separators().contains(key);
+    if (!separator && (key < QLatin1Char('0') || key > QLatin1Char('9'))) {
+        refuseKey(key);
+        return;
+    }
+    const QChar shownSeparator = separators().at(0);
     const QString before = displayText();
     const int caret = cursorPosition();
-    const bool whole = hasSelectedText() && selectionStart() == 0 && selectedText().size() >= before.size();
-    const bool separator = separators().contains(typed.at(0)) && caret > 0 && !before.at(caret - 1).isDigit()
-        && before.at(caret - 1) != QLatin1Char(' ');
-    m_inKey = true;
-    QLineEdit::keyPressEvent(event);
-    m_inKey = false;
-    if (displayText() != before || cursorPosition() != caret || hasSelectedText())
-        m_lostKeys = whole ? false : m_lostKeys && displayText() == before;
-    else if (!separator)
-        m_lostKeys = true;
+    const bool selected = hasSelectedText();
+    // The separator typed where the box shows one already is no loss.
+    if (separator && !selected && caret > 0 && before.at(caret - 1) == shownSeparator) {
+        m_keyRefused = false;
+        return;
+    }
+    QKeyEvent placed(event->type(), separator ? int(shownSeparator.unicode()) : event->key(), event->modifiers(),
+                     separator ? QString(shownSeparator) : typed, event->isAutoRepeat(), event->count());
+    QLineEdit::keyPressEvent(&placed);
+    if (selected || displayText() != before || cursorPosition() != caret)
+        m_keyRefused = false;
+    else
+        refuseKey(key); // a digit past the end, a separator after the last part
+}
+
+void TypedWhen::refuseKey(QChar key)
+{
+    QApplication::beep();
+    // One message for keys refused one after another (typed ahead, held down).
+    if (std::exchange(m_keyRefused, true))
+        return;
+    const QString what = key == QLatin1Char(' ') ? QStringLiteral("Lo spazio")
+                                                 : QStringLiteral("Il carattere \"%1\"").arg(key);
+    plat::MsgBox(QStringLiteral("%1 non trova posto nel campo \"%2\": il campo resta com'era.\nScrivere %3.")
+                     .arg(what, fieldCaption(), formAsked()),
+                 plat::vbExclamation, plat::messageTitle());
 }
 
 void TypedWhen::mousePressEvent(QMouseEvent* event)
@@ -272,6 +299,13 @@ void TypedWhen::mousePressEvent(QMouseEvent* event)
     // An empty box is typed from its start, wherever it was clicked.
     if (isEmpty() && event->button() == Qt::LeftButton)
         setCursorPosition(0);
+}
+
+void TypedWhen::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Typing that comes back (after the message's window, say) is a new run.
+    m_keyRefused = false;
 }
 
 } // namespace plat::detail
@@ -330,7 +364,7 @@ DTPicker::DTPicker(QWidget* parent)
     m_drop->setArrowType(Qt::DownArrow);
     m_drop->setFocusPolicy(Qt::NoFocus);
     m_drop->setCursor(Qt::ArrowCursor);
-    connect(m_drop, &QToolButton::clicked, this, [this] { showCalendar(); });
+    connect(m_drop, &QToolButton::clicked, this, [this] { plat::raiseEvent(this, [&] { showCalendar(); }); });
     showValue(plat::dateText(plat::today()));
 }
 
@@ -353,6 +387,11 @@ void DTPicker::mousePressEvent(QMouseEvent* event)
     TypedWhen::mousePressEvent(event);
 }
 
+QString DTPicker::formAsked() const
+{
+    return QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)");
+}
+
 bool DTPicker::readsAsValue() const
 {
     bool ok[3] = {};
@@ -367,10 +406,10 @@ bool DTPicker::showsImpossibleDay() const
 
 QDate DTPicker::date() const
 {
-    if (readsAsValue() && !lostKeys())
+    if (readsAsValue())
         return QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt());
     const QString field = fieldCaption();
-    if (showsImpossibleDay() && !lostKeys())
+    if (showsImpossibleDay())
         refuse(plat::impossibleDayMessage(field,
                                           shownDate(partText(0).toInt(), partText(1).toInt(), partText(2).toInt()),
                                           false),
@@ -414,9 +453,7 @@ void DTPicker::setValue(const QVariant& value)
     const QDate d = dateOf(value);
     if (!d.isValid())
         invalidValue();
-    plat::detail::FromCode raised;
     setDate(d);
-    raised.done();
 }
 
 void DTPicker::showStored(const QVariant& stored)
@@ -466,7 +503,9 @@ DTPicker::Taken DTPicker::takePaste(const QString& pasted)
             plat::refusedPasteForm(this, formExample());
             return Refused;
         }
-        return Left;
+        // Part of a date, its separators as the box shows them, as typed.
+        insert(QString(pasted).replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('/')));
+        return Done;
     }
     const auto [day, month, year] = *whole;
     const QString shown = shownDate(day, month, year);
@@ -515,12 +554,13 @@ QCalendarWidget* DTPicker::calendarWidget() const
 
 void DTPicker::showCalendar()
 {
-    if (isReadOnly() || !isEnabled())
+    if (!isEnabled())
         return;
     QCalendarWidget* calendar = calendarWidget();
     // The calendar opens on the date shown; on this month when the box
-    // shows none (or one still being typed).
-    const QDate shown = readsAsValue() ? date() : plat::today();
+    // shows none (or one still being typed, or a day its month lacks).
+    const QDate shown = readsAsValue() ? QDate(partText(2).toInt(), partText(1).toInt(), partText(0).toInt())
+                                       : plat::today();
     calendar->setSelectedDate(shown);
     calendar->setCurrentPage(shown.year(), shown.month());
     m_popup->adjustSize();
@@ -540,7 +580,8 @@ void DTPicker::picked(const QDate& d)
 {
     if (m_popup)
         m_popup->hide();
-    if (!d.isValid())
+    // A locked box's calendar shows its date and picks none.
+    if (!d.isValid() || isReadOnly())
         return;
     selectAll();
     insert(plat::dateText(d));
@@ -561,7 +602,7 @@ bool DTTimePicker::readsAsValue() const
 
 QTime DTTimePicker::time() const
 {
-    if (readsAsValue() && !lostKeys())
+    if (readsAsValue())
         return QTime(partText(0).toInt(), partText(1).toInt());
     refuse(QStringLiteral("L'ora inserita non è valida.\nScrivere nel campo \"%1\" un'ora del giorno nella forma 21:30 "
                           "(ore:minuti).")
@@ -612,9 +653,7 @@ void DTTimePicker::setValue(const QVariant& value)
     const QTime t = timeOf(value);
     if (!t.isValid())
         invalidValue();
-    plat::detail::FromCode raised;
     setTime(t);
-    raised.done();
 }
 
 void DTTimePicker::showStored(const QVariant& stored)

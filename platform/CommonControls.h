@@ -57,12 +57,19 @@ namespace plat::detail {
 // value (a whole date typed, picked, pasted or set; the box emptied);
 // Confirmed on Enter alone: leaving the box confirms nothing, so a value
 // in error is said only where it is used, never when the user goes to
-// another control, button, screen or menu.
+// another control, button, screen or menu. A key the box cannot place
+// where it shows it is refused as it is typed, with one message asking
+// the form; the box keeps no note of it. Locked, as a card not being
+// edited locks its fields, the box takes no typing, and a date box's
+// calendar shows its date but picks none.
 class TypedWhen : public QLineEdit, public plat::PasteTaker {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text)
     Q_PROPERTY(bool Required READ isRequired WRITE setRequired)
+    Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
 public:
+    bool isLocked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
     // What the box shows, "" while it shows no value at all.
     QString text() const;
     // Whether the box shows no value: no digit at all.
@@ -93,13 +100,12 @@ protected:
     void showUnreadable();
     // Whether the text reads as a whole value of the box's form.
     virtual bool readsAsValue() const = 0;
-    // The characters typed between the parts (the separator the box shows
-    // already): "/.-" for a date, ":." for a time.
+    // The characters typed between the parts, the one the box shows
+    // first: "/.-" for a date, ":." for a time.
     virtual QString separators() const = 0;
-    // Whether keys were typed that the box could not show (a date typed
-    // into a time box, a digit past the end): the text shown is not what
-    // the user typed, and reading it refuses it.
-    bool lostKeys() const { return m_lostKeys; }
+    // The form a refused key's message asks for ("una data del calendario
+    // nella forma 14/12/2026 (giorno/mese/anno)").
+    virtual QString formAsked() const = 0;
     // Up and Down step the part under the caret (the first step of an
     // empty box shows the starting value).
     virtual void step(int part, int by) = 0;
@@ -117,6 +123,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A value reached: Change, as the runtime raised it.
@@ -125,10 +132,13 @@ private:
     void showNone(bool storedEmpty);
     bool m_required = false;
     bool m_storedEmpty = false; // emptied by code, not by the user
+    // A key the box cannot place (a letter, a digit past the end, a date's
+    // "/" in a time box): the box stays as it was, and says so naming the
+    // field and asking the form.
+    void refuseKey(QChar key);
     bool m_wasValue = false;
     QString m_lastValue;
-    bool m_lostKeys = false;
-    bool m_inKey = false;
+    bool m_keyRefused = false;
 };
 } // namespace plat::detail
 
@@ -171,6 +181,7 @@ public:
 protected:
     bool readsAsValue() const override;
     QString separators() const override { return QStringLiteral("/.-"); }
+    QString formAsked() const override;
     void step(int part, int by) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -210,6 +221,7 @@ public:
 protected:
     bool readsAsValue() const override;
     QString separators() const override { return QStringLiteral(":."); }
+    QString formAsked() const override { return QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"); }
     void step(int part, int by) override;
 };
 

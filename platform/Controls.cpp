@@ -822,10 +822,12 @@ QString ComboBase::text() const { return currentText(); }
 void ComboBase::setText(const QString& text)
 {
     if (isEditable()) {
+        detail::FromCode raised;
         setEditText(text);
         // The user typing in it keeps the caret where the typing goes on.
         if (!lineEdit()->hasFocus())
             showTextStart();
+        raised.done();
         return;
     }
     const int i = findText(text, Qt::MatchFixedString);
@@ -838,9 +840,15 @@ void ComboBase::setListIndex(int index)
 {
     if (index < -1 || index >= count())
         plat::raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+    // Set from code: the code gets its handlers' errors, each as it comes.
+    detail::FromCode changed;
     setCurrentIndex(index);
-    if (index >= 0)
+    changed.done();
+    if (index >= 0) {
+        detail::FromCode clicked;
         plat::raiseEvent(this, [&] { emit Click(); });
+        clicked.done();
+    }
 }
 
 void ComboBase::setLocked(bool locked)
@@ -1053,8 +1061,10 @@ void FCheck::setValue(int v)
         return;
     if (v == 2)
         setTristate(true);
+    plat::detail::FromCode raised;
     setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     plat::raiseEvent(this, [&] { emit Click(); });
+    raised.done();
 }
 
 void FCheck::nextCheckState()
@@ -1078,8 +1088,10 @@ void FOption::setValue(bool v)
     if (v == isChecked())
         return;
     if (v) {
+        plat::detail::FromCode raised;
         setChecked(true);
         plat::raiseEvent(this, [&] { emit Click(); });
+        raised.done();
         return;
     }
     // The selected option of a group cannot be cleared while exclusive.

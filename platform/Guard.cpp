@@ -1,4 +1,5 @@
 #include "platform/Guard.h"
+#include "platform/HeldErrors.h"
 #include "platform/LongWork.h"
 
 #include "platform/MessageTitle.h"
@@ -19,12 +20,33 @@
 namespace plat {
 
 namespace {
-// Event-loop level of each enclosing handler scope.
-thread_local std::vector<int> t_scopes;
-
 int loopLevel()
 {
     return QThread::currentThread() ? QThread::currentThread()->loopLevel() : 0;
+}
+
+// What lies between the code running now and the event loop, innermost
+// last: a handler's code, which takes the errors of what it runs; a change
+// made from code that the toolkit reports back, holding an error while the
+// toolkit's frames unwind; the toolkit delivering an event, whose frames no
+// error may cross.
+enum class Caller { Code, FromCode, Toolkit };
+struct Scope {
+    int level;
+    Caller caller;
+    std::exception_ptr held;
+};
+thread_local std::vector<Scope> t_scopes;
+
+// The innermost scope of this event-loop level that is not a change from
+// code; a modal window's loop starts a new level.
+Scope* nearestCaller()
+{
+    const int level = loopLevel();
+    for (auto it = t_scopes.rbegin(); it != t_scopes.rend() && it->level == level; ++it)
+        if (it->caller != Caller::FromCode)
+            return &*it;
+    return nullptr;
 }
 
 const QString kUnexpectedAction = QStringLiteral(
@@ -38,33 +60,38 @@ QString& titleSlot()
 } // namespace
 
 namespace detail {
-HandlerScope::HandlerScope() { t_scopes.push_back(loopLevel()); }
+HandlerScope::HandlerScope() { t_scopes.push_back({loopLevel(), Caller::Code, nullptr}); }
 HandlerScope::~HandlerScope() { t_scopes.pop_back(); }
-bool HandlerScope::handledAbove() { return !t_scopes.empty() && t_scopes.back() == loopLevel(); }
+bool HandlerScope::handledAbove()
+{
+    const Scope* caller = nearestCaller();
+    return caller && caller->caller == Caller::Code;
+}
 
-namespace {
-struct Held {
-    int level;
-    std::exception_ptr error;
-};
-thread_local std::vector<Held> t_held;
-} // namespace
+ToolkitCall::ToolkitCall() { t_scopes.push_back({loopLevel(), Caller::Toolkit, nullptr}); }
+ToolkitCall::~ToolkitCall() { t_scopes.pop_back(); }
 
-FromCode::FromCode() { t_held.push_back({loopLevel(), nullptr}); }
-FromCode::~FromCode() { t_held.pop_back(); }
+FromCode::FromCode() { t_scopes.push_back({loopLevel(), Caller::FromCode, nullptr}); }
+FromCode::~FromCode() { t_scopes.pop_back(); }
 
 void FromCode::done()
 {
-    if (std::exception_ptr error = std::exchange(t_held.back().error, nullptr))
+    if (std::exception_ptr error = std::exchange(t_scopes.back().held, nullptr))
         std::rethrow_exception(error);
+}
+
+void raiseHeld()
+{
+    if (!t_scopes.empty() && t_scopes.back().caller == Caller::Code && t_scopes.back().held)
+        std::rethrow_exception(std::exchange(t_scopes.back().held, nullptr));
 }
 
 bool FromCode::hold(std::exception_ptr error)
 {
-    if (t_held.empty() || t_held.back().level != loopLevel())
+    if (t_scopes.empty() || t_scopes.back().level != loopLevel() || t_scopes.back().caller != Caller::FromCode)
         return false;
-    if (!t_held.back().error)
-        t_held.back().error = std::move(error); // the first one is the one raised
+    if (!t_scopes.back().held)
+        t_scopes.back().held = std::move(error); // the first one is the one raised
     return true;
 }
 } // namespace detail
@@ -127,6 +154,7 @@ bool readOrTell(const std::function<void()>& read)
     try {
         detail::HandlerScope scope;
         read();
+        detail::raiseHeld();
         return true;
     } catch (const std::exception& e) {
         if (const LongWork* work = LongWork::current(); !work || !work->stopped())
@@ -151,22 +179,38 @@ bool tellFailure(const std::exception_ptr& failure)
     return !failure || readOrTell([&] { std::rethrow_exception(failure); });
 }
 
+namespace {
+// Shows the error being handled, as the guard does.
+void showCaught()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        showError(e);
+    } catch (...) {
+        MsgBox(QStringLiteral("Errore imprevisto: ") + kUnexpectedAction, vbCritical, messageTitle());
+    }
+}
+} // namespace
+
 bool reported(const std::function<void()>& step)
 {
     try {
         detail::HandlerScope scope;
         step();
+        detail::raiseHeld();
         return true;
-    } catch (const std::exception& e) {
-        showError(e);
     } catch (...) {
-        MsgBox(QStringLiteral("Errore imprevisto: ") + kUnexpectedAction, vbCritical, messageTitle());
+        showCaught();
     }
     return false;
 }
 
 bool guard(const std::function<void()>& action)
 {
+    // Code that runs this action takes its error, held while the toolkit's
+    // frames of a change made from code unwind; where the toolkit called,
+    // the error is shown here and goes no further.
     if (detail::HandlerScope::handledAbove()) {
         try {
             action();
@@ -190,12 +234,37 @@ bool isBeingDestroyed(const QWidget* w)
     return false;
 }
 
+namespace {
+// Runs the handlers of an event, which the toolkit's frames may lie under:
+// an error goes to code only where it cannot cross them. Code that set the
+// event off marking it (FromCode) gets it back when the toolkit returns;
+// code that called the toolkit itself gets it once its handler scope's step
+// is done; under the toolkit's own delivery it is shown here.
+bool handleEvent(const std::function<void()>& action)
+{
+    const Scope* caller = nearestCaller();
+    if (!caller || caller->caller == Caller::Toolkit)
+        return reported(action);
+    try {
+        action();
+        return true;
+    } catch (...) {
+        if (!detail::FromCode::hold(std::current_exception())) {
+            Scope* code = nearestCaller(); // the action may have grown the scopes
+            if (!code->held)
+                code->held = std::current_exception(); // the first one is the one raised
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 {
     if (isBeingDestroyed(control) || !mayHandle(control))
         return true;
     KeepAlive hold(control);
-    return guard(action);
+    return handleEvent(action);
 }
 
 void onTriggered(QAction* action, QWidget* window, std::function<void()> handler)
@@ -204,7 +273,7 @@ void onTriggered(QAction* action, QWidget* window, std::function<void()> handler
         if (isBeingDestroyed(window) || !mayHandle(window))
             return;
         KeepAlive hold(window);
-        guard(handler);
+        handleEvent(handler);
     });
 }
 
@@ -362,9 +431,16 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
         return true;
     }
     KeepAlive handling(receiver);
-    bool handled = false;
-    guard([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    // A handler the toolkit calls while delivering this event shows its
+    // own error; one that escapes an event handler outside every guard is
+    // shown here, the last net.
+    detail::ToolkitCall delivering;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCaught();
+    }
+    return false;
 }
 
 } // namespace plat

@@ -4,7 +4,9 @@
 // action only, never the program. A guard inside another one (a handler
 // raising an event from code, or a step run with errors ignored) lets the
 // error reach the outer one, so handlers keep seeing their own errors; a
-// modal window's event loop starts a new level.
+// modal window's event loop starts a new level. Where the toolkit called
+// the handler (an event it delivers, a signal it emits) the error is shown
+// there: no error crosses the toolkit's frames, which run no destructors.
 #include <QString>
 #include <exception>
 #include <functional>
@@ -94,8 +96,19 @@ public:
     ~HandlerScope();
     HandlerScope(const HandlerScope&) = delete;
     HandlerScope& operator=(const HandlerScope&) = delete;
-    // Whether an enclosing scope handles errors at this event-loop level.
+    // Whether an enclosing scope handles errors at this event-loop level,
+    // with no event delivery of the toolkit between it and here.
     static bool handledAbove();
+};
+
+// Marks the toolkit delivering an event: a guard inside shows its error
+// rather than passing it to code outside, across the toolkit's frames.
+class ToolkitCall {
+public:
+    ToolkitCall();
+    ~ToolkitCall();
+    ToolkitCall(const ToolkitCall&) = delete;
+    ToolkitCall& operator=(const ToolkitCall&) = delete;
 };
 
 // A change made from code that the toolkit reports back through its own
@@ -110,8 +123,8 @@ public:
     FromCode& operator=(const FromCode&) = delete;
     // Raises the error held since the scope began, if any.
     void done();
-    // Holds error in the innermost scope of this event-loop level; false
-    // when there is none.
+    // Holds error when such a scope is the innermost one of this
+    // event-loop level; false otherwise.
     static bool hold(std::exception_ptr error);
 };
 } // namespace detail

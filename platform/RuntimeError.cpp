@@ -1,6 +1,7 @@
 #include "platform/RuntimeError.h"
 
 #include "platform/Guard.h"
+#include "platform/HeldErrors.h"
 
 namespace plat {
 
@@ -45,6 +46,7 @@ bool ignoreErrors(const std::function<void()>& step)
     try {
         detail::HandlerScope scope;
         step();
+        detail::raiseHeld();
         return true;
     } catch (const RuntimeError& e) {
         t_lastNumber = e.number();

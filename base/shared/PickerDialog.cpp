@@ -319,7 +319,7 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     const plat::ListView* lv = list();
     if (lv && watched == lv->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        Seleziona_Click();
+        plat::raiseEvent(this, [&] { Seleziona_Click(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

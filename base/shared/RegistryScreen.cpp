@@ -695,7 +695,7 @@ bool RegistryScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         const plat::ListView* list = listView();
         if (list && watched == list->viewport())
-            ListView1_DblClick();
+            plat::raiseEvent(this, [&] { ListView1_DblClick(); });
     } else if (event->type() == QEvent::Resize) {
         if (watched->objectName() == QLatin1String("Cont1"))
             Cont1_Resize();

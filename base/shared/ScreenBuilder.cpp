@@ -221,10 +221,19 @@ QStringList items(const QWidget* combo)
     return list;
 }
 
+namespace {
+// The boxes locked as a text box is: typing refused, the text readable.
+bool locksAsText(const QString& type)
+{
+    return type == QLatin1String("FText") || type == QLatin1String("TextBox") || type == QLatin1String("DTPicker")
+        || type == QLatin1String("DTTimePicker");
+}
+} // namespace
+
 void setLocked(QWidget* c, bool locked)
 {
     const QString type = typeName(c);
-    if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
+    if (locksAsText(type))
         c->setProperty("Locked", locked);
     else if (type == QLatin1String("FCombo") || type == QLatin1String("ComboBox") || type == QLatin1String("FCheck")
              || type == QLatin1String("FOption"))
@@ -234,7 +243,7 @@ void setLocked(QWidget* c, bool locked)
 bool isLocked(const QWidget* c)
 {
     const QString type = typeName(c);
-    if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
+    if (locksAsText(type))
         return c->property("Locked").toBool();
     return c && !c->isEnabled();
 }

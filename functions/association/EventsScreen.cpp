@@ -331,7 +331,8 @@ void EventsScreen::GetRecord(qint64 ID)
 
 void EventsScreen::LockText(bool Mode)
 {
-    for (const char* box : {"TxtLuogo", "TxtDescrizione", "TxtImporto", "CmbCategoria", "TxtImportoDovuto"})
+    for (const char* box : {"TxtLuogo", "TxtDescrizione", "TxtImporto", "CmbCategoria", "TxtImportoDovuto",
+                            "TxtDataInizio", "TxtDataFine", "TxtOraInizio", "TxtOraFine"})
         BRT2Base::setLocked(ctl(QLatin1String(box)), Mode);
 }
 

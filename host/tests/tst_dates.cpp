@@ -34,7 +34,9 @@
 #include "tools/deadlines/Scadenzario.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -221,6 +223,14 @@ class TstDates : public QObject, HostScreens {
         return nullptr;
     }
 
+    // One deadline, due today: in the window the screen opens on.
+    void oneDeadlineToday()
+    {
+        sql(QStringLiteral("delete from Scadenzario; insert into Scadenzario (Cliente, Scadenza, "
+                           "[Tipo di documento], Importo, Tipo) values ('P1', '%1', 'Fattura', 10, 'Ric')")
+                .arg(plat::today().toString(Qt::ISODate)));
+    }
+
     void seed()
     {
         sql("insert into Clienti (Codice, Cognome, [Ragione sociale]) values ('CL00001', 'P1', 'P1');"
@@ -378,9 +388,10 @@ private slots:
             const char* shown;
             bool exists;
         };
-        // A date typed into a time box is no time, whatever part of it shows.
+        // An hour the day lacks is no time (a date's keys are refused as
+        // typed: keyIsPlacedOrRefusedAtOnce).
         const Typed dates[] = {{"31/02/2026", "31/02/2026", false}, {"15/03/2026", "15/03/2026", true}};
-        const Typed times[] = {{"15/03/2026", "15:03", false}, {"21:30", "21:30", true}};
+        const Typed times[] = {{"24:00", "24:00", false}, {"21:30", "21:30", true}};
         static const QRegularExpression separators(QStringLiteral("[/:]"));
         for (int screen = Deadline; screen <= WizardEndTime; ++screen) {
             // Select-all, then the whole value typed, with and without separators.
@@ -626,6 +637,136 @@ private slots:
         }
     }
 
+    // A key is placed where the box shows it or refused as it is typed,
+    // with one message naming the field and asking the form; the box keeps
+    // no note of it, so what it shows is what "Salva" stores or refuses.
+    // The separators a date or a time is written with read as typed.
+    void keyIsPlacedOrRefusedAtOnce_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refused"); // how the message names the key refused, if any
+        QTest::addColumn<QString>("stored");  // "" when "Salva" refuses what is shown
+        QTest::newRow("date, then /") << int(Cash) << "15/03/2026/" << "15/03/2026" << "\"/\"" << "2026-03-15";
+        QTest::newRow("date, then two /") << int(Cash) << "15/03/2026//" << "15/03/2026" << "\"/\"" << "2026-03-15";
+        QTest::newRow("date, then a space") << int(Cash) << "15/03/2026 " << "15/03/2026" << "Lo spazio"
+                                            << "2026-03-15";
+        QTest::newRow("date, then a letter") << int(Cash) << "15/03/2026x" << "15/03/2026" << "\"x\""
+                                             << "2026-03-15";
+        QTest::newRow("date, then a digit") << int(Cash) << "150320261" << "15/03/2026" << "\"1\"" << "2026-03-15";
+        QTest::newRow("a letter for a digit") << int(Cash) << "20/O" << "20/  /    " << "\"O\"" << "";
+        QTest::newRow("a letter over the whole date") << int(Cash) << "x" << "02/03/2026" << "\"x\""
+                                                      << "2026-03-02";
+        QTest::newRow("dashes") << int(Cash) << "1-3-2026" << "1 /3 /2026" << "" << "2026-03-01";
+        QTest::newRow("dots") << int(Cash) << "15.03.2026" << "15/03/2026" << "" << "2026-03-15";
+        QTest::newRow("time with a dot") << int(EventStartTime) << "9.30" << "9 :30" << "" << "2026-03-02 09:30:00";
+        QTest::newRow("time, then /") << int(EventStartTime) << "21:30/" << "21:30" << "\"/\""
+                                      << "2026-03-02 21:30:00";
+        QTest::newRow("a date into a time box") << int(EventStartTime) << "15/" << "15:  " << "\"/\"" << "";
+        QTest::newRow("a date's dash into a time box") << int(EventStartTime) << "15-" << "15:  " << "\"-\"" << "";
+    }
+    void keyIsPlacedOrRefusedAtOnce()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, refused);
+        QFETCH(QString, stored);
+        const ScreenInfo& info = kScreens[screen];
+        seed();
+        QWidget* s = open(QString::fromLatin1(info.module));
+        QVERIFY(s);
+        editFirst(s);
+        auto* box = control<plat::detail::TypedWhen>(s, QString::fromLatin1(info.box));
+        m_boxes->clear();
+        typeOver(box, keys);
+        QCOMPARE(box->displayText(), shown);
+        if (refused.isEmpty()) {
+            QCOMPARE(said(), QString());
+        } else {
+            QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+            QVERIFY2(said().contains(refused) && said().contains(QStringLiteral("\"%1\"").arg(QLatin1String(info.field)))
+                         && said().contains(QLatin1String(isTime(screen) ? "21:30" : "14/12/2026")),
+                     qPrintable(said()));
+            QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        }
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        if (stored.isEmpty()) {
+            QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"%1\"").arg(QLatin1String(info.field))),
+                     qPrintable(said()));
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), QString::fromUtf8(info.before));
+        } else {
+            QCOMPARE(said(), QString());
+            QCOMPARE(sql(QString::fromLatin1(info.stored)), stored);
+        }
+    }
+
+    // A card shown and not being edited locks its date and time boxes as
+    // it locks its other fields: typing changes nothing, the calendar
+    // shows the date and a day picked in it changes nothing. "Modifica"
+    // opens them.
+    void dateBoxLockedOutsideEdit_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("cash") << int(Cash);
+        QTest::newRow("event start") << int(EventStart);
+        QTest::newRow("event end time") << int(EventEndTime);
+        QTest::newRow("job") << int(Job);
+        QTest::newRow("intake") << int(IntakeReceived);
+        QTest::newRow("deadline") << int(Deadline);
+    }
+    void dateBoxLockedOutsideEdit()
+    {
+        QFETCH(int, screen);
+        const ScreenInfo& info = kScreens[screen];
+        seed();
+        if (screen == Deadline)
+            oneDeadlineToday();
+        QWidget* s = open(QString::fromLatin1(info.module));
+        QVERIFY(s);
+        if (screen == Deadline)
+            pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 1);
+        else
+            showCardOf(s, 1);
+        auto* box = control<plat::detail::TypedWhen>(s, QString::fromLatin1(info.box));
+        const QString shown = box->text();
+        // Locked, or disabled as the intake's card has its boxes.
+        QVERIFY(box->property("Locked").toBool() || !box->isEnabled());
+        m_boxes->clear();
+        typeOver(box, QString::fromLatin1(isTime(screen) ? "1111" : "01012020"));
+        QCOMPARE(box->text(), shown);
+        auto* date = qobject_cast<DTPicker*>(box);
+        // The next day picked in the calendar, which opens on the date shown.
+        const auto pickNextDay = [&](const QString& opensOn) {
+            clickWhereDrawn(m_host.get(), date->findChild<QWidget*>(QStringLiteral("qt_calendar_drop")));
+            settle();
+            QCalendarWidget* calendar = date->calendarWidget();
+            QVERIFY(calendar->isVisible());
+            QCOMPARE(calendar->selectedDate(), QDate::fromString(opensOn, QStringLiteral("dd/MM/yyyy")));
+            auto* days = calendar->findChild<QAbstractItemView*>();
+            QTest::keyClick(days, Qt::Key_Right);
+            QTest::keyClick(days, Qt::Key_Return);
+            settle();
+            QVERIFY(!calendar->isVisible());
+        };
+        if (date && date->isEnabled()) {
+            pickNextDay(shown);
+            QCOMPARE(box->text(), shown);
+        }
+        QCOMPARE(said(), QString());
+
+        press(s, QStringLiteral("BtnModifica"));
+        typeOver(box, QString::fromLatin1(isTime(screen) ? "1111" : "01012020"));
+        QCOMPARE(box->text(), QLatin1String(isTime(screen) ? "11:11" : "01/01/2020"));
+        if (date) {
+            pickNextDay(QStringLiteral("01/01/2020"));
+            QCOMPARE(box->text(), QStringLiteral("02/01/2020"));
+        }
+        QCOMPARE(said(), QString());
+    }
+
     // "Annulla" pressed and released as a mouse does, a real message box
     // ready to run its own loop should anything say something: the edit
     // ends without a word, whatever the date box shows, and the card shows
@@ -649,9 +790,7 @@ private slots:
         auto real = std::make_unique<RealBoxes>();
         // One deadline, in the window the screen opens on.
         if (screen == Deadline)
-            sql(QStringLiteral("delete from Scadenzario; insert into Scadenzario (Cliente, Scadenza, "
-                               "[Tipo di documento], Importo, Tipo) values ('P1', '%1', 'Fattura', 10, 'Ric')")
-                    .arg(plat::today().toString(Qt::ISODate)));
+            oneDeadlineToday();
         QWidget* s = open(QString::fromLatin1(info.module));
         QVERIFY(s);
         const QString boxName = QString::fromLatin1(info.box);
@@ -671,9 +810,9 @@ private slots:
         const QString stored = screen == Deadline ? plat::today().toString(Qt::ISODate) : QString::fromUtf8(info.before);
         const QString query = screen == Deadline ? QStringLiteral("select Scadenza from Scadenzario")
                                                  : QString::fromLatin1(info.stored);
-        // A day its month lacks; a date typed into a time box.
-        typeOver(box, QString::fromLatin1(isTime(screen) ? "15032026" : "31022026"));
-        QCOMPARE(box->text(), QLatin1String(isTime(screen) ? "15:03" : "31/02/2026"));
+        // A day its month lacks; an hour the day lacks.
+        typeOver(box, QString::fromLatin1(isTime(screen) ? "2560" : "31022026"));
+        QCOMPARE(box->text(), QLatin1String(isTime(screen) ? "25:60" : "31/02/2026"));
         // The press moves the focus out of the box; the release clicks.
         pressAndRelease(control(s, QStringLiteral("BtnAnnulla")));
         const QStringList shownBoxes = real->shown;

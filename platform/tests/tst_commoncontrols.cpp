@@ -149,6 +149,7 @@ private slots:
         QFETCH(bool, time);
         QFETCH(QString, action);
         QFETCH(QString, shown);
+        testing::MsgBoxRecorder boxes(vbOK);
         DTPicker date;
         DTTimePicker clock;
         plat::detail::TypedWhen* box = time ? static_cast<plat::detail::TypedWhen*>(&clock) : &date;
@@ -178,6 +179,8 @@ private slots:
         else
             date.setDate(QDate(2026, 3, 2));
         QCOMPARE(box->text().trimmed(), shown);
+        // Letters are refused as they are typed, once.
+        QCOMPARE(boxes.count(), action == QLatin1String("keys ab") ? 1 : 0);
         QCOMPARE(time ? clock.isEmpty() : date.isEmpty(), shown.isEmpty());
         QCOMPARE(getProperty(box, "Value").isValid(), !shown.isEmpty());
     }

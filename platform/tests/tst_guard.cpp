@@ -1,19 +1,37 @@
 // No user action ends the program: an error raised by a handler is shown
-// once and the controls keep working.
+// once and the controls keep working. Under the programs' own application,
+// an error is shown where the toolkit called the handler, and the
+// toolkit's delivery of the event goes on to its end; code that raises an
+// event itself still sees its handler's error.
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/Ui.h"
 
 #include <QTest>
+#include <QWindow>
+
+namespace {
+// A left click on w as the window system delivers it to w's window.
+void windowClick(QWidget* w)
+{
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+    QCoreApplication::processEvents();
+}
+} // namespace
 
 using namespace plat;
 using plat::testing::MsgBoxRecorder;
 
 class TstGuard : public QObject {
     Q_OBJECT
+public slots:
+    void failChange() { raise(ErrInvalidCall); }
+
 private slots:
     void clickRaisingIsShownAndTheButtonLives()
     {
@@ -84,6 +102,126 @@ private slots:
         QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
     }
 
+    // The error raised where the toolkit called: shown there once, and
+    // what the toolkit does after it still happens (a later receiver of
+    // the click; the press that moved the focus reaching its button).
+    void errorStopsWhereTheToolkitCalled_data()
+    {
+        QTest::addColumn<bool>("onLeaving");
+        QTest::newRow("click") << false;
+        QTest::newRow("focus leaving a box") << true;
+    }
+    void errorStopsWhereTheToolkitCalled()
+    {
+        QFETCH(bool, onLeaving);
+        MsgBoxRecorder boxes;
+        QWidget form;
+        form.resize(200, 80);
+        auto* text = new FText(&form);
+        text->setGeometry(5, 5, 80, 24);
+        auto* b = new FCommand(&form);
+        b->setGeometry(100, 5, 80, 24);
+        int clicks = 0, later = 0;
+        connect(b, &FCommand::Click, b, [&] {
+            ++clicks;
+            if (!onLeaving)
+                raise(ErrNoObject);
+        });
+        connect(b, &QPushButton::clicked, b, [&] { ++later; });
+        connect(text, &FText::LostFocus, text, [&] {
+            if (onLeaving)
+                raise(ErrInvalidCall);
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        text->setFocus();
+        windowClick(b);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().prompt.startsWith(QLatin1String(onLeaving ? "Errore 5" : "Errore 91")));
+        QCOMPARE(clicks, 1);
+        QCOMPARE(later, 1);
+        QVERIFY(!b->isDown());
+    }
+
+    void codeSeesTheErrorsOfTheEventsItRaises()
+    {
+        // A handler setting values from code gets their handlers' errors
+        // back, after the toolkit's frames have unwound.
+        MsgBoxRecorder boxes;
+        QWidget form;
+        form.resize(300, 80);
+        auto* text = new FText(&form);
+        auto* combo = new FCombo(&form);
+        auto* date = new DTPicker(&form);
+        combo->AddItem(QStringLiteral("uno"));
+        combo->AddItem(QStringLiteral("due"));
+        auto* b = new FCommand(&form);
+        b->setGeometry(200, 5, 80, 24);
+        for (auto* box : {static_cast<QObject*>(text), static_cast<QObject*>(combo), static_cast<QObject*>(date)})
+            connect(box, SIGNAL(Change()), this, SLOT(failChange()));
+        QStringList seen;
+        connect(b, &FCommand::Click, b, [&] {
+            const auto attempt = [&](const char* what, const std::function<void()>& step) {
+                try {
+                    step();
+                    seen << QStringLiteral("%1 passed").arg(QLatin1String(what));
+                } catch (const RuntimeError& e) {
+                    seen << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(e.number());
+                }
+            };
+            attempt("text", [&] { text->setText(QStringLiteral("x")); });
+            attempt("combo text", [&] { combo->setText(QStringLiteral("tre")); });
+            attempt("combo entry", [&] { combo->setListIndex(1); });
+            attempt("date", [&] { date->setDate(QDate(2026, 3, 15)); });
+            attempt("nested guard", [&] { guard([] { raise(ErrInvalidCall); }); });
+            text->setText(QStringLiteral("y")); // not handled: ends the action
+            seen << QStringLiteral("went on");
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        windowClick(b);
+        QCOMPARE(seen, QStringList({QStringLiteral("text 5"), QStringLiteral("combo text 5"),
+                                    QStringLiteral("combo entry 5"), QStringLiteral("date 5"),
+                                    QStringLiteral("nested guard 5")}));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
+    }
+
+    void toolkitCalledFromCode()
+    {
+        // A handler calling the toolkit itself (a combo's index set
+        // through Qt): the error of the event that raises waits for the
+        // handler's step to end, ignored or shown there, never thrown
+        // through the toolkit's frames.
+        MsgBoxRecorder boxes;
+        QWidget form;
+        form.resize(300, 80);
+        auto* combo = new FCombo(&form);
+        combo->AddItem(QStringLiteral("uno"));
+        combo->AddItem(QStringLiteral("due"));
+        connect(combo, SIGNAL(Change()), this, SLOT(failChange()));
+        auto* b = new FCommand(&form);
+        b->setGeometry(200, 5, 80, 24);
+        QStringList seen;
+        connect(b, &FCommand::Click, b, [&] {
+            const bool passed = ignoreErrors([&] {
+                combo->QComboBox::setCurrentIndex(1);
+                seen << QStringLiteral("after the index");
+            });
+            seen << QLatin1String(passed ? "passed" : "ignored");
+            combo->QComboBox::setCurrentIndex(0);
+            seen << QStringLiteral("went on");
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        windowClick(b);
+        QCOMPARE(seen, QStringList({QStringLiteral("after the index"), QStringLiteral("ignored"),
+                                    QStringLiteral("went on")}));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
+    }
+
     void otherExceptions()
     {
         MsgBoxRecorder boxes;
@@ -98,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGuard)
+BRONTESA_GUARDED_TEST_MAIN(TstGuard)
 #include "tst_guard.moc"

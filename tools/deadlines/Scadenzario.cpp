@@ -204,7 +204,7 @@ bool FScadenzario::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ric->list->viewport() && event->type() == QEvent::MouseButtonRelease
         && !m_ric->list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
-        loadRecord(Ricevere, selectedId(Ricevere));
+        plat::raiseEvent(this, [&] { loadRecord(Ricevere, selectedId(Ricevere)); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -468,9 +468,11 @@ void FScadenzario::ClearText()
 
 void FScadenzario::LockText(bool mode)
 {
-    for (Side* s : {m_ric.get(), m_ver.get()})
+    for (Side* s : {m_ric.get(), m_ver.get()}) {
         for (FText* t : s->texts())
             t->setLocked(mode);
+        s->scadenza->setLocked(mode);
+    }
 }
 
 void FScadenzario::setEditing(bool isNew)
