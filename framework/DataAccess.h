@@ -95,6 +95,13 @@ public:
     // How often a connected program beats and checks its side file
     // (20 s; tests shorten it).
     static void setHeartbeatInterval(int milliseconds);
+    // For tests that must act while an upgrade of the database is half
+    // way, whatever the machine's speed: called on the upgrade's own
+    // thread at each of its looks at the work, with what its bar says; the
+    // handler may keep it there until the test lets it go. None by
+    // default; returns the previous one.
+    using UpgradeLook = std::function<void(const QString& text)>;
+    static UpgradeLook setUpgradeLook(UpgradeLook look);
     // The database file the suite connects to: the one ConnStr.INI names,
     // read as Connect reads it (the program folder's by default). Raises
     // the file's error when ConnStr.INI cannot be read.
