@@ -97,6 +97,13 @@ public:
     static void setHeartbeatInterval(int milliseconds);
     // Beats now, as at the heartbeat's interval (tests).
     static void heartbeatNow();
+    // For tests that must act while an upgrade of the database is half
+    // way, whatever the machine's speed: called on the upgrade's own
+    // thread at each of its looks at the work, with what its bar says; the
+    // handler may keep it there until the test lets it go. None by
+    // default; returns the previous one.
+    using UpgradeLook = std::function<void(const QString& text)>;
+    static UpgradeLook setUpgradeLook(UpgradeLook look);
     // The database file the suite connects to: the one ConnStr.INI names,
     // read as Connect reads it (the program folder's by default). Raises
     // the file's error when ConnStr.INI cannot be read.

@@ -15,6 +15,7 @@
 #include "framework/UpgradeProgress.h"
 #include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
+#include "platform/Seam.h"
 
 #include <QApplication>
 #include <QThread>
@@ -33,6 +34,10 @@ namespace {
 
 int g_upgrades = 0; // under way on the window's thread
 
+struct LookSlot {
+    DataAccess::UpgradeLook look;
+};
+
 bool onWindowThread()
 {
     const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -49,6 +54,8 @@ int walkedRows(void* context)
         if (sqlite3_stmt_busy(st))
             walked += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     progress->setWalked(walked);
+    if (const auto& look = plat::detail::seam<LookSlot>().look)
+        look(progress->text());
     return 0;
 }
 
@@ -133,6 +140,11 @@ void DataAccess::Private::upgrade(const QString& path)
         schema::addIndexes(db, &p);
         return SQLITE_OK;
     });
+}
+
+DataAccess::UpgradeLook DataAccess::setUpgradeLook(UpgradeLook look)
+{
+    return plat::detail::replaceSeam(LookSlot{std::move(look)}).look;
 }
 
 bool DataAccess::UpgradeTable(const QString& Table, const QStringList& Statements)

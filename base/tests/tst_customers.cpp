@@ -10,9 +10,11 @@
 #include "platform/Settings.h"
 #include "platform/Handles.h"
 #include "platform/ListView.h"
+#include "platform/LongWork.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/FullDisk.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
 
 #include <sqlite3.h>
@@ -23,8 +25,8 @@
 #include <QSignalSpy>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
-#include <chrono>
 #include <future>
 #include <thread>
 
@@ -447,19 +449,35 @@ private slots:
         click(s(), "BtnNuovo");
         type(s(), "Cognome", "Neri");
         std::promise<void> locked;
-        std::thread other([db = f->folder.mainDatabase(), &locked] {
+        // His write goes on once this user's save is seen waiting for it,
+        // however quick the machine.
+        HeldWork writing;
+        std::thread other([db = f->folder.mainDatabase(), &locked, &writing] {
             sqlite3* c = nullptr;
             sqlite3_open(db.toUtf8().constData(), &c);
             sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             locked.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            writing.hold();
             sqlite3_exec(c, "insert into clienti (Codice, Cognome) values ('CL00000', 'Bianchi'); COMMIT", nullptr,
                          nullptr, nullptr);
             sqlite3_close(c);
         });
         locked.get_future().wait();
+        bool waited = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const plat::LongWork* work = plat::LongWork::current();
+            if (work && work->text() == QStringLiteral("In attesa che l'altra postazione liberi il database...")) {
+                waited = true;
+                writing.go();
+            }
+        });
+        watch.start(0);
         click(s(), "BtnSalva");
+        watch.stop();
+        writing.go();
         other.join();
+        QVERIFY(waited);
         QCOMPARE(f->boxes.prompts(), QStringList{"Il codice inserito è già presente."});
         QVERIFY(s()->editing());
         QCOMPARE(f->sql("select group_concat(Cognome) from clienti where Codice = 'CL00000'"), QString("Bianchi"));

@@ -53,6 +53,7 @@ private:
     int m_count = 0;
 };
 
+const QString kWaitText = QStringLiteral("In attesa che l'altra postazione liberi il database...");
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
 
 // The reads of rows the user meets with the database held.
@@ -157,9 +158,20 @@ private slots:
         QFETCH(int, mode);
         QWidget* s = newService();
         DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Mode(mode));
-        QTimer::singleShot(600, [&] { other.release(); });
+        // The other workstation is done once the save has waited for it
+        // kLeastTurns turns of the window's loop, however quick the machine.
+        int turnsWaiting = 0;
+        QTimer done;
+        QObject::connect(&done, &QTimer::timeout, [&] {
+            const plat::LongWork* work = plat::LongWork::current();
+            if (work && work->text() == kWaitText && ++turnsWaiting == kLeastTurns)
+                other.release();
+        });
+        done.start(0);
         Turns turns;
         press(s, QStringLiteral("BtnSalva"));
+        done.stop();
+        QVERIFY2(turnsWaiting >= kLeastTurns, qPrintable(QStringLiteral("%1 turns of the window's loop").arg(turnsWaiting)));
         QVERIFY2(turns.count() >= kLeastTurns, qPrintable(QStringLiteral("%1 turns of the window's loop").arg(turns.count())));
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(saved(), QStringLiteral("1"));

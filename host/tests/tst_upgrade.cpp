@@ -12,6 +12,7 @@
 #include "platform/Factory.h"
 #include "platform/LongWork.h"
 #include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
 
 #include <QAction>
@@ -30,11 +31,37 @@ using namespace plat::testing;
 
 namespace {
 
-constexpr int kCustomers = 40000;
-// Turns of the window's loop a live upgrade gives at least: the work
-// runs off the window's thread, which takes its events every few
+// However many rows: the upgrade is held half way as long as the test
+// needs, not made to last by its size.
+constexpr int kCustomers = 1000;
+const QString kTable = QStringLiteral("Aggiornamento del database: tabella clienti...");
+// Turns of the window's loop a live upgrade gives while it is held: the
+// work runs off the window's thread, which takes its events every few
 // milliseconds meanwhile; an upgrade on the window's thread gives none.
 constexpr int kMostBeats = 5;
+// A seam never met, or events never sent: the upgrade goes on after this
+// many turns rather than wait for ever, and the test fails on it.
+constexpr int kGiveUpBeats = 2000;
+
+// The upgrade held at its first look at the table clienti until go().
+class HeldUpgrade : public HeldWork {
+public:
+    HeldUpgrade()
+        : m_before(Datovia::DataAccess::setUpgradeLook([this](const QString& text) {
+            if (text == kTable)
+                hold();
+        }))
+    {
+    }
+    ~HeldUpgrade()
+    {
+        go();
+        Datovia::DataAccess::setUpgradeLook(m_before);
+    }
+
+private:
+    Datovia::DataAccess::UpgradeLook m_before;
+};
 
 // Each turn of the window's loop (a timer due at every turn), and what the
 // bar said at each.
@@ -181,13 +208,21 @@ private slots:
         // The window takes its events at each of the work's looks at the
         // upgrade, not only when it repaints.
         plat::setLongWorkTiming(0, 0);
+        HeldUpgrade held;
         Watch watch(m_host.get());
+        // Held in the table's rebuild for kMostBeats turns of the window's
+        // loop, then on to its end.
+        int beatsHeld = 0;
+        watch.tick = [&] {
+            if (held.waiting() && ++beatsHeld >= kMostBeats)
+                held.go();
+        };
         QWidget* s = openCustomers();
         QVERIFY(s);
-        const QString table = QStringLiteral("Aggiornamento del database: tabella clienti...");
-        QVERIFY2(watch.showed(table), qPrintable(watch.texts().join(QLatin1String(" | "))));
-        QVERIFY2(watch.beatsShowing(table) >= kMostBeats,
-                 qPrintable(QStringLiteral("%1 turns of the window's loop").arg(watch.beatsShowing(table))));
+        QVERIFY2(held.reached() && !held.onWindowThread(), "the upgrade was not held off the window's thread");
+        QVERIFY2(watch.showed(kTable), qPrintable(watch.texts().join(QLatin1String(" | "))));
+        QVERIFY2(watch.beatsShowing(kTable) >= kMostBeats,
+                 qPrintable(QStringLiteral("%1 turns of the window's loop").arg(watch.beatsShowing(kTable))));
         QVERIFY(!m_host->findChild<QWidget*>(QStringLiteral("LongWork")));
         QCOMPARE(m_boxes->count(), 0);
         QCOMPARE(sql(QStringLiteral("SELECT type FROM pragma_table_info('clienti') WHERE name = 'note'")),
@@ -212,6 +247,7 @@ private slots:
     {
         QFETCH(bool, upgrade);
         std::unique_ptr<DatabaseHolder> other;
+        HeldUpgrade held;
         if (upgrade)
             makeOlderCustomers(kCustomers);
         else
@@ -223,17 +259,28 @@ private slots:
         });
         Watch watch(m_host.get());
         int sentAt = -1;
+        bool sentWhileHeld = false;
         std::unique_ptr<LetThroughClicks> tabClicks, newClicks;
         watch.tick = [&] {
-            // The other workstation is done a while after the events came.
-            if (other && sentAt >= 0 && watch.beats() - sentAt > 10)
-                other->release();
+            // The upgrade, or the other workstation, is done a while after
+            // the events came.
+            if (sentAt >= 0 && watch.beats() - sentAt > 10) {
+                if (other)
+                    other->release();
+                held.go();
+            }
+            if (watch.beats() > kGiveUpBeats)
+                held.go();
             if (sentAt >= 0)
                 return;
             QWidget* tabs = opening(m_host.get(), QStringLiteral("TabStrip1"));
             QWidget* button = opening(m_host.get(), QStringLiteral("BtnNuovo"));
             if (!tabs || !button || !m_host->findChild<QWidget*>(QStringLiteral("LongWork")))
                 return;
+            // The upgrade half way, however quick the machine.
+            if (upgrade && !held.waiting())
+                return;
+            sentWhileHeld = held.waiting();
             sentAt = watch.beats();
             tabClicks = std::make_unique<LetThroughClicks>(tabs);
             newClicks = std::make_unique<LetThroughClicks>(button);
@@ -244,6 +291,7 @@ private slots:
         QWidget* s = openCustomers();
         const int openedAt = watch.beats();
         QVERIFY2(sentAt >= 0, "no event reached the window while the screen opened");
+        QCOMPARE(sentWhileHeld, upgrade);
         // The events were handled while the screen was still opening.
         QVERIFY2(openedAt - sentAt >= 3, qPrintable(QStringLiteral("opened %1 turns after").arg(openedAt - sentAt)));
         QVERIFY(s);

@@ -11,6 +11,7 @@
 #include "platform/ReportPreview.h"
 #include "platform/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
@@ -24,7 +25,6 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <thread>
 
 using namespace plat::testing;
 
@@ -233,17 +233,17 @@ private slots:
         plat::PrintSystemHandler recorder = plat::setPrintSystemHandler({});
         std::atomic<QThread*> askedOn = nullptr;
         // The window's loop turns while the question waits: a slow print
-        // server answers only once the window has had its events kBeats
-        // times (or, asked on the window's thread, at once: the test then
-        // fails on the thread, not on a wait).
+        // server is held until the window has had its events kBeats times
+        // meanwhile (or, asked on the window's thread, answers at once: the
+        // test then fails on the thread, not on a wait).
         constexpr int kBeats = 10;
+        HeldWork server;
         std::atomic<int> beats = 0;
         std::atomic<int> beatsAtAnswer = -1;
         plat::PrintSystemHandler slow = recorder;
         slow.find = [&](const QString& name) {
             askedOn = QThread::currentThread();
-            for (int i = 0; i < 60000 && beats < kBeats && askedOn != qApp->thread(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            server.hold();
             beatsAtAnswer = beats.load();
             return recorder.find(name);
         };
@@ -257,9 +257,12 @@ private slots:
         ModalDriver modals;
         QTemporaryDir dir;
         PreviewRecorder preview(modals, dir.filePath(QStringLiteral("scheda.pdf")));
-        // Each turn of the window's loop while the print runs.
+        // Each turn of the window's loop while the question waits.
         QTimer beat;
-        connect(&beat, &QTimer::timeout, this, [&] { ++beats; });
+        connect(&beat, &QTimer::timeout, this, [&] {
+            if (server.waiting() && ++beats == kBeats)
+                server.go();
+        });
         bool printed = false, over = false;
         QTimer::singleShot(0, this, [&] {
             beat.start(0);
