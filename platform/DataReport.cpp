@@ -242,7 +242,7 @@ void DataReport::loadTmp(const QString& databasePath)
 }
 
 namespace {
-int g_feedSlice = 500;
+int g_feedSlice = 200;
 } // namespace
 
 void DataReport::setRowFeed(const QStringList& fields, std::shared_ptr<ReportRowFeed> feed)
