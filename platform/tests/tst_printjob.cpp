@@ -386,7 +386,7 @@ private slots:
         const int slices = kLines / plat::textPrintSlice();
         const auto timing = plat::setLongWorkTiming(0, 0);
         int measured = 0, laidOut = 0;
-        int shownAt = -1, turnedTo = 0;
+        int shownAt = -1, turnedTo = 0, barsInWindow = -1, barsInPreview = -1;
         qint64 pumpsMeasuring = -1, pumpsLaying = -1, pumpsBefore = plat::longWorkPumps();
         QPointer<plat::ReportPreview> preview;
         plat::LongWork::setStepHook([&](plat::LongWork& work) {
@@ -404,6 +404,11 @@ private slots:
                 // The next page, clicked where drawn while the rest come.
                 clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnSuccessiva")));
                 turnedTo = preview->currentPage();
+                // One bar for the one piece of work: the preview's.
+                barsInWindow = 0;
+                for (QWidget* bar : workBarsShown(&machine.window))
+                    barsInWindow += bar->window() == &machine.window;
+                barsInPreview = int(workBarsShown(preview).size());
             } else if (laidOut == 20 && stopped && preview) {
                 stopWork(preview, QStringLiteral("Annulla"));
             }
@@ -436,6 +441,8 @@ private slots:
         QVERIFY2(laidOut >= (stopped ? 20 : slices), qPrintable(QString::number(laidOut)));
         QVERIFY(pumpsLaying >= laidOut - 1);
         QCOMPARE(turnedTo, 2);
+        QCOMPARE(barsInWindow, 0);
+        QCOMPARE(barsInPreview, 2); // its bar and its "Annulla"
         QCOMPARE(modals.count(), stopped ? 0 : 1);
         QVERIFY(!preview);
         if (!stopped) {
