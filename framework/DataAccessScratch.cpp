@@ -219,6 +219,17 @@ void DataAccess::CreateReportTableFrom(const QString& SQL, const std::function<v
     });
 }
 
+namespace {
+
+// The engine ended a statement because the user stopped the work.
+bool stoppedByUser(sqlite3* db)
+{
+    const plat::LongWork* work = plat::LongWork::current();
+    return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_INTERRUPT && work && work->stopped();
+}
+
+} // namespace
+
 struct ReportTableFeed::Private {
     RowStream rows;
     std::function<void(QStringList&)> shape;
@@ -272,21 +283,35 @@ bool ReportTableFeed::read(QList<QStringList>& out, int count)
         // Stopped by the user: the rows end here, and Tmp goes with the feed.
         if (d->rows.interrupted())
             return false;
-        preparing([&] { runScratch(d->db.get(), "COMMIT"); });
+        try {
+            preparing([&] { runScratch(d->db.get(), "COMMIT"); });
+        } catch (const plat::RuntimeError&) {
+            if (stoppedByUser(d->db.get()))
+                return false;
+            throw;
+        }
         d->over = true;
         return false;
     }
     d->held = false;
     d->failed = true;
-    preparing([&] {
-        for (qint64 r = 0; r < d->rows.count(); ++r) {
-            QStringList row = d->rows.rowTexts(r);
-            if (d->shape)
-                d->shape(row);
-            insertRow(d->db.get(), d->insert.get(), row);
-            out << std::move(row);
-        }
-    });
+    try {
+        preparing([&] {
+            for (qint64 r = 0; r < d->rows.count(); ++r) {
+                QStringList row = d->rows.rowTexts(r);
+                if (d->shape)
+                    d->shape(row);
+                insertRow(d->db.get(), d->insert.get(), row);
+                out << std::move(row);
+            }
+        });
+    } catch (const plat::RuntimeError&) {
+        // Stopped by the user, the engine ended the write: the rows end
+        // here, and nothing of them stays in Tmp.
+        if (stoppedByUser(d->db.get()))
+            return false;
+        throw;
+    }
     d->failed = false;
     return true;
 }

@@ -378,6 +378,51 @@ private slots:
         QCOMPARE(pdfPageCount(path), pages);
     }
 
+    // "Annulla" in the preview while the book is still being copied for
+    // it, at one turn or another of the window's loop (inside a row's
+    // write among them): no preview, no message, and no Tmp left half
+    // written.
+    void stoppedWhileTheBookIsCopied_data()
+    {
+        QTest::addColumn<int>("turn");
+        for (int turn : {1, 2, 3, 5, 8, 13})
+            QTest::newRow(qPrintable(QStringLiteral("turn %1").arg(turn))) << turn;
+    }
+    void stoppedWhileTheBookIsCopied()
+    {
+        QFETCH(int, turn);
+        openSupplierBook(600);
+        const int slice = plat::DataReport::feedSlice();
+        plat::DataReport::setFeedSlice(50);
+        MsgBoxRecorder boxes;
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        qint64 upAt = -1;
+        bool pressed = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            plat::LongWork* work = plat::LongWork::current();
+            QWidget* preview = work && work->panel() ? work->panel()->window() : nullptr;
+            if (pressed || !qobject_cast<plat::ReportPreview*>(preview))
+                return;
+            if (upAt < 0)
+                upAt = plat::longWorkPumps();
+            if (plat::longWorkPumps() - upAt < turn)
+                return;
+            pressed = true;
+            stopWork(preview, QStringLiteral("Annulla"));
+        });
+        watch.start(0);
+        ModalDriver modals;
+        click(m_book, QStringLiteral("BtnStampa"));
+        settle();
+        plat::setLongWorkTiming(timing.first, timing.second);
+        plat::DataReport::setFeedSlice(slice);
+        QVERIFY(pressed);
+        QCOMPARE(modals.count(), 0);
+        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QString());
+        QCOMPARE(tmpRows(), -1);
+    }
+
     // The print's bar goes with its work: once the preview is up, and
     // after "Salva PDF..." from it, neither the book nor the preview shows
     // a bar or "Annulla" (the book's totals are not covered).
