@@ -85,9 +85,10 @@ private:
 
 // "Annulla" pressed at a moment of an action, as a user presses it: the
 // press waits until the window processes events, then clicks the bar's
-// "Annulla" where it is drawn or, with no bar shown yet, presses Esc on
-// the window. Its answer counts from the moment pressed to the action
-// returning control, the waiting included.
+// "Annulla" where it is drawn or, with no bar shown yet, presses Esc in
+// the active window (the window asked from, when none is). Its answer
+// counts from the moment pressed to the action returning control, the
+// waiting included.
 class CancelPress : public QObject {
 public:
     enum How { NotPressed, Annulla, Esc };
@@ -120,12 +121,17 @@ private:
         QWidget* panel = work ? work->panel() : nullptr;
         auto* button = panel && panel->isVisible() ? panel->findChild<QAbstractButton*>(QStringLiteral("LongWorkAnnulla"))
                                                    : nullptr;
+        // Esc goes where a user's key goes: the active window (a preview
+        // filling in above the window the print was asked from).
+        QWidget* active = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : QApplication::activeWindow();
+        QWidget* target = active ? active : m_window;
         if (button) {
             m_how = Annulla;
             QTest::mouseClick(button, Qt::LeftButton);
-        } else if (m_window) {
+        } else if (target) {
             m_how = Esc;
-            QTest::keyClick(m_window, Qt::Key_Escape);
+            QTest::keyClick(target, Qt::Key_Escape);
         }
     }
 

@@ -16,9 +16,10 @@
 // answered within 200 ms.
 // The text print of sales per customer over ten years ("Stampa testo..."
 // once the statistic has run, untimed) is timed the same way, beside the
-// floor of making one page (its first drawing into a page image); its
-// PDF is not written (thousands of pages, minutes of writing, another
-// bench's road).
+// floor of making one page (its first drawing into a page image), and so
+// is its preview's "Salva PDF...". The PDF's floor is a bare QPdfWriter
+// painting the same items (texts, lines, boxes) on as many pages; goal:
+// within twice it, no gap over 100 ms.
 // Arguments: the scales (default 1 10); BENCH_ONLY=<text> narrows to the
 // printouts whose name holds it.
 #include "bench/Bare.h"
@@ -55,7 +56,7 @@ const int kRuns = std::max(1, qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnviron
 const double kCancelBudgetMs =
     1000.0 * (qEnvironmentVariableIsSet("BENCH_CANCEL_BUDGET") ? qEnvironmentVariableIntValue("BENCH_CANCEL_BUDGET") : 600);
 constexpr double kRepeatUnderMs = 120000; // a longer run is not repeated
-constexpr double kFirstPageGoalMs = 2000, kGapGoalMs = 100, kAnswerGoalMs = 200;
+constexpr double kFirstPageGoalMs = 2000, kGapGoalMs = 100, kAnswerGoalMs = 200, kFloorGoal = 2.0;
 
 QString g_folder;
 
@@ -94,7 +95,7 @@ QList<Printout> printouts()
              click(screen, "Command1");
              bench::controlBack();
          },
-         "FCommand2", "Select Codice, [Ragione sociale] from clienti", false},
+         "FCommand2", "Select Codice, [Ragione sociale] from clienti"},
     };
 }
 
@@ -159,9 +160,9 @@ void click(QWidget* window, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// The bare floor of a document: QPdfWriter drawing its text lines, each at
-// its place, page after page, into a file. A page the preview draws from
-// its layout is drawn off the clock.
+// The bare floor of a document: QPdfWriter drawing its items (texts,
+// lines, boxes), each at its place, page after page, into a file. A page
+// the preview draws from its layout is drawn off the clock.
 double pdfFloor(const plat::PrintDocument& doc, int* lines)
 {
     const QString path = QDir(g_folder).filePath(QStringLiteral("floor.pdf"));
@@ -180,6 +181,19 @@ double pdfFloor(const plat::PrintDocument& doc, int* lines)
             const plat::PrintPage page = doc.page(p);
             off += (bench::nowNs() - drawing) / 1e6;
             for (const plat::PrintItem& item : page.items) {
+                const QRectF at(item.rect.left() * unit, item.rect.top() * unit, item.rect.width() * unit,
+                                item.rect.height() * unit);
+                if (item.kind == plat::PrintItem::Line) {
+                    painter.setPen(item.color);
+                    painter.drawLine(at.topLeft(), at.bottomRight());
+                    continue;
+                }
+                if (item.kind == plat::PrintItem::Box) {
+                    painter.setPen(item.color);
+                    painter.setBrush(item.filled ? QBrush(item.color) : QBrush());
+                    painter.drawRect(at);
+                    continue;
+                }
                 if (item.kind != plat::PrintItem::Text)
                     continue;
                 if (item.font != current)
@@ -247,11 +261,11 @@ void measurePdf(plat::ReportPreview* preview)
             return !QFile::exists(pdf);
         });
     g_pdfLines = [=](double floor) {
-        std::printf("  \"Salva PDF...\" of it (%s KB)   first %s ms   median of %d %s ms   floor: bare QPdfWriter %s "
-                    "ms (ratio first %.1f, median %.1f)\n",
+        std::printf("  \"Salva PDF...\" of it (%s KB)   first %s ms   median of %d %s ms   floor: bare QPdfWriter, "
+                    "the same items %s ms (ratio first %.2f, median %.2f)   goal <= %.0fx: %s\n",
                     bench::ms(size / 1024.0).constData(), bench::ms(first).constData(), int(runs.size()),
                     runs.empty() ? "-" : bench::ms(med).constData(), bench::ms(floor).constData(), first / floor,
-                    med / floor);
+                    med / floor, kFloorGoal, std::max(first, med) / floor <= kFloorGoal ? "met" : "NOT MET");
         std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
                     bench::ms(firstGap).constData(), int(runs.size()) + 1, bench::ms(worstGap).constData(), kGapGoalMs,
                     worstGap <= kGapGoalMs ? "met" : "NOT MET");

@@ -21,6 +21,7 @@ struct ProgramId {
 };
 
 class DbRecordset;
+class ReportTableFeed;
 class Transaction;
 
 class DataAccess : public QObject {
@@ -182,6 +183,16 @@ public:
     // GetData gives them, each row passed through shape when given),
     // streamed rather than held in a DbRecordset.
     void CreateReportTableFrom(const QString& SQL, const std::function<void(QStringList&)>& shape = {});
+    // The same as a report's rows while its preview lays it out: each
+    // slice the report asks for is read, written into Tmp and handed on,
+    // and Tmp is committed when the last row has come (dropped whole when
+    // the report goes before, or a write fails: that error is raised,
+    // saying the print's data could not be prepared). rows: how many the
+    // query gives, for the progress (0: not known). Its first slice is
+    // read here, and its column names are then the feed's fields().
+    std::shared_ptr<ReportTableFeed> ReportTableFrom(const QString& SQL,
+                                                     const std::function<void(QStringList&)>& shape = {},
+                                                     qint64 rows = 0);
     // Whether a transaction is open on this instance.
     bool inTransaction() const;
     // The database file of a connection string ("Data Source=...").

@@ -114,6 +114,14 @@ int RowStream::columns() const
     return int(d->slice.columns.size());
 }
 
+QStringList RowStream::columnNames() const
+{
+    QStringList names;
+    for (const Column& c : d->slice.columns)
+        names << c.name;
+    return names;
+}
+
 QString RowStream::text(qint64 row, int column) const
 {
     return d->slice.text(row, column);

@@ -32,6 +32,8 @@ public:
     qint64 count() const;
     qint64 readSoFar() const;
     int columns() const;
+    // The result's column names, once a slice has been read.
+    QStringList columnNames() const;
 
     // A value of the slice's row (from 0) as a text, and as the number
     // that text reads as (0 when it is none or Null).

@@ -492,7 +492,13 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
                                                    QStringLiteral("Documenti PDF|*.pdf"), {}, {}});
         if (path.isEmpty())
             return;
-        if (QString error; !ExportPdf(path, &error))
+        // Written as every PDF is, the window answering to its last byte;
+        // stopped, nothing is written.
+        plat::LongWork work(plat::workWindow(this), QStringLiteral("Salvataggio del PDF in corso..."));
+        QString error;
+        const bool saved = ExportPdf(path, &error);
+        work.end();
+        if (!saved && !work.stopped())
             plat::MsgBox(plat::saveFailedMessage(path, error), plat::vbCritical);
     });
     menu->exec(event->globalPos());

@@ -241,6 +241,21 @@ void DataReport::loadTmp(const QString& databasePath)
     setData(fields, rows);
 }
 
+namespace {
+int g_feedSlice = 200;
+} // namespace
+
+void DataReport::setRowFeed(const QStringList& fields, std::shared_ptr<ReportRowFeed> feed)
+{
+    setData(fields, {});
+    m_feed = std::move(feed);
+    m_loadStopped = false;
+}
+
+int DataReport::feedSlice() { return g_feedSlice; }
+
+void DataReport::setFeedSlice(int rows) { g_feedSlice = std::max(1, rows); }
+
 QString DataReport::value(int row, const QString& field) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
@@ -256,9 +271,10 @@ QString DataReport::value(int row, const QString& field) const
 // bottom margin of each page and the report footer after the last row.
 class DataReport::Pager {
 public:
-    Pager(const DataReport& report, double sheetHeight)
+    // feeding: rows are still coming (rowsEnded() says when they stop).
+    Pager(const DataReport& report, double sheetHeight, bool feeding = false)
         : m_report(report)
-        , m_rows(int(report.m_rows.size()))
+        , m_feeding(feeding)
     {
         m_reportHeader = find(ReportSection::ReportHeader);
         m_pageHeader = find(ReportSection::PageHeader);
@@ -266,27 +282,36 @@ public:
         m_pageFooter = find(ReportSection::PageFooter);
         m_reportFooter = find(ReportSection::ReportFooter);
         m_footerTop = sheetHeight - report.bottomMargin - designed(m_pageFooter);
-        if (m_detail < 0 || designed(m_detail) <= 0) {
-            m_lastRow = m_rows - 1;
-            m_row = m_rows;
-        }
-        startPage(m_rows == 0 ? -1 : 0);
+        m_noRows = m_detail < 0 || designed(m_detail) <= 0;
+        startPage(rowCount() == 0 && !m_feeding ? -1 : 0);
     }
 
     bool atEnd() const { return m_done && m_ready.isEmpty(); }
     // Rows laid out so far.
     int rowsDone() const { return m_row; }
-    int rowCount() const { return m_rows; }
+    int rowCount() const { return int(m_report.m_rows.size()); }
+    // The next page waits for rows still to come.
+    bool starved() const { return m_feeding && m_ready.isEmpty() && m_row >= rowCount(); }
+    void rowsEnded() { m_feeding = false; }
 
-    // The next page's bands, in the order they are drawn.
+    // The next page's bands, in the order they are drawn; none while it
+    // waits for rows.
     QList<Band> next()
     {
         while (m_ready.isEmpty() && !m_done) {
-            if (m_row < m_rows) {
+            if (m_row < rowCount() && m_noRows) {
+                // No band shows the rows: the last one is the footer's.
+                m_row = rowCount();
+                m_lastRow = m_row - 1;
+                continue;
+            }
+            if (m_row < rowCount()) {
                 put(m_detail, m_row);
                 m_lastRow = m_row++;
                 continue;
             }
+            if (m_feeding)
+                return {};
             if (m_reportFooter >= 0)
                 put(m_reportFooter, m_lastRow);
             endPage();
@@ -350,7 +375,8 @@ private:
     }
 
     const DataReport& m_report;
-    const int m_rows;
+    bool m_feeding = false;
+    bool m_noRows = false; // no detail band
     int m_reportHeader = -1, m_pageHeader = -1, m_detail = -1, m_pageFooter = -1, m_reportFooter = -1;
     double m_footerTop = 0;
     double m_y = 0;
@@ -580,11 +606,17 @@ qint64 reportPagesDrawn() { return g_pagesDrawn; }
 // whole: its first page needs the last one's number.
 class DataReport::Pages : public PageLayout {
 public:
-    Pages(std::shared_ptr<const DataReport> report, PageSetup setup)
+    // fed: the report whose rows its feed brings (a copy of its own).
+    Pages(std::shared_ptr<const DataReport> report, PageSetup setup, DataReport* fed = nullptr)
         : m_report(std::move(report))
         , m_setup(std::move(setup))
+        , m_fed(fed)
     {
-        m_pager.emplace(*m_report, m_setup.sheetTwips().height());
+        if (m_fed)
+            m_feed = std::exchange(m_fed->m_feed, {});
+        if (!m_feed)
+            m_fed = nullptr;
+        m_pager.emplace(*m_report, m_setup.sheetTwips().height(), m_feed != nullptr);
         m_rows = m_pager->rowCount();
         for (const ReportSection& s : m_report->m_sections) {
             const bool total = s.visible && m_report->printsCode(s, QLatin1Char('P'));
@@ -599,16 +631,29 @@ public:
     bool showable() const override { return laidOut() || (!m_needsTotal && pageCount() > 0); }
     qint64 thousandths() const override { return thousandthsDrawn(0); }
     void layOutMore() override { layOutPage(); }
-    // One page more laid out.
+    // One page more laid out; or, when its rows have not come yet, a
+    // slice of rows read.
     void layOutPage()
     {
         if (!m_pager)
             return;
+        if (m_pager->starved()) {
+            if (!m_feed->read(m_fed->m_rows, feedSlice())) {
+                m_pager->rowsEnded();
+                m_feed.reset();
+            }
+            m_rows = m_pager->rowCount();
+            return;
+        }
+        const QList<Band> bands = m_pager->next();
+        m_rowsDone = m_pager->rowsDone();
+        // The page's rows ran out: the next slice first.
+        if (bands.isEmpty() && m_pager->starved())
+            return;
         ReportPageLayout page;
-        for (const Band& band : m_pager->next())
+        for (const Band& band : bands)
             page.append(band.where);
         m_laid.append(page);
-        m_rowsDone = m_pager->rowsDone();
         if (m_pager->atEnd())
             m_pager.reset();
     }
@@ -616,7 +661,11 @@ public:
     // after the layout (a report that needs its page count).
     qint64 thousandthsDrawn(int drawn) const
     {
-        const double laid = laidOut() ? 1.0 : std::min(1.0, m_rowsDone / double(std::max(1, m_rows)));
+        double laid = laidOut() ? 1.0 : std::min(1.0, m_rowsDone / double(std::max(1, m_rows)));
+        // Rows still coming: as far as they have come, their layout close
+        // behind.
+        if (m_feed)
+            laid = std::min(laid, m_feed->thousandths() / 1000.0);
         if (!m_needsTotal || drawn == 0)
             return qint64((m_needsTotal ? 500 : 1000) * laid);
         return 500 + 500 * drawn / std::max(1, pageCount());
@@ -641,6 +690,8 @@ public:
 private:
     std::shared_ptr<const DataReport> m_report;
     PageSetup m_setup;
+    DataReport* m_fed = nullptr;           // m_report, when a feed brings its rows
+    std::shared_ptr<ReportRowFeed> m_feed; // none once every row has come
     std::optional<Pager> m_pager; // none once laid out
     int m_rows = 0, m_rowsDone = 0;
     QList<bool> m_pageCodes; // by section
@@ -711,8 +762,11 @@ void DataReport::show(bool modal) const
         return;
     QWidget* owner = workWindow(window);
     // The preview may outlive this report (modeless): its pages keep a
-    // copy, which shares the rows read.
-    auto pages = std::make_shared<Pages>(std::make_shared<DataReport>(*this), PageSetup{});
+    // copy, which shares the rows read, and takes the rows still to come.
+    auto copy = std::make_shared<DataReport>(*this);
+    m_feed.reset();
+    DataReport* fed = copy.get();
+    auto pages = std::make_shared<Pages>(std::move(copy), PageSetup{}, fed);
     // The window the print was asked from waits for it, and can stop it.
     LongWork work(owner, QStringLiteral("Impaginazione in corso..."));
     work.setTotal(1000);

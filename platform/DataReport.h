@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <memory>
 
 namespace plat {
 
@@ -99,6 +100,19 @@ using ReportPageLayout = QList<PlacedSection>;
 // tests and benchmarks).
 qint64 reportPagesDrawn();
 
+// Rows that come while a report is laid out, a slice at a time (a long
+// book read and copied for its print): its preview shows the first page
+// as soon as that page's rows have come.
+class ReportRowFeed {
+public:
+    virtual ~ReportRowFeed() = default;
+    // Up to count more rows appended to rows; false once none is left
+    // (every row has come). A failure is raised.
+    virtual bool read(QList<QStringList>& rows, int count) = 0;
+    // How far the rows have come, in thousandths.
+    virtual qint64 thousandths() const = 0;
+};
+
 class DataReport {
 public:
     explicit DataReport(QString name = {});
@@ -137,6 +151,12 @@ public:
     // program folder unless a path is given); fails when it cannot be read.
     // Stopped by the user, the report has no rows and show() shows nothing.
     void loadTmp(const QString& databasePath = {});
+    // The rows come from feed while show() lays the report out, once:
+    // fields are their names. Without a feed every row is held first.
+    void setRowFeed(const QStringList& fields, std::shared_ptr<ReportRowFeed> feed);
+    // Rows a slice of a feed holds (tests make it small).
+    static int feedSlice();
+    static void setFeedSlice(int rows);
     const QStringList& fields() const { return m_fields; }
     int rowCount() const { return int(m_rows.size()); }
     // A row's value of a field named regardless of case; fails when no
@@ -193,6 +213,8 @@ private:
     std::deque<ReportSection> m_sections;
     QStringList m_fields;
     QList<QStringList> m_rows;
+    // Taken by the layout that reads it (show()).
+    mutable std::shared_ptr<ReportRowFeed> m_feed;
     bool m_loadStopped = false;
 };
 

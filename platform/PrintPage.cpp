@@ -46,6 +46,17 @@ QList<PrintItem> PrintPage::itemsOf(PrintItem::Kind kind) const
     return out;
 }
 
+void PrintPage::measureTexts()
+{
+    for (PrintItem& item : items) {
+        if (item.kind != PrintItem::Text || item.textWidth >= 0 || item.text.isEmpty())
+            continue;
+        const int horizontal = item.flags & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+        if ((item.clip || (horizontal && horizontal != Qt::AlignLeft)) && !item.text.contains(QLatin1Char('\n')))
+            item.textWidth = twipsTextWidth(item.font, item.text);
+    }
+}
+
 PrintPage PrintDocument::page(int index) const
 {
     if (source)
@@ -154,6 +165,12 @@ QFont twipsFont(const QFont& font)
     return twips;
 }
 
+// A text's width on one line: as kept with it, else measured now.
+double widthOf(const PrintItem& item)
+{
+    return item.textWidth >= 0 ? item.textWidth : twipsTextWidth(item.font, item.text);
+}
+
 // Where a text of one line goes on its baseline, in twips, when it needs
 // no laying out in its box: it fits the box (nothing to cut), has no line
 // breaks or tabs, and sits at the box's top. Most printed texts are such,
@@ -171,8 +188,12 @@ std::optional<QPointF> baselineStart(const PrintItem& item, const QFontMetricsF&
     const int horizontal = item.flags & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
     if (horizontal && horizontal != Qt::AlignLeft && item.text.back().isSpace())
         return std::nullopt;
-    const double width = twipsTextWidth(item.font, item.text);
-    if (item.clip && (width > item.rect.width() || metrics.height() > item.rect.height()))
+    if (item.clip && metrics.height() > item.rect.height())
+        return std::nullopt;
+    // Measured only when it matters: a text at the left of a box it may
+    // pass goes where it goes whatever its width.
+    const double width = item.clip || (horizontal && horizontal != Qt::AlignLeft) ? widthOf(item) : 0;
+    if (item.clip && width > item.rect.width())
         return std::nullopt;
     double x = item.rect.left();
     if (horizontal == Qt::AlignRight)
@@ -571,10 +592,16 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
     // metrics they were fitted with. Runs of texts share that scale and
     // their font is set when it changes.
     bool inTwips = false;
-    bool haveFont = false;
-    QFont source;   // an item's font
-    QFont current;  // the same in twips
-    QFontMetricsF metrics(current);
+    // The few fonts of a page (a caption's bold and its value's plain
+    // alternate on every row) made in twips and measured once each.
+    struct PaintFont {
+        QFont source;  // an item's font
+        QFont twips;   // the same in twips
+        QFontMetricsF metrics;
+    };
+    std::vector<PaintFont> fonts;
+    fonts.reserve(8);
+    const PaintFont* current = nullptr;
     const auto leaveTwips = [&] {
         if (inTwips)
             painter.restore();
@@ -594,25 +621,32 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
             leaveTwips();
         switch (item.kind) {
         case PrintItem::Text: {
-            // The items of a page share a few fonts: one made in twips is
-            // kept while the items' font stays the same.
-            const bool sameFont = haveFont && (item.font.isCopyOf(source) || item.font == source);
+            // The items of a page share a few fonts: each is made in twips
+            // once.
+            const auto same = [&](const PaintFont& f) { return item.font.isCopyOf(f.source) || item.font == f.source; };
+            const bool sameFont = current && same(*current);
             if (!sameFont) {
-                haveFont = true;
-                source = item.font;
-                current = twipsFont(item.font);
-                metrics = QFontMetricsF(current);
+                const auto found = std::find_if(fonts.begin(), fonts.end(), same);
+                if (found != fonts.end()) {
+                    current = &*found;
+                } else {
+                    if (fonts.size() >= 8)
+                        fonts.erase(fonts.begin());
+                    const QFont twips = twipsFont(item.font);
+                    fonts.push_back({item.font, twips, QFontMetricsF(twips)});
+                    current = &fonts.back();
+                }
             }
             if (!inTwips) {
                 painter.save();
                 painter.scale(sx, sy);
                 inTwips = true;
-                painter.setFont(current);
+                painter.setFont(current->twips);
             } else if (!sameFont) {
-                painter.setFont(current);
+                painter.setFont(current->twips);
             }
             painter.setPen(item.color);
-            if (const std::optional<QPointF> at = baselineStart(item, metrics)) {
+            if (const std::optional<QPointF> at = baselineStart(item, current->metrics)) {
                 painter.drawText(*at, item.text);
                 break;
             }

@@ -40,6 +40,9 @@ struct PrintItem {
     // A picture that is also kept as drawing commands (a chart): painted
     // from them, so its texts stay texts on paper and in a PDF.
     QPicture drawing;
+    // A text's width on one line in twips, once measured (< 0: not yet):
+    // painted on another thread, a page is not measured again there.
+    double textWidth = -1;
 
     QPointF from() const { return rect.topLeft(); }
     QPointF to() const { return rect.bottomRight(); }
@@ -47,6 +50,10 @@ struct PrintItem {
 
 struct PrintPage {
     QList<PrintItem> items;
+
+    // Measures, on the thread that laid the page out (where the measures
+    // are kept), every text that painting will need the width of.
+    void measureTexts();
 
     bool isEmpty() const { return items.isEmpty(); }
     QStringList texts() const;

@@ -11,6 +11,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace plat {
 
 namespace {
@@ -223,14 +229,168 @@ bool printDocument(QPrinter& printer, const PrintDocument& document)
     return paintDocument(printer, document);
 }
 
+namespace {
+
+// The pages of a PDF on their way from the thread that draws them from
+// the document (the window's, where texts are measured and the measures
+// kept) to the thread that paints them into the file, a few pages ahead:
+// the window goes on answering while the file is painted and ended (its
+// fonts and cross-references written), which took seconds without a
+// single event.
+struct PdfPages {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<PrintPage> waiting;
+    bool closed = false;  // every page handed over
+    bool stopped = false; // no more painting: the file is not kept
+    bool ended = false;   // the painter has ended
+    bool ok = false;      // and the file is whole
+};
+
+constexpr size_t kPagesAhead = 8;
+
+std::function<void(int)> g_pdfHook;
+
+// Waits until ready() (asked under the lock), the window answering
+// meanwhile when long work is under way; false once that work is stopped.
+bool waitAnswering(PdfPages& pages, const std::function<bool()>& ready)
+{
+    std::unique_lock lock(pages.mutex);
+    while (!ready()) {
+        pages.changed.wait_for(lock, std::chrono::milliseconds(5));
+        if (ready())
+            break;
+        lock.unlock();
+        const bool going = LongWork::keepGoing();
+        lock.lock();
+        if (!going)
+            return false;
+    }
+    return true;
+}
+
+// The painter's side: a PDF writer on the device, each page painted as
+// it comes, the file ended when the last has come.
+void paintPdfPages(QIODevice& device, const QString& name, const PageSetup& setup, PdfPages& pages,
+                   const std::function<void(int)>& hook)
+{
+    bool ok = false;
+    {
+        QPdfWriter writer(&device);
+        writer.setTitle(name);
+        writer.setCreator(QStringLiteral("Brontesa 2"));
+        writer.setPageLayout(setup.pageLayout());
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            ok = true;
+            const double sx = writer.logicalDpiX() / kTwipsPerInch;
+            const double sy = writer.logicalDpiY() / kTwipsPerInch;
+            // The writer paints from where its layout's margins start.
+            const QPointF origin = writer.pageLayout().paintRect(QPageLayout::Point).topLeft() * 20;
+            const QPointF shift((setup.margins.left() - origin.x()) * sx, (setup.margins.top() - origin.y()) * sy);
+            for (int i = 0; ok; ++i) {
+                PrintPage page;
+                {
+                    std::unique_lock lock(pages.mutex);
+                    pages.changed.wait(lock, [&] { return pages.stopped || pages.closed || !pages.waiting.empty(); });
+                    if (pages.stopped || pages.waiting.empty())
+                        break;
+                    page = std::move(pages.waiting.front());
+                    pages.waiting.pop_front();
+                }
+                pages.changed.notify_all();
+                if (hook)
+                    hook(i);
+                if (i > 0 && !writer.newPage()) {
+                    ok = false;
+                    break;
+                }
+                painter.save();
+                painter.translate(shift);
+                paintPage(painter, page, sx, sy);
+                painter.restore();
+            }
+            if (hook)
+                hook(-1);
+            ok = painter.end() && ok;
+        }
+    }
+    {
+        const std::lock_guard lock(pages.mutex);
+        pages.ended = true;
+        pages.ok = ok && !pages.stopped;
+    }
+    pages.changed.notify_all();
+}
+
+// A document painted into a PDF on the device: its pages drawn here, each
+// a step of the long work under way, and painted on a thread of their
+// own. False when stopped or when the file could not be made.
+bool paintPdf(QIODevice& device, const PrintDocument& document)
+{
+    PdfPages pages;
+    std::thread painting(
+        [&, name = document.name, setup = document.setup, hook = g_pdfHook] {
+            paintPdfPages(device, name, setup, pages, hook);
+        });
+    // However the drawing here ends, the painter is done with the device
+    // before it goes.
+    const auto finish = [&](bool stop) {
+        {
+            const std::lock_guard lock(pages.mutex);
+            pages.stopped = pages.stopped || stop;
+            pages.closed = true;
+        }
+        pages.changed.notify_all();
+        if (painting.joinable())
+            painting.join();
+    };
+    bool going = true;
+    try {
+        const int count = document.pageCount();
+        for (int i = 0; i < count && going; ++i) {
+            if (LongWork* work = LongWork::current(); work && !work->advance()) {
+                going = false;
+                break;
+            }
+            PrintPage page = document.page(i);
+            page.measureTexts();
+            going = waitAnswering(pages, [&] { return pages.waiting.size() < kPagesAhead || pages.ended; });
+            {
+                const std::lock_guard lock(pages.mutex);
+                if (pages.ended || !going)
+                    break;
+                pages.waiting.push_back(std::move(page));
+            }
+            pages.changed.notify_all();
+        }
+        if (going) {
+            {
+                const std::lock_guard lock(pages.mutex);
+                pages.closed = true;
+            }
+            pages.changed.notify_all();
+            // The end of the file, its longest step, with the window alive.
+            going = waitAnswering(pages, [&] { return pages.ended; });
+        }
+    } catch (...) {
+        finish(true);
+        throw;
+    }
+    finish(!going);
+    return going && pages.ok;
+}
+
+} // namespace
+
+std::function<void(int)> setPdfPaintingHook(std::function<void(int)> hook)
+{
+    return std::exchange(g_pdfHook, std::move(hook));
+}
+
 bool writePdf(const QString& path, const PrintDocument& document, QString* error)
 {
-    const QString failed = writeFile(path, [&](QIODevice& device) {
-        QPdfWriter writer(&device);
-        writer.setTitle(document.name);
-        writer.setCreator(QStringLiteral("Brontesa 2"));
-        return paintDocument(writer, document);
-    });
+    const QString failed = writeFile(path, [&](QIODevice& device) { return paintPdf(device, document); });
     if (error)
         *error = failed;
     return failed.isEmpty();

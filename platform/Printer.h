@@ -156,7 +156,14 @@ bool paintDocument(QPagedPaintDevice& device, const PrintDocument& document);
 // document's sheet and the printer's copies.
 bool printDocument(QPrinter& printer, const PrintDocument& document);
 // Writes a document as a PDF file, replacing the file only when complete.
+// Its pages are drawn on the calling thread, each a step of the long work
+// under way, and painted into the file on a thread of their own; the
+// caller's window answers until the file is whole, its end included.
 bool writePdf(const QString& path, const PrintDocument& document, QString* error = nullptr);
+// Tests: called on the thread that paints a PDF before each page (from 0)
+// and with -1 before the file is ended, so that a test can hold the
+// painting there. Returns the previous hook.
+std::function<void(int page)> setPdfPaintingHook(std::function<void(int page)> hook);
 
 class Printer : public Surface {
 public:

@@ -317,7 +317,7 @@ ReportPreview* ReportPreview::layOutShown(const PrintDocument& document, PageLay
 {
     const auto step = [&](LongWork* more) {
         const qint64 done = pages.thousandths();
-        if (!work.progress(done) || (more && !more->progress(done)))
+        if (!(more ? more->progress(done) : work.progress(done)))
             return false;
         pages.layOutMore();
         return true;
@@ -335,6 +335,9 @@ ReportPreview* ReportPreview::layOutShown(const PrintDocument& document, PageLay
         preview->setWindowModality(Qt::ApplicationModal);
     if (!pages.laidOut()) {
         preview->show();
+        // From here the preview shows the work and stops it: the window
+        // it was asked from keeps no bar and no "Annulla" of its own.
+        work.end();
         bool stopped = false;
         {
             LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));

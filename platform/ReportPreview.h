@@ -66,7 +66,8 @@ public:
     // first pages can be shown; then shown at once in a preview (of that
     // size when given) while the rest are laid out as steps of a bar of
     // its own, the user free to look at the pages, turn them, zoom and
-    // scroll; "Annulla", Esc or closing it there stops them. Returns the
+    // scroll; "Annulla", Esc or closing it there stops them, and work ends
+    // (its bar leaves the owner: one bar for one piece of work). Returns the
     // preview, every page laid out, to present (shown already when pages
     // remained); none when stopped. Modal: no other window takes input
     // from its showing on.

@@ -134,8 +134,37 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
         room = fault(path);
     FileSink sink(file, room);
     const bool produced = produce(sink);
-    if (!sink.finish() || !file.flush()) {
-        const int error = sink.failed() ? sink.error() : errno;
+    // The rest of the content written and flushed and, for long work,
+    // sent to the disk, on a thread of its own while the window answers
+    // (a long PDF's last megabyte and sync could hold it for a tenth of a
+    // second): the sync in the commit then finds little left. Stopped
+    // meanwhile, the old file stays as it was.
+    const bool alive = LongWork::current() != nullptr;
+    bool written = false;
+    int error = 0;
+    const auto finish = [&] {
+        errno = 0;
+        written = sink.finish() && file.flush();
+        error = written ? 0 : sink.failed() ? sink.error() : errno;
+        if (written && produced && alive)
+            ::fdatasync(file.handle());
+    };
+    bool going = true;
+    if (alive) {
+        std::atomic<bool> finished{false};
+        std::thread finishing([&] {
+            finish();
+            finished = true;
+        });
+        while (!finished) {
+            going = LongWork::keepGoing() && going;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        finishing.join();
+    } else {
+        finish();
+    }
+    if (!written) {
         const QString text = file.errorString();
         file.cancelWriting();
         return reasonText(error, text);
@@ -144,25 +173,9 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
         file.cancelWriting();
         return QStringLiteral("impossibile preparare il contenuto del file");
     }
-    // Long work waits for the disk while its window answers: the sync in
-    // the commit then finds little left. Stopped meanwhile, the old file
-    // stays as it was.
-    if (LongWork::current()) {
-        std::atomic<bool> synced{false};
-        std::thread sync([&] {
-            ::fdatasync(file.handle());
-            synced = true;
-        });
-        bool going = true;
-        while (!synced) {
-            going = LongWork::keepGoing() && going;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        sync.join();
-        if (!going) {
-            file.cancelWriting();
-            return QStringLiteral("salvataggio interrotto");
-        }
+    if (!going) {
+        file.cancelWriting();
+        return QStringLiteral("salvataggio interrotto");
     }
     errno = 0;
     // Syncs to the disk, then renames over the old file.

@@ -269,7 +269,8 @@ public:
                     PrintItem item;
                     item.kind = PrintItem::Text;
                     item.text = lines.mid(from, end - from);
-                    item.rect = QRectF(0, y, twipsTextWidth(block.font, item.text), block.lineHeight);
+                    item.textWidth = twipsTextWidth(block.font, item.text);
+                    item.rect = QRectF(0, y, item.textWidth, block.lineHeight);
                     item.font = block.font;
                     item.flags = Qt::AlignLeft | Qt::AlignTop;
                     item.color = m_color;

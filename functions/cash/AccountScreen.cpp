@@ -7,6 +7,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
+#include "framework/ReportTableFeed.h"
 #include "platform/Guard.h"
 #include "platform/CommonControls.h"
 #include "platform/Controls.h"
@@ -220,16 +221,28 @@ bool AccountScreen::prepareReport(plat::DataReport& report)
                            findChild<DTPicker*>(QStringLiteral("Al"))->date()};
     if (period != m_bookPeriod)
         Libro();
-    // Copying a long book takes a while: the user sees it and may stop it,
-    // and then nothing is printed.
+    // The book is copied for the print as the report reads it: a long
+    // book's first page shows from its first rows. The user sees the work
+    // and may stop it, and then nothing is printed.
     plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
     ignoreErrors([&] { m_db->ClearReportTable(); });
     // A book that cannot be written for the print (a full disk) is told,
     // never printed empty; a copy the user stopped is not an error.
     std::exception_ptr failed;
+    std::shared_ptr<Datovia::ReportTableFeed> rows;
     try {
-        if (!m_bookSql.isEmpty())
-            m_db->CreateReportTableFrom(m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); });
+        if (!m_bookSql.isEmpty()) {
+            // How many rows come, for the bar.
+            qint64 count = 0;
+            ignoreErrors([&] {
+                count = m_db->ReadValues(QStringLiteral("select count(*) from (") +
+                                         Datovia::DataAccess::WithoutOrder(m_bookSql) + QLatin1Char(')'))
+                            .value(0)
+                            .toLongLong();
+            });
+            rows = m_db->ReportTableFrom(
+                m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); }, count);
+        }
     } catch (const std::exception&) {
         failed = std::current_exception();
     }
@@ -257,7 +270,10 @@ bool AccountScreen::prepareReport(plat::DataReport& report)
                                                                 field("ncivico"));
         report.control(QStringLiteral("citta"))->setCaption(field("cap") + QLatin1Char(' ') + field("comune"));
     });
-    ignoreErrors([&] { report.loadTmp(); });
+    if (rows)
+        report.setRowFeed(rows->fields(), rows);
+    else
+        ignoreErrors([&] { report.loadTmp(); });
     return !work.stopped();
 }
 

@@ -65,8 +65,10 @@ protected:
     void clearBook();
     QString comboText(const char* name) const;
     QWidget* ctl(const char* name) const;
-    // Tmp rebuilt from every row of the book, and the report's heading
-    // from the company; false when the user stopped it (nothing to print).
+    // Tmp rebuilt from every row of the book as the report reads them,
+    // and the report's heading from the company; false when the user
+    // stopped it (nothing to print). A failure to write Tmp while the
+    // report is shown is raised by its show().
     bool prepareReport(plat::DataReport& report);
 
     std::unique_ptr<Datovia::DataAccess> m_db;

@@ -162,7 +162,9 @@ void CashBook::BtnStampa_Click()
     }
     report->control(QStringLiteral("entrate"))->setCaption(BRT2Base::controlText(ctl("TxtEntrate")));
     report->control(QStringLiteral("uscite"))->setCaption(BRT2Base::controlText(ctl("TxtUscite")));
-    ignoreErrors([&] { report->show(true); });
+    // The book is copied as its pages are laid out: a copy that fails
+    // there (a full disk) is told, and nothing is shown.
+    plat::reported([&] { report->show(true); });
 }
 
 CashBook* LCassa(bool load)

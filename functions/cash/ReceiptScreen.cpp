@@ -188,7 +188,7 @@ void ReceiptScreen::BtnStampa_Click()
                             : QString::fromUtf8("€ ") + amountText);
     report->control(QStringLiteral("Descrizione"))->setCaption(BRT2Base::controlText(ctl("TxtDescrizione")));
     // The preview stays open beside the screen.
-    ignoreErrors([&] { report->show(false); });
+    plat::reported([&] { report->show(false); });
 }
 
 ReceiptScreen* RVersamento(bool load)

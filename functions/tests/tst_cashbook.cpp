@@ -13,9 +13,11 @@
 #include "platform/LongWork.h"
 #include "platform/PrintPage.h"
 #include "platform/ReportPreview.h"
+#include "platform/DataReport.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/LongWorkSteps.h"
+#include "platform/testing/PdfHold.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace BRT2Funzioni;
 using namespace plat::testing;
@@ -299,6 +302,127 @@ private slots:
         plat::setLongWorkTiming(timing.first, timing.second);
     }
 
+    // A ten-year book is copied for its print as its pages are laid out:
+    // the preview is up before the copy is whole, and Tmp holds the whole
+    // book once it is. Saved as a PDF, its pages are drawn a page a step
+    // and painted on a thread of their own, the window's loop turning
+    // while they are painted and while the file is ended; "Annulla" at
+    // either moment leaves no file.
+    void longBookStreamedAndSavedAsPdf_data()
+    {
+        pdfHoldRows(20);
+    }
+    void longBookStreamedAndSavedAsPdf()
+    {
+        QFETCH(int, heldAt);
+        QFETCH(bool, stopped);
+        constexpr int kRows = 3000;
+        openSupplierBook(kRows);
+        const int slice = plat::DataReport::feedSlice();
+        plat::DataReport::setFeedSlice(100);
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("libro.pdf"));
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        MsgBoxRecorder boxes;
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        int rowsInTmpWhenShown = -2, pagesWhenShown = 0, pages = 0, steps = 0;
+        bool held = false;
+        qint64 turns = 0;
+        {
+            QMap<QString, int> byPhase;
+            plat::LongWork::setStepHook([&](plat::LongWork& work) {
+                // The first step of the preview's own work: it is up.
+                auto* preview = qobject_cast<plat::ReportPreview*>(work.panel() ? work.panel()->window() : nullptr);
+                if (pagesWhenShown == 0 && preview && preview->isVisible()) {
+                    pagesWhenShown = preview->pageCount();
+                    rowsInTmpWhenShown = tmpRows();
+                }
+                ++byPhase[work.text()];
+            });
+            ModalDriver modals;
+            modals.onNext([&](QWidget* w) {
+                auto* preview = qobject_cast<plat::ReportPreview*>(w);
+                QVERIFY(preview);
+                pages = preview->pageCount();
+                byPhase.clear();
+                PdfHold hold(heldAt, [&] {
+                    if (stopped)
+                        stopWork(preview, QStringLiteral("Annulla"));
+                });
+                clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnPdf")));
+                steps = byPhase.value(QStringLiteral("Salvataggio del PDF in corso..."));
+                held = hold.held();
+                turns = hold.turns();
+            });
+            click(m_book, QStringLiteral("BtnStampa"));
+            plat::LongWork::setStepHook({});
+            QCOMPARE(modals.count(), 1);
+        }
+        plat::setLongWorkTiming(timing.first, timing.second);
+        plat::DataReport::setFeedSlice(slice);
+        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QString());
+        // Shown from the first rows read: the copy was not yet whole.
+        QVERIFY2(pagesWhenShown >= 1 && pagesWhenShown < pages / 10, qPrintable(QString::number(pagesWhenShown)));
+        QCOMPARE(rowsInTmpWhenShown, -1);
+        QCOMPARE(tmpRows(), kRows);
+        QVERIFY2(pages > 250, qPrintable(QString::number(pages)));
+        QVERIFY(held);
+        QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
+        if (stopped) {
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.pdf")});
+        QVERIFY2(steps >= pages, qPrintable(QString::number(steps)));
+        QCOMPARE(pdfPageCount(path), pages);
+    }
+
+    // "Annulla" in the preview while the book is still being copied for
+    // it, at one turn or another of the window's loop (inside a row's
+    // write among them): no preview, no message, and no Tmp left half
+    // written.
+    void stoppedWhileTheBookIsCopied_data()
+    {
+        QTest::addColumn<int>("turn");
+        for (int turn : {1, 2, 3, 5, 8, 13})
+            QTest::newRow(qPrintable(QStringLiteral("turn %1").arg(turn))) << turn;
+    }
+    void stoppedWhileTheBookIsCopied()
+    {
+        QFETCH(int, turn);
+        openSupplierBook(600);
+        const int slice = plat::DataReport::feedSlice();
+        plat::DataReport::setFeedSlice(50);
+        MsgBoxRecorder boxes;
+        const auto timing = plat::setLongWorkTiming(0, 0);
+        qint64 upAt = -1;
+        bool pressed = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            plat::LongWork* work = plat::LongWork::current();
+            QWidget* preview = work && work->panel() ? work->panel()->window() : nullptr;
+            if (pressed || !qobject_cast<plat::ReportPreview*>(preview))
+                return;
+            if (upAt < 0)
+                upAt = plat::longWorkPumps();
+            if (plat::longWorkPumps() - upAt < turn)
+                return;
+            pressed = true;
+            stopWork(preview, QStringLiteral("Annulla"));
+        });
+        watch.start(0);
+        ModalDriver modals;
+        click(m_book, QStringLiteral("BtnStampa"));
+        settle();
+        plat::setLongWorkTiming(timing.first, timing.second);
+        plat::DataReport::setFeedSlice(slice);
+        QVERIFY(pressed);
+        QCOMPARE(modals.count(), 0);
+        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QString());
+        QCOMPARE(tmpRows(), -1);
+    }
+
     // The print's bar goes with its work: once the preview is up, and
     // after "Salva PDF..." from it, neither the book nor the preview shows
     // a bar or "Annulla" (the book's totals are not covered).
@@ -390,6 +514,22 @@ private slots:
     }
 
 private:
+    // The rows of Tmp as another connection sees them now; -1 without it.
+    int tmpRows()
+    {
+        sqlite3* db = nullptr;
+        int rows = -1;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(m_folder->scratchDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(db, "select count(*) from Tmp", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return rows;
+    }
+
     // The book of the second bank over ten years, holding that many
     // payments to suppliers.
     void openSupplierBook(int rows)

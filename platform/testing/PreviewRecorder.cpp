@@ -4,6 +4,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
@@ -24,6 +25,16 @@ QString pdfText(const QString& path)
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString data = QString::fromLatin1(f.readAll());
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(data.count(page));
 }
 
 QList<PdfWord> pdfWords(const QString& path)

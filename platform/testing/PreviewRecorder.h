@@ -12,6 +12,8 @@ namespace plat::testing {
 
 // The text of a PDF file as pdftotext reads it (layout kept).
 QString pdfText(const QString& path);
+// How many pages a PDF file has (-1: no file).
+int pdfPageCount(const QString& path);
 
 // A word of a PDF page and its box in points from the paper's top left.
 struct PdfWord {

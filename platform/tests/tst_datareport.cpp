@@ -28,6 +28,7 @@
 using namespace plat;
 using plat::testing::DialogRecorder;
 using plat::testing::ModalDriver;
+using plat::testing::pdfPageCount;
 using plat::testing::TestFolder;
 using plat::testing::workBarsShown;
 
@@ -91,15 +92,6 @@ DataReport personList()
 void withoutPageCount(DataReport& report)
 {
     report.control(QStringLiteral("Pagina"))->setCaption(QStringLiteral("Pagina %p"));
-}
-
-int pdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(QString::fromLatin1(f.readAll()).count(page));
 }
 
 // Long work shown at once and given its window's events at every step.

@@ -15,18 +15,9 @@
 
 using namespace plat;
 using plat::testing::PrinterRecorder;
+using plat::testing::pdfPageCount;
 
 namespace {
-
-int pdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QString data = QString::fromLatin1(f.readAll());
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(data.count(page));
-}
 
 // A text fitted as a box fits it, measured the slow way: every size a
 // quarter point apart from the top, every head of a line a character at a

@@ -13,6 +13,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/LongWorkSteps.h"
+#include "platform/testing/PdfHold.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -20,6 +21,8 @@
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -50,6 +53,37 @@ plat::PrintDocument twoPages()
         doc.pages.append(plat::PrintPage{{item}});
     }
     return doc;
+}
+
+// A window of the program, active: long work shows in it.
+struct ActiveWindow : QWidget {
+    ActiveWindow()
+    {
+        resize(640, 480);
+        show();
+        QApplication::setActiveWindow(this);
+    }
+};
+
+// A machine without a printer, the program's window active on it.
+struct WithoutPrinter {
+    PrinterRecorder printer;
+    ActiveWindow window;
+    WithoutPrinter() { printer.setNoPrinter(true); }
+};
+
+// A customers' list of that many lines, each ended by CR LF.
+QString customersText(int lines)
+{
+    QString text;
+    text.reserve(lines * 64);
+    for (int i = 1; i <= lines; ++i)
+        text += QStringLiteral("CL%1  Cliente %1  Via Roma %2, Padova  %3,%4\r\n")
+                    .arg(i, 6, 10, QLatin1Char('0'))
+                    .arg(i % 97)
+                    .arg(i % 1000)
+                    .arg(i % 100, 2, 10, QLatin1Char('0'));
+    return text;
 }
 
 // How the print roads are taken in the print-system test.
@@ -350,24 +384,12 @@ private slots:
     {
         QFETCH(bool, stopped);
         constexpr int kLines = 300000;
-        PrinterRecorder printer;
-        printer.setNoPrinter(true);
-        QWidget window;
-        window.resize(640, 480);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QString text;
-        text.reserve(kLines * 64);
-        for (int i = 1; i <= kLines; ++i)
-            text += QStringLiteral("CL%1  Cliente %1  Via Roma %2, Padova  %3,%4\r\n")
-                        .arg(i, 6, 10, QLatin1Char('0'))
-                        .arg(i % 97)
-                        .arg(i % 1000)
-                        .arg(i % 100, 2, 10, QLatin1Char('0'));
+        WithoutPrinter machine;
+        const QString text = customersText(kLines);
         const int slices = kLines / plat::textPrintSlice();
         const auto timing = plat::setLongWorkTiming(0, 0);
         int measured = 0, laidOut = 0;
-        int shownAt = -1, turnedTo = 0;
+        int shownAt = -1, turnedTo = 0, barsInWindow = -1, barsInPreview = -1;
         qint64 pumpsMeasuring = -1, pumpsLaying = -1, pumpsBefore = plat::longWorkPumps();
         QPointer<plat::ReportPreview> preview;
         plat::LongWork::setStepHook([&](plat::LongWork& work) {
@@ -385,6 +407,11 @@ private slots:
                 // The next page, clicked where drawn while the rest come.
                 clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnSuccessiva")));
                 turnedTo = preview->currentPage();
+                // One bar for the one piece of work: the preview's.
+                barsInWindow = 0;
+                for (QWidget* bar : workBarsShown(&machine.window))
+                    barsInWindow += bar->window() == &machine.window;
+                barsInPreview = int(workBarsShown(preview).size());
             } else if (laidOut == 20 && stopped && preview) {
                 stopWork(preview, QStringLiteral("Annulla"));
             }
@@ -417,6 +444,8 @@ private slots:
         QVERIFY2(laidOut >= (stopped ? 20 : slices), qPrintable(QString::number(laidOut)));
         QVERIFY(pumpsLaying >= laidOut - 1);
         QCOMPARE(turnedTo, 2);
+        QCOMPARE(barsInWindow, 0);
+        QCOMPARE(barsInPreview, 2); // its bar and its "Annulla"
         QCOMPARE(modals.count(), stopped ? 0 : 1);
         QVERIFY(!preview);
         if (!stopped) {
@@ -424,6 +453,78 @@ private slots:
             // The pages went to a worker thread to be freed.
             QVERIFY(plat::valuesFreedLater() > freedBefore);
         }
+    }
+
+    // The preview of a text print of some 300,000 lines saved as a PDF:
+    // its pages are drawn a page a step and painted into the file on a
+    // thread of their own, the window's loop turning while they are
+    // painted and while the file is ended; "Annulla" at either moment
+    // leaves the file that was there as it was, and nothing beside it.
+    void longTextPreviewSavedAsPdf_data()
+    {
+        pdfHoldRows(40);
+    }
+    void longTextPreviewSavedAsPdf()
+    {
+        QFETCH(int, heldAt);
+        QFETCH(bool, stopped);
+        constexpr int kLines = 300000;
+        WithoutPrinter machine;
+        const QString text = customersText(kLines);
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("clienti.pdf"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("il file di prima");
+        }
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        MsgBoxRecorder boxes;
+        int pages = 0;
+        int steps = 0;
+        bool held = false;
+        qint64 turns = 0;
+        ModalDriver modals;
+        modals.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(preview);
+            pages = preview->pageCount();
+            const auto timing = plat::setLongWorkTiming(0, 0);
+            LongWorkSteps counted;
+            PdfHold hold(heldAt, [&] {
+                if (stopped)
+                    stopWork(preview, QStringLiteral("Annulla"));
+            });
+            clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnPdf")));
+            plat::setLongWorkTiming(timing.first, timing.second);
+            steps = counted.byPhase.value(QStringLiteral("Salvataggio del PDF in corso..."));
+            held = hold.held();
+            turns = hold.turns();
+        });
+        QVERIFY(plat::previewInstead(QStringLiteral("Elenco clienti"), [&] {
+            plat::TextPrintFont font;
+            font.name = QStringLiteral("Lucida Console");
+            font.size = 8;
+            QVERIFY(plat::printPlainText(text, font));
+        }));
+        QCOMPARE(modals.count(), 1);
+        QVERIFY(pages > 1000);
+        // Held there, the painting waited while the window took its events.
+        QVERIFY(held);
+        QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
+        // Only the question before the old file is replaced.
+        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QStringLiteral("Il file «clienti.pdf» esiste già. Sostituirlo?"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clienti.pdf")});
+        if (stopped) {
+            QFile kept(path);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("il file di prima"));
+            return;
+        }
+        // A step a page drawn.
+        QVERIFY2(steps >= pages, qPrintable(QString::number(steps)));
+        QCOMPARE(pdfPageCount(path), pages);
     }
 
     // A job that fails or stops with an error leaves the printer as it was.
