@@ -42,11 +42,14 @@ QString lastErrorText(sqlite3* db)
 
 EngineError lastError(sqlite3* db)
 {
-    return {lastErrorText(db), errorIcon(sqlite3_extended_errcode(db))};
+    return {lastErrorText(db), errorIcon(sqlite3_extended_errcode(db)), sqlite3_extended_errcode(db)};
 }
 
 void showError(const EngineError& error)
 {
+    // The action's other steps met the same held database: told once.
+    if (plat::isBusyError(plat::ErrDatabase + error.code) && !plat::mayTellBusy())
+        return;
     plat::MsgBox(error.text, plat::vbOKOnly | error.icon, plat::messageTitle());
 }
 

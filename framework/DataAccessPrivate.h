@@ -134,6 +134,7 @@ QString lastErrorText(sqlite3* db);
 struct EngineError {
     QString text;
     int icon = 0;
+    int code = 0;
 };
 EngineError lastError(sqlite3* db);
 // A warning for what passes or what the user corrects (busy, a refused

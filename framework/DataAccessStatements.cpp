@@ -313,9 +313,12 @@ bool DataAccess::HasColumn(const QString& Table, const QString& Column)
     const QByteArray table = Table.toUtf8(), column = Column.toUtf8();
     sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, column.constData(), int(column.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    return found;
+    // A schema that could not be read says nothing of the column.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raiseDb(db);
+    return rc == SQLITE_ROW;
 }
 
 QStringList DataAccess::TableColumns(const QString& Table)
@@ -329,11 +332,15 @@ QStringList DataAccess::TableColumns(const QString& Table)
     const QByteArray sql = "SELECT * FROM \"" + name.toUtf8().replace('"', "\"\"") + '"';
     sqlite3_stmt* st = nullptr;
     QStringList names;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st) {
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK && st) {
         for (int c = 0; c < sqlite3_column_count(st); ++c)
             names << QString::fromUtf8(sqlite3_column_name(st, c));
     }
     sqlite3_finalize(st);
+    // No such table is an answer; a schema that could not be read is not.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_ERROR)
+        raiseDb(db);
     return names;
 }
 

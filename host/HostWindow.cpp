@@ -12,6 +12,7 @@
 #include "platform/LateBinding.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/BusyWait.h"
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
 
@@ -216,7 +217,7 @@ QWidget* HostWindow::openModule(const QString& name)
     QObject* module = nullptr;
     qint64 handle = 0;
     const int pagesBefore = Datovia::Application::helpPagesStored();
-    const bool ok = plat::ignoreErrors([&] {
+    const bool ok = plat::catchErrors([&] {
         module = plat::createObject(progId);
         if (!tipoDoc.isEmpty())
             plat::trySetProperty(module, "TipoDoc", tipoDoc);
@@ -240,7 +241,9 @@ QWidget* HostWindow::openModule(const QString& name)
         // Their text begins with what could not be done ("Impossibile
         // aprire il database: ..."): the screen is named after it, not
         // with the same words before it.
-        if (plat::lastErrorNumber() >= plat::ErrDatabase)
+        if (plat::isBusyError(plat::lastErrorNumber()) && !plat::mayTellBusy())
+            ; // the opening's own steps told the user already
+        else if (plat::lastErrorNumber() >= plat::ErrDatabase)
             plat::MsgBox(QStringLiteral("%1\n\"%2\" non è stato aperto.").arg(plat::lastErrorText(), what),
                          plat::errorIcon(plat::lastErrorNumber()), kTitle);
         else

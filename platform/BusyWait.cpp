@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -38,20 +39,30 @@ QHash<sqlite3*, int>& timeouts()
 }
 
 struct Wait {
-    QElapsedTimer clock;
     bool forCopy = false; // waiting for a copy's end
-    bool inside = false; // the handler runs, and may be letting events through
-    // The wait's own long work, when no other was under way; it ends with
-    // the statement that waited.
+    // The wait's own long work, when no other was under way; it goes with
+    // the statement that waited, or with the action.
     std::unique_ptr<LongWork> work;
 };
 
-// Waits under way on the window's thread, by connection.
-QHash<sqlite3*, Wait*>& waits()
-{
-    static QHash<sqlite3*, Wait*> all;
-    return all;
-}
+// One user action's waits on the window's thread.
+struct Action {
+    int level = 0;        // the event loop it was delivered in
+    qint64 spentMs = 0;   // waited so far, a copy's run not counted
+    bool refused = false; // gave up: further waits fail at once
+    bool told = false;    // the user was told the database is held
+    int inside = 0;       // busy handlers of it running now (they let events through)
+    sqlite3* on = nullptr; // the connection that waits
+    QElapsedTimer lastLook;
+    qint64 copyEndedAt = -1; // when a copy was last seen ending, on lastLook's clock
+    Wait wait;
+};
+
+thread_local std::vector<Action*> t_actions;
+qint64 g_waitsBegun = 0;
+// For statements run outside any action (before the event loop, from code
+// the toolkit did not deliver): one action per statement.
+thread_local Action* t_loose = nullptr;
 
 bool onWindowThread()
 {
@@ -59,37 +70,60 @@ bool onWindowThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-void endWait(sqlite3* db)
+int loopLevel()
 {
-    Wait* wait = waits().value(db);
-    if (!wait || wait->inside)
+    return QThread::currentThread() ? QThread::currentThread()->loopLevel() : 0;
+}
+
+Action* currentAction()
+{
+    return t_actions.empty() ? t_loose : t_actions.back();
+}
+
+// A wait lets events through while it sleeps: whether one is doing so.
+bool anyInside()
+{
+    for (const Action* a : t_actions)
+        if (a->inside > 0)
+            return true;
+    return t_loose && t_loose->inside > 0;
+}
+
+// The bar goes once its wait is over, unless other long work began since
+// through the events it let through (that one ends first).
+void endBar(Action& action)
+{
+    if (action.inside > 0 || !action.wait.work)
         return;
-    // Long work ends in the order it began: a work begun since, through
-    // the events this one let through, ends first.
-    if (wait->work && LongWork::current() != wait->work.get())
+    if (LongWork::current() != action.wait.work.get())
         return;
-    waits().remove(db);
-    delete wait;
+    action.wait.work.reset();
 }
 
 // The statement that waited has ended, however it ended.
-int statementEnded(unsigned type, void* context, void*, void*)
+int statementEnded(unsigned type, void*, void*, void*)
 {
-    if (type == SQLITE_TRACE_PROFILE && onWindowThread() && !waits().isEmpty())
-        endWait(static_cast<sqlite3*>(context));
+    if (type == SQLITE_TRACE_PROFILE && onWindowThread() && !anyInside())
+        if (Action* action = currentAction())
+            endBar(*action);
     return 0;
 }
 
-// A wait met while a statement was being prepared has no end of its own:
-// it ends once the window's events run again outside it.
-void endLater(sqlite3* db, Wait* wait)
+// Statements run outside any action (before the event loop, or from code
+// the toolkit did not deliver) share one until the window's events run
+// again outside long work: the code that ran them has returned by then.
+void endLooseLater(Action* loose)
 {
-    QTimer::singleShot(50, qApp, [db, wait] {
-        if (waits().value(db) != wait)
+    QTimer::singleShot(50, qApp, [loose] {
+        if (t_loose != loose)
             return;
-        endWait(db);
-        if (waits().value(db) == wait)
-            endLater(db, wait);
+        endBar(*loose);
+        if (loose->inside > 0 || loose->wait.work || LongWork::current()) {
+            endLooseLater(loose);
+            return;
+        }
+        delete loose;
+        t_loose = nullptr;
     });
 }
 
@@ -115,17 +149,38 @@ bool copyGoesOn(sqlite3* db)
     return a.answer;
 }
 
-bool nestedInOtherWait(sqlite3* db)
+// Whether the database file changed since it was last asked (another
+// workstation committed): asked at most every 250 ms.
+bool databaseMoved(sqlite3* db)
 {
-    const char* mine = sqlite3_db_filename(db, "main");
-    for (auto it = waits().cbegin(); it != waits().cend(); ++it) {
-        if (it.key() == db || !it.value()->inside)
-            continue;
-        const char* theirs = sqlite3_db_filename(it.key(), "main");
-        if (mine && theirs && qstrcmp(mine, theirs) == 0)
-            return true;
-    }
-    return false;
+    struct Seen {
+        QElapsedTimer clock;
+        qint64 stamp = -1;
+        bool moved = false;
+    };
+    thread_local QHash<sqlite3*, Seen> seen;
+    if (seen.size() > 64 && !seen.contains(db))
+        seen.clear();
+    Seen& s = seen[db];
+    if (s.clock.isValid() && s.clock.elapsed() < 250)
+        return s.moved;
+    s.clock.start();
+    const char* file = sqlite3_db_filename(db, "main");
+    struct stat st {};
+    if (!file || !*file || ::stat(file, &st) != 0)
+        return s.moved = false;
+    const qint64 stamp = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + st.st_size;
+    s.moved = s.stamp >= 0 && stamp != s.stamp;
+    s.stamp = stamp;
+    return s.moved;
+}
+
+// Saves queued behind a copy keep their time while the commits queued with
+// them go through: after a copy, time counts only while the database stands
+// still.
+bool timeCounts(sqlite3* db, bool copySeen)
+{
+    return !copySeen || !databaseMoved(db);
 }
 
 int busy(void* context, int count)
@@ -142,57 +197,116 @@ int busy(void* context, int count)
         // The retry at which a copy was last seen: the wait's own time
         // counts from there.
         thread_local QHash<sqlite3*, int> copySeen;
+        thread_local QHash<sqlite3*, int> counted;
         if (copySeen.size() > 64)
             copySeen.clear();
-        if (count == 0)
+        if (counted.size() > 64)
+            counted.clear();
+        if (count == 0) {
             copySeen.remove(db);
+            counted.remove(db);
+        }
         if (copyGoesOn(db))
             copySeen.insert(db, count);
-        else if (qint64(count - copySeen.value(db, 0)) * kSliceMs >= timeoutMs)
+        else if (timeCounts(db, copySeen.contains(db)) &&
+                 qint64(++counted[db]) * kSliceMs >= timeoutMs)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
         return 1;
     }
     // A statement reached through the events another one's wait lets
-    // through (a timer's) may be kept out by that one's own lock: it
-    // fails at once, rather than stop the wait it is nested in.
-    if (nestedInOtherWait(db))
+    // through (a timer's) may be kept out by that one's own lock, or by the
+    // same workstation: it fails at once rather than stop the wait it is
+    // nested in, and the outer action tells the user.
+    if (anyInside()) {
+        if (Action* nested = currentAction())
+            nested->told = true;
         return 0;
-    Wait*& wait = waits()[db];
-    if (!wait) {
-        wait = new Wait;
-        wait->clock.start();
-        endLater(db, wait);
-    } else if (count == 0) {
-        // Another lock of the same statement: its own timeout.
-        wait->clock.restart();
     }
-    Wait* const mine = wait;
-    // A copy that holds the database is waited for to its end, and the
-    // bar says so from the start. Its time is not the statement's: once
-    // the copy ends, the statement has its whole time again (another
-    // workstation's commit queued behind the copy comes first).
+    Action* action = currentAction();
+    if (!action) {
+        action = t_loose = new Action;
+        action->level = loopLevel();
+        endLooseLater(action);
+    }
+    if (action->refused)
+        return 0;
+    if (count == 0 || !action->lastLook.isValid()) {
+        ++g_waitsBegun;
+        action->lastLook.start();
+    } else {
+        const qint64 since = action->lastLook.restart();
+        if (!action->wait.forCopy && timeCounts(db, action->copyEndedAt >= 0))
+            action->spentMs += since;
+    }
+    // A copy that holds the database is waited for to its end, and the bar
+    // says so from the start. Its time is not the action's: once the copy
+    // ends, the commits queued behind it come first.
+    Wait& wait = action->wait;
     const auto inTime = [&] {
         const bool copy = copyGoesOn(db);
-        if (copy != mine->forCopy && mine->work)
-            mine->work->setText(copy ? kCopyText : kWaitText);
-        mine->forCopy = copy;
-        if (copy)
-            mine->clock.restart();
-        return copy || mine->clock.elapsed() < timeoutMs;
+        if (copy != wait.forCopy && wait.work)
+            wait.work->setText(copy ? kCopyText : kWaitText);
+        if (wait.forCopy && !copy)
+            action->copyEndedAt = action->lastLook.elapsed();
+        wait.forCopy = copy;
+        return copy || action->spentMs < timeoutMs;
     };
-    if (!inTime())
+    if (!inTime()) {
+        action->refused = true;
         return 0;
-    if (!mine->work && !LongWork::current())
-        mine->work = std::make_unique<LongWork>(workWindow(), mine->forCopy ? kCopyText : kWaitText);
-    mine->inside = true;
+    }
+    if (!wait.work && !LongWork::current())
+        wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
+    action->on = db;
+    ++action->inside;
     std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
     const bool goOn = LongWork::keepGoing();
-    mine->inside = false;
-    return goOn && inTime() ? 1 : 0;
+    --action->inside;
+    if (!goOn || !inTime()) {
+        action->refused = true;
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace
+
+UserAction::UserAction()
+{
+    if (!onWindowThread())
+        return;
+    const int level = loopLevel();
+    if (!t_actions.empty() && t_actions.back()->level >= level)
+        return;
+    auto* action = new Action;
+    action->level = level;
+    t_actions.push_back(action);
+    m_own = true;
+}
+
+UserAction::~UserAction()
+{
+    if (!m_own)
+        return;
+    Action* action = t_actions.back();
+    t_actions.pop_back();
+    // Its bar ends with it, wherever it stands among the works under way.
+    delete action;
+}
+
+qint64 busyWaitsBegun()
+{
+    return g_waitsBegun;
+}
+
+bool mayTellBusy()
+{
+    Action* action = onWindowThread() ? currentAction() : nullptr;
+    if (!action)
+        return true;
+    return !std::exchange(action->told, true);
+}
 
 void waitWhenBusy(sqlite3* db, int timeoutMs)
 {
@@ -208,8 +322,12 @@ void waitWhenBusy(sqlite3* db, int timeoutMs)
 
 bool waitingWhenBusy(sqlite3* db)
 {
-    const Wait* wait = onWindowThread() ? waits().value(db) : nullptr;
-    return wait && wait->inside;
+    if (!onWindowThread())
+        return false;
+    for (const Action* a : t_actions)
+        if (a->inside > 0 && a->on == db)
+            return true;
+    return t_loose && t_loose->inside > 0 && t_loose->on == db;
 }
 
 QString copyUnderWayFile(const QString& database)

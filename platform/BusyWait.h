@@ -20,6 +20,35 @@ void waitWhenBusy(sqlite3* db, int timeoutMs);
 // events the wait lets through must not use it.
 bool waitingWhenBusy(sqlite3* db);
 
+// One action of the user's as the toolkit delivers it (a click, a key, a
+// menu pick, a screen's opening, a timer's turn). The waits of all its
+// statements share one bar and one budget (the connection's timeout; a
+// copy's run does not count): once the budget is spent or the user stopped
+// the wait, every further statement of the action that meets the database
+// held fails at once, so the action ends with one warning rather than a
+// wait for each statement. The application makes one around each event it
+// delivers outside another of the same event loop; a modal window's loop
+// starts new ones.
+class UserAction {
+public:
+    UserAction();
+    ~UserAction();
+    UserAction(const UserAction&) = delete;
+    UserAction& operator=(const UserAction&) = delete;
+
+private:
+    bool m_own = false;
+};
+
+// Whether a database another workstation holds may be told to the user
+// now: once per action, the first time it is asked (the action's other
+// statements failed for the same reason, and one warning says it all).
+bool mayTellBusy();
+
+// How many statements on the window's thread have begun to wait for
+// another workstation so far (tests and benchmarks).
+qint64 busyWaitsBegun();
+
 // A copy of the database that holds it until it ends (a backup of a
 // database that kept changing under it) says so by a lock on the database
 // file itself (SideFiles.h: every name of the file meets it) and through a

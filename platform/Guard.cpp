@@ -1,4 +1,5 @@
 #include "platform/Guard.h"
+#include "platform/BusyWait.h"
 #include "platform/HeldErrors.h"
 #include "platform/LongWork.h"
 
@@ -62,6 +63,10 @@ QString& titleSlot()
 namespace detail {
 HandlerScope::HandlerScope() { t_scopes.push_back({loopLevel(), Caller::Code, nullptr}); }
 HandlerScope::~HandlerScope() { t_scopes.pop_back(); }
+bool HandlerScope::anyAbove()
+{
+    return !t_scopes.empty();
+}
 bool HandlerScope::handledAbove()
 {
     const Scope* caller = nearestCaller();
@@ -140,13 +145,16 @@ void showError(const std::exception& e)
         return;
     }
     const auto* r = dynamic_cast<const RuntimeError*>(&e);
+    // One warning for an action that met the database held, however many
+    // of its steps failed for it.
+    if (r && isBusyError(r->number()) && !mayTellBusy())
+        return;
     MsgBox(errorText(e), errorIcon(r ? r->number() : 0), messageTitle());
 }
 
 int errorIcon(int number)
 {
-    const int engine = number >= ErrDatabase ? (number - ErrDatabase) & 0xff : -1;
-    return engine == SQLITE_BUSY || engine == SQLITE_LOCKED ? vbExclamation : vbCritical;
+    return isBusyError(number) ? vbExclamation : vbCritical;
 }
 
 bool readOrTell(const std::function<void()>& read)
@@ -431,6 +439,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
         return true;
     }
     KeepAlive handling(receiver);
+    // The statements this event sets off wait for another workstation once.
+    UserAction action;
     // A handler the toolkit calls while delivering this event shows its
     // own error; one that escapes an event handler outside every guard is
     // shown here, the last net.

@@ -99,6 +99,8 @@ public:
     // Whether an enclosing scope handles errors at this event-loop level,
     // with no event delivery of the toolkit between it and here.
     static bool handledAbove();
+    // Whether any guard or handler scope is on the stack to take an error.
+    static bool anyAbove();
 };
 
 // Marks the toolkit delivering an event: a guard inside shows its error

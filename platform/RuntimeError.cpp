@@ -36,12 +36,21 @@ QString RuntimeError::standardText(int number)
     }
 }
 
+bool isBusyError(int number)
+{
+    // The engine's primary codes for a busy and a locked database.
+    constexpr int kBusy = 5, kLocked = 6;
+    const int engine = number >= ErrDatabase ? (number - ErrDatabase) & 0xff : -1;
+    return engine == kBusy || engine == kLocked;
+}
+
 void raise(int number, const QString& description)
 {
     throw RuntimeError(number, description);
 }
 
-bool ignoreErrors(const std::function<void()>& step)
+namespace {
+bool runStep(const std::function<void()>& step, bool passBusyOn)
 {
     try {
         detail::HandlerScope scope;
@@ -49,6 +58,9 @@ bool ignoreErrors(const std::function<void()>& step)
         detail::raiseHeld();
         return true;
     } catch (const RuntimeError& e) {
+        if (passBusyOn && isBusyError(e.number()) && detail::HandlerScope::anyAbove() &&
+            std::uncaught_exceptions() == 0)
+            throw;
         t_lastNumber = e.number();
         t_lastText = e.description();
     } catch (const std::exception& e) {
@@ -56,6 +68,17 @@ bool ignoreErrors(const std::function<void()>& step)
         t_lastText = QString::fromLocal8Bit(e.what());
     }
     return false;
+}
+} // namespace
+
+bool ignoreErrors(const std::function<void()>& step)
+{
+    return runStep(step, true);
+}
+
+bool catchErrors(const std::function<void()>& step)
+{
+    return runStep(step, false);
 }
 
 int lastErrorNumber() { return t_lastNumber; }

@@ -43,9 +43,19 @@ private:
 
 [[noreturn]] void raise(int number, const QString& description = {});
 
+// Whether an error is the database held by another workstation (or the
+// user stopped the wait for it): nothing was read or written.
+bool isBusyError(int number);
+
 // Runs one step with errors ignored: a RuntimeError (or any std::exception)
 // thrown by the step is swallowed. Returns false when the step failed.
+// A database another workstation holds is never swallowed where a guard
+// can take it: a read that could not be made is no answer (no row, not
+// found, nothing to upgrade), and the action ends there with its warning.
 bool ignoreErrors(const std::function<void()>& step);
+// The same for a caller that tells the user of a failure itself, naming
+// what failed (lastErrorText): a held database is caught too.
+bool catchErrors(const std::function<void()>& step);
 
 // The last error swallowed by ignoreErrors on this thread (number 0: none).
 int lastErrorNumber();

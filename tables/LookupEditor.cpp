@@ -6,6 +6,7 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/BusyWait.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
@@ -514,7 +515,8 @@ void LookupEditor::BtnModifica_Click()
             m_heldLock = m_currentId;
         }
     } catch (const plat::RuntimeError& e) {
-        plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
+        if (!plat::isBusyError(e.number()) || plat::mayTellBusy())
+            plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
         return;
     }
     m_newRecord = false;
@@ -620,7 +622,8 @@ void LookupEditor::BtnSalva_Click()
         else
             releaseLock();
     } catch (const plat::RuntimeError& e) {
-        plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
+        if (!plat::isBusyError(e.number()) || plat::mayTellBusy())
+            plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
         return;
     }
     setButtons(1, 1, 0, 0, 1);

@@ -7,6 +7,7 @@
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
+#include "platform/BusyWait.h"
 #include "platform/Guard.h"
 #include "platform/Numbers.h"
 #include "platform/ListView.h"
@@ -137,7 +138,8 @@ void PriceListScreen::BtnSalva_Click()
         if (e.number() == plat::ErrRefused)
             plat::showError(e);
         else
-            plat::MsgBox(e.description(), plat::errorIcon(e.number()) | plat::vbOKOnly, kMsgTitle);
+            if (!plat::isBusyError(e.number()) || plat::mayTellBusy())
+                plat::MsgBox(e.description(), plat::errorIcon(e.number()) | plat::vbOKOnly, kMsgTitle);
     }
     if (outcome == SaveOutcome::Taken)
         plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,

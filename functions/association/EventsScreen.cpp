@@ -1,4 +1,5 @@
 #include "functions/association/EventsScreen.h"
+#include "platform/BusyWait.h"
 #include "platform/Clock.h"
 
 #include "base/shared/BaseLibrary.h"
@@ -491,7 +492,7 @@ void EventsScreen::BtnSalva_Click()
         // Said once: a refusal as refusals are said, an error with its text.
         if (e.number() == plat::ErrRefused)
             plat::showError(e);
-        else if (!e.description().isEmpty())
+        else if (!e.description().isEmpty() && (!plat::isBusyError(e.number()) || plat::mayTellBusy()))
             plat::MsgBox(e.description(), plat::errorIcon(e.number()) | plat::vbOKOnly, kMarvessa);
     }
     if (!saved)

@@ -1,6 +1,7 @@
 #include "HostScreens.h"
 
 #include "base/shared/SharedModule.h"
+#include "platform/BusyWait.h"
 #include "platform/ListView.h"
 #include "platform/testing/Ui.h"
 
@@ -38,7 +39,12 @@ void HostScreens::closeHost(const std::function<void()>& resetScreens)
 
 QWidget* HostScreens::open(const QString& module)
 {
-    QPointer<QWidget> screen = m_host->openModule(module);
+    QPointer<QWidget> screen;
+    {
+        // One action, as the menu's pick is.
+        const plat::UserAction pick;
+        screen = m_host->openModule(module);
+    }
     settle();
     return screen;
 }

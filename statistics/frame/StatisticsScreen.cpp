@@ -1,5 +1,6 @@
 #include "statistics/frame/StatisticsScreen.h"
 #include "statistics/frame/ReportText.h"
+#include "platform/BusyWait.h"
 #include "platform/PrintJob.h"
 #include "framework/RowStream.h"
 #include "platform/SafeFile.h"
@@ -413,7 +414,7 @@ void ReportRun::dropFrom(qsizetype size)
 
 bool ReportRun::attempt(const std::function<void()>& read)
 {
-    if (ignoreErrors(read))
+    if (plat::catchErrors(read))
         return true;
     // Stopped by the user, a wait for another workstation ends as busy:
     // the stop is the answer, not the busy database.
@@ -494,19 +495,22 @@ bool StatisticsScreen::runLong(const std::function<void(ReportRun&)>& run, const
     m_lastRunFailed = r.failed();
     if (r.failed()) {
         work.end();
-        plat::MsgBox(r.m_error, errorIcon(r.m_errorNumber), kTitle);
+        if (!plat::isBusyError(r.m_errorNumber) || plat::mayTellBusy())
+            plat::MsgBox(r.m_error, errorIcon(r.m_errorNumber), kTitle);
     }
     return whole;
 }
 
 bool StatisticsScreen::connectDatabase()
 {
-    if (ignoreErrors([&] { db().Connect(); }))
+    if (plat::catchErrors([&] { db().Connect(); }))
         return true;
     // The database's own errors already say so ("Impossibile aprire il
     // database: verificare..."), and what to do.
     const QString error = plat::lastErrorText();
     const int number = plat::lastErrorNumber();
+    if (plat::isBusyError(number) && !plat::mayTellBusy())
+        return false;
     plat::MsgBox(number >= plat::ErrDatabase ? error : QStringLiteral("Impossibile aprire il database: ") + error,
                  errorIcon(number), kTitle);
     return false;
