@@ -53,15 +53,15 @@ struct Action {
     bool told = false;    // the user was told the database is held
     int inside = 0;       // busy handlers of it running now (they let events through)
     sqlite3* on = nullptr; // the connection that waits
-    QElapsedTimer lastLook;
-    qint64 copyEndedAt = -1; // when a copy was last seen ending, on lastLook's clock
+    QElapsedTimer lastLook; // the wait's previous retry
+    bool afterCopy = false; // a copy held the database during the action
     Wait wait;
 };
 
 thread_local std::vector<Action*> t_actions;
 qint64 g_waitsBegun = 0;
 // For statements run outside any action (before the event loop, from code
-// the toolkit did not deliver): one action per statement.
+// the toolkit did not deliver).
 thread_local Action* t_loose = nullptr;
 
 bool onWindowThread()
@@ -236,7 +236,7 @@ int busy(void* context, int count)
         action->lastLook.start();
     } else {
         const qint64 since = action->lastLook.restart();
-        if (!action->wait.forCopy && timeCounts(db, action->copyEndedAt >= 0))
+        if (!action->wait.forCopy && timeCounts(db, action->afterCopy))
             action->spentMs += since;
     }
     // A copy that holds the database is waited for to its end, and the bar
@@ -247,8 +247,7 @@ int busy(void* context, int count)
         const bool copy = copyGoesOn(db);
         if (copy != wait.forCopy && wait.work)
             wait.work->setText(copy ? kCopyText : kWaitText);
-        if (wait.forCopy && !copy)
-            action->copyEndedAt = action->lastLook.elapsed();
+        action->afterCopy = action->afterCopy || copy;
         wait.forCopy = copy;
         return copy || action->spentMs < timeoutMs;
     };

@@ -335,11 +335,9 @@ private slots:
         // Not opened, or opened with nothing listed.
         if (read == AssetsList)
             QVERIFY(!s || emptyListsAndBlank(s, QStringLiteral("-")));
-        if (read == TableList) {
-            QVERIFY(s);
-            QVERIFY(emptyListsAndBlank(s, QStringLiteral("-")));
-            QVERIFY(!control(s, QStringLiteral("BtnModifica"))->isEnabled());
-        }
+        // Not opened half-read.
+        if (read == TableList)
+            QVERIFY(!s);
         // The card keeps the row it showed, and the list goes back to it:
         // a save writes that row, not the one clicked.
         if (read == DeadlineCard || read == TableCard) {
