@@ -111,14 +111,13 @@ int statementEnded(unsigned type, void*, void*, void*)
 
 // Statements run outside any action (before the event loop, or from code
 // the toolkit did not deliver) share one until the window's events run
-// again outside long work: the code that ran them has returned by then.
+// again: the code that ran them has returned by then.
 void endLooseLater(Action* loose)
 {
-    QTimer::singleShot(50, qApp, [loose] {
+    QTimer::singleShot(0, qApp, [loose] {
         if (t_loose != loose)
             return;
-        endBar(*loose);
-        if (loose->inside > 0 || loose->wait.work || LongWork::current()) {
+        if (loose->inside > 0) {
             endLooseLater(loose);
             return;
         }
@@ -219,7 +218,7 @@ int busy(void* context, int count)
     // same workstation: it fails at once rather than stop the wait it is
     // nested in, and the outer action tells the user.
     if (anyInside()) {
-        if (Action* nested = currentAction())
+        if (Action* nested = currentAction(); nested && nested->inside == 0)
             nested->told = true;
         return 0;
     }

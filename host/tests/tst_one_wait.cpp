@@ -146,16 +146,16 @@ private slots:
     }
 
     // A timer's turn inside an opening's wait reaches another screen: its
-    // statements fail at once, quietly, and the outer wait goes on whole
-    // (its bar is still its own); once the other workstation is done the
-    // outer opening completes.
+    // statements fail at once, quietly, and the outer wait goes on whole:
+    // its bar stays its own to its end, and the action still tells once.
     void statementInsideAnotherWaitLeavesItWhole()
     {
-        Datovia::DataAccess::setBusyTimeout(60000);
+        Datovia::DataAccess::setBusyTimeout(2000);
         const auto timing = plat::setLongWorkTiming(0, 10);
-        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
         QPointer<QWidget> inner;
         bool innerTried = false;
+        bool barLeftWhileWaiting = false;
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -164,9 +164,8 @@ private slots:
             if (!innerTried) {
                 innerTried = true;
                 inner = m_host->openModule(QStringLiteral("BRT2Base.Clienti"));
-                return;
+                barLeftWhileWaiting = !m_host->findChild<QWidget*>(QStringLiteral("LongWorkAnnulla"));
             }
-            other.reset();
         });
         watch.start();
         QPointer<QWidget> s = open(QStringLiteral("BRT2Base.Fatture|Fattura"));
@@ -174,8 +173,10 @@ private slots:
         plat::setLongWorkTiming(timing.first, timing.second);
         QVERIFY(innerTried);
         QVERIFY(!inner);
-        QVERIFY(s);
-        QCOMPARE(joined(m_boxes->prompts()), QString());
+        QVERIFY(!barLeftWhileWaiting);
+        QVERIFY(!s);
+        QVERIFY2(m_boxes->count() == 1, qPrintable(joined(m_boxes->prompts())));
+        QVERIFY2(joined(m_boxes->prompts()).startsWith(kBusy), qPrintable(joined(m_boxes->prompts())));
         QVERIFY(!m_host->findChild<QWidget*>(QStringLiteral("LongWork")));
     }
 };
