@@ -60,8 +60,8 @@ struct Action {
 
 thread_local std::vector<Action*> t_actions;
 qint64 g_waitsBegun = 0;
-// For statements run outside any action (before the event loop, from code
-// the toolkit did not deliver).
+// For a statement run outside any action (before the event loop, from code
+// the toolkit did not deliver): an action of its own.
 thread_local Action* t_loose = nullptr;
 
 bool onWindowThread()
@@ -103,15 +103,20 @@ void endBar(Action& action)
 // The statement that waited has ended, however it ended.
 int statementEnded(unsigned type, void*, void*, void*)
 {
-    if (type == SQLITE_TRACE_PROFILE && onWindowThread() && !anyInside())
-        if (Action* action = currentAction())
-            endBar(*action);
+    if (type != SQLITE_TRACE_PROFILE || !onWindowThread() || anyInside())
+        return 0;
+    if (Action* action = currentAction())
+        endBar(*action);
+    // Outside any action each statement waits on its own.
+    if (t_loose && currentAction() == t_loose && !t_loose->wait.work) {
+        delete t_loose;
+        t_loose = nullptr;
+    }
     return 0;
 }
 
-// Statements run outside any action (before the event loop, or from code
-// the toolkit did not deliver) share one until the window's events run
-// again: the code that ran them has returned by then.
+// A loose wait met while a statement was being prepared has no end of its
+// own: it ends once the window's events run again outside it.
 void endLooseLater(Action* loose)
 {
     QTimer::singleShot(0, qApp, [loose] {
@@ -254,10 +259,11 @@ int busy(void* context, int count)
         action->refused = true;
         return 0;
     }
-    if (!wait.work && !LongWork::current())
-        wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
+    // Inside from here: the bar's first paint lets events through too.
     action->on = db;
     ++action->inside;
+    if (!wait.work && !LongWork::current())
+        wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
     std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
     const bool goOn = LongWork::keepGoing();
     --action->inside;
