@@ -166,7 +166,7 @@ private slots:
         const QByteArray connStr = readAll(inst.folder.file(QStringLiteral("ConnStr.INI")));
         QVERIFY(QDir().mkpath(inst.data));
 
-        const QStringList taken = plat::takeOverProgramFolderData();
+        const QStringList taken = Datovia::Application::takeOverOlderInstall();
         QCOMPARE(QSet<QString>(taken.begin(), taken.end()),
                  (QSet<QString>{"tessaro.db", "ConnStr.INI", "ComponenteStampa/Report/Fattura/Fattura.tvr",
                                 "ComponenteStampa/Report/Fattura/Mio.tvr"}));
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(readAll(inst.dataFile(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr"))), QByteArray("mio"));
         QVERIFY(QFileInfo::exists(inst.folder.mainDatabase()));
         // Taken over once: a later change in the data folder is kept.
-        QVERIFY(plat::takeOverProgramFolderData().isEmpty());
+        QVERIFY(Datovia::Application::takeOverOlderInstall().isEmpty());
     }
 
     // The same taken over by the first start alone, without the command.
