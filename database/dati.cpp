@@ -1145,7 +1145,8 @@ void connection(const Options& o)
     if (const QString failed = Datovia::Application::writeConnStr(ini, text); !failed.isEmpty()) {
         const QString problem = folderProblem(QFileInfo(ini).absolutePath());
         throw Failure(QStringLiteral("Impossibile scrivere %1: %2.%3")
-                          .arg(shown(ini), failed, problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
+                          .arg(shown(ini), failed.endsWith(QLatin1Char('.')) ? failed.chopped(1) : failed,
+                               problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
     }
     QString now;
     try {

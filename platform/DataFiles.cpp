@@ -96,7 +96,6 @@ bool writeAll(int fd, const char* data, qint64 size)
 template<class Fill>
 Placed placeWith(const QString& target, Fill fill)
 {
-    removeStalePlacings(target);
     struct stat there {};
     if (::lstat(encoded(target).constData(), &there) == 0)
         return Placed::There;
@@ -277,6 +276,7 @@ Opened copyRegular(const QString& from, int to, bool oneName)
 
 Placed placeCopy(const QString& from, const QString& target)
 {
+    removeStalePlacings(target);
     struct stat there {};
     if (::lstat(encoded(target).constData(), &there) == 0)
         return Placed::There;
@@ -301,6 +301,7 @@ Placed placeCopy(const QString& from, const QString& target)
 
 Placed placeData(const QString& target, const QByteArray& data)
 {
+    removeStalePlacings(target);
     return placeWith(target, [&](int fd) { return writeAll(fd, data.constData(), data.size()) ? Placed::Made
                                                                                                 : Placed::Failed; });
 }

@@ -708,6 +708,15 @@ private slots:
         QCOMPARE(missing.exit, 1);
         QVERIFY2(missing.err.contains(QStringLiteral("non è stato trovato")), qPrintable(missing.err));
         QVERIFY(!QFile::exists(Datovia::Application::connStrFile()));
+        // A connection it cannot write (a folder has the file's name) is
+        // told, with a failing exit status.
+        QVERIFY(QDir().mkdir(Datovia::Application::connStrTarget()));
+        const Run unwritten = script(QStringLiteral("connessione.sh"), {shared});
+        QCOMPARE(unwritten.exit, 1);
+        QVERIFY2(unwritten.err.startsWith(QStringLiteral("Impossibile scrivere ")) &&
+                     !unwritten.out.contains(QStringLiteral("ora indica")),
+                 qPrintable(unwritten.out + unwritten.err));
+        QVERIFY(QDir().rmdir(Datovia::Application::connStrTarget()));
 
         const Run r = script(QStringLiteral("connessione.sh"), {shared});
         QVERIFY2(r.exit == 0, qPrintable(r.err));
@@ -982,6 +991,10 @@ private slots:
         QVERIFY(restore.waitForFinished());
         QVERIFY(!partials(folder.path()).isEmpty());
         QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // Even a run refused for its command line removes them.
+        const Run wrong = script(QStringLiteral("restore.sh"), {second, QStringLiteral("--timeout"), QStringLiteral("x")});
+        QCOMPARE(wrong.exit, 2);
+        QCOMPARE(partials(folder.path()), QStringList{});
         const QString third = lab.copies.filePath(QStringLiteral("terza.db"));
         const Run next = script(QStringLiteral("backup.sh"), {third});
         QVERIFY2(next.exit == 0, qPrintable(next.err));
