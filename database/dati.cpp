@@ -31,8 +31,10 @@
 #include "framework/DatabaseFile.h"
 #include "framework/SchemaSteps.h"
 #include "platform/BusyWait.h"
+#include "platform/DataFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFile.h"
 #include "platform/SideFiles.h"
 
 #include <QCoreApplication>
@@ -58,6 +60,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <utility>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,11 +139,28 @@ QString fullText(const QString& folder)
         .arg(shown(folder));
 }
 
-// What went wrong writing a file in folder, from the engine's code.
-[[noreturn]] void writeFailed(int code, const QString& folder, const QString& engine)
+// A write refused by the limit on a file's size this user runs under
+// (ulimit -f), named with the limit.
+QString sizeLimitText(const QString& folder)
 {
-    if ((code & 0xff) == SQLITE_FULL)
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const QString most = limit.rlim_cur == RLIM_INFINITY ? QStringLiteral("?")
+                                                         : QString::number(qulonglong(limit.rlim_cur));
+    return QStringLiteral("Il file nella cartella %1 supera la dimensione massima dei file concessa a questo utente "
+                          "(%2 byte, ulimit -f): il file non è stato scritto. Alzare il limite (ulimit -f unlimited) "
+                          "o chiederlo all'amministratore, poi riprovare.")
+        .arg(shown(folder), most);
+}
+
+// What went wrong writing a file in folder, from the engine's code (and
+// the system's error number behind it, where known).
+[[noreturn]] void writeFailed(int code, const QString& folder, const QString& engine, int systemError = 0)
+{
+    if ((code & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT)
         throw Failure(fullText(folder));
+    if (systemError == EFBIG)
+        throw Failure(sizeLimitText(folder));
     const QString problem = folderProblem(folder);
     if (!problem.isEmpty())
         throw Failure(problem);
@@ -152,9 +172,18 @@ QString fullText(const QString& folder)
 // error is the database it reads.
 void openOwn(Connection& c, const QString& path)
 {
-    // Never through a link put in its name's place.
-    const int rc = sqlite3_open_v2(encoded(path).constData(), &c.db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // Made here, where nothing had the name, never through a link: the
+    // group's in the group's folder whatever the umask (the engine would
+    // give its own mode).
+    const int made = plat::createFile(path);
+    if (made < 0) {
+        const int error = errno;
+        writeFailed(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, QFileInfo(path).absolutePath(),
+                    plat::writeFailureReason(error), error);
+    }
+    ::close(made);
+    const int rc =
+        sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
         c.close();
@@ -194,8 +223,9 @@ void syncFile(const QString& path)
     if (!ok) {
         if (error == ENOSPC || error == EDQUOT)
             throw Failure(fullText(QFileInfo(path).absolutePath()));
-        throw Failure(QStringLiteral("Impossibile scrivere su disco %1: %2.")
-                          .arg(shown(path), QString::fromLocal8Bit(std::strerror(error))));
+        if (error == EFBIG)
+            throw Failure(sizeLimitText(QFileInfo(path).absolutePath()));
+        throw Failure(QStringLiteral("Impossibile scrivere su disco %1: %2.").arg(shown(path), plat::writeFailureReason(error)));
     }
 }
 
@@ -225,7 +255,10 @@ void giveName(const QString& from, const QString& to)
     }
     if (rc != 0)
         throw Failure(QStringLiteral("Impossibile dare il nome %1 al file: %2.")
-                          .arg(shown(to), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(shown(to), errno == EEXIST ? QStringLiteral("quel nome è già di un altro elemento "
+                                                                           "(un file, un collegamento): eliminarlo o "
+                                                                           "indicare un altro nome")
+                                                          : plat::writeFailureReason(errno)));
     syncFolderOf(to);
 }
 
@@ -523,7 +556,7 @@ void copyToPartial(sqlite3* source, const QString& sourceName, const Partial& pa
                 code == SQLITE_NOTADB)
                 throw Failure(plat::damagedDatabaseText(sourceName));
             if (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_READONLY)
-                writeFailed(rc, folder, QString::fromUtf8(sqlite3_errmsg(out.db)));
+                writeFailed(rc, folder, QString::fromUtf8(sqlite3_errmsg(out.db)), sqlite3_system_errno(out.db));
             throw Failure(QStringLiteral("Impossibile copiare %1: %2")
                               .arg(sourceName, Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
         }
@@ -724,6 +757,19 @@ void checkName(const QString& path)
                           .arg(shown(path)));
 }
 
+// A database name the tool cannot use, told as what it is: a folder on
+// the way that refuses this user (not a missing file), a name too long, a
+// pipe or a folder in its place (never waited on).
+void refuseUnusableName(const QString& database)
+{
+    if (const QString unreachable = plat::unreachableText(database); !unreachable.isEmpty())
+        throw Failure(unreachable);
+    checkName(database);
+    struct stat named {};
+    if (::lstat(encoded(database).constData(), &named) == 0 && !S_ISREG(named.st_mode))
+        throw Failure(plat::notRegularText(database));
+}
+
 // A file that can serve as a database of the suite, or why not. what: "Il
 // database" or "La copia", as the message starts.
 void checkSource(sqlite3* db, const QString& name, bool isCopy)
@@ -760,6 +806,7 @@ void backup(const Options& o)
         throw Failure(QStringLiteral("La copia %1 esiste già e non viene sovrascritta: indicare un altro nome.")
                           .arg(shown(o.copy)));
     const QFileInfo source(database);
+    refuseUnusableName(database);
     if (!source.isFile())
         throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la "
                                      "cartella sia raggiungibile (--database indica un altro file).")
@@ -829,8 +876,11 @@ void putBack(sqlite3* copy, sqlite3* target, const QString& database)
     const int rc = copySteps(copy, target, 10000, progress, busyTooLong);
     if (rc == SQLITE_DONE)
         return;
-    if ((rc & 0xff) == SQLITE_FULL)
+    const int systemError = sqlite3_system_errno(target);
+    if ((rc & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT)
         throw Failure(fullText(QFileInfo(database).absolutePath()) + QStringLiteral(" Il database è rimasto com'era."));
+    if (systemError == EFBIG)
+        throw Failure(sizeLimitText(QFileInfo(database).absolutePath()) + QStringLiteral(" Il database è rimasto com'era."));
     throw Failure(QStringLiteral("Impossibile ripristinare %1: %2 Il database è rimasto com'era.")
                       .arg(shown(database), Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
 }
@@ -842,7 +892,13 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
 {
     {
         Partial kept(aside);
-        if (!QFile::copy(database, kept.path))
+        // Made as the tool makes its files (the group's in the group's
+        // folder), from the regular file alone.
+        const int made = plat::createFile(kept.path);
+        const bool copied = made >= 0 && plat::copyRegular(database, made) == plat::Opened::Ok;
+        if (made >= 0)
+            ::close(made);
+        if (!copied)
             throw Failure(QStringLiteral("Impossibile conservare %1 in %2: il database è rimasto com'era.")
                               .arg(shown(database), shown(aside)));
         syncFile(kept.path);
@@ -873,7 +929,7 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
         throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
     if (::rename(encoded(whole.path).constData(), encoded(database).constData()) != 0)
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
-                          .arg(shown(database), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(shown(database), plat::writeFailureReason(errno)));
     whole.kept = true;
     syncFolderOf(database);
 }
@@ -891,6 +947,9 @@ void restore(const Options& o)
     const QString db = shown(database);
     const QString copyName = shown(o.copy);
     const QFileInfo copyFile(o.copy);
+    refuseUnusableName(database);
+    if (const QString unreachable = plat::unreachableText(o.copy); !unreachable.isEmpty())
+        throw Failure(unreachable);
     if (!copyFile.isFile())
         throw Failure(QStringLiteral("La copia %1 non è stata trovata.").arg(copyName));
     if (copyFile.size() == 0)
@@ -909,13 +968,18 @@ void restore(const Options& o)
     if (opened != SQLITE_OK)
         throw Failure(QStringLiteral("La copia %1 non si può leggere: chiedere il permesso di lettura sul file.")
                           .arg(copyName));
+    // What the engine finds is told in Italian, never in its words.
+    if (!looksLikeDatabase(o.copy))
+        throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (non inizia come un database "
+                                     "SQLite): non viene ripristinata; sceglierne un'altra.")
+                          .arg(copyName));
     say(QStringLiteral("Controllo della copia %1 (integrity_check)...").arg(copyName));
     mapForScan(copy.db);
     const QString verdict = dbfile::integrity(copy.db);
     if (verdict != QLatin1String("ok"))
-        throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (%2): non viene ripristinata; "
-                                     "sceglierne un'altra.")
-                          .arg(copyName, verdict));
+        throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (il controllo di integrità vi "
+                                     "trova pagine danneggiate): non viene ripristinata; sceglierne un'altra.")
+                          .arg(copyName));
     checkSource(copy.db, copyName, true);
     const int known = dbfile::knownVersion();
     const int version = Datovia::schema::schemaVersion(copy.db);
@@ -1075,9 +1139,15 @@ void connection(const Options& o)
     Datovia::Application app;
     QString text = Datovia::Application::connectionStringFor(path);
     app.CriptPwD(text);
-    // The data folder's, which every program of this workstation reads.
+    // The data folder's, which every program of this workstation reads:
+    // replaced whoever wrote it, as any user of the group may.
     const QString ini = Datovia::Application::connStrTarget();
-    app.SaveConnStr(ini, text);
+    if (const QString failed = Datovia::Application::writeConnStr(ini, text); !failed.isEmpty()) {
+        const QString problem = folderProblem(QFileInfo(ini).absolutePath());
+        throw Failure(QStringLiteral("Impossibile scrivere %1: %2.%3")
+                          .arg(shown(ini), failed.endsWith(QLatin1Char('.')) ? failed.chopped(1) : failed,
+                               problem.isEmpty() ? QString() : QLatin1Char(' ') + problem));
+    }
     QString now;
     try {
         now = Datovia::DataAccess::suiteDatabase();
@@ -1153,45 +1223,53 @@ void share(const Options& o)
     if (::geteuid() != 0)
         throw Failure(QStringLiteral("Il comando va eseguito come amministratore: sudo %1 condividi %2.")
                           .arg(shown(QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))), name));
+    // The data folder itself is never a link, which would have another
+    // folder made the group's.
+    if (plat::dataFolderNotOurs())
+        throw Failure(plat::notDataFolderText(folder));
     if (!QFileInfo(folder).isDir()) {
         if (!QDir().mkpath(folder))
             throw Failure(QStringLiteral("Impossibile creare la cartella dei dati %1: %2.")
-                              .arg(shown(folder), QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(shown(folder), plat::writeFailureReason(errno)));
         ::chmod(encoded(folder).constData(), 02770);
         say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
     }
     // A journal a crashed older program left beside its database goes
     // back into it before the database is copied.
+    // Only a regular file: a pipe there would hold the command.
     const QString legacy = plat::programPath(QStringLiteral("tessaro.db"));
+    struct stat old {};
     if (QFileInfo::exists(legacy + QStringLiteral("-journal")) &&
+        ::lstat(encoded(legacy).constData(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
         !QFileInfo::exists(plat::dataPath(QStringLiteral("tessaro.db")))) {
         Connection old;
         if (sqlite3_open_v2(encoded(legacy).constData(), &old.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
             sqlite3_exec(old.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
-    for (const QString& relative : plat::takeOverProgramFolderData())
+    // Taken over as a start takes it over: the same path.
+    for (const QString& relative : {QStringLiteral("tessaro.db"), QStringLiteral("ConnStr.INI")}) {
+        struct stat older {};
+        const QString file = plat::programPath(relative);
+        if (::lstat(encoded(file).constData(), &older) == 0 && (!S_ISREG(older.st_mode) || older.st_nlink != 1))
+            say(QStringLiteral("Non ripreso: ") + plat::notRegularText(file));
+    }
+    for (const QString& relative : Datovia::Application::takeOverOlderInstall())
         say(QStringLiteral("Ripreso %1 nella cartella dei dati (l'originale resta in %2).")
                 .arg(relative, shown(plat::programPath(relative))));
     // A connection naming the database the older install kept beside its
-    // program now names the one taken over.
-    QString named;
+    // program names the one taken over.
+    QString uses;
     try {
-        named = Datovia::DataAccess::suiteDatabase();
+        uses = Datovia::DataAccess::suiteDatabase();
     } catch (const plat::RuntimeError&) {
     }
-    if (!named.isEmpty() && plat::samePath(named, legacy)) {
-        Datovia::Application app;
-        QString text = Datovia::Application::connectionStringFor(plat::dataPath(QStringLiteral("tessaro.db")));
-        app.CriptPwD(text);
-        const QString ini = Datovia::Application::connStrTarget();
-        if (const QString failed = Datovia::Application::writeConnStr(ini, text); !failed.isEmpty())
-            throw Failure(QStringLiteral("Impossibile scrivere %1: %2.").arg(shown(ini), failed));
-        say(QStringLiteral("%1 ora indica il database %2.").arg(shown(ini), shown(plat::dataPath(QStringLiteral("tessaro.db")))));
-    }
-    const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!uses.isEmpty() && plat::samePath(uses, plat::dataPath(QStringLiteral("tessaro.db"))))
+        say(QStringLiteral("%1 indica il database %2.")
+                .arg(shown(Datovia::Application::connStrTarget()), shown(plat::dataPath(QStringLiteral("tessaro.db")))));
+    const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (top < 0)
         throw Failure(QStringLiteral("Impossibile aprire la cartella dei dati %1: %2.")
-                          .arg(shown(folder), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(shown(folder), plat::writeFailureReason(errno)));
     const int left = shareTree(top, gid);
     ::close(top);
     if (left > 0)
@@ -1213,11 +1291,16 @@ int main(int argc, char** argv)
     // and what was half made is removed.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
-    plat::shareWithDataFolderGroup();
     Options o;
     try {
         o = parse(app.arguments());
     } catch (const Usage& e) {
+        // Even a wrong command line removes what a killed run left beside
+        // the suite's database.
+        try {
+            removeLeftovers(QFileInfo(Datovia::DataAccess::suiteDatabase()).absolutePath());
+        } catch (const plat::RuntimeError&) {
+        }
         std::fprintf(e.asked ? stdout : stderr, "%s\n", e.what());
         return e.asked ? 0 : 2;
     }

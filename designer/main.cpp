@@ -16,8 +16,6 @@ int main(int argc, char** argv)
         return 1;
     plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
-    // What it makes in a data folder shared by a group, the group writes.
-    plat::shareWithDataFolderGroup();
     app.setApplicationName(formaro::kProgramTitle);
     plat::setGuardTitle(formaro::kProgramTitle);
     QStringList arguments = app.arguments();

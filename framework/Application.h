@@ -5,6 +5,7 @@
 // published interface's.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWidget;
@@ -55,6 +56,14 @@ public:
     // connection command writes (the data folder's).
     static QString connStrFile();
     static QString connStrTarget();
+    // What an older install kept in its program folder taken over into the
+    // data folder where it has none (the database, ConnStr.INI, the edited
+    // templates; the originals stay), the same way whoever finds it first
+    // (a start, brontesa-dati condividi). A ConnStr.INI that names the
+    // older install's own database names the one taken over. Returns what
+    // was taken over (relative paths); nothing where the data folder is
+    // the program folder.
+    static QStringList takeOverOlderInstall();
 
     // A screen's help address in the stored form: "mk:@MSITStore:" +
     // program folder + "\Guida\Guida.chm::/" + page + ".htm".

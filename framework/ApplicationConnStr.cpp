@@ -2,6 +2,8 @@
 // byte count, Windows-1252 bytes of the scrambled text), or nothing.
 #include "framework/Application.h"
 
+#include "framework/DataAccess.h"
+#include "platform/DataFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFile.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <sys/stat.h>
 
 namespace Datovia {
 
@@ -94,50 +97,135 @@ void Application::SaveConnStr(const QVariant& FileName, const QVariant& ConnStri
     plat::ignoreErrors([&] { writeConnStr(FileName.toString(), ConnString.toString()); });
 }
 
+namespace {
+
+// The file's one record for the scrambled text.
+QByteArray connStrRecord(const QByteArray& text)
+{
+    const quint16 length = quint16(text.size());
+    QByteArray data;
+    data.append(char(kTextTag & 0xff)).append(char(kTextTag >> 8)).append(char(length & 0xff)).append(char(length >> 8));
+    data.append(text);
+    return data;
+}
+
+QString shownFile(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The scrambled text of the file's content (empty for an empty file).
+QString connStrText(const QByteArray& data, const QString& path)
+{
+    if (data.isEmpty())
+        return {};
+    const auto byte = [&](int i) { return quint16(static_cast<unsigned char>(data[i])); };
+    const quint16 tag = data.size() >= 2 ? quint16(byte(0) | byte(1) << 8) : 0;
+    const quint16 length = data.size() >= 4 ? quint16(byte(2) | byte(3) << 8) : 0;
+    // A damaged file never falls back to another database.
+    if (data.size() < 4 || tag != kTextTag || data.size() < 4 + length)
+        plat::raise(plat::ErrFileIo,
+                    QStringLiteral("Il file %1 è danneggiato: ripristinarlo da una copia o farlo scrivere di nuovo "
+                                   "dall'amministratore.")
+                        .arg(shownFile(path)));
+    return Application::fromAnsi(data.mid(4, length));
+}
+
+// The content of ConnStr.INI at path: only a regular file is read, never
+// through a link and never waiting on a pipe. Empty when there is none.
+QByteArray connStrContent(const QString& path)
+{
+    QByteArray data;
+    switch (plat::readRegular(path, data)) {
+    case plat::Opened::Ok:
+    case plat::Opened::Missing: return data;
+    case plat::Opened::NotRegular: plat::raise(plat::ErrFileIo, plat::notRegularText(path));
+    case plat::Opened::Failed: break;
+    }
+    // A folder on the way that refuses this user is told as such.
+    if (const QString unreachable = plat::unreachableText(path); !unreachable.isEmpty())
+        plat::raise(plat::ErrFileIo, unreachable);
+    plat::raise(plat::ErrFileIo, QStringLiteral("Impossibile leggere il file %1: chiedere il permesso di lettura sul "
+                                                "file.")
+                                     .arg(shownFile(path)));
+}
+
+const QString kConnStr = QStringLiteral("ConnStr.INI");
+const QString kDatabase = QStringLiteral("tessaro.db");
+
+// The connection that data (a ConnStr.INI's content) gives, in clear.
+QString connectionIn(const QByteArray& data, const QString& path)
+{
+    QString text = connStrText(data, path);
+    if (!text.isEmpty())
+        Application().CriptPwD(text);
+    return text;
+}
+
+// The content of a ConnStr.INI naming the data folder's database.
+QByteArray dataFolderRecord()
+{
+    QString text = Application::connectionStringFor(plat::dataPath(kDatabase));
+    Application().CriptPwD(text);
+    return connStrRecord(Application::toAnsi(text));
+}
+
+// Whether data names the older install's own database (in the program
+// folder), which an installed program never uses.
+bool namesOlderDatabase(const QByteArray& data, const QString& path)
+{
+    QString text;
+    try {
+        text = connectionIn(data, path);
+    } catch (const plat::RuntimeError&) {
+        return false;
+    }
+    const QString source = DataAccess::dataSource(text);
+    return !source.isEmpty() && plat::samePath(source, plat::programPath(kDatabase));
+}
+
+// The older install's ConnStr.INI taken over where the data folder has
+// none (pointed at the taken-over database where it named its own); a
+// data folder's one naming that database pointed at the data folder's.
+bool takeOverConnStr()
+{
+    if (!plat::dataApart())
+        return false;
+    const QString target = plat::dataPath(kConnStr), older = plat::programPath(kConnStr);
+    QByteArray data;
+    if (plat::readRegular(target, data) == plat::Opened::Ok) {
+        if (namesOlderDatabase(data, target))
+            if (const QString failed = plat::replaceFile(target, dataFolderRecord(), 0644); !failed.isEmpty())
+                qWarning("%s was not pointed at the data folder's database: %s", qPrintable(target),
+                         qPrintable(failed));
+        return false;
+    }
+    if (plat::readRegular(older, data) != plat::Opened::Ok)
+        return false;
+    if (namesOlderDatabase(data, older))
+        data = dataFolderRecord();
+    return plat::placeData(target, data) == plat::Placed::Made;
+}
+
+} // namespace
+
 QString Application::writeConnStr(const QString& path, const QString& scrambled)
 {
     const QByteArray text = toAnsi(scrambled);
     if (text.size() > 0xFFFF)
         return QStringLiteral("la stringa di connessione è troppo lunga");
-    const quint16 length = quint16(text.size());
-    QByteArray data;
-    data.append(char(kTextTag & 0xff)).append(char(kTextTag >> 8)).append(char(length & 0xff)).append(char(length >> 8));
-    data.append(text);
     // Every user who runs the suite on this workstation reads it, whoever
     // wrote it and whatever an older file allowed (the password it carries
-    // protects nothing: the file system's permissions on the database do).
-    return plat::writeFile(path, data,
-                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                               QFileDevice::ReadOther);
+    // protects nothing: the file system's permissions on the database do);
+    // in the group's data folder the group also replaces it.
+    return plat::replaceFile(path, connStrRecord(text), 0644);
 }
 
 void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
 {
     // Reading never creates the file: an absent one means the default.
-    QFile file(FileName.toString());
-    QByteArray data;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            plat::raise(plat::ErrFileIo,
-                        QStringLiteral("Impossibile leggere il file %1: chiedere il permesso di lettura sul file.")
-                            .arg(QDir::toNativeSeparators(file.fileName())));
-        data = file.readAll();
-        file.close();
-    }
-
-    QString text;
-    if (!data.isEmpty()) {
-        const auto byte = [&](int i) { return quint16(static_cast<unsigned char>(data[i])); };
-        const quint16 tag = data.size() >= 2 ? quint16(byte(0) | byte(1) << 8) : 0;
-        const quint16 length = data.size() >= 4 ? quint16(byte(2) | byte(3) << 8) : 0;
-        // A damaged file never falls back to another database.
-        if (data.size() < 4 || tag != kTextTag || data.size() < 4 + length)
-            plat::raise(plat::ErrFileIo,
-                        QStringLiteral("Il file %1 è danneggiato: ripristinarlo da una copia o farlo scrivere di nuovo "
-                                       "dall'amministratore.")
-                            .arg(QDir::toNativeSeparators(file.fileName())));
-        text = fromAnsi(data.mid(4, length));
-    }
+    const QString path = FileName.toString();
+    QString text = connStrText(connStrContent(path), path);
     if (text.isEmpty()) {
         text = defaultConnectionString();
         CriptPwD(text);
@@ -145,9 +233,17 @@ void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
     ConnString = text;
 }
 
+QStringList Application::takeOverOlderInstall()
+{
+    QStringList taken = plat::takeOverProgramFolderData();
+    if (takeOverConnStr())
+        taken << kConnStr;
+    return taken;
+}
+
 QString Application::defaultConnectionString()
 {
-    return connectionStringFor(plat::dataPath(QStringLiteral("tessaro.db")));
+    return connectionStringFor(plat::dataPath(kDatabase));
 }
 
 QString Application::connectionStringFor(const QString& path)
@@ -162,16 +258,18 @@ QString Application::connStrFile()
     // The data folder's; one an older install kept in the program folder
     // is taken over. One that could not be (this user may not read it)
     // is the one read, so that its message names it.
-    const QString relative = QStringLiteral("ConnStr.INI");
-    const QString file = plat::workingFile(relative);
-    if (!QFileInfo::exists(file) && plat::dataApart() && QFileInfo::exists(plat::programPath(relative)))
-        return plat::programPath(relative);
+    takeOverConnStr();
+    const QString file = plat::dataPath(kConnStr);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 && plat::dataApart() &&
+        QFileInfo::exists(plat::programPath(kConnStr)))
+        return plat::programPath(kConnStr);
     return file;
 }
 
 QString Application::connStrTarget()
 {
-    return plat::dataPath(QStringLiteral("ConnStr.INI"));
+    return plat::dataPath(kConnStr);
 }
 
 } // namespace Datovia

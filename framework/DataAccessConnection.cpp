@@ -5,6 +5,7 @@
 #include "framework/JetSql.h"
 #include "framework/SchemaSteps.h"
 #include "platform/BusyWait.h"
+#include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace Datovia {
 
@@ -365,6 +367,12 @@ void DataAccess::Disconnect()
 
 QString DataAccess::startupCheck()
 {
+    // A data folder that is a link is never followed into.
+    if (plat::dataFolderNotOurs())
+        return plat::notDataFolderText(plat::dataFolder());
+    // What an older install kept in its program folder is taken over
+    // first, as brontesa-dati condividi does.
+    Application::takeOverOlderInstall();
     QString connection;
     try {
         connection = storedConnection();
@@ -388,7 +396,11 @@ QString DataAccess::startupCheck()
     if (own) {
         plat::workingDatabase(QStringLiteral("tessaro.db"));
         const QString older = plat::programPath(QStringLiteral("tessaro.db"));
-        if (!QFileInfo::exists(path) && plat::dataApart() && QFileInfo::exists(older))
+        struct stat was {};
+        const bool olderThere = plat::dataApart() && ::lstat(QFile::encodeName(older).constData(), &was) == 0;
+        if (!QFileInfo::exists(path) && olderThere && (!S_ISREG(was.st_mode) || was.st_nlink != 1))
+            return plat::notRegularText(older);
+        if (!QFileInfo::exists(path) && olderThere)
             return QStringLiteral("Il database %1 di un'installazione precedente non si può copiare nella cartella dei "
                                   "dati %2 con i permessi di questo utente: l'amministratore lo riprende con sudo %3.")
                 .arg(QDir::toNativeSeparators(older), QDir::toNativeSeparators(folder),
@@ -398,17 +410,24 @@ QString DataAccess::startupCheck()
     // Looked at once made.
     const QFileInfo file(path);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (const QString unreachable = plat::unreachableText(path); !unreachable.isEmpty())
+        return unreachable;
+    // The data folder's own is its regular file, never a link another
+    // user of the group put there; no database is a pipe the start waits on.
+    struct stat named {};
+    const int looked = own ? ::lstat(QFile::encodeName(path).constData(), &named)
+                           : ::stat(QFile::encodeName(path).constData(), &named);
+    if (looked == 0 && !S_ISREG(named.st_mode))
+        return plat::notRegularText(path);
     if (!file.exists() || !file.isFile())
         return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "
                               "sia raggiungibile.")
             .arg(shown);
-    if (!file.isReadable())
-        return QStringLiteral("Il database %1 non si può leggere: chiedere il permesso di lettura sul file.").arg(shown);
-    // The engine writes its journal beside the file: both must be writable.
-    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
-        return QStringLiteral("Il database %1 è di sola lettura: chiedere i permessi di scrittura sul file e sulla "
-                              "sua cartella.")
-            .arg(shown);
+    if (const QString cannot = plat::unusableFileText(path, QStringLiteral("Il database")); !cannot.isEmpty())
+        return cannot;
+    // The engine writes its journal beside the file.
+    if (const QString cannot = plat::unwritableFolderText(folder); !cannot.isEmpty())
+        return cannot + QStringLiteral(" Il database %1 vi scrive accanto il suo giornale.").arg(shown);
     const QString notOurs = QStringLiteral("Il database %1 è vuoto o non è un database di Brontesa 2: verificare che "
                                            "ConnStr.INI indichi il file giusto o ripristinare una copia di sicurezza.")
                                 .arg(shown);

@@ -25,8 +25,6 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));
     plat::runInItalian(app);
-    // What it makes in a data folder shared by a group, the group writes.
-    plat::shareWithDataFolderGroup();
     // The print system is read while the user starts working, not at the
     // first print.
     plat::startPrintSystem();

@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/DataFiles.h"
 #include "platform/SafeFile.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,13 @@ QString userName()
     return QString::number(::geteuid());
 }
 
+QString userNameOf(uid_t uid)
+{
+    if (const passwd* user = ::getpwuid(uid); user && user->pw_name)
+        return QString::fromLocal8Bit(user->pw_name);
+    return QString::number(uid);
+}
+
 QString groupName(gid_t gid)
 {
     if (const group* g = ::getgrgid(gid); g && g->gr_name)
@@ -123,20 +131,54 @@ QString scratchPath(const QString& relative)
     return QDir(scratchFolder()).filePath(relative);
 }
 
-void shareWithDataFolderGroup()
+namespace {
+
+bool inGroup(gid_t gid)
 {
-    struct stat folder {};
-    if (::stat(QFile::encodeName(dataFolder()).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
-        !(folder.st_mode & S_ISGID))
-        return;
-    const mode_t mask = ::umask(0);
-    ::umask(mask & ~mode_t(S_IRGRP | S_IWGRP));
+    if (gid == ::getegid())
+        return true;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] == gid)
+            return true;
+    return false;
 }
+
+bool inDataFolder(const QString& path)
+{
+    const QString real = realPath(path), dataReal = realPath(dataFolder());
+    return dataApart() && (real == dataReal || real.startsWith(dataReal + QLatin1Char('/')));
+}
+
+// What to do about a file or folder (st) this user may not use as
+// needed (the group's bits): join its group, have the data folder put
+// right, or ask its owner.
+QString remedy(const QString& path, const struct stat& st, bool folder, mode_t needed)
+{
+    const QString it = folder ? QStringLiteral("La cartella") : QStringLiteral("Il file");
+    if ((st.st_mode & needed) == needed && st.st_uid != ::geteuid() && !inGroup(st.st_gid))
+        return QStringLiteral("%1 è del gruppo %2: chiedere all'amministratore di aggiungervi l'utente (sudo usermod "
+                              "-aG %2 %3), poi uscire e rientrare nella sessione.")
+            .arg(it, groupName(st.st_gid), userName());
+    // Below the data folder, the command puts the whole tree right.
+    if (inDataFolder(path))
+        return QStringLiteral("Chiedere all'amministratore di %1 agli utenti del programma con sudo %2.")
+            .arg(folder ? QStringLiteral("renderla scrivibile") : QStringLiteral("renderlo leggibile e scrivibile"),
+                 shareCommand());
+    return QStringLiteral("Chiedere il permesso al proprietario %1 (utente %2, gruppo %3) o all'amministratore.")
+        .arg(folder ? QStringLiteral("della cartella") : QStringLiteral("del file"), userNameOf(st.st_uid),
+             groupName(st.st_gid));
+}
+
+} // namespace
 
 QString unwritableFolderText(const QString& folder)
 {
     const QFileInfo info(folder);
     const bool data = samePath(folder, dataFolder()) && dataApart();
+    if (const QString unreachable = unreachableText(folder); !unreachable.isEmpty())
+        return unreachable;
     if (!info.exists()) {
         if (data)
             return QStringLiteral("La cartella dei dati %1 non esiste: l'amministratore la prepara per gli utenti "
@@ -157,30 +199,55 @@ QString unwritableFolderText(const QString& folder)
                              .arg(data ? QStringLiteral("La cartella dei dati") : QStringLiteral("La cartella"),
                                   shown(folder), userName());
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_IWGRP) &&
-        (st.st_mode & S_IXGRP) && st.st_uid != ::geteuid())
-        return head + QStringLiteral("La cartella è del gruppo %1: chiedere all'amministratore di aggiungervi "
-                                     "l'utente (sudo usermod -aG %1 %2), poi uscire e rientrare nella sessione.")
-                          .arg(groupName(st.st_gid), userName());
-    // Below the data folder, the command puts the whole tree right.
-    const QString real = realPath(folder), dataReal = realPath(dataFolder());
-    if (dataApart() && (real == dataReal || real.startsWith(dataReal + QLatin1Char('/'))))
-        return head + QStringLiteral("Chiedere all'amministratore di renderla scrivibile agli utenti del programma con "
-                                     "sudo %1.")
-                          .arg(shareCommand());
-    return head + QStringLiteral("Chiedere il permesso al proprietario della cartella o all'amministratore.");
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return head + QStringLiteral("Chiedere il permesso al proprietario della cartella o all'amministratore.");
+    return head + remedy(folder, st, true, S_IWGRP | S_IXGRP);
+}
+
+QString unusableFileText(const QString& file, const QString& what)
+{
+    if (const QString unreachable = unreachableText(file); !unreachable.isEmpty())
+        return unreachable;
+    const QFileInfo info(file);
+    struct stat st {};
+    if (!info.exists() || (info.isReadable() && info.isWritable()) ||
+        ::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1 %2 non si può %3 con i permessi dell'utente %4: servono i permessi di lettura e "
+                          "scrittura sul file. ")
+               .arg(what, shown(file), info.isReadable() ? QStringLiteral("scrivere") : QStringLiteral("leggere"),
+                    userName()) +
+           remedy(file, st, false, S_IRGRP | S_IWGRP);
 }
 
 QString unwritableFileText(const QString& file)
 {
-    const QFileInfo info(file);
-    if (info.exists() && (!info.isReadable() || !info.isWritable()))
-        return QStringLiteral("Il file %1 non si può scrivere con i permessi dell'utente %2: servono i permessi di "
-                              "lettura e scrittura sul file. Chiedere all'amministratore di concederli agli utenti "
-                              "del programma.")
-            .arg(shown(file), userName());
+    if (const QString text = unusableFileText(file, QStringLiteral("Il file")); !text.isEmpty())
+        return text;
     // The file is made there, or its journal beside it.
-    return unwritableFolderText(info.absolutePath());
+    return unwritableFolderText(QFileInfo(file).absolutePath());
+}
+
+QString unreachableText(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 || errno != EACCES)
+        return {};
+    // The first folder on the way that refuses this user.
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString folder = QStringLiteral("/");
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString next = QDir(folder).filePath(part);
+        if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+            break;
+        folder = next;
+    }
+    struct stat denying {};
+    ::stat(QFile::encodeName(folder).constData(), &denying);
+    return QStringLiteral("Il percorso %1 non si può raggiungere con i permessi dell'utente %2: la cartella %3 non ne concede "
+                          "l'accesso (servono i permessi di lettura e di accesso, r-x, sulla cartella). ")
+               .arg(shown(path), userName(), shown(folder)) +
+           remedy(folder, denying, true, S_IRGRP | S_IXGRP);
 }
 
 QString realPath(const QString& file)
@@ -237,61 +304,15 @@ QString damagedDatabaseText(const QString& file)
 
 namespace {
 
-// Close to when this program started: a placing copy older than that was
-// left by a program that ended (was killed) before it finished.
-const QDateTime g_started = QDateTime::currentDateTimeUtc();
-
-// Removes the placing copies (target.<pid>.placing, and the build's
-// target.placing) that a program or build killed meanwhile left beside
-// target; once per target and program.
-void removeStalePlacings(const QString& target)
-{
-    static QMutex mutex;
-    static QSet<QString> swept;
-    {
-        const QMutexLocker hold(&mutex);
-        if (swept.contains(target))
-            return;
-        swept.insert(target);
-    }
-    const QFileInfo t(target);
-    const QDir folder(t.absolutePath());
-    const QString ours = QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
-    const QFileInfoList found =
-        folder.entryInfoList({t.fileName() + QStringLiteral(".*placing")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : found)
-        if (!f.fileName().endsWith(ours) && f.lastModified().toUTC() < g_started)
-            QFile::remove(f.absoluteFilePath());
-}
-
-// A new file in a folder shared by a group is the group's to write too.
-QFileDevice::Permissions sharedIn(const QString& folder, QFileDevice::Permissions permissions)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_ISGID))
-        permissions |= QFile::ReadGroup | QFile::WriteGroup;
-    return permissions;
-}
-
-// The file from put where none is; one that is there is kept.
+// The file from put where none is; one that is there is kept. Only a
+// regular file is copied, never through a link.
 void place(const QString& from, const QString& target)
 {
-    removeStalePlacings(target);
-    if (QFileInfo::exists(target) || !QFileInfo::exists(from))
-        return;
-    // Copied whole under another name, then linked to its own: the link
-    // fails when another program made the file meanwhile, which is kept.
-    const QString copy = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
-    QFile::remove(copy);
-    const QString folder = QFileInfo(target).absolutePath();
-    QDir().mkpath(folder);
-    if (QFile::copy(from, copy)) {
-        QFile made(copy);
-        made.setPermissions(sharedIn(folder, made.permissions() | QFile::ReadOwner | QFile::WriteOwner));
-        if (::link(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0 && errno != EEXIST)
-            qWarning("%s was not made: %s", qPrintable(target), strerror(errno));
-    }
-    QFile::remove(copy);
+    const Placed placed = placeCopy(from, target);
+    if (placed == Placed::NotRegular)
+        qWarning("%s", qPrintable(notRegularText(from)));
+    else if (placed == Placed::Failed)
+        qWarning("%s was not made", qPrintable(target));
 }
 
 QString delivered(const QString& relative)
@@ -317,15 +338,14 @@ QString takenOver(const QString& relative)
 // A model of the program's own, as delivered: replaced where it differs.
 void refresh(const QString& from, const QString& target)
 {
-    QFile source(from), current(target);
-    if (!source.open(QIODevice::ReadOnly))
+    QByteArray wanted, current;
+    if (readRegular(from, wanted) != Opened::Ok)
         return;
-    const QByteArray wanted = source.readAll();
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == wanted)
+    if (readRegular(target, current) == Opened::Ok && current == wanted)
         return;
-    current.close();
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (const QString failed = writeFile(target, wanted); !failed.isEmpty())
+    if (const QString failed = makeFolders(QFileInfo(target).absolutePath()); !failed.isEmpty())
+        qWarning("%s was not brought up to date: %s", qPrintable(target), qPrintable(failed));
+    else if (const QString failed = replaceFile(target, wanted, 0); !failed.isEmpty())
         qWarning("%s was not brought up to date: %s", qPrintable(target), qPrintable(failed));
 }
 
@@ -342,11 +362,6 @@ QStringList programFolderTemplates(const QString& relativeFolder)
 }
 
 } // namespace
-
-QString workingFile(const QString& relative)
-{
-    return takenOver(relative);
-}
 
 QString workingDatabase(const QString& relative)
 {
@@ -387,8 +402,7 @@ QStringList takeOverProgramFolderData()
     if (!dataApart())
         return taken;
     const QString report = QStringLiteral("ComponenteStampa/Report");
-    for (const QString& relative :
-         QStringList{QStringLiteral("tessaro.db"), QStringLiteral("ConnStr.INI")} + programFolderTemplates(report)) {
+    for (const QString& relative : QStringList{QStringLiteral("tessaro.db")} + programFolderTemplates(report)) {
         const bool had = QFileInfo::exists(dataPath(relative));
         if (!had && QFileInfo::exists(programPath(relative)) && QFileInfo::exists(takenOver(relative)))
             taken << relative;

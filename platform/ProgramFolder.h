@@ -20,10 +20,6 @@ QString programPath(const QString& relative);
 // program folder itself. $BRONTESA_DATA_DIR points it elsewhere.
 QString dataFolder();
 QString dataPath(const QString& relative);
-// A file of the data folder ("ConnStr.INI"): its path, taken over from
-// the program folder where an older install kept it and the data folder
-// has none yet.
-QString workingFile(const QString& relative);
 // Whether the data folder is apart from the program folder (installed).
 bool dataApart();
 // The file an install writes into the program folder, naming the data folder.
@@ -43,12 +39,6 @@ QString scratchPath(const QString& relative);
 // holds the user's data. Returns its path.
 QString workingDatabase(const QString& relative);
 
-// What the suite makes in a data folder shared by a group (a folder with
-// the set-group-ID bit, as brontesa-dati condividi leaves it) the whole
-// group can write: the process's file-creation mask is opened to the
-// group. Called once as each program starts; elsewhere it changes nothing.
-void shareWithDataFolderGroup();
-
 // Why this user cannot keep data in folder (a data folder, or the folder
 // of the database): the folder named, with the permission needed and how
 // to get it; empty when the user can write there.
@@ -57,6 +47,16 @@ QString unwritableFolderText(const QString& folder);
 // named, with the permission needed; empty when its permissions and its
 // folder's let this user write it.
 QString unwritableFileText(const QString& file);
+
+// The same for a file named what ("Il database"), unreadable or
+// unwritable to this user: its group, or the command, or its owner gives
+// the permission; empty when this user reads and writes it (or it is not
+// there).
+QString unusableFileText(const QString& file, const QString& what);
+// Why this user cannot reach path when a folder on its way refuses entry
+// (the folder named, with who lets the user in); empty otherwise, a
+// missing file included.
+QString unreachableText(const QString& path);
 
 // Whether two paths name the same file: the files themselves (device and
 // inode, so links count as the file) when both exist, else their absolute
@@ -87,8 +87,10 @@ QString damagedDatabaseText(const QString& file);
 void placeDeliveredFiles(const QString& relativeFolder);
 
 // The files an older install kept in its program folder (the database,
-// ConnStr.INI, the print templates) copied into the data folder where it
-// has none; the originals stay. Returns what was copied, as relative paths.
+// the print templates) copied into the data folder where it has none,
+// never through a link; the originals stay. Returns what was copied, as
+// relative paths. (ConnStr.INI follows in the framework's takeover, which
+// calls this.)
 QStringList takeOverProgramFolderData();
 
 } // namespace plat

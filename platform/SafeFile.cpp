@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/DataFiles.h"
 #include "platform/LongWork.h"
 #include "platform/Seam.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <thread>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -123,12 +125,21 @@ private:
 QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
                   QFileDevice::Permissions permissions)
 {
+    // In a folder its group shares (the data folder) the file is the
+    // group's too, and a link or a pipe in its place is never written
+    // through: another user of the group may have put it there.
+    const bool shared = groupShared(QFileInfo(path).absolutePath());
+    struct stat named {};
+    if (shared && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && !S_ISREG(named.st_mode))
+        return notRegularText(path).chopped(1); // the caller ends the sentence
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return reasonText(errno, file.errorString());
     if (permissions)
         file.setPermissions(permissions);
+    if (shared)
+        file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
     qint64 room = -1;
     if (const WriteFault& fault = detail::seam<FaultSlot>().fault)
         room = fault(path);

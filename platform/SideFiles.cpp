@@ -1,5 +1,7 @@
 #include "platform/SideFiles.h"
 
+#include "platform/DataFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +39,8 @@ SideFile openSideFile(const QString& path, bool create)
     for (int attempt = 0; attempt < 5; ++attempt) {
         struct stat named {};
         if (::lstat(name.constData(), &named) == 0) {
-            if (!S_ISREG(named.st_mode)) {
+            // A second name of another file (a hard link) is a link too.
+            if (!S_ISREG(named.st_mode) || named.st_nlink != 1) {
                 side.notOurs = true;
                 return side;
             }
@@ -52,7 +55,7 @@ SideFile openSideFile(const QString& path, bool create)
             }
             // Put in place between the look and the opening.
             struct stat opened {};
-            if (::fstat(side.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            if (::fstat(side.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1) {
                 ::close(side.fd);
                 side.fd = -1;
                 side.notOurs = true;
@@ -62,7 +65,7 @@ SideFile openSideFile(const QString& path, bool create)
         if (errno != ENOENT || !create)
             return side;
         // Made only where nothing has the name, a dangling link included.
-        side.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        side.fd = createFile(path);
         if (side.fd >= 0) {
             side.made = true;
             return side;
@@ -76,13 +79,14 @@ SideFile openSideFile(const QString& path, bool create)
 bool sideFileNotOurs(const QString& path)
 {
     struct stat named {};
-    return ::lstat(encoded(path).constData(), &named) == 0 && !S_ISREG(named.st_mode);
+    return ::lstat(encoded(path).constData(), &named) == 0 && (!S_ISREG(named.st_mode) || named.st_nlink != 1);
 }
 
 QString notOurSideFileText(const QString& path)
 {
-    return QStringLiteral("Al posto del file %1, che il programma tiene accanto al database, c'è un collegamento o un "
-                          "elemento che non è un file: il programma non lo usa e non lo modifica. Chiedere "
+    return QStringLiteral("Al posto del file %1, che il programma tiene accanto al database, c'è un collegamento "
+                          "(anche un altro nome di un file esistente) o un elemento che non è un file: il programma "
+                          "non lo usa e non lo modifica. Chiedere "
                           "all'amministratore di eliminarlo (il programma crea di nuovo il file), poi riprovare.")
         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }

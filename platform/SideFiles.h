@@ -28,7 +28,8 @@ struct SideFile {
 // (else for reading), made when missing and create asked. fd is -1 when
 // it cannot be opened (missing, no permission, notOurs).
 SideFile openSideFile(const QString& path, bool create);
-// Whether something other than a regular file has path's name.
+// Whether something other than a regular file with this one name (a
+// link, hard or symbolic, a pipe, a folder) has path's name.
 bool sideFileNotOurs(const QString& path);
 // What the user reads about such a name.
 QString notOurSideFileText(const QString& path);

@@ -17,8 +17,6 @@ int main(int argc, char** argv)
         return 1;
     plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
-    // What it makes in a data folder shared by a group, the group writes.
-    plat::shareWithDataFolderGroup();
     app.setApplicationName(stampiro::kProgramTitle);
     plat::setGuardTitle(stampiro::kProgramTitle);
     QStringList arguments = app.arguments();

@@ -1,4 +1,5 @@
 #include "shared/TemplateFile.h"
+#include "platform/DataFiles.h"
 #include "platform/SafeFile.h"
 
 #include "platform/MsgBox.h"
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace report {
 
@@ -146,16 +149,32 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
         result.reason = QStringLiteral("è una cartella, non un file");
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
+    // A pipe in its place is never waited on; in a folder a group shares
+    // (the data folder) a link is never followed either.
+    struct stat named {};
+    const bool shared = plat::groupShared(info.absolutePath());
+    const int looked = shared ? ::lstat(QFile::encodeName(path).constData(), &named)
+                              : ::stat(QFile::encodeName(path).constData(), &named);
+    if (looked == 0 && !S_ISREG(named.st_mode)) {
+        result.reason = QStringLiteral("non è un file ma un collegamento o un altro elemento: eliminarlo");
         return result;
     }
-    Reader r(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
+    QByteArray content;
+    const plat::Opened read = plat::readRegular(path, content);
+    if (read == plat::Opened::NotRegular && !shared) {
+        // A link outside a shared folder leads to the regular file seen above.
+        if (!file.open(QIODevice::ReadOnly) || (content = file.readAll(), file.error() != QFileDevice::NoError)) {
+            result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
+            return result;
+        }
+        file.close();
+    } else if (read != plat::Opened::Ok) {
+        result.reason = errno == EACCES || errno == EPERM
+                            ? QStringLiteral("non si può leggere: manca il permesso di lettura sul file")
+                            : QStringLiteral("non si può leggere");
         return result;
     }
-    file.close();
+    Reader r(content);
 
     Template& t = result.read;
     t.Header.Signature = r.text();

@@ -5,9 +5,14 @@
 # documented command, then each user in turn starts the installed suite
 # headless, saves a customer, prints an invoice to PDF and backs up
 # (USER_DAY, run with the installed libraries), each seeing the other's
-# customers; then a re-install, after which both still work and the data
-# folder is as it was. Needs root (it makes the users and the group):
-# skipped otherwise (exit 77).
+# customers, the first with a umask that keeps everything to himself;
+# each points the connection in turn, the second rebuilds the database
+# from a backup, a user outside the group is told which folder refuses
+# him, and a pipe or a link where ConnStr.INI belongs holds nobody; then
+# a re-install, after which both still work and the data folder is as it
+# was; last, an older install's data found by a start is taken over as
+# the command takes it over. Needs root (it makes the users and the
+# group): skipped otherwise (exit 77).
 set -eu
 build=$1
 driver=$2
@@ -15,7 +20,7 @@ if [ "$(id -u)" != 0 ]; then
     echo "install_two_users: skipped, it needs root to make two users and a group"
     exit 77
 fi
-for tool in useradd groupadd userdel groupdel runuser; do
+for tool in useradd groupadd userdel groupdel runuser timeout mkfifo; do
     command -v $tool > /dev/null || { echo "install_two_users: skipped, $tool is missing"; exit 77; }
 done
 tag=brt$$
@@ -30,9 +35,11 @@ cleanup() {
 }
 trap cleanup EXIT
 groupadd "$group"
-for who in a b; do
+for who in a b c; do
     u=$tag$who
-    useradd -M -N -g "$group" -d "$work/$who" -s /bin/sh "$u"
+    # c is no user of the suite: not in the group.
+    if [ "$who" = c ]; then useradd -M -N -g nogroup -d "$work/$who" -s /bin/sh "$u"
+    else useradd -M -N -g "$group" -d "$work/$who" -s /bin/sh "$u"; fi
     users="$users $u"
     mkdir -p "$work/$who/out"
     chown -R "$u" "$work/$who"
@@ -53,13 +60,29 @@ install_suite() {
 install_suite
 "$program/brontesa-dati" condividi "$group"
 
-# As user who: the installed suite started headless (its boxes written to
-# the error output), then the day's work through the driver.
+# As user who, with the file-creation mask $mask (022 unless set): the
+# installed suite started headless (its boxes written to the error
+# output), then the day's work through the driver. Nothing may wait for
+# ever (on a pipe): ended after five minutes.
 as_user() {
     who=$1; shift
-    runuser -u "$tag$who" -- env -i PATH=/usr/bin:/bin HOME="$work/$who" LC_ALL=C.UTF-8 \
-        QT_QPA_PLATFORM=offscreen ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
+    timeout 300 runuser -u "$tag$who" -- sh -c 'umask "$0" && exec "$@"' "${mask:-022}" env -i PATH=/usr/bin:/bin \
+        HOME="$work/$who" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$@"
+}
+tool() { who=$1; shift; as_user "$who" "$program/brontesa-dati" "$@"; }
+# What either user made in the data folder the whole group writes.
+all_shared() {
+    unshared=$(find "$data" \( -type d \( ! -perm -2070 \) \) -o \( -type f ! -perm -0060 \) )
+    [ -z "$unshared" ] || { echo "Not the group's to write ($1):"; ls -ld $unshared; exit 1; }
+}
+# The command as user who must fail (exit 1) saying what it should.
+refused() {
+    who=$1 said=$2; shift 2
+    if tool "$who" "$@" > "$work/refused.log" 2>&1; then
+        echo "user $who: brontesa-dati $* did not fail:"; cat "$work/refused.log"; exit 1
+    fi
+    grep -q "$said" "$work/refused.log" || { echo "user $who: brontesa-dati $* said:"; cat "$work/refused.log"; exit 1; }
 }
 start_suite() {
     who=$1
@@ -81,9 +104,52 @@ day() {
     echo "user $who, customer $customer: $(grep '^Totals' "$work/day.log")"
 }
 
+# The first user keeps everything to himself by his umask: what the suite
+# makes in the data folder is still the group's, so the second prints.
+mask=077
 day a "Officine Anna" ""
+mask=022
+all_shared "umask 077"
 day b "Officine Bruno" "Officine Anna"
 day a "Officine Anna due" "Officine Bruno"
+
+# Each user points the connection in turn at the data folder's database,
+# replacing the file the other wrote.
+for who in a b a; do
+    tool "$who" connessione "$data/tessaro.db" > "$work/conn.log" 2>&1 ||
+        { echo "user $who: connessione failed:"; cat "$work/conn.log"; exit 1; }
+done
+all_shared "connessione"
+
+# The second user rebuilds the database from his backup (the database
+# gone): the first then starts, works and backs up on it.
+mv "$data/tessaro.db" "$work/tessaro-prima.db"
+rm -f "$data/tessaro.db.postazioni"
+tool b restore "$work/b/out/copia.db" --crea > "$work/crea.log" 2>&1 ||
+    { echo "user b: restore --crea failed:"; cat "$work/crea.log"; exit 1; }
+all_shared "restore --crea"
+
+# A user outside the group is told which folder refuses him, not that
+# the database is missing.
+refused c "non si può raggiungere" backup "$work/c/out/copia.db"
+refused c "non si può raggiungere" restore "$work/b/out/copia.db"
+
+# A pipe, then a link, where ConnStr.INI belongs (any user of the group
+# can make one): the start and the tool name it and hold nobody.
+mv "$data/ConnStr.INI" "$work/ConnStr.INI"
+for kind in pipe link; do
+    if [ $kind = pipe ]; then as_user b mkfifo "$data/ConnStr.INI"
+    else as_user b ln -s "$work/ConnStr.INI" "$data/ConnStr.INI"; fi
+    as_user a BRONTESA_SCREENSHOT="$work/a/out/suite.png" "$program/Brontesa2" \
+        > "$work/a/out/suite.log" 2>&1 || true
+    grep -q "c'è un collegamento" "$work/a/out/suite.log" ||
+        { echo "A $kind for ConnStr.INI: the start said"; cat "$work/a/out/suite.log"; exit 1; }
+    refused a "c'è un collegamento" restore "$work/b/out/copia.db"
+    rm -f "$data/ConnStr.INI"
+done
+mv "$work/ConnStr.INI" "$data/ConnStr.INI"
+day a "Officine Anna tre" "Officine Bruno"
+# The backup the database was rebuilt from had no "Officine Anna due".
 # Two users' scratch files of prints are their own.
 [ -e "$work/a/.cache/brontesa2/ComponenteStampa/RPTDATA.db" ] && [ -e "$work/b/.cache/brontesa2/ComponenteStampa/RPTDATA.db" ] ||
     { echo "The scratch files of prints are not each user's own"; exit 1; }
@@ -91,9 +157,7 @@ for f in tmp.db ComponenteStampa/RPTDATA.db tessaro.db ConnStr.INI; do
     [ -e "$program/$f" ] && { echo "The installed program folder got $f"; exit 1; }
 done
 
-# What either user made in the data folder the whole group writes.
-unshared=$(find "$data" \( -type d \( ! -perm -2070 \) \) -o \( -type f ! -perm -0060 \) )
-[ -z "$unshared" ] || { echo "Not the group's to write:"; ls -ld $unshared; exit 1; }
+all_shared "the days"
 
 snapshot() { (cd "$data" && stat -c '%n %a %U %G' . tessaro.db && find . -type d -printf '%p %m\n' | sort); }
 before=$(snapshot)
@@ -106,6 +170,24 @@ if [ "$before" != "$after" ]; then
     echo "$after"
     exit 1
 fi
-day b "Officine Bruno due" "Officine Anna;Officine Anna due"
-day a "Officine Anna tre" "Officine Bruno;Officine Bruno due"
+day b "Officine Bruno due" "Officine Anna;Officine Anna tre"
+day a "Officine Anna quattro" "Officine Bruno;Officine Bruno due"
+
+# An older install's data in the program folder, found by a start in a
+# data folder already made: taken over as the command takes it over (the
+# connection pointed at the database taken over), the originals left.
+data=$work/dati2
+install_suite
+"$program/brontesa-dati" condividi "$group" > /dev/null
+cp "$work/b/out/copia.db" "$program/tessaro.db"
+BRONTESA_DATA_DIR=$program "$program/brontesa-dati" connessione "$program/tessaro.db" > /dev/null
+start_suite a
+[ -f "$data/tessaro.db" ] && [ -f "$data/ConnStr.INI" ] && [ -f "$program/tessaro.db" ] && [ -f "$program/ConnStr.INI" ] ||
+    { echo "The start took nothing over:"; ls -la "$data" "$program"; exit 1; }
+tool b backup "$work/b/out/copia2.db" > "$work/b/out/copia2.log" 2>&1 ||
+    { cat "$work/b/out/copia2.log"; exit 1; }
+grep -q "Database: $data/tessaro.db " "$work/b/out/copia2.log" ||
+    { echo "The connection taken over names another database:"; cat "$work/b/out/copia2.log"; exit 1; }
+all_shared "takeover"
+rm -f "$program/tessaro.db" "$program/ConnStr.INI"
 echo "install_two_users: ok"

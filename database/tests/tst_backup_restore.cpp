@@ -370,7 +370,7 @@ private:
 
 // Something other than the side file of the suite in its place: a link to
 // a private file, a link to no file, a folder.
-enum class NotOurs { PrivateFile, MissingFile, Folder };
+enum class NotOurs { PrivateFile, MissingFile, Folder, HardLink };
 
 void putInPlace(NotOurs kind, const QString& name, const QString& target)
 {
@@ -378,14 +378,17 @@ void putInPlace(NotOurs kind, const QString& name, const QString& target)
         QVERIFY(QDir().mkdir(name));
         return;
     }
-    if (kind == NotOurs::PrivateFile) {
+    if (kind == NotOurs::PrivateFile || kind == NotOurs::HardLink) {
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("segreto");
         f.close();
         QVERIFY(::chmod(target.toUtf8().constData(), 0600) == 0);
     }
-    QVERIFY(QFile::link(target, name));
+    if (kind == NotOurs::HardLink)
+        QCOMPARE(::link(target.toUtf8().constData(), name.toUtf8().constData()), 0);
+    else
+        QVERIFY(QFile::link(target, name));
 }
 
 // The target of the link as it was: a private file still private and
@@ -393,7 +396,7 @@ void putInPlace(NotOurs kind, const QString& name, const QString& target)
 void leftAsItWas(NotOurs kind, const QString& name, const QString& target)
 {
     struct stat st {};
-    if (kind == NotOurs::PrivateFile) {
+    if (kind == NotOurs::PrivateFile || kind == NotOurs::HardLink) {
         QVERIFY(::stat(target.toUtf8().constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
         QFile f(target);
@@ -403,7 +406,9 @@ void leftAsItWas(NotOurs kind, const QString& name, const QString& target)
         QVERIFY(!QFileInfo::exists(target));
     }
     QVERIFY(::lstat(name.toUtf8().constData(), &st) == 0);
-    QVERIFY(kind == NotOurs::Folder ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
+    QVERIFY(kind == NotOurs::Folder     ? S_ISDIR(st.st_mode)
+            : kind == NotOurs::HardLink ? S_ISREG(st.st_mode) && st.st_nlink == 2
+                                        : S_ISLNK(st.st_mode));
 }
 
 } // namespace
@@ -647,6 +652,9 @@ private slots:
         const Run r = script(QStringLiteral("restore.sh"), {copy});
         QCOMPARE(r.exit, 1);
         QVERIFY2(r.err.contains(message) && r.err.contains(copy), qPrintable(r.err));
+        // Said in Italian, never in the engine's words.
+        QVERIFY2(!r.err.contains(QStringLiteral("file is not")) && !r.err.contains(QStringLiteral("***")),
+                 qPrintable(r.err));
         QCOMPARE(dump(folder.mainDatabase()), now);
         QCOMPARE(asideFiles(folder), QStringList{});
         QCOMPARE(hashOf(copy), copyBytes);
@@ -700,6 +708,15 @@ private slots:
         QCOMPARE(missing.exit, 1);
         QVERIFY2(missing.err.contains(QStringLiteral("non è stato trovato")), qPrintable(missing.err));
         QVERIFY(!QFile::exists(Datovia::Application::connStrFile()));
+        // A connection it cannot write (a folder has the file's name) is
+        // told, with a failing exit status.
+        QVERIFY(QDir().mkdir(Datovia::Application::connStrTarget()));
+        const Run unwritten = script(QStringLiteral("connessione.sh"), {shared});
+        QCOMPARE(unwritten.exit, 1);
+        QVERIFY2(unwritten.err.startsWith(QStringLiteral("Impossibile scrivere ")) &&
+                     !unwritten.out.contains(QStringLiteral("ora indica")),
+                 qPrintable(unwritten.out + unwritten.err));
+        QVERIFY(QDir().rmdir(Datovia::Application::connStrTarget()));
 
         const Run r = script(QStringLiteral("connessione.sh"), {shared});
         QVERIFY2(r.exit == 0, qPrintable(r.err));
@@ -974,6 +991,10 @@ private slots:
         QVERIFY(restore.waitForFinished());
         QVERIFY(!partials(folder.path()).isEmpty());
         QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // Even a run refused for its command line removes them.
+        const Run wrong = script(QStringLiteral("restore.sh"), {second, QStringLiteral("--timeout"), QStringLiteral("x")});
+        QCOMPARE(wrong.exit, 2);
+        QCOMPARE(partials(folder.path()), QStringList{});
         const QString third = lab.copies.filePath(QStringLiteral("terza.db"));
         const Run next = script(QStringLiteral("backup.sh"), {third});
         QVERIFY2(next.exit == 0, qPrintable(next.err));
@@ -1155,7 +1176,45 @@ private slots:
         const Run r = finish(p);
         QCOMPARE(r.exit, 1);
         QVERIFY2(!r.err.contains(QStringLiteral("rimasto com'era")), qPrintable(r.err));
+        // The limit named, with what to do.
+        QVERIFY2(r.err.contains(QStringLiteral("(1048576 byte, ulimit -f)")), qPrintable(r.err));
         QCOMPARE(leftovers(lab.copies.path(), {QStringLiteral("copia.db")}), QStringList{});
+    }
+
+    // A database name the restore cannot use is told as what it is, as
+    // the backup tells it, before anything is copied or made: a name too
+    // long for the file system, a pipe or a link to nothing in its place.
+    void restoreTellsAnUnusableName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("name too long") << "long" << "è troppo lungo";
+        QTest::newRow("pipe") << "pipe" << "c'è un collegamento o un elemento che non è un file";
+        QTest::newRow("link to nothing") << "link" << "c'è un collegamento o un elemento che non è un file";
+    }
+    void restoreTellsAnUnusableName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        Lab lab;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        QString name = lab.copies.filePath(QStringLiteral("nuovo.db"));
+        if (kind == QLatin1String("long"))
+            name = lab.copies.filePath(QString(256, QLatin1Char('a')) + QStringLiteral(".db"));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(lab.copies.filePath(QStringLiteral("manca.db")), name));
+        const Run r = script(QStringLiteral("restore.sh"),
+                             {lab.copy, QStringLiteral("--database"), name, QStringLiteral("--crea")});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("permessi")) && !r.err.contains(QStringLiteral("File exists")),
+                 qPrintable(r.err));
+        const QStringList kept = kind == QLatin1String("long") ? QStringList{QStringLiteral("copia.db")}
+                                                              : QStringList{QStringLiteral("copia.db"),
+                                                                            QStringLiteral("nuovo.db")};
+        QCOMPARE(leftovers(lab.copies.path(), kept), QStringList{});
     }
 
     // A file the tool must not act on, given to the connection command or
@@ -1486,6 +1545,7 @@ private slots:
         QTest::newRow("a link to a private file") << NotOurs::PrivateFile;
         QTest::newRow("a link to a missing file") << NotOurs::MissingFile;
         QTest::newRow("a folder") << NotOurs::Folder;
+        QTest::newRow("a second name of a private file") << NotOurs::HardLink;
     }
     void sideFileNotOursIsLeftAlone()
     {

@@ -166,6 +166,57 @@ private slots:
         QCOMPARE(share(name, data).exit, 0);
         QCOMPARE(int(statOf(data + QStringLiteral("/vecchio.txt")).st_mode & 0060), 0060);
     }
+
+    // What someone could put in the data folder's place or the older
+    // install's to have root copy or change another file: never followed,
+    // never waited on, named; the file it leads to stays as it was.
+    void linksAndPipesAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("name"); // relative to the program folder
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("data folder a link") << "dati" << "link" << 1;
+        QTest::newRow("older database a link") << "tessaro.db" << "link" << 0;
+        QTest::newRow("older database a pipe") << "tessaro.db" << "pipe" << 0;
+        QTest::newRow("older database a second name") << "tessaro.db" << "hard" << 0;
+        QTest::newRow("older ConnStr.INI a link") << "ConnStr.INI" << "link" << 0;
+        QTest::newRow("older ConnStr.INI a pipe") << "ConnStr.INI" << "pipe" << 0;
+    }
+    void linksAndPipesAreNotFollowed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root");
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, exit);
+        const QString group = someGroup();
+        if (group.isEmpty())
+            QSKIP("no group to give the folder to");
+        TestFolder folder(TestFolder::Start::Delivered);
+        const QString secret = folder.file(QStringLiteral("riservata"));
+        QVERIFY(QDir().mkpath(secret));
+        QVERIFY(QFile::rename(folder.mainDatabase(), secret + QStringLiteral("/tessaro.db")));
+        QCOMPARE(::chmod(QFile::encodeName(secret + QStringLiteral("/tessaro.db")).constData(), 0600), 0);
+        write(secret + QStringLiteral("/ConnStr.INI"), "x", 0600);
+        const QString path = folder.file(name);
+        const QString target = name == QLatin1String("dati") ? secret : secret + QLatin1Char('/') + name;
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(target, path));
+        else if (kind == QLatin1String("hard"))
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const Run run = share(group, folder.file(QStringLiteral("dati")));
+        QVERIFY2(run.exit == exit, qPrintable(run.out + run.err));
+        QVERIFY2((run.out + run.err).contains(QStringLiteral("c'è un collegamento")), qPrintable(run.out + run.err));
+        QVERIFY2((run.out + run.err).contains(QDir::toNativeSeparators(path)), qPrintable(run.out + run.err));
+        for (const char* file : {"/tessaro.db", "/ConnStr.INI"}) {
+            const struct stat st = statOf(secret + QLatin1String(file));
+            QVERIFY2(st.st_gid == ::getegid() && (st.st_mode & 0777) == 0600, file);
+        }
+        if (name != QLatin1String("dati"))
+            QVERIFY2(!QFileInfo::exists(folder.file(QStringLiteral("dati/")) + name), qPrintable(name));
+    }
 };
 
 QTEST_MAIN(TstShare)

@@ -2,7 +2,9 @@
 #include "framework/DataAccess.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/Settings.h"
+#include "platform/DataFiles.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,15 +240,75 @@ private slots:
     void loadFailsWhenTheFileCannotBeRead()
     {
         TestFolder folder;
-        Application app;
         writeFile(Application::connStrFile(), record("x"));
-        QFile::setPermissions(Application::connStrFile(), QFile::Permissions());
+        plat::testing::asUnprivileged({folder.path()}, [&] {
+            Application app;
+            QFile::setPermissions(Application::connStrFile(), QFile::Permissions());
+            QVariant conn;
+            const int error = errorOf([&] { app.LoadConnStr(Application::connStrFile(), conn); });
+            QFile::setPermissions(Application::connStrFile(), QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(error, int(plat::ErrFileIo));
+        });
+    }
+
+    // A pipe, a link or a folder in the file's place is never read
+    // through nor waited on: the load says to remove it, and a save
+    // leaves it as it is.
+    void loadRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+    void loadRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        TestFolder folder;
+        Application app;
+        const QString path = Application::connStrFile();
+        const QString other = folder.file(QStringLiteral("altro.INI"));
+        writeFile(other, record("x"));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0660), 0);
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(other, path));
+        else
+            QVERIFY(QDir().mkpath(path));
         QVariant conn;
-        const int error = errorOf([&] { app.LoadConnStr(Application::connStrFile(), conn); });
-        QFile::setPermissions(Application::connStrFile(), QFile::ReadOwner | QFile::WriteOwner);
-        if (error == 0)
-            QSKIP("this user reads files without read permission");
-        QCOMPARE(error, int(plat::ErrFileIo));
+        try {
+            app.LoadConnStr(path, conn);
+            QFAIL("loaded");
+        } catch (const plat::RuntimeError& e) {
+            QCOMPARE(e.number(), int(plat::ErrFileIo));
+            QCOMPARE(e.description(), plat::notRegularText(path));
+        }
+        QVERIFY(!Application::writeConnStr(path, QStringLiteral("abc")).isEmpty());
+        QCOMPARE(readFile(other), record("x"));
+    }
+
+    // In the group's folder (set-group-ID) a user of the group replaces
+    // the file another user wrote and left to himself, and leaves it the
+    // group's to replace again.
+    void groupReplacesAnotherUsersFile()
+    {
+        if (!plat::testing::privileged())
+            QSKIP("a second user is needed: run as root");
+        TestFolder folder;
+        const QByteArray name = QFile::encodeName(folder.path());
+        QCOMPARE(::chown(name.constData(), 0, gid_t(plat::testing::unprivilegedGroup())), 0);
+        QCOMPARE(::chmod(name.constData(), 02770), 0);
+        writeFile(Application::connStrFile(), record("old"));
+        QCOMPARE(::chmod(QFile::encodeName(Application::connStrFile()).constData(), 0644), 0);
+        plat::testing::asUnprivileged({}, [&] {
+            QVERIFY(!QFileInfo(Application::connStrFile()).isWritable());
+            QCOMPARE(Application::writeConnStr(Application::connStrFile(), QStringLiteral("abc")), QString());
+            QCOMPARE(readFile(Application::connStrFile()), record("abc"));
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(Application::connStrFile()).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0664);
+            QCOMPARE(st.st_gid, gid_t(plat::testing::unprivilegedGroup()));
+        });
     }
 
     // Every user who runs the suite on the workstation reads the file the
@@ -255,15 +317,21 @@ private slots:
     void savedFileIsReadableByEveryUser_data()
     {
         QTest::addColumn<int>("existing"); // its mode; 0: none
-        QTest::newRow("new file") << 0;
-        QTest::newRow("file of its owner alone") << 0600;
-        QTest::newRow("file open to all") << 0666;
+        QTest::addColumn<bool>("shared");  // in a folder a group shares
+        QTest::newRow("new file") << 0 << false;
+        QTest::newRow("file of its owner alone") << 0600 << false;
+        QTest::newRow("file open to all") << 0666 << false;
+        QTest::newRow("new file, shared folder") << 0 << true;
+        QTest::newRow("file of its owner alone, shared folder") << 0600 << true;
     }
 
     void savedFileIsReadableByEveryUser()
     {
         QFETCH(int, existing);
+        QFETCH(bool, shared);
         TestFolder folder;
+        if (shared)
+            QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 02775), 0);
         Application app;
         if (existing) {
             writeFile(Application::connStrFile(), record("old"));
@@ -273,7 +341,8 @@ private slots:
         QFileInfo info(Application::connStrFile());
         QCOMPARE(info.size(), 4 + 3);
         QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther |
+                     (shared ? QFile::WriteGroup : QFile::Permissions()));
     }
 
     void connectReadsTheSavedFile()

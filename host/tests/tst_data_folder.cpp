@@ -12,11 +12,14 @@
 #include "previewer/Startup.h"
 
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Unprivileged.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,7 +166,7 @@ private slots:
         const QByteArray connStr = readAll(inst.folder.file(QStringLiteral("ConnStr.INI")));
         QVERIFY(QDir().mkpath(inst.data));
 
-        const QStringList taken = plat::takeOverProgramFolderData();
+        const QStringList taken = Datovia::Application::takeOverOlderInstall();
         QCOMPARE(QSet<QString>(taken.begin(), taken.end()),
                  (QSet<QString>{"tessaro.db", "ConnStr.INI", "ComponenteStampa/Report/Fattura/Fattura.tvr",
                                 "ComponenteStampa/Report/Fattura/Mio.tvr"}));
@@ -183,7 +186,7 @@ private slots:
         QCOMPARE(readAll(inst.dataFile(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr"))), QByteArray("mio"));
         QVERIFY(QFileInfo::exists(inst.folder.mainDatabase()));
         // Taken over once: a later change in the data folder is kept.
-        QVERIFY(plat::takeOverProgramFolderData().isEmpty());
+        QVERIFY(Datovia::Application::takeOverOlderInstall().isEmpty());
     }
 
     // The same taken over by the first start alone, without the command.
@@ -209,22 +212,21 @@ private slots:
         Installed inst;
         Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
         QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
-        QVERIFY(QFile::setPermissions(inst.folder.mainDatabase(), QFile::WriteOwner));
-        if (QFileInfo(inst.folder.mainDatabase()).isReadable()) {
-            QFile::setPermissions(inst.folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
-            QSKIP("this user reads every file");
-        }
         QVERIFY(QDir().mkpath(inst.data));
-        const QString said = Datovia::DataAccess::startupCheck();
-        QFile::setPermissions(inst.folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY2(said.startsWith(QStringLiteral("Il database %1 di un'installazione precedente")
-                                     .arg(inst.folder.mainDatabase())),
-                 qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("condividi GRUPPO")), qPrintable(said));
-        QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
-        // Once readable, the next start takes it over.
-        QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
-        QVERIFY(QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+        plat::testing::asUnprivileged({inst.folder.path()}, [&] {
+            QVERIFY(QFile::setPermissions(inst.folder.mainDatabase(), QFile::WriteOwner));
+            QVERIFY2(!QFileInfo(inst.folder.mainDatabase()).isReadable(), "this user reads every file");
+            const QString said = Datovia::DataAccess::startupCheck();
+            QFile::setPermissions(inst.folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
+            QVERIFY2(said.startsWith(QStringLiteral("Il database %1 di un'installazione precedente")
+                                         .arg(inst.folder.mainDatabase())),
+                     qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("condividi GRUPPO")), qPrintable(said));
+            QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+            // Once readable, the next start takes it over.
+            QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+            QVERIFY(QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+        });
     }
 
     // Two users printing documents at once each hand their own to their
@@ -272,8 +274,10 @@ private slots:
         }
     }
 
-    // A data folder shared by a group (set-group-ID): what the suite makes
-    // there the group can write, whoever made it.
+    // A data folder shared by a group (set-group-ID): whatever the user's
+    // umask, everything the suite makes there by any path the group reads
+    // and writes, folders also enters; the process's umask is left as it
+    // is, and the user's own files (the scratch files) keep it.
     void groupSharedFolderGetsGroupWritableFiles()
     {
         Installed inst;
@@ -282,19 +286,138 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(inst.data).constData(), 02770), 0);
         if (!(modeOf(inst.data) & S_ISGID))
             QSKIP("the file system keeps no set-group-ID bit here");
-        const mode_t before = ::umask(022);
-        plat::shareWithDataFolderGroup();
-        const mode_t shared = ::umask(before);
-        QCOMPARE(int(shared & 077), 002);
-        ::umask(022);
+        const mode_t before = ::umask(077);
+        // The database made by a start, the print folders and models, a
+        // template saved by the designer, ConnStr.INI, a journal.
         QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
-        QCOMPARE(int(modeOf(inst.dataFile(QStringLiteral("tessaro.db"))) & 0060), 0060);
-        ::umask(before);
-        // Outside such a folder the mask stays as it was.
-        QCOMPARE(::chmod(QFile::encodeName(inst.data).constData(), 0755), 0);
-        ::umask(022);
-        plat::shareWithDataFolderGroup();
-        QCOMPARE(int(::umask(before)), 022);
+        plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
+        QCOMPARE(plat::writeFile(inst.dataFile(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr")), "mio"),
+                 QString());
+        Datovia::Application app;
+        QString conn = Datovia::Application::connectionStringFor(inst.dataFile(QStringLiteral("tessaro.db")));
+        app.CriptPwD(conn);
+        QCOMPARE(Datovia::Application::writeConnStr(Datovia::Application::connStrTarget(), conn), QString());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(inst.dataFile(QStringLiteral("tessaro.db"))).constData(), &db,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "BEGIN; INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', 'Rossi')", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        const mode_t journal = modeOf(inst.dataFile(QStringLiteral("tessaro.db-journal")));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const QString scratch = plat::workingDatabase(QStringLiteral("tmp.db"));
+        QCOMPARE(int(::umask(before)), 077);
+        QCOMPARE(int(journal & 0060), 0060);
+        QDirIterator it(inst.data, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        int seen = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const mode_t mode = modeOf(path);
+            ++seen;
+            if (QFileInfo(path).isDir())
+                QVERIFY2((mode & 02070) == 02070, qPrintable(path));
+            else
+                QVERIFY2((mode & 0060) == 0060, qPrintable(path));
+        }
+        QVERIFY(seen > 6);
+        QCOMPARE(int(modeOf(scratch) & 0077), 0);
+    }
+
+    // What an older install kept is taken over the same way whoever finds
+    // it first: a ConnStr.INI naming its own database names the one taken
+    // over, also one an earlier start copied as it was.
+    void startTakesOverAsTheCommandDoes_data()
+    {
+        QTest::addColumn<bool>("copiedAsItWas");
+        QTest::newRow("first start") << false;
+        QTest::newRow("ConnStr.INI copied as it was") << true;
+    }
+    void startTakesOverAsTheCommandDoes()
+    {
+        QFETCH(bool, copiedAsItWas);
+        Installed inst;
+        Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
+        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
+        inst.folder.sql(QStringLiteral("INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', 'Rossi')"));
+        write(inst.folder.file(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr")), "mio");
+        Datovia::Application app;
+        QString conn = Datovia::Application::connectionStringFor(inst.folder.mainDatabase());
+        app.CriptPwD(conn);
+        QCOMPARE(Datovia::Application::writeConnStr(inst.folder.file(QStringLiteral("ConnStr.INI")), conn), QString());
+        const QByteArray older = readAll(inst.folder.file(QStringLiteral("ConnStr.INI")));
+        QVERIFY(QDir().mkpath(inst.data));
+        if (copiedAsItWas)
+            write(inst.dataFile(QStringLiteral("ConnStr.INI")), older);
+
+        QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+        QCOMPARE(Datovia::DataAccess::suiteDatabase(), inst.dataFile(QStringLiteral("tessaro.db")));
+        QCOMPARE(readAll(inst.dataFile(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr"))), QByteArray("mio"));
+        Datovia::DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select Cognome from Clienti where Codice = 'CL00001'"), true);
+        QCOMPARE(int(da.RecordsCount()), 1);
+        da.Disconnect();
+        // The originals stay as they were.
+        QCOMPARE(readAll(inst.folder.file(QStringLiteral("ConnStr.INI"))), older);
+        QVERIFY(QFileInfo::exists(inst.folder.mainDatabase()));
+    }
+
+    // A link or a pipe where the start expects the data folder's files or
+    // an older install's: never followed, never waited on, named with what
+    // to do; nothing of what a link leads to reaches the data folder.
+    void linksAndPipesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");  // the path relative to the program folder
+        QTest::addColumn<QString>("kind");  // "link", "pipe"
+        QTest::addColumn<QString>("named"); // what the message names
+        QTest::newRow("pipe for ConnStr.INI") << "dati/ConnStr.INI" << "pipe" << "dati/ConnStr.INI";
+        QTest::newRow("link for ConnStr.INI") << "dati/ConnStr.INI" << "link" << "dati/ConnStr.INI";
+        QTest::newRow("pipe for the database") << "dati/tessaro.db" << "pipe" << "dati/tessaro.db";
+        QTest::newRow("link for the database") << "dati/tessaro.db" << "link" << "dati/tessaro.db";
+        QTest::newRow("pipe for the older ConnStr.INI") << "ConnStr.INI" << "pipe" << "ConnStr.INI";
+        QTest::newRow("link for the older ConnStr.INI") << "ConnStr.INI" << "link" << "ConnStr.INI";
+        QTest::newRow("pipe for the older database") << "tessaro.db" << "pipe" << "tessaro.db";
+        QTest::newRow("link for the older database") << "tessaro.db" << "link" << "tessaro.db";
+        QTest::newRow("link for the data folder") << "dati" << "link" << "dati";
+    }
+    void linksAndPipesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        Installed inst;
+        Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
+        if (name != QLatin1String("dati"))
+            QVERIFY(QDir().mkpath(inst.data));
+        // What a link leads to: a database and a connection of another's.
+        const QString secret = inst.folder.file(QStringLiteral("altrui"));
+        QVERIFY(QDir().mkpath(secret));
+        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), secret + "/tessaro.db"));
+        QVERIFY(QFile::setPermissions(secret + "/tessaro.db", QFile::ReadOwner | QFile::WriteOwner));
+        Datovia::Application app;
+        QString conn = Datovia::Application::connectionStringFor(secret + "/tessaro.db");
+        app.CriptPwD(conn);
+        QCOMPARE(Datovia::Application::writeConnStr(secret + "/ConnStr.INI", conn), QString());
+        const QString path = inst.folder.file(name);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0660), 0);
+        else
+            QVERIFY(QFile::link(name == QLatin1String("dati") ? secret
+                                                               : secret + QLatin1Char('/') + QFileInfo(name).fileName(),
+                                path));
+        const QString said = Datovia::DataAccess::startupCheck();
+        QVERIFY2(said.contains(inst.folder.file(named)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("collegamento")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Eliminarlo")), qPrintable(said));
+        // Nothing of another's was taken over, changed or made beside it.
+        QCOMPARE(int(modeOf(secret + "/tessaro.db") & 0777), 0600);
+        QCOMPARE(QDir(secret).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"ConnStr.INI", "tessaro.db"}));
+        struct stat taken {};
+        QVERIFY(::lstat(QFile::encodeName(inst.dataFile(QStringLiteral("tessaro.db"))).constData(), &taken) != 0 ||
+                name == QLatin1String("dati/tessaro.db") || name == QLatin1String("dati"));
     }
 
     // A data folder missing, or one this user may not write: the start
@@ -308,17 +431,16 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("brontesa-dati condividi GRUPPO")), qPrintable(said));
         QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
         QVERIFY(QDir().mkpath(inst.data));
-        QVERIFY(QFile::setPermissions(inst.data, QFile::ReadOwner | QFile::ExeOwner));
-        if (QFileInfo(inst.data).isWritable()) {
+        plat::testing::asUnprivileged({inst.folder.path()}, [&] {
+            QVERIFY(QFile::setPermissions(inst.data, QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY2(!QFileInfo(inst.data).isWritable(), "this user writes every folder");
+            const QString said = Datovia::DataAccess::startupCheck();
             QFile::setPermissions(inst.data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user writes every folder");
-        }
-        said = Datovia::DataAccess::startupCheck();
-        QFile::setPermissions(inst.data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(said.startsWith(QStringLiteral("La cartella dei dati %1 non si può scrivere").arg(inst.data)), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("permessi di scrittura")), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("condividi GRUPPO")), qPrintable(said));
-        QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+            QVERIFY2(said.startsWith(QStringLiteral("La cartella dei dati %1 non si può scrivere").arg(inst.data)), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("permessi di scrittura")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("condividi GRUPPO")), qPrintable(said));
+            QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("tessaro.db"))));
+        });
     }
 
     // A user whose own folder for the scratch files cannot be made: the
@@ -330,15 +452,14 @@ private slots:
         const QString cache = inst.cacheOf(QStringLiteral("anna"));
         QVERIFY(QDir().mkpath(cache));
         Env home("XDG_CACHE_HOME", cache);
-        QVERIFY(QFile::setPermissions(cache, QFile::ReadOwner | QFile::ExeOwner));
-        if (QFileInfo(cache).isWritable()) {
+        plat::testing::asUnprivileged({inst.folder.path()}, [&] {
+            QVERIFY(QFile::setPermissions(cache, QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY2(!QFileInfo(cache).isWritable(), "this user writes every folder");
+            const QString said = BRT2Base::writeReportRows(QStringLiteral("Fattura"), {}, {});
             QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user writes every folder");
-        }
-        const QString said = BRT2Base::writeReportRows(QStringLiteral("Fattura"), {}, {});
-        QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(said.startsWith(QStringLiteral("La cartella %1 non si può scrivere").arg(cache)), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("permessi di scrittura")), qPrintable(said));
+            QVERIFY2(said.startsWith(QStringLiteral("La cartella %1 non si può scrivere").arg(cache)), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("permessi di scrittura")), qPrintable(said));
+        });
     }
 
     // A database file the user may read but not write: its message names
@@ -346,16 +467,15 @@ private slots:
     void unwritableFileIsNamed()
     {
         TestFolder folder;
-        QVERIFY(QFile::setPermissions(folder.mainDatabase(), QFile::ReadOwner));
-        if (QFileInfo(folder.mainDatabase()).isWritable()) {
+        plat::testing::asUnprivileged({folder.path()}, [&] {
+            QVERIFY(QFile::setPermissions(folder.mainDatabase(), QFile::ReadOwner));
+            QVERIFY2(!QFileInfo(folder.mainDatabase()).isWritable(), "this user writes every file");
+            const QString said = Datovia::DataAccess::errorText(8 /* SQLITE_READONLY */, {}, folder.mainDatabase());
             QFile::setPermissions(folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
-            QSKIP("this user writes every file");
-        }
-        const QString said = Datovia::DataAccess::errorText(8 /* SQLITE_READONLY */, {}, folder.mainDatabase());
-        QFile::setPermissions(folder.mainDatabase(), QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY2(said.startsWith(QStringLiteral("Il file %1 non si può scrivere").arg(folder.mainDatabase())),
-                 qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("permessi di lettura e scrittura sul file")), qPrintable(said));
+            QVERIFY2(said.startsWith(QStringLiteral("Il file %1 non si può scrivere").arg(folder.mainDatabase())),
+                     qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("permessi di lettura e scrittura sul file")), qPrintable(said));
+        });
     }
 };
 

@@ -80,8 +80,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(!m_customer.isEmpty() && QDir(m_out).exists());
-        // As the suite's programs start.
-        plat::shareWithDataFolderGroup();
         m_day.start();
         if (QTest::currentTestFailed())
             return;

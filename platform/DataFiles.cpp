@@ -1,0 +1,341 @@
+#include "platform/DataFiles.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/SafeFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// A folder's mode put right for its group, when the folder above is shared.
+void shareFolder(int fd, bool shared)
+{
+    struct stat st {};
+    if (shared && ::fstat(fd, &st) == 0 && (st.st_mode & 02070) != 02070)
+        ::fchmod(fd, (st.st_mode & 07777) | S_ISGID | S_IRWXG);
+}
+
+void shareFile(int fd, bool shared)
+{
+    struct stat st {};
+    if (shared && ::fstat(fd, &st) == 0 && (st.st_mode & 0060) != 0060)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
+}
+
+bool below(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Close to when this program started: a placing copy older than that was
+// left by a program that ended (was killed) before it finished.
+const QDateTime g_started = QDateTime::currentDateTimeUtc();
+
+// Removes the placing copies (target.<pid>.placing, and the build's
+// target.placing) that a program or build killed meanwhile left beside
+// target; once per target and program.
+void removeStalePlacings(const QString& target)
+{
+    static QMutex mutex;
+    static QSet<QString> swept;
+    {
+        const QMutexLocker hold(&mutex);
+        if (swept.contains(target))
+            return;
+        swept.insert(target);
+    }
+    const QFileInfo t(target);
+    const QDir folder(t.absolutePath());
+    const QString ours = QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
+    const QFileInfoList found =
+        folder.entryInfoList({t.fileName() + QStringLiteral(".*placing")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : found)
+        if (!f.fileName().endsWith(ours) && f.lastModified().toUTC() < g_started)
+            QFile::remove(f.absoluteFilePath());
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Made whole under a name of its own beside target, then linked to
+// target's name where nothing has it. fill writes the content into fd.
+template<class Fill>
+Placed placeWith(const QString& target, Fill fill)
+{
+    struct stat there {};
+    if (::lstat(encoded(target).constData(), &there) == 0)
+        return Placed::There;
+    if (!makeFolders(QFileInfo(target).absolutePath()).isEmpty())
+        return Placed::Failed;
+    const QString copy = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
+    ::unlink(encoded(copy).constData());
+    const int fd = createFile(copy);
+    if (fd < 0)
+        return Placed::Failed;
+    Placed result = fill(fd);
+    if (result == Placed::Made && ::fsync(fd) != 0)
+        result = Placed::Failed;
+    ::close(fd);
+    if (result == Placed::Made && ::link(encoded(copy).constData(), encoded(target).constData()) != 0)
+        result = errno == EEXIST ? Placed::There : Placed::Failed;
+    ::unlink(encoded(copy).constData());
+    return result;
+}
+
+} // namespace
+
+bool groupShared(const QString& folder)
+{
+    struct stat st {};
+    return ::stat(encoded(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID);
+}
+
+QString makeFolders(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString data = QDir::cleanPath(QFileInfo(dataFolder()).absoluteFilePath());
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return writeFailureReason(errno);
+    QString sofar;
+    bool shared = false;
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        sofar += QLatin1Char('/') + part;
+        const QByteArray name = encoded(part);
+        // Below the data folder a link is never followed: a user of the
+        // group may have put it there.
+        const int noLink = below(sofar, data) || (sofar == data && dataApart()) ? O_NOFOLLOW : 0;
+        int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noLink);
+        if (next < 0 && errno == EACCES)
+            next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | noLink);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+                const int error = errno;
+                ::close(fd);
+                return QStringLiteral("impossibile creare la cartella %1: %2").arg(shown(sofar), writeFailureReason(error));
+            }
+            next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next >= 0)
+                shareFolder(next, shared);
+        }
+        const int error = errno;
+        ::close(fd);
+        if (next < 0)
+            return error == ELOOP || error == ENOTDIR ? (sofar == data ? notDataFolderText(sofar) : notRegularText(sofar))
+                                                      : QStringLiteral("impossibile aprire la cartella %1: %2")
+                                                            .arg(shown(sofar), writeFailureReason(error));
+        fd = next;
+        struct stat st {};
+        shared = ::fstat(fd, &st) == 0 && (st.st_mode & S_ISGID);
+    }
+    ::close(fd);
+    return {};
+}
+
+int createFile(const QString& path)
+{
+    const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const int error = errno;
+        shareFile(fd, groupShared(QFileInfo(path).absolutePath()));
+        errno = error;
+    }
+    return fd;
+}
+
+Opened openRegular(const QString& path, int flags, int& fd, bool oneName)
+{
+    fd = ::open(encoded(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Opened::Missing;
+        // A link (ELOOP), or a pipe with nobody at the other end (ENXIO).
+        if (errno == ELOOP || errno == ENXIO)
+            return Opened::NotRegular;
+        if (errno == EISDIR)
+            return Opened::NotRegular;
+        return Opened::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (oneName && st.st_nlink != 1)) {
+        ::close(fd);
+        fd = -1;
+        return Opened::NotRegular;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return Opened::Ok;
+}
+
+Opened readRegular(const QString& path, QByteArray& data, bool oneName)
+{
+    data.clear();
+    int fd = -1;
+    const Opened opened = openRegular(path, O_RDONLY, fd, oneName);
+    if (opened != Opened::Ok)
+        return opened;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return Opened::Failed;
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    return Opened::Ok;
+}
+
+QString notRegularText(const QString& path)
+{
+    return QStringLiteral("Al posto del file %1 c'è un collegamento o un elemento che non è un file: il programma non "
+                          "lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di eliminarlo), poi "
+                          "riprovare.")
+        .arg(shown(path));
+}
+
+QString notDataFolderText(const QString& path)
+{
+    return QStringLiteral("Al posto della cartella dei dati %1 c'è un collegamento o un elemento che non è una "
+                          "cartella: il programma non lo segue. Eliminarlo (o indicare all'installazione la cartella "
+                          "vera), poi riprovare.")
+        .arg(shown(path));
+}
+
+bool dataFolderNotOurs()
+{
+    struct stat st {};
+    return dataApart() && ::lstat(encoded(dataFolder()).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+Opened copyRegular(const QString& from, int to, bool oneName)
+{
+    int source = -1;
+    const Opened opened = openRegular(from, O_RDONLY, source, oneName);
+    if (opened != Opened::Ok)
+        return opened;
+    char buffer[1 << 16];
+    Opened result = Opened::Ok;
+    for (;;) {
+        const ssize_t n = ::read(source, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeAll(to, buffer, n))) {
+            result = Opened::Failed;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    const int error = errno;
+    ::close(source);
+    errno = error;
+    return result;
+}
+
+Placed placeCopy(const QString& from, const QString& target)
+{
+    removeStalePlacings(target);
+    struct stat there {};
+    if (::lstat(encoded(target).constData(), &there) == 0)
+        return Placed::There;
+    // Looked at first: nothing is made for a source that is not there.
+    int source = -1;
+    switch (openRegular(from, O_RDONLY, source, true)) {
+    case Opened::Ok: ::close(source); break;
+    case Opened::Missing: return Placed::NoSource;
+    case Opened::NotRegular: return Placed::NotRegular;
+    case Opened::Failed: return Placed::Failed;
+    }
+    return placeWith(target, [&](int fd) {
+        switch (copyRegular(from, fd, true)) {
+        case Opened::Ok: return Placed::Made;
+        case Opened::NotRegular: return Placed::NotRegular;
+        case Opened::Missing: return Placed::NoSource;
+        case Opened::Failed: break;
+        }
+        return Placed::Failed;
+    });
+}
+
+Placed placeData(const QString& target, const QByteArray& data)
+{
+    removeStalePlacings(target);
+    return placeWith(target, [&](int fd) { return writeAll(fd, data.constData(), data.size()) ? Placed::Made
+                                                                                                : Placed::Failed; });
+}
+
+QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
+{
+    const QByteArray name = encoded(path);
+    struct stat there {};
+    if (::lstat(name.constData(), &there) == 0 && !S_ISREG(there.st_mode))
+        return notRegularText(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
+    ::unlink(encoded(fresh).constData());
+    const int fd = createFile(fresh);
+    if (fd < 0)
+        return writeFailureReason(errno);
+    errno = 0;
+    bool ok = writeAll(fd, data.constData(), data.size());
+    if (mode)
+        ok = ok && ::fchmod(fd, mode_t(mode & 0777) | (groupShared(folder) ? S_IRGRP | S_IWGRP : 0)) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    // rename replaces the name, never what a link there points at.
+    if (ok && ::rename(encoded(fresh).constData(), name.constData()) == 0) {
+        if (const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return {};
+    }
+    const int failed = ok ? errno : error;
+    ::unlink(encoded(fresh).constData());
+    return writeFailureReason(failed ? failed : EIO);
+}
+
+} // namespace plat
