@@ -344,10 +344,17 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
         raiseDb(db);
     materialise(db, *d->result, query, {key});
     const Result& r = *d->result;
-    QString holder;
-    for (int c = 0; c < int(r.columns.size()); ++c)
-        if (r.held > 0 && r.columns[size_t(c)].name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
+    QString holder, workstation;
+    for (int c = 0; c < int(r.columns.size()) && r.held > 0; ++c) {
+        const QString& name = r.columns[size_t(c)].name;
+        if (name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
             holder = r.rawText(r.cell(0, c));
+        else if (name.compare(QLatin1String("Postazione"), Qt::CaseInsensitive) == 0)
+            workstation = r.rawText(r.cell(0, c));
+    }
+    // Several workstations may run under one login: the other one is named.
+    if (!workstation.isEmpty() && workstation.compare(self.workstation, Qt::CaseInsensitive) != 0)
+        holder += QStringLiteral(" sulla postazione ") + workstation;
     return QStringLiteral("Il record selezionato è bloccato dall'utente ") + holder;
 }
 

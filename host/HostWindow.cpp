@@ -36,6 +36,8 @@ namespace {
 const QString kTitle = QStringLiteral("Brontesa 2");
 // The help page a screen registered while it loaded, kept on the screen.
 constexpr const char* kHelpPage = "helpPage";
+// The section of that page which tells of the screen, kept beside it.
+constexpr const char* kHelpSection = "helpSection";
 // The help's index, for a screen without a page of its own.
 const QString kHelpIndex = QStringLiteral("Indice.htm");
 // The host's own help pages for the screens that register none, by the
@@ -58,6 +60,18 @@ QString hostHelpPage(const QString& progId)
     if (progId.startsWith(QLatin1String("BRT2Statistiche.")))
         return QStringLiteral("Statistiche");
     return pages.value(progId);
+}
+// Where a page tells of a module's screen: the element whose id is the
+// module's list name without its library, a document type joined to it
+// ("Prestazioni", "Fatture-Fattura-proforma"), so that F1 shows the
+// screen's own section, not the top of a page several screens share.
+QString helpSection(const QString& name)
+{
+    QString id = name.section(QLatin1Char('.'), 1);
+    for (QChar& c : id)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('-');
+    return id;
 }
 // Marks a menu entry whose module cannot be created.
 constexpr const char* kMissing = "moduleMissing";
@@ -265,6 +279,7 @@ QWidget* HostWindow::openModule(const QString& name)
                                                         QStringLiteral("HelpFile")));
     else if (const QString own = hostHelpPage(progId); !own.isEmpty())
         screen->setProperty(kHelpPage, Datovia::Application::HelpAddress(own));
+    screen->setProperty(kHelpSection, helpSection(name));
     // The module object lives as long as its screen; the screen belongs
     // to its library and is never deleted through the module.
     module->setParent(this);
@@ -325,23 +340,27 @@ bool HostWindow::showHelp()
 {
     // The page of the screen in front; the page a caller stored when it
     // asks for one by pressing F1 itself.
-    QString address;
-    if (Datovia::Application::helpAsked())
+    QString address, section;
+    if (Datovia::Application::helpAsked()) {
         address = plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"));
-    else if (const QMdiSubWindow* sub = m_frame->currentSubWindow(); sub && sub->widget())
+    } else if (const QMdiSubWindow* sub = m_frame->currentSubWindow(); sub && sub->widget()) {
         address = sub->widget()->property(kHelpPage).toString();
+        section = sub->widget()->property(kHelpSection).toString();
+    }
     QString file, page;
     QString html;
-    if (Datovia::Application::SplitHelpAddress(address, file, page))
+    if (Datovia::Application::SplitHelpAddress(address, file, page)) {
         // The help file's pages stand as HTML files in its folder.
         html = QDir(QFileInfo(file).absolutePath()).filePath(page);
-    else
+    } else {
         html = QDir(plat::programFolder()).filePath(QStringLiteral("Guida/") + kHelpIndex);
+        section.clear();
+    }
     if (!QFileInfo::exists(html)) {
         statusBar()->showMessage(QStringLiteral("Guida non disponibile: %1").arg(QFileInfo(html).fileName()), 4000);
         return false;
     }
-    return plat::openLocalFile(html);
+    return plat::openLocalFile(html, section);
 }
 
 } // namespace host

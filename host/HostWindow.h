@@ -38,7 +38,9 @@ public:
     bool checkDatabase();
 
     // Opens the help page of the screen in front, the one it stored while
-    // it loaded; the help's index for a screen without a page of its own
+    // it loaded, at the screen's own section (the element whose id is its
+    // list name without the library, blanks and "|" as dashes: "Prestazioni",
+    // "Fatture-DDT"); the help's index for a screen without a page of its own
     // (never the page of the screen loaded before it). While
     // Application::ShowHelp presses F1, the page it stored.
     bool showHelp();

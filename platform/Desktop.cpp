@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 
+#include "platform/ProgramFolder.h"
+#include "platform/SafeFile.h"
 #include "platform/Seam.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -82,15 +85,34 @@ bool openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-bool openLocalFile(const QString& path)
+bool openLocalFile(const QString& path, const QString& section)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         return false;
-    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (!section.isEmpty())
+        url.setFragment(section);
     if (auto& h = detail::seam<UrlHandler>())
         return h(url);
-    return QDesktopServices::openUrl(url);
+    if (section.isEmpty())
+        return QDesktopServices::openUrl(url);
+    const QString hop = sectionPage(url);
+    return QDesktopServices::openUrl(hop.isEmpty() ? url : QUrl::fromLocalFile(hop));
+}
+
+QString sectionPage(const QUrl& page)
+{
+    const QString folder = scratchFolder();
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString target = page.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\">"
+                                        "<meta http-equiv=\"refresh\" content=\"0; url=%1\"><title>Guida</title>"
+                                        "</head>\n<body><p><a href=\"%1\">Guida</a></p></body></html>\n")
+                             .arg(target);
+    const QString hop = QDir(folder).filePath(QStringLiteral("Guida.htm"));
+    return writeFile(hop, html.toUtf8()).isEmpty() ? hop : QString();
 }
 
 bool openWebPage(const QString& stored)

@@ -25,9 +25,14 @@ std::optional<QUrl> mailUrl(const QString& address);
 bool openWebPage(const QString& stored);
 bool openMail(const QString& address);
 
-// Opens a file of our own (a help page) with the desktop's viewer; false
-// when it does not exist. The URL handler sees it as a file URL.
-bool openLocalFile(const QString& path);
+// Opens a file of our own (a help page) with the desktop's viewer, at the
+// element whose id is section when one is given; false when it does not
+// exist. The URL handler sees it as a file URL (the section its fragment).
+bool openLocalFile(const QString& path, const QString& section = {});
+// The desktop hands a file to its viewer by path, dropping the section: a
+// page of the user's own (in the scratch folder) that leads the viewer on
+// to the page's section. Returns its path; empty when it cannot be written.
+QString sectionPage(const QUrl& page);
 
 // Hands a URL to the desktop; refuses every scheme but http, https, mailto.
 using UrlHandler = std::function<bool(const QUrl&)>;

@@ -92,6 +92,11 @@ struct EditorConfig {
     QString duplicateBox;
     QString duplicateMessage = QStringLiteral("Il codice inserito è già presente.");
 
+    // The boxes a row is not saved without: its code and the name the
+    // other screens pick it by ("Compilare tutti i campi." when every box
+    // written is one).
+    QStringList required{QStringLiteral("TxtCodice"), QStringLiteral("TxtDescrizione")};
+
     QString lockTable;    // empty: no record lock
     bool confirmDelete = true;
     bool lockCardOnLoad = true;
@@ -99,7 +104,6 @@ struct EditorConfig {
     bool itemClick = false;         // the card follows the item click, not the list click
     bool paintBeforeResize = false;
     bool shadowButtons = false;     // the flat buttons' own shadow
-    bool requireAllFields = false;  // "Compilare tutti i campi."
     bool frameFollowsEdit = false;  // the card frame is enabled only while editing
     bool flatHeaders = false;
     ToolbarMarks toolbar = ToolbarMarks::All;
@@ -113,6 +117,7 @@ struct EditorConfig {
     int printY = 0;
 
     bool hasLock() const { return !lockTable.isEmpty(); }
+    bool isRequired(const QString& box) const { return required.contains(box); }
     QString listQuery() const;
     QString recordQuery() const;
     const CardBox* box(const QString& name) const;

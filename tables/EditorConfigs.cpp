@@ -117,6 +117,7 @@ EditorConfig nazioni()
     c.titleLabel = QRect(0, 8, 144, 19);
     c.listColumns = QStringLiteral("Codice,Nome");
     c.card = codeCard(80, QStringLiteral("TxtNome"), QStringLiteral("Nome:"), QStringLiteral("Nome"), 281);
+    c.required = {QStringLiteral("TxtCodice"), QStringLiteral("TxtNome")};
     c.itemClick = true;
     c.toolbar = ToolbarMarks::All;
     return c;
@@ -133,7 +134,7 @@ EditorConfig aliquoteIva()
     c.card = descriptionCard();
     c.card << text(QStringLiteral("TxtIva"), QStringLiteral("Iva %:"), {240, 16}, {272, 16, 89, 19}, 15,
                    QStringLiteral("iva"), QStringLiteral("Iva"));
-    c.requireAllFields = true;
+    c.required << QStringLiteral("TxtIva");
     c.toolbar = ToolbarMarks::All;
     return c;
 }
@@ -174,6 +175,7 @@ EditorConfig banche()
         row(QStringLiteral("TxtAgenzia"), QStringLiteral("Agenzia:"), 472, 40, 520, 40, 105, 45,
             QStringLiteral("agenzia")),
     };
+    c.required = {QStringLiteral("TxtCodice"), QStringLiteral("TxtRSociale")};
     c.headers = {QString(), QStringLiteral("Denominazione")};
     c.toolbar = ToolbarMarks::All;
     c.print = PrintList::Banks;
@@ -211,6 +213,7 @@ EditorConfig unitaDiMisura()
     c.listColumns = QStringLiteral("Codice,Nome");
     c.card = codeCard(840 / kTwipsPerPixel, QStringLiteral("TxtNome"), QStringLiteral("Nome:"), QStringLiteral("Nome"),
                       281);
+    c.required = {QStringLiteral("TxtCodice"), QStringLiteral("TxtNome")};
     c.paintBeforeResize = true;
     c.toolbar = ToolbarMarks::All;
     return c;
@@ -314,6 +317,8 @@ EditorConfig causaliDiMagazzino()
     k.labelAt = {16, 16};
     k.font = QStringLiteral("MS Sans Serif");
     c.kinds = k;
+    // The kind always holds one of its buttons' texts.
+    c.required = {QStringLiteral("TxtDescrizione")};
     c.duplicateColumn.clear();
     c.duplicateBox.clear();
     c.toolbar = ToolbarMarks::All;
@@ -340,6 +345,7 @@ EditorConfig vociBilancio()
     c.duplicateColumn = QStringLiteral("Denominazione");
     c.duplicateBox = QStringLiteral("TxtDenominazione");
     c.duplicateMessage = QStringLiteral("La Denominazione inserita è già presente.");
+    c.required = {QStringLiteral("TxtDenominazione")};
     c.frameFollowsEdit = true;
     c.paintBeforeResize = true;
     c.toolbar = ToolbarMarks::All;

@@ -6,6 +6,7 @@
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Account.h"
 #include "platform/BusyWait.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace TabelleBRT2 {
 
@@ -48,7 +50,6 @@ QString fieldName(const CardBox& b)
         field.chop(1);
     return field;
 }
-const QString kUser = QStringLiteral("Prova");
 constexpr int kPage = 500;
 
 bool isId(const QString& id)
@@ -466,7 +467,8 @@ bool LookupEditor::takeLock(QString& refusal)
 {
     if (!m_config.hasLock())
         return true;
-    refusal = m_db->LockRecord(kUser, m_config.lockTable, m_currentId, lockDateTime());
+    // The lock names who holds the row, for the others' refusal.
+    refusal = m_db->LockRecord(plat::loginName(), m_config.lockTable, m_currentId, lockDateTime());
     return refusal == QLatin1String("0");
 }
 
@@ -562,27 +564,33 @@ void LookupEditor::BtnSalva_Click()
     // A code is stored without the blanks around it.
     if (!m_config.duplicateBox.isEmpty() && boxText(m_config.duplicateBox) != boxText(m_config.duplicateBox).trimmed())
         setBox(m_config.duplicateBox, boxText(m_config.duplicateBox).trimmed());
-    if (m_config.requireAllFields) {
-        for (const CardBox* b : sql::writtenBoxes(m_config))
-            if (boxText(b->name).isEmpty()) {
-                QString caption = b->label;
-                if (caption.endsWith(QLatin1Char(':')))
-                    caption.chop(1);
-                plat::MsgBox(QStringLiteral("Compilare tutti i campi.\nIl campo \"%1\" è vuoto: inserire un valore e "
-                                            "premere \"Salva\".")
-                                 .arg(caption.isEmpty() ? b->name : caption),
-                             plat::vbInformation, kTitle2);
-                if (QWidget* box = findChild<QWidget*>(b->name))
-                    box->setFocus();
-                return;
-            }
+    // A row without its code or its name is of no use to the screens that
+    // pick it: refused, naming the first box to fill. (A rate of blanks is
+    // the rate's own refusal, below.)
+    const QList<const CardBox*> written = sql::writtenBoxes(m_config);
+    const bool allRequired = std::all_of(written.begin(), written.end(), [&](const CardBox* b) {
+        return !b->visible || m_config.isRequired(b->name);
+    });
+    for (const CardBox* b : written) {
+        const QString typed = boxText(b->name);
+        if (!m_config.isRequired(b->name) || !(isRate(*b) ? typed.isEmpty() : typed.trimmed().isEmpty()))
+            continue;
+        const QString field = fieldName(*b);
+        plat::MsgBox(QStringLiteral("%1\nIl campo \"%2\" è vuoto: inserire un valore e premere \"Salva\".")
+                         .arg(allRequired ? QStringLiteral("Compilare tutti i campi.")
+                                          : QStringLiteral("Compilare i campi obbligatori."),
+                              field.isEmpty() ? b->name : field),
+                     plat::vbInformation, kTitle2);
+        if (QWidget* box = findChild<QWidget*>(b->name))
+            box->setFocus();
+        return;
     }
     // A rate is a percentage: read before anything is written.
-    for (const CardBox* b : sql::writtenBoxes(m_config)) {
+    for (const CardBox* b : written) {
         // Blanks alone are no rate: refused here, not by the database.
         if (isRate(*b)
             && !plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), fieldName(*b), plat::NumberRule::percent(),
-                                  kTitle2, m_config.requireAllFields))
+                                  kTitle2, m_config.isRequired(b->name)))
             return;
     }
     try {

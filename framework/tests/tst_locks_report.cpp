@@ -163,8 +163,9 @@ private slots:
         if (noHeartbeat) {
             QCOMPARE(tryLock(), QStringLiteral("0"));
         } else {
-            // First seen now: a program is never judged on one look.
-            QCOMPARE(tryLock(), kRefusal + QStringLiteral("Altro"));
+            // First seen now: a program is never judged on one look. The
+            // refusal names the other workstation's user and workstation.
+            QCOMPARE(tryLock(), kRefusal + QStringLiteral("Altro sulla postazione altra-postazione"));
             // Watched for longer than the timeout, beating or not.
             for (int beat = 0; beat < 3; ++beat) {
                 QTest::qWait(550);
@@ -173,7 +174,8 @@ private slots:
                                               "'altra-postazione/77/1'")
                                    .arg(otherClock()));
             }
-            QCOMPARE(tryLock(), cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro"));
+            QCOMPARE(tryLock(),
+                     cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro sulla postazione altra-postazione"));
         }
         DataAccess::setLockTimeout(90);
         // This program's own heartbeat is kept.

@@ -25,17 +25,30 @@ namespace {
 
 using K = ControlSpec;
 
-// The sources: the item shown, its table, and where it keeps town and
-// province.
+// The sources: the item shown, its table, where it keeps town and
+// province, and its company name (none for members).
 struct Source {
     const char* item;
     const char* table;
     const char* town;
     const char* province;
+    const char* company;
 };
-const Source kSources[] = {{"Soci", "Soci", "localita", "provincia"},
-                           {"Clienti", "clienti", "località", "Numero civico"},
-                           {"Fornitori", "fornitori", "località", "Numero civico"}};
+const Source kSources[] = {{"Soci", "Soci", "localita", "provincia", nullptr},
+                           {"Clienti", "clienti", "località", "Numero civico", "Ragione sociale"},
+                           {"Fornitori", "fornitori", "località", "Numero civico", "Ragione sociale"}};
+
+// A customer or supplier kept by company name alone (no first name, no
+// surname) goes by the company's name: listed, found by the name filter
+// and addressed with it.
+QString nameColumn(const Source& s)
+{
+    if (!s.company)
+        return QStringLiteral("nome");
+    return QStringLiteral("(case when trim(coalesce(nome,''))='' and trim(coalesce(cognome,''))='' then [%1] "
+                          "else nome end)")
+        .arg(QLatin1String(s.company));
+}
 
 QList<ControlSpec> bookLayout()
 {
@@ -114,29 +127,38 @@ void AddressBook::Form_Load()
     filterChanged();
 }
 
+namespace {
+const Source& sourceOf(const FCombo* combo)
+{
+    const int i = combo->currentIndex();
+    return kSources[i >= 0 && i < 3 ? i : 0];
+}
+} // namespace
+
 QString AddressBook::table() const
 {
-    const int i = findChild<FCombo*>(QStringLiteral("DBCombo"))->currentIndex();
-    return QString::fromUtf8(kSources[i >= 0 && i < 3 ? i : 0].table);
+    return QString::fromUtf8(sourceOf(findChild<FCombo*>(QStringLiteral("DBCombo"))).table);
 }
 
-// Both boxes make the condition; what is typed is a quoted text, so an
-// apostrophe is just a character.
 void AddressBook::filterChanged()
 {
-    m_tail = QStringLiteral(" where nome like '%1%' and cognome like '%2%' order by cognome")
-                 .arg(Datovia::DataAccess::quote(BRT2Base::controlText(ctl("TxtNome"))),
-                      Datovia::DataAccess::quote(BRT2Base::controlText(ctl("TxtCognome"))));
     if (m_db)
         showPage(1);
 }
 
 void AddressBook::GetList(QVariant& Start, QVariant& Length)
 {
+    // Both boxes make the condition; what is typed is a quoted text, so an
+    // apostrophe is just a character.
+    const QString name = nameColumn(sourceOf(findChild<FCombo*>(QStringLiteral("DBCombo"))));
+    m_tail = QStringLiteral(" where %1 like '%2%' and cognome like '%3%' order by cognome")
+                 .arg(name, Datovia::DataAccess::quote(BRT2Base::controlText(ctl("TxtNome"))),
+                      Datovia::DataAccess::quote(BRT2Base::controlText(ctl("TxtCognome"))));
     plat::ListView* lv = list();
     lv->beginRefill();
     const qint64 rows = BRT2Base::fillPageWithIds(
-        *m_db, lv, QStringLiteral("select Codice,Nome, Cognome,Indirizzo,ID from %1%2").arg(table(), orderedById(m_tail)),
+        *m_db, lv,
+        QStringLiteral("select Codice,%1 as Nome, Cognome,Indirizzo,ID from %2%3").arg(name, table(), orderedById(m_tail)),
         Start.toInt(), Length.toInt());
     m_firstRow = Start.toInt();
     sizeColumns();
@@ -163,7 +185,10 @@ void AddressBook::FCommand3_Click()
         return;
     }
     const auto field = [&](const char* name) { return person.GetFieldValue(0, QString::fromUtf8(name)); };
-    auto report = envelopeReport(field("nome") + QLatin1Char(' ') + field("cognome"), field("indirizzo"),
+    QString name = (field("nome") + QLatin1Char(' ') + field("cognome")).trimmed();
+    if (name.isEmpty() && kSources[source].company)
+        name = field(kSources[source].company);
+    auto report = envelopeReport(name, field("indirizzo"),
                                  field("cap") + QLatin1Char(' ') + field(kSources[source].town) + QLatin1Char(' ')
                                      + field(kSources[source].province).toUpper());
     report->window = this;

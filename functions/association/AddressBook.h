@@ -2,7 +2,8 @@
 // "Rubrica indirizzi" (FBuste): the members, customers or suppliers (one
 // source at a time) with code, names and street address, narrowed by the
 // beginning of the first name and of the surname, 500 a page; "Stampa..."
-// previews the envelope of the person selected. It only reads. One screen
+// previews the envelope of the person selected. A customer or supplier
+// kept by company name alone goes by that name. It only reads. One screen
 // per process.
 #include "functions/association/PagedScreen.h"
 

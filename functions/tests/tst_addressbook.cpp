@@ -121,6 +121,45 @@ private slots:
         QCOMPARE(town->rect.left(), 5669.0 + 1440 - shown.setup.margins.left());
     }
 
+    // A customer or supplier kept by company name alone goes by the
+    // company: listed under the name, found by the name filter's first
+    // letters and addressed with it; a person is found by first name still.
+    void companyKeptByItsName_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("customers") << 1 << "clienti";
+        QTest::newRow("suppliers") << 2 << "fornitori";
+    }
+    void companyKeptByItsName()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, table);
+        people();
+        sql(QStringLiteral("insert into %1 (Codice, [Ragione sociale], Nome, Cognome, Indirizzo, cap, località, "
+                           "[Numero civico]) values ('X04','Officina Bianchi srl','','','Via Verdi 5','40100',"
+                           "'Bologna','bo');")
+                .arg(table));
+        open();
+        this->source(source);
+        QCOMPARE(column(list(), 1), QStringList({"Officina Bianchi srl", "Mario", "Luca", "Luisa"}));
+        type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("offi"));
+        QCOMPARE(column(list(), 1), QStringList({"Officina Bianchi srl"}));
+        pickRow(list(), 1);
+        plat::PrintDocument shown;
+        m_modals->onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(preview);
+            shown = preview->document();
+        });
+        click(m_screen, QStringLiteral("FCommand3"));
+        QCOMPARE(shown.pageCount(), 1);
+        QCOMPARE(shown.pages.first().texts(), QStringList({"Officina Bianchi srl", "Via Verdi 5", "40100 Bologna BO"}));
+        type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("Lu"));
+        QCOMPARE(column(list(), 1), QStringList({"Luca", "Luisa"}));
+        QCOMPARE(m_boxes->count(), 0);
+    }
+
     // The address lands on the envelope where the preview shows it, on a
     // printer with an unprintable border of its own (0,64 cm) as well.
     void envelopeOnPaperWhereThePreviewShows()

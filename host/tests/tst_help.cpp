@@ -1,6 +1,6 @@
 // F1 on every screen of the host that registers a help page opens a page
-// the program folder delivers, and what a page quotes of its screen is
-// there.
+// the program folder delivers, at the screen's own section, and what a
+// page quotes of its screen is there.
 #include "host/HostWindow.h"
 #include "host/ScreenTour.h"
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -24,12 +25,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMdiArea>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QUrl>
 
 using namespace host;
@@ -159,6 +164,39 @@ bool pickerBeside(const QWidget* screen, const QString& caption)
     return false;
 }
 
+// Where a page opens for url: the element its fragment names, in a viewer
+// of a small laptop's window scrolled there as a browser scrolls. The
+// heading's text when that element is a heading wholly in view; otherwise
+// empty, with the reason in fault.
+QString landedHeading(const QUrl& url, QString& fault)
+{
+    QTextBrowser view;
+    view.resize(1000, 600);
+    view.show();
+    view.setSource(url);
+    QTextDocument* doc = view.document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        bool named = block.charFormat().anchorNames().contains(url.fragment());
+        for (auto it = block.begin(); !named && !it.atEnd(); ++it)
+            named = it.fragment().charFormat().anchorNames().contains(url.fragment());
+        if (!named)
+            continue;
+        if (block.blockFormat().headingLevel() == 0) {
+            fault = QStringLiteral("\"%1\" is no heading").arg(block.text());
+            return {};
+        }
+        const QRectF drawn =
+            doc->documentLayout()->blockBoundingRect(block).translated(0, -view.verticalScrollBar()->value());
+        if (drawn.top() < 0 || drawn.bottom() > view.viewport()->height()) {
+            fault = QStringLiteral("\"%1\" is out of view").arg(block.text());
+            return {};
+        }
+        return block.text().simplified();
+    }
+    fault = QStringLiteral("the page has no section ") + url.fragment();
+    return {};
+}
+
 } // namespace
 
 class TstHelp : public QObject {
@@ -179,8 +217,11 @@ private slots:
         const QString section = QStringLiteral("Generale"), key = QStringLiteral("HelpFile");
         plat::SaveSetting(plat::kAppName, section, key, QString());
         // "Press F1 on any screen for its help page": a screen without a
-        // page it registers opens the host's page for it, never the index.
+        // page it registers opens the host's page for it, never the index,
+        // at the section that tells of the screen, whose heading names it
+        // by its title or its menu entry; no two screens share a section.
         QSet<QString> pages, shown;
+        QHash<QString, QString> sections;
         QStringList faults;
         int screens = 0;
         tourScreens(host, [&](const TourStop& stop) {
@@ -202,6 +243,22 @@ private slots:
                 faults << stop.name + QStringLiteral(": F1 opens ") +
                               (page.isEmpty() ? QStringLiteral("nothing") : page) +
                               (registered.isEmpty() ? QString() : QStringLiteral(", not ") + registered);
+            else if (const QString at = page + QLatin1Char('#') + opened.first().fragment(); sections.contains(at))
+                faults << stop.name + QStringLiteral(": F1 opens the section of ") + sections.value(at);
+            else {
+                sections.insert(at, stop.name);
+                const QAction* entry = host.findChild<QAction*>(stop.name);
+                const QString titles[] = {stop.frameTitle.simplified(), entry ? entry->text() : QString()};
+                QString fault;
+                const QString heading = landedHeading(opened.first(), fault);
+                if (heading.isEmpty())
+                    faults << stop.name + QStringLiteral(": on ") + page + QStringLiteral(", ") + fault;
+                else if (std::none_of(std::begin(titles), std::end(titles), [&](const QString& t) {
+                             return !t.isEmpty() && heading.contains(t, Qt::CaseInsensitive);
+                         }))
+                    faults << stop.name + QStringLiteral(": F1 shows \"") + heading + QStringLiteral("\", not \"") +
+                                  titles[0] + QStringLiteral("\" or \"") + titles[1] + QLatin1Char('"');
+            }
             shown << page;
             plat::SaveSetting(plat::kAppName, section, key, QString());
         });

@@ -10,12 +10,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace plat;
@@ -446,6 +450,32 @@ private slots:
         QVERIFY(!openUrl(QUrl(QStringLiteral("/usr/bin/xterm"))));
         QVERIFY(openUrl(QUrl(QStringLiteral("https://esempio.it"))));
         QCOMPARE(links.count(), 1);
+    }
+
+    // The desktop opens a file by its path, dropping the section: the page
+    // it opens instead leads on to the section, whatever the path holds.
+    void sectionPageLeadsToTheSection()
+    {
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        qputenv("BRONTESA_PROGRAM_DIR", QFile::encodeName(program.path()));
+        QDir(program.path()).mkpath(QStringLiteral("Guida & note"));
+        QUrl page = QUrl::fromLocalFile(program.filePath(QStringLiteral("Guida & note/Pagina \"d'uso\".htm")));
+        page.setFragment(QStringLiteral("Fatture-Fattura-proforma"));
+        const QString hop = sectionPage(page);
+        qunsetenv("BRONTESA_PROGRAM_DIR");
+        QVERIFY(!hop.isEmpty());
+        QFile f(hop);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        static const QRegularExpression refresh(QStringLiteral("http-equiv=\"refresh\" content=\"0; url=([^\"]*)\""));
+        static const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\""));
+        for (const QRegularExpression& target : {refresh, link}) {
+            const QRegularExpressionMatch m = target.match(html);
+            QVERIFY2(m.hasMatch(), qPrintable(html));
+            const QString unescaped = QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText();
+            QCOMPARE(QUrl(unescaped), page);
+        }
     }
 
     void processRecorder()

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "framework/DataAccess.h"
+#include "platform/Account.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -42,6 +43,9 @@ private slots:
     void states_data();
     void states();
     void lockAcrossWorkstations();
+    void lockNamesItsHolder();
+    void emptyRowRefused_data();
+    void emptyRowRefused();
     void deleteLeavesNoLock();
     void editEndsReleaseTheLock_data();
     void editEndsReleaseTheLock();
@@ -187,12 +191,14 @@ void Editors::states()
     case Saved:
         click(s, QStringLiteral("BtnNuovo"));
         type(s, QStringLiteral("TxtCodice"), QStringLiteral("C3"));
+        type(s, QStringLiteral("TxtNome"), QStringLiteral("Cile"));
         click(s, QStringLiteral("BtnSalva"));
         QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Nazioni")), QStringLiteral("3"));
         break;
     case SaveDuplicate:
         click(s, QStringLiteral("BtnNuovo"));
         type(s, QStringLiteral("TxtCodice"), QStringLiteral("b2"));
+        type(s, QStringLiteral("TxtNome"), QStringLiteral("Bolivia"));
         click(s, QStringLiteral("BtnSalva"));
         QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Il codice inserito è già presente.")});
         QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa"));
@@ -250,6 +256,105 @@ void Editors::lockAcrossWorkstations()
     QCOMPARE(f.folder.sql(QStringLiteral("select Descrizione from Casse")), QStringLiteral("Cassa centrale"));
     QCOMPARE(lockRows(f.folder), QString());
     QCOMPARE(s->heldLock(), QString());
+}
+
+// The refusal names who holds the row: the login the editing program runs
+// as; another workstation's user with that workstation, since several may
+// run under one login.
+void Editors::lockNamesItsHolder()
+{
+    Fixture f;
+    const EditorConfig& config = *editorConfig(QStringLiteral("TPorto"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
+    tabletest::seedRow(f.folder, config, QStringLiteral("B2"));
+    LookupEditor* s = tabletest::openEditor(QStringLiteral("TPorto"));
+    const QString refusal = QStringLiteral("Il record selezionato è bloccato dall'utente ");
+
+    click(s, QStringLiteral("BtnModifica"));
+    QVERIFY(s->isEditing());
+    QVERIFY(!plat::loginName().isEmpty());
+    QCOMPARE(f.folder.sql(QStringLiteral("select UserName from ID")), plat::loginName());
+    Datovia::DataAccess other;
+    other.Connect();
+    QCOMPARE(other.LockRecord(QStringLiteral("mario"), QStringLiteral("Porto"), s->currentId(), QStringLiteral("x")),
+             refusal + plat::loginName());
+    click(s, QStringLiteral("BtnAnnulla"));
+
+    // A user of another workstation, whose program is still running,
+    // holds the second row.
+    pickRow(list(s), 2);
+    f.folder.sql(QStringLiteral("insert into Programmi (Programma, Postazione, Processo, Battito) "
+                                "values ('banco2/77/1', 'banco2', 77, '2026-12-14T08:17:00')"));
+    f.folder.sql(QStringLiteral("insert into ID (Lock, UserName, [Date], Postazione, Programma) "
+                                "values ('Porto%1', 'mario', 'x', 'banco2', 'banco2/77/1')")
+                     .arg(s->currentId()));
+    f.boxes.clear();
+    click(s, QStringLiteral("BtnModifica"));
+    QCOMPARE(f.boxes.prompts(), QStringList{refusal + QStringLiteral("mario sulla postazione banco2")});
+    QVERIFY(!s->isEditing());
+}
+
+// A row is not saved without its code and the name the other screens pick
+// it by: "Salva" names the first box left empty (blanks are empty) and puts
+// the focus there; typed in, the row is saved.
+void Editors::emptyRowRefused_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("typed"); // box, text, ... before "Salva"
+    QTest::addColumn<QStringList>("named"); // the fields refused, in turn
+    QTest::addColumn<bool>("all");          // every field of the card is required
+    QTest::newRow("Porto, nothing typed") << "TPorto" << QStringList{} << QStringList{"Codice", "Descrizione"} << true;
+    QTest::newRow("Porto, code only") << "TPorto" << QStringList{"TxtCodice", "FR"} << QStringList{"Descrizione"} << true;
+    QTest::newRow("Porto, blank description")
+        << "TPorto" << QStringList{"TxtCodice", "FR", "TxtDescrizione", "   "} << QStringList{"Descrizione"} << true;
+    QTest::newRow("Porto, description only")
+        << "TPorto" << QStringList{"TxtDescrizione", "Franco"} << QStringList{"Codice"} << true;
+    QTest::newRow("Nazioni") << "TNazioni" << QStringList{"TxtCodice", "IT"} << QStringList{"Nome"} << true;
+    QTest::newRow("Unità di misura") << "UMisura" << QStringList{"TxtCodice", "pz"} << QStringList{"Nome"} << true;
+    QTest::newRow("Banche, details without a name")
+        << "TBanche" << QStringList{"TxtCodice", "01", "TxtABI", "12345"} << QStringList{"Denominazione"} << false;
+    QTest::newRow("Vettori") << "TVettori" << QStringList{"TxtCodice", "V1", "TxtTelefono", "011"}
+                             << QStringList{"Ragione sociale"} << false;
+    QTest::newRow("Gruppi") << "CatSoci" << QStringList{"TxtCodice", "G1"} << QStringList{"Nome gruppo"} << true;
+    QTest::newRow("Causali di magazzino") << "CausaliDiMagazzino" << QStringList{} << QStringList{"Descrizione"} << true;
+    QTest::newRow("Voci di bilancio") << "VociBilancio" << QStringList{} << QStringList{"Denominazione"} << true;
+    QTest::newRow("Aliquote Iva") << "AliquoteIva" << QStringList{} << QStringList{"Codice", "Descrizione", "Iva %"} << true;
+}
+
+void Editors::emptyRowRefused()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, named);
+    QFETCH(bool, all);
+    Fixture f;
+    const EditorConfig& config = *editorConfig(className);
+    LookupEditor* s = tabletest::openEditor(className);
+    click(s, QStringLiteral("BtnNuovo"));
+    for (int i = 0; i + 1 < typed.size(); i += 2)
+        type(s, typed.at(i), typed.at(i + 1));
+    const QString intro = all ? QStringLiteral("Compilare tutti i campi.") : QStringLiteral("Compilare i campi obbligatori.");
+    for (const QString& field : named) {
+        f.boxes.clear();
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f.boxes.prompts(), QStringList{intro + QStringLiteral("\nIl campo \"%1\" è vuoto: inserire un valore "
+                                                                       "e premere \"Salva\".")
+                                                            .arg(field)});
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
+        QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from %1").arg(config.table)), QStringLiteral("0"));
+        QVERIFY(s->isEditing());
+        // The named box has the focus: what is typed next goes there.
+        QWidget* box = s->focusWidget();
+        QVERIFY(box);
+        const CardBox* shown = config.box(box->objectName());
+        QVERIFY2(shown && shown->label == field + QLatin1Char(':'), qPrintable(box->objectName()));
+        type(s, box->objectName(), QStringLiteral("7"));
+    }
+    f.boxes.clear();
+    click(s, QStringLiteral("BtnSalva"));
+    QCOMPARE(f.boxes.prompts(), QStringList{});
+    QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from %1").arg(config.table)), QStringLiteral("1"));
+    QVERIFY(!s->isEditing());
 }
 
 void Editors::editEndsReleaseTheLock_data()
@@ -441,9 +546,10 @@ void Editors::warehouseCauseKinds()
     QCOMPARE(s->boxText(QStringLiteral("TxtCodice")), QStringLiteral("Carico"));
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
              QStringLiteral("TxtDescrizione"));
+    type(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Acquisto"));
     click(s, QStringLiteral("BtnSalva"));
     QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from CausaliDiMagazzino where CaricoScarico = 'Carico' "
-                                         "and Descrizione = ''")),
+                                         "and Descrizione = 'Acquisto'")),
              QStringLiteral("1"));
 
     // A kind chosen while browsing is written by "Modifica" and "Salva".
@@ -452,7 +558,7 @@ void Editors::warehouseCauseKinds()
     click(s, QStringLiteral("FCommand2"));
     click(s, QStringLiteral("BtnModifica"));
     click(s, QStringLiteral("BtnSalva"));
-    QCOMPARE(f.folder.sql(QStringLiteral("select CaricoScarico from CausaliDiMagazzino where Descrizione = ''")),
+    QCOMPARE(f.folder.sql(QStringLiteral("select CaricoScarico from CausaliDiMagazzino where Descrizione = 'Acquisto'")),
              QStringLiteral("Scarico"));
     std::unique_ptr<QObject> module(plat::createObject(QStringLiteral("TabelleBRT2.CausaliDiMagazzino")));
     QCOMPARE(module->property("Codice").toString(), QStringLiteral("Scarico"));
@@ -511,6 +617,7 @@ void Editors::groupKinds()
     // "Nuovo..." chooses customers; "Elimina" asks nothing.
     click(s, QStringLiteral("BtnNuovo"));
     type(s, QStringLiteral("TxtCodice"), QStringLiteral("G3"));
+    type(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Privati"));
     click(s, QStringLiteral("BtnSalva"));
     QCOMPARE(f.folder.sql(QStringLiteral("select ClienteFornitore from [Categorie soci] where Codice = 'G3'")),
              QStringLiteral("Clienti"));
