@@ -96,8 +96,15 @@ public:
     // How often a connected program beats and checks its side file
     // (20 s; tests shorten it).
     static void setHeartbeatInterval(int milliseconds);
-    // Beats now, as at the heartbeat's interval (tests).
+    // Beats now, as at the heartbeat's interval, on the heartbeat's own
+    // thread (tests).
     static void heartbeatNow();
+    // For tests that must act while the heartbeat writes: called on the
+    // heartbeat's own thread with its write made and not yet committed;
+    // the handler may keep it there until the test lets it go. None by
+    // default; returns the previous one.
+    using BeatSeam = std::function<void()>;
+    static BeatSeam setHeartbeatSeam(BeatSeam seam);
     // For tests that must act while an upgrade of the database is half
     // way, whatever the machine's speed: called on the upgrade's own
     // thread at each of its looks at the work, with what its bar says; the

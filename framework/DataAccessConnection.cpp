@@ -144,9 +144,11 @@ bool useDatabase(const QString& path, QString* refusal)
     Held& h = held()[key];
     if (h.users == 0) {
         h.database = path;
-        // A folder where the side file cannot be made: nobody can announce
-        // himself there, and the suite goes on without. A link or another
-        // kind of file in its place is refused, left as it is.
+        // A side file this user cannot make, open or lock still leaves the
+        // database's own lock taken (DatabaseFile.h); only a file system
+        // that keeps no locks at all goes on without, as nobody can
+        // announce himself there. A link or another kind of file in the
+        // side file's place is refused, left as it is.
         const dbfile::Hold taken = dbfile::takeHold(path, false, h.fd);
         const bool notOurs = taken == dbfile::Hold::NoFile && plat::sideFileNotOurs(dbfile::holdFile(path));
         if (taken == dbfile::Hold::Refused || notOurs) {

@@ -9,11 +9,17 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QFile>
-#include <QPointer>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
 
 namespace Datovia {
 
@@ -27,24 +33,25 @@ namespace detail {
 // is cleared.
 namespace locks {
 
-int g_beatMs = 20000;
+std::atomic<int> g_beatMs{20000};
 int g_staleSeconds = 90;
 // Whether this program has written its heartbeat row since it last took
 // it away.
-bool g_rowWritten = false;
+std::atomic<bool> g_rowWritten{false};
 
 ProgramId thisProgram()
 {
-    static ProgramId id;
-    if (id.program.isEmpty()) {
-        id.workstation = QSysInfo::machineHostName();
-        id.process = QCoreApplication::applicationPid();
+    static const ProgramId id = [] {
+        ProgramId made;
+        made.workstation = QSysInfo::machineHostName();
+        made.process = QCoreApplication::applicationPid();
         // The process number alone can come back for another program.
-        id.program = QStringLiteral("%1/%2/%3")
-                         .arg(id.workstation)
-                         .arg(id.process)
-                         .arg(QDateTime::currentMSecsSinceEpoch());
-    }
+        made.program = QStringLiteral("%1/%2/%3")
+                           .arg(made.workstation)
+                           .arg(made.process)
+                           .arg(QDateTime::currentMSecsSinceEpoch());
+        return made;
+    }();
     return id;
 }
 
@@ -140,6 +147,11 @@ bool clearIfOrphaned(sqlite3* db, const QString& key)
 
 namespace {
 
+bool keptOut(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 // Takes this program's heartbeat row away, on a connection of its own that
 // holds nothing (the program has let go of the database), waiting at most
 // waitMs for another workstation; a database busy with a restore keeps it,
@@ -161,59 +173,145 @@ int removeRow(const QString& path, int waitMs = 500)
     return rc;
 }
 
+// The program ends while another workstation holds the database: a
+// process of its own takes the row away once the hold ends (waiting at
+// most seconds), so that the others need not wait for the heartbeat to
+// go stale; the program itself ends now. The process holds nothing of the
+// program's (every descriptor closed: its locks go with it) and runs
+// nothing but the engine. Called only when no connection of this program
+// is open on the file.
+void removeRowOnceFree(const QString& path, int seconds)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray program = thisProgram().program.toUtf8();
+    const pid_t child = ::fork();
+    if (child != 0)
+        return;
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd)
+        ::dup2(null, fd);
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
+        for (int fd = 3; fd < 65536; ++fd)
+            ::close(fd);
+    // Whatever happens, it does not outlive its use.
+    ::alarm(unsigned(seconds) + 5);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, seconds * 1000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "DELETE FROM Programmi WHERE Programma=?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, program.constData(), int(program.size()), SQLITE_STATIC);
+            sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    ::_exit(0);
+}
+
+std::mutex& seamMutex()
+{
+    static std::mutex m;
+    return m;
+}
+DataAccess::BeatSeam& beatSeam()
+{
+    static DataAccess::BeatSeam seam;
+    return seam;
+}
+
+// One beat on its own connection, in a transaction of its own: the
+// engine's code.
+int beatOn(sqlite3* db)
+{
+    int rc = runAll(db, QByteArrayLiteral("BEGIN IMMEDIATE;"));
+    if (rc == SQLITE_OK)
+        rc = beat(db);
+    if (rc == SQLITE_OK) {
+        DataAccess::BeatSeam seam;
+        {
+            const std::lock_guard<std::mutex> hold(seamMutex());
+            seam = beatSeam();
+        }
+        if (seam)
+            seam();
+        rc = runAll(db, QByteArrayLiteral("COMMIT;"));
+    }
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 } // namespace
 
-// Keeps this program's heartbeat fresh while it is connected, on a
-// connection of its own; the row goes when the program lets go of the
-// database or ends normally. Each beat also checks that the side file
-// this program holds is still the database's (DatabaseFile.h).
+// Keeps this program's heartbeat fresh while it is connected, from a
+// thread of its own on a connection of its own: its commit, and the sync
+// that comes with it, never stop the window, however long another write
+// (an export's, another workstation's) keeps the disk. The row goes when
+// the program lets go of the database or ends. Each beat also checks that
+// the side file this program holds is still the database's
+// (DatabaseFile.h). Every member runs on the heart's thread.
 class Heart : public QObject {
 public:
-    Heart(const QString& path, QObject* parent)
-        : QObject(parent)
-        , m_path(path)
+    explicit Heart(const QString& path)
+        : m_path(path)
     {
-        m_timer.setInterval(g_beatMs);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { beatNow(); });
-        m_timer.start();
+    }
+
+    void start()
+    {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(g_beatMs);
+        QObject::connect(m_timer, &QTimer::timeout, this, [this] { beatNow(); });
+        m_timer->start();
         // The first beat once the connection is made: a restore started a
         // moment later already sees it.
-        QTimer::singleShot(0, this, [this] { beatNow(); });
+        beatNow();
     }
-    ~Heart() override { removeRow(m_path); }
-    const QString& path() const { return m_path; }
-    void setPath(const QString& path) { m_path = path; }
-    void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
-    // The beat runs on the window's thread: while another statement (long
-    // work here, or another workstation's write) holds the database it
-    // never waits, which would hold the window, but is tried again a
-    // second later, until it gets through.
+
+    void setInterval(int milliseconds)
+    {
+        if (m_timer)
+            m_timer->setInterval(milliseconds);
+    }
+
+    // The program has connected (again) to path: announced at once.
+    void connected(const QString& path)
+    {
+        if (dbfile::realPath(m_path) != dbfile::realPath(path)) {
+            removeRow(m_path);
+            m_path = path;
+        } else if (g_rowWritten) {
+            return;
+        }
+        beatNow();
+    }
+
+    // While another statement (long work here, or another workstation's
+    // write) holds the database the beat does not wait, but is tried again
+    // a second later, until it gets through.
     void beatNow()
     {
         recheckHolds();
         if (!usingDatabase(m_path))
             return;
         int rc = SQLITE_OK;
-        // An upgrade holds the database: the beat waits for its end.
-        if (upgradeUnderWay()) {
-            rc = SQLITE_BUSY;
-        } else {
-            try {
-                // Never into a database being restored.
-                const UsingDatabase using_(m_path);
-                if (!using_.ok)
-                    return;
-                Handle db(openFile(m_path, false, 0));
-                rc = beat(db.get());
-            } catch (const plat::RuntimeError& e) {
-                // Opening reads the schema, which a write under way keeps
-                // out as well.
-                rc = e.number() - plat::ErrDatabase;
-            } catch (...) {
-                rc = SQLITE_ERROR;
-            }
+        try {
+            // Never into a database being restored.
+            const UsingDatabase using_(m_path);
+            if (!using_.ok)
+                return;
+            Handle db(openFile(m_path, false, 0));
+            rc = beatOn(db.get());
+        } catch (const plat::RuntimeError& e) {
+            // Opening reads the schema, which a write under way keeps
+            // out as well.
+            rc = e.number() - plat::ErrDatabase;
+        } catch (...) {
+            rc = SQLITE_ERROR;
         }
-        if (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && !m_retrying) {
+        if (keptOut(rc) && !m_retrying) {
             m_retrying = true;
             QTimer::singleShot(1000, this, [this] {
                 m_retrying = false;
@@ -222,63 +320,117 @@ public:
         }
     }
 
-    // The program has let go of the database: its row goes, without
-    // waiting on the window's thread; kept out, it is tried again a second
-    // later, unless the program has connected again meanwhile.
-    void rest()
+    // The program has let go of the database: its row goes; kept out, it
+    // is tried again a second later, unless the program has connected
+    // again meanwhile.
+    void rest(const QString& path)
     {
+        if (dbfile::realPath(m_path) != dbfile::realPath(path))
+            return;
         const int rc = removeRow(m_path, 0);
-        if (((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) || m_resting)
+        if (!keptOut(rc) || m_resting)
             return;
         m_resting = true;
         QTimer::singleShot(1000, this, [this] {
             m_resting = false;
             if (!usingDatabase(m_path))
-                rest();
+                rest(m_path);
         });
+    }
+
+    // The program ends: its row goes, waited for a moment; kept out by
+    // another workstation's hold, it goes once the hold ends.
+    void end()
+    {
+        if (m_timer)
+            m_timer->stop();
+        if (!g_rowWritten)
+            return;
+        // Connections kept for the next screen serve nobody now.
+        closeIdle();
+        if (keptOut(removeRow(m_path)) && !usingDatabase(m_path))
+            removeRowOnceFree(m_path, g_staleSeconds);
     }
 
 private:
     QString m_path;
-    QTimer m_timer;
+    QTimer* m_timer = nullptr;
     bool m_retrying = false;
     bool m_resting = false;
 };
 
-QPointer<Heart>& theHeart()
-{
-    static QPointer<Heart> heart;
-    return heart;
-}
+namespace {
 
-// One heart per program, living as long as its application object; it
-// beats for the database connected last.
+// The heart and its thread, living as long as the application object
+// (ended just before it).
+class Beating : public QObject {
+public:
+    Beating(const QString& path, QObject* app)
+        : QObject(app)
+        , m_heart(new Heart(path))
+    {
+        m_thread.setObjectName(QStringLiteral("Battito"));
+        m_heart->moveToThread(&m_thread);
+        m_thread.start();
+        post([](Heart* h) { h->start(); });
+        // Ended while the application object is whole: later, no event
+        // would reach the heart's thread any more.
+        qAddPostRoutine(endBeating);
+    }
+    ~Beating() override
+    {
+        qRemovePostRoutine(endBeating);
+        Heart* heart = m_heart;
+        current() = nullptr;
+        QMetaObject::invokeMethod(
+            heart,
+            [heart] {
+                heart->end();
+                delete heart;
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    // Runs f on the heart's thread.
+    template <typename F>
+    void post(F f)
+    {
+        Heart* heart = m_heart;
+        QMetaObject::invokeMethod(heart, [heart, f] { f(heart); }, Qt::QueuedConnection);
+    }
+
+    static std::atomic<Beating*>& current()
+    {
+        static std::atomic<Beating*> beating{nullptr};
+        return beating;
+    }
+
+private:
+    static void endBeating() { delete current().load(); }
+
+    Heart* m_heart;
+    QThread m_thread;
+};
+
+} // namespace
+
+// One heart per program; it beats for the database connected last.
 void startHeart(const QString& path)
 {
-    QPointer<Heart>& heart = theHeart();
-    if (!heart) {
-        if (QCoreApplication::instance())
-            heart = new Heart(path, QCoreApplication::instance());
+    if (Beating* beating = Beating::current()) {
+        beating->post([path](Heart* h) { h->connected(path); });
         return;
     }
-    if (dbfile::realPath(heart->path()) != dbfile::realPath(path)) {
-        removeRow(heart->path());
-        heart->setPath(path);
-    } else if (g_rowWritten) {
+    if (!QCoreApplication::instance())
         return;
-    }
-    // Connected (again): announced at once.
-    QTimer::singleShot(0, heart.data(), [h = heart] {
-        if (h)
-            h->beatNow();
-    });
+    Beating::current() = new Beating(path, QCoreApplication::instance());
 }
 
 void restHeart(const QString& path)
 {
-    const QPointer<Heart>& heart = theHeart();
-    if (heart && dbfile::realPath(heart->path()) == dbfile::realPath(path))
-        heart->rest();
+    if (Beating* beating = Beating::current())
+        beating->post([path](Heart* h) { h->rest(path); });
 }
 
 } // namespace locks
@@ -293,14 +445,20 @@ void DataAccess::setLockTimeout(int seconds)
 void DataAccess::setHeartbeatInterval(int milliseconds)
 {
     locks::g_beatMs = milliseconds;
-    if (locks::theHeart())
-        locks::theHeart()->setInterval(milliseconds);
+    if (locks::Beating* beating = locks::Beating::current())
+        beating->post([milliseconds](locks::Heart* h) { h->setInterval(milliseconds); });
 }
 
 void DataAccess::heartbeatNow()
 {
-    if (locks::theHeart())
-        locks::theHeart()->beatNow();
+    if (locks::Beating* beating = locks::Beating::current())
+        beating->post([](locks::Heart* h) { h->beatNow(); });
+}
+
+DataAccess::BeatSeam DataAccess::setHeartbeatSeam(BeatSeam seam)
+{
+    const std::lock_guard<std::mutex> hold(locks::seamMutex());
+    return std::exchange(locks::beatSeam(), std::move(seam));
 }
 
 QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant& ID, QVariant& DateTime)

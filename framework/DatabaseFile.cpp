@@ -16,6 +16,7 @@
 #include <csignal>
 #include <map>
 #include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -55,6 +56,51 @@ int fileLockOf(int fd)
     return it == fileLocks().end() ? -1 : it->second;
 }
 
+// The holds taken on the database's own lock alone (byteOnly).
+std::set<int>& byteOnlyHolds()
+{
+    static auto* all = new std::set<int>;
+    return *all;
+}
+
+bool isByteOnly(int fd)
+{
+    const std::lock_guard<std::mutex> hold(fileLocksMutex());
+    return byteOnlyHolds().count(fd) > 0;
+}
+
+// A side file this user cannot open or lock (another user's private
+// file, a folder where it cannot be made): the database's own lock still
+// says that this program has it open, so a restore is refused by the lock
+// all the same. The side file's lock is taken once it can be.
+Hold byteOnly(const QString& database, int& fd)
+{
+    fd = -1;
+    int file = -1;
+    switch (plat::lockDatabase(database, plat::DatabaseByte::Workstations, false, file)) {
+    case plat::ByteLock::Taken: {
+        const std::lock_guard<std::mutex> hold(fileLocksMutex());
+        byteOnlyHolds().insert(file);
+        fd = file;
+        return Hold::Taken;
+    }
+    case plat::ByteLock::Refused:
+        return Hold::Refused;
+    case plat::ByteLock::Unavailable:
+        break;
+    }
+    return Hold::NoFile;
+}
+
+bool sideFileOpens(const QString& database)
+{
+    const plat::SideFile side = plat::openSideFile(holdFile(database), false);
+    if (side.fd < 0)
+        return false;
+    ::close(side.fd);
+    return true;
+}
+
 } // namespace
 
 QString realPath(const QString& database)
@@ -69,6 +115,8 @@ QString holdFile(const QString& database)
 
 bool holdCurrent(const QString& database, int fd)
 {
+    if (isByteOnly(fd))
+        return plat::lockedFileIs(fd, database) && !sideFileOpens(database);
     // lstat: a link put in the side file's place is not the file held.
     struct stat held {}, named {};
     if (fd < 0 || ::fstat(fd, &held) != 0 ||
@@ -89,7 +137,7 @@ Hold takeHold(const QString& database, bool exclusive, int& fd)
         const plat::SideFile side = plat::openSideFile(holdFile(database), true);
         fd = side.fd;
         if (fd < 0)
-            return Hold::NoFile;
+            return side.notOurs || exclusive ? Hold::NoFile : byteOnly(database, fd);
         if (side.made)
             plat::shareLike(fd, realPath(database));
         int rc;
@@ -100,7 +148,9 @@ Hold takeHold(const QString& database, bool exclusive, int& fd)
             const bool refused = errno == EWOULDBLOCK;
             ::close(fd);
             fd = -1;
-            return refused ? Hold::Refused : Hold::NoFile;
+            if (refused)
+                return Hold::Refused;
+            return exclusive ? Hold::NoFile : byteOnly(database, fd);
         }
         if (!holdCurrent(database, fd)) {
             ::close(fd);
@@ -133,6 +183,12 @@ void releaseHold(int fd)
     int file = -1;
     {
         const std::lock_guard<std::mutex> hold(fileLocksMutex());
+        // The database's descriptor is the program's for good: only its
+        // lock goes.
+        if (byteOnlyHolds().erase(fd) > 0) {
+            plat::unlockDatabase(fd);
+            return;
+        }
         const auto it = fileLocks().find(fd);
         if (it != fileLocks().end()) {
             file = it->second;

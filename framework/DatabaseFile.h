@@ -31,7 +31,10 @@ enum class Hold {
 };
 // Takes the locks without waiting; fd is what to release (-1 unless
 // Taken). The lock taken is always on the file that has the side file's
-// name at that moment.
+// name at that moment. A shared hold whose side file this user cannot
+// open or lock (another user's private file, a read-only folder) takes
+// the database's own lock alone; NoFile then only where that cannot be
+// taken either, or the name is not a file of the suite's.
 Hold takeHold(const QString& database, bool exclusive, int& fd);
 void releaseHold(int fd);
 // Whether fd is still the file named as database's side file, and its

@@ -12,6 +12,7 @@
 #include "platform/BusyWait.h"
 #include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
+#include "platform/SideFiles.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/SlowSyncs.h"
@@ -32,8 +33,10 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -316,6 +319,7 @@ bool writerInside(const QString& file)
     sqlite3* db = nullptr;
     bool inside = false;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
         const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         inside = (rc & 0xff) == SQLITE_BUSY;
         if (rc == SQLITE_OK)
@@ -811,8 +815,9 @@ private slots:
         }
         Datovia::DataAccess::closeIdleConnections();
         Datovia::DataAccess::setHeartbeatInterval(20000);
-        // Let go: the heartbeat went with the last connection.
-        QCOMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("0"));
+        // Let go: the heartbeat goes with the last connection (from the
+        // heart's own thread).
+        QTRY_COMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("0"));
         const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
         QVERIFY2(r.exit == 0, qPrintable(r.err));
     }
@@ -1513,6 +1518,72 @@ private slots:
         QVERIFY(!bar);
         Datovia::DataAccess::setHeartbeatInterval(20000);
         Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
+    // A workstation whose user cannot open the side file (another user's
+    // private file): connected, it still holds the database's own lock, so
+    // the restore is refused by a lock, never by the heartbeat alone (the
+    // workstation has not beaten here). The workstation is a process of
+    // its own running as another user (as root: nobody; otherwise the
+    // side file is closed to its owner too).
+    void unopenableSideFileStillHoldsTheDatabase()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        const QString now = dump(folder.mainDatabase());
+        const QString side = Datovia::dbfile::holdFile(folder.mainDatabase());
+        const bool root = ::geteuid() == 0;
+        {
+            QFile f(side);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(::chmod(QFile::encodeName(side).constData(), root ? 0600 : 0) == 0);
+        // The other user reaches the folder and reads the database.
+        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0755) == 0);
+        int told[2], ended[2];
+        QVERIFY(::pipe(told) == 0 && ::pipe(ended) == 0);
+        const pid_t workstation = ::fork();
+        QVERIFY(workstation >= 0);
+        if (workstation == 0) {
+            ::close(told[0]);
+            ::close(ended[1]);
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(1);
+            int fd = -1;
+            const Datovia::dbfile::Hold hold = Datovia::dbfile::takeHold(folder.mainDatabase(), false, fd);
+            const char answer = hold == Datovia::dbfile::Hold::Taken     ? 'T'
+                                : hold == Datovia::dbfile::Hold::Refused ? 'R'
+                                                                         : 'N';
+            (void)!::write(told[1], &answer, 1);
+            char none;
+            (void)!::read(ended[0], &none, 1); // until the test closes it
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        ::close(ended[0]);
+        char answer = 0;
+        const bool read = ::read(told[0], &answer, 1) == 1;
+        ::close(told[0]);
+        const bool locked = plat::databaseLocked(folder.mainDatabase(), plat::DatabaseByte::Workstations);
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        ::close(ended[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(workstation, &status, 0), workstation);
+        QVERIFY(read);
+        QCOMPARE(answer, 'T');
+        QVERIFY(locked);
+        QCOMPARE(r.exit, 1);
+        // As root the restore opens the side file and meets the lock; a
+        // user who cannot open it either is told to have it opened up.
+        QVERIFY2(r.err.contains(root ? QStringLiteral("è aperto su almeno una postazione") : side), qPrintable(r.err));
+        QCOMPARE(dump(folder.mainDatabase()), now);
+        QCOMPARE(asideFiles(folder), QStringList{});
+        // Gone, it holds nothing.
+        QVERIFY(!plat::databaseLocked(folder.mainDatabase(), plat::DatabaseByte::Workstations));
+        QVERIFY(::chmod(QFile::encodeName(side).constData(), 0600) == 0);
+        const Run after = script(QStringLiteral("restore.sh"), {lab.copy});
+        QVERIFY2(after.exit == 0, qPrintable(after.err));
     }
 
     // A workstation still running an earlier build holds only the side

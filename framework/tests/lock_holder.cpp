@@ -1,10 +1,13 @@
 // Another program on the same database: takes the lock named on its
-// command line, says so, and waits to be ended.
+// command line, says so, and runs until it is ended or closed (its input
+// closed, as a user closes the window).
 #include "framework/DataAccess.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -18,5 +21,13 @@ int main(int argc, char** argv)
                                          QString::fromLocal8Bit(argv[2]), QStringLiteral("14/12/2026 10:00:00"));
     std::printf("%s\n", qPrintable(answer));
     std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            app.quit();
+        }
+    });
     return app.exec();
 }

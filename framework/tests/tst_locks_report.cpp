@@ -2,6 +2,8 @@
 #include "framework/DbRecordset.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/LongWork.h"
+#include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
@@ -9,6 +11,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 
 using namespace Datovia;
@@ -52,6 +55,13 @@ DbRecordset* table(QObject* parent, const QStringList& fields, const QList<QStri
             rs->SetFieldValue(r, f, records[r][f]);
     }
     return rs;
+}
+
+// Another program that has taken the lock of Nazioni 12 and says so.
+bool startHolder(QProcess& other)
+{
+    other.start(QStringLiteral(LOCK_HOLDER), {QStringLiteral("Nazioni"), QStringLiteral("12")});
+    return other.waitForStarted() && other.waitForReadyRead(120000) && other.readLine().trimmed() == "0";
 }
 
 } // namespace
@@ -100,10 +110,7 @@ private slots:
     {
         TestFolder folder;
         QProcess other;
-        other.start(QStringLiteral(LOCK_HOLDER), {QStringLiteral("Nazioni"), QStringLiteral("12")});
-        QVERIFY(other.waitForStarted());
-        QVERIFY(other.waitForReadyRead(120000));
-        QCOMPARE(other.readLine().trimmed(), QByteArray("0"));
+        QVERIFY(startHolder(other));
         DataAccess da;
         da.Connect();
         da.Execute(QStringLiteral("select * from ID"), true);
@@ -116,6 +123,74 @@ private slots:
                                QStringLiteral("x")),
                  QStringLiteral("0"));
         QCOMPARE(rows(folder.mainDatabase(), "select Lock, UserName from ID"), QStringList{"Nazioni12|Prova"});
+    }
+
+    // A program closed while another workstation holds the database ends
+    // at once, and its heartbeat row goes as soon as the hold ends: the
+    // others need not wait for it to go stale to count it ended.
+    void programClosedDuringAHoldLeavesNoHeartbeat()
+    {
+        TestFolder folder;
+        QProcess other;
+        QVERIFY(startHolder(other));
+        const QString program =
+            QStringLiteral("select count(*) from Programmi where Processo = %1").arg(other.processId());
+        QTRY_COMPARE(rows(folder.mainDatabase(), program.toUtf8().constData()), QStringList{"1"});
+        {
+            plat::testing::DatabaseHolder hold(folder.mainDatabase(), plat::testing::DatabaseHolder::Exclusive);
+            other.closeWriteChannel();
+            QVERIFY(other.waitForFinished(30000));
+            QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(other.exitCode(), 0);
+        }
+        QTRY_COMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi"), QStringList{"0"});
+        DataAccess da;
+        da.Connect();
+        da.Execute(QStringLiteral("select * from ID"), true);
+        QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
+                               QStringLiteral("x")),
+                 QStringLiteral("0"));
+    }
+
+    // The heartbeat commits from a thread of its own: held half way
+    // through its commit, the window goes on turning and a screen reads;
+    // let go, the beat is stored.
+    void heartbeatCommitsOffTheWindowsThread()
+    {
+        TestFolder folder;
+        DataAccess::setHeartbeatInterval(3600 * 1000);
+        plat::testing::HeldWork beat;
+        struct Seam {
+            explicit Seam(plat::testing::HeldWork& held)
+                : old(DataAccess::setHeartbeatSeam([&held] { held.hold(); }))
+            {
+            }
+            ~Seam()
+            {
+                DataAccess::setHeartbeatSeam(old);
+                DataAccess::setHeartbeatInterval(20000);
+            }
+            DataAccess::BeatSeam old;
+        } seam(beat);
+        DataAccess da;
+        da.Connect();
+        DataAccess::heartbeatNow();
+        int turns = 0;
+        QTimer ticking;
+        QObject::connect(&ticking, &QTimer::timeout, [&] { ++turns; });
+        ticking.start(10);
+        QTRY_VERIFY(beat.reached());
+        QVERIFY(!beat.onWindowThread());
+        QVERIFY(beat.waiting());
+        const int before = turns;
+        QTRY_VERIFY(turns >= before + 5);
+        QVERIFY(beat.waiting());
+        // Its row is not committed yet; the screen's reading does not wait.
+        QVERIFY(da.Execute(QStringLiteral("select * from Programmi"), true));
+        QCOMPARE(int(da.RecordsCount()), 0);
+        beat.go();
+        QTRY_COMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi"), QStringList{"1"});
+        da.Disconnect();
     }
 
     // Another workstation's program is judged by whether its heartbeat

@@ -39,8 +39,27 @@ void TestFolder::addDeliveredReports() const
     copyFolder(deliveredReports(), file(QStringLiteral("ComponenteStampa/Report")));
 }
 
+namespace {
+
+// A connection a test opens itself waits, as the suite's own do, for
+// another connection's short commit (the program's heartbeat writes from
+// a thread of its own at any moment) instead of failing at once; one that
+// must see a hold at once says so.
+int waitForOthers(sqlite3* db, char**, const void*)
+{
+    sqlite3_busy_timeout(db, 5000);
+    return SQLITE_OK;
+}
+
+} // namespace
+
 TestFolder::TestFolder(Start start)
 {
+    static const bool waiting = [] {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(waitForOthers));
+        return true;
+    }();
+    Q_UNUSED(waiting);
     m_oldProgramDir = qgetenv("BRONTESA_PROGRAM_DIR");
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("settings"));
