@@ -85,28 +85,39 @@ inline bool readPage(QDataStream& in, QList<Item>& items, QList<QFont>& fonts)
     return in.status() == QDataStream::Ok;
 }
 
-// Paints an item as a bare writer does: a text in its font (set only when
-// it changes: current is the font set) at its place by the font's ascent,
-// a line, a box. unit: the device's dots a twip.
+// What a bare writer has set on its painter: each is set again only when
+// an item needs another.
+struct PainterState {
+    int font = -1;
+    QColor pen;
+    bool penSet = false;
+    QBrush brush;
+};
+
+// Paints an item as a bare writer does: a text in its font at its place by
+// the font's ascent, a line, a box, the font, pen and brush set only when
+// they change. unit: the device's dots a twip.
 inline void paint(QPainter& painter, const Item& item, double unit, const QList<QFont>& fonts,
-                  const QList<double>& ascents, int& current)
+                  const QList<double>& ascents, PainterState& state)
 {
     const QRectF at(item.rect.left() * unit, item.rect.top() * unit, item.rect.width() * unit,
                     item.rect.height() * unit);
+    if (!state.penSet || item.color != state.pen) {
+        painter.setPen(state.pen = item.color);
+        state.penSet = true;
+    }
     switch (item.kind) {
     case Text:
-        if (item.font != current)
-            painter.setFont(fonts[current = item.font]);
-        painter.setPen(item.color);
+        if (item.font != state.font)
+            painter.setFont(fonts[state.font = item.font]);
         painter.drawText(QPointF(at.left(), at.top() + ascents[item.font]), item.text);
         break;
     case Line:
-        painter.setPen(item.color);
         painter.drawLine(at.topLeft(), at.bottomRight());
         break;
     case Box:
-        painter.setPen(item.color);
-        painter.setBrush(item.filled ? QBrush(item.color) : QBrush());
+        if (const QBrush brush = item.filled ? QBrush(item.color) : QBrush(); brush != state.brush)
+            painter.setBrush(state.brush = brush);
         painter.drawRect(at);
         break;
     }

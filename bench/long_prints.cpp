@@ -213,7 +213,7 @@ Floor pdfFloor(const plat::PrintDocument& doc)
         QList<QFont> fonts;
         QList<double> ascents;
         std::vector<bench::floor::Item> items;
-        int current = -1;
+        bench::floor::PainterState state;
         for (int p = 0; p < doc.pageCount(); ++p) {
             // Off the clock: the page drawn, its items and fonts noted.
             items.clear();
@@ -252,7 +252,7 @@ Floor pdfFloor(const plat::PrintDocument& doc)
             if (p > 0)
                 writer.newPage();
             for (const bench::floor::Item& item : items)
-                bench::floor::paint(painter, item, unit, fonts, ascents, current);
+                bench::floor::paint(painter, item, unit, fonts, ascents, state);
             ns += clock.nsecsElapsed();
         }
         out << qint32(-1);

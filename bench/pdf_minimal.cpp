@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         QList<QFont> fonts;
         QList<double> ascents;
         QList<bench::floor::Item> items;
-        int current = -1;
+        bench::floor::PainterState state;
         for (bool first = true; bench::floor::readPage(in, items, fonts); first = false) {
             while (ascents.size() < fonts.size())
                 ascents.append(QFontMetricsF(fonts[ascents.size()], &writer).ascent());
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
             if (!first)
                 writer.newPage();
             for (const bench::floor::Item& item : items)
-                bench::floor::paint(painter, item, unit, fonts, ascents, current);
+                bench::floor::paint(painter, item, unit, fonts, ascents, state);
             ns += clock.nsecsElapsed();
         }
         clock.restart();
