@@ -18,13 +18,21 @@
 // once the statistic has run, untimed) is timed the same way, beside the
 // floor of making one page (its first drawing into a page image), and so
 // is its preview's "Salva PDF...". The PDF's floor is a bare QPdfWriter
-// painting the same items (texts, lines, boxes) on as many pages; goal:
-// within twice it, no gap over 100 ms.
+// painting the same items (texts, lines, boxes) on as many pages, each
+// font set where it changes and measured once; goal: within twice it, no
+// gap over 100 ms. The floor is checked in the same run against
+// pdf_minimal, a program of its own painting the same items and nothing
+// else (goal: within 10 %), and the sizes of the suite's file and the
+// floor's are printed, with what each is made of when they differ by more
+// than half.
 // Arguments: the scales (default 1 10); BENCH_ONLY=<text> narrows to the
-// printouts whose name holds it.
+// printouts whose name holds it; BENCH_PLATFORM=xcb runs them on the
+// display (DISPLAY) instead of offscreen.
 #include "bench/Bare.h"
+#include "bench/FloorDump.h"
 #include "bench/LargeDatabase.h"
 #include "bench/LongAction.h"
+#include "bench/PdfParts.h"
 #include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
@@ -41,10 +49,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -75,17 +86,24 @@ struct Printout {
 
 QList<Printout> printouts()
 {
+    const auto tenYearsOfTheAccount = [](QWidget* screen) {
+        screen->findChild<DTPicker*>(QStringLiteral("Dal"))->setDate(QDate(2015, 1, 1));
+        screen->findChild<DTPicker*>(QStringLiteral("Al"))->setDate(QDate(2024, 12, 31));
+        auto* account = screen->findChild<QComboBox*>(QStringLiteral("Tipo"));
+        account->setCurrentIndex(account->findText(QLatin1String(bench::kBookAccount)));
+    };
     return {
-        {"cash book, ten years of one account", "BRT2Funzioni.LibroCassa",
-         [](QWidget* screen) {
-             screen->findChild<DTPicker*>(QStringLiteral("Dal"))->setDate(QDate(2015, 1, 1));
-             screen->findChild<DTPicker*>(QStringLiteral("Al"))->setDate(QDate(2024, 12, 31));
-             auto* account = screen->findChild<QComboBox*>(QStringLiteral("Tipo"));
-             account->setCurrentIndex(account->findText(QLatin1String(bench::kBookAccount)));
-         },
+        {"cash book, ten years of one account", "BRT2Funzioni.LibroCassa", tenYearsOfTheAccount,
          "BtnStampa",
          "Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa where data "
          ">='2015-01-01' and data <'2025-01-01' and primoconto='(Cod. B1) Banca Uno' and SelConto='Banca'"},
+        // One deposit's receipt, its account's ten years listed: one page
+        // (its preview stays beside the screen).
+        {"deposit receipt, ten years of one account listed", "BRT2Funzioni.RicevutaV", tenYearsOfTheAccount,
+         "BtnStampa",
+         "Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo from operazionicassa where ID = (select "
+         "min(ID) from operazionicassa where data >='2015-01-01' and data <'2025-01-01' and primoconto='(Cod. B1) "
+         "Banca Uno' and operazione='Entrata')"},
         // The registry prints the rows it has read: its first page.
         {"customers' list", "BRT2Base.Clienti", [](QWidget*) {}, "Command3", "Select * from clienti limit 500"},
         {"sales per customer, text print", "BRT2Statistiche.Clienti",
@@ -160,52 +178,105 @@ void click(QWidget* window, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// The bare floor of a document: QPdfWriter drawing its items (texts,
-// lines, boxes), each at its place, page after page, into a file. A page
-// the preview draws from its layout is drawn off the clock.
-double pdfFloor(const plat::PrintDocument& doc, int* lines)
+// The bare floor of a document: QPdfWriter painting its items (texts,
+// lines, boxes), each at its place, page after page, into a file; each
+// font set where it changes and measured once, each text placed by its
+// font's ascent. A page the preview draws from its layout is drawn off the
+// clock, and so is the note of its items that pdf_minimal paints again.
+struct Floor {
+    double ms = 0;
+    qint64 bytes = 0;
+    int lines = 0;
+    QString items; // the items' file
+    QString pdf;
+};
+
+Floor pdfFloor(const plat::PrintDocument& doc)
 {
-    const QString path = QDir(g_folder).filePath(QStringLiteral("floor.pdf"));
-    *lines = 0;
-    double off = 0;
-    const double ms = bench::clockOnly([&] {
-        QPdfWriter writer(path);
+    Floor floor;
+    floor.pdf = QDir(g_folder).filePath(QStringLiteral("floor.pdf"));
+    floor.items = QDir(g_folder).filePath(QStringLiteral("floor.items"));
+    QFile note(floor.items);
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return floor;
+    QDataStream out(&note);
+    bench::floor::writeSheet(out, doc.setup.pageLayout());
+    qint64 ns = 0;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QPdfWriter writer(floor.pdf);
         writer.setPageLayout(doc.setup.pageLayout());
         QPainter painter(&writer);
         const double unit = writer.logicalDpiX() / plat::kTwipsPerInch;
-        QFont current;
+        ns += clock.nsecsElapsed();
+        QList<QFont> fonts;
+        QList<double> ascents;
+        std::vector<bench::floor::Item> items;
+        bench::floor::PainterState state;
         for (int p = 0; p < doc.pageCount(); ++p) {
+            // Off the clock: the page drawn, its items and fonts noted.
+            items.clear();
+            QByteArray page;
+            QDataStream pageOut(&page, QIODevice::WriteOnly);
+            pageOut.setVersion(QDataStream::Qt_6_4);
+            for (const plat::PrintItem& item : doc.page(p).items) {
+                bench::floor::Item i;
+                i.rect = item.rect;
+                i.color = item.color;
+                i.filled = item.filled;
+                if (item.kind == plat::PrintItem::Line) {
+                    i.kind = bench::floor::Line;
+                } else if (item.kind == plat::PrintItem::Box) {
+                    i.kind = bench::floor::Box;
+                } else if (item.kind == plat::PrintItem::Text) {
+                    i.kind = bench::floor::Text;
+                    i.text = item.text;
+                    i.font = qint32(fonts.indexOf(item.font));
+                    if (i.font < 0) {
+                        i.font = qint32(fonts.size());
+                        fonts.append(item.font);
+                        ascents.append(QFontMetricsF(item.font, &writer).ascent());
+                        bench::floor::writeFont(pageOut, item.font);
+                    }
+                    ++floor.lines;
+                } else {
+                    continue;
+                }
+                bench::floor::writeItem(pageOut, i);
+                items.push_back(std::move(i));
+            }
+            out << qint32(items.size());
+            out.writeRawData(page.constData(), int(page.size()));
+            clock.restart();
             if (p > 0)
                 writer.newPage();
-            const qint64 drawing = bench::nowNs();
-            const plat::PrintPage page = doc.page(p);
-            off += (bench::nowNs() - drawing) / 1e6;
-            for (const plat::PrintItem& item : page.items) {
-                const QRectF at(item.rect.left() * unit, item.rect.top() * unit, item.rect.width() * unit,
-                                item.rect.height() * unit);
-                if (item.kind == plat::PrintItem::Line) {
-                    painter.setPen(item.color);
-                    painter.drawLine(at.topLeft(), at.bottomRight());
-                    continue;
-                }
-                if (item.kind == plat::PrintItem::Box) {
-                    painter.setPen(item.color);
-                    painter.setBrush(item.filled ? QBrush(item.color) : QBrush());
-                    painter.drawRect(at);
-                    continue;
-                }
-                if (item.kind != plat::PrintItem::Text)
-                    continue;
-                if (item.font != current)
-                    painter.setFont(current = item.font);
-                painter.drawText(QPointF(item.rect.left() * unit, item.rect.top() * unit + painter.fontMetrics().ascent()),
-                                 item.text);
-                ++*lines;
-            }
+            for (const bench::floor::Item& item : items)
+                bench::floor::paint(painter, item, unit, fonts, ascents, state);
+            ns += clock.nsecsElapsed();
         }
-    });
-    QFile::remove(path);
-    return ms - off;
+        out << qint32(-1);
+        clock.restart();
+    }
+    ns += clock.nsecsElapsed();
+    floor.ms = ns / 1e6;
+    floor.bytes = QFileInfo(floor.pdf).size();
+    return floor;
+}
+
+// The same items painted by pdf_minimal, a program that does nothing
+// else: its milliseconds and the size of its file; 0 when it failed.
+std::pair<double, qint64> minimalFloor(const Floor& floor)
+{
+    QProcess minimal;
+    const QString pdf = QDir(g_folder).filePath(QStringLiteral("minimal.pdf"));
+    minimal.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pdf_minimal"), {floor.items, pdf});
+    minimal.waitForFinished(-1);
+    const QList<QByteArray> said = minimal.readAllStandardOutput().trimmed().split(' ');
+    QFile::remove(pdf);
+    if (minimal.exitStatus() != QProcess::NormalExit || minimal.exitCode() != 0 || said.size() != 2)
+        return {0, 0};
+    return {said[0].toDouble(), said[1].toLongLong()};
 }
 
 double bareRead(const QString& db, const QByteArray& sql)
@@ -219,10 +290,30 @@ double bareRead(const QString& db, const QByteArray& sql)
 
 double median(std::vector<double> v) { return bench::median(std::move(v)); }
 
+// The floor beside the minimal program painting the same items, and the
+// suite's file beside the floor's: sizes, and what each is made of when
+// they differ by more than half.
+void printFloorCheck(const Floor& floor, double minimal, const QString& pdf, qint64 size)
+{
+    std::printf("  floor check: the same items painted by pdf_minimal, a program doing nothing else, %s ms: the "
+                "floor is %.2fx it   goal within 10%%: %s\n",
+                minimal > 0 ? bench::ms(minimal).constData() : "(failed)", minimal > 0 ? floor.ms / minimal : 0.0,
+                minimal > 0 && std::abs(floor.ms / minimal - 1) <= 0.10 ? "met" : "NOT MET");
+    const double ratio = floor.bytes > 0 ? double(size) / floor.bytes : 0;
+    std::printf("  file sizes: the suite's %s KB, the floor's %s KB (%.2fx)\n", bench::ms(size / 1024.0).constData(),
+                bench::ms(floor.bytes / 1024.0).constData(), ratio);
+    if (ratio > 1.5 || (ratio > 0 && ratio < 1 / 1.5)) {
+        std::printf("    the suite's %s\n    the floor's %s\n", bench::describe(bench::pdfParts(pdf)).constData(),
+                    bench::describe(bench::pdfParts(floor.pdf)).constData());
+    }
+    QFile::remove(floor.pdf);
+    QFile::remove(floor.items);
+}
+
 // The preview's "Salva PDF..." of the document it shows: its first run,
 // the median, the gaps, the answers and the memory, printed after the
 // print's own lines.
-std::function<void(double floor)> g_pdfLines;
+std::function<void(const Floor& floor, double minimal)> g_pdfLines;
 
 void measurePdf(plat::ReportPreview* preview)
 {
@@ -247,6 +338,10 @@ void measurePdf(plat::ReportPreview* preview)
     bench::Memory memory;
     bench::memoryOf(memory, [&] { first = save(&firstGap); });
     const qint64 size = QFileInfo(pdf).size();
+    // The first file is kept to tell what it is made of.
+    const QString kept = QDir(g_folder).filePath(QStringLiteral("kept.pdf"));
+    QFile::remove(kept);
+    QFile::copy(pdf, kept);
     std::vector<double> runs;
     double worstGap = firstGap;
     for (int i = 0; i < kRuns && first < kRepeatUnderMs; ++i) {
@@ -260,18 +355,21 @@ void measurePdf(plat::ReportPreview* preview)
             save(nullptr);
             return !QFile::exists(pdf);
         });
-    g_pdfLines = [=](double floor) {
+    g_pdfLines = [=](const Floor& floor, double minimal) {
         std::printf("  \"Salva PDF...\" of it (%s KB)   first %s ms   median of %d %s ms   floor: bare QPdfWriter, "
                     "the same items %s ms (ratio first %.2f, median %.2f)   goal <= %.0fx: %s\n",
                     bench::ms(size / 1024.0).constData(), bench::ms(first).constData(), int(runs.size()),
-                    runs.empty() ? "-" : bench::ms(med).constData(), bench::ms(floor).constData(), first / floor,
-                    med / floor, kFloorGoal, std::max(first, med) / floor <= kFloorGoal ? "met" : "NOT MET");
+                    runs.empty() ? "-" : bench::ms(med).constData(), bench::ms(floor.ms).constData(),
+                    first / floor.ms, med / floor.ms, kFloorGoal,
+                    std::max(first, med) / floor.ms <= kFloorGoal ? "met" : "NOT MET");
+        printFloorCheck(floor, minimal, kept, size);
         std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
                     bench::ms(firstGap).constData(), int(runs.size()) + 1, bench::ms(worstGap).constData(), kGapGoalMs,
                     worstGap <= kGapGoalMs ? "met" : "NOT MET");
         bench::printAnswers(answers, kAnswerGoalMs);
         bench::printPeak("the first run", memory);
         std::fflush(stdout);
+        QFile::remove(kept);
     };
     QFile::remove(pdf);
 }
@@ -324,6 +422,15 @@ int measureOne(const Printout& printout, int scale)
         }
         click(screen, printout.button);
         bench::controlBack();
+        // A preview left beside the screen (a receipt's) is up once the
+        // click has returned.
+        if (!g_watch.allPages)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* preview = qobject_cast<plat::ReportPreview*>(w); preview && preview->isVisible()) {
+                    onModal(preview);
+                    delete preview;
+                    break;
+                }
         if (g_watch.gaps) // no preview came: watched to the end
             *g_watch.gap = g_watch.gaps->end();
         g_watch.gaps = nullptr;
@@ -374,15 +481,16 @@ int measureOne(const Printout& printout, int scale)
     const std::vector<bench::Answer> answers =
         bench::answers(screen->window(), medAll, kCancelBudgetMs,
                        [&](bench::CancelPress&) { return !print(nullptr, nullptr, nullptr); });
-    int lines = 0;
     const double bare = bareRead(db, printout.rows);
     // One page made: drawn from the document and painted into the image
     // the preview shows, the first time.
     const double onePage = bench::clockOnly([&] {
         plat::ReportPreview::pageImage(g_watch.document.page(0), g_watch.document.setup, 100);
     });
-    const double floor = pdfFloor(g_watch.document, &lines);
+    const Floor floor = pdfFloor(g_watch.document);
+    const int lines = floor.lines;
     g_watch.document = {};
+    const double minimal = minimalFloor(floor).first;
 
     std::printf("  %d pages, %d text lines   first page up: first run %s ms, median %s ms   goal <= %s ms: %s\n",
                 pages, lines, bench::ms(first).constData(),
@@ -392,8 +500,8 @@ int measureOne(const Printout& printout, int scale)
     std::printf("  all pages up: first run %s ms, median of %d %s ms   floor: bare QPdfWriter, the same lines and "
                 "pages %s ms (ratio first %.1f, median %.1f); bare read of the rows %s ms\n",
                 bench::ms(firstAll).constData(), int(allPages.size()),
-                allPages.empty() ? "-" : bench::ms(medAll).constData(), bench::ms(floor).constData(), firstAll / floor,
-                medAll / floor, bench::ms(bare).constData());
+                allPages.empty() ? "-" : bench::ms(medAll).constData(), bench::ms(floor.ms).constData(),
+                firstAll / floor.ms, medAll / floor.ms, bench::ms(bare).constData());
     std::printf("  floor of making one page (drawn and painted as the preview shows it) %s ms; first page up "
                 "/ that floor: first run %.0f\n",
                 bench::ms(onePage).constData(), first / onePage);
@@ -403,7 +511,9 @@ int measureOne(const Printout& printout, int scale)
     bench::printAnswers(answers, kAnswerGoalMs);
     bench::printPeak("the first run to its preview", memory);
     if (g_pdfLines)
-        g_pdfLines(floor);
+        g_pdfLines(floor, minimal);
+    else
+        printFloorCheck(floor, minimal, {}, 0);
     std::printf("\n");
     std::fflush(stdout);
     return 0;
@@ -413,7 +523,9 @@ int measureOne(const Printout& printout, int scale)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // BENCH_PLATFORM=xcb (under a display): the suite as on a desktop.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("BENCH_PLATFORM") ? QByteArray("offscreen")
+                                                                              : qgetenv("BENCH_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_folder = dir.path();

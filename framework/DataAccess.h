@@ -105,6 +105,10 @@ public:
     // default; returns the previous one.
     using BeatSeam = std::function<void()>;
     static BeatSeam setHeartbeatSeam(BeatSeam seam);
+    // How much the engine has worked for the window's thread so far, in
+    // thousands of its steps, counted while statements run (for tests and
+    // benchmarks): what a piece of work read, whatever the machine's speed.
+    static qint64 engineWork();
     // For tests that must act while an upgrade of the database is half
     // way, whatever the machine's speed: called on the upgrade's own
     // thread at each of its looks at the work, with what its bar says; the

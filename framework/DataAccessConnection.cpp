@@ -20,6 +20,7 @@
 #include <mutex>
 #include <QThread>
 #include <sys/stat.h>
+#include <atomic>
 
 namespace Datovia {
 
@@ -36,6 +37,8 @@ constexpr sqlite3_int64 kMappedBytes = 268435456;
 
 namespace {
 
+std::atomic<qint64> g_engineWork{0};
+
 // A statement that runs while the user waits lets its window paint, tells
 // it how many rows it has walked, and ends (interrupted, its changes
 // undone) once the user stops the work.
@@ -43,7 +46,10 @@ int keepGoing(void* connection)
 {
     // An upgrade's own thread answers to nobody's window.
     const QCoreApplication* app = QCoreApplication::instance();
-    if ((app && QThread::currentThread() != app->thread()) || !plat::LongWork::current())
+    if (app && QThread::currentThread() != app->thread())
+        return 0;
+    ++g_engineWork;
+    if (!plat::LongWork::current())
         return 0;
     auto* db = static_cast<sqlite3*>(connection);
     qint64 walked = 0;
@@ -282,6 +288,11 @@ void DataAccess::Connection()
 void DataAccess::setBusyTimeout(int milliseconds)
 {
     g_busyTimeoutMs = milliseconds;
+}
+
+qint64 DataAccess::engineWork()
+{
+    return detail::g_engineWork;
 }
 
 void DataAccess::closeIdleConnections()

@@ -10,6 +10,7 @@
 #include "platform/Handles.h"
 #include "platform/ScreenReady.h"
 #include "platform/LateBinding.h"
+#include "platform/LongWork.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/BusyWait.h"
@@ -124,6 +125,8 @@ HostWindow::HostWindow(QWidget* parent)
     connect(help, &QShortcut::activated, this, [this] { plat::raiseEvent(this, [&] { showHelp(); }); });
     resize(1024, 740);
     buildMenus();
+    // Closing the main window ends the program, also while work runs.
+    plat::LongWork::setProgramWindow(this);
 }
 
 void HostWindow::registerInstalledModules()
@@ -317,6 +320,10 @@ void HostWindow::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    // Work still running in another window (a PDF being written from a
+    // preview) stops as "Annulla" stops it, and the program ends after it:
+    // the last window's own quit would be lost in the work's loop.
+    plat::LongWork::quitWhenDone();
 }
 
 QMdiSubWindow* HostWindow::subWindowOf(QWidget* screen) const

@@ -495,6 +495,10 @@ void TChart::contextMenuEvent(QContextMenuEvent* event)
         // Written as every PDF is, the window answering to its last byte;
         // stopped, nothing is written.
         plat::LongWork work(plat::workWindow(this), QStringLiteral("Salvataggio del PDF in corso..."));
+        // The window paints where the menu and the dialog were before the
+        // chart is drawn for the file.
+        if (!work.takeEvents())
+            return;
         QString error;
         const bool saved = ExportPdf(path, &error);
         work.end();

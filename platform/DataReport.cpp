@@ -770,6 +770,14 @@ void DataReport::show(bool modal) const
     // The window the print was asked from waits for it, and can stop it.
     LongWork work(owner, QStringLiteral("Impaginazione in corso..."));
     work.setTotal(1000);
+    // A report that prints its number of pages shows none before its
+    // last: laid out whole here, in the window it was asked from.
+    if (pages->needsTotal())
+        while (!pages->laidOut()) {
+            if (!work.progress(pages->thousandths()))
+                return;
+            pages->layOutPage();
+        }
     PrintDocument document;
     document.name = caption;
     document.setup = pages->setup();

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenReady.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -28,6 +30,9 @@ namespace {
 int g_showAfterMs = 400;
 int g_paintEveryMs = 40;
 LongWork* g_current = nullptr;
+// The program quits once the work under way has unwound.
+bool g_quitWhenDone = false;
+QPointer<QWidget> g_programWindow;
 qint64 g_pumps = 0;
 std::function<void(LongWork&)> g_stepHook;
 
@@ -39,6 +44,24 @@ qint64 now()
         return t;
     }();
     return clock.elapsed();
+}
+
+// When the window last took its events (ms on the clock above): in a work's
+// own loop, or in any other, so that works run one after the other in one
+// handler share one clock, and the window never waits for their sum.
+qint64 g_lastTurn = 0;
+
+void noteTurns()
+{
+    static bool noted = false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (noted || !dispatcher || !QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    noted = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, QCoreApplication::instance(),
+                     [] { g_lastTurn = now(); });
+    g_lastTurn = now();
 }
 
 bool within(QObject* object, const QWidget* ancestor)
@@ -91,7 +114,8 @@ protected:
             placeAtFoot(panel, m_window);
         if (event->type() == QEvent::Close && m_window &&
             (watched == m_window.data() || watched == m_window->window())) {
-            m_work->stop();
+            if (!g_programWindow || watched != g_programWindow.data() || !LongWork::quitWhenDone())
+                m_work->stop();
             event->ignore();
             return true;
         }
@@ -174,7 +198,7 @@ LongWork::LongWork(QWidget* window, const QString& text, Stop stop)
     , m_started(now())
     , m_stoppable(stop == Stop::Allowed)
 {
-    m_lastPump = m_started;
+    noteTurns();
     g_current = this;
     // Work may run where there is no window at all (a program without
     // widgets): the gate goes on whatever application there is.
@@ -212,6 +236,26 @@ void LongWork::end()
     delete m_filter;
     m_filter = nullptr;
     delete m_panel.data();
+    // A quit asked while the work ran: a quit posted then would have been
+    // dropped by the next loop the work ran for its window's events.
+    if (!g_current && std::exchange(g_quitWhenDone, false))
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QTimer::singleShot(0, app, [] { QCoreApplication::quit(); });
+}
+
+bool LongWork::quitWhenDone()
+{
+    if (!g_current)
+        return false;
+    g_quitWhenDone = true;
+    for (LongWork* work = g_current; work; work = work->m_outer)
+        work->stop();
+    return true;
+}
+
+void LongWork::setProgramWindow(QWidget* window)
+{
+    g_programWindow = window;
 }
 
 LongWork* LongWork::current()
@@ -287,7 +331,14 @@ bool LongWork::keepOn()
     if (!m_panel && !m_stopped && t - m_started >= g_showAfterMs)
         show();
     // The window paints and hears Esc before the bar shows, too.
-    if (t - m_lastPump >= g_paintEveryMs)
+    if (t - g_lastTurn >= g_paintEveryMs)
+        pump();
+    return !m_stopped;
+}
+
+bool LongWork::takeEvents()
+{
+    if (!m_pumping && !m_ended)
         pump();
     return !m_stopped;
 }
@@ -349,7 +400,7 @@ void LongWork::pump()
     QEventLoop loop;
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
     loop.exec();
-    m_lastPump = now();
+    g_lastTurn = now();
     m_pumping = false;
 }
 

@@ -56,6 +56,10 @@ public:
     bool advance() { return progress(m_done + 1); }
     // The same without a new figure.
     bool keepOn();
+    // The window takes its pending events now, whenever it last did (a
+    // window just shown paints before the work goes on); false once the
+    // work is stopped.
+    bool takeEvents();
     // Input to widget (and to what it holds) still reaches it while the
     // work runs: what the user may use meanwhile (a preview's pages, while
     // the rest are laid out).
@@ -74,6 +78,14 @@ public:
 
     // The innermost work under way (nullptr when none).
     static LongWork* current();
+    // The program is to end (its main window closed): every work under way
+    // stops as "Annulla" stops it (work that cannot be stopped runs to its
+    // end), and once none is left the program quits. False when no work
+    // runs: the window's own close then ends the program.
+    static bool quitWhenDone();
+    // Closing this window (the program's main window) while work runs
+    // anywhere ends the program as quitWhenDone() does.
+    static void setProgramWindow(QWidget* window);
     // For the engine's callback: false once the current work is stopped;
     // true when there is none. walked: the rows its statements have walked.
     static bool keepGoing(qint64 walked = -1);
@@ -103,7 +115,6 @@ private:
     qint64 m_total = 0;
     qint64 m_done = 0;
     qint64 m_started = 0;  // ms on the clock below
-    qint64 m_lastPump = 0;
     bool m_rows = false; // done counts the rows the engine walked
     bool m_stopped = false;
     bool m_pumping = false;

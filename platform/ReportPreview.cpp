@@ -195,10 +195,14 @@ void ReportPreview::morePages()
     const QSignalBlocker quiet(m_pageBox);
     m_pageBox->setRange(1, qMax(1, pageCount()));
     m_pagesLabel->setText(QStringLiteral("di %1").arg(pageCount()));
+    // The sheet shown blank until its page came.
+    if (m_blank && m_page <= pageCount())
+        refresh();
 }
 
 void ReportPreview::refresh()
 {
+    m_blank = m_page > pageCount();
     m_sheet->setPixmap(QPixmap::fromImage(pageImage(m_page, m_zoom)));
     m_sheet->adjustSize();
 }
@@ -315,16 +319,6 @@ void ReportPreview::present(const PrintDocument& document, const QString& captio
 ReportPreview* ReportPreview::layOutShown(const PrintDocument& document, PageLayout& pages, QWidget* owner,
                                          LongWork& work, const QSize& size, bool modal)
 {
-    const auto step = [&](LongWork* more) {
-        const qint64 done = pages.thousandths();
-        if (!(more ? more->progress(done) : work.progress(done)))
-            return false;
-        pages.layOutMore();
-        return true;
-    };
-    while (!pages.laidOut() && !pages.showable())
-        if (!step(nullptr))
-            return nullptr;
     // Owned here until it is presented; its window may take it first.
     OwnedWindow<ReportPreview> preview(document, document.name, owner);
     if (work.stopped() || !preview)
@@ -333,26 +327,33 @@ ReportPreview* ReportPreview::layOutShown(const PrintDocument& document, PageLay
         preview->resize(size);
     if (modal)
         preview->setWindowModality(Qt::ApplicationModal);
-    if (!pages.laidOut()) {
-        preview->show();
-        // From here the preview shows the work and stops it: the window
-        // it was asked from keeps no bar and no "Annulla" of its own.
-        work.end();
-        bool stopped = false;
-        {
-            LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));
-            more.setTotal(1000);
-            for (QWidget* viewing : preview->m_viewing)
-                more.letThrough(viewing);
-            while (!stopped && !pages.laidOut()) {
-                stopped = !step(&more) || !preview;
-                if (!stopped)
-                    preview->morePages();
-            }
-        }
-        if (stopped || !preview)
+    if (pages.laidOut())
+        return preview.release();
+    // The preview shows, its sheet still blank, and paints before its
+    // first page is laid out: from the click on the window never waits
+    // for a page. From here the preview shows the work and stops it: the
+    // window it was asked from keeps no bar and no "Annulla" of its own.
+    preview->show();
+    work.end();
+    LongWork more(preview.get(), QStringLiteral("Impaginazione in corso..."));
+    more.setTotal(1000);
+    for (QWidget* viewing : preview->m_viewing)
+        more.letThrough(viewing);
+    if (!more.takeEvents() || !preview)
+        return nullptr;
+    while (!pages.laidOut()) {
+        if (!more.progress(pages.thousandths()) || !preview)
             return nullptr;
+        pages.layOutMore();
+        if (!preview)
+            return nullptr;
+        // A report that prints its number of pages shows none before its
+        // last one is laid out.
+        if (pages.showable())
+            preview->morePages();
     }
+    if (more.stopped() || !preview)
+        return nullptr;
     return preview.release();
 }
 

@@ -61,16 +61,15 @@ public:
                         bool modal);
     // The same for a preview made by the caller, which it takes over.
     static void present(ReportPreview* preview, bool modal);
-    // A document whose pages are still being laid out: laid out a slice
-    // a step of work (in the window it was asked from, owner) until its
-    // first pages can be shown; then shown at once in a preview (of that
-    // size when given) while the rest are laid out as steps of a bar of
-    // its own, the user free to look at the pages, turn them, zoom and
-    // scroll; "Annulla", Esc or closing it there stops them, and work ends
-    // (its bar leaves the owner: one bar for one piece of work). Returns the
-    // preview, every page laid out, to present (shown already when pages
-    // remained); none when stopped. Modal: no other window takes input
-    // from its showing on.
+    // A document whose pages are still being laid out: shown at once in a
+    // preview (of that size when given), which paints before its first
+    // page is laid out and work, the owner's, ends (one bar for one piece
+    // of work); the pages are then laid out a slice a step of a bar of the
+    // preview's own, each shown as it comes, the user free to look at the
+    // pages, turn them, zoom and scroll; "Annulla", Esc or closing it
+    // there stops them. Returns the preview, every page laid out, to
+    // present (shown already when pages remained); none when stopped.
+    // Modal: no other window takes input from its showing on.
     static ReportPreview* layOutShown(const PrintDocument& document, PageLayout& pages, QWidget* owner,
                                       LongWork& work, const QSize& size, bool modal);
 
@@ -80,6 +79,7 @@ private:
     PrintDocument m_document;
     int m_page = 1;
     int m_zoom = 100;
+    bool m_blank = false; // the page shown had not come yet
     QLabel* m_sheet = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pagesLabel = nullptr;

@@ -181,7 +181,7 @@ void AccountScreen::book()
     QString where = filter.trimmed();
     while (where.endsWith(QLatin1Char(';')))
         where.chop(1);
-    const QString columns = QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo");
+    const QString columns = bookColumns();
     const QString rest = QStringLiteral(" from operazionicassa ") + where + QStringLiteral(" order by Data, ID");
     const QString sql = columns + rest;
     m_db->Execute(sql, true);
@@ -203,6 +203,12 @@ void AccountScreen::book()
     sizeColumns();
 }
 
+// What the list and a print show of a movement.
+QString AccountScreen::bookColumns()
+{
+    return QStringLiteral("Select [Data], Descrizione,Operazione,SelConto,Contropartita,Importo");
+}
+
 void AccountScreen::sizeColumns()
 {
     plat::ListView* view = list();
@@ -213,17 +219,21 @@ void AccountScreen::sizeColumns()
     view->endRefill();
 }
 
-bool AccountScreen::prepareReport(plat::DataReport& report)
+bool AccountScreen::prepareReport(plat::DataReport& report, qint64 movement)
 {
+    const bool wholeBook = movement < 0;
     // The period printed is the one the boxes show: a date still being
     // typed is refused naming its box, never printed as the last book read.
     const std::pair period{findChild<DTPicker*>(QStringLiteral("Dal"))->date(),
                            findChild<DTPicker*>(QStringLiteral("Al"))->date()};
-    if (period != m_bookPeriod)
+    if (wholeBook && period != m_bookPeriod)
         Libro();
     // The book is copied for the print as the report reads it: a long
     // book's first page shows from its first rows. The user sees the work
-    // and may stop it, and then nothing is printed.
+    // and may stop it, and then nothing is printed. One movement's
+    // document copies that movement alone, whatever the book's length.
+    const QString sql = !wholeBook ? bookColumns() + QStringLiteral(" from operazionicassa where ID=%1").arg(movement)
+                                   : m_bookSql;
     plat::LongWork work(this, QStringLiteral("Preparazione della stampa..."));
     ignoreErrors([&] { m_db->ClearReportTable(); });
     // A book that cannot be written for the print (a full disk) is told,
@@ -231,17 +241,18 @@ bool AccountScreen::prepareReport(plat::DataReport& report)
     std::exception_ptr failed;
     std::shared_ptr<Datovia::ReportTableFeed> rows;
     try {
-        if (!m_bookSql.isEmpty()) {
+        if (!sql.isEmpty()) {
             // How many rows come, for the bar.
-            qint64 count = 0;
-            ignoreErrors([&] {
-                count = m_db->ReadValues(QStringLiteral("select count(*) from (") +
-                                         Datovia::DataAccess::WithoutOrder(m_bookSql) + QLatin1Char(')'))
-                            .value(0)
-                            .toLongLong();
-            });
+            qint64 count = 1;
+            if (wholeBook)
+                ignoreErrors([&] {
+                    count = m_db->ReadValues(QStringLiteral("select count(*) from (") +
+                                             Datovia::DataAccess::WithoutOrder(sql) + QLatin1Char(')'))
+                                .value(0)
+                                .toLongLong();
+                });
             rows = m_db->ReportTableFrom(
-                m_bookSql, [](QStringList& row) { row[5] = plat::amountText(row[5]); }, count);
+                sql, [](QStringList& row) { row[5] = plat::amountText(row[5]); }, count);
         }
     } catch (const std::exception&) {
         failed = std::current_exception();

@@ -65,11 +65,14 @@ protected:
     void clearBook();
     QString comboText(const char* name) const;
     QWidget* ctl(const char* name) const;
-    // Tmp rebuilt from every row of the book as the report reads them,
-    // and the report's heading from the company; false when the user
-    // stopped it (nothing to print). A failure to write Tmp while the
-    // report is shown is raised by its show().
-    bool prepareReport(plat::DataReport& report);
+    // Tmp rebuilt from every row of the book as the report reads them
+    // (only the movement of that ID when one is given: a document of one
+    // movement), and the report's heading from the company; false when
+    // the user stopped it (nothing to print). A failure to write Tmp while
+    // the report is shown is raised by its show().
+    bool prepareReport(plat::DataReport& report, qint64 movement = -1);
+    // The columns the book lists and prints ("Select [Data], ...").
+    static QString bookColumns();
 
     std::unique_ptr<Datovia::DataAccess> m_db;
     QString m_bookSql;    // the book's query

@@ -177,7 +177,9 @@ void ReceiptScreen::BtnStampa_Click()
     }
     auto report = receiptReport();
     report->window = this;
-    if (!prepareReport(*report))
+    // The receipt shows its one movement: Tmp holds that row alone, so
+    // its page comes at once whatever the book's length.
+    if (!prepareReport(*report, id))
         return;
     report->control(QStringLiteral("Label2"))->setCaption(QString::fromUtf8(m_kind.personLabel));
     report->control(QStringLiteral("Label1"))->setCaption(QString::fromUtf8(m_kind.numberLabel));

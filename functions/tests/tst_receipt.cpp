@@ -1,10 +1,12 @@
 // The deposit receipt and the withdrawal certificate over a private
 // database: the incoming or outgoing movements of an account over a
 // period, the state of "Stampa...", the amount line in figures and words,
-// and the printed receipt with its own captions, Tmp holding the list.
+// and the printed receipt with its own captions, Tmp holding the movement
+// printed.
 #include "functions/cash/CashModule.h"
 #include "functions/cash/ReceiptScreen.h"
 
+#include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "platform/CommonControls.h"
 #include "platform/DataReport.h"
@@ -214,12 +216,52 @@ private slots:
         expected << "Laboratorio Rossi" << "Via Roma, PD" << "35100 Padova" << "12/A" << "Mario Rossi" << "Acconto";
         for (const QString& text : expected)
             QVERIFY2(texts.contains(text), qPrintable(text));
-        // Tmp holds every movement of the list, not only the one printed.
+        // Tmp holds the movement printed, not the whole book.
         plat::DataReport tmp;
         tmp.loadTmp(m_folder->scratchDatabase());
-        QCOMPARE(tmp.rowCount(), 2);
-        QCOMPARE(tmp.value(1, QStringLiteral("Descrizione")),
-                 withdrawal ? QStringLiteral("prelievo") : QStringLiteral("ultimo"));
+        QCOMPARE(tmp.rowCount(), 1);
+        QCOMPARE(tmp.value(0, QStringLiteral("Descrizione")),
+                 withdrawal ? QStringLiteral("prelievo") : QStringLiteral("primo"));
+    }
+
+    // A receipt reads its one movement, however long the book: the
+    // engine works as much for it beside 20,000 movements of the period
+    // as beside two, and its page is the only one.
+    void printReadsItsMovementOnly()
+    {
+        open();
+        choose("Tipo", QStringLiteral("(Cod. B1) Banca d'Italia"));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        const auto print = [&] {
+            pickRow(list(), 1);
+            const qint64 before = Datovia::DataAccess::engineWork();
+            click(m_screen, QStringLiteral("BtnStampa"));
+            const qint64 work = Datovia::DataAccess::engineWork() - before;
+            const QList<plat::ReportPreview*> shown = previews();
+            [&] {
+                QCOMPARE(shown.size(), 1);
+                QCOMPARE(shown.first()->pageCount(), 1);
+                plat::DataReport tmp;
+                tmp.loadTmp(m_folder->scratchDatabase());
+                QCOMPARE(tmp.rowCount(), 1);
+                QCOMPARE(tmp.value(0, QStringLiteral("Descrizione")), column(list(), 1).value(0));
+            }();
+            for (plat::ReportPreview* p : shown)
+                delete p;
+            return work;
+        };
+        const qint64 short_ = print();
+        QVERIFY(!QTest::currentTestFailed());
+        sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, Contropartita) "
+            "select '2026-03-15', 'movimento ' || i, 'Entrata', i, '(Cod. B1) Banca d''Italia', 'Banca', '' from n;");
+        period(QDate(2026, 3, 1), QDate(2026, 3, 30));
+        period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(list()->itemCount(), 500);
+        const qint64 long_ = print();
+        // Reading or copying the book would cost hundreds more: a
+        // thousand steps for every fifty rows or so.
+        QVERIFY2(long_ <= short_ + 5, qPrintable(QStringLiteral("%1 against %2").arg(long_).arg(short_)));
     }
 };
 

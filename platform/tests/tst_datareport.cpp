@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -503,10 +504,10 @@ private slots:
     }
 
     // A long report is laid out and drawn a page at a time, its window
-    // given its events at each page; the preview shows the first page as
-    // soon as it is drawn (a report that prints the page count lays out
-    // every page first) and the others arrive in it, the count printed
-    // right on each.
+    // given its events at each page; the preview shows, and takes its
+    // events, before its first page is laid out (a report that prints the
+    // page count lays out every page first), and the pages arrive in it,
+    // the count printed right on each.
     void pagesStepByStep_data()
     {
         QTest::addColumn<bool>("pageTotal");
@@ -537,10 +538,16 @@ private slots:
         ModalDriver windows;
         PrintDocument shown;
         qint64 pumpsAtEnd = 0;
+        bool firstPageOnSheet = false;
         windows.onNext([&](QWidget* w) {
             pumpsAtEnd = longWorkPumps();
-            sight(qobject_cast<ReportPreview*>(w), true);
-            shown = qobject_cast<ReportPreview*>(w)->document();
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            sight(preview, true);
+            shown = preview->document();
+            // The sheet shown blank at first shows the first page once it came.
+            const auto* sheet = qobject_cast<QLabel*>(w->findChild<QScrollArea*>(QStringLiteral("Foglio"))->widget());
+            firstPageOnSheet = sheet->pixmap().toImage().convertToFormat(QImage::Format_RGB32) ==
+                               preview->pageImage(1, preview->zoom()).convertToFormat(QImage::Format_RGB32);
         });
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
@@ -552,16 +559,14 @@ private slots:
         r.show();
         const int pages = 200;
         QCOMPARE(shown.pageCount(), pages);
+        QVERIFY(firstPageOnSheet);
         // A step a page laid out; pages are drawn when shown, not as steps.
         QVERIFY2(pumpsAtEnd - before >= pages, qPrintable(QString::number(pumpsAtEnd - before)));
-        // With the page count it comes up laid out whole; else at once.
-        QCOMPARE(firstSeenPages, pageTotal ? pages : 1);
+        // With the page count it comes up laid out whole; else at once,
+        // given its events before its first page is laid out.
+        QCOMPARE(firstSeenPages, pageTotal ? pages : 0);
         if (pageTotal)
             QVERIFY(pumpsAtFirstSight - before >= pages);
-        else
-            // Up at once: a few steps for its first page (more on a busy
-            // machine, where drawing it takes longer), far from a step a page.
-            QVERIFY2(pumpsAtFirstSight - before <= pages / 10, qPrintable(QString::number(pumpsAtFirstSight - before)));
         const QString last = pageTotal ? QStringLiteral("Pagina %1 di %1").arg(pages) : QStringLiteral("Pagina %1").arg(pages);
         QVERIFY(shown.pages.first().findText(pageTotal ? QStringLiteral("Pagina 1 di 200") : QStringLiteral("Pagina 1")));
         QVERIFY(shown.pages.last().findText(last));

@@ -316,9 +316,9 @@ private slots:
     }
 
     // A text print without a printer is alive from its click: its lines
-    // are measured while the window takes its events, and the preview's
-    // first page is drawn under the same rule: Esc then stops it, and no
-    // preview comes.
+    // are measured while the window takes its events, and the preview is
+    // up before its first page is laid out: Esc there stops it, and no
+    // preview stays.
     void textPrintAliveToItsPreview_data()
     {
         QTest::addColumn<bool>("stopped");
@@ -345,10 +345,13 @@ private slots:
         bool pressed = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
+            // The preview is up before its first page is laid out: Esc there.
             plat::LongWork* work = plat::LongWork::current();
-            if (stopped && !pressed && work && work->text() == QLatin1String("Anteprima in corso...")) {
+            QWidget* preview = work && work->panel() ? work->panel()->window() : nullptr;
+            if (stopped && !pressed && work && work->text() == QLatin1String("Impaginazione in corso...") &&
+                qobject_cast<plat::ReportPreview*>(preview)) {
                 pressed = true;
-                QTest::keyClick(&window, Qt::Key_Escape);
+                QTest::keyClick(preview, Qt::Key_Escape);
             }
         });
         watch.start(0);
@@ -370,7 +373,8 @@ private slots:
     // A text print of some 300,000 lines without a printer keeps the
     // window's loop turning in every phase. Its lines are read and
     // measured a slice at a time; its pages are laid out a slice at a
-    // time, the preview showing the first ones from the first slice on,
+    // time, the preview up before the first slice, showing the first pages
+    // from the first slice on,
     // while the user already turns them (or stops the rest with the
     // preview's "Annulla": no preview then); closing it lets its pages go
     // on a worker thread, not the window's.
@@ -439,8 +443,8 @@ private slots:
         // Read and measured a slice at a time, the window's loop turning.
         QVERIFY2(measured >= slices, qPrintable(QString::number(measured)));
         QVERIFY(pumpsMeasuring >= slices);
-        // Shown from the first slice laid out, long before the last page.
-        QVERIFY(shownAt >= 1);
+        // Shown before its first slice is laid out.
+        QCOMPARE(shownAt, 0);
         QVERIFY2(laidOut >= (stopped ? 20 : slices), qPrintable(QString::number(laidOut)));
         QVERIFY(pumpsLaying >= laidOut - 1);
         QCOMPARE(turnedTo, 2);
