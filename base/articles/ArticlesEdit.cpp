@@ -269,9 +269,16 @@ void AArticoli::Command1_Click()
 void AArticoli::Command4_Click()
 {
     // The labels print the selected article; an open edit keeps what was
-    // typed.
-    if (!m_editing)
-        ignoreErrors([&] { showSelectedCard(); });
+    // typed. An article that could not be read has no labels: the card
+    // is cleared and nothing opens.
+    if (!m_editing) {
+        try {
+            showSelectedCard();
+        } catch (...) {
+            clearUnreadCard();
+            throw;
+        }
+    }
     ignoreErrors([&] { showLabels(this, QStringLiteral("Articoli")); });
 }
 

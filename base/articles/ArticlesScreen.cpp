@@ -114,9 +114,8 @@ void AArticoli::Form_Load()
     if (!m_work)
         m_work = std::make_unique<Datovia::DbRecordset>();
     m_db->Connect();
-    bool upgraded = false;
-    ignoreErrors([&] { upgraded = m_db->HasColumn(QStringLiteral("articoli"), QStringLiteral("Upg")); });
-    if (!upgraded)
+    // A schema that could not be read fails the load: no upgrade on a guess.
+    if (!m_db->HasColumn(QStringLiteral("articoli"), QStringLiteral("Upg")))
         ignoreErrors([&] { upgradeTable(*m_db); });
 
     // The first page fails the load.
@@ -241,6 +240,13 @@ void AArticoli::GetRecord(const QVariant& IDCodice)
     ignoreErrors([&] { AggiornaListini(); });
 }
 
+void AArticoli::clearUnreadCard()
+{
+    RegistryScreen::clearUnreadCard();
+    clearPicture();
+    ignoreErrors([&] { listView(QStringLiteral("ListView2"))->clearItems(); });
+}
+
 void AArticoli::clearPicture()
 {
     if (auto* preview = qobject_cast<Image*>(ctl(QStringLiteral("Anteprima"))))
@@ -319,7 +325,7 @@ void AArticoli::TabStrip1_Click()
             setPageOffset(0);
             showFirstPage();
         } else {
-            showCard();
+            showCardOrClear();
         }
     });
 }

@@ -94,6 +94,7 @@ private:
     void listPage(QVariant& Start, QVariant& Length);
     void showSelectedCard();
     void clearPicture();
+    void clearUnreadCard() override;
     bool loadPicture(const QString& file);
     QString selectedCode() const;
     void setEditState(bool editing);

@@ -133,10 +133,9 @@ void FFatture::Form_Load()
     // The delivered lines table is already widened; an older one only
     // lacks the marker.
     // The schema tells: reading the lines to find out would read them all.
-    ignoreErrors([&] {
-        if (!m_db->HasColumn(QStringLiteral("DettagliFatture"), QStringLiteral("Upg")))
-            m_db->Execute(QStringLiteral("ALTER TABLE DettagliFatture Add column Upg Text (50)"), false);
-    });
+    // A schema that could not be read fails the opening: no upgrade on a guess.
+    if (!m_db->HasColumn(QStringLiteral("DettagliFatture"), QStringLiteral("Upg")))
+        ignoreErrors([&] { m_db->Execute(QStringLiteral("ALTER TABLE DettagliFatture Add column Upg Text (50)"), false); });
     m_listStart = 1;
     m_listOrder = QStringLiteral(" order by data,destinatario,id");
     ignoreErrors([&] { selectTab(2); });
@@ -348,10 +347,23 @@ void FFatture::TabStrip1_Click()
             return;
         list("ListView2")->clearItems();
         const qint64 id = selectedId();
-        if (id >= 0)
-            GetRecord(id);
-        else
+        if (id < 0) {
             ClearForm(this);
+            return;
+        }
+        try {
+            GetRecord(id);
+        } catch (...) {
+            // Unread (told once): the list in front, its row still chosen.
+            {
+                const QSignalBlocker quiet(ctl(QStringLiteral("TabStrip1")));
+                selectTab(1);
+            }
+            setShown(QStringLiteral("Cont2"), false);
+            setShown(QStringLiteral("Cont3"), false);
+            setShown(QStringLiteral("Cont1"), true);
+            throw;
+        }
     });
 }
 

@@ -84,6 +84,11 @@ private:
     void setText(const QString& name, const QString& value);
     void setOn(const QString& name, bool on);
     bool isOn(const QString& name) const;
+    // A document that could not be read: its card blank, its lines and
+    // snapshot gone, "Modifica" and "Elimina" off.
+    void clearUnreadCard();
+    // No document on the card: nothing loaded, the card blank.
+    void forgetRecord();
     void setShown(const QString& name, bool shown);
     void selectTab(int index);
     int selectedTab() const;

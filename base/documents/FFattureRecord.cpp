@@ -108,12 +108,37 @@ void FFatture::GetRecord(qint64 id)
 {
     // The card and its snapshot are one state of the document: read again
     // when another workstation committed while they were read.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const QVariant before = dataVersion();
-        loadRecord(id);
-        if (dataVersion() == before)
-            return;
+    try {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QVariant before = dataVersion();
+            loadRecord(id);
+            if (dataVersion() == before)
+                return;
+        }
+    } catch (...) {
+        // Half a document read is none: never the previous one's values
+        // under this one's number.
+        clearUnreadCard();
+        throw;
     }
+}
+
+void FFatture::forgetRecord()
+{
+    m_loaded.clear();
+    m_docId = -1;
+    m_loadedNumber.clear();
+    m_loadedRecipient.clear();
+    m_loadedYear = 0;
+    ClearForm(this);
+}
+
+void FFatture::clearUnreadCard()
+{
+    ignoreErrors([&] { list("ListView2")->clearItems(); });
+    forgetRecord();
+    for (const char* off : {"BtnModifica", "BtnElimina"})
+        setOn(QLatin1String(off), false);
 }
 
 QString FFatture::readLines(const QString& number, int year, const QString& type, Datovia::DbRecordset& rows,
@@ -149,20 +174,15 @@ void FFatture::loadRecord(qint64 id)
     ignoreErrors([&] { lines->clearItems(); });
     Datovia::DbRecordset row;
     bool found = false;
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select * from Fatture where id=%1").arg(id), true);
-        m_db->GetData(row, QVariant(1), QVariant(1));
-        found = row.RecordsCount() > 0;
-    });
-    m_loaded.clear();
+    // A row that could not be read is no "not found": the error goes on.
+    m_db->Execute(QStringLiteral("select * from Fatture where id=%1").arg(id), true);
+    m_db->GetData(row, QVariant(1), QVariant(1));
+    found = row.RecordsCount() > 0;
     if (!found) {
-        m_docId = -1;
-        m_loadedNumber.clear();
-        m_loadedRecipient.clear();
-        m_loadedYear = 0;
-        ClearForm(this);
+        forgetRecord();
         return;
     }
+    m_loaded.clear();
     m_docId = id;
     auto field = [&](const char* column) { return row.GetFieldValue(0, QString::fromUtf8(column)); };
     m_statusLoading = true;

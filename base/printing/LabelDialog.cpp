@@ -251,7 +251,7 @@ Datovia::DataAccess& LabelDialog::db()
     return *m_db;
 }
 
-void LabelDialog::Form_Load()
+bool LabelDialog::Form_Load()
 {
     using plat::ignoreErrors;
     // The controls start afresh at every opening.
@@ -264,10 +264,11 @@ void LabelDialog::Form_Load()
     // database) are told: never an empty list that reads as none saved.
     // The connection is part of the read: one refused busy is told as
     // busy, never as a database that is not connected.
-    plat::readOrTell([&] {
-        db().Connect();
-        reloadFormats();
-    });
+    if (!plat::readOrTell([&] {
+            db().Connect();
+            reloadFormats();
+        }))
+        return false;
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
         setText(QLatin1String(box), QStringLiteral("1"));
     setText(QStringLiteral("Text7"), QStringLiteral("1"));
@@ -291,6 +292,7 @@ void LabelDialog::Form_Load()
     });
     ignoreErrors([&] { combo->setListIndex(kDefaultSymbology); });
     unloadSheet(FInv(false));
+    return true;
 }
 
 // The formats' list and their rows come from one query, so item i of the
@@ -473,8 +475,8 @@ void showLabelDialog(const QString& rptForm)
 {
     LabelDialog& dialog = LabelFrm();
     dialog.RptForm = rptForm;
-    dialog.Form_Load();
-    plat::showModal(&dialog);
+    if (dialog.Form_Load())
+        plat::showModal(&dialog);
 }
 
 void resetLabelDialog()

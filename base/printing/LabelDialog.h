@@ -31,8 +31,10 @@ public:
     // address sheet.
     QString RptForm;
 
-    // The opening: every step runs, a failing one is skipped.
-    void Form_Load();
+    // The opening: every step runs, a failing one is skipped; false when
+    // the saved formats could not be read (told): the dialog is not shown
+    // then, its list would read as none saved.
+    bool Form_Load();
 
     QListWidget* list() const;
     QWidget* control(const QString& name) const;

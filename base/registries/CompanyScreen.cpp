@@ -132,13 +132,14 @@ void CompanyScreen::Form_Load()
         m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image1")),
                                 findChild<QWidget*>(QStringLiteral("Image2")));
     });
-    ignoreErrors([&] { m_db->Connect(); });
-    ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select * from [azienda];"), true);
-        QVariant from = 1, length = 1;
-        m_db->GetData(work, from, length);
-        m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
-    });
+    // The card as stored, or no card: one that could not be read fails
+    // the opening, never a blank card whose "OK" would write over it.
+    m_db->Connect();
+    m_db->Execute(QStringLiteral("select * from [azienda];"), true);
+    QVariant from = 1, length = 1;
+    m_db->GetData(work, from, length);
+    m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
+    m_read = true;
     if (work.RecordsCount() == 0) {
         ClearForm(this);
         return;
@@ -205,7 +206,7 @@ void CompanyScreen::Command1_Click()
     // One row: the statement has no condition. A refused update, or a
     // row another workstation changed since the card was filled, keeps
     // the screen open with what was typed.
-    if (!m_db)
+    if (!m_db || !m_read)
         return;
     const bool saved = saveLoaded(
         *m_db, m_stored,

@@ -42,6 +42,8 @@ private:
     std::unique_ptr<Datovia::FormStretch> m_stretch;
     // The company's row as the card was filled from it.
     Datovia::RowSnapshot m_stored;
+    // The stored card was read: only then may "OK" write over it.
+    bool m_read = false;
     bool m_tile = false;
 };
 

@@ -58,7 +58,7 @@ void PersonRegistry::BtnModifica_Click()
     if (selectedTab() != 2)
         selectTab(2);
     else
-        showCard();
+        showCardOrClear();
     setEditButtons(true);
     setEnabled(QStringLiteral("BtnModifica"), false);
     setEnabled(QStringLiteral("BtnElimina"), false);
@@ -139,8 +139,9 @@ void PersonRegistry::reloadAfterSave(const QString& code)
 void PersonRegistry::BtnAnnulla_Click()
 {
     ignoreErrors([&] { setEditButtons(false); });
-    ignoreErrors([&] { showCard(); });
     ignoreErrors([&] { LockText(); });
+    // The row as stored again; unread, no card at all rather than the edit.
+    ignoreErrors([&] { showCardOrClear(); });
 }
 
 void PersonRegistry::BtnElimina_Click()

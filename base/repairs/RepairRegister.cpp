@@ -207,7 +207,7 @@ void RepairRegister::BtnModifica_Click()
     if (!m_cfg.intake || selectedTab() != 2)
         ignoreErrors([&] { selectTab(2); });
     else // the edit starts from the selected row as stored now
-        ignoreErrors([&] { showCard(); });
+        ignoreErrors([&] { showCardOrClear(); });
     m_oldCode = text(m_cfg.codeControl);
     m_newRecord = false;
     ignoreErrors([&] { setEditState(true); });

@@ -67,9 +67,8 @@ void ServiceRegistry::Form_Load()
 // every step back, so no description is ever lost half-way.
 void ServiceRegistry::upgradeTable()
 {
-    bool current = false;
-    ignoreErrors([&] { current = m_db->HasColumn(QStringLiteral("Prestazioni"), QStringLiteral("Upg")); });
-    if (current)
+    // A schema that could not be read fails the load: no upgrade on a guess.
+    if (m_db->HasColumn(QStringLiteral("Prestazioni"), QStringLiteral("Upg")))
         return;
     static const QStringList steps = {
         QStringLiteral("ALTER TABLE Prestazioni Add column DescrizioneTmp Text (255) COLLATE NOCASE"),

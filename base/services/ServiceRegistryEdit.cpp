@@ -128,8 +128,9 @@ void ServiceRegistry::BtnSalva_Click()
 void ServiceRegistry::BtnAnnulla_Click()
 {
     ignoreErrors([&] { setEditButtons(false); });
-    ignoreErrors([&] { showCard(); });
     ignoreErrors([&] { LockText(); });
+    // The row as stored again; unread, no card at all rather than the edit.
+    ignoreErrors([&] { showCardOrClear(); });
 }
 
 void ServiceRegistry::BtnElimina_Click()

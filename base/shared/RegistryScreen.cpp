@@ -132,7 +132,31 @@ void RegistryScreen::keepListInFront()
         selectTab(1);
     }
     ctl(QStringLiteral("Cont1"))->setVisible(false);
+    // A screen with a third page (a picture) hides it too.
+    if (auto* third = findChild<QWidget*>(QStringLiteral("Cont3")))
+        third->setVisible(false);
     ctl(QStringLiteral("Cont2"))->setVisible(true);
+}
+
+void RegistryScreen::clearUnreadCard()
+{
+    m_stored.clear();
+    ClearForm(this);
+    setEnabled(QStringLiteral("BtnModifica"), false);
+    setEnabled(QStringLiteral("BtnElimina"), false);
+    m_rowActionsUnread = true;
+}
+
+void RegistryScreen::showCardOrClear()
+{
+    try {
+        showCard();
+        rowActionsBackOn();
+    } catch (...) {
+        clearUnreadCard();
+        keepListInFront();
+        throw;
+    }
 }
 
 int RegistryScreen::selectedTab() const
@@ -153,7 +177,7 @@ void RegistryScreen::TabStrip1_Click()
             setPageOffset(0);
             showFirstPage();
         } else {
-            showCard();
+            showCardOrClear();
         }
     });
 }
@@ -313,10 +337,21 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     }
 }
 
+void RegistryScreen::rowActionsBackOn()
+{
+    if (!m_rowActionsUnread || editing() || listView()->itemCount() == 0)
+        return;
+    m_rowActionsUnread = false;
+    setEnabled(QStringLiteral("BtnModifica"), true);
+    setEnabled(QStringLiteral("BtnElimina"), true);
+}
+
 bool RegistryScreen::readPage(const std::function<void()>& page)
 {
-    if (plat::readOrTell(page))
+    if (plat::readOrTell(page)) {
+        rowActionsBackOn();
         return true;
+    }
     plat::ListView* list = listView();
     list->clearItems();
     setEnabled(QStringLiteral("Command1"), false);
@@ -325,6 +360,7 @@ bool RegistryScreen::readPage(const std::function<void()>& page)
     if (selectedTab() == 1 && !editing()) {
         setEnabled(QStringLiteral("BtnModifica"), false);
         setEnabled(QStringLiteral("BtnElimina"), false);
+        m_rowActionsUnread = true;
     }
     return false;
 }
@@ -570,7 +606,7 @@ void RegistryScreen::showStored(const QString& sql, qint64 id)
 {
     ignoreErrors([&] { showPageHolding(sql, id); });
     if (selectedTab() == 2)
-        ignoreErrors([&] { showCard(); });
+        ignoreErrors([&] { showCardOrClear(); });
 }
 
 bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovia::RowSnapshot* card,

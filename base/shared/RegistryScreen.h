@@ -80,6 +80,17 @@ protected:
     // A card that could not be read (told already): the list comes back
     // in front as it was, unread, and no card is shown empty.
     void keepListInFront();
+    // Shows the card (showCard); one that could not be read is cleared
+    // (clearUnreadCard) and the list kept in front, its row still chosen,
+    // before the error goes on to be told: never the previous record.
+    void showCardOrClear();
+    // A card that could not be read: no record's values on it, its
+    // snapshot gone, "Modifica" and "Elimina" off.
+    virtual void clearUnreadCard();
+    // After a read that turned "Modifica" and "Elimina" off because it
+    // failed, a read that succeeded turns them on again for the rows
+    // listed.
+    void rowActionsBackOn();
 
     // Paging: the start row of the next or previous page (the offset
     // moves by a page), and the buttons' states for a query of rows rows.
@@ -280,6 +291,8 @@ protected:
 private:
     void paintPictures();
     int m_pageOffset = 0;
+    // "Modifica" and "Elimina" went off for a read that failed.
+    bool m_rowActionsUnread = false;
 
 private:
     plat::ControlIndex m_controls{this};

@@ -5,6 +5,7 @@
 #include "base/shared/SharedModule.h"
 #include "base/warehouse/ColumnPrint.h"
 #include "framework/DataAccess.h"
+#include "platform/OpeningRead.h"
 #include "platform/Guard.h"
 #include "platform/Controls.h"
 #include "platform/Italian.h"
@@ -80,7 +81,8 @@ void Inventory::Form_Load()
     m_db = std::make_unique<Datovia::DataAccess>();
     m_db->Connect();
     ignoreErrors([&] { LockText(); });
-    ignoreErrors([&] { GetList(); });
+    // The list read fails the opening: no screen of 0 rows and no total.
+    GetList(true);
     showFirstRow();
     startAppearance();
 }
@@ -93,7 +95,7 @@ QString Inventory::listSql() const
            QStringLiteral(", ID");
 }
 
-void Inventory::GetList()
+void Inventory::GetList(bool opening)
 {
     ClearForm(this);
     plat::ListView* view = list();
@@ -111,7 +113,7 @@ void Inventory::GetList()
         total = m_db->ReadValue(QStringLiteral("select total(Giacenza * [Costo base]) from (") +
                                 Datovia::DataAccess::WithoutOrder(sql) + QStringLiteral(")"))
                     .toDouble();
-    });
+    }, opening);
     // Stopped by the user, or unread: no total rather than a wrong one.
     setCaption(findChild<QWidget*>(QStringLiteral("Label5")),
                work.stopped() || !ok ? QString() : kTotal + plat::formatNumber(total, QStringLiteral("#,0.00")));

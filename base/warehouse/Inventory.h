@@ -12,7 +12,9 @@ public:
     explicit Inventory(QWidget* parent = nullptr);
 
     void Form_Load();
-    void GetList();
+    // The list and its total; one that could not be read is told and the
+    // total left blank, or during the opening fails it.
+    void GetList(bool opening = false);
     QString listTail() const { return m_tail; }
 
 private:

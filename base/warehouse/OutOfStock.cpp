@@ -86,7 +86,10 @@ void OutOfStock::Form_Load()
     m_db->Connect();
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
     LockText();
-    ignoreErrors([&] { TabStrip1_Click(); });
+    // The first tab's articles fail the opening when they cannot be read:
+    // no screen whose empty list reads as "no articles".
+    GetList();
+    showFirstRow();
     const int columns = list()->columnHeaderCount();
     for (int c = 0; c < columns; ++c)
         list()->setColumnHeaderWidth(c, list()->width() / columns - 10);

@@ -1,4 +1,5 @@
 #include "functions/budget/BudgetStatement.h"
+#include "platform/OpeningRead.h"
 #include "platform/Guard.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
@@ -171,7 +172,9 @@ void BudgetStatement::Form_Load()
     for (const char* list : {"ListView1", "ListView2"})
         ignoreErrors([&] { Datovia::Application().FlatListView(findChild<plat::ListView*>(QLatin1String(list))); });
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("Bilancio"))); });
-    ignoreErrors([&] { Libro(); });
+    // Movements that cannot be read fail the opening: no statement of
+    // empty sides.
+    Libro(true);
 }
 
 // Dates compare in their stored form, the whole last day included.
@@ -209,7 +212,7 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
 // Stopped by the user, or a side unread (the user is told why), both
 // sides are left empty: nothing of a statement half read, nor of the
 // last period, stays on screen.
-void BudgetStatement::Libro()
+void BudgetStatement::Libro(bool opening)
 {
     const std::tuple<const char*, const char*, const char*> sides[] = {{"ListView1", "TxtEntrate", "Entrata"},
                                                                        {"ListView2", "TxtUscite", "Uscita"}};
@@ -217,7 +220,7 @@ void BudgetStatement::Libro()
     bool read = true;
     for (const auto& [name, box, operation] : sides) {
         double total = 0;
-        read = read && plat::readOrTell([&] { total = fillSide(name, QLatin1String(operation)); });
+        read = read && plat::readOrTell([&] { total = fillSide(name, QLatin1String(operation)); }, opening);
         if (read)
             BRT2Base::setControlText(findChild<QWidget*>(QLatin1String(box)), plat::formatNumber(total));
     }

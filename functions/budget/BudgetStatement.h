@@ -34,7 +34,9 @@ public:
 
     void Form_Load();
     // The two sides and their totals for the period on screen.
-    void Libro();
+    // Both sides of the period; unread, told and blank, or during the
+    // opening its failure.
+    void Libro(bool opening = false);
     // The statement as the print and the save take it, its movements read
     // and written a slice at a time, each slice a step of work when given;
     // empty once work is stopped, or when a side cannot be read (told).

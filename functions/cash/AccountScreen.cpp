@@ -1,4 +1,5 @@
 #include "functions/cash/AccountScreen.h"
+#include "platform/OpeningRead.h"
 #include "platform/Clock.h"
 
 #include "base/shared/BaseLibrary.h"
@@ -106,7 +107,8 @@ void AccountScreen::Form_Load()
     if (auto* c = qobject_cast<QComboBox*>(kind))
         c->setCurrentIndex(0);
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(m_help)); });
-    plat::readOrTell([&] { Libro(); });
+    // A book that cannot be read fails the opening: no blank book.
+    plat::readOrTell([&] { Libro(); }, true);
 }
 
 // The accounts of the kind chosen, after an empty entry; the list falls

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
 #include "framework/RowStream.h"
+#include "platform/OpeningRead.h"
 #include "platform/Chart.h"
 #include "platform/Guard.h"
 #include "platform/RuntimeError.h"
@@ -95,8 +96,8 @@ void FEventi::Form_Load()
 {
     ignoreErrors([&] { Datovia::Application().FlatListView(list()); });
     // Events that cannot be read (another workstation holding the
-    // database) are told, the connection with them: never an empty list
-    // that reads as none held, nor rows without their events.
+    // database) fail the opening, the connection with them: never an
+    // empty list that reads as none held, nor rows without their events.
     const bool read = plat::readOrTell([&] {
         db().Connect();
         // Headed as the statement spells the columns.
@@ -106,7 +107,7 @@ void FEventi::Form_Load()
         db().RetriveData(list(), QVariant(1.0), QVariant(double(db().ResultRows())));
         for (const QStringList& row : db().ReadAll(QStringLiteral("select ID from calendarioeventi order by [Data inizio], ID;")))
             m_ids << row.value(0);
-    });
+    }, true);
     if (!read) {
         list()->clearItems();
         m_ids.clear();
