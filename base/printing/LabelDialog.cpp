@@ -264,11 +264,10 @@ bool LabelDialog::Form_Load()
     // database) are told: never an empty list that reads as none saved.
     // The connection is part of the read: one refused busy is told as
     // busy, never as a database that is not connected.
-    if (!plat::readOrTell([&] {
-            db().Connect();
-            reloadFormats();
-        }))
-        return false;
+    const bool read = plat::readOrTell([&] {
+        db().Connect();
+        reloadFormats();
+    });
     for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
         setText(QLatin1String(box), QStringLiteral("1"));
     setText(QStringLiteral("Text7"), QStringLiteral("1"));
@@ -292,7 +291,7 @@ bool LabelDialog::Form_Load()
     });
     ignoreErrors([&] { combo->setListIndex(kDefaultSymbology); });
     unloadSheet(FInv(false));
-    return true;
+    return read;
 }
 
 // The formats' list and their rows come from one query, so item i of the

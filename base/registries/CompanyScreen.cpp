@@ -10,6 +10,7 @@
 #include "framework/DataAccess.h"
 #include "framework/DbRecordset.h"
 #include "framework/FormStretch.h"
+#include "platform/Guard.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
@@ -132,14 +133,17 @@ void CompanyScreen::Form_Load()
         m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image1")),
                                 findChild<QWidget*>(QStringLiteral("Image2")));
     });
-    // The card as stored, or no card: one that could not be read fails
-    // the opening, never a blank card whose "OK" would write over it.
-    m_db->Connect();
-    m_db->Execute(QStringLiteral("select * from [azienda];"), true);
-    QVariant from = 1, length = 1;
-    m_db->GetData(work, from, length);
-    m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
-    m_read = true;
+    // The card as stored: a database another workstation holds fails the
+    // opening; a card that could not be read otherwise is never written
+    // over by "OK".
+    ignoreErrors([&] {
+        m_db->Connect();
+        m_db->Execute(QStringLiteral("select * from [azienda];"), true);
+        QVariant from = 1, length = 1;
+        m_db->GetData(work, from, length);
+        m_stored.takeChildren(*m_db, QStringLiteral("azienda"), QStringLiteral("1 = 1"));
+        m_read = true;
+    });
     if (work.RecordsCount() == 0) {
         ClearForm(this);
         return;
@@ -206,8 +210,17 @@ void CompanyScreen::Command1_Click()
     // One row: the statement has no condition. A refused update, or a
     // row another workstation changed since the card was filled, keeps
     // the screen open with what was typed.
-    if (!m_db || !m_read)
+    if (!m_db)
         return;
+    if (!m_read) {
+        // A card never read is not written over: why it could not be read
+        // is told instead.
+        plat::reported([&] {
+            m_db->Connect();
+            m_db->Execute(QStringLiteral("select * from [azienda];"), true);
+        });
+        return;
+    }
     const bool saved = saveLoaded(
         *m_db, m_stored,
         [&] { return m_db->Execute(QStringLiteral("UPDATE Azienda SET ") + sets.join(QStringLiteral(", ")), false); },
