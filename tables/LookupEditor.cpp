@@ -674,7 +674,7 @@ void LookupEditor::BtnAnnulla_Click()
 
 void LookupEditor::BtnElimina_Click()
 {
-    if (m_config.confirmDelete && !Datovia::confirmDelete(m_list->rowTexts(m_list->selectedIndex()), kTitle2))
+    if (m_config.confirmDelete && !Datovia::confirmDelete({m_list->itemText(m_list->selectedIndex())}, kTitle2))
         return;
     if (m_list->selectedIndex() < 1 || !isId(m_currentId))
         return;

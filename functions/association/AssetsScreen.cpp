@@ -366,7 +366,7 @@ void AssetsScreen::BtnElimina_Click()
     const qint64 id = selectedId();
     if (id < 0)
         return;
-    if (!confirmDelete(listView()->rowTexts(listView()->selectedIndex())))
+    if (!confirmDelete({listView()->itemText(listView()->selectedIndex())}))
         return;
     // What the user saw: the card when it shows the asset, otherwise the
     // list row.

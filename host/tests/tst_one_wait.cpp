@@ -8,6 +8,7 @@
 #include "base/articles/ArticlesModule.h"
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
+#include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/services/ServiceModules.h"
 #include "framework/DataAccess.h"
