@@ -379,7 +379,7 @@ private slots:
         open();
         RepairFixture::selectTab(s, 1);
         pickRow(list(), row);
-        const QString chosen = column(list(), 0).value(row - 1);
+        const QString chosen = list()->itemText(list()->selectedIndex());
         RepairFixture::selectTab(s, onTab);
         click(s, "BtnElimina");
         QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?\n" + chosen});

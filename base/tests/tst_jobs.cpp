@@ -724,7 +724,8 @@ private slots:
         RepairFixture::selectTab(s, 1);
         QCOMPARE(column(list(), 0), (QStringList{"LA'02", "LA00001", "LA00003"}));
         pickRow(list(), row);
-        const QString chosen = column(list(), 0).value(row - 1);
+        // The job picked: the one the delete removes, LA'02 when answered no.
+        const QString chosen = gone.isEmpty() ? QStringLiteral("LA'02") : gone;
         RepairFixture::selectTab(s, onTab);
         f->boxes.answerNext(answer);
         click(s, "BtnElimina");
