@@ -5,6 +5,7 @@
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
+#include "framework/DeleteQuestion.h"
 #include "framework/FormStretch.h"
 #include "platform/Account.h"
 #include "platform/BusyWait.h"
@@ -14,6 +15,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/Guard.h"
+#include "platform/OpeningRead.h"
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/PictureBox.h"
@@ -333,7 +335,7 @@ void LookupEditor::readAppearance()
     readTruth(plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("Mode")), m_tile);
 }
 
-void LookupEditor::load()
+void LookupEditor::load(bool opening)
 {
     using plat::ignoreErrors;
     // Once per list: a second call would give the headers their raised
@@ -346,7 +348,7 @@ void LookupEditor::load()
     m_buffer->ClearRecords();
     // The connection is part of the read: one it could not make is told
     // as what it is, not as a database that is not connected.
-    const bool read = plat::readOrTell([&] {
+    const auto rows = [&] {
         m_db->Connect();
         m_db->Execute(m_config.listQuery(), true);
         m_db->RetriveData(m_list, 1, kPage);
@@ -354,7 +356,10 @@ void LookupEditor::load()
             m_list->selectIndex(1);
         m_db->Execute(m_config.recordQuery(), true);
         m_db->GetData(*m_buffer, 1, kPage);
-    });
+    };
+    // At the opening a read that fails ends it: the next pick reads
+    // again, rather than a table shown empty as if it had no rows.
+    const bool read = plat::readOrTell(rows, opening);
     if (!read)
         m_list->clearItems();
     ignoreErrors([&] {
@@ -677,9 +682,7 @@ void LookupEditor::BtnAnnulla_Click()
 
 void LookupEditor::BtnElimina_Click()
 {
-    if (m_config.confirmDelete &&
-        plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), plat::vbYesNo | plat::vbQuestion,
-                     kTitle2) != plat::vbYes)
+    if (m_config.confirmDelete && !Datovia::confirmDelete({m_list->itemText(m_list->selectedIndex())}, kTitle2))
         return;
     if (m_list->selectedIndex() < 1 || !isId(m_currentId))
         return;

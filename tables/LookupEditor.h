@@ -33,7 +33,8 @@ public:
     const EditorConfig& config() const { return m_config; }
 
     // The load sequence; also the reload after "Salva", "Annulla", "Elimina".
-    void load();
+    // The opening's (opening true) raises when its rows cannot be read.
+    void load(bool opening = false);
 
     // The screen's routines over its controls, by type name.
     static void ClearText(QWidget* Form);

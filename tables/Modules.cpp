@@ -37,7 +37,14 @@ LookupEditor* editorScreen(const QString& className)
         if (!config)
             return nullptr;
         screen = new LookupEditor(*config);
-        screen->load();
+        // A screen whose rows could not be read is not kept half-read: the
+        // error reaches the opening, and the next pick reads again.
+        try {
+            screen->load(true);
+        } catch (...) {
+            delete screen.data();
+            throw;
+        }
     }
     return screen;
 }

@@ -192,7 +192,7 @@ void PriceListScreen::BtnElimina_Click()
     Datovia::RowSnapshot listed;
     if (!cardsList && !chosen.isEmpty())
         ignoreErrors([&] { takeCode(listed, chosenCode); });
-    if (!confirmDelete())
+    if (!confirmDelete({chosenCode}))
         return;
     ListView1_ItemClick(selected);
     if (listIdLiteral().isEmpty())

@@ -14,6 +14,7 @@
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
+#include "framework/DeleteQuestion.h"
 #include "framework/FormStretch.h"
 #include "framework/RowPosition.h"
 #include "platform/CommonControls.h"
@@ -437,9 +438,7 @@ void FFatture::BtnElimina_Click()
     if (docs->itemCount() == 1)
         for (const char* c : {"FCommand6", "FCommand7", "FCommand8", "QPagata"})
             setOn(QLatin1String(c), false);
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"), plat::vbYesNo | plat::vbQuestion,
-                     kMsgTitle)
-        == plat::vbNo)
+    if (!Datovia::confirmDelete(docs->rowTexts(docs->selectedIndex()), kMsgTitle))
         return;
     // Header and lines go together or not at all, and only as stored: the
     // lines' key comes from the stored header, never from the card.

@@ -235,7 +235,7 @@ void RepairRegister::BtnElimina_Click()
     // code would otherwise delete every row without a code.
     if (listView()->selectedIndex() > 0) {
         deleteShown(m_cfg.table);
-    } else if (confirmDelete()) {
+    } else if (confirmDelete({})) {
         reloadAfterDelete();
     }
 }

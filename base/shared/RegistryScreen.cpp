@@ -6,6 +6,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/DataAccess.h"
+#include "framework/DeleteQuestion.h"
 #include "framework/Datovia.h"
 #include "framework/FormStretch.h"
 #include "framework/RowPosition.h"
@@ -253,11 +254,9 @@ void RegistryScreen::reloadAfterDelete(const std::function<void(QVariant&, QVari
     });
 }
 
-bool RegistryScreen::confirmDelete()
+bool RegistryScreen::confirmDelete(const QStringList& record)
 {
-    return plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                        plat::vbQuestion | plat::vbYesNo, m_msgTitle)
-        == plat::vbYes;
+    return Datovia::confirmDelete(record, m_msgTitle);
 }
 
 void RegistryScreen::showSortedPage(const QString& sql, QVariant& Start, QVariant& Length, const QStringList& headers)
@@ -436,7 +435,7 @@ void RegistryScreen::deleteShown(const QString& table, const std::function<void(
     Datovia::RowSnapshot listed;
     if (!code.isEmpty() && !cardsRow)
         ignoreErrors([&] { listed.take(*m_db, table, QStringLiteral("Codice"), code); });
-    if (!confirmDelete())
+    if (!confirmDelete({code}))
         return;
     if (code.isEmpty())
         return; // no row shown
@@ -611,7 +610,7 @@ void RegistryScreen::showStored(const QString& sql, qint64 id)
 
 bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovia::RowSnapshot* card,
                                    const QString& listSql, const std::function<bool()>& remove,
-                                   const std::function<void(QStringList&)>& shape)
+                                   const std::function<void(QStringList&)>& shape, bool* stale)
 {
     const QStringList shown = listView()->rowTexts(listView()->selectedIndex());
     QString refusal;
@@ -643,6 +642,8 @@ bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovi
     });
     if (!refusal.isEmpty())
         plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
+    if (stale)
+        *stale = !refusal.isEmpty();
     return deleted;
 }
 

@@ -137,7 +137,8 @@ protected:
     // setTail, the list shows its first page and the caption follows.
     void filterButtonClicked(const QList<FilterField>& fields, const std::function<void(const QString&)>& setTail);
 
-    // "Elimina": asks "Si desidera eliminare il record selezionato?"; on
+    // "Elimina": asks "Si desidera eliminare il record selezionato?",
+    // naming the code; on
     // Yes deletes from table the code shown (the list's selected row on
     // "Elenco", the card's code elsewhere), fills the page again through
     // getList and shows its first row through getRecord. The row goes by
@@ -206,11 +207,15 @@ protected:
     // otherwise the selected list row, against the row listSql lists for
     // id now, passed through shape to read as the list shows it: by
     // default its last column, the ID, dropped). A record changed or gone
-    // meanwhile: nothing is deleted and the user is told. True when
-    // deleted and committed.
+    // meanwhile: nothing is deleted and the user is told (stale, when
+    // given, then true: the screen shows the record as stored again). A
+    // delete that could not run (the database held elsewhere) has told
+    // the user and leaves stale false: the screen stays on the record the
+    // user chose, for a retry to delete that one. True when deleted and
+    // committed.
     bool deleteChecked(const QString& table, qint64 id, const Datovia::RowSnapshot* card, const QString& listSql,
                        const std::function<bool()>& remove,
-                       const std::function<void(QStringList&)>& shape = {});
+                       const std::function<void(QStringList&)>& shape = {}, bool* stale = nullptr);
 
     // Reads the pictures and the tile mode, starts the scaling.
     void startAppearance();
@@ -246,8 +251,9 @@ protected:
     void reloadAfterDelete();
     void reloadAfterDelete(const std::function<void(QVariant&, QVariant&)>& getList,
                            const std::function<void(const QString&)>& getRecord);
-    // The question before a delete; true when answered "Sì".
-    bool confirmDelete();
+    // The question before a delete, naming the record (Datovia::confirmDelete);
+    // true when answered "Sì".
+    bool confirmDelete(const QStringList& record);
     // One page of sql, sorted by the list's sort column, headers renamed
     // where a header is given, columns fitted (afterResize), first row
     // selected, paging set; a query without rows disables "Modifica" and

@@ -594,7 +594,7 @@ private slots:
             clickTab(fromTab);
         f->boxes.answerNext(answer);
         click(s(), "BtnElimina");
-        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?\n") + target);
         QCOMPARE(f->boxes.last().style, 36);
         QCOMPARE(f->sql("select group_concat(Codice, ',') from (select Codice from articoli order by Codice)"),
                  left.join(','));

@@ -260,7 +260,7 @@ private slots:
         const QString question = QStringLiteral("Si desidera eliminare il record selezionato?");
 
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), (QStringList{question, message}));
+        QCOMPARE(f->boxes.prompts(), (QStringList{question + QLatin1Char('\n') + codeOf(c, 2), message}));
         QCOMPARE(f->boxes.last().icon(), int(plat::vbCritical));
         QCOMPARE(count(c), after);
         QCOMPARE(text(m_screen, QLatin1String(c.codeBox)), shownCode);
@@ -271,7 +271,7 @@ private slots:
         // The row now shown, as stored, goes; nothing else.
         f->boxes.clear();
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), QStringList{question});
+        QCOMPARE(f->boxes.prompts(), QStringList{question + QLatin1Char('\n') + shownCode});
         QCOMPARE(count(c), QString::number(after.toInt() - 1));
         QCOMPARE(f->sql(QStringLiteral("select count(*) from [%1] where Codice = '%2'")
                             .arg(QLatin1String(c.table), shownCode)),
@@ -329,7 +329,7 @@ private slots:
         pickCode(codeOf(c, 2));
         f->sql(QStringLiteral("delete from [%1] where Codice = '%2'").arg(QLatin1String(c.table), codeOf(c, 2)));
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\n") + codeOf(c, 2),
                                                   QString::fromUtf8(Datovia::kRecordGone)}));
         QCOMPARE(count(c), QStringLiteral("2"));
         QCOMPARE(column(list(), 0), (QStringList{codeOf(c, 1), codeOf(c, 3)}));

@@ -557,7 +557,7 @@ private slots:
         openCustomers();
         f->boxes.answerNext(plat::vbNo);
         click(s(), "BtnElimina");
-        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?\nCL00001"));
         QCOMPARE(count(), QString("3"));
         selectTab(1);
         pickRow(f->list(), 2);

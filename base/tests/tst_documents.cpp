@@ -830,7 +830,7 @@ private slots:
         clickOn("BtnElimina");
         QCOMPARE(count(QStringLiteral("fatture")), 3);
         clickOn("BtnElimina");
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\n01/05/2026 - Rossi Elettronica"));
         QCOMPARE(count(QStringLiteral("fatture")), 2);
         QCOMPARE(sql(QStringLiteral("select group_concat(Codice) from dettaglifatture order by Codice")),
                  QStringLiteral("B,C"));

@@ -379,9 +379,10 @@ private slots:
         open();
         RepairFixture::selectTab(s, 1);
         pickRow(list(), row);
+        const QString chosen = list()->itemText(list()->selectedIndex());
         RepairFixture::selectTab(s, onTab);
         click(s, "BtnElimina");
-        QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?"});
+        QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?\n" + chosen});
         QCOMPARE(f->sql("select count(*) from apparecchiature where codice='" + RepairFixture::quoted(gone) + "'"), QString("0"));
         QCOMPARE(f->sql("select count(*) from apparecchiature"), QString("1"));
         QCOMPARE(text(s, "Codice"), list()->itemText(1));

@@ -724,10 +724,12 @@ private slots:
         RepairFixture::selectTab(s, 1);
         QCOMPARE(column(list(), 0), (QStringList{"LA'02", "LA00001", "LA00003"}));
         pickRow(list(), row);
+        // The job picked: the one the delete removes, LA'02 when answered no.
+        const QString chosen = gone.isEmpty() ? QStringLiteral("LA'02") : gone;
         RepairFixture::selectTab(s, onTab);
         f->boxes.answerNext(answer);
         click(s, "BtnElimina");
-        QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?"});
+        QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?\n" + chosen});
         QCOMPARE(f->sql("select count(*) from Lavori"), QString(gone.isEmpty() ? "3" : "2"));
         if (!gone.isEmpty()) {
             QCOMPARE(f->sql("select count(*) from Lavori where codice='" + RepairFixture::quoted(gone) + "'"), QString("0"));

@@ -336,7 +336,7 @@ private slots:
             QCOMPARE(text(s(), "Codice"), odd);
         }
         click(s(), "BtnElimina");
-        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(f->boxes.last().prompt, QString("Si desidera eliminare il record selezionato?\n") + odd);
         QCOMPARE(count(k), QString("2"));
         QCOMPARE(f->sql(QStringLiteral("select count(*) from %1 where Codice='%2'").arg(k.table, quoted(odd))), QString("0"));
         QCOMPARE(tab(), fromTab);

@@ -593,7 +593,7 @@ void TstPriceLists::deleteRemovesOneList()
     QCOMPARE(sql("select count(*) from Listini"), QStringLiteral("2"));
 
     click(m_screen, "BtnElimina");
-    QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+    QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\nLI00001"));
     QCOMPARE(sql("select group_concat(Codice) from Listini"), QStringLiteral("LI00002"));
     QCOMPARE(sql("select group_concat(codice) from ListiniArticoli"), QStringLiteral("LI00002"));
     QCOMPARE(m_screen->currentId(), sql("select ID from Listini"));

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(text(a, QStringLiteral("Codice")), QStringLiteral("AR00001"));
         otherWorkstation({other, QStringLiteral("AR00001")});
         click(a, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nAR00001"),
                                                   QString::fromUtf8(Datovia::kRecordChanged)}));
         QCOMPARE(f->sql(QStringLiteral("select group_concat(Codice, ' ') from (select Codice from articoli "
                                        "order by Codice)")),
@@ -219,7 +219,7 @@ private slots:
         const QString before = f->sql(count);
         click(a, QStringLiteral("BtnElimina"));
         QCOMPARE(f->boxes.prompts(),
-                 (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"), message}));
+                 (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\n") + code, message}));
         QCOMPARE(f->boxes.last().icon(), int(plat::vbCritical));
         QCOMPARE(f->sql(count), before);
         if (other.startsWith(QLatin1String("delete-")))
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(list->itemText(list->selectedIndex()), code);
         f->boxes.clear();
         click(a, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\n") + code});
         QCOMPARE(f->sql(count), QString::number(before.toInt() - 1));
         QCOMPARE(f->sql(QStringLiteral("select count(*) from %1 where Codice = '%2'").arg(table, code)),
                  QStringLiteral("0"));
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(before, QStringLiteral("LI00000 LI00001|LI00000:AR00001:10.0 LI00000:AR00002:10.0 "
                                         "LI00001:AR00001:10.0 LI00001:AR00002:75.0"));
         click(a, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+        QCOMPARE(f->boxes.prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nLI00001"),
                                                   QString::fromUtf8(Datovia::kRecordChanged)}));
         QCOMPARE(f->boxes.last().icon(), int(plat::vbCritical));
         QCOMPARE(f->sql(stored), before);
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(list->itemText(list->selectedIndex()), QStringLiteral("LI00001"));
         f->boxes.clear();
         click(a, QStringLiteral("BtnElimina"));
-        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(f->boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nLI00001")});
         QCOMPARE(f->sql(stored), QStringLiteral("LI00000|LI00000:AR00001:10.0 LI00000:AR00002:10.0"));
     }
 

@@ -642,7 +642,7 @@ void TstServices::deleteLeavesTariffRows()
     click(m_screen, "BtnElimina");
     QCOMPARE(sql("select count(*) from prestazioni"), QStringLiteral("2"));
     click(m_screen, "BtnElimina");
-    QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+    QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\nPR'02"));
     QCOMPARE(sql("select group_concat(Codice) from prestazioni"), QStringLiteral("PR00001"));
     QCOMPARE(storedRows("LI00001"), (QStringList{"PR'02:5.0:0.0", "PR00001:10.0:0.0"}));
 }

@@ -297,7 +297,10 @@ private slots:
         QCOMPARE(t("Quantita"), quantity);
         // Deleting it leaves the stock alone.
         click(m_screen, "BtnElimina");
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        // The question names the movement: its date, cause, article, quantity.
+        QVERIFY2(m_boxes->last().prompt.startsWith(QStringLiteral("Si desidera eliminare il record selezionato?\n"))
+                     && m_boxes->last().prompt.contains(QStringLiteral(" - B'2 - ") + quantity + QStringLiteral(" - ")),
+                 qPrintable(m_boxes->last().prompt));
         QCOMPARE(sql("select count(*) from MagazzinoC where codice='B''2'"), QStringLiteral("0"));
         QCOMPARE(sql("select count(*) from MagazzinoC"), QStringLiteral("3"));
         QCOMPARE(sql("select giacenza from articoli where Codice='B''2'").toDouble(), plat::parseNumber(stock).value());
@@ -574,7 +577,7 @@ private slots:
         pickRow(list(), 3);
         sql("delete from MagazzinoC where codice='A00003'");
         click(m_screen, "BtnElimina");
-        QCOMPARE(m_boxes->prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+        QCOMPARE(m_boxes->prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\n01/01/2026 - (Carico) Acquisto - A00003 - 3"),
                                                   QString::fromUtf8(Datovia::kRecordGone)}));
         QCOMPARE(sql("select group_concat(codice, ',') from (select codice from MagazzinoC order by ID)"),
                  QStringLiteral("A00001,A00002,A00004"));

@@ -529,7 +529,7 @@ void StockMovements::BtnElimina_Click()
 {
     if (listView()->selectedIndex() <= 0 || m_current == 0)
         return;
-    if (!confirmDelete())
+    if (!confirmDelete(listView()->rowTexts(listView()->selectedIndex())))
         return;
     const qint64 gone = m_current;
     // Only while the movement is stored as its page listed it.

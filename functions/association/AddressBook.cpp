@@ -15,6 +15,7 @@
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
 
+#include <QTimer>
 
 namespace BRT2Funzioni {
 
@@ -22,6 +23,9 @@ using BRT2Base::ControlSpec;
 using plat::ignoreErrors;
 
 namespace {
+
+// The pause in typing after which the names typed are read (ms).
+constexpr int kTypingPause = 300;
 
 using K = ControlSpec;
 
@@ -99,9 +103,15 @@ AddressBook::AddressBook(QWidget* parent)
     auto* combo = findChild<FCombo*>(QStringLiteral("DBCombo"));
     combo->setComboStyle(2);
     findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(combo);
-    connect(combo, &FCombo::Click, this, [this] { showPage(1); });
+    // Another source reads at once, with the names as typed so far.
+    connect(combo, &FCombo::Click, this, [this] { filterChanged(); });
+    m_typed = new QTimer(this);
+    m_typed->setObjectName(QStringLiteral("TypingPause"));
+    m_typed->setSingleShot(true);
+    m_typed->setInterval(kTypingPause);
+    connect(m_typed, &QTimer::timeout, this, [this] { filterChanged(); });
     for (const char* box : {"TxtNome", "TxtCognome"})
-        connect(findChild<FText*>(QLatin1String(box)), &FText::Change, this, [this] { filterChanged(); });
+        connect(findChild<FText*>(QLatin1String(box)), &FText::Change, m_typed, qOverload<>(&QTimer::start));
     // A person that cannot be read (another workstation holding the
     // database) is told, never an envelope left unprinted without a word.
     BRT2Base::onClick(this, "FCommand3", [this] { plat::readOrTell([&] { FCommand3_Click(); }); });
@@ -142,6 +152,7 @@ QString AddressBook::table() const
 
 void AddressBook::filterChanged()
 {
+    m_typed->stop();
     if (m_db)
         showPage(1);
 }

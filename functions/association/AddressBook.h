@@ -7,6 +7,8 @@
 // per process.
 #include "functions/association/PagedScreen.h"
 
+class QTimer;
+
 namespace plat {
 class DataReport;
 }
@@ -30,11 +32,15 @@ public:
     QString filterTail() const { return m_tail; }
 
 private:
+    // The names typed are read once typing pauses: a read at each key
+    // would wait for a held database at each one, and drop the keys
+    // typed meanwhile.
     void filterChanged();
     void FCommand3_Click();
     void sizeColumns() override;
 
     QString m_tail;
+    QTimer* m_typed = nullptr; // restarted at each key: its end reads
 };
 
 } // namespace BRT2Funzioni

@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/DataReport.h"
 #include "platform/Guard.h"
+#include "platform/OpeningRead.h"
 #include "platform/LongWork.h"
 #include "platform/Factory.h"
 #include "platform/FilterBuilder.h"
@@ -157,8 +158,9 @@ void AssetsScreen::Form_Load()
     m_db = std::make_unique<Datovia::DataAccess>();
     m_db->Connect();
     // Rows that cannot be read (another workstation holding the database)
-    // are told once: never an empty register that reads as no assets.
-    const bool read = plat::readOrTell([&] {
+    // end the opening, told once: never an empty register that reads as
+    // no assets, and the next pick reads again.
+    plat::readOrTell([&] {
         QWidget* combo = ctl(QStringLiteral("TxtCategoria"));
         setText(QStringLiteral("TxtCategoria"), QString());
         BRT2Base::clearItems(combo);
@@ -166,12 +168,11 @@ void AssetsScreen::Form_Load()
         for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
             BRT2Base::addItem(combo, row.value(0));
         setText(QStringLiteral("TxtCategoria"), QString());
-    });
+    }, true);
     setPageOffset(0);
     QVariant start = 1, length = kPage;
-    if (read)
-        plat::readOrTell([&] { GetList(start, length); });
-    ignoreErrors([&] { selectTab(2); });
+    plat::readOrTell([&] { GetList(start, length); }, true);
+    plat::readOrTell([&] { selectTab(2); }, true);
     LockText(true);
     ignoreErrors([&] { Datovia::Application().SetHelp(BRT2Base::helpAddress(QStringLiteral("ABeni"))); });
 }
@@ -365,15 +366,19 @@ void AssetsScreen::BtnElimina_Click()
     const qint64 id = selectedId();
     if (id < 0)
         return;
-    if (!confirmDelete())
+    if (!confirmDelete({listView()->itemText(listView()->selectedIndex())}))
         return;
     // What the user saw: the card when it shows the asset, otherwise the
     // list row.
     const bool onCard = selectedTab() == 2 && id == m_cardId;
+    bool stale = false;
     if (!deleteChecked(QStringLiteral("beni"), id, onCard ? &m_loaded : nullptr, listSql(), [&] {
             return m_db->ExecuteRecord(QStringLiteral("DELETE from beni where ID=%1;").arg(id), kMarvessa);
-        })) {
-        showStored(listSql(), id);
+        }, {}, &stale)) {
+        // Changed or gone elsewhere: shown as stored now. Not run at all:
+        // the screen stays on the row chosen, for a retry to delete it.
+        if (stale)
+            showStored(listSql(), id);
         return;
     }
     setPageOffset(0);

@@ -294,12 +294,20 @@ void EventsScreen::followPage(bool any)
 void EventsScreen::GetRecord(qint64 ID)
 {
     participantButtons(false);
+    // Nothing of the event shown before stays while this one is read: one
+    // that cannot be read (the user is told why) leaves the card empty,
+    // dates and participants too, with "Modifica" and "Elimina" off.
     ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    plat::emptyDateBoxes(this);
+    listView(QStringLiteral("ListView2"))->clearItems();
+    m_cardId = 0;
+    m_loaded.clear();
+    if (!editing())
+        followPage(false);
     Datovia::DbRecordset row;
     if (!m_db->Execute(QStringLiteral("select * from CalendarioEventi where id=%1").arg(ID), true))
         return;
     m_db->GetData(row, QVariant(1), QVariant(1));
-    m_loaded.clear();
     if (row.RecordsCount() == 0)
         return;
     m_cardId = ID;
@@ -328,6 +336,8 @@ void EventsScreen::GetRecord(qint64 ID)
         people->setItemText(i, 3, eventAmount(people->cellText(i, 3)));
     sizeParticipantColumns();
     people->endRefill();
+    if (!editing())
+        followPage(true);
 }
 
 void EventsScreen::LockText(bool Mode)
@@ -540,16 +550,20 @@ void EventsScreen::BtnElimina_Click()
     const qint64 id = selectedId();
     if (id < 0)
         return;
-    if (!confirmDelete())
+    if (!confirmDelete(listView()->rowTexts(listView()->selectedIndex())))
         return;
     // What the user saw of the event: its card when the card shows it,
     // otherwise its list row.
     const bool onCard = selectedTab() == 2 && id == m_cardId && m_loaded.isTaken();
+    bool stale = false;
     if (!deleteChecked(QStringLiteral("CalendarioEventi"), id, onCard ? &m_loaded : nullptr, listSql(), [&] {
             return m_db->Execute(QStringLiteral("DELETE from [eventisoci] where IDE=%1;").arg(id), false)
                 && m_db->ExecuteRecord(QStringLiteral("DELETE from [calendarioeventi] where ID=%1;").arg(id), kMarvessa);
-        })) {
-        showStored(listSql(), id);
+        }, {}, &stale)) {
+        // Changed or gone elsewhere: shown as stored now. Not run at all:
+        // the screen stays on the row chosen, for a retry to delete it.
+        if (stale)
+            showStored(listSql(), id);
         return;
     }
     refill();

@@ -196,8 +196,14 @@ QString OfficesScreen::listSql() const
 void OfficesScreen::loadSelected()
 {
     const qint64 id = BRT2Base::rowId(list(), list()->selectedIndex());
-    if (id >= 0)
-        ignoreErrors([&] { GetRecord(id); });
+    if (id < 0)
+        return;
+    // Nothing of the member shown before stays while this one is read: one
+    // that cannot be read (the user is told why) leaves the card empty and
+    // "Modifica" off, the row chosen still selected.
+    unread();
+    ignoreErrors([&] { GetRecord(id); });
+    setOn("BtnModifica", !editing() && m_cardId == id);
 }
 
 void OfficesScreen::GetRecord(qint64 ID)

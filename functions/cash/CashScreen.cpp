@@ -266,6 +266,15 @@ void CashScreen::GetRecord(const QVariant& ID)
     const qint64 id = ID.toString().toLongLong(&isNumber);
     if (!isNumber)
         return;
+    // Nothing of the movement shown before stays while this one is read:
+    // one that cannot be read (the user is told why) leaves the card
+    // empty and "Modifica" off.
+    ignoreErrors([&] { BRT2Base::ClearForm(this); });
+    plat::emptyDateBoxes(this);
+    m_cardId = 0;
+    m_loaded.clear();
+    if (!editing())
+        setEnabled(QStringLiteral("BtnModifica"), false);
     Datovia::DbRecordset row;
     if (!m_db->Execute(QStringLiteral("select * from OperazioniCassa where id=%1").arg(id), true))
         return;
@@ -293,6 +302,8 @@ void CashScreen::GetRecord(const QVariant& ID)
     selectEntry("TxtSelFornitore", value("SelContropartita"));
     selectEntry("TxtBilancio", value("Bilancio"));
     setText(QStringLiteral("TxtNote"), value("Note"));
+    if (!editing())
+        setEnabled(QStringLiteral("BtnModifica"), true);
 }
 
 void CashScreen::showCard()
@@ -590,21 +601,26 @@ void CashScreen::BtnElimina_Click()
     const int row = listView()->selectedIndex();
     if (listView()->itemCount() == 0 || row < 1)
         return;
-    if (!confirmDelete())
+    // The movement chosen, by its date and description as listed.
+    if (!confirmDelete(listView()->rowTexts(row)))
         return;
     const qint64 id = rowId(row);
     // What the user saw: the card when it shows the movement, otherwise the
     // list row (its date as the list shows it).
     const bool onCard = selectedTab() == 2 && id == m_cardId;
+    bool stale = false;
     const bool deleted = deleteChecked(
         QStringLiteral("OperazioniCassa"), id, onCard ? &m_loaded : nullptr, listSql(),
         [&] {
             return m_db->ExecuteRecord(QStringLiteral("DELETE from OperazioniCassa where ID=%1;").arg(id),
                                        BRT2Base::kMsgTitle);
         },
-        [](QStringList& row) { row = QStringList{plat::displayDate(row.value(1)), row.value(2)}; });
+        [](QStringList& row) { row = QStringList{plat::displayDate(row.value(1)), row.value(2)}; }, &stale);
     if (!deleted) {
-        showStored(listSql(), id);
+        // Changed or gone elsewhere: shown as stored now. Not run at all:
+        // the screen stays on the movement chosen, for a retry to delete it.
+        if (stale)
+            showStored(listSql(), id);
         return;
     }
     if (selectedTab() == 1) {

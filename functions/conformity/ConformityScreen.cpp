@@ -7,6 +7,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/Application.h"
 #include "framework/DataAccess.h"
+#include "framework/DeleteQuestion.h"
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
 #include "platform/Clock.h"
@@ -501,20 +502,22 @@ void ConformityScreen::BtnAnnulla_Click()
 
 void ConformityScreen::BtnElimina_Click()
 {
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbQuestion | plat::vbYesNo, kTitle)
-        != plat::vbYes)
+    if (!Datovia::confirmDelete(listView()->rowTexts(listView()->selectedIndex()), kTitle))
         return;
     const QString id = selectedCode();
     if (isKey(id)) {
         // What the user saw: the card when it shows the declaration,
         // otherwise the list row.
         const bool onCard = selectedTab() == 2 && m_loaded.value(QStringLiteral("ID")).toString() == id;
+        bool stale = false;
         if (!deleteChecked(
                 QStringLiteral("DConformita"), id.toLongLong(), onCard ? &m_loaded : nullptr, currentListSql(),
                 [&] { return m_db->ExecuteRecord(QStringLiteral("DELETE from DConformita where ID=%1;").arg(id), kTitle); },
-                [](QStringList&) {})) {
-            showStored(currentListSql(), id.toLongLong());
+                [](QStringList&) {}, &stale)) {
+            // Changed or gone elsewhere: shown as stored now. Not run at
+            // all: the screen stays on the declaration chosen.
+            if (stale)
+                showStored(currentListSql(), id.toLongLong());
             return;
         }
     }

@@ -18,6 +18,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace BRT2Funzioni;
@@ -38,6 +39,15 @@ class TstAddressBook : public QObject {
         QVERIFY(m_screen);
     }
     plat::ListView* list() { return control<plat::ListView>(m_screen, QStringLiteral("ListView1")); }
+    // A name typed, then the pause in typing after which the book reads it.
+    void typeName(const QString& box, const QString& value)
+    {
+        type(m_screen, box, value);
+        auto* typing = m_screen->findChild<QTimer*>(QStringLiteral("TypingPause"));
+        QVERIFY(typing);
+        QTRY_VERIFY(!typing->isActive());
+        settle();
+    }
     void source(int index)
     {
         control<FCombo>(m_screen, QStringLiteral("DBCombo"))->setListIndex(index);
@@ -89,9 +99,9 @@ private slots:
         open();
         this->source(source);
         QCOMPARE(m_screen->table(), table);
-        type(m_screen, QStringLiteral("TxtCognome"), QStringLiteral("D'A"));
+        typeName(QStringLiteral("TxtCognome"), QStringLiteral("D'A"));
         QCOMPARE(column(list(), 2), QStringList({"D'Amico"}));
-        type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("x' or '1'='1"));
+        typeName(QStringLiteral("TxtNome"), QStringLiteral("x' or '1'='1"));
         QCOMPARE(list()->itemCount(), 0);
         QCOMPARE(m_boxes->count(), 0);
     }
@@ -103,7 +113,7 @@ private slots:
         people();
         open();
         source(1);
-        type(m_screen, QStringLiteral("TxtCognome"), QStringLiteral("ross"));
+        typeName(QStringLiteral("TxtCognome"), QStringLiteral("ross"));
         QCOMPARE(column(list(), 2), QStringList({"Rossi", "Rossini"}));
         pickRow(list(), 2);
         plat::PrintDocument shown;
@@ -167,7 +177,7 @@ private slots:
         people();
         open();
         source(1);
-        type(m_screen, QStringLiteral("TxtCognome"), QStringLiteral("ross"));
+        typeName(QStringLiteral("TxtCognome"), QStringLiteral("ross"));
         pickRow(list(), 2);
         PrintSystemRecorder system;
         system.setPrinterSetup(sheetWithBorder(0.64));
@@ -191,7 +201,7 @@ private slots:
     {
         people();
         open();
-        type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("Mar"));
+        typeName(QStringLiteral("TxtNome"), QStringLiteral("Mar"));
         QCOMPARE(list()->itemCount(), 1);
         plat::PrintDocument shown;
         m_modals->onNext([&](QWidget* w) { shown = qobject_cast<plat::ReportPreview*>(w)->document(); });
@@ -203,7 +213,7 @@ private slots:
     {
         people();
         open();
-        type(m_screen, QStringLiteral("TxtCognome"), QStringLiteral("Nessuno"));
+        typeName(QStringLiteral("TxtCognome"), QStringLiteral("Nessuno"));
         QCOMPARE(list()->itemCount(), 0);
         click(m_screen, QStringLiteral("FCommand3"));
         QCOMPARE(m_modals->count(), 0);
@@ -223,7 +233,7 @@ private slots:
         click(m_screen, QStringLiteral("Command2"));
         QCOMPARE(column(list(), 2), QStringList({"C1001"}));
         QVERIFY(!isEnabled(m_screen, QStringLiteral("Command2")));
-        type(m_screen, QStringLiteral("TxtCognome"), QStringLiteral("C1"));
+        typeName(QStringLiteral("TxtCognome"), QStringLiteral("C1"));
         QCOMPARE(list()->itemCount(), 2);
         QCOMPARE(list()->itemText(1, 2), QStringLiteral("C1000"));
         QVERIFY(!isEnabled(m_screen, QStringLiteral("Command1")));

@@ -296,7 +296,7 @@ private slots:
         QVERIFY(isEnabled(m_screen, QStringLiteral("Command1")));
         pickRow(list(), 1);
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\nBE00501"));
         QCOMPARE(sql("select count(*) from Beni where Codice='BE00501'"), QStringLiteral("0"));
         QCOMPARE(sql("select count(*) from Beni"), QStringLiteral("500"));
     }
@@ -328,7 +328,7 @@ private slots:
         click(m_screen, command);
         type(m_screen, QStringLiteral("TxtDescrizione"), QStringLiteral("Mixer 8 canali"));
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\nBE00012"));
         QCOMPARE(sql("select count(*) from Beni where Codice='BE00012'"), QStringLiteral("0"));
         if (lastOne) {
             QVERIFY(!m_screen->editing());

@@ -195,7 +195,7 @@ private slots:
         clickTab(1);
         pickRow(list(), 2);
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\n01/02/2026 - giro"));
         QCOMPARE(sql("select group_concat(Operazione, ',') from OperazioniCassa"), QStringLiteral("Uscita"));
     }
 

@@ -401,7 +401,7 @@ private slots:
         pickRow(list(), 1);
         m_boxes->answerNext(answer);
         click(s(), "BtnElimina");
-        QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?\n1 - A"));
         QCOMPARE(m_boxes->last().title, QString("Quillon 2"));
         QCOMPARE(sql("select count(*) from DConformita"), left);
         QCOMPARE(list()->itemCount(), left.toInt());

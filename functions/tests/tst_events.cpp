@@ -360,7 +360,7 @@ private slots:
         click(m_screen, command);
         type(m_screen, QStringLiteral("TxtLuogo"), QStringLiteral("Teatro"));
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\n10/01/2026 - Primo - desc Primo"));
         QCOMPARE(sql("select count(*) from CalendarioEventi where luogo='Primo'"), QStringLiteral("0"));
         if (lastOne) {
             QVERIFY(!m_screen->editing());

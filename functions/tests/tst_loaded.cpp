@@ -417,7 +417,10 @@ private slots:
         otherWorkstation(mode, QLatin1String(s.key));
         click(m_screen, QStringLiteral("BtnElimina"));
         QCOMPARE(m_boxes->count(), 2);
-        QCOMPARE(m_boxes->calls().first().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        // The question names the record chosen.
+        QVERIFY2(m_boxes->calls().first().prompt.startsWith(QStringLiteral("Si desidera eliminare il record selezionato?\n"))
+                     && m_boxes->calls().first().prompt.contains(QLatin1String(s.key)),
+                 qPrintable(m_boxes->calls().first().prompt));
         QCOMPARE(m_boxes->last().prompt, QString::fromUtf8(Datovia::kRecordChanged));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
         QCOMPARE(sql(QLatin1String(s.typed)), left);
@@ -440,7 +443,8 @@ private slots:
         // Asked again, with what is stored in view, the delete goes ahead.
         m_boxes->clear();
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().prompt.startsWith(QStringLiteral("Si desidera eliminare il record selezionato?\n")), qPrintable(m_boxes->last().prompt));
         QCOMPARE(sql(QLatin1String(s.typed)), QStringLiteral("primo"));
     }
 
@@ -505,7 +509,7 @@ private slots:
                                               "(select * from beni order by ID)");
         QCOMPARE(sql(stored), QStringLiteral("BE00001:primo|BE00009:secondo|BE00002:nuovo di B"));
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"),
+        QCOMPARE(m_boxes->prompts(), (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nBE00002"),
                                                   QString::fromUtf8(Datovia::kRecordChanged)}));
         QCOMPARE(sql(stored), QStringLiteral("BE00001:primo|BE00009:secondo|BE00002:nuovo di B"));
         if (fromCard) {
@@ -516,7 +520,7 @@ private slots:
         }
         m_boxes->clear();
         click(m_screen, QStringLiteral("BtnElimina"));
-        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nBE00009")});
         QCOMPARE(sql(stored), QStringLiteral("BE00001:primo|BE00002:nuovo di B"));
     }
 

@@ -335,9 +335,12 @@ private slots:
         // Not opened, or opened with nothing listed.
         if (read == AssetsList)
             QVERIFY(!s || emptyListsAndBlank(s, QStringLiteral("-")));
-        // Not opened half-read.
-        if (read == TableList)
+        // A table not read is not opened: the message names it.
+        if (read == TableList) {
             QVERIFY(!s);
+            QVERIFY2(m_boxes->last().prompt.contains(QStringLiteral("non è stato aperto")),
+                     qPrintable(m_boxes->last().prompt));
+        }
         // The card keeps the row it showed, and the list goes back to it:
         // a save writes that row, not the one clicked.
         if (read == DeadlineCard || read == TableCard) {

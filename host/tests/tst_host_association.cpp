@@ -154,7 +154,8 @@ private slots:
         QVERIFY(s);
         control<FCombo>(s, QStringLiteral("DBCombo"))->setListIndex(1);
         typeIn(s, "TxtCognome", QStringLiteral("Ro"));
-        QCOMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
+        // Read once typing pauses.
+        QTRY_COMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
         QStringList texts;
         m_modals->onNext([&](QWidget* w) { texts = qobject_cast<plat::ReportPreview*>(w)->document().pages.first().texts(); });
         press(s, "FCommand3");

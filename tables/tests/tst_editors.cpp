@@ -124,10 +124,15 @@ void Editors::configurations()
     QVERIFY(tabletest::cardLocked(screen));
 
     f.boxes.clear();
+    const auto* rows = screen->findChild<plat::ListView*>();
+    QVERIFY(rows);
+    const QString named = rows->itemText(rows->selectedIndex());
+    QVERIFY(!named.isEmpty());
     click(screen, QStringLiteral("BtnElimina"));
     QCOMPARE(f.boxes.count(), confirms ? 1 : 0);
     if (confirms) {
-        QCOMPARE(f.boxes.last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?"));
+        // The question names the row chosen.
+        QCOMPARE(f.boxes.last().prompt, QStringLiteral("Si desidera eliminare il record selezionato?\n") + named);
         QCOMPARE(f.boxes.last().style, plat::vbYesNo | plat::vbQuestion);
         QCOMPARE(f.boxes.last().title, QStringLiteral("Brontesa 2"));
     }
@@ -242,7 +247,7 @@ void Editors::lockAcrossWorkstations()
     f.boxes.clear();
     click(s, QStringLiteral("BtnElimina"));
     QCOMPARE(f.boxes.prompts(),
-             (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?"), kLocked}));
+             (QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nA1"), kLocked}));
     QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Casse")), QStringLiteral("1"));
     other.UnLockRecord(QStringLiteral("Casse"), id);
 
@@ -751,7 +756,7 @@ void Editors::deleteLeavesNoLock()
     QCOMPARE(f.folder.sql(QStringLiteral("select count(*) from Casse")), QStringLiteral("1"));
     QCOMPARE(lockRows(f.folder), QString());
     click(s, QStringLiteral("BtnModifica"));
-    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?")});
+    QCOMPARE(f.boxes.prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\nA1")});
     QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
 }
 

@@ -7,6 +7,7 @@
 #include "framework/DataAccess.h"
 #include "framework/Datovia.h"
 #include "framework/DbRecordset.h"
+#include "framework/DeleteQuestion.h"
 #include "framework/FormStretch.h"
 #include "platform/Numbers.h"
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 #include "platform/Italian.h"
 #include "platform/ListView.h"
 #include "platform/Guard.h"
+#include "platform/OpeningRead.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
 
@@ -24,6 +26,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 namespace BRT2Strumenti {
 
@@ -252,6 +255,10 @@ void FScadenzario::Form_Load()
         m_quiet = false;
     }
     browse();
+    // Its lists and totals read, or the opening fails (the next pick reads
+    // again): never a screen opened with blank totals.
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
     selectTab();
     m_resizes.reset();
 }
@@ -322,7 +329,7 @@ void FScadenzario::fillList(int tab)
         m_ids.clear();
         for (const QStringList& row : m_db->ReadRows(1, m_db->ResultRows()))
             m_ids << row.value(0);
-    });
+    }, m_opening);
     // Unread (the user was told why): no rows and no total, never an
     // earlier window's rows nor a zero that reads as nothing due.
     if (!read) {
@@ -403,7 +410,7 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         const QString shown = plat::amountText(amount);
         s.importo->setText(plat::parseNumber(shown) == plat::parseNumber(amount) ? shown : amount);
         m_quiet = false;
-    });
+    }, m_opening);
     if (read)
         return;
     m_quiet = false;
@@ -664,9 +671,8 @@ void FScadenzario::elimina()
     const QString id = selectedId(tab);
     if (id.isEmpty())
         return;
-    if (plat::MsgBox(QStringLiteral("Si desidera eliminare il record selezionato?"),
-                     plat::vbYesNo | plat::vbQuestion, kTitle)
-        != plat::vbYes)
+    const Side& side = tab == Versare ? *m_ver : *m_ric;
+    if (!Datovia::confirmDelete(side.list->rowTexts(side.list->selectedIndex()), kTitle))
         return;
     // The entry as the card shows it (or as its row was listed) must
     // still be the one stored.
@@ -693,6 +699,10 @@ void FScadenzario::elimina()
         showEntry(id);
         return;
     }
+    // Not run (the database held elsewhere, told already): the screen
+    // stays on the entry chosen, for a retry to delete that one.
+    if (!deleted)
+        return;
     selectTab(false);
     // A new entry being typed keeps "Modifica" off whatever the refill says.
     if (editing() && m_new)
@@ -733,7 +743,12 @@ FScadenzario* screen(bool load)
     if (BRT2Base::keptScreen(slot) || !load)
         return slot;
     auto* s = new FScadenzario;
-    s->Form_Load();
+    try {
+        s->Form_Load();
+    } catch (...) {
+        delete s;
+        throw;
+    }
     BRT2Base::deleteWhenUnloaded(s);
     slot = s;
     return s;

@@ -109,6 +109,7 @@ private:
     Datovia::RowSnapshot m_loaded;
     Datovia::ListedRows m_listed;
     bool m_quiet = false; // texts set from code: no requery
+    bool m_opening = false; // a read that fails ends the opening
 };
 
 // The screen, loaded once per process (load: create and load when none).

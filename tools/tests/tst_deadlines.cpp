@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
+#include "platform/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
@@ -671,7 +672,7 @@ private slots:
         click(s, command);
         m_boxes->answerNext(answer);
         click(s, "BtnElimina");
-        QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?"));
+        QCOMPARE(m_boxes->last().prompt, QString("Si desidera eliminare il record selezionato?\nA - 25/12/2026 - Fattura - 1 - 10,00"));
         QCOMPARE(m_boxes->last().title, QString("Brontesa 2"));
         QCOMPARE(sql("select count(*) from Scadenzario"), left);
         QCOMPARE(list(s, 1)->itemCount(), left.toInt());
@@ -753,13 +754,12 @@ private slots:
         QVERIFY(!screen(false));
     }
 
-    void unreachableDatabaseStillCloses()
+    // A database that cannot be reached: the opening fails with the
+    // reason, and no screen is kept half-read for the next pick.
+    void unreachableDatabaseIsNotOpened()
     {
         QFile::remove(m_folder->mainDatabase());
-        FScadenzario* s = open();
-        QCOMPARE(list(s, 1)->itemCount(), 0);
-        click(s, "BtnChiudi");
-        settle();
+        QVERIFY_THROWS_EXCEPTION(plat::RuntimeError, screen(true));
         QVERIFY(!screen(false));
     }
 };

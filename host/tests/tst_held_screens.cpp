@@ -1,0 +1,346 @@
+// Screens of the functions, tools and tables as a user meets them while
+// another workstation holds the database: a delete refused then retried
+// deletes the record chosen and no other, every delete's question names
+// its record, a card that could not be read shows nothing of another
+// record, a screen that could not read what it shows does not open, and
+// names typed into a filter during a wait are kept and read once.
+#include "HostScreens.h"
+
+#include "base/registries/Modules.h"
+#include "base/registries/Screens.h"
+#include "framework/DataAccess.h"
+#include "functions/association/AssociationModule.h"
+#include "functions/cash/CashModule.h"
+#include "platform/BusyWait.h"
+#include "platform/CommonControls.h"
+#include "platform/ListView.h"
+#include "platform/MsgBox.h"
+#include "tables/Modules.h"
+#include "tools/deadlines/Scadenzario.h"
+#include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace plat::testing;
+
+namespace {
+
+const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
+const QString kQuestion = QStringLiteral("Si desidera eliminare il record selezionato?");
+
+} // namespace
+
+class TstHeldScreens : public QObject, HostScreens {
+    Q_OBJECT
+
+    QString said() const { return m_boxes->prompts().join(QStringLiteral(" | ")); }
+    plat::ListView* list(QWidget* s, const char* name = "ListView1")
+    {
+        return control<plat::ListView>(s, QLatin1String(name));
+    }
+    void tab(QWidget* screen, int index)
+    {
+        auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
+        clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(index - 1).center());
+        settle();
+    }
+    // "Elimina" answered "Sì".
+    void deleteChosen(QWidget* s)
+    {
+        m_boxes->answerNext(plat::vbYes);
+        press(s, QStringLiteral("BtnElimina"));
+    }
+    void toldBusyOnce()
+    {
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QVERIFY2(m_boxes->last().prompt.startsWith(kBusy), qPrintable(said()));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
+        offer<BRT2Funzioni::Cariche>("BRT2Funzioni.Cariche");
+        offer<BRT2Funzioni::CEventi>("BRT2Funzioni.CEventi");
+        offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
+        offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
+        offer<BRT2Base::Clienti>("BRT2Base.Clienti");
+        offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
+        offer<TabelleBRT2::TNazioni>("TabelleBRT2.TNazioni");
+    }
+    void init()
+    {
+        startHost();
+        Datovia::DataAccess::setBusyTimeout(300);
+    }
+    void cleanup()
+    {
+        closeHost([] {
+            BRT2Base::resetScreens();
+            TabelleBRT2::resetLibrary();
+        });
+        Datovia::DataAccess::setBusyTimeout(5000);
+    }
+
+    // The third row chosen, "Elimina" while another workstation holds the
+    // database: the question names that row, one warning, nothing deleted,
+    // and the list and the card stay on it. The same click once the
+    // database is free deletes that row and no other.
+    void deleteRefusedThenRetried_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("onTab");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("cash: from the card") << "BRT2Funzioni.Cassa" << 2 << "14/06/2024 - Riga 300"
+                                            << "TxtDescrizione";
+        QTest::newRow("cash: from the list") << "BRT2Funzioni.Cassa" << 1 << "14/06/2024 - Riga 300"
+                                            << "TxtDescrizione";
+        QTest::newRow("customers: from the list") << "BRT2Base.Clienti" << 1 << "CL00003" << "Codice";
+    }
+    void deleteRefusedThenRetried()
+    {
+        QFETCH(QString, module);
+        QFETCH(int, onTab);
+        QFETCH(QString, named);
+        QFETCH(QString, box);
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2024-06-16', 'Riga 100', 'Entrata', 1), ('2024-06-15', 'Riga 200', 'Entrata', 2), "
+            "('2024-06-14', 'Riga 300', 'Entrata', 3), ('2024-06-13', 'Riga 400', 'Entrata', 4);"
+            "insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi'), "
+            "('CL00002', 'Bruno', 'Verdi'), ('CL00003', 'Carla', 'Rossi'), ('CL00004', 'Dario', 'Neri');");
+        const bool cash = module.endsWith(QLatin1String("Cassa"));
+        const QString stored = cash ? QStringLiteral("select group_concat(Descrizione, '|') from OperazioniCassa")
+                                    : QStringLiteral("select group_concat(Codice, '|') from clienti");
+        const QString before = sql(stored);
+        QWidget* s = open(module);
+        QVERIFY(s);
+        tab(s, 1);
+        pickRow(list(s), 3);
+        const QString chosen = list(s)->itemText(3, cash ? 1 : 0);
+        QCOMPARE(chosen, cash ? QStringLiteral("Riga 300") : QStringLiteral("CL00003"));
+        if (onTab == 2)
+            tab(s, 2);
+        QCOMPARE(said(), QString());
+
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            deleteChosen(s);
+        }
+        // The question, when asked before the delete met the database,
+        // names the row; then one warning.
+        QStringList prompts = m_boxes->prompts();
+        if (prompts.size() == 2)
+            QCOMPARE(prompts.takeFirst(), kQuestion + QLatin1Char('\n') + named);
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts.first().startsWith(kBusy), qPrintable(said()));
+        QCOMPARE(sql(stored), before);
+        // Still on the row chosen: the list's selection and the card.
+        QCOMPARE(list(s)->selectedIndex(), 3);
+        QCOMPARE(list(s)->itemText(3, cash ? 1 : 0), chosen);
+        if (onTab == 2)
+            QCOMPARE(text(s, box), chosen);
+
+        m_boxes->clear();
+        deleteChosen(s);
+        QCOMPARE(said(), kQuestion + QLatin1Char('\n') + named);
+        QStringList left = before.split(QLatin1Char('|'));
+        left.removeAll(chosen);
+        QCOMPARE(sql(stored), left.join(QLatin1Char('|')));
+    }
+
+    // Offices: the first member's card shown, the second's clicked while
+    // the database is held: one warning, the card empty (never the first
+    // member's office), "Modifica" off, the row clicked selected, nothing
+    // written; clicked again once it is free, it shows that member's.
+    void officeCardNotRead()
+    {
+        sql("insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values "
+            "('S01', 'Anna', 'Verdi', 'Presidente', 1), ('S02', 'Bruno', 'Neri', 'Tesoriere', 2);");
+        const QString stored = QStringLiteral("select group_concat(Carica || Importanza, '|') from Soci");
+        const QString before = sql(stored);
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.Cariche"));
+        QVERIFY(s);
+        pickRow(list(s), 1);
+        QCOMPARE(text(s, QStringLiteral("TxtCarica")), QStringLiteral("Presidente"));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnModifica")));
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            pickRow(list(s), 2);
+        }
+        toldBusyOnce();
+        QCOMPARE(list(s)->selectedIndex(), 2);
+        QCOMPARE(text(s, QStringLiteral("TxtCarica")), QString());
+        QCOMPARE(text(s, QStringLiteral("TxtImportanza")), QString());
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnModifica")));
+        QCOMPARE(sql(stored), before);
+
+        m_boxes->clear();
+        pickRow(list(s), 2);
+        QCOMPARE(said(), QString());
+        QCOMPARE(text(s, QStringLiteral("TxtCarica")), QStringLiteral("Tesoriere"));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnModifica")));
+    }
+
+    // Events: the first event's card seen, then the second row chosen and
+    // its card asked for while the database is held: one warning, no text,
+    // date or participant of either event, "Modifica" and "Elimina" off;
+    // asked again once it is free, the card shows the second event.
+    void eventCardNotRead()
+    {
+        sql("insert into CalendarioEventi (luogo, [data inizio], [data fine], descrizione) values "
+            "('Sala A', '2024-05-01', '2024-05-01', 'Assemblea'), ('Sala B', '2024-06-01', '2024-06-02', 'Gita');"
+            "insert into EventiSoci (IDE, Codice, Nome, Cognome) values (1, 'S01', 'Anna', 'Verdi');");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        showCardOf(s, 1);
+        QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Sala A"));
+        QCOMPARE(list(s, "ListView2")->itemCount(), 1);
+        tab(s, 1);
+        pickRow(list(s), 2);
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            tab(s, 2);
+        }
+        toldBusyOnce();
+        QCOMPARE(list(s)->selectedIndex(), 2);
+        for (const char* box : {"TxtLuogo", "TxtDescrizione"})
+            QCOMPARE(text(s, QLatin1String(box)), QString());
+        for (const char* date : {"TxtDataInizio", "TxtDataFine"})
+            QVERIFY2(control<DTPicker>(s, QLatin1String(date))->value().isNull(), date);
+        QCOMPARE(list(s, "ListView2")->itemCount(), 0);
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnModifica")));
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnElimina")));
+
+        m_boxes->clear();
+        tab(s, 1);
+        pickRow(list(s), 2);
+        tab(s, 2);
+        QCOMPARE(said(), QString());
+        QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Sala B"));
+        QCOMPARE(control<DTPicker>(s, QStringLiteral("TxtDataInizio"))->value().toDate(), QDate(2024, 6, 1));
+        QCOMPARE(list(s, "ListView2")->itemCount(), 0);
+        QVERIFY(isEnabled(s, QStringLiteral("BtnModifica")));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnElimina")));
+    }
+
+    // Cash: the second movement's card asked for while the database is
+    // held shows nothing of the first one seen before, "Modifica" off;
+    // asked again once it is free, it shows the second.
+    void cashCardNotRead()
+    {
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2024-06-16', 'Riga 100', 'Entrata', 1), ('2024-06-15', 'Riga 200', 'Uscita', 2);");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QVERIFY(s);
+        showCardOf(s, 1);
+        QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), QStringLiteral("Riga 100"));
+        tab(s, 1);
+        pickRow(list(s), 2);
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            tab(s, 2);
+        }
+        toldBusyOnce();
+        QCOMPARE(list(s)->selectedIndex(), 2);
+        for (const char* box : {"TxtDescrizione", "TxtImporto"})
+            QCOMPARE(text(s, QLatin1String(box)), QString());
+        QVERIFY(control<DTPicker>(s, QStringLiteral("TxtData"))->value().isNull());
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnModifica")));
+
+        m_boxes->clear();
+        tab(s, 1);
+        pickRow(list(s), 2);
+        tab(s, 2);
+        QCOMPARE(said(), QString());
+        QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), QStringLiteral("Riga 200"));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnModifica")));
+    }
+
+    // A screen whose opening could not read what it shows is not opened:
+    // one message naming it; the next pick, the database free, reads it.
+    void openingNotReadIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("assets") << "BRT2Funzioni.Beni" << "TxtCodice" << "B1";
+        QTest::newRow("deadlines") << "BRT2Strumenti.Scadenzario" << "RicTotale" << "10";
+        QTest::newRow("nations") << "TabelleBRT2.TNazioni" << "" << "Zedlandia";
+    }
+    void openingNotReadIsNotOpened()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, box);
+        QFETCH(QString, shown);
+        sql("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+            "('P1', date('now'), 'Fattura', 10, 'Ric');"
+            "insert into beni (Codice, Descrizione) values ('B1', 'Proiettore');"
+            "insert into Nazioni (Codice, Nome) values ('ZZ', 'Zedlandia');");
+        QPointer<QWidget> s;
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            s = open(module);
+        }
+        QVERIFY(!s);
+        toldBusyOnce();
+        QVERIFY2(m_boxes->last().prompt.contains(QStringLiteral("non è stato aperto")), qPrintable(said()));
+
+        m_boxes->clear();
+        s = open(module);
+        QVERIFY(s);
+        QCOMPARE(said(), QString());
+        if (box.isEmpty()) {
+            bool listed = false;
+            for (int i = 1; i <= list(s)->itemCount(); ++i)
+                listed = listed || list(s)->rowTexts(i).contains(shown);
+            QVERIFY(listed);
+        } else {
+            QCOMPARE(text(s, box), shown);
+        }
+    }
+
+    // Names typed into the address book's filter while the database is
+    // held are all kept: the book reads once typing pauses, tells once,
+    // and lists nothing it did not read; typed again once the database is
+    // free, it lists what was typed.
+    void namesTypedDuringAWaitAreKept()
+    {
+        sql("insert into Soci (Codice, Nome, Cognome) values ('S01', 'Anna', 'Rossi'), ('S02', 'Bruno', 'Verdi'), "
+            "('S03', 'Carla', 'Rossini');");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.Buste"));
+        QVERIFY(s);
+        QCOMPARE(list(s)->itemCount(), 3);
+        auto* typing = s->findChild<QTimer*>(QStringLiteral("TypingPause"));
+        QVERIFY(typing);
+        const qint64 waitsBefore = plat::busyWaitsBegun();
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            typeIn(s, QStringLiteral("TxtCognome"), QStringLiteral("Ros"));
+            // Every key landed, and none of them read yet.
+            QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Ros"));
+            QCOMPARE(plat::busyWaitsBegun(), waitsBefore);
+            QTRY_VERIFY(!typing->isActive());
+            settle();
+        }
+        toldBusyOnce();
+        QCOMPARE(plat::busyWaitsBegun() - waitsBefore, qint64(1));
+        QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Ros"));
+        QCOMPARE(list(s)->itemCount(), 0);
+
+        m_boxes->clear();
+        typeIn(s, QStringLiteral("TxtCognome"), QStringLiteral("Rossi"));
+        QTRY_VERIFY(!typing->isActive());
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
+        QCOMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
+    }
+};
+
+QTEST_MAIN(TstHeldScreens)
+#include "tst_held_screens.moc"

@@ -1,0 +1,23 @@
+#include "platform/OpeningRead.h"
+
+#include "platform/Guard.h"
+#include "platform/HeldErrors.h"
+
+#include <exception>
+
+namespace plat {
+
+bool readOrTell(const std::function<void()>& read, bool opening)
+{
+    if (!opening)
+        return readOrTell(read);
+    const std::exception_ptr failure = failureOf([&] {
+        read();
+        detail::raiseHeld();
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
+}
+
+} // namespace plat
