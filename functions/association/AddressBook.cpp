@@ -14,6 +14,7 @@
 #include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 
 namespace BRT2Funzioni {
@@ -86,9 +87,9 @@ AddressBook::AddressBook(QWidget* parent)
     auto* combo = findChild<FCombo*>(QStringLiteral("DBCombo"));
     combo->setComboStyle(2);
     findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(combo);
-    connect(combo, &FCombo::Click, this, [this] { showPage(1); });
+    plat::on(combo, &FCombo::Click, this, [this] { showPage(1); });
     for (const char* box : {"TxtNome", "TxtCognome"})
-        connect(findChild<FText*>(QLatin1String(box)), &FText::Change, this, [this] { filterChanged(); });
+        plat::on(findChild<FText*>(QLatin1String(box)), &FText::Change, this, [this] { filterChanged(); });
     // A person that cannot be read (another workstation holding the
     // database) is told, never an envelope left unprinted without a word.
     BRT2Base::onClick(this, "FCommand3", [this] { plat::readOrTell([&] { FCommand3_Click(); }); });
