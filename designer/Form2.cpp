@@ -3,6 +3,7 @@
 #include "designer/FieldBox.h"
 #include "designer/Form1.h"
 #include "platform/MsgBox.h"
+#include "platform/Handlers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ Form2::Form2(Form1* owner) : QWidget(owner, Qt::Tool), m_owner(owner)
     m_grid = new quadrel::Quadrel(this);
     m_grid->setObjectName(QStringLiteral("Quadrel1"));
     resize(202, 304);
-    connect(m_grid, &quadrel::QuadrelEvents::Change, this, &Form2::onChange);
+    plat::on(m_grid, &quadrel::QuadrelEvents::Change, this, &Form2::onChange);
     connect(m_grid, &quadrel::QuadrelEvents::SelectGroup, this, &Form2::onSelectGroup);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/CommonControls.h"
 #include "platform/Clock.h"
 #include "platform/Guard.h"
+#include "platform/Handlers.h"
 
 #include "platform/Controls.h"
 #include "platform/Italian.h"
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -157,16 +159,31 @@ void TypedWhen::showNone(bool storedEmpty)
     plat::detail::FromCode raised;
     m_keyRefused = false;
     m_storedEmpty = storedEmpty;
+    m_stored.reset();
+    m_run.reset();
     clear();
     raised.done();
 }
 
 QString TypedWhen::fieldCaption() const { return plat::captionOf(this); }
 
+void TypedWhen::keepStored(const std::optional<QString>& stored)
+{
+    m_stored = stored && !stored->isEmpty() ? stored : std::nullopt;
+    m_storedShown = displayText();
+}
+
+std::optional<QString> TypedWhen::keptStored() const
+{
+    return displayText() == m_storedShown ? m_stored : std::nullopt;
+}
+
 void TypedWhen::showValue(const QString& shown)
 {
     m_keyRefused = false;
     m_storedEmpty = false;
+    m_stored.reset();
+    m_run.reset();
     if (displayText() == shown)
         return;
     plat::detail::FromCode raised;
@@ -210,7 +227,7 @@ void TypedWhen::checkNeeded(const QString& form) const
 {
     if (!m_required || m_storedEmpty)
         return;
-    refuse(QStringLiteral("Il campo \"%1\" non può restare vuoto.\nScrivere %2.").arg(fieldCaption(), form), 0);
+    refuse(plat::requiredMessage(fieldCaption(), form), 0);
 }
 
 void TypedWhen::followText()
@@ -249,6 +266,8 @@ void TypedWhen::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (typed.size() != 1 || !typed.at(0).isPrint() || command || isReadOnly()) {
+        // Any other key (Ctrl+A, an arrow, Backspace) ends a run of typing.
+        m_run.reset();
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -257,6 +276,25 @@ void TypedWhen::keyPressEvent(QKeyEvent* event)
     // are typed as the one it shows ("1-3-2026" is 01/03/2026).
     event->accept();
     const QChar key = typed.at(0);
+    if (!m_run)
+        m_run = Run{displayText(), {}, false};
+    // A value of another form being typed (a date in a time box) is
+    // refused whole: the box goes back to what it showed before it, and
+    // says so once; the rest of it is refused with it.
+    if (m_run->refused) {
+        QApplication::beep();
+        return;
+    }
+    if (const QString refusal = otherFormRefusal(m_run->keys, key); !refusal.isEmpty()) {
+        m_run->refused = true;
+        setText(m_run->before);
+        selectAll();
+        QApplication::beep();
+        m_keyRefused = true;
+        plat::MsgBox(refusal, plat::vbExclamation, plat::messageTitle());
+        return;
+    }
+    m_run->keys += key;
     const bool separator = separators().contains(key);
     if (!separator && (key < QLatin1Char('0') || key > QLatin1Char('9'))) {
         refuseKey(key);
@@ -295,6 +333,7 @@ void TypedWhen::refuseKey(QChar key)
 
 void TypedWhen::mousePressEvent(QMouseEvent* event)
 {
+    m_run.reset();
     QLineEdit::mousePressEvent(event);
     // An empty box is typed from its start, wherever it was clicked.
     if (isEmpty() && event->button() == Qt::LeftButton)
@@ -306,6 +345,13 @@ void TypedWhen::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     // Typing that comes back (after the message's window, say) is a new run.
     m_keyRefused = false;
+    m_run.reset();
+}
+
+void TypedWhen::refuseSpace()
+{
+    m_keyRefused = false;
+    refuseKey(QLatin1Char(' '));
 }
 
 } // namespace plat::detail
@@ -389,7 +435,7 @@ void DTPicker::mousePressEvent(QMouseEvent* event)
 
 QString DTPicker::formAsked() const
 {
-    return QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)");
+    return plat::dateFormAsked();
 }
 
 bool DTPicker::readsAsValue() const
@@ -421,7 +467,7 @@ QDate DTPicker::dateToStore() const
 {
     if (!isEmpty())
         return date();
-    checkNeeded(QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)"));
+    checkNeeded(plat::dateFormAsked());
     return {};
 }
 
@@ -458,18 +504,20 @@ void DTPicker::setValue(const QVariant& value)
 
 void DTPicker::showStored(const QVariant& stored)
 {
+    const QDate d = stored.isNull() ? QDate() : dateOf(stored);
     if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
         setEmpty();
-        return;
-    }
-    const QDate d = dateOf(stored);
-    if (!d.isValid() || d.year() < kFirstYear) {
+    } else if (!d.isValid() || d.year() < kFirstYear) {
         showUnreadable();
+        // Kept as it came, to be written back by a save that changes nothing.
+        keepStored(stored.toString());
         return;
+    } else {
+        plat::detail::FromCode raised;
+        setDate(d);
+        raised.done();
     }
-    plat::detail::FromCode raised;
-    setDate(d);
-    raised.done();
+    keepStored(std::nullopt);
 }
 
 void DTPicker::step(int part, int by)
@@ -493,10 +541,15 @@ DTPicker::Taken DTPicker::takePaste(const QString& pasted)
     if (!whole) {
         // Past the box's length, or with what no date has, it is refused
         // naming the field; digits and separators go to the mask.
-        static const QRegularExpression datePart(QStringLiteral("^[\\d/.\\- ]*$"));
+        static const QRegularExpression datePart(QStringLiteral("^[\\d/.\\-]*$"));
         const qsizetype resulting = displayText().size() - selectedText().size() + pasted.size();
         if (pasted.size() > displayText().size()) {
             plat::refusedLongPaste(this, fieldCaption(), int(displayText().size()), resulting);
+            return Refused;
+        }
+        // A space has no place in a date, pasted as typed.
+        if (pasted.contains(QLatin1Char(' '))) {
+            refuseSpace();
             return Refused;
         }
         if (!datePart.match(pasted).hasMatch()) {
@@ -583,9 +636,13 @@ void DTPicker::picked(const QDate& d)
     // A locked box's calendar shows its date and picks none.
     if (!d.isValid() || isReadOnly())
         return;
+    // The focus back first: a refusal of what the pick sets off puts it
+    // where the message says.
+    setFocus(Qt::PopupFocusReason);
     selectAll();
     insert(plat::dateText(d));
-    setFocus(Qt::PopupFocusReason);
+    // A day picked is a date chosen, as Enter confirms one typed.
+    plat::raiseEvent(this, [&] { emit Confirmed(); });
 }
 
 DTTimePicker::DTTimePicker(QWidget* parent)
@@ -658,18 +715,29 @@ void DTTimePicker::setValue(const QVariant& value)
 
 void DTTimePicker::showStored(const QVariant& stored)
 {
+    const QTime t = stored.isNull() ? QTime() : timeOf(stored);
     if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
         setEmpty();
-        return;
-    }
-    const QTime t = timeOf(stored);
-    if (!t.isValid()) {
+        keepStored(std::nullopt);
+    } else if (!t.isValid()) {
         showUnreadable();
-        return;
+        // Kept as it came, to be written back by a save that changes nothing.
+        keepStored(stored.toString());
+    } else {
+        plat::detail::FromCode raised;
+        setTime(t);
+        raised.done();
+        // The day it was stored with, which the box does not show, in the
+        // stored form: a time alone, or its day (at midnight the day alone).
+        const QString text = stored.toString().trimmed();
+        std::optional<QDateTime> at = plat::parseIsoDate(text);
+        if (!at)
+            at = plat::parseDate(text);
+        const QDate day = at ? at->date() : QDate();
+        keepStored(!day.isValid()       ? t.toString(QStringLiteral("HH:mm:ss"))
+                   : t == QTime(0, 0) ? day.toString(Qt::ISODate)
+                                      : day.toString(Qt::ISODate) + t.toString(QStringLiteral(" HH:mm:ss")));
     }
-    plat::detail::FromCode raised;
-    setTime(t);
-    raised.done();
 }
 
 void DTTimePicker::step(int part, int by)
@@ -682,6 +750,17 @@ void DTTimePicker::step(int part, int by)
     }
     setText(t.toString(QStringLiteral("HH:mm")));
     selectPart(part);
+}
+
+QString DTTimePicker::otherFormRefusal(const QString& typed, QChar key) const
+{
+    // A date's separator after the first number: a date, not an hour.
+    static const QRegularExpression firstNumber(QStringLiteral("^\\d{1,2}$"));
+    if ((key != QLatin1Char('/') && key != QLatin1Char('-')) || !firstNumber.match(typed).hasMatch())
+        return {};
+    return QStringLiteral("Il campo \"%1\" accetta un'ora, non una data: il campo resta com'era.\n"
+                          "Scrivere un'ora del giorno nella forma hh:mm (ore:minuti), per esempio 21:30.")
+        .arg(fieldCaption());
 }
 
 DTTimePicker::Taken DTTimePicker::takePaste(const QString& pasted)
@@ -705,6 +784,17 @@ void plat::emptyDateBoxes(QWidget* form)
         return;
     for (auto* box : form->findChildren<plat::detail::TypedWhen*>())
         box->setEmpty();
+}
+
+void plat::followPeriod(QObject* context, const QList<DTPicker*>& boxes, std::function<void()> read)
+{
+    for (DTPicker* box : boxes) {
+        plat::on(box, &DTPicker::Change, context, [boxes, read] {
+            if (std::all_of(boxes.cbegin(), boxes.cend(), [](const DTPicker* b) { return b->showsValue(); }))
+                read();
+        });
+        plat::on(box, &DTPicker::Confirmed, context, read);
+    }
 }
 
 // ---- Masked edit -------------------------------------------------------------------

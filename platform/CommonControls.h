@@ -13,6 +13,7 @@ class QCalendarWidget;
 class QToolButton;
 
 #include <functional>
+#include <optional>
 
 // Tabs counted from 1. Selecting a tab, by the user or from code, raises
 // Click, even when the tab was already selected. A page attached to a tab
@@ -86,6 +87,14 @@ public:
     // be saved empty.
     void setRequired(bool required) { m_required = required; }
     bool isRequired() const { return m_required; }
+    // What the box cannot show of the value stored for the record shown
+    // (a text that is no date, a time's day), while the box still shows
+    // what was made of it (nothing typed, picked or set since): a save
+    // writes it back unchanged. None otherwise, and for a record stored
+    // without a value or with one the box shows whole.
+    std::optional<QString> keptStored() const;
+    // Whether the text reads as a whole value of the box's form.
+    bool showsValue() const { return readsAsValue(); }
 
 signals:
     void Change();
@@ -98,6 +107,9 @@ protected:
     // Shows no value for a stored one the box cannot show: the record has
     // a value, so a required box asks for one at the save.
     void showUnreadable();
+    // What the box shows now is the record's stored value, whose stored
+    // form (ISO) is stored when the box does not show all of it.
+    void keepStored(const std::optional<QString>& stored);
     // Whether the text reads as a whole value of the box's form.
     virtual bool readsAsValue() const = 0;
     // The characters typed between the parts, the one the box shows
@@ -121,11 +133,32 @@ protected:
     int partAt(int position) const;
     void selectPart(int part);
 
+    // The refusal of a value of another form that the keys typed so far in
+    // this run and key begin (a date typed into a time box), naming the
+    // field and asking the box's form; empty while they may be the box's.
+    virtual QString otherFormRefusal(const QString& typed, QChar key) const
+    {
+        Q_UNUSED(typed);
+        Q_UNUSED(key);
+        return {};
+    }
+    // A space pasted is refused as a space typed.
+    void refuseSpace();
+
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The keys typed one after another since the last other key, click or
+    // value set: what the box showed before them, and whether they were
+    // refused as a whole.
+    struct Run {
+        QString before;
+        QString keys;
+        bool refused;
+    };
+    std::optional<Run> m_run;
     // A value reached: Change, as the runtime raised it.
     void followText();
     // No value shown, set from code; storedEmpty: the record has none.
@@ -139,6 +172,8 @@ private:
     bool m_wasValue = false;
     QString m_lastValue;
     bool m_keyRefused = false;
+    std::optional<QString> m_stored;
+    QString m_storedShown;
 };
 } // namespace plat::detail
 
@@ -222,6 +257,7 @@ protected:
     bool readsAsValue() const override;
     QString separators() const override { return QStringLiteral(":."); }
     QString formAsked() const override { return QStringLiteral("un'ora del giorno nella forma 21:30 (ore:minuti)"); }
+    QString otherFormRefusal(const QString& typed, QChar key) const override;
     void step(int part, int by) override;
 };
 
@@ -229,6 +265,12 @@ namespace plat {
 // After "Annulla" with no record to show, or before a card shows none:
 // every date and time box in form shows no value.
 void emptyDateBoxes(QWidget* form);
+
+// The boxes of a period that a screen (context) shows the rows of: read
+// runs when a date is reached in one while every box shows a date, saying
+// nothing while a box is typed or emptied; and on Enter or a day picked in
+// a calendar, when what does not read is said once, naming its field.
+void followPeriod(QObject* context, const QList<DTPicker*>& boxes, std::function<void()> read);
 } // namespace plat
 
 // A masked edit box. Mask in the original's characters: # and 9 digits,

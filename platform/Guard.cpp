@@ -242,7 +242,6 @@ bool isBeingDestroyed(const QWidget* w)
     return false;
 }
 
-namespace {
 // Runs the handlers of an event, which the toolkit's frames may lie under:
 // an error goes to code only where it cannot cross them. Code that set the
 // event off marking it (FromCode) gets it back when the toolkit returns;
@@ -265,7 +264,6 @@ bool handleEvent(const std::function<void()>& action)
     }
     return false;
 }
-} // namespace
 
 bool raiseEvent(const QWidget* control, const std::function<void()>& action)
 {

@@ -33,6 +33,12 @@ bool raiseEvent(const QWidget* control, const std::function<void()>& action);
 // Whether w or a widget it sits in is being destroyed.
 bool isBeingDestroyed(const QWidget* w);
 
+// Runs one handler of an event: its error is shown here, or passed to the
+// code that raised the event, never thrown to the caller. A handler that a
+// signal calls runs in it (on), so that no error crosses the signal's
+// frames, which belong to the toolkit.
+bool handleEvent(const std::function<void()>& handler);
+
 // Keeps object and everything it holds whole while the handler that made
 // the hold runs: closed from inside an event loop the handler opens (a
 // modal window, a message box, a long work's events), a window is deleted

@@ -199,6 +199,13 @@ QString isoDayEnd(const QDate& day)
         .arg(day.day() + 1, 2, 10, QLatin1Char('0'));
 }
 
+QString noStoredDate(const QString& column)
+{
+    // The engine reads a day it lacks (31/02) as a later one: the day read
+    // back must be the day written.
+    return QStringLiteral("(%1 is null or date(%1, '+0 days') is not substr(%1, 1, 10))").arg(column);
+}
+
 QString dateText(const QDate& date)
 {
     if (!date.isValid())

@@ -92,4 +92,9 @@ std::optional<QDateTime> parseIsoDate(const QString& stored);
 // whose day after has no ISO form.
 QString isoDayEnd(const QDate& day);
 
+// The condition, in SQL, that a stored date column holds no date a card
+// can show: NULL, '' or a text that is no day of the calendar. Lists
+// treat such a row as undated, as they treat NULL.
+QString noStoredDate(const QString& column);
+
 } // namespace plat

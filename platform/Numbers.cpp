@@ -222,6 +222,16 @@ QString invalidDateMessage(const QString& field)
         .arg(field);
 }
 
+QString dateFormAsked()
+{
+    return QStringLiteral("una data del calendario nella forma 14/12/2026 (giorno/mese/anno)");
+}
+
+QString requiredMessage(const QString& field, const QString& form)
+{
+    return QStringLiteral("Il campo \"%1\" non può restare vuoto.\nScrivere %2.").arg(field, form);
+}
+
 QString impossibleDayMessage(const QString& field, const QString& shown, bool pasted)
 {
     const QStringList parts = shown.trimmed().split(QRegularExpression(QStringLiteral("[/.\\-]")));
@@ -252,6 +262,12 @@ std::optional<QString> checkDateText(const QString& text, QWidget* focus, const 
 {
     if (auto d = readDate(text))
         return d;
+    if (text.trimmed().isEmpty()) {
+        MsgBox(requiredMessage(field, dateFormAsked()), vbExclamation, title);
+        if (focus && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
     refuse(invalidDateMessage(field), title, focus);
     return std::nullopt;
 }

@@ -108,6 +108,11 @@ QString numberOnLeaving(const QString& typed, const QString& mask = QStringLiter
 // The message of an impossible or missing date in the field of that
 // caption (without its colon): the refusal, the field and how to write it.
 QString invalidDateMessage(const QString& field);
+// The message of a value its record needs left empty in the field of that
+// caption, asking for form ("una data del calendario nella forma ...").
+QString requiredMessage(const QString& field, const QString& form);
+// How a date is asked for.
+QString dateFormAsked();
 // The message of a day its month does not have (impossibleDay), pasted
 // or typed into the field of that caption: the date, how many days its
 // month has, and that the field keeps its value (pasted) or waits for the
@@ -119,8 +124,9 @@ QString impossibleDayMessage(const QString& field, const QString& shown, bool pa
 // no real date.
 std::optional<QString> readDate(const QString& text);
 
-// The check before a write: on an empty or impossible date shows
-// invalidDateMessage(field) and puts the focus back in box; returns the
+// The check before a write: on an impossible date shows
+// invalidDateMessage(field), on an empty one requiredMessage (a warning,
+// as every date box says it), and puts the focus back in box; returns the
 // ISO form otherwise.
 std::optional<QString> checkDate(QWidget* box, const QString& field,
                                  const QString& title = QStringLiteral("Brontesa 2"));

@@ -10,6 +10,7 @@
 #include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "shared/WindowPlacement.h"
+#include "platform/Handlers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -199,7 +200,7 @@ void Form1::build()
     m_list->addColumnHeader(QString(), kListWidth - 10);
     m_list->setHeaderHidden(true);
     m_list->move(0, 30);
-    connect(m_list, &plat::ListView::itemClick, this, [this] { TemplateSelection(); });
+    plat::on(m_list, &plat::ListView::itemClick, this, [this] { TemplateSelection(); });
     m_pathPanel = new QWidget(m_listCont);
     m_pathPanel->setObjectName(QStringLiteral("Picture2"));
     auto* pathRow = new QHBoxLayout(m_pathPanel);

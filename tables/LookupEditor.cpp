@@ -25,6 +25,7 @@
 #include "platform/TextPrint.h"
 #include "tables/PrintLists.h"
 #include "tables/Statements.h"
+#include "platform/Handlers.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -200,7 +201,7 @@ void LookupEditor::buildLayout()
             // card's value and must read.
             plat::keepReadableWhenLocked(b);
             b->setEnabled(i != 0);
-            connect(b, &FCommand::Click, this, [this, i] { Kind_Click(i); });
+            plat::on(b, &FCommand::Click, this, [this, i] { Kind_Click(i); });
         }
     }
     if (c.print != PrintList::None) {
@@ -217,15 +218,15 @@ void LookupEditor::buildLayout()
         holder->hide();
     }
 
-    connect(button(QStringLiteral("BtnNuovo")), &FCommand::Click, this, &LookupEditor::BtnNuovo_Click);
-    connect(button(QStringLiteral("BtnModifica")), &FCommand::Click, this, &LookupEditor::BtnModifica_Click);
-    connect(button(QStringLiteral("BtnSalva")), &FCommand::Click, this, &LookupEditor::BtnSalva_Click);
-    connect(button(QStringLiteral("BtnAnnulla")), &FCommand::Click, this, &LookupEditor::BtnAnnulla_Click);
-    connect(button(QStringLiteral("BtnElimina")), &FCommand::Click, this, &LookupEditor::BtnElimina_Click);
-    connect(button(QStringLiteral("BtnChiudi")), &FCommand::Click, this, &LookupEditor::BtnChiudi_Click);
+    plat::on(button(QStringLiteral("BtnNuovo")), &FCommand::Click, this, &LookupEditor::BtnNuovo_Click);
+    plat::on(button(QStringLiteral("BtnModifica")), &FCommand::Click, this, &LookupEditor::BtnModifica_Click);
+    plat::on(button(QStringLiteral("BtnSalva")), &FCommand::Click, this, &LookupEditor::BtnSalva_Click);
+    plat::on(button(QStringLiteral("BtnAnnulla")), &FCommand::Click, this, &LookupEditor::BtnAnnulla_Click);
+    plat::on(button(QStringLiteral("BtnElimina")), &FCommand::Click, this, &LookupEditor::BtnElimina_Click);
+    plat::on(button(QStringLiteral("BtnChiudi")), &FCommand::Click, this, &LookupEditor::BtnChiudi_Click);
     if (c.print != PrintList::None)
-        connect(button(c.printButton), &FCommand::Click, this, &LookupEditor::Stampa_Click);
-    connect(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_Click(); });
+        plat::on(button(c.printButton), &FCommand::Click, this, &LookupEditor::Stampa_Click);
+    plat::on(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_Click(); });
     if (!c.itemClick)
         m_list->viewport()->installEventFilter(this);
 }

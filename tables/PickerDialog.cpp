@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "tables/LookupEditor.h"
 #include "tables/SelectResult.h"
+#include "platform/Handlers.h"
 
 #include <QMouseEvent>
 
@@ -87,10 +88,10 @@ void PickerDialog::buildLayout()
         holder->hide();
     }
 
-    connect(select, &FCommand::Click, this, &PickerDialog::BtnSeleziona_Click);
-    connect(cancel, &FCommand::Click, this, &PickerDialog::BtnAnnulla_Click);
-    connect(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
-    connect(m_list, &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
+    plat::on(select, &FCommand::Click, this, &PickerDialog::BtnSeleziona_Click);
+    plat::on(cancel, &FCommand::Click, this, &PickerDialog::BtnAnnulla_Click);
+    plat::on(m_list, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
+    plat::on(m_list, &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
     // A double-click off the rows acts on the row the boxes show.
     m_list->viewport()->installEventFilter(this);
 }

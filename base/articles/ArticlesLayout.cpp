@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
+#include "platform/Handlers.h"
 
 #include <QListWidget>
 #include <QTextDocument>
@@ -129,12 +130,12 @@ void AArticoli::buildCard()
     for (const auto& [cost, field] :
          {std::pair{"CostoBase", "Costo base €"}, std::pair{"CostoAltriElementi", "Costo altri elementi €"}}) {
         numberBox(box(cost), QStringLiteral("#,0.00"), QString::fromUtf8(field));
-        connect(box(cost), &FText::Change, this, [this] { Costo_Change(); });
+        plat::on(box(cost), &FText::Change, this, [this] { Costo_Change(); });
     }
     formattedBox(box("CostoAcquisto"), QStringLiteral("#,0.00"));
     box("CostoAcquisto")->setLocked(true);
     for (const char* checked : {"Giacenza", "Riordino"})
-        connect(box(checked), &FText::LostFocus, this, [this, b = box(checked)] { Giacenza_LostFocus(b); });
+        plat::on(box(checked), &FText::LostFocus, this, [this, b = box(checked)] { Giacenza_LostFocus(b); });
 }
 
 void AArticoli::wire()
@@ -150,7 +151,7 @@ void AArticoli::wire()
     for (const auto& [name, handler] : handlers)
         onClick(this, name, [this, h = handler] { (this->*h)(); });
 
-    connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
+    plat::on(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
 }
 
 // The enabled states as drawn; every load starts from them.

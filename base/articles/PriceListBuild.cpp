@@ -4,6 +4,7 @@
 
 #include "platform/Controls.h"
 #include "platform/ListView.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Base {
 
@@ -112,13 +113,13 @@ void PriceListScreen::build()
     for (const auto& [name, field] : numbers)
         findChild<FText*>(QLatin1String(name))->setNumberInput(field, kMsgTitle);
     for (const auto& [name, handler] : validations)
-        connect(findChild<FText*>(QLatin1String(name)), &FText::Validate, this,
+        plat::on(findChild<FText*>(QLatin1String(name)), &FText::Validate, this,
                 [this, h = handler](bool&) { (this->*h)(); });
     for (const char* name : {"Costo", "Ricarico", "Sconto"})
-        connect(findChild<FText*>(QLatin1String(name)), &FText::Change, this, [this] { PrezzoVendita(); });
+        plat::on(findChild<FText*>(QLatin1String(name)), &FText::Change, this, [this] { PrezzoVendita(); });
 
-    connect(listView(), &plat::ListView::itemClick, this, [this](int index) { ListView1_ItemClick(index); });
-    connect(listView(QStringLiteral("ListView2")), &plat::ListView::itemClick, this,
+    plat::on(listView(), &plat::ListView::itemClick, this, [this](int index) { ListView1_ItemClick(index); });
+    plat::on(listView(QStringLiteral("ListView2")), &plat::ListView::itemClick, this,
             [this](int index) { ListView2_ItemClick(index); });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ListView.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,10 +22,10 @@ using plat::ignoreErrors;
 
 void FFatture::connectHandlers()
 {
-    connect(findChild<TabStrip*>(QStringLiteral("TabStrip1")), &TabStrip::Click, this, [this] { TabStrip1_Click(); });
-    connect(list("ListView1"), &plat::ListView::itemClick, this, [this](int row) { ListView1_Click(row); });
-    connect(list("ListView1"), &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
-    connect(list("ListView2"), &plat::ListView::itemClick, this, [this](int row) { ListView2_Click(row); });
+    plat::on(findChild<TabStrip*>(QStringLiteral("TabStrip1")), &TabStrip::Click, this, [this] { TabStrip1_Click(); });
+    plat::on(list("ListView1"), &plat::ListView::itemClick, this, [this](int row) { ListView1_Click(row); });
+    plat::on(list("ListView1"), &plat::ListView::itemDblClick, this, [this](int) { ListView1_DblClick(); });
+    plat::on(list("ListView2"), &plat::ListView::itemClick, this, [this](int row) { ListView2_Click(row); });
     const std::pair<const char*, void (FFatture::*)()> clicks[] = {
         {"BtnNuovo", &FFatture::BtnNuovo_Click},
         {"BtnModifica", &FFatture::BtnModifica_Click},
@@ -59,10 +60,10 @@ void FFatture::connectHandlers()
         onClick(this, toggle, [this, toggle, column] { setFlag(column, QLatin1String(toggle)); });
 
     auto* qt = findChild<FText*>(QStringLiteral("TxtQT"));
-    connect(qt, &FText::Change, this, [this] { TxtQT_Change(); });
-    connect(findChild<FText*>(QStringLiteral("TxtSC")), &FText::Change, this, [this] { TxtSC_Change(); });
+    plat::on(qt, &FText::Change, this, [this] { TxtQT_Change(); });
+    plat::on(findChild<FText*>(QStringLiteral("TxtSC")), &FText::Change, this, [this] { TxtSC_Change(); });
     for (const char* typed : {"TxtSconto", "TxtSBanca", "TxtSpTrasporto"})
-        connect(findChild<FText*>(QLatin1String(typed)), &FText::Change, this, [this] { CalcIva(); });
+        plat::on(findChild<FText*>(QLatin1String(typed)), &FText::Change, this, [this] { CalcIva(); });
     // Only what still reads as a number may be typed.
     for (const auto& [typed, field] : {std::pair{"TxtQT", "Quantità"}, std::pair{"TxtSC", "Sconto %"},
                                        std::pair{"TxtSconto", "Sconto %"}, std::pair{"TxtSBanca", "Spese bancarie"},
@@ -72,10 +73,10 @@ void FFatture::connectHandlers()
     // A number in another form ("12.50") stays for "Salva" to refuse.
     for (const char* charge : {"TxtSBanca", "TxtSpTrasporto", "TxtTotSpese"}) {
         auto* box = findChild<FText*>(QLatin1String(charge));
-        connect(box, &FText::Validate, this, [box](bool&) { box->setText(plat::numberOnLeaving(box->text())); });
+        plat::on(box, &FText::Validate, this, [box](bool&) { box->setText(plat::numberOnLeaving(box->text())); });
     }
     auto* paid = findChild<FText*>(QStringLiteral("QPagata"));
-    connect(paid, &FText::KeyPress, this, [this](int&) { setOn(QStringLiteral("FCommand9"), true); });
+    plat::on(paid, &FText::KeyPress, this, [this](int&) { setOn(QStringLiteral("FCommand9"), true); });
     // The numbering panel hides when the focus leaves it.
     for (QWidget* w : ctl(QStringLiteral("Picture1"))->findChildren<QWidget*>())
         w->installEventFilter(this);

@@ -404,7 +404,11 @@ std::optional<QDate> FFatture::cardReads()
     // A document stored without a date may stay so (an invalid date).
     const bool keptEmpty = !date && !m_newDocument && m_loaded.keptEmpty(QStringLiteral("data"), typed);
     if (!date && !keptEmpty) {
-        plat::MsgBox(plat::invalidDateMessage(QStringLiteral("Data")), plat::vbCritical, kMsgTitle);
+        // Empty, the date is asked for as every date box asks it.
+        const bool empty = typed.trimmed().isEmpty();
+        plat::MsgBox(empty ? plat::requiredMessage(QStringLiteral("Data"), plat::dateFormAsked())
+                           : plat::invalidDateMessage(QStringLiteral("Data")),
+                     empty ? plat::vbExclamation : plat::vbCritical, kMsgTitle);
         ctl(QStringLiteral("TxtData"))->setFocus();
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "platform/ListView.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QPointer>
 
@@ -65,7 +66,7 @@ FattLinee::FattLinee(FFatture* screen)
     note->setObjectName(QStringLiteral("FCheck1"));
     note->setText(QStringLiteral("Nota"));
     note->setGeometry(120 / 15, 2160 / 15, 1200 / 15, 255 / 15);
-    connect(note, &FCheck::Click, this, [this] { FCheck1_Click(); });
+    plat::on(note, &FCheck::Click, this, [this] { FCheck1_Click(); });
     onClick(this, "FCommand1", [this] { FCommand1_Click(); });
     onClick(this, "FCommand2", [this] { reject(); });
     findChild<QWidget*>(QStringLiteral("FCommand2"))->setProperty("CausesValidation", false);
@@ -75,7 +76,7 @@ FattLinee::FattLinee(FFatture* screen)
     for (const NumberField& f : kNumbers) {
         auto* box = findChild<FText*>(QLatin1String(f.control));
         box->setNumberInput(QString::fromUtf8(f.field));
-        connect(box, &FText::Validate, this, [this, box](bool&) { leave(box); });
+        plat::on(box, &FText::Validate, this, [this, box](bool&) { leave(box); });
     }
     plat::ignoreErrors([&] { m_tile = readAppearance(findChild<QWidget*>(QStringLiteral("Image2")), nullptr); });
     plat::ignoreErrors([&] {

@@ -16,6 +16,7 @@
 #include "platform/Numbers.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -163,19 +164,19 @@ void LabelDialog::build()
             auto* box = new MaskEdBox(parent);
             box->setFormat(kSizeFormat);
             place(box, b.box, 108, y, 76, 21);
-            connect(box, &MaskEdBox::Validate, this, [this, name](bool& cancel) { checkTyped(name, cancel); });
+            plat::on(box, &MaskEdBox::Validate, this, [this, name](bool& cancel) { checkTyped(name, cancel); });
         } else {
             auto* box = new FText(parent);
             box->setMaxLength(2);
             box->setNumberInput(b.field(), kMsgTitle);
             place(box, b.box, 108, y, 76, 21);
-            connect(box, &FText::Validate, this, [this, name](bool& cancel) { checkTyped(name, cancel); });
+            plat::on(box, &FText::Validate, this, [this, name](bool& cancel) { checkTyped(name, cancel); });
         }
         const double step = b.step;
         FCommand* down = button(parent, b.down, QStringLiteral("<"), 188, y, 20, 21);
         FCommand* up = button(parent, b.up, QStringLiteral(">"), 208, y, 20, 21);
-        connect(down, &FCommand::Click, this, [this, name, step] { stepBox(name, -step); });
-        connect(up, &FCommand::Click, this, [this, name, step] { stepBox(name, step); });
+        plat::on(down, &FCommand::Click, this, [this, name, step] { stepBox(name, -step); });
+        plat::on(up, &FCommand::Click, this, [this, name, step] { stepBox(name, step); });
     }
     auto* symbology = new FCombo(prints);
     symbology->setComboStyle(2);
@@ -192,9 +193,9 @@ void LabelDialog::build()
             plat::raiseEvent(this, [&] { List1_Click(); });
     });
     connect(list, &QListWidget::itemClicked, this, [this] { plat::raiseEvent(this, [&] { List1_Click(); }); });
-    connect(button(formats, "Command13", QStringLiteral("&Aggiungi..."), 8, 240, 100, 25), &FCommand::Click, this,
+    plat::on(button(formats, "Command13", QStringLiteral("&Aggiungi..."), 8, 240, 100, 25), &FCommand::Click, this,
             &LabelDialog::Command13_Click);
-    connect(button(formats, "Command15", QStringLiteral("Elimina"), 116, 240, 100, 25), &FCommand::Click, this,
+    plat::on(button(formats, "Command15", QStringLiteral("Elimina"), 116, 240, 100, 25), &FCommand::Click, this,
             &LabelDialog::Command15_Click);
 
     // The description panel lies over the lower part of the list.
@@ -206,9 +207,9 @@ void LabelDialog::build()
     auto* description = new FText(panel);
     description->setMaxLength(45);
     place(description, "Text11", 6, 22, 196, 21);
-    connect(button(panel, "Command27", QStringLiteral("&OK"), 42, 48, 76, 25), &FCommand::Click, this,
+    plat::on(button(panel, "Command27", QStringLiteral("&OK"), 42, 48, 76, 25), &FCommand::Click, this,
             &LabelDialog::Command27_Click);
-    connect(button(panel, "Command28", QStringLiteral("&Annulla"), 126, 48, 76, 25), &FCommand::Click, this,
+    plat::on(button(panel, "Command28", QStringLiteral("&Annulla"), 126, 48, 76, 25), &FCommand::Click, this,
             &LabelDialog::Command28_Click);
     panel->hide();
 
@@ -219,9 +220,9 @@ void LabelDialog::build()
     FCommand* preview = button(this, "Command1", QStringLiteral("Anteprima..."), 8, 296, 100, 25);
     FCommand* print = button(this, "Command26", QStringLiteral("Stampa..."), 288, 296, 88, 25);
     FCommand* close = button(this, "Command2", QStringLiteral("Annulla"), 384, 296, 88, 25);
-    connect(preview, &FCommand::Click, this, &LabelDialog::Command1_Click);
-    connect(print, &FCommand::Click, this, &LabelDialog::Command26_Click);
-    connect(close, &FCommand::Click, this, &LabelDialog::Command2_Click);
+    plat::on(preview, &FCommand::Click, this, &LabelDialog::Command1_Click);
+    plat::on(print, &FCommand::Click, this, &LabelDialog::Command26_Click);
+    plat::on(close, &FCommand::Click, this, &LabelDialog::Command2_Click);
     // Preview and print check every box themselves; closing checks none.
     for (FCommand* c : {preview, print, close})
         c->setProperty("CausesValidation", false);

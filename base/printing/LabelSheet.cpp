@@ -13,6 +13,7 @@
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QPointer>
 
@@ -84,7 +85,7 @@ LabelSheet::LabelSheet(Kind kind)
     close->setObjectName(QStringLiteral("FCommand1"));
     close->setGeometry(160, 310, 73, 25);
     close->setAutoDefault(false);
-    connect(close, &FCommand::Click, this, &LabelSheet::FCommand1_Click);
+    plat::on(close, &FCommand::Click, this, &LabelSheet::FCommand1_Click);
     new Axbarcode(this);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QThread>
 
@@ -39,9 +40,9 @@ FCartaIntestata::FCartaIntestata(QWidget* parent)
                         3690 / 15, QStringLiteral("Carta intestata")},
                        parent)
 {
-    connect(button(this, "Command1", QStringLiteral("&OK"), 48, 206), &FCommand::Click, this,
+    plat::on(button(this, "Command1", QStringLiteral("&OK"), 48, 206), &FCommand::Click, this,
             &FCartaIntestata::Command1_Click);
-    connect(button(this, "Command2", QStringLiteral("&Annulla"), 136, 206), &FCommand::Click, this,
+    plat::on(button(this, "Command2", QStringLiteral("&Annulla"), 136, 206), &FCommand::Click, this,
             &FCartaIntestata::Command2_Click);
 }
 
@@ -109,7 +110,7 @@ SelezionaStampa::SelezionaStampa(QWidget* parent)
                         DocumentoStampa()},
                        parent)
 {
-    connect(button(this, "Command1", QStringLiteral("OK"), 128, 209), &FCommand::Click, this, &QDialog::accept);
+    plat::on(button(this, "Command1", QStringLiteral("OK"), 128, 209), &FCommand::Click, this, &QDialog::accept);
 }
 
 QVariant CartaIntestata::Main(QVariant& FormHandle)

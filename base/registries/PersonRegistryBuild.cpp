@@ -7,6 +7,7 @@
 #include "platform/ListView.h"
 
 #include "platform/CommonControls.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Base {
 
@@ -41,7 +42,7 @@ void PersonRegistry::build()
         if (ctl(QLatin1String(name)))
             onClick(this, name, [this, h = handler] { (this->*h)(); });
 
-    connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
+    plat::on(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
 }
 
 } // namespace BRT2Base

@@ -10,6 +10,7 @@
 #include "platform/LateBinding.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Base {
 
@@ -113,7 +114,7 @@ AApparecchiature::AApparecchiature(QWidget* parent)
     onClick(this, "FCommand4", [this] { FCommand4_Click(); });
     onClick(this, "Command3", [this] { Command3_Click(); });
     onClick(this, "Command4", [this] { Command4_Click(); });
-    connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
+    plat::on(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
     // A device is received on a day: its lists and prints go by it.
     findChild<DTPicker*>(QStringLiteral("DRicezione"))->setRequired(true);
 }

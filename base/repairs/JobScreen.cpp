@@ -14,6 +14,7 @@
 #include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
+#include "platform/Handlers.h"
 
 #include <QLabel>
 
@@ -136,7 +137,7 @@ FMagazzinoS::FMagazzinoS(QWidget* parent)
     onClick(this, "FCommand6", [this] { FCommand6_Click(); });
     for (const char* b : kStateButtons)
         onClick(this, b, [this, b] { stateClick(QLatin1String(b)); });
-    connect(listView(), &plat::ListView::itemClick, this, [this](int index) { ListView1_ItemClick(index); });
+    plat::on(listView(), &plat::ListView::itemClick, this, [this](int index) { ListView1_ItemClick(index); });
 
     for (const char* name : kAmounts) {
         auto* box = findChild<FText*>(QLatin1String(name));
@@ -145,10 +146,10 @@ FMagazzinoS::FMagazzinoS(QWidget* parent)
         box->document()->setDefaultTextOption(option);
         const QString n = QLatin1String(name);
         if (n != QLatin1String("TxtRicarico"))
-            connect(box, &FText::Validate, this, [this, n](bool&) { amountValidate(n); });
+            plat::on(box, &FText::Validate, this, [this, n](bool&) { amountValidate(n); });
     }
     for (const char* name : kCalcInputs)
-        connect(findChild<FText*>(QLatin1String(name)), &FText::Change, this, [this] { CalcTot(); });
+        plat::on(findChild<FText*>(QLatin1String(name)), &FText::Change, this, [this] { CalcTot(); });
 }
 
 FMagazzinoS::~FMagazzinoS() = default;

@@ -266,10 +266,16 @@ QString RepairRegister::literal(const RepairField& f) const
         const QString value = stored ? stored->toString() : text(f.control);
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
-    case RepairField::Picker:
-        if (const QDate date = findChild<DTPicker*>(f.control)->dateToStore(); date.isValid())
+    case RepairField::Picker: {
+        const auto* box = findChild<DTPicker*>(f.control);
+        const QDate date = box->dateToStore();
+        // A date left as loaded is written back as it was stored.
+        if (const auto kept = m_newRecord ? std::nullopt : box->keptStored())
+            return QLatin1Char('\'') + Datovia::DataAccess::quote(*kept) + QLatin1Char('\'');
+        if (date.isValid())
             return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
         return QStringLiteral("NULL");
+    }
     case RepairField::Text:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/Controls.h"
 #include "platform/ListView.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Base {
 
@@ -72,9 +73,9 @@ void ServiceRegistry::build()
 
     auto* price = findChild<FText*>(QStringLiteral("Prezzo"));
     price->setNumberInput(QStringLiteral("Costo orario €"));
-    connect(price, &FText::Change, this, [this] { Prezzo_Change(); });
-    connect(price, &FText::Validate, this, [this](bool&) { Prezzo_Validate(); });
-    connect(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
+    plat::on(price, &FText::Change, this, [this] { Prezzo_Change(); });
+    plat::on(price, &FText::Validate, this, [this](bool&) { Prezzo_Validate(); });
+    plat::on(listView(), &plat::ListView::columnClicked, this, [this](int column) { ListView1_ColumnClick(column); });
 }
 
 // The notes box takes the card's height; its width stops short of the

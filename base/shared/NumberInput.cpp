@@ -3,13 +3,14 @@
 #include "platform/Controls.h"
 #include "platform/Italian.h"
 #include "platform/Numbers.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Base {
 
 void numberBox(FText* box, const QString& pattern, const QString& field, const QString& title)
 {
     box->setNumberInput(field, title);
-    QObject::connect(box, &FText::Validate, box, [box, pattern](bool&) {
+    plat::on(box, &FText::Validate, box, [box, pattern](bool&) {
         const QString shown = plat::numberOnLeaving(box->text(), pattern);
         if (shown != box->text())
             box->setText(shown);
@@ -18,11 +19,11 @@ void numberBox(FText* box, const QString& pattern, const QString& field, const Q
 
 void formattedBox(FText* box, const QString& pattern)
 {
-    QObject::connect(box, &FText::GotFocus, box, [box] {
+    plat::on(box, &FText::GotFocus, box, [box] {
         box->setSelStart(0);
         box->setSelLength(int(box->text().size()));
     });
-    QObject::connect(box, &FText::Validate, box, [box, pattern](bool&) {
+    plat::on(box, &FText::Validate, box, [box, pattern](bool&) {
         const QString shown = plat::numberOnLeaving(box->text(), pattern, false);
         if (shown != box->text())
             box->setText(shown);

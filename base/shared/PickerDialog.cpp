@@ -14,6 +14,7 @@
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
 #include "platform/ScreenReady.h"
+#include "platform/Handlers.h"
 
 #include <QKeyEvent>
 
@@ -94,7 +95,7 @@ void PickerDialog::build()
     }
     auto connectClick = [this](const QString& name, void (PickerDialog::*handler)()) {
         if (auto* b = qobject_cast<FCommand*>(control(name)))
-            connect(b, &FCommand::Click, this, handler);
+            plat::on(b, &FCommand::Click, this, handler);
     };
     connectClick(m_cfg.selectButton, &PickerDialog::Seleziona_Click);
     connectClick(m_cfg.cancelButton, &PickerDialog::Annulla_Click);
@@ -102,7 +103,7 @@ void PickerDialog::build()
         connectClick(m_cfg.applyButton, &PickerDialog::ApplyFilter_Click);
     if (plat::ListView* lv = list()) {
         if (!m_cfg.details.isEmpty())
-            connect(lv, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
+            plat::on(lv, &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
         // A double click anywhere on the list, an empty one too.
         if (m_cfg.doubleClickSelects)
             lv->viewport()->installEventFilter(this);

@@ -15,6 +15,7 @@
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -77,7 +78,7 @@ void RegistryScreen::buildFrame(QList<ControlSpec> layout)
     for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1"})
         setEnabled(QLatin1String(off), false);
     auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
-    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
+    plat::on(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
     // A double click anywhere on the list, below its rows too.
     listView()->viewport()->installEventFilter(this);
     ctl(QStringLiteral("Cont1"))->installEventFilter(this);

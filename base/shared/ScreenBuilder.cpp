@@ -6,6 +6,7 @@
 #include "platform/ListView.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QHash>
 
@@ -153,9 +154,9 @@ void onClick(QWidget* form, const char* control, std::function<void()> handler)
 {
     QWidget* w = form->findChild<QWidget*>(QLatin1String(control));
     if (auto* b = qobject_cast<FCommand*>(w))
-        QObject::connect(b, &FCommand::Click, form, [handler] { handler(); });
+        plat::on(b, &FCommand::Click, form, [handler] { handler(); });
     else if (auto* l = qobject_cast<Label*>(w))
-        QObject::connect(l, &Label::Click, form, [handler] { handler(); });
+        plat::on(l, &Label::Click, form, [handler] { handler(); });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PictureBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QEvent>
 
@@ -89,14 +90,14 @@ StockGauge::StockGauge(QWidget* parent, const GaugePlaces& at, FText* maximum, F
     caption(box, "LGiacenza", QStringLiteral("50"), px(at.stock));
     caption(parent, "LRiordino", QStringLiteral("Riordino"), px(at.reorder));
 
-    connect(m_max, &FText::Change, this, &StockGauge::ScortaMassima_Change);
-    connect(m_min, &FText::Change, this, &StockGauge::ScortaMinima_Change);
-    connect(m_stock, &FText::Change, this, &StockGauge::Giacenza_Change);
-    connect(m_reorder, &FText::Change, this, &StockGauge::Riordino_Change);
+    plat::on(m_max, &FText::Change, this, &StockGauge::ScortaMassima_Change);
+    plat::on(m_min, &FText::Change, this, &StockGauge::ScortaMinima_Change);
+    plat::on(m_stock, &FText::Change, this, &StockGauge::Giacenza_Change);
+    plat::on(m_reorder, &FText::Change, this, &StockGauge::Riordino_Change);
     // A minimum just typed above the maximum is named as its box is left;
     // passing through the box says nothing ("Salva" checks it again).
-    connect(m_min, &FText::GotFocus, this, [this] { m_minAtFocus = m_min->text(); });
-    connect(m_min, &FText::Validate, this, [this](bool&) {
+    plat::on(m_min, &FText::GotFocus, this, [this] { m_minAtFocus = m_min->text(); });
+    plat::on(m_min, &FText::Validate, this, [this](bool&) {
         if (m_min->text() != m_minAtFocus)
             minimumWithinMaximum(kMsgTitle, false);
     });

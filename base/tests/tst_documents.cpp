@@ -269,7 +269,8 @@ private slots:
         QTest::newRow("taken on 01/01 same year") << "7" << "01/01/2026" << "Il numero di documento inserito è già presente.";
         QTest::newRow("same number in a quote") << "5" << "14/12/2026" << "";
         QTest::newRow("no such day") << "8" << "31/02/2024" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
-        QTest::newRow("empty date") << "8" << "" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        // Empty, it is asked for as every date box asks it, with a warning.
+        QTest::newRow("empty date") << "8" << "" << "Il campo \"Data\" non può restare vuoto.\nScrivere una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
         QTest::newRow("not a number") << "8 or 1=1" << "14/12/2026" << "Il numero di documento inserito non è valido.\nScrivere nel campo \"Numero documento\" un numero intero, senza punti né lettere, per esempio 125.";
         QTest::newRow("empty number") << "" << "14/12/2026" << "Il numero di documento inserito non è valido.\nScrivere nel campo \"Numero documento\" un numero intero, senza punti né lettere, per esempio 125.";
     }
@@ -295,6 +296,8 @@ private slots:
             QVERIFY(!on("BtnSalva"));
         } else {
             QCOMPARE(m_boxes->last().title, QStringLiteral("Brontesa 2"));
+            if (!number.isEmpty() && date.isEmpty())
+                QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
             QCOMPARE(count(QStringLiteral("fatture")), 2);
             QCOMPARE(sql(QStringLiteral("select Fattura from NumerazioneFatture")), QStringLiteral("20"));
             QVERIFY(on("BtnSalva")); // still editing, values kept

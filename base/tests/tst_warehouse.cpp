@@ -382,7 +382,7 @@ private slots:
                                         << "Il campo \"Quantità\" non contiene un numero valido.";
         QTest::newRow("sixteen digits") << "1234567890123456" << "14/12/2026"
                                         << "Il campo \"Quantità\" ammette al massimo 15 cifre significative.";
-        QTest::newRow("empty date") << "3" << "" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
+        QTest::newRow("empty date") << "3" << "" << "Il campo \"Data\" non può restare vuoto.\nScrivere una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
         QTest::newRow("impossible date") << "3" << "31/02/2026" << "La data inserita non è valida.\nScrivere nel campo \"Data\" una data del calendario nella forma 14/12/2026 (giorno/mese/anno).";
     }
     void typedValuesRefused()

@@ -9,6 +9,7 @@
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Base {
 
@@ -52,7 +53,7 @@ OutOfStock::OutOfStock(QWidget* parent)
     for (const char* header :
          {"Codice", "Descrizione", "Scorta minima", "Riordino", "Scorta massima", "Giacenza", "Fornitore"})
         list()->addColumnHeader(QLatin1String(header));
-    connect(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
+    plat::on(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
     onClick(this, "Command1", [this] { Command1_Click(); });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ListView.h"
 #include "platform/LongWork.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -67,7 +68,7 @@ StockListScreen::StockListScreen(const QString& name, const QString& title, QLis
     m_gauge = new StockGauge(findChild<QWidget*>(QStringLiteral("Frame1")), 120, 240, box("ScortaMassima"),
                              box("ScortaMinima"), box("Giacenza"), box("Riordino"));
     m_gauge->setPercentBox(box("PGiacenza"));
-    connect(list(), &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
+    plat::on(list(), &plat::ListView::itemClick, this, [this](int) { ListView1_ItemClick(); });
     onClick(this, "BtnChiudi", [this] { close(); });
 }
 

@@ -24,6 +24,7 @@
 #include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
+#include "platform/Handlers.h"
 
 #include <QDate>
 #include <QEvent>
@@ -169,14 +170,14 @@ void StockMovements::build()
         onClick(this, name, [this, h = handler] { (this->*h)(); });
 
     auto* causes = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("TxtCausale")));
-    connect(causes, &plat::ComboBase::Click, this, [this] { TxtCausale_Click(); });
-    connect(box("CodiceArticolo"), &FText::Change, this, [this] { CodiceArticolo_Change(); });
+    plat::on(causes, &plat::ComboBase::Click, this, [this] { TxtCausale_Click(); });
+    plat::on(box("CodiceArticolo"), &FText::Change, this, [this] { CodiceArticolo_Change(); });
     FText* quantity = box("Quantita");
     quantity->setNumberInput(QStringLiteral("Quantità"));
-    connect(quantity, &FText::Change, this, [this] { Quantita_Change(); });
-    connect(quantity, &FText::Validate, this, [this](bool&) { Quantita_Validate(); });
+    plat::on(quantity, &FText::Change, this, [this] { Quantita_Change(); });
+    plat::on(quantity, &FText::Validate, this, [this](bool&) { Quantita_Validate(); });
     quantity->installEventFilter(this);
-    connect(prices, &plat::ListView::itemClick, this, [this](int) { ListView2_ItemClick(); });
+    plat::on(prices, &plat::ListView::itemClick, this, [this](int) { ListView2_ItemClick(); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
 }
 

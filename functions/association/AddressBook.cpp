@@ -14,6 +14,7 @@
 #include "platform/Guard.h"
 #include "platform/ListView.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QTimer>
 
@@ -104,12 +105,12 @@ AddressBook::AddressBook(QWidget* parent)
     combo->setComboStyle(2);
     findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(combo);
     // Another source reads at once, with the names as typed so far.
-    connect(combo, &FCombo::Click, this, [this] { filterChanged(); });
+    plat::on(combo, &FCombo::Click, this, [this] { filterChanged(); });
     m_typed = new QTimer(this);
     m_typed->setObjectName(QStringLiteral("TypingPause"));
     m_typed->setSingleShot(true);
     m_typed->setInterval(kTypingPause);
-    connect(m_typed, &QTimer::timeout, this, [this] { filterChanged(); });
+    plat::on(m_typed, &QTimer::timeout, this, [this] { filterChanged(); });
     for (const char* box : {"TxtNome", "TxtCognome"})
         connect(findChild<FText*>(QLatin1String(box)), &FText::Change, m_typed, qOverload<>(&QTimer::start));
     // A person that cannot be read (another workstation holding the

@@ -21,6 +21,7 @@
 #include "platform/Numbers.h"
 #include "platform/OwnedWindow.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QPointer>
 
@@ -109,7 +110,7 @@ EventWizard::EventWizard(QWidget* parent)
     // Ten characters cut "1.234.567,89" to "1.234.567,": the amount's box
     // takes the largest amount with its separators.
     findChild<FText*>(QStringLiteral("TxtImporto"))->setMaxLength(plat::typedNumberLength(kAmountRule, 2));
-    connect(findChild<FText*>(QStringLiteral("TxtRpt")), &FText::Validate, this, [this](bool&) { TxtRpt_Validate(); });
+    plat::on(findChild<FText*>(QStringLiteral("TxtRpt")), &FText::Validate, this, [this](bool&) { TxtRpt_Validate(); });
     // Both dates and both times are captioned "Data:" and "Ore:" on the
     // page: messages name them apart.
     for (const auto& [box, field] : {std::pair{"DataInizio", "Data inizio"}, std::pair{"DataFine", "Data fine"},
@@ -236,15 +237,26 @@ std::tuple<QDate, QDate, QTime, QTime> EventWizard::when() const
     const QDate start = startBox->dateToStore();
     const QTime startTime = findChild<DTTimePicker*>(QStringLiteral("OraInizio"))->timeToStore();
     const QDate end = endBox->dateToStore();
-    const QTime endTime = findChild<DTTimePicker*>(QStringLiteral("OraFine"))->timeToStore();
-    if (end < start) {
-        QPointer<DTPicker> back(endBox);
-        plat::refuseValue(endBox,
+    auto* endTimeBox = findChild<DTTimePicker*>(QStringLiteral("OraFine"));
+    const QTime endTime = endTimeBox->timeToStore();
+    // On one day, the times decide (a time empty or at midnight is none).
+    const bool sameDay = end == start;
+    const bool endTimed = endTime.isValid() && endTime != QTime(0, 0);
+    if (end < start || (sameDay && endTimed && startTime.isValid() && endTime < startTime)) {
+        const auto* startTimeBox = findChild<DTTimePicker*>(QStringLiteral("OraInizio"));
+        const auto when = [&](const QDate& d, const QTime& t) {
+            return sameDay ? plat::dateText(d) + QLatin1Char(' ') + (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm"))
+                           : plat::dateText(d);
+        };
+        plat::detail::TypedWhen* named = sameDay ? static_cast<plat::detail::TypedWhen*>(endTimeBox) : endBox;
+        QPointer<plat::detail::TypedWhen> back(named);
+        plat::refuseValue(named,
                           QStringLiteral("La serie finirebbe prima di cominciare: il %1 viene prima del %2.\n"
-                                         "Scrivere nel campo \"%3\" una data uguale o successiva a quella del "
-                                         "campo \"%4\".")
-                              .arg(plat::dateText(end), plat::dateText(start), endBox->fieldCaption(),
-                                   startBox->fieldCaption()),
+                                         "Scrivere nel campo \"%3\" %4 uguale o successiva a quella del "
+                                         "campo \"%5\".")
+                              .arg(when(end, endTime), when(start, startTime), named->fieldCaption(),
+                                   QLatin1String(sameDay ? "un'ora" : "una data"),
+                                   sameDay ? startTimeBox->fieldCaption() : startBox->fieldCaption()),
                           [back] {
                               if (back && back->isEnabled() && back->isVisible())
                                   back->setFocus(Qt::OtherFocusReason);

@@ -25,6 +25,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 namespace BRT2Funzioni {
 
@@ -197,10 +198,10 @@ void EventsScreen::build()
         {"Command1", &EventsScreen::previousPage},       {"Command2", &EventsScreen::nextPage},
     });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
-    connect(listView(QStringLiteral("ListView2")), &plat::ListView::itemClick, this,
+    plat::on(listView(QStringLiteral("ListView2")), &plat::ListView::itemClick, this,
             [this](int) { ignoreErrors([&] { ListView2_ItemClick(); }); });
     auto* owed = findChild<FText*>(QStringLiteral("TxtImportoDovuto"));
-    connect(owed, &FText::Change, this, [this] { ignoreErrors([&] { TxtImportoDovuto_Change(); }); });
+    plat::on(owed, &FText::Change, this, [this] { ignoreErrors([&] { TxtImportoDovuto_Change(); }); });
     for (const auto& [box, field] : {std::pair{"TxtImporto", "Importo"}, std::pair{"TxtImportoDovuto", "Importo dovuto €"}})
         BRT2Base::numberBox(findChild<FText*>(QLatin1String(box)), QStringLiteral("#,#.00"), QString::fromUtf8(field),
                             kMarvessa);
@@ -467,11 +468,26 @@ bool EventsScreen::saveEvent(const EventValues& e)
         plat::MsgBox(refusal, plat::vbCritical | plat::vbOKOnly, kMarvessa);
         return false;
     }
+    // A box left as loaded writes back what was stored, a value it cannot
+    // show included; a time so left keeps its stored day too, unless its
+    // date was changed to another day.
+    using Box = plat::detail::TypedWhen;
+    const auto box = [this](const char* name) { return findChild<Box*>(QLatin1String(name)); };
+    const auto date = [&](const char* name, const QDate& typed) {
+        const auto kept = box(name)->keptStored();
+        return kept ? quoted(*kept) : isoDate(typed);
+    };
+    const auto time = [&](const char* name, const char* day, const QDate& typedDay, const QTime& typed) {
+        const auto kept = box(name)->keptStored();
+        const bool dayKept = box(day)->keptStored() || box(day)->isEmpty();
+        return kept && dayKept ? quoted(*kept) : isoTime(typedDay, typed);
+    };
     const bool ok =
         m_db->ExecuteRecord(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
                                            "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")
-                                .arg(quoted(e.place), isoDate(e.startDate), isoDate(e.endDate),
-                                     isoTime(e.startDate, e.startTime), isoTime(e.endDate, e.endTime),
+                                .arg(quoted(e.place), date("TxtDataInizio", e.startDate), date("TxtDataFine", e.endDate),
+                                     time("TxtOraInizio", "TxtDataInizio", e.startDate, e.startTime),
+                                     time("TxtOraFine", "TxtDataFine", e.endDate, e.endTime),
                                      quoted(e.description),
                                      Datovia::DataAccess::numberLiteral(e.amount))
                                 .arg(m_cardId),

@@ -21,6 +21,7 @@
 #include "platform/PrintJob.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
+#include "platform/Handlers.h"
 
 
 namespace BRT2Funzioni {
@@ -124,7 +125,7 @@ OfficesScreen::OfficesScreen(QWidget* parent)
         {"FCommand1", &OfficesScreen::FCommand1_Click},     {"FCommand2", &OfficesScreen::FCommand2_Click},
     });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
-    connect(list(), &plat::ListView::itemClick, this, [this](int) { loadSelected(); });
+    plat::on(list(), &plat::ListView::itemClick, this, [this](int) { loadSelected(); });
     // Typed keys keep the importance a number; it is not reformatted.
     findChild<FText*>(QStringLiteral("TxtImportanza"))->setNumberInput(QStringLiteral("Indice di importanza"), kMarvessa);
 }

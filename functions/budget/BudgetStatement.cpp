@@ -25,6 +25,7 @@
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextPrint.h"
+#include "platform/Handlers.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -145,11 +146,12 @@ BudgetStatement::BudgetStatement(QWidget* parent) : QWidget(parent)
         picker->setObjectName(QLatin1String(name));
         picker->setGeometry(left / BRT2Base::kTwipsPerPixel, 240 / BRT2Base::kTwipsPerPixel,
                             2175 / BRT2Base::kTwipsPerPixel, 285 / BRT2Base::kTwipsPerPixel);
-        connect(picker, &DTPicker::Change, this, [this] {
-            if (m_db)
-                ignoreErrors([&] { Libro(); });
-        });
     }
+    plat::followPeriod(this, {findChild<DTPicker*>(QStringLiteral("Dal")), findChild<DTPicker*>(QStringLiteral("Al"))},
+                       [this] {
+                           if (m_db)
+                               ignoreErrors([&] { Libro(); });
+                       });
     for (const char* box : {"TxtEntrate", "TxtUscite"})
         if (auto* text = findChild<FText*>(QLatin1String(box)))
             text->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));

@@ -18,6 +18,7 @@
 #include "platform/ListView.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,12 +55,13 @@ AccountScreen::AccountScreen(const QString& name, const QList<ControlSpec>& layo
         picker->setObjectName(QLatin1String(pickerName));
         picker->setGeometry(left / BRT2Base::kTwipsPerPixel, place.top / BRT2Base::kTwipsPerPixel,
                             width / BRT2Base::kTwipsPerPixel, 285 / BRT2Base::kTwipsPerPixel);
-        // The list follows every date chosen.
-        connect(picker, &DTPicker::Change, this, [this] {
-            if (!m_filling)
-                plat::readOrTell([&] { Libro(); });
-        });
     }
+    // The list follows every date chosen.
+    plat::followPeriod(this, {findChild<DTPicker*>(QStringLiteral("Dal")), findChild<DTPicker*>(QStringLiteral("Al"))},
+                       [this] {
+                           if (!m_filling)
+                               plat::readOrTell([&] { Libro(); });
+                       });
     BRT2Base::onClick(this, "BtnStampa", [this] { BtnStampa_Click(); });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
     connect(findChild<QComboBox*>(QStringLiteral("Conto")), &QComboBox::currentIndexChanged, this,

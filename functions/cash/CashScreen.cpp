@@ -20,6 +20,7 @@
 #include "platform/Numbers.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QDate>
 
@@ -156,7 +157,7 @@ void CashScreen::build()
 
     auto* amount = findChild<FText*>(QStringLiteral("TxtImporto"));
     amount->setNumberInput(QStringLiteral("Importo"));
-    connect(amount, &FText::Validate, this, [this](bool&) { TxtImporto_Validate(); });
+    plat::on(amount, &FText::Validate, this, [this](bool&) { TxtImporto_Validate(); });
 }
 
 void CashScreen::Form_Load()
@@ -461,8 +462,11 @@ bool CashScreen::saveCard()
 {
     // The date as typed; one that is no date, or none, is refused naming
     // the field before anything is written.
-    const QDate date = findChild<DTPicker*>(QStringLiteral("TxtData"))->dateToStore();
-    const QString dateValue = date.isValid() ? quoted(date.toString(Qt::ISODate)) : QStringLiteral("NULL");
+    const auto* dateBox = findChild<DTPicker*>(QStringLiteral("TxtData"));
+    const QDate date = dateBox->dateToStore();
+    // A date left as loaded is written back as it was stored.
+    const auto kept = m_newRecord ? std::nullopt : dateBox->keptStored();
+    const QString dateValue = kept ? quoted(*kept) : date.isValid() ? quoted(date.toString(Qt::ISODate)) : QStringLiteral("NULL");
     // An amount stored empty and shown as its placeholder stays empty.
     const QString shownAmount = text(QStringLiteral("TxtImporto"));
     const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)

@@ -20,6 +20,7 @@
 #include "platform/PrintJob.h"
 #include "platform/Printer.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
 #include <QCloseEvent>
 
@@ -279,7 +280,7 @@ void ConformityScreen::build()
     for (const auto& [name, handler] : clicks)
         BRT2Base::onClick(this, name, [this, h = handler] { (this->*h)(); });
     BRT2Base::onClick(this, "BtnChiudi", [this] { close(); });
-    connect(listView(), &plat::ListView::columnClicked, this,
+    plat::on(listView(), &plat::ListView::columnClicked, this,
             [this](int column) { ListView1_ColumnClick(column); });
 }
 

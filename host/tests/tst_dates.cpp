@@ -29,6 +29,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ReportPreview.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"
 #include "tools/deadlines/Scadenzario.h"
@@ -267,10 +268,13 @@ private slots:
         offer<BRT2Statistiche::Clienti>("BRT2Statistiche.Clienti");
         offer<BRT2Funzioni::LibroCassa>("BRT2Funzioni.LibroCassa");
         offer<BRT2Funzioni::Bilancio>("BRT2Funzioni.Bilancio");
+        offer<BRT2Funzioni::RicevutaV>("BRT2Funzioni.RicevutaV");
     }
     void init() { startHost(); }
     void cleanup()
     {
+        // No refusal crossed the toolkit's frames on its way to the guard.
+        QCOMPARE(plat::testing::errorsThroughToolkit(), QStringList());
         closeHost([] {
             BRT2Base::resetScreens();
             BRT2Base::resetRepairScreens();
@@ -663,8 +667,7 @@ private slots:
         QTest::newRow("time with a dot") << int(EventStartTime) << "9.30" << "9 :30" << "" << "2026-03-02 09:30:00";
         QTest::newRow("time, then /") << int(EventStartTime) << "21:30/" << "21:30" << "\"/\""
                                       << "2026-03-02 21:30:00";
-        QTest::newRow("a date into a time box") << int(EventStartTime) << "15/" << "15:  " << "\"/\"" << "";
-        QTest::newRow("a date's dash into a time box") << int(EventStartTime) << "15-" << "15:  " << "\"-\"" << "";
+        // A date into a time box: dateInTimeBoxIsRefusedWhole.
     }
     void keyIsPlacedOrRefusedAtOnce()
     {
@@ -910,35 +913,67 @@ private slots:
         QVERIFY2(sql(stored).startsWith(QStringLiteral("'2026-03-15'")), qPrintable(sql(stored)));
     }
 
-    // A deadline stored without a due date is listed in every window, in
-    // the total, opens on the card and can be deleted.
-    void undatedDeadlineIsListedAndDeletable()
+    // A deadline stored without a due date, or with a value that is no
+    // date, is listed in every window, in the total, opens on the card
+    // and can be deleted; one stored with a time is in the window ending
+    // on its day. Saved back unchanged it stays as stored, unless the box
+    // cannot show it: then the date is asked for.
+    void storedDeadlineIsListedAndDeletable_data()
     {
+        QTest::addColumn<QString>("stored"); // as a literal
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved"); // quoted, as "Salva" leaves it; "" when it asks for a date
+        QTest::newRow("NULL") << "NULL" << "" << "NULL";
+        QTest::newRow("empty text") << "''" << "" << "NULL";
+        QTest::newRow("a text that is no date") << "'presto'" << "" << "";
+        QTest::newRow("a day its month lacks") << "'2026-02-31'" << "" << "";
+        QTest::newRow("with a time, on the window's last day")
+            << "'2026-03-02 00:00:00'" << "02/03/2026" << "'2026-03-02'";
+    }
+    void storedDeadlineIsListedAndDeletable()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
         seed();
-        sql("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
-            "('P9', NULL, 'Fattura', 7, 'Ric')");
+        sql(QStringLiteral("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], Importo, Tipo) values "
+                           "('P9', %1, 'Fattura', 7, 'Ric')")
+                .arg(stored));
         QWidget* s = open(QStringLiteral("BRT2Strumenti.Scadenzario"));
         QVERIFY(s);
+        // The window of 01/03 and 02/03: P2's 20 and P9's 7.
+        typeOver(control(s, QStringLiteral("DTPicker1")), QStringLiteral("01032026"));
+        typeOver(control(s, QStringLiteral("DTPicker2")), QStringLiteral("02032026"));
+        m_boxes->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        QCOMPARE(said(), QString());
         auto* list = control<plat::ListView>(s, QStringLiteral("ListView1"));
         const QStringList clients = column(list, 0);
         QVERIFY2(clients.contains(QStringLiteral("P9")), qPrintable(clients.join(u',')));
-        // P4's 40, due in the window opened on, and P9's 7.
-        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("47"));
+        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("27"));
         pickRow(list, int(clients.indexOf(QStringLiteral("P9"))) + 1);
         QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
-        QCOMPARE(control<DTPicker>(s, QStringLiteral("RicScadenza"))->text(), QString());
-        // Saved back unchanged, it stays as stored; the list still holds it.
+        QCOMPARE(control<DTPicker>(s, QStringLiteral("RicScadenza"))->text(), shown);
         m_boxes->clear();
         press(s, QStringLiteral("BtnModifica"));
         press(s, QStringLiteral("BtnSalva"));
-        QCOMPARE(said(), QString());
-        QCOMPARE(sql("select quote(Scadenza) from Scadenzario where Cliente = 'P9'"), QStringLiteral("NULL"));
+        const QString storedNow = sql("select quote(Scadenza) from Scadenzario where Cliente = 'P9'");
+        if (saved.isEmpty()) {
+            QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Scadenza\"")), qPrintable(said()));
+            QCOMPARE(storedNow, stored);
+            press(s, QStringLiteral("BtnAnnulla"));
+        } else {
+            QCOMPARE(said(), QString());
+            QCOMPARE(storedNow, saved);
+        }
         pickRow(list, int(column(list, 0).indexOf(QStringLiteral("P9"))) + 1);
         QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
         m_boxes->answerNext(plat::vbYes);
         press(s, QStringLiteral("BtnElimina"));
         QCOMPARE(sql("select count(*) from Scadenzario where Cliente = 'P9'"), QStringLiteral("0"));
         QVERIFY(!column(list, 0).contains(QStringLiteral("P9")));
+        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("20"));
     }
 
     // A day its month lacks typed into the window's "Inizio", then
@@ -1047,6 +1082,227 @@ private slots:
         QCOMPARE(sql("select [data inizio] from CalendarioEventi where luogo = 'Altrove'"), QStringLiteral("presto"));
     }
 
+    // A card saved as loaded writes back what it could not show; emptying
+    // a date leaves the time stored with it as it was, and a date moved to
+    // another day takes its time along.
+    void eventSavedKeepsWhatItCannotShow_data()
+    {
+        QTest::addColumn<QString>("endDate"); // as stored
+        QTest::addColumn<QString>("endTime");
+        QTest::addColumn<QString>("typed"); // into "Data fine": "" leaves it, "-" empties it
+        QTest::addColumn<QString>("saved"); // [data fine] | [ora fine]
+        QTest::newRow("texts that are no date, unchanged") << "poi" << "sera" << "" << "'poi'|'sera'";
+        QTest::newRow("a day its month lacks, unchanged") << "2026-02-31" << "2026-02-31 25:00:00" << ""
+                                                          << "'2026-02-31'|'2026-02-31 25:00:00'";
+        QTest::newRow("the date emptied") << "2026-03-11" << "2026-03-11 18:00:00" << "-"
+                                          << "NULL|'2026-03-11 18:00:00'";
+        QTest::newRow("the date emptied, the time at midnight") << "2026-03-11" << "2026-03-11" << "-"
+                                                                << "NULL|'2026-03-11'";
+        QTest::newRow("the date moved") << "2026-03-11" << "2026-03-11 18:00:00" << "12032026"
+                                        << "'2026-03-12'|'2026-03-12 18:00:00'";
+    }
+    void eventSavedKeepsWhatItCannotShow()
+    {
+        QFETCH(QString, endDate);
+        QFETCH(QString, endTime);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        sql(QStringLiteral("insert into CalendarioEventi (luogo, [data inizio], [data fine], [ora inizio], [ora fine], "
+                           "descrizione) values ('Sede', '2026-03-10', '%1', '2026-03-10 09:30:00', '%2', 'Congresso')")
+                .arg(endDate, endTime));
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        press(s, QStringLiteral("BtnModifica"));
+        auto* box = control<DTPicker>(s, QStringLiteral("TxtDataFine"));
+        if (typed == QLatin1String("-")) {
+            focusByClick(box);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        } else if (!typed.isEmpty()) {
+            typeOver(box, typed);
+        }
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select quote([data fine]) || '|' || quote([ora fine]) from CalendarioEventi"), saved);
+        QCOMPARE(sql("select quote([data inizio]) || '|' || quote([ora inizio]) from CalendarioEventi"),
+                 QStringLiteral("'2026-03-10'|'2026-03-10 09:30:00'"));
+    }
+
+    // A date typed into a time box is refused as a whole, once, naming the
+    // field and the form: the box shows what it showed, and "Salva" stores
+    // the time as it was.
+    void dateInTimeBoxIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("15/03/2026") << "15/03/2026";
+        QTest::newRow("15/03") << "15/03";
+        QTest::newRow("15-03") << "15-03";
+        QTest::newRow("1/3/2026") << "1/3/2026";
+    }
+    void dateInTimeBoxIsRefusedWhole()
+    {
+        QFETCH(QString, keys);
+        seed();
+        sql("update CalendarioEventi set [ora inizio] = '2026-03-02 09:30:00'");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        editFirst(s);
+        auto* box = control<DTTimePicker>(s, QStringLiteral("TxtOraInizio"));
+        QCOMPARE(box->text(), QStringLiteral("09:30"));
+        m_boxes->clear();
+        typeOver(box, keys);
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QVERIFY2(said().contains(QStringLiteral("\"Ora inizio\"")) && said().contains(QStringLiteral("hh:mm")),
+                 qPrintable(said()));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        QCOMPARE(box->text(), QStringLiteral("09:30"));
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select [ora inizio] from CalendarioEventi"), QStringLiteral("2026-03-02 09:30:00"));
+        // Typed again, a time is taken.
+        typeOver(control(s, QStringLiteral("TxtOraInizio")), QStringLiteral("1015"));
+        QCOMPARE(box->text(), QStringLiteral("10:15"));
+        QCOMPARE(said(), QString());
+    }
+
+    // A period box says nothing while it is typed or emptied: what it
+    // holds is read when it is used. Enter in it reads the period: a box
+    // emptied, or a day its month lacks, is refused once naming its field,
+    // and the list stays on the period listed.
+    void periodBoxIsReadWhenUsed_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys"); // "delete" and "backspace": emptied so
+        const std::tuple<const char*, const char*, const char*> boxes[] = {
+            {"BRT2Funzioni.LibroCassa", "Dal", "Movimenti dal"}, {"BRT2Funzioni.LibroCassa", "Al", "al"},
+            {"BRT2Funzioni.Bilancio", "Dal", "Movimenti dal"},   {"BRT2Funzioni.RicevutaV", "Dal", "Movimenti dal"},
+            {"BRT2Funzioni.RicevutaV", "Al", "al"}};
+        for (const auto& [module, box, field] : boxes)
+            for (const char* keys : {"delete", "backspace", "31022026"})
+                QTest::addRow("%s %s, %s", module, box, keys) << module << box << field << keys;
+    }
+    void periodBoxIsReadWhenUsed()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        seed();
+        QWidget* s = open(module);
+        QVERIFY(s);
+        auto* list = control<plat::ListView>(s, QStringLiteral("ListView1"));
+        if (module != QLatin1String("BRT2Funzioni.Bilancio"))
+            for (const auto& [combo, entry] : {std::pair{"Conto", "Cassa"}, std::pair{"Tipo", "(Cod. 01) Cassa contanti"}})
+                chooseEntry(control<QComboBox>(s, QLatin1String(combo)), QLatin1String(entry));
+        typeOver(control(s, QStringLiteral("Dal")), QStringLiteral("01032026"));
+        typeOver(control(s, QStringLiteral("Al")), QStringLiteral("31032026"));
+        const int listed = list->itemCount();
+        auto* typedIn = control<DTPicker>(s, box);
+        m_boxes->clear();
+        focusByClick(typedIn);
+        QWidget* keysTo = QApplication::focusWidget();
+        QTest::keyClick(keysTo, Qt::Key_A, Qt::ControlModifier);
+        if (keys == QLatin1String("delete"))
+            QTest::keyClick(keysTo, Qt::Key_Delete);
+        else if (keys == QLatin1String("backspace"))
+            QTest::keyClick(keysTo, Qt::Key_Backspace);
+        else
+            keyStrokes(typedIn, keys);
+        settle();
+        QCOMPARE(said(), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QVERIFY2(said().contains(QStringLiteral("\"%1\"").arg(field)), qPrintable(said()));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        // Nothing of the period listed before stays as if it were this one's.
+        QVERIFY(listed >= 0);
+        QCOMPARE(list->itemCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(typedIn));
+    }
+
+    // A day picked in one box's calendar reads the period: a day its month
+    // lacks in the other box is refused once, and the focus goes to it.
+    void calendarPickRefusalFocusesTheBoxNamed()
+    {
+        seed();
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.LibroCassa"));
+        QVERIFY(s);
+        auto* from = control<DTPicker>(s, QStringLiteral("Dal"));
+        auto* to = control<DTPicker>(s, QStringLiteral("Al"));
+        typeOver(from, QStringLiteral("31022026"));
+        m_boxes->clear();
+        clickWhereDrawn(m_host.get(), to->findChild<QWidget*>(QStringLiteral("qt_calendar_drop")));
+        settle();
+        QCalendarWidget* calendar = to->calendarWidget();
+        QVERIFY(calendar->isVisible());
+        auto* days = calendar->findChild<QAbstractItemView*>();
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        settle();
+        QVERIFY(!calendar->isVisible());
+        QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Movimenti dal\"")), qPrintable(said()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(from));
+        QCOMPARE(from->text(), QStringLiteral("31/02/2026"));
+    }
+
+    // A space pasted into a date box is refused as a space typed: one
+    // message naming the field, the box as it was.
+    void pastedSpaceIsRefusedAsTyped_data()
+    {
+        QTest::addColumn<int>("path");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("a space, Ctrl+V") << int(CtrlV) << " ";
+        QTest::newRow("a space, menu") << int(Menu) << " ";
+        QTest::newRow("spaces") << int(CtrlV) << "   ";
+        QTest::newRow("a part of a date and a space") << int(CtrlV) << "15 ";
+    }
+    void pastedSpaceIsRefusedAsTyped()
+    {
+        QFETCH(int, path);
+        QFETCH(QString, pasted);
+        seed();
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QVERIFY(s);
+        editFirst(s);
+        auto* box = control<DTPicker>(s, QStringLiteral("TxtData"));
+        m_boxes->clear();
+        enter(box, Path(path), pasted);
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QVERIFY2(said().contains(QStringLiteral("Lo spazio")) && said().contains(QStringLiteral("\"Data registrazione\"")),
+                 qPrintable(said()));
+        QCOMPARE(box->text(), QStringLiteral("02/03/2026"));
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select Data from OperazioniCassa"), QStringLiteral("2026-03-02"));
+    }
+
+    // A plain-text date emptied is asked for as a date box asks it: the
+    // field named, a warning, nothing stored.
+    void emptiedPlainDateIsAskedFor()
+    {
+        seed();
+        QWidget* s = open(QStringLiteral("BRT2Base.MagazzinoS"));
+        QVERIFY(s);
+        editFirst(s);
+        QWidget* box = control(s, QStringLiteral("Data"));
+        focusByClick(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QCOMPARE(said(), QStringLiteral("Il campo \"Data\" non può restare vuoto.\nScrivere una data del calendario "
+                                        "nella forma 14/12/2026 (giorno/mese/anno)."));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        QCOMPARE(sql("select data from Lavori"), QStringLiteral("2026-03-01"));
+    }
+
     // A series whose end comes before its start is refused naming both
     // dates, on the page of the dates; the same day is a series of
     // one-day events. Nothing is stored until the dates agree.
@@ -1079,6 +1335,40 @@ private slots:
         QCOMPARE(sql("select group_concat([data inizio] || '|' || [data fine]) from CalendarioEventi "
                      "where luogo = 'Serie'"),
                  QStringLiteral("2026-03-20|2026-03-20"));
+    }
+
+    // On one day, a series whose end time comes before its start time is
+    // refused naming both times; an end at or after the start goes on.
+    void wizardOnOneDayComparesTimes()
+    {
+        seed();
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        bool ran = false;
+        m_modals->onNext([&](QWidget* w) {
+            ran = true;
+            typeOver(control(w, QStringLiteral("DataInizio")), QStringLiteral("20032026"));
+            typeOver(control(w, QStringLiteral("DataFine")), QStringLiteral("20032026"));
+            typeOver(control(w, QStringLiteral("OraInizio")), QStringLiteral("1800"));
+            typeOver(control(w, QStringLiteral("OraFine")), QStringLiteral("0900"));
+            m_boxes->clear();
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+            for (const char* named : {"\"Ora fine\"", "\"Ora inizio\"", "09:00", "18:00"})
+                QVERIFY2(said().contains(QLatin1String(named)), qPrintable(said()));
+            QVERIFY(control(w, QStringLiteral("FFrame1(0)"))->isVisible());
+            QCOMPARE(QApplication::focusWidget(), control(w, QStringLiteral("OraFine")));
+            m_boxes->clear();
+            typeOver(control(w, QStringLiteral("OraFine")), QStringLiteral("1800"));
+            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
+            QCOMPARE(said(), QString());
+            finishSeries(w);
+        });
+        press(s, QStringLiteral("FCommand3"));
+        QVERIFY(ran);
+        QCOMPARE(sql("select group_concat([ora inizio] || '|' || [ora fine]) from CalendarioEventi "
+                     "where luogo = 'Serie'"),
+                 QStringLiteral("2026-03-20 18:00:00|2026-03-20 18:00:00"));
     }
 
     // A period up to the calendar's last day, 31/12/9999, reads the rows

@@ -10,6 +10,9 @@
 #include "platform/Clock.h"
 #include "platform/CommonControls.h"
 #include "platform/Guard.h"
+#include "platform/Handlers.h"
+#include "platform/RuntimeError.h"
+#include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"
 
@@ -65,7 +68,52 @@ private slots:
     }
     void cleanup()
     {
+        // No refusal crossed the toolkit's frames on its way to the guard.
+        QCOMPARE(plat::testing::errorsThroughToolkit(), QStringList());
         closeHost([] { BRT2Statistiche::resetScreens(); });
+    }
+
+    // A handler that a control's event calls takes its error before the
+    // signal's emission, which is the toolkit's: connected as the screens
+    // connect theirs, the refusal crosses no frame of the toolkit on its
+    // way to be shown. Connected the plain way it would cross the
+    // emission, and the watch sees it.
+    void handlerErrorStopsBeforeTheSignal_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("as screens connect handlers") << false;
+        QTest::newRow("the plain way") << true;
+    }
+    void handlerErrorStopsBeforeTheSignal()
+    {
+        QFETCH(bool, plain);
+        QWidget window;
+        window.resize(240, 120);
+        auto* button = new FCommand(QStringLiteral("Prova"), &window);
+        button->setGeometry(20, 20, 120, 30);
+        int ran = 0;
+        const auto refuse = [&ran] {
+            ++ran;
+            plat::raise(plat::ErrRefused, QStringLiteral("Rifiutato."));
+        };
+        if (plain)
+            QObject::connect(button, &FCommand::Click, &window, refuse);
+        else
+            plat::on(button, &FCommand::Click, &window, refuse);
+        // A later handler of the same click runs all the same.
+        plat::on(button, &FCommand::Click, &window, [&ran] { ran += 10; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        m_boxes->clear();
+        userClick(button);
+        QCOMPARE(said(), QStringLiteral("Rifiutato."));
+        const QStringList crossed = plat::testing::errorsThroughToolkit();
+        if (plain) {
+            QVERIFY2(crossed.join(u'|').contains(QStringLiteral("QMetaObject::activate")), qPrintable(crossed.join(u'|')));
+        } else {
+            QCOMPARE(crossed, QStringList());
+            QCOMPARE(ran, 11);
+        }
     }
 
     // "Esegui..." with a day its month lacks: refused once, naming the

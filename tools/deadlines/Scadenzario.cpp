@@ -20,8 +20,8 @@
 #include "platform/OpeningRead.h"
 #include "platform/MsgBox.h"
 #include "platform/RuntimeError.h"
+#include "platform/Handlers.h"
 
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDate>
 #include <QHeaderView>
@@ -56,11 +56,6 @@ Label* caption(QWidget* parent, const QString& text, const QRect& geometry)
     return l;
 }
 
-// A date as a Jet literal, month first, no leading zeros.
-QString jetDate(const QDate& d)
-{
-    return QStringLiteral("#%1/%2/%3#").arg(d.month()).arg(d.day()).arg(d.year());
-}
 
 } // namespace
 
@@ -178,19 +173,16 @@ void FScadenzario::build()
     m_tabs->attachPage(1, m_ric->cont);
     m_tabs->attachPage(2, m_ver->cont);
 
-    connect(m_tabs, &TabStrip::Click, this, [this] { selectTab(); });
+    plat::on(m_tabs, &TabStrip::Click, this, [this] { selectTab(); });
     for (int tab : {int(Ricevere), int(Versare)}) {
         Side& s = side(tab);
-        connect(s.filtro, &plat::TextBoxBase::Change, this, [this, tab] { filterChanged(tab); });
-        // The window is requeried when a calendar closes on a date, and
+        plat::on(s.filtro, &plat::TextBoxBase::Change, this, [this, tab] { filterChanged(tab); });
+        // The window is requeried when a day is picked in a calendar, and
         // when a date typed into the box is confirmed with Enter; leaving
         // the box reads nothing.
-        for (DTPicker* p : {s.inizio, s.fine}) {
-            for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
-                connect(p->calendarWidget(), signal, this, [this] { plat::raiseEvent(this, [&] { selectTab(); }); });
-            connect(p, &DTPicker::Confirmed, this, [this, tab] { plat::raiseEvent(this, [&] { windowTyped(tab); }); });
-        }
-        connect(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
+        for (DTPicker* p : {s.inizio, s.fine})
+            plat::on(p, &DTPicker::Confirmed, this, [this, tab] { plat::raiseEvent(this, [&] { windowTyped(tab); }); });
+        plat::on(s.list, &plat::ListView::itemClick, this, [this, tab] { loadRecord(tab, selectedId(tab)); });
         connect(s.scegli, &QPushButton::clicked, this, [this, tab] { plat::raiseEvent(this, [&] { seleziona(tab); }); });
     }
     // A click in the collect list outside its rows reloads the selected row.
@@ -295,10 +287,12 @@ QString FScadenzario::condition(int tab) const
     const Side& s = tab == Versare ? *m_ver : *m_ric;
     // The filter is a prefix of the document type, quoted so that an
     // apostrophe in it cannot end the literal. An entry stored without a
-    // due date is in every window, to be dated or deleted.
-    return QStringLiteral(" Where tipo='%1' and (scadenza is null or scadenza >=%2 and scadenza <=%3) and "
-                          "[tipo di documento] like '%4%'")
-        .arg(s.kind, jetDate(s.inizio->date()), jetDate(s.fine->date()), Datovia::DataAccess::quote(s.filtro->text()));
+    // due date (or with a text that is none) is in every window, to be
+    // dated or deleted; the window's last day holds its stored times.
+    return QStringLiteral(" Where tipo='%1' and (%2 or scadenza >='%3' and scadenza <'%4') and "
+                          "[tipo di documento] like '%5%'")
+        .arg(s.kind, plat::noStoredDate(QStringLiteral("scadenza")), s.inizio->date().toString(Qt::ISODate),
+             plat::isoDayEnd(s.fine->date()), Datovia::DataAccess::quote(s.filtro->text()));
 }
 
 void FScadenzario::GetListRicevere()
@@ -546,7 +540,9 @@ void FScadenzario::salva()
         return;
     auto q = [](const QString& t) { return QLatin1Char('\'') + Datovia::DataAccess::quote(t) + QLatin1Char('\''); };
     const QDate due = s.scadenza->dateToStore();
-    const QString date = due.isValid() ? q(due.toString(Qt::ISODate)) : QStringLiteral("NULL");
+    // A due date left as loaded is written back as it was stored.
+    const auto kept = m_new ? std::nullopt : s.scadenza->keptStored();
+    const QString date = kept ? q(*kept) : due.isValid() ? q(due.toString(Qt::ISODate)) : QStringLiteral("NULL");
     // The amount is kept as a number: typed in the Italian form and read
     // above, stored as its value.
     const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());

@@ -1,0 +1,14 @@
+#pragma once
+// Watches every error the program raises on its way to the handler that
+// catches it: an error that unwinds through a frame of the toolkit's own
+// libraries (a signal's emission, an event's delivery) is noted, with the
+// frames it crossed. The toolkit's frames are not written for errors.
+#include <QStringList>
+
+namespace plat::testing {
+
+// The errors noted since the last call, each as the toolkit's frames it
+// crossed; the notes are cleared.
+QStringList errorsThroughToolkit();
+
+} // namespace plat::testing
