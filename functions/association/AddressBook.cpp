@@ -110,7 +110,7 @@ AddressBook::AddressBook(QWidget* parent)
     m_typed->setObjectName(QStringLiteral("TypingPause"));
     m_typed->setSingleShot(true);
     m_typed->setInterval(kTypingPause);
-    plat::on(m_typed, &QTimer::timeout, this, [this] { filterChanged(); });
+    connect(m_typed, &QTimer::timeout, this, [this] { plat::guard([&] { filterChanged(); }); });
     for (const char* box : {"TxtNome", "TxtCognome"})
         connect(findChild<FText*>(QLatin1String(box)), &FText::Change, m_typed, qOverload<>(&QTimer::start));
     // A person that cannot be read (another workstation holding the

@@ -135,28 +135,6 @@ bool looksLikeCode(const QString& text)
     return text.size() >= 3 && letter && digit;
 }
 
-// Screens being mended on another branch meanwhile: why each still fails.
-const char* mendedElsewhere(const QString& path)
-{
-    static const QStringList lookupTables = {
-        QStringLiteral("Nazioni"), QStringLiteral("Aliquote Iva"), QStringLiteral("Banche"),
-        QStringLiteral("Casse"), QStringLiteral("Modalità di pagamento"), QStringLiteral("Unità di misura"),
-        QStringLiteral("Mezzi di trasporto"), QStringLiteral("Aspetto esteriore beni"),
-        QStringLiteral("Causali del trasporto"), QStringLiteral("Porto"), QStringLiteral("Vettori"),
-        QStringLiteral("Causali di magazzino")};
-    if (path.startsWith(QLatin1String("Tabelle/")) && lookupTables.contains(path.mid(8)))
-        return "lookup table: opens with its rows unread";
-    if (path == QLatin1String("Strumenti/Scadenzario"))
-        return "Scadenzario: opens with its totals unread";
-    if (path == QLatin1String("Associazione/Calendario eventi"))
-        return "Calendario eventi: opens unread";
-    if (path == QLatin1String("Associazione/Anagrafica beni"))
-        return "Anagrafica beni: opens with a blank card";
-    if (path == QLatin1String("Associazione/Rubrica indirizzi"))
-        return "Rubrica: opens unread";
-    return nullptr;
-}
-
 enum Step { Opening, ListTab, RowThenCard, New };
 
 QString stepName(Step step)
@@ -462,8 +440,6 @@ private slots:
         for (Step step : {Opening, ListTab, RowThenCard, New})
             heldStep(path, a, step);
         closeScreens();
-        if (const char* why = mendedElsewhere(path))
-            QEXPECT_FAIL("", why, Continue);
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(u'\n')));
     }
 };
