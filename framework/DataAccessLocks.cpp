@@ -1,6 +1,7 @@
 #include "framework/DataAccessPrivate.h"
 
 #include "framework/DatabaseFile.h"
+#include "framework/Heartbeat.h"
 #include "framework/DbRecordset.h"
 #include "platform/RuntimeError.h"
 
@@ -259,22 +260,6 @@ public:
     {
     }
 
-    void start()
-    {
-        m_timer = new QTimer(this);
-        m_timer->setInterval(g_beatMs);
-        QObject::connect(m_timer, &QTimer::timeout, this, [this] { beatNow(); });
-        m_timer->start();
-        // The first beat once the connection is made: a restore started a
-        // moment later already sees it.
-        beatNow();
-    }
-
-    void setInterval(int milliseconds)
-    {
-        if (m_timer)
-            m_timer->setInterval(milliseconds);
-    }
 
     // The program has connected (again) to path: announced at once.
     void connected(const QString& path)
@@ -313,9 +298,9 @@ public:
         }
         if (keptOut(rc) && !m_retrying) {
             m_retrying = true;
-            QTimer::singleShot(1000, this, [this] {
-                m_retrying = false;
-                beatNow();
+            aSecondLater([](Heart* h) {
+                h->m_retrying = false;
+                h->beatNow();
             });
         }
     }
@@ -331,10 +316,10 @@ public:
         if (!keptOut(rc) || m_resting)
             return;
         m_resting = true;
-        QTimer::singleShot(1000, this, [this] {
-            m_resting = false;
-            if (!usingDatabase(m_path))
-                rest(m_path);
+        aSecondLater([](Heart* h) {
+            h->m_resting = false;
+            if (!usingDatabase(h->m_path))
+                h->rest(h->m_path);
         });
     }
 
@@ -342,8 +327,6 @@ public:
     // another workstation's hold, it goes once the hold ends.
     void end()
     {
-        if (m_timer)
-            m_timer->stop();
         if (!g_rowWritten)
             return;
         // Connections kept for the next screen serve nobody now.
@@ -353,8 +336,9 @@ public:
     }
 
 private:
+    static void aSecondLater(void (*f)(Heart*));
+
     QString m_path;
-    QTimer* m_timer = nullptr;
     bool m_retrying = false;
     bool m_resting = false;
 };
@@ -372,7 +356,12 @@ public:
         m_thread.setObjectName(QStringLiteral("Battito"));
         m_heart->moveToThread(&m_thread);
         m_thread.start();
-        post([](Heart* h) { h->start(); });
+        // The first beat once the connection is made: a restore started a
+        // moment later already sees it.
+        later([](Heart* h) { h->beatNow(); });
+        m_timer.setInterval(g_beatMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { post([](Heart* h) { h->beatNow(); }); });
+        m_timer.start();
         // Ended while the application object is whole: later, no event
         // would reach the heart's thread any more.
         qAddPostRoutine(endBeating);
@@ -400,6 +389,21 @@ public:
         QMetaObject::invokeMethod(heart, [heart, f] { f(heart); }, Qt::QueuedConnection);
     }
 
+    // The same once the window's events turn: the heart's timing is the
+    // window's, as when it beat there (a screen's own statements right
+    // after its connection go first), only its work is elsewhere.
+    template <typename F>
+    void later(F f, int milliseconds = 0)
+    {
+        QTimer::singleShot(milliseconds, this, [this, f] { post(f); });
+    }
+    void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
+    // Returns once the heart has done what was handed to it.
+    void settle()
+    {
+        QMetaObject::invokeMethod(m_heart, [] {}, Qt::BlockingQueuedConnection);
+    }
+
     static std::atomic<Beating*>& current()
     {
         static std::atomic<Beating*> beating{nullptr};
@@ -411,15 +415,23 @@ private:
 
     Heart* m_heart;
     QThread m_thread;
+    QTimer m_timer;
 };
 
 } // namespace
+
+// Kept out, tried again a second later (timed by the window's events).
+void Heart::aSecondLater(void (*f)(Heart*))
+{
+    if (Beating* beating = Beating::current())
+        QMetaObject::invokeMethod(beating, [beating, f] { beating->later(f, 1000); }, Qt::QueuedConnection);
+}
 
 // One heart per program; it beats for the database connected last.
 void startHeart(const QString& path)
 {
     if (Beating* beating = Beating::current()) {
-        beating->post([path](Heart* h) { h->connected(path); });
+        beating->later([path](Heart* h) { h->connected(path); });
         return;
     }
     if (!QCoreApplication::instance())
@@ -430,7 +442,8 @@ void startHeart(const QString& path)
 void restHeart(const QString& path)
 {
     if (Beating* beating = Beating::current())
-        beating->post([path](Heart* h) { h->rest(path); });
+        QMetaObject::invokeMethod(beating, [beating, path] { beating->later([path](Heart* h) { h->rest(path); }); },
+                                  Qt::QueuedConnection);
 }
 
 } // namespace locks
@@ -446,13 +459,22 @@ void DataAccess::setHeartbeatInterval(int milliseconds)
 {
     locks::g_beatMs = milliseconds;
     if (locks::Beating* beating = locks::Beating::current())
-        beating->post([milliseconds](locks::Heart* h) { h->setInterval(milliseconds); });
+        beating->setInterval(milliseconds);
 }
 
 void DataAccess::heartbeatNow()
 {
     if (locks::Beating* beating = locks::Beating::current())
         beating->post([](locks::Heart* h) { h->beatNow(); });
+}
+
+void settleHeartbeat()
+{
+    // What waits for the window's events is handed over first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (locks::Beating* beating = locks::Beating::current())
+        beating->settle();
 }
 
 DataAccess::BeatSeam DataAccess::setHeartbeatSeam(BeatSeam seam)

@@ -1,6 +1,7 @@
 // What a write reports: rows changed, a record gone, a busy, full or
 // read-only database, a transaction that cannot begin or commit.
 #include "framework/DataAccess.h"
+#include "framework/Heartbeat.h"
 #include "framework/Datovia.h"
 #include "platform/LongWork.h"
 #include "platform/MessageTitle.h"
@@ -266,6 +267,9 @@ private slots:
         MsgBoxRecorder boxes;
         DataAccess da;
         da.Connect();
+        // The program's own heartbeat writes at its connection: not what
+        // is stopped here.
+        settleHeartbeat();
         QWidget window;
         window.resize(400, 300);
         window.show();
@@ -287,7 +291,7 @@ private slots:
         }
         plat::setLongWorkTiming(timing.first, timing.second);
         QVERIFY(!ran);
-        QCOMPARE(boxes.count(), 0);
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.prompts().join(QLatin1Char('|'))));
         QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
         QVERIFY(da.Execute(QStringLiteral("insert into t values (1)"), false));
         QCOMPARE(da.ReadValue(QStringLiteral("select count(*) from t")).toInt(), 1);

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "framework/DataAccess.h"
+#include "framework/Heartbeat.h"
 #include "platform/Account.h"
 #include "platform/Factory.h"
 #include "platform/ListView.h"
@@ -785,6 +786,9 @@ void Editors::rowGoneOrDatabaseBusy()
     tabletest::seedRow(f.folder, config, QStringLiteral("A1"));
     tabletest::seedRow(f.folder, config, QStringLiteral("B2"));
     LookupEditor* s = tabletest::openEditor(className);
+    // The program's own heartbeat, written at the connection, is not the
+    // hold met here.
+    Datovia::settleHeartbeat();
     click(s, QStringLiteral("BtnModifica"));
     QVERIFY(s->isEditing());
     const CardBox* typed = nullptr;
