@@ -1162,6 +1162,7 @@ private slots:
         QCOMPARE(said(), QString());
         QCOMPARE(sql("select [ora inizio] from CalendarioEventi"), QStringLiteral("2026-03-02 09:30:00"));
         // Typed again, a time is taken.
+        press(s, QStringLiteral("BtnModifica"));
         typeOver(control(s, QStringLiteral("TxtOraInizio")), QStringLiteral("1015"));
         QCOMPARE(box->text(), QStringLiteral("10:15"));
         QCOMPARE(said(), QString());

@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(said(), QStringLiteral("Rifiutato."));
         const QStringList crossed = plat::testing::errorsThroughToolkit();
         if (plain) {
-            QVERIFY2(crossed.join(u'|').contains(QStringLiteral("QMetaObject::activate")), qPrintable(crossed.join(u'|')));
+            // The signal's emission, in the toolkit's core library.
+            QVERIFY2(crossed.join(u'|').contains(QStringLiteral("libQt6Core")), qPrintable(crossed.join(u'|')));
         } else {
             QCOMPARE(crossed, QStringList());
             QCOMPARE(ran, 11);

@@ -40,16 +40,22 @@ thread_local bool t_inside = false; // the watch's own work raises nothing
 std::mutex g_mutex;
 QStringList g_crossed;
 
+// The frame as its library and function ("libQt6Core.so.6 QMetaObject::activate(...)");
+// a function the library does not export goes by its library alone.
 QString nameOf(void* ip)
 {
     Dl_info info{};
-    if (!dladdr(ip, &info) || !info.dli_sname)
+    if (!dladdr(ip, &info))
         return QStringLiteral("?");
+    const char* base = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+    const QString library = QString::fromLocal8Bit(base ? base + 1 : info.dli_fname ? info.dli_fname : "?");
+    if (!info.dli_sname)
+        return library;
     int status = 0;
     char* readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
     const QString name = QString::fromLocal8Bit(status == 0 && readable ? readable : info.dli_sname);
     std::free(readable);
-    return name;
+    return library + QLatin1Char(' ') + name;
 }
 
 bool inToolkit(void* ip)

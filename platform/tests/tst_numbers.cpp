@@ -328,6 +328,14 @@ private slots:
         QCOMPARE(boxes.count(), iso.isEmpty() ? 1 : 0);
         if (!iso.isEmpty())
             return;
+        if (text.isEmpty()) {
+            // Empty, it is asked for as every date box asks it, with a warning.
+            QCOMPARE(boxes.calls()[0].prompt, QStringLiteral("Il campo \"Data consegna\" non può restare vuoto.\n"
+                                                             "Scrivere una data del calendario nella forma 14/12/2026 "
+                                                             "(giorno/mese/anno)."));
+            QCOMPARE(boxes.calls()[0].icon(), int(vbExclamation));
+            return;
+        }
         QCOMPARE(boxes.calls()[0].prompt, QStringLiteral("La data inserita non è valida.\n"
                                                          "Scrivere nel campo \"Data consegna\" una data del calendario "
                                                          "nella forma 14/12/2026 (giorno/mese/anno)."));
