@@ -1098,22 +1098,18 @@ private slots:
     }
 
     // Without its database the screen tells so and goes on living.
+    // Without its database the screen is not opened half-read: its opening
+    // fails with the reason, for the host to say it was not opened.
     void annullaWithoutTheDatabase()
     {
         QFile::remove(m_folder->mainDatabase());
-        open(QStringLiteral("Fattura"));
-        QPointer<FFatture> alive = m_screen;
-        clickOn("BtnNuovo");
-        m_boxes->clear();
-        clickOn("BtnAnnulla");
-        QVERIFY(m_boxes->count() >= 1);
-        QCOMPARE(m_boxes->last().icon(), int(plat::vbCritical));
-        QVERIFY(alive);
-        QVERIFY(!on("BtnSalva"));
-        m_boxes->clear();
-        clickOn("BtnElimina");
-        clickOn("FCommand12");
-        QVERIFY(alive);
+        bool refused = false;
+        try {
+            open(QStringLiteral("Fattura"));
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        QVERIFY(refused);
     }
 
     void stockAppliedOnceFromTwoWorkstations()

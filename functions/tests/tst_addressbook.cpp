@@ -154,7 +154,8 @@ private slots:
         this->source(source);
         QCOMPARE(column(list(), 1), QStringList({"Officina Bianchi srl", "Mario", "Luca", "Luisa"}));
         type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("offi"));
-        QCOMPARE(column(list(), 1), QStringList({"Officina Bianchi srl"}));
+        // Read once typing pauses.
+        QTRY_COMPARE(column(list(), 1), QStringList({"Officina Bianchi srl"}));
         pickRow(list(), 1);
         plat::PrintDocument shown;
         m_modals->onNext([&](QWidget* w) {
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(shown.pageCount(), 1);
         QCOMPARE(shown.pages.first().texts(), QStringList({"Officina Bianchi srl", "Via Verdi 5", "40100 Bologna BO"}));
         type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("Lu"));
-        QCOMPARE(column(list(), 1), QStringList({"Luca", "Luisa"}));
+        QTRY_COMPARE(column(list(), 1), QStringList({"Luca", "Luisa"}));
         QCOMPARE(m_boxes->count(), 0);
     }
 
