@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <QApplication>
@@ -788,12 +789,32 @@ void plat::emptyDateBoxes(QWidget* form)
 
 void plat::followPeriod(QObject* context, const QList<DTPicker*>& boxes, std::function<void()> read)
 {
+    // The period last read, as its boxes showed it: a date typed and then
+    // confirmed is one reading, not two.
+    auto last = std::make_shared<QStringList>();
+    const auto shown = [boxes] {
+        QStringList texts;
+        for (const DTPicker* b : boxes)
+            texts << b->text();
+        return texts;
+    };
+    const auto whole = [boxes] {
+        return std::all_of(boxes.cbegin(), boxes.cend(), [](const DTPicker* b) { return b->showsValue(); });
+    };
     for (DTPicker* box : boxes) {
-        plat::on(box, &DTPicker::Change, context, [boxes, read] {
-            if (std::all_of(boxes.cbegin(), boxes.cend(), [](const DTPicker* b) { return b->showsValue(); }))
+        plat::on(box, &DTPicker::Change, context, [=] {
+            if (whole() && shown() != *last) {
+                *last = shown();
                 read();
+            }
         });
-        plat::on(box, &DTPicker::Confirmed, context, read);
+        // What does not read is said here, every time.
+        plat::on(box, &DTPicker::Confirmed, context, [=] {
+            if (!whole() || shown() != *last) {
+                *last = shown();
+                read();
+            }
+        });
     }
 }
 
