@@ -199,8 +199,6 @@ private slots:
             }
         }
         // Once for the click, as busy (never "non è collegato"), as a warning.
-        if (Action(action) == CashBookPeriod)
-            QEXPECT_FAIL("", "a period typed then confirmed under a hold still tells twice", Continue);
         QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
         QVERIFY2(m_boxes->last().prompt.startsWith(kBusy), qPrintable(said()));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
