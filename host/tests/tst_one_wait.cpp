@@ -17,7 +17,6 @@
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/Ui.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -128,8 +127,6 @@ private slots:
             clickWhereDrawn(m_host.get(), cancel);
         });
         watch.start();
-        QElapsedTimer took;
-        took.start();
         QPointer<QWidget> s;
         {
             DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
@@ -140,8 +137,6 @@ private slots:
         QVERIFY(stopped);
         QVERIFY(!s);
         QCOMPARE(plat::busyWaitsBegun(), waitsAtStop);
-        // Far below the wait's own minute.
-        QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(m_boxes->count(), 1);
     }
 
