@@ -8,7 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/Factory.h"
 #include "platform/Handles.h"
-#include "platform/ScreenReady.h"
+#include "platform/OpeningRead.h"
 #include "platform/LateBinding.h"
 #include "platform/LongWork.h"
 #include "platform/MsgBox.h"
@@ -241,7 +241,7 @@ QWidget* HostWindow::openModule(const QString& name)
         QVariantList args{QVariant(qint64(0))};
         // Until it is framed and shown, the screen hears no event that
         // its load lets through.
-        plat::ScreenOpening opening;
+        const plat::ScreenLoad opening;
         plat::callByName(module, "Main", args);
         handle = args.value(0).toLongLong();
     });

@@ -5,6 +5,7 @@
 
 #include "platform/MessageTitle.h"
 #include "platform/MsgBox.h"
+#include "platform/OpeningRead.h"
 #include "platform/RuntimeError.h"
 #include "platform/ScreenReady.h"
 
@@ -165,6 +166,9 @@ bool readOrTell(const std::function<void()>& read)
         detail::raiseHeld();
         return true;
     } catch (const std::exception& e) {
+        // A screen being loaded does not open half-read: its opening fails.
+        if (loadingScreen())
+            throw;
         if (const LongWork* work = LongWork::current(); !work || !work->stopped())
             showError(e);
     }

@@ -3,7 +3,7 @@
 // (running its load) and forgotten when it unloads, so the next use loads
 // afresh.
 #include "platform/Guard.h"
-#include "platform/ScreenReady.h"
+#include "platform/OpeningRead.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +38,7 @@ Screen* loadOnce(QPointer<Screen>& slot, bool load, Args&&... args)
         return slot;
     auto* screen = new Screen(std::forward<Args>(args)...);
     try {
-        const plat::ScreenOpening opening;
+        const plat::ScreenLoad opening;
         screen->Form_Load();
     } catch (...) {
         delete screen;

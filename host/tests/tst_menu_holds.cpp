@@ -135,17 +135,6 @@ bool looksLikeCode(const QString& text)
     return text.size() >= 3 && letter && digit;
 }
 
-// Faults this walk still finds, each to be mended: why the row fails.
-const char* stillOpen(const QString& path)
-{
-    if (path == QLatin1String("Magazzino/Listini") || path == QLatin1String("Magazzino/Tariffe"))
-        return "\"Nuovo...\" under a hold tells twice";
-    if (path == QLatin1String("Associazione/Calendario eventi") ||
-        path == QLatin1String("Associazione/Rubrica indirizzi"))
-        return "opens after its reads failed";
-    return nullptr;
-}
-
 enum Step { Opening, ListTab, RowThenCard, New };
 
 QString stepName(Step step)
@@ -451,11 +440,9 @@ private slots:
         for (Step step : {Opening, ListTab, RowThenCard, New})
             heldStep(path, a, step);
         closeScreens();
-        if (const char* why = stillOpen(path))
-            QEXPECT_FAIL("", why, Continue);
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(u'\n')));
     }
 };
 
-QTEST_MAIN(TstMenuHolds)
+BRONTESA_GUARDED_TEST_MAIN(TstMenuHolds)
 #include "tst_menu_holds.moc"
