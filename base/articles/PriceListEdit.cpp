@@ -200,7 +200,7 @@ void PriceListScreen::BtnElimina_Click()
     const Datovia::RowSnapshot& shown = cardsList ? m_stored : listed;
     bool stale = false;
     QString listRefusal; // the list changed since its page was listed
-    writeLoaded(shown, [&](qint64 id) {
+    const bool deleted = writeLoaded(shown, [&](qint64 id) {
         if (!cardsList && !(listRefusal = listedConflict(shown.value(QStringLiteral("Codice")))).isEmpty())
             return false;
         const QString code = Datovia::DataAccess::quote(shown.value(QStringLiteral("Codice")).toString());
@@ -212,8 +212,12 @@ void PriceListScreen::BtnElimina_Click()
         plat::MsgBox(listRefusal, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
         stale = true;
     }
-    // Deleted or not, the lists as stored now; a list changed elsewhere
-    // stays chosen, to be seen as it is.
+    // Refused for another workstation holding the database: the screen
+    // stays on the list chosen, for the same click to delete it later.
+    if (!deleted && !stale)
+        return;
+    // Deleted, the lists as stored now; a list changed elsewhere stays
+    // chosen, to be seen as it is.
     if (!stale)
         setPageOffset(0);
     ignoreErrors([&] {

@@ -534,9 +534,14 @@ void StockMovements::BtnElimina_Click()
         return;
     const qint64 gone = m_current;
     // Only while the movement is stored as its page listed it.
-    writeChecked(*m_db, [&] { return listedConflict(gone); }, [&] {
+    bool stale = false;
+    const bool deleted = writeChecked(*m_db, [&] { return listedConflict(gone); }, [&] {
         return m_db->ExecuteRecord(QStringLiteral("DELETE from MagazzinoC where ID=%1;").arg(gone), kMsgTitle);
-    }, kMsgTitle);
+    }, kMsgTitle, &stale);
+    // Refused for another workstation holding the database: the screen
+    // stays on the movement chosen, for the same click to delete it later.
+    if (!deleted && !stale)
+        return;
     // The page where the list stood, its first row current; a page left
     // empty gives way to the one before it.
     ignoreErrors([&] {

@@ -357,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBusyWait)
+BRONTESA_GUARDED_TEST_MAIN(TstBusyWait)
 #include "tst_busy_wait.moc"

@@ -278,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHeldReads)
+BRONTESA_GUARDED_TEST_MAIN(TstHeldReads)
 #include "tst_held_reads.moc"

@@ -8,6 +8,8 @@
 
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
+#include "base/articles/PriceListModule.h"
+#include "base/warehouse/WarehouseModules.h"
 #include "framework/DataAccess.h"
 #include "functions/association/AssociationModule.h"
 #include "functions/cash/CashModule.h"
@@ -69,6 +71,8 @@ private slots:
         offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
         offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
         offer<BRT2Base::Clienti>("BRT2Base.Clienti");
+        offer<BRT2Base::MagazzinoC>("BRT2Base.MagazzinoC");
+        offer<BRT2Base::Listini>("BRT2Base.Listini");
         offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
         offer<TabelleBRT2::TNazioni>("TabelleBRT2.TNazioni");
     }
@@ -94,35 +98,57 @@ private slots:
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<int>("onTab");
+        QTest::addColumn<int>("column"); // the list's column that names the row
+        QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("box");
-        QTest::newRow("cash: from the card") << "BRT2Funzioni.Cassa" << 2 << "14/06/2024 - Riga 300"
-                                            << "TxtDescrizione";
-        QTest::newRow("cash: from the list") << "BRT2Funzioni.Cassa" << 1 << "14/06/2024 - Riga 300"
-                                            << "TxtDescrizione";
-        QTest::newRow("customers: from the list") << "BRT2Base.Clienti" << 1 << "CL00003" << "Codice";
+        QTest::addColumn<QString>("stored");
+        const QString cash = QStringLiteral("select group_concat(Descrizione, '|') from OperazioniCassa");
+        const QString customers = QStringLiteral("select group_concat(Codice, '|') from clienti");
+        const QString movements = QStringLiteral("select group_concat(codice, '|') from MagazzinoC");
+        const QString lists = QStringLiteral("select group_concat(Codice, '|') from Listini");
+        QTest::newRow("cash: from the card") << "BRT2Funzioni.Cassa" << 2 << 1 << "Riga 300"
+                                            << "14/06/2024 - Riga 300" << "TxtDescrizione" << cash;
+        QTest::newRow("cash: from the list") << "BRT2Funzioni.Cassa" << 1 << 1 << "Riga 300"
+                                            << "14/06/2024 - Riga 300" << "TxtDescrizione" << cash;
+        QTest::newRow("customers: from the list")
+            << "BRT2Base.Clienti" << 1 << 0 << "CL00003" << "CL00003" << "Codice" << customers;
+        QTest::newRow("stock movements: from the list")
+            << "BRT2Base.MagazzinoC" << 1 << 2 << "ART03" << "13/06/2024 - (Carico) Acquisto - ART03 - 3"
+            << "CodiceArticolo" << movements;
+        QTest::newRow("stock movements: from the card")
+            << "BRT2Base.MagazzinoC" << 2 << 2 << "ART03" << "13/06/2024 - (Carico) Acquisto - ART03 - 3"
+            << "CodiceArticolo" << movements;
+        QTest::newRow("price lists: from the list")
+            << "BRT2Base.Listini" << 1 << 0 << "LI003" << "LI003" << "Codice" << lists;
+        QTest::newRow("price lists: from the card")
+            << "BRT2Base.Listini" << 2 << 0 << "LI003" << "LI003" << "Codice" << lists;
     }
     void deleteRefusedThenRetried()
     {
         QFETCH(QString, module);
         QFETCH(int, onTab);
+        QFETCH(int, column);
+        QFETCH(QString, chosen);
         QFETCH(QString, named);
         QFETCH(QString, box);
+        QFETCH(QString, stored);
         sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
             "('2024-06-16', 'Riga 100', 'Entrata', 1), ('2024-06-15', 'Riga 200', 'Entrata', 2), "
             "('2024-06-14', 'Riga 300', 'Entrata', 3), ('2024-06-13', 'Riga 400', 'Entrata', 4);"
             "insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi'), "
-            "('CL00002', 'Bruno', 'Verdi'), ('CL00003', 'Carla', 'Rossi'), ('CL00004', 'Dario', 'Neri');");
-        const bool cash = module.endsWith(QLatin1String("Cassa"));
-        const QString stored = cash ? QStringLiteral("select group_concat(Descrizione, '|') from OperazioniCassa")
-                                    : QStringLiteral("select group_concat(Codice, '|') from clienti");
+            "('CL00002', 'Bruno', 'Verdi'), ('CL00003', 'Carla', 'Rossi'), ('CL00004', 'Dario', 'Neri');"
+            "insert into MagazzinoC (data, causale, codice, [quantità]) values "
+            "('2024-06-13', '(Carico) Acquisto', 'ART01', 1), ('2024-06-13', '(Carico) Acquisto', 'ART02', 2), "
+            "('2024-06-13', '(Carico) Acquisto', 'ART03', 3), ('2024-06-13', '(Carico) Acquisto', 'ART04', 4);"
+            "insert into Listini (Codice, Descrizione) values ('LI001', 'Uno'), ('LI002', 'Due'), "
+            "('LI003', 'Tre'), ('LI004', 'Quattro');");
         const QString before = sql(stored);
         QWidget* s = open(module);
         QVERIFY(s);
         tab(s, 1);
         pickRow(list(s), 3);
-        const QString chosen = list(s)->itemText(3, cash ? 1 : 0);
-        QCOMPARE(chosen, cash ? QStringLiteral("Riga 300") : QStringLiteral("CL00003"));
+        QCOMPARE(list(s)->itemText(3, column), chosen);
         if (onTab == 2)
             tab(s, 2);
         QCOMPARE(said(), QString());
@@ -141,7 +167,7 @@ private slots:
         QCOMPARE(sql(stored), before);
         // Still on the row chosen: the list's selection and the card.
         QCOMPARE(list(s)->selectedIndex(), 3);
-        QCOMPARE(list(s)->itemText(3, cash ? 1 : 0), chosen);
+        QCOMPARE(list(s)->itemText(3, column), chosen);
         if (onTab == 2)
             QCOMPARE(text(s, box), chosen);
 
@@ -344,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHeldScreens)
+BRONTESA_GUARDED_TEST_MAIN(TstHeldScreens)
 #include "tst_held_screens.moc"

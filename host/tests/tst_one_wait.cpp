@@ -176,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOneWait)
+BRONTESA_GUARDED_TEST_MAIN(TstOneWait)
 #include "tst_one_wait.moc"
