@@ -6,6 +6,7 @@
 #include "framework/SchemaSteps.h"
 #include "platform/BusyWait.h"
 #include "platform/DataFiles.h"
+#include "platform/DiskWait.h"
 #include "platform/Dialogs.h"
 #include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
@@ -64,7 +65,9 @@ int keepGoing(void* connection)
 sqlite3* openFile(const QString& path, bool jet, int waitMs)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Its syncs never stop the window (a save on a slow disk).
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, plat::diskWaitVfs());
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = db ? sqlite3_extended_errcode(db) : rc;

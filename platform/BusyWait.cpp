@@ -1,7 +1,9 @@
 #include "platform/BusyWait.h"
+#include "platform/DiskWait.h"
 
 #include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScreenReady.h"
 #include "platform/SideFiles.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
@@ -52,6 +55,7 @@ struct Action {
     bool refused = false; // gave up: further waits fail at once
     bool told = false;    // the user was told the database is held
     int inside = 0;       // busy handlers of it running now (they let events through)
+    bool onDisk = false;  // waiting for a sync: no connection may start a statement
     sqlite3* on = nullptr; // the connection that waits
     QElapsedTimer lastLook; // the wait's previous retry
     bool afterCopy = false; // a copy held the database during the action
@@ -131,6 +135,9 @@ void endLooseLater(Action* loose)
     });
 }
 
+const QString kDiskText = QStringLiteral("Salvataggio dei dati in corso...");
+// A sync that lasts longer lets the window's events through.
+constexpr int kDiskQuietMs = 100;
 const QString kWaitText = QStringLiteral("In attesa che l'altra postazione liberi il database...");
 const QString kCopyText = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
 
@@ -329,10 +336,50 @@ bool waitingWhenBusy(sqlite3* db)
     if (!onWindowThread())
         return false;
     for (const Action* a : t_actions)
-        if (a->inside > 0 && a->on == db)
+        if (a->inside > 0 && (a->on == db || a->onDisk))
             return true;
-    return t_loose && t_loose->inside > 0 && t_loose->on == db;
+    return t_loose && t_loose->inside > 0 && (t_loose->on == db || t_loose->onDisk);
 }
+
+namespace detail {
+
+int waitForDisk(const std::function<int()>& sync)
+{
+    // Off the window's thread, and inside a wait that already lets events
+    // through, the sync runs where it is.
+    if (!onWindowThread() || anyInside())
+        return sync();
+    std::packaged_task<int()> task(sync);
+    std::future<int> result = task.get_future();
+    std::thread worker(std::move(task));
+    // A sync as short as most is simply waited for.
+    if (result.wait_for(std::chrono::milliseconds(kDiskQuietMs)) != std::future_status::ready) {
+        Action* action = currentAction();
+        if (!action) {
+            action = t_loose = new Action;
+            action->level = loopLevel();
+            endLooseLater(action);
+        }
+        // Inside from here: events are let through, and a statement they
+        // start on any connection fails at once.
+        action->onDisk = true;
+        ++action->inside;
+        {
+            const HoldingScreens held;
+            std::unique_ptr<LongWork> work;
+            if (!LongWork::current())
+                work = std::make_unique<LongWork>(workWindow(), kDiskText, LongWork::Stop::Never);
+            while (result.wait_for(std::chrono::milliseconds(kSliceMs)) != std::future_status::ready)
+                LongWork::keepGoing();
+        }
+        --action->inside;
+        action->onDisk = false;
+    }
+    worker.join();
+    return result.get();
+}
+
+} // namespace detail
 
 QString copyUnderWayFile(const QString& database)
 {

@@ -34,6 +34,21 @@ int loopLevel()
     return QThread::currentThread()->loopLevel();
 }
 
+int g_holdingScreens = 0;
+
+// Whether object is a widget's, or one of its children's, other than long
+// work's bar.
+bool ofAScreen(const QObject* object)
+{
+    const QObject* o = object;
+    while (o && !o->isWidgetType())
+        o = o->parent();
+    for (const QObject* p = o; p; p = p->parent())
+        if (p->objectName() == QLatin1String("LongWork"))
+            return false;
+    return o != nullptr;
+}
+
 // Holds back input and timers meant for a screen that is not ready.
 class Gate : public QObject {
 public:
@@ -42,7 +57,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (stretches().empty() || !(isUserInput(event->type()) || event->type() == QEvent::Timer))
+        if (!(isUserInput(event->type()) || event->type() == QEvent::Timer))
+            return false;
+        if (g_holdingScreens > 0 && onWindowThread() && ofAScreen(watched))
+            return true;
+        if (stretches().empty())
             return false;
         return lettingEventsThrough() && !readyForEvents(watched);
     }
@@ -95,6 +114,14 @@ LettingEventsThrough::~LettingEventsThrough()
             break;
         }
 }
+
+HoldingScreens::HoldingScreens()
+{
+    installGate();
+    ++g_holdingScreens;
+}
+
+HoldingScreens::~HoldingScreens() { --g_holdingScreens; }
 
 bool lettingEventsThrough()
 {

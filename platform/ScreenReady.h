@@ -26,6 +26,18 @@ public:
 // A screen or dialog being opened (made and loaded, before it shows).
 using ScreenOpening = LettingEventsThrough;
 
+// While one lives, every screen is held as one not ready is (input and
+// timers meant for any widget but long work's own bar wait): a wait that
+// cannot let any screen's handler run (a sync half way through a commit)
+// lets through only what paints. Timers of no widget run as usual.
+class HoldingScreens {
+public:
+    HoldingScreens();
+    ~HoldingScreens();
+    HoldingScreens(const HoldingScreens&) = delete;
+    HoldingScreens& operator=(const HoldingScreens&) = delete;
+};
+
 // Whether the code running now was reached through events such a
 // stretch let through (an event loop deeper than where it began).
 bool lettingEventsThrough();

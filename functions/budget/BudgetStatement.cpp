@@ -206,6 +206,8 @@ double BudgetStatement::fillSide(const char* name, const QString& operation)
     view->clearColumnHeaders();
     for (const char* header : {"Data", "Voce di bilancio", "Importo"})
         view->addColumnHeader(QLatin1String(header));
+    // Amounts stand to the right, as in every list.
+    view->setAmountColumns({2});
     // Amounts are stored as numbers; the lists show them as "1.234,50".
     m_db->ListByPages(view, sql, [](QStringList& row) { row[2] = plat::amountText(row[2]); });
     return m_db->ReadValue(QStringLiteral("select total(Importo)") + where).toDouble();

@@ -14,12 +14,15 @@
 #include "functions/association/AssociationModule.h"
 #include "functions/cash/CashModule.h"
 #include "platform/BusyWait.h"
+#include "platform/DiskWait.h"
+#include "platform/LongWork.h"
 #include "platform/CommonControls.h"
 #include "platform/ListView.h"
 #include "platform/MsgBox.h"
 #include "tables/Modules.h"
 #include "tools/deadlines/Scadenzario.h"
 #include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
 
 #include <QTabBar>
@@ -177,6 +180,50 @@ private slots:
         QStringList left = before.split(QLatin1Char('|'));
         left.removeAll(chosen);
         QCOMPARE(sql(stored), left.join(QLatin1Char('|')));
+    }
+
+    // A save on a disk whose syncs are slow (a database on a network
+    // share): the sync runs off the window's thread, the window goes on
+    // turning and shows the wait's bar, and the save is stored once the
+    // sync is through, with no message.
+    void aSaveOnASlowDiskKeepsTheWindowTurning()
+    {
+        sql("insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi');");
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        editFirst(s);
+        QWidget* name = control(s, QStringLiteral("Nome"));
+        clickWhereDrawn(m_host.get(), name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("Bice"));
+
+        HeldWork sync;
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        int turns = 0, turnsHeld = 0;
+        QString bar;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, this, [&] {
+            ++turns;
+            if (!sync.waiting())
+                return;
+            ++turnsHeld;
+            if (const plat::LongWork* work = plat::LongWork::current(); work && work->panel() &&
+                                                                         work->panel()->isVisible())
+                bar = work->text();
+            // Let go once the window has turned and shown its bar a while.
+            if ((!bar.isEmpty() && turnsHeld >= 20) || turnsHeld >= 500)
+                sync.go();
+        });
+        ticking.start(10);
+        press(s, QStringLiteral("BtnSalva"));
+        ticking.stop();
+        plat::setDiskSyncSeam({});
+        QVERIFY(sync.reached());
+        QVERIFY(!sync.onWindowThread());
+        QVERIFY2(turnsHeld >= 20, qPrintable(QString::number(turnsHeld)));
+        QCOMPARE(bar, QStringLiteral("Salvataggio dei dati in corso..."));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
     }
 
     // Offices: the first member's card shown, the second's clicked while

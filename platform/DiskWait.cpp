@@ -1,0 +1,50 @@
+#include "platform/DiskWait.h"
+
+#include "platform/SyncVfs.h"
+
+#include <mutex>
+
+namespace plat {
+
+namespace {
+
+std::mutex& seamMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::function<void()>& seam()
+{
+    static std::function<void()> s;
+    return s;
+}
+
+int waited(const std::function<int()>& sync)
+{
+    return detail::waitForDisk([&sync] {
+        std::function<void()> s;
+        {
+            const std::lock_guard<std::mutex> hold(seamMutex());
+            s = seam();
+        }
+        if (s)
+            s();
+        return sync();
+    });
+}
+
+} // namespace
+
+const char* diskWaitVfs()
+{
+    static const char* const name = detail::syncVfs("brontesa-disco", waited);
+    return name;
+}
+
+void setDiskSyncSeam(std::function<void()> s)
+{
+    const std::lock_guard<std::mutex> hold(seamMutex());
+    seam() = std::move(s);
+}
+
+} // namespace plat
