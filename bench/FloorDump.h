@@ -14,8 +14,23 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <malloc.h>
 
 namespace bench::floor {
+
+// A writer's page buffers, freed at the top of the heap, went back to the
+// system after each page and were asked for again for the next: glibc
+// trims the heap's top once it holds 128 KB free, until a program has
+// freed large blocks (then it keeps more). In a program that does nothing
+// else this doubled the time of writing a PDF; in the suite, whose heap
+// has long been through large blocks, it did not (its "Salva PDF..." took
+// the same with this and without). The bench's process and pdf_minimal
+// both keep the heap's top.
+inline void keepHeapTop()
+{
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+}
 
 enum Kind : quint8 { Text, Line, Box, NewFont = 255 };
 

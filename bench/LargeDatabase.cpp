@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 #include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -142,13 +143,21 @@ QString largeDatabase(int scale)
     return path;
 }
 
+bool placeDatabase(const QString& file, const QString& at)
+{
+    QFile::remove(at);
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(at).constData()) == 0)
+        return true;
+    return QFile::copy(file, at);
+}
+
 QString linkLargeDatabase(int scale, const QString& link)
 {
     const QString cached = largeDatabase(scale);
     if (cached.isEmpty())
         return {};
-    QFile::remove(link);
-    QFile::link(cached, link);
+    if (!placeDatabase(cached, link))
+        return {};
     QFile whole(cached);
     if (whole.open(QIODevice::ReadOnly))
         while (!whole.read(1 << 20).isEmpty()) {

@@ -59,6 +59,11 @@ QString cacheFolder();
 // cache folder; empty (and why on stdout) when the disk is short.
 QString largeDatabase(int scale);
 
+// The database file put at at, as the program folder's tessaro.db: a hard
+// link (the suite refuses a symbolic one in its place), a copy where the
+// two folders are on different disks. False when neither could be made.
+bool placeDatabase(const QString& file, const QString& at);
+
 // The database of that scale linked at link (the program folder's
 // tessaro.db), its file read once into the system's cache, so that neither
 // a screen nor its bare statement finds on the disk what the other found

@@ -55,8 +55,7 @@ void start(const char* what, const QString& path, const QString& folder, double&
     // The program folder names the database through ConnStr.INI's default:
     // tessaro.db beside the program, here a link to the file measured.
     const QString link = folder + QStringLiteral("/tessaro.db");
-    QFile::remove(link);
-    QFile::link(path, link);
+    bench::placeDatabase(path, link);
     std::vector<double> windows, connects;
     for (int i = 0; i < 5; ++i) {
         windows.push_back(timed([&] {

@@ -523,6 +523,7 @@ int measureOne(const Printout& printout, int scale)
 
 int main(int argc, char** argv)
 {
+    bench::floor::keepHeapTop();
     // BENCH_PLATFORM=xcb (under a display): the suite as on a desktop.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("BENCH_PLATFORM") ? QByteArray("offscreen")
                                                                               : qgetenv("BENCH_PLATFORM"));

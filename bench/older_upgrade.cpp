@@ -129,8 +129,7 @@ struct Run {
 Run openCustomers(const QString& path, const QString& folder, qint64 rows, const QStringList& tables)
 {
     const QString link = folder + QStringLiteral("/tessaro.db");
-    QFile::remove(link);
-    QFile::link(path, link);
+    bench::placeDatabase(path, link);
     Datovia::DataAccess::closeIdleConnections();
     host::HostWindow host;
     host.resize(1024, 800);

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pdf_minimal ITEMS PDF\n");
         return 2;
     }
+    bench::floor::keepHeapTop();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QFile file(QString::fromLocal8Bit(argv[1]));
