@@ -30,8 +30,16 @@ function(brontesa_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  set(_env "")
+  if(BRONTESA_SANITIZE)
+    # Checked code runs some five times slower: the test and each of its
+    # functions get four times their time.
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+    math(EXPR _function_ms "${ARG_TIMEOUT} * 1000")
+    set(_env ";QTEST_FUNCTION_TIMEOUT=${_function_ms}")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRONTESA_DELIVERED_DIR=${BRONTESA_PROGRAM_DIR};LC_ALL=C.UTF-8${BRONTESA_SANITIZER_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRONTESA_DELIVERED_DIR=${BRONTESA_PROGRAM_DIR};LC_ALL=C.UTF-8${BRONTESA_SANITIZER_ENV}${_env}")
 endfunction()
 
 # A report program (previewer, designer): its executable in the program

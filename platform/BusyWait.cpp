@@ -97,7 +97,7 @@ bool anyInside()
 // through the events it let through (that one ends first).
 void endBar(Action& action)
 {
-    if (action.inside > 0 || !action.wait.work)
+    if (action.inside > 0 || !action.wait.work || action.wait.work->pumping())
         return;
     if (LongWork::current() != action.wait.work.get())
         return;
@@ -126,7 +126,9 @@ void endLooseLater(Action* loose)
     QTimer::singleShot(0, qApp, [loose] {
         if (t_loose != loose)
             return;
-        if (loose->inside > 0) {
+        // Not from within its own wait, nor from the events its bar lets
+        // through while the statement that waited goes on.
+        if (loose->inside > 0 || (loose->wait.work && loose->wait.work->pumping())) {
             endLooseLater(loose);
             return;
         }

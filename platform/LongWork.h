@@ -68,6 +68,9 @@ public:
     void setText(const QString& text);
     QString text() const { return m_text; }
     bool stopped() const { return m_stopped; }
+    // Whether it is letting the window's events through now (whoever owns
+    // it must not end it from them).
+    bool pumping() const { return m_pumping; }
     // Stops the work as "Annulla" does (unless it cannot be stopped).
     void stop();
     // The work is over: its bar, its "Annulla" and its hold on the window
