@@ -36,11 +36,13 @@
 #include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
+#include "framework/DataAccess.h"
 #include "host/HostWindow.h"
 #include "platform/CommonControls.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintPage.h"
 #include "platform/ReportPreview.h"
+#include "platform/testing/SlowSyncs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,7 +59,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <sqlite3.h>
 #include <vector>
 
@@ -315,6 +320,9 @@ void printFloorCheck(const Floor& floor, double minimal, const QString& pdf, qin
 // print's own lines.
 std::function<void(const Floor& floor, double minimal)> g_pdfLines;
 
+// The heartbeats the program has sent so far.
+std::atomic<int> g_beats{0};
+
 void measurePdf(plat::ReportPreview* preview)
 {
     const QString pdf = QDir(g_folder).filePath(QStringLiteral("stampa.pdf"));
@@ -336,7 +344,9 @@ void measurePdf(plat::ReportPreview* preview)
     };
     double first = 0, firstGap = 0;
     bench::Memory memory;
+    const int beatsBefore = g_beats;
     bench::memoryOf(memory, [&] { first = save(&firstGap); });
+    const int beats = g_beats - beatsBefore;
     const qint64 size = QFileInfo(pdf).size();
     // The first file is kept to tell what it is made of.
     const QString kept = QDir(g_folder).filePath(QStringLiteral("kept.pdf"));
@@ -366,6 +376,8 @@ void measurePdf(plat::ReportPreview* preview)
         std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
                     bench::ms(firstGap).constData(), int(runs.size()) + 1, bench::ms(worstGap).constData(), kGapGoalMs,
                     worstGap <= kGapGoalMs ? "met" : "NOT MET");
+        std::printf("  heartbeats during the first run: %d%s\n", beats,
+                    qEnvironmentVariableIntValue("BENCH_SLOW_SYNCS") > 0 ? " (every sync slowed)" : "");
         bench::printAnswers(answers, kAnswerGoalMs);
         bench::printPeak("the first run", memory);
         std::fflush(stdout);
@@ -528,6 +540,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("BENCH_PLATFORM") ? QByteArray("offscreen")
                                                                               : qgetenv("BENCH_PLATFORM"));
     QApplication app(argc, argv);
+    // BENCH_SLOW_SYNCS=<ms>: a disk whose every sync takes that long (a
+    // database on a network share), met by the saves and the heartbeats.
+    if (const int slow = qEnvironmentVariableIntValue("BENCH_SLOW_SYNCS"); slow > 0) {
+        sqlite3_vfs_register(sqlite3_vfs_find(plat::testing::slowSyncsVfs()), 1);
+        plat::testing::setSyncHook([slow] { std::this_thread::sleep_for(std::chrono::milliseconds(slow)); });
+    }
+    Datovia::DataAccess::setHeartbeatSeam([] { ++g_beats; });
     QTemporaryDir dir;
     g_folder = dir.path();
     const QList<Printout> all = printouts();

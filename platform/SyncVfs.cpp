@@ -42,13 +42,6 @@ std::vector<std::unique_ptr<Ours>>& ours()
     static std::vector<std::unique_ptr<Ours>> all;
     return all;
 }
-bool isOurs(const sqlite3_vfs* vfs)
-{
-    for (const auto& o : ours())
-        if (&o->vfs == vfs)
-            return true;
-    return false;
-}
 
 File* of(sqlite3_file* f)
 {
@@ -137,7 +130,9 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* o
     sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
     {
         const std::lock_guard<std::mutex> hold(oursMutex());
-        if (!under || isOurs(under))
+        // Another of ours may be the default (a test's slow disk): ours
+        // stand over it, never over themselves.
+        if (!under || under == vfs)
             under = g_real;
     }
     file->file = static_cast<sqlite3_file*>(sqlite3_malloc(under->szOsFile));
