@@ -34,6 +34,9 @@ inline void keepHeapTop()
 
 enum Kind : quint8 { Text, Line, Box, NewFont = 255 };
 
+// Pages made ready off the clock at a time, then painted on it.
+constexpr int kBatchPages = 64;
+
 struct Item {
     quint8 kind = Text;
     QRectF rect; // twips

@@ -51,6 +51,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -215,13 +216,28 @@ Floor pdfFloor(const plat::PrintDocument& doc)
         QPainter painter(&writer);
         const double unit = writer.logicalDpiX() / plat::kTwipsPerInch;
         ns += clock.nsecsElapsed();
-        QList<QFont> fonts;
+        QList<QFont> sources, fonts;
         QList<double> ascents;
-        std::vector<bench::floor::Item> items;
+        // Pages are made ready (drawn, their items and fonts noted) a batch
+        // at a time off the clock, then painted one after the other as a
+        // writer that has them does; pdf_minimal paints the same batches.
+        std::vector<std::vector<bench::floor::Item>> batch;
         bench::floor::PainterState state;
+        bool firstPage = true;
+        const auto paintBatch = [&] {
+            clock.restart();
+            for (const auto& items : batch) {
+                if (!firstPage)
+                    writer.newPage();
+                firstPage = false;
+                for (const bench::floor::Item& item : items)
+                    bench::floor::paint(painter, item, unit, fonts, ascents, state);
+            }
+            ns += clock.nsecsElapsed();
+            batch.clear();
+        };
         for (int p = 0; p < doc.pageCount(); ++p) {
-            // Off the clock: the page drawn, its items and fonts noted.
-            items.clear();
+            std::vector<bench::floor::Item> items;
             QByteArray page;
             QDataStream pageOut(&page, QIODevice::WriteOnly);
             pageOut.setVersion(QDataStream::Qt_6_4);
@@ -237,12 +253,18 @@ Floor pdfFloor(const plat::PrintDocument& doc)
                 } else if (item.kind == plat::PrintItem::Text) {
                     i.kind = bench::floor::Text;
                     i.text = item.text;
-                    i.font = qint32(fonts.indexOf(item.font));
+                    i.font = qint32(sources.indexOf(item.font));
                     if (i.font < 0) {
                         i.font = qint32(fonts.size());
-                        fonts.append(item.font);
-                        ascents.append(QFontMetricsF(item.font, &writer).ascent());
-                        bench::floor::writeFont(pageOut, item.font);
+                        sources.append(item.font);
+                        // Painted in the family it resolves to here (the
+                        // suite's substitutes applied), so that pdf_minimal,
+                        // which has none, paints the same font.
+                        QFont resolved = item.font;
+                        resolved.setFamily(QFontInfo(item.font).family());
+                        fonts.append(resolved);
+                        ascents.append(QFontMetricsF(resolved, &writer).ascent());
+                        bench::floor::writeFont(pageOut, resolved);
                     }
                     ++floor.lines;
                 } else {
@@ -253,13 +275,11 @@ Floor pdfFloor(const plat::PrintDocument& doc)
             }
             out << qint32(items.size());
             out.writeRawData(page.constData(), int(page.size()));
-            clock.restart();
-            if (p > 0)
-                writer.newPage();
-            for (const bench::floor::Item& item : items)
-                bench::floor::paint(painter, item, unit, fonts, ascents, state);
-            ns += clock.nsecsElapsed();
+            batch.push_back(std::move(items));
+            if (int(batch.size()) == bench::floor::kBatchPages)
+                paintBatch();
         }
+        paintBatch();
         out << qint32(-1);
         clock.restart();
     }
@@ -366,12 +386,15 @@ void measurePdf(plat::ReportPreview* preview)
             return !QFile::exists(pdf);
         });
     g_pdfLines = [=](const Floor& floor, double minimal) {
+        // The bare writer in this process can be slower than the same one
+        // in a process doing nothing else: the faster of the two is the floor.
+        const double bare = minimal > 0 ? std::min(floor.ms, minimal) : floor.ms;
         std::printf("  \"Salva PDF...\" of it (%s KB)   first %s ms   median of %d %s ms   floor: bare QPdfWriter, "
-                    "the same items %s ms (ratio first %.2f, median %.2f)   goal <= %.0fx: %s\n",
+                    "the same items, the faster of here and pdf_minimal %s ms (ratio first %.2f, median %.2f)   "
+                    "goal <= %.0fx: %s\n",
                     bench::ms(size / 1024.0).constData(), bench::ms(first).constData(), int(runs.size()),
-                    runs.empty() ? "-" : bench::ms(med).constData(), bench::ms(floor.ms).constData(),
-                    first / floor.ms, med / floor.ms, kFloorGoal,
-                    std::max(first, med) / floor.ms <= kFloorGoal ? "met" : "NOT MET");
+                    runs.empty() ? "-" : bench::ms(med).constData(), bench::ms(bare).constData(), first / bare,
+                    med / bare, kFloorGoal, std::max(first, med) / bare <= kFloorGoal ? "met" : "NOT MET");
         printFloorCheck(floor, minimal, kept, size);
         std::printf("  longest gap without events: first run %s ms, worst of %d runs %s ms   goal <= %.0f ms: %s\n",
                     bench::ms(firstGap).constData(), int(runs.size()) + 1, bench::ms(worstGap).constData(), kGapGoalMs,

@@ -43,16 +43,24 @@ int main(int argc, char** argv)
         ns += clock.nsecsElapsed();
         QList<QFont> fonts;
         QList<double> ascents;
-        QList<bench::floor::Item> items;
         bench::floor::PainterState state;
-        for (bool first = true; bench::floor::readPage(in, items, fonts); first = false) {
+        bool first = true;
+        for (bool more = true; more;) {
+            // A batch of pages read off the clock, then painted on it.
+            QList<QList<bench::floor::Item>> batch;
+            QList<bench::floor::Item> items;
+            while (batch.size() < bench::floor::kBatchPages && (more = bench::floor::readPage(in, items, fonts)))
+                batch.append(items);
             while (ascents.size() < fonts.size())
                 ascents.append(QFontMetricsF(fonts[ascents.size()], &writer).ascent());
             clock.restart();
-            if (!first)
-                writer.newPage();
-            for (const bench::floor::Item& item : items)
-                bench::floor::paint(painter, item, unit, fonts, ascents, state);
+            for (const auto& page : std::as_const(batch)) {
+                if (!first)
+                    writer.newPage();
+                first = false;
+                for (const bench::floor::Item& item : page)
+                    bench::floor::paint(painter, item, unit, fonts, ascents, state);
+            }
             ns += clock.nsecsElapsed();
         }
         clock.restart();
