@@ -1304,37 +1304,52 @@ private slots:
         QCOMPARE(sql("select data from Lavori"), QStringLiteral("2026-03-01"));
     }
 
-    // A series whose end comes before its start is refused naming both
-    // dates, on the page of the dates; the same day is a series of
-    // one-day events. Nothing is stored until the dates agree.
-    void wizardEndBeforeStartIsRefused()
+    // The series wizard with typed into its boxes: "Avanti" refused once,
+    // naming each of named, on the page of the dates with the focus in
+    // focus; with focus typed over by corrected, the series goes on. What
+    // the series stored (column of its events).
+    QString wizardRefusedThenCorrected(const QList<QPair<QString, QString>>& typed, const QStringList& named,
+                                       const QString& focus, const QString& corrected, const QString& column)
     {
         seed();
         QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
-        QVERIFY(s);
+        if (!s)
+            return QStringLiteral("(not opened)");
         bool ran = false;
         m_modals->onNext([&](QWidget* w) {
             ran = true;
-            typeOver(control(w, QStringLiteral("DataInizio")), QStringLiteral("20032026"));
-            typeOver(control(w, QStringLiteral("DataFine")), QStringLiteral("10032026"));
+            for (const auto& [box, keys] : typed)
+                typeOver(control(w, box), keys);
             m_boxes->clear();
             clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
             QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
-            for (const char* named : {"\"Data fine\"", "\"Data inizio\"", "10/03/2026", "20/03/2026"})
-                QVERIFY2(said().contains(QLatin1String(named)), qPrintable(said()));
+            for (const QString& name : named)
+                QVERIFY2(said().contains(name), qPrintable(said()));
             QVERIFY(control(w, QStringLiteral("FFrame1(0)"))->isVisible());
-            QCOMPARE(QApplication::focusWidget(), control(w, QStringLiteral("DataFine")));
-            // The end on the start's day: the series goes on.
+            QCOMPARE(QApplication::focusWidget(), control(w, focus));
             m_boxes->clear();
-            typeOver(control(w, QStringLiteral("DataFine")), QStringLiteral("20032026"));
+            typeOver(control(w, focus), corrected);
             clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
             QCOMPARE(said(), QString());
             finishSeries(w);
         });
         press(s, QStringLiteral("FCommand3"));
-        QVERIFY(ran);
-        QCOMPARE(sql("select group_concat([data inizio] || '|' || [data fine]) from CalendarioEventi "
-                     "where luogo = 'Serie'"),
+        if (!ran)
+            return QStringLiteral("(no wizard)");
+        return sql(QStringLiteral("select group_concat(%1) from CalendarioEventi where luogo = 'Serie'").arg(column));
+    }
+
+    // A series whose end comes before its start is refused naming both
+    // dates, on the page of the dates; the same day is a series of
+    // one-day events. Nothing is stored until the dates agree.
+    void wizardEndBeforeStartIsRefused()
+    {
+        QCOMPARE(wizardRefusedThenCorrected({{QStringLiteral("DataInizio"), QStringLiteral("20032026")},
+                                             {QStringLiteral("DataFine"), QStringLiteral("10032026")}},
+                                            {QStringLiteral("\"Data fine\""), QStringLiteral("\"Data inizio\""),
+                                             QStringLiteral("10/03/2026"), QStringLiteral("20/03/2026")},
+                                            QStringLiteral("DataFine"), QStringLiteral("20032026"),
+                                            QStringLiteral("[data inizio] || '|' || [data fine]")),
                  QStringLiteral("2026-03-20|2026-03-20"));
     }
 
@@ -1342,33 +1357,14 @@ private slots:
     // refused naming both times; an end at or after the start goes on.
     void wizardOnOneDayComparesTimes()
     {
-        seed();
-        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
-        QVERIFY(s);
-        bool ran = false;
-        m_modals->onNext([&](QWidget* w) {
-            ran = true;
-            typeOver(control(w, QStringLiteral("DataInizio")), QStringLiteral("20032026"));
-            typeOver(control(w, QStringLiteral("DataFine")), QStringLiteral("20032026"));
-            typeOver(control(w, QStringLiteral("OraInizio")), QStringLiteral("1800"));
-            typeOver(control(w, QStringLiteral("OraFine")), QStringLiteral("0900"));
-            m_boxes->clear();
-            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
-            QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
-            for (const char* named : {"\"Ora fine\"", "\"Ora inizio\"", "09:00", "18:00"})
-                QVERIFY2(said().contains(QLatin1String(named)), qPrintable(said()));
-            QVERIFY(control(w, QStringLiteral("FFrame1(0)"))->isVisible());
-            QCOMPARE(QApplication::focusWidget(), control(w, QStringLiteral("OraFine")));
-            m_boxes->clear();
-            typeOver(control(w, QStringLiteral("OraFine")), QStringLiteral("1800"));
-            clickWhereDrawn(w, control(w, QStringLiteral("FCommand2")));
-            QCOMPARE(said(), QString());
-            finishSeries(w);
-        });
-        press(s, QStringLiteral("FCommand3"));
-        QVERIFY(ran);
-        QCOMPARE(sql("select group_concat([ora inizio] || '|' || [ora fine]) from CalendarioEventi "
-                     "where luogo = 'Serie'"),
+        QCOMPARE(wizardRefusedThenCorrected({{QStringLiteral("DataInizio"), QStringLiteral("20032026")},
+                                             {QStringLiteral("DataFine"), QStringLiteral("20032026")},
+                                             {QStringLiteral("OraInizio"), QStringLiteral("1800")},
+                                             {QStringLiteral("OraFine"), QStringLiteral("0900")}},
+                                            {QStringLiteral("\"Ora fine\""), QStringLiteral("\"Ora inizio\""),
+                                             QStringLiteral("09:00"), QStringLiteral("18:00")},
+                                            QStringLiteral("OraFine"), QStringLiteral("1800"),
+                                            QStringLiteral("[ora inizio] || '|' || [ora fine]")),
                  QStringLiteral("2026-03-20 18:00:00|2026-03-20 18:00:00"));
     }
 

@@ -58,6 +58,19 @@ class TstHeldScreens : public QObject, HostScreens {
         m_boxes->answerNext(plat::vbYes);
         press(s, QStringLiteral("BtnElimina"));
     }
+    // The list's second row chosen, then the card's tab while another
+    // workstation holds the database: one warning, the row still chosen.
+    void secondCardUnderAHold(QWidget* s)
+    {
+        tab(s, 1);
+        pickRow(list(s), 2);
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            tab(s, 2);
+        }
+        toldBusyOnce();
+        QCOMPARE(list(s)->selectedIndex(), 2);
+    }
     void toldBusyOnce()
     {
         QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
@@ -273,14 +286,7 @@ private slots:
         showCardOf(s, 1);
         QCOMPARE(text(s, QStringLiteral("TxtLuogo")), QStringLiteral("Sala A"));
         QCOMPARE(list(s, "ListView2")->itemCount(), 1);
-        tab(s, 1);
-        pickRow(list(s), 2);
-        {
-            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
-            tab(s, 2);
-        }
-        toldBusyOnce();
-        QCOMPARE(list(s)->selectedIndex(), 2);
+        secondCardUnderAHold(s);
         for (const char* box : {"TxtLuogo", "TxtDescrizione"})
             QCOMPARE(text(s, QLatin1String(box)), QString());
         for (const char* date : {"TxtDataInizio", "TxtDataFine"})
@@ -312,14 +318,7 @@ private slots:
         QVERIFY(s);
         showCardOf(s, 1);
         QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), QStringLiteral("Riga 100"));
-        tab(s, 1);
-        pickRow(list(s), 2);
-        {
-            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
-            tab(s, 2);
-        }
-        toldBusyOnce();
-        QCOMPARE(list(s)->selectedIndex(), 2);
+        secondCardUnderAHold(s);
         for (const char* box : {"TxtDescrizione", "TxtImporto"})
             QCOMPARE(text(s, QLatin1String(box)), QString());
         QVERIFY(control<DTPicker>(s, QStringLiteral("TxtData"))->value().isNull());
