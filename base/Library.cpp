@@ -16,7 +16,7 @@
 #include "base/services/ServiceModules.h"
 #include "base/services/ServicePicker.h"
 #include "base/warehouse/WarehouseModules.h"
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(
     // registries

@@ -1,6 +1,6 @@
 #include "bench/LargeDatabase.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 // new connection, a new screen, the program's own caches empty.
 #include "bench/GapTrace.h"
 #include "bench/LargeDatabase.h"
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // A benchmark's own program folder: the delivered scratch database copied
 // in, the suite pointed at it and its settings kept there; and no message
 // box waiting for a user.
-#include "platform/MsgBox.h"
-#include "platform/Settings.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,7 +11,7 @@
 // BENCH_RUNS=<n> runs each n times (default 1): the median is shown.
 #include "bench/LargeDatabase.h"
 #include "bench/Timing.h"
-#include "platform/BusyWait.h"
+#include "platform/work/BusyWait.h"
 #include "platform/testing/SlowSyncs.h"
 
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 #include "base/registries/Modules.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/registries/Screens.h"
-#include "platform/Handles.h"
-#include "platform/ListView.h"
-#include "platform/Settings.h"
+#include "platform/objects/Handles.h"
+#include "platform/controls/ListView.h"
+#include "platform/files/Settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,10 +2,10 @@
 // DataAccess and paged with RetriveData (list view) and GetData
 // (DbRecordset), against bare SQLite reading the same page (LIMIT 500) and,
 // for reference, stepping the whole query.
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/ListView.h"
-#include "platform/Settings.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/controls/ListView.h"
+#include "platform/files/Settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,11 +6,11 @@
 #include "bench/LargeDatabase.h"
 #include "bench/Timing.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "host/HostWindow.h"
-#include "platform/BusyWait.h"
-#include "platform/MsgBox.h"
-#include "platform/Settings.h"
+#include "platform/work/BusyWait.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/DatabaseHolder.h"
 
 #include <QApplication>

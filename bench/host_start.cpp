@@ -9,10 +9,10 @@
 #include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "host/HostWindow.h"
-#include "platform/MsgBox.h"
-#include "platform/Settings.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/Settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -36,12 +36,12 @@
 #include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "host/HostWindow.h"
-#include "platform/CommonControls.h"
-#include "platform/Dialogs.h"
-#include "platform/PrintPage.h"
-#include "platform/ReportPreview.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/printing/PrintPage.h"
+#include "platform/printing/ReportPreview.h"
 #include "platform/testing/SlowSyncs.h"
 
 #include <QAbstractButton>

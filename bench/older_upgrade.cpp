@@ -12,7 +12,7 @@
 #include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "host/HostWindow.h"
 
 #include <QAction>

@@ -11,11 +11,11 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
-#include "platform/Dialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/PictureBox.h"
-#include "platform/Printer.h"
-#include "platform/Settings.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/printing/Printer.h"
+#include "platform/files/Settings.h"
 
 #include <QAction>
 #include <QApplication>

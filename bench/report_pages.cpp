@@ -8,11 +8,11 @@
 #include "bench/Timing.h"
 #include "functions/cash/CashBook.h"
 
-#include "platform/DataReport.h"
-#include "platform/Dialogs.h"
-#include "platform/LongWork.h"
-#include "platform/Printer.h"
-#include "platform/ReportPreview.h"
+#include "platform/printing/DataReport.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/LongWork.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/ReportPreview.h"
 
 #include <QApplication>
 #include <QBuffer>

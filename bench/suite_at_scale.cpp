@@ -26,16 +26,16 @@
 #include "bench/LongAction.h"
 #include "bench/Timing.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "host/HostWindow.h"
-#include "platform/CommonControls.h"
-#include "platform/Factory.h"
-#include "platform/Handles.h"
-#include "platform/Italian.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/Handles.h"
+#include "platform/text/Italian.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

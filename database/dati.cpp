@@ -26,16 +26,16 @@
 // run first removes what a killed run left. Messages in Italian; exit
 // status 0 on success, 1 on a refusal or failure (nothing left under
 // COPY's name), 2 on a wrong command line.
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "framework/DatabaseFile.h"
-#include "framework/SchemaSteps.h"
-#include "platform/BusyWait.h"
-#include "platform/DataFiles.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFile.h"
-#include "platform/SideFiles.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DatabaseFile.h"
+#include "framework/schema/SchemaSteps.h"
+#include "platform/work/BusyWait.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/SideFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,12 +1,12 @@
 #include "designer/Form1.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include "designer/FieldBox.h"
 #include "designer/Form2.h"
-#include "platform/Italian.h"
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
-#include "platform/MsgBox.h"
+#include "platform/text/Italian.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/Guard.h"
+#include "platform/dialogs/MsgBox.h"
 #include "shared/WindowPlacement.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "designer/FieldBox.h"
 #include "designer/Form1.h"
-#include "platform/MsgBox.h"
-#include "platform/Handlers.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/work/Handlers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

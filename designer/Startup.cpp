@@ -1,7 +1,7 @@
 #include "designer/Startup.h"
 
 #include "designer/Form1.h"
-#include "platform/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 #include "shared/CommandLine.h"
 
 #include <QWidget>

@@ -2,10 +2,10 @@
 // as a user template for the previewer.
 #include "designer/Startup.h"
 
-#include "platform/Display.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Guard.h"
-#include "platform/ItalianApplication.h"
+#include "platform/system/Display.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/work/Guard.h"
+#include "platform/system/ItalianApplication.h"
 
 #include <QApplication>
 

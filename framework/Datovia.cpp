@@ -1,12 +1,12 @@
 #include "framework/Datovia.h"
 
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "framework/FormStretch.h"
-#include "framework/Nat.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "framework/stretch/FormStretch.h"
+#include "framework/app/Nat.h"
 
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 
 // The framework's public classes, created by programmatic name
 // ("Datovia.FormStretch").

@@ -5,7 +5,7 @@
 #include "functions/budget/BudgetModule.h"
 #include "functions/cash/CashModule.h"
 #include "functions/conformity/ConformityModule.h"
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 
 BRONTESA_EXPORT_CLASSES(
     // cash

@@ -1,7 +1,7 @@
 #include "host/ScreenCheck.h"
 
-#include "platform/Contrast.h"
-#include "platform/ListView.h"
+#include "platform/controls/Contrast.h"
+#include "platform/controls/ListView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,11 +1,11 @@
 #include "host/ScreenTour.h"
 
 #include "host/HostWindow.h"
-#include "platform/CommonControls.h"
-#include "platform/Dialogs.h"
-#include "platform/Factory.h"
-#include "platform/LateBinding.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "host/HostWindow.h"
 #include "host/ScreenCheck.h"
 #include "host/ScreenTour.h"
-#include "platform/Display.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Guard.h"
-#include "platform/MsgBox.h"
-#include "platform/Printer.h"
+#include "platform/system/Display.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/work/Guard.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/printing/Printer.h"
 
-#include "platform/ItalianApplication.h"
+#include "platform/system/ItalianApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>

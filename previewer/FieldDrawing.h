@@ -6,7 +6,7 @@
 #include "previewer/PrinterObject.h"
 #include "shared/TemplateFile.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QImage>
 #include <QString>

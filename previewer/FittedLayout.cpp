@@ -1,7 +1,7 @@
 #include "previewer/FittedLayout.h"
 
-#include "platform/PrintPage.h"
-#include "platform/RuntimeError.h"
+#include "platform/printing/PrintPage.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,16 +1,16 @@
 #include "previewer/Form1.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/LongWork.h"
-#include "platform/MsgBox.h"
-#include "platform/PictureBox.h"
-#include "platform/PrintJob.h"
-#include "platform/RuntimeError.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/work/LongWork.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/core/RuntimeError.h"
 #include "shared/WindowPlacement.h"
-#include "platform/Handlers.h"
+#include "platform/work/Handlers.h"
 
 #include <QAction>
 #include <QCloseEvent>

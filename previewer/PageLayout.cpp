@@ -1,7 +1,7 @@
 #include "previewer/PageLayout.h"
 
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
 
 #include <cmath>
 #include <limits>

@@ -2,10 +2,10 @@
 
 #include "previewer/FieldDrawing.h"
 
-#include "platform/MsgBox.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFile.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // the printer, in pixels); kind 1 the PDF document. Only MoveTo moves the
 // current point; text goes out one piece at a time with its top-left
 // corner at the point.
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
 #include <QColor>
 #include <QImage>

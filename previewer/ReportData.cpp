@@ -1,8 +1,8 @@
 #include "previewer/ReportData.h"
 
-#include "platform/BusyWait.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
+#include "platform/work/BusyWait.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QDir>
 #include <QFileInfo>

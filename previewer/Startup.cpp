@@ -1,7 +1,7 @@
 #include "previewer/Startup.h"
 
 #include "previewer/Form1.h"
-#include "platform/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 #include "shared/CommandLine.h"
 
 #include <cmath>

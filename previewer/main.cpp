@@ -3,10 +3,10 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
-#include "platform/Display.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Guard.h"
-#include "platform/ItalianApplication.h"
+#include "platform/system/Display.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/work/Guard.h"
+#include "platform/system/ItalianApplication.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // A commit stores the value, rebuilds the rows and raises Change.
 #include "propgrid/Shared.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -1,10 +1,10 @@
 #include "propgrid/Shared.h"
 
-#include "platform/Controls.h"
-#include "platform/Factory.h"
-#include "platform/Guard.h"
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
+#include "platform/work/Guard.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // selection and its editor, the layout on resize.
 #include "propgrid/Shared.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QComboBox>
 #include <QLineEdit>

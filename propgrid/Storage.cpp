@@ -3,8 +3,8 @@
 // the rows from it.
 #include "propgrid/Shared.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QComboBox>
 

@@ -1,8 +1,8 @@
 #include "shared/TemplateFile.h"
-#include "platform/DataFiles.h"
-#include "platform/SafeFile.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/SafeFile.h"
 
-#include "platform/MsgBox.h"
+#include "platform/dialogs/MsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>

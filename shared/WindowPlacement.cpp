@@ -1,6 +1,6 @@
 #include "shared/WindowPlacement.h"
 
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // The classes the host creates by name ("BRT2Statistiche.X") and the
 // screens it offers in its menu.
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 #include "statistics/Modules.h"
 
 BRONTESA_EXPORT_CLASSES(

@@ -1,7 +1,7 @@
 #include "statistics/Modules.h"
 
 #include "base/shared/SingleScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 #include "statistics/articles/ArticleMovements.h"
 #include "statistics/association/EventAttendance.h"
 #include "statistics/association/MemberCounts.h"

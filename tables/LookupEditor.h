@@ -3,7 +3,7 @@
 // for the selected row, with a record lock while a row is changed. One
 // class serves every editor of the library; an EditorConfig row makes it
 // the nations, banks, carriers ... editor.
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 #include "tables/EditorConfig.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "tables/Modules.h"
 
-#include "platform/Factory.h"
-#include "platform/Guard.h"
-#include "platform/Handles.h"
-#include "platform/LateBinding.h"
+#include "platform/objects/Factory.h"
+#include "platform/work/Guard.h"
+#include "platform/objects/Handles.h"
+#include "platform/objects/LateBinding.h"
 #include "tables/LookupEditor.h"
 #include "tables/PickerDialog.h"
 #include "tables/SelectResult.h"

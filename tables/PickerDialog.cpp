@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "framework/FormStretch.h"
-#include "framework/IdPages.h"
-#include "platform/Clock.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "framework/stretch/FormStretch.h"
+#include "framework/records/IdPages.h"
+#include "platform/work/Clock.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
 #include "tables/LookupEditor.h"
 #include "tables/SelectResult.h"
-#include "platform/Handlers.h"
+#include "platform/work/Handlers.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
 // The classes the host creates by name ("BRT2Strumenti.X") and the
 // screens it offers in its menu.
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 #include "tools/deadlines/Scadenzario.h"
 
 BRONTESA_EXPORT_CLASSES(

@@ -1,10 +1,10 @@
 #include "base/articles/ArticlePicker.h"
 
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Creating, editing, saving and deleting articles; the filter, the pages,
 // the picture, the supplier and the labels.
 #include "base/articles/ArticlesScreen.h"
-#include "framework/ColumnBounds.h"
+#include "framework/records/ColumnBounds.h"
 
 #include "base/registries/CodeProposal.h"
 #include "base/registries/PersonPickers.h"
@@ -10,15 +10,15 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/shared/StockGauge.h"
-#include "framework/DataAccess.h"
-#include "platform/Guard.h"
-#include "platform/Numbers.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Italian.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "platform/work/Guard.h"
+#include "platform/text/Numbers.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/text/Italian.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QListWidget>
 

@@ -3,11 +3,11 @@
 #include "base/shared/NumberInput.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/StockGauge.h"
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/ListView.h"
-#include "platform/PictureBox.h"
-#include "platform/Handlers.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/work/Handlers.h"
 
 #include <QListWidget>
 #include <QTextDocument>

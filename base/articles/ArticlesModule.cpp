@@ -3,7 +3,7 @@
 #include "base/articles/ArticlesScreen.h"
 #include "base/printing/LabelSources.h"
 #include "base/shared/SingleScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QPointer>
 

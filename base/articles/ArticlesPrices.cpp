@@ -3,12 +3,12 @@
 #include "base/articles/ArticlesScreen.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QListWidget>
 #include <optional>

@@ -2,9 +2,9 @@
 #include "base/articles/PriceListScreen.h"
 #include "base/shared/ScreenBuilder.h"
 
-#include "platform/Controls.h"
-#include "platform/ListView.h"
-#include "platform/Handlers.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
+#include "platform/work/Handlers.h"
 
 namespace BRT2Base {
 

@@ -4,15 +4,15 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "framework/Datovia.h"
-#include "framework/DbRecordset.h"
-#include "platform/BusyWait.h"
-#include "platform/Guard.h"
-#include "platform/Numbers.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/work/BusyWait.h"
+#include "platform/work/Guard.h"
+#include "platform/text/Numbers.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/core/RuntimeError.h"
 
 namespace BRT2Base {
 

@@ -5,13 +5,13 @@
 #include "base/articles/PriceListScreen.h"
 #include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Italian.h"
-#include "platform/Numbers.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/text/Italian.h"
+#include "platform/text/Numbers.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QHash>
 

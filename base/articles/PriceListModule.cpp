@@ -2,7 +2,7 @@
 
 #include "base/articles/PriceListScreen.h"
 #include "base/shared/SingleScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QHash>
 #include <QPointer>

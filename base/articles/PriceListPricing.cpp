@@ -1,6 +1,6 @@
 #include "base/articles/PriceListPricing.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 namespace BRT2Base {
 

@@ -1,6 +1,6 @@
 #include "base/documents/DocumentTypes.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 namespace BRT2Base {
 

@@ -3,9 +3,9 @@
 // list of a type's documents, the card (header, bank, lines, totals),
 // annotations, numbering, status flags, printing, stock update and
 // conversion. The type in force is the caption of TxtTipo.
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 #include "base/shared/ResizeCount.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QDate>
 #include <QList>

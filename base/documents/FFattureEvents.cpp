@@ -4,14 +4,14 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
-#include "framework/FormStretch.h"
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/ListView.h"
-#include "platform/Numbers.h"
-#include "platform/RuntimeError.h"
-#include "platform/Handlers.h"
+#include "framework/stretch/FormStretch.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/controls/ListView.h"
+#include "platform/text/Numbers.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 
 #include <QApplication>
 #include <QEvent>

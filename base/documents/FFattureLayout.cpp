@@ -2,9 +2,9 @@
 #include "base/documents/FFatture.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/ListView.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

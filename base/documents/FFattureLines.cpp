@@ -5,17 +5,17 @@
 #include "base/shared/BaseLibrary.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Dialogs.h"
-#include "platform/Factory.h"
-#include "platform/Guard.h"
-#include "platform/Italian.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
-#include "platform/Numbers.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/objects/Factory.h"
+#include "platform/work/Guard.h"
+#include "platform/text/Italian.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/text/Numbers.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QListWidget>
 #include <memory>

@@ -6,15 +6,15 @@
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Desktop.h"
-#include "platform/Guard.h"
-#include "platform/Handles.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/system/Desktop.h"
+#include "platform/work/Guard.h"
+#include "platform/objects/Handles.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QDir>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "base/documents/Fatture.h"
 
 #include "base/documents/FFatture.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 namespace BRT2Base {
 

@@ -1,11 +1,11 @@
 #include "base/documents/ReportData.h"
 
 #include "base/documents/DocumentTypes.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "framework/TextColumns.h"
-#include "platform/BusyWait.h"
-#include "platform/ProgramFolder.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "framework/schema/TextColumns.h"
+#include "platform/work/BusyWait.h"
+#include "platform/files/ProgramFolder.h"
 
 #include <QDir>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "base/documents/VatTable.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 #include <cmath>
 

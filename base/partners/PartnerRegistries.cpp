@@ -3,7 +3,7 @@
 #include "base/registries/PersonLayout.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/registries/Screens.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 namespace BRT2Base {
 

@@ -5,7 +5,7 @@
 // or print through the label sheets: the customer address sheet when
 // RptForm is "Clienti", the article barcode sheet otherwise. One instance
 // per library; every opening starts its controls from the defaults.
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 #include <QDialog>
 #include <QObject>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "base/printing/LabelLayout.h"
 
-#include "platform/Italian.h"
-#include "platform/PrintPage.h"
+#include "platform/text/Italian.h"
+#include "platform/printing/PrintPage.h"
 
 #include <QFont>
 

@@ -1,13 +1,13 @@
 #include "base/printing/LayoutListDialog.h"
 
 #include "base/shared/BaseLibrary.h"
-#include "framework/DataAccess.h"
-#include "framework/FormStretch.h"
-#include "platform/Controls.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/stretch/FormStretch.h"
+#include "platform/controls/Controls.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QKeyEvent>
 

@@ -1,9 +1,9 @@
 #include "base/printing/Letterhead.h"
 
-#include "framework/DbRecordset.h"
-#include "platform/DataReport.h"
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/printing/DataReport.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QPainter>
 

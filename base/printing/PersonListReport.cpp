@@ -2,9 +2,9 @@
 #include "base/shared/BaseLibrary.h"
 
 #include "base/shared/BaseLibrary.h"
-#include "platform/Clock.h"
-#include "platform/DataReport.h"
-#include "platform/Italian.h"
+#include "platform/work/Clock.h"
+#include "platform/printing/DataReport.h"
+#include "platform/text/Italian.h"
 
 namespace BRT2Base {
 

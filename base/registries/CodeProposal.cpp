@@ -1,7 +1,7 @@
 #include "base/registries/CodeProposal.h"
 
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
 
 #include <optional>
 

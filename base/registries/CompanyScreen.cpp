@@ -6,17 +6,17 @@
 #include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "framework/FormStretch.h"
-#include "platform/Guard.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "framework/stretch/FormStretch.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/core/RuntimeError.h"
 
-#include "platform/PictureBox.h"
+#include "platform/controls/PictureBox.h"
 
 namespace BRT2Base {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The company-data screen "Anagrafica azienda" (Form1): the single row of
 // azienda, edited at all times, with the company's logo.
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QWidget>
 #include <memory>

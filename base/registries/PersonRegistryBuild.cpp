@@ -3,11 +3,11 @@
 #include "base/registries/PersonRegistry.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
-#include "framework/ColumnBounds.h"
-#include "platform/ListView.h"
+#include "framework/records/ColumnBounds.h"
+#include "platform/controls/ListView.h"
 
-#include "platform/CommonControls.h"
-#include "platform/Handlers.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/work/Handlers.h"
 
 namespace BRT2Base {
 

@@ -3,11 +3,11 @@
 #include "base/registries/PersonRegistry.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/PictureFiles.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Guard.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/work/Guard.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/core/RuntimeError.h"
 
 namespace BRT2Base {
 

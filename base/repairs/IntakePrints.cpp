@@ -3,14 +3,14 @@
 #include "base/repairs/IntakeScreen.h"
 
 #include "base/shared/BaseLibrary.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Italian.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
-#include "platform/PrintJob.h"
-#include "platform/Printer.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/text/Italian.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/printing/Printer.h"
+#include "platform/core/RuntimeError.h"
 
 namespace BRT2Base {
 

@@ -4,13 +4,13 @@
 #include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
-#include "platform/Clock.h"
-#include "platform/CommonControls.h"
-#include "platform/FilterBuilder.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
-#include "platform/Handlers.h"
+#include "platform/work/Clock.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/FilterBuilder.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 
 namespace BRT2Base {
 

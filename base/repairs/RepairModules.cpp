@@ -3,7 +3,7 @@
 #include "base/repairs/IntakeScreen.h"
 #include "base/repairs/JobScreen.h"
 #include "base/shared/SingleScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QPointer>
 

@@ -6,7 +6,7 @@
 // check; the card's boxes map to the table's columns by kind (text,
 // amount, per cent, typed date, date picker).
 #include "base/shared/RegistryScreen.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QDate>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "base/articles/PriceListScreen.h"
 #include "base/services/ServiceRegistry.h"
 #include "base/shared/SingleScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QPointer>
 

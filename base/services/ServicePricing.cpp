@@ -1,7 +1,7 @@
 #include "base/services/ServicePricing.h"
 #include "base/shared/NumberInput.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 namespace BRT2Base {
 

@@ -1,8 +1,8 @@
 #include "base/shared/Appearance.h"
 #include "base/shared/BaseLibrary.h"
 
-#include "framework/FormStretch.h"
-#include "platform/RuntimeError.h"
+#include "framework/stretch/FormStretch.h"
+#include "platform/core/RuntimeError.h"
 
 namespace BRT2Base {
 

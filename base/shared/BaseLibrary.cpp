@@ -5,19 +5,19 @@
 
 #include "base/printing/LabelDialog.h"
 
-#include "framework/Application.h"
-#include "framework/FormStretch.h"
-#include "platform/Clock.h"
-#include "platform/Desktop.h"
-#include "platform/Dialogs.h"
-#include "platform/Factory.h"
-#include "platform/FilterBuilder.h"
-#include "platform/LateBinding.h"
-#include "platform/MsgBox.h"
-#include "platform/PictureBox.h"
-#include "platform/PictureViewer.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
+#include "framework/app/Application.h"
+#include "framework/stretch/FormStretch.h"
+#include "platform/work/Clock.h"
+#include "platform/system/Desktop.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/FilterBuilder.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/controls/PictureViewer.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
 
 #include <QImageReader>
 #include <QPointer>

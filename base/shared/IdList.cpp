@@ -1,11 +1,11 @@
 #include "base/shared/IdList.h"
 
-#include "framework/DataAccess.h"
-#include "framework/IdPages.h"
-#include "framework/RowPosition.h"
-#include "platform/ListView.h"
-#include "platform/Numbers.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/records/IdPages.h"
+#include "framework/access/RowPosition.h"
+#include "platform/controls/ListView.h"
+#include "platform/text/Numbers.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "base/shared/NumberInput.h"
 
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/Numbers.h"
-#include "platform/Handlers.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/text/Numbers.h"
+#include "platform/work/Handlers.h"
 
 namespace BRT2Base {
 

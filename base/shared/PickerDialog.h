@@ -8,7 +8,7 @@
 // The list carries each row's ID, and the confirmed row is read again by
 // that ID: the pick is always the row the user chose, whatever the filter,
 // the order or the number of rows.
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 #include "base/shared/SharedModule.h"
 
 #include <QDialog>

@@ -5,11 +5,11 @@
 // edit is open, the background and toolbar pictures, and the scaling.
 // Each screen (person registries, price lists, tariffs) adds its card and
 // its handlers.
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 #include "base/shared/BaseLibrary.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "base/shared/SaveLoaded.h"
 
-#include "framework/DataAccess.h"
-#include "framework/RowSnapshot.h"
-#include "platform/Guard.h"
-#include "platform/MsgBox.h"
+#include "framework/access/DataAccess.h"
+#include "framework/records/RowSnapshot.h"
+#include "platform/work/Guard.h"
+#include "platform/dialogs/MsgBox.h"
 
 namespace BRT2Base {
 

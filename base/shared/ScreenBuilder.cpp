@@ -1,12 +1,12 @@
 #include "base/shared/ScreenBuilder.h"
 
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Handlers.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "base/shared/SharedModule.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 // A screen the library keeps once per process: loaded on first use
 // (running its load) and forgotten when it unloads, so the next use loads
 // afresh.
-#include "platform/Guard.h"
-#include "platform/OpeningRead.h"
+#include "platform/work/Guard.h"
+#include "platform/work/OpeningRead.h"
 
 #include <QObject>
 #include <QPointer>

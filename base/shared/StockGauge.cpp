@@ -1,14 +1,14 @@
 #include "base/shared/StockGauge.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/NumberInput.h"
-#include "platform/Italian.h"
-#include "platform/MsgBox.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Handlers.h"
+#include "platform/text/Italian.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 
 #include <QEvent>
 

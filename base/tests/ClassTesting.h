@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers of the tests that reach the library's classes by name and
 // write fixture rows.
-#include "platform/Factory.h"
-#include "platform/LateBinding.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/LateBinding.h"
 
 #include <QObject>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "base/documents/Fatture.h"
 #include "base/documents/ReportData.h"
 #include "host/HostWindow.h"
-#include "platform/Factory.h"
-#include "platform/Handles.h"
-#include "platform/ListView.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/Handles.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QFile>

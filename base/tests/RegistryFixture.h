@@ -2,7 +2,7 @@
 // What the registry screen tests share: a private program folder, recorded
 // message boxes, links and dialogs, a stand-in nation picker, and rows.
 #include "base/registries/PersonRegistry.h"
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"

@@ -2,9 +2,9 @@
 
 #include "base/repairs/RepairModules.h"
 #include "base/shared/SharedModule.h"
-#include "platform/CommonControls.h"
-#include "platform/Factory.h"
-#include "platform/ListView.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>

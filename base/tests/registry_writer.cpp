@@ -22,7 +22,7 @@
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
 #include "base/services/ServiceModules.h"
-#include "platform/CommonControls.h"
+#include "platform/controls/CommonControls.h"
 #include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/Ui.h"
 

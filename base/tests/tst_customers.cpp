@@ -4,14 +4,14 @@
 #include "base/registries/Screens.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
-#include "platform/Controls.h"
-#include "platform/Factory.h"
-#include "platform/FilterBuilder.h"
-#include "platform/Settings.h"
-#include "platform/Handles.h"
-#include "platform/ListView.h"
-#include "platform/LongWork.h"
-#include "platform/ReportPreview.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/FilterBuilder.h"
+#include "platform/files/Settings.h"
+#include "platform/objects/Handles.h"
+#include "platform/controls/ListView.h"
+#include "platform/work/LongWork.h"
+#include "platform/printing/ReportPreview.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/HeldWork.h"
@@ -21,7 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include "platform/CommonControls.h"
+#include "platform/controls/CommonControls.h"
 #include <QSignalSpy>
 #include <QDir>
 #include <QTest>

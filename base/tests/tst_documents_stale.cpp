@@ -7,10 +7,10 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/Datovia.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
-#include "platform/CommonControls.h"
-#include "platform/ListView.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/Ui.h"
 

@@ -3,9 +3,9 @@
 // record they share with the customer picker.
 #include "base/shared/SharedModule.h"
 
-#include "platform/Factory.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"

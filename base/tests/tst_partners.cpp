@@ -5,14 +5,14 @@
 
 #include "base/partners/PartnerRegistries.h"
 #include "base/registries/Screens.h"
-#include "platform/CommonControls.h"
-#include "platform/Factory.h"
-#include "platform/Handles.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
-#include "platform/ReportPreview.h"
-#include "platform/Settings.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/Handles.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/printing/ReportPreview.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>

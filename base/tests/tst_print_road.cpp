@@ -9,9 +9,9 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
-#include "platform/Controls.h"
-#include "platform/Handles.h"
-#include "platform/ListView.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Handles.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"

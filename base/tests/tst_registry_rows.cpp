@@ -15,11 +15,11 @@
 #include "base/registries/Suppliers.h"
 #include "base/services/ServiceModules.h"
 #include "base/services/ServiceRegistry.h"
-#include "framework/RowSnapshot.h"
-#include "platform/CommonControls.h"
-#include "platform/Handles.h"
-#include "platform/MsgBox.h"
-#include "platform/ListView.h"
+#include "framework/records/RowSnapshot.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/objects/Handles.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "base/warehouse/ColumnPrint.h"
 
 #include "base/shared/BaseLibrary.h"
-#include "platform/MsgBox.h"
-#include "platform/PrintJob.h"
-#include "platform/PrintPage.h"
-#include "platform/TextPrint.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/printing/PrintPage.h"
+#include "platform/printing/TextPrint.h"
 
 namespace BRT2Base {
 

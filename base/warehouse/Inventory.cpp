@@ -4,14 +4,14 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/warehouse/ColumnPrint.h"
-#include "framework/DataAccess.h"
-#include "platform/OpeningRead.h"
-#include "platform/Guard.h"
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/LongWork.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "platform/work/OpeningRead.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/work/LongWork.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
 
 namespace BRT2Base {
 

@@ -2,14 +2,14 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "base/warehouse/ColumnPrint.h"
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "platform/Guard.h"
-#include "platform/CommonControls.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
-#include "platform/Handlers.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 
 namespace BRT2Base {
 

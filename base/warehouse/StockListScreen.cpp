@@ -3,15 +3,15 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "base/shared/StockGauge.h"
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
-#include "framework/RowStream.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
+#include "framework/access/RowStream.h"
 #include "base/warehouse/ColumnPrint.h"
-#include "platform/Controls.h"
-#include "platform/ListView.h"
-#include "platform/LongWork.h"
-#include "platform/RuntimeError.h"
-#include "platform/Handlers.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
+#include "platform/work/LongWork.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>

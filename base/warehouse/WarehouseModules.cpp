@@ -4,7 +4,7 @@
 #include "base/warehouse/Inventory.h"
 #include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // database that keeps changing does: says so to whoever waits (the copy's
 // notice), holds the database for reading (others' commits wait), prints
 // "tiene" and lets go once its standard input ends.
-#include "platform/BusyWait.h"
+#include "platform/work/BusyWait.h"
 
 #include <QString>
 #include <cstdio>

@@ -5,14 +5,14 @@
 // SQLite, so that a crashed program's journal never reaches the copy put
 // back, refuses while the suite has the database open, and keeps the
 // replaced database aside.
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "framework/DatabaseFile.h"
-#include "framework/SchemaSteps.h"
-#include "platform/BusyWait.h"
-#include "platform/LongWork.h"
-#include "platform/RuntimeError.h"
-#include "platform/SideFiles.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DatabaseFile.h"
+#include "framework/schema/SchemaSteps.h"
+#include "platform/work/BusyWait.h"
+#include "platform/work/LongWork.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/SideFiles.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/SlowSyncs.h"

@@ -2,9 +2,9 @@
 // day (VAT rates, warehouse causes, payment methods, units, a cash desk, a
 // bank account, the nations with Italia first); a test's own database
 // starts from the schema alone.
-#include "platform/Factory.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"

@@ -2,8 +2,8 @@
 // the group's (as root), with what an older install kept in the program
 // folder taken over; a link or a second name someone of the group put
 // there never gets another file changed.
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QDir>

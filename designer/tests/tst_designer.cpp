@@ -7,9 +7,9 @@
 #include "designer/Startup.h"
 #include "designer/tests/GridTyping.h"
 
-#include "platform/Guard.h"
-#include "platform/MsgBox.h"
-#include "platform/Settings.h"
+#include "platform/work/Guard.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"

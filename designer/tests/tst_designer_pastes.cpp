@@ -8,9 +8,9 @@
 #include "designer/Startup.h"
 #include "designer/tests/GridTyping.h"
 
-#include "platform/ItalianApplication.h"
-#include "platform/MsgBox.h"
-#include "platform/Settings.h"
+#include "platform/system/ItalianApplication.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

@@ -1,6 +1,6 @@
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
-#include "platform/BusyWait.h"
+#include "platform/work/BusyWait.h"
 
 #include <QFile>
 #include <mutex>

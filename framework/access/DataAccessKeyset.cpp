@@ -3,7 +3,7 @@
 // held from the last one's sort key and ID, and the page before them from
 // the first one's, instead of skipping rows with OFFSET, so a deep page
 // costs what the first does. Anything else pages by OFFSET.
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
 #include <QHash>
 #include <QRegularExpression>

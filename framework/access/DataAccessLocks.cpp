@@ -1,9 +1,9 @@
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
-#include "framework/DatabaseFile.h"
-#include "framework/Heartbeat.h"
-#include "framework/DbRecordset.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DatabaseFile.h"
+#include "framework/access/Heartbeat.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
-#include "platform/BusyWait.h"
-#include "platform/MessageTitle.h"
-#include "platform/MsgBox.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
+#include "platform/work/BusyWait.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QDir>
 #include <QRegularExpression>

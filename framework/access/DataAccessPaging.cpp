@@ -1,9 +1,9 @@
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
-#include "framework/DbRecordset.h"
-#include "platform/Italian.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DbRecordset.h"
+#include "platform/text/Italian.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QPointer>
 #include <bit>

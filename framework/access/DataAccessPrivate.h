@@ -3,7 +3,7 @@
 // connection's state and the engine helpers. Each concern lives in its own
 // file (DataAccessConnection, DataAccessStatements, DataAccessPaging,
 // DataAccessResult, DataAccessLocks, DataAccessScratch, DataAccessMessages).
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
-#include "framework/DbRecordset.h"
-#include "framework/ReportTableFeed.h"
-#include "framework/RowStream.h"
-#include "platform/LongWork.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DbRecordset.h"
+#include "framework/access/ReportTableFeed.h"
+#include "framework/access/RowStream.h"
+#include "platform/work/LongWork.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
 
 #include <memory>
 

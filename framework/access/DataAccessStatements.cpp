@@ -1,12 +1,12 @@
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
 #include "framework/Datovia.h"
-#include "framework/JetSql.h"
-#include "framework/RowStream.h"
-#include "platform/Italian.h"
-#include "platform/LongWork.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/JetSql.h"
+#include "framework/access/RowStream.h"
+#include "platform/text/Italian.h"
+#include "platform/work/LongWork.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/core/RuntimeError.h"
 
 #include <cmath>
 #include <cstring>

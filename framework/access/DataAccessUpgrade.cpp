@@ -6,16 +6,16 @@
 // thread of its own does it on a connection of its own, while the window
 // paints, shows what is being done and holds every other statement of
 // this program back until it ends.
-#include "framework/DataAccessPrivate.h"
+#include "framework/access/DataAccessPrivate.h"
 
-#include "framework/JetSql.h"
-#include "framework/SchemaIndexes.h"
-#include "framework/SchemaSteps.h"
-#include "framework/TextColumns.h"
-#include "framework/UpgradeProgress.h"
-#include "platform/LongWork.h"
-#include "platform/RuntimeError.h"
-#include "platform/Seam.h"
+#include "framework/access/JetSql.h"
+#include "framework/schema/SchemaIndexes.h"
+#include "framework/schema/SchemaSteps.h"
+#include "framework/schema/TextColumns.h"
+#include "framework/schema/UpgradeProgress.h"
+#include "platform/work/LongWork.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Seam.h"
 
 #include <QApplication>
 #include <QThread>

@@ -1,9 +1,9 @@
-#include "framework/DatabaseFile.h"
+#include "framework/access/DatabaseFile.h"
 
-#include "framework/DataAccess.h"
-#include "framework/SchemaSteps.h"
-#include "platform/ProgramFolder.h"
-#include "platform/SideFiles.h"
+#include "framework/access/DataAccess.h"
+#include "framework/schema/SchemaSteps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/files/SideFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

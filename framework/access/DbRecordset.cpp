@@ -1,7 +1,7 @@
-#include "framework/DbRecordset.h"
+#include "framework/access/DbRecordset.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "framework/JetSql.h"
-#include "platform/Clock.h"
+#include "framework/access/JetSql.h"
+#include "platform/work/Clock.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // The scratch table Tmp rebuilt from a query's rows as a report reads
 // them (DataAccess::ReportTableFrom): a long book's print shows its first
 // page from the first rows read, not after copying them all.
-#include "platform/DataReport.h"
+#include "platform/printing/DataReport.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "framework/RowPosition.h"
+#include "framework/access/RowPosition.h"
 
-#include "framework/DataAccessPrivate.h"
-#include "framework/JetSql.h"
+#include "framework/access/DataAccessPrivate.h"
+#include "framework/access/JetSql.h"
 
 namespace Datovia {
 

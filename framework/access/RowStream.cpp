@@ -1,10 +1,10 @@
-#include "framework/RowStream.h"
+#include "framework/access/RowStream.h"
 
-#include "framework/DataAccessPrivate.h"
-#include "framework/JetSql.h"
-#include "platform/Italian.h"
-#include "platform/LongWork.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccessPrivate.h"
+#include "framework/access/JetSql.h"
+#include "platform/text/Italian.h"
+#include "platform/work/LongWork.h"
+#include "platform/core/RuntimeError.h"
 
 #include <bit>
 #include <charconv>

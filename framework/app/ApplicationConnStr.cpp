@@ -1,13 +1,13 @@
 // The connection-string file ConnStr.INI: one little-endian record (tag 8,
 // byte count, Windows-1252 bytes of the scrambled text), or nothing.
-#include "framework/Application.h"
+#include "framework/app/Application.h"
 
-#include "framework/DataAccess.h"
-#include "platform/DataFiles.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFile.h"
-#include "platform/Settings.h"
+#include "framework/access/DataAccess.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

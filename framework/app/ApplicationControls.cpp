@@ -1,9 +1,9 @@
 // Application: helpers over a list view and over a screen's edit controls.
-#include "framework/Application.h"
-#include "framework/FormStretch.h"
-#include "framework/FormStretchPrivate.h"
+#include "framework/app/Application.h"
+#include "framework/stretch/FormStretch.h"
+#include "framework/stretch/FormStretchPrivate.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QWidget>
 

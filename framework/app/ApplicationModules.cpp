@@ -1,13 +1,13 @@
 // Application: the host's module list and the help page, both kept in the
 // per-user settings store.
-#include "framework/Application.h"
+#include "framework/app/Application.h"
 
-#include "framework/DbRecordset.h"
+#include "framework/access/DbRecordset.h"
 
-#include "platform/Italian.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
+#include "platform/text/Italian.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "framework/Nat.h"
+#include "framework/app/Nat.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 #include <cmath>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "framework/ColumnBounds.h"
+#include "framework/records/ColumnBounds.h"
 
-#include "framework/DataAccess.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QComboBox>
 #include <QHash>

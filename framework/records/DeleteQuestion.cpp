@@ -1,6 +1,6 @@
-#include "framework/DeleteQuestion.h"
+#include "framework/records/DeleteQuestion.h"
 
-#include "platform/MsgBox.h"
+#include "platform/dialogs/MsgBox.h"
 
 namespace Datovia {
 

@@ -1,7 +1,7 @@
-#include "framework/IdPages.h"
+#include "framework/records/IdPages.h"
 
-#include "framework/DataAccess.h"
-#include "platform/ListView.h"
+#include "framework/access/DataAccess.h"
+#include "platform/controls/ListView.h"
 
 namespace Datovia {
 

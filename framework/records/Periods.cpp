@@ -1,6 +1,6 @@
-#include "framework/Periods.h"
+#include "framework/records/Periods.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "framework/Datovia.h"
-#include "platform/Italian.h"
-#include "platform/MsgBox.h"
+#include "platform/text/Italian.h"
+#include "platform/dialogs/MsgBox.h"
 
 namespace Datovia {
 

@@ -1,6 +1,6 @@
-#include "framework/SchemaIndexes.h"
+#include "framework/schema/SchemaIndexes.h"
 
-#include "framework/UpgradeProgress.h"
+#include "framework/schema/UpgradeProgress.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "framework/SchemaSteps.h"
+#include "framework/schema/SchemaSteps.h"
 
-#include "framework/UpgradeProgress.h"
+#include "framework/schema/UpgradeProgress.h"
 
 #include <QByteArray>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
-#include "framework/TextColumns.h"
+#include "framework/schema/TextColumns.h"
 
-#include "framework/UpgradeProgress.h"
+#include "framework/schema/UpgradeProgress.h"
 
 #include <QRegularExpression>
 #include <QString>

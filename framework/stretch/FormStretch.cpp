@@ -1,9 +1,9 @@
 // FormStretch: scaling of a screen's controls (Start, Resize, Update).
-#include "framework/FormStretch.h"
-#include "framework/FormStretchPrivate.h"
+#include "framework/stretch/FormStretch.h"
+#include "framework/stretch/FormStretchPrivate.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QFont>
 #include <QMetaProperty>

@@ -1,11 +1,11 @@
 // FormStretch: the appearance settings and the shading of flat controls.
-#include "framework/FormStretch.h"
-#include "framework/FormStretchPrivate.h"
+#include "framework/stretch/FormStretch.h"
+#include "framework/stretch/FormStretchPrivate.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
-#include "platform/Surface.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
+#include "platform/drawing/Surface.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,13 +1,13 @@
 // FormStretch: drawing helpers for a layout editor (grid, grip, dragging
 // boxes in grid steps) and for printing a design page on the printer.
-#include "framework/FormStretch.h"
-#include "framework/FormStretchPrivate.h"
+#include "framework/stretch/FormStretch.h"
+#include "framework/stretch/FormStretchPrivate.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
-#include "platform/Surface.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/drawing/Surface.h"
 
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The runtime error number a step raises (0: none).
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // Another program on the same database: takes the lock named on its
 // command line, says so, and runs until it is ended or closed (its input
 // closed, as a user closes the window).
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

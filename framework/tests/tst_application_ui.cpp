@@ -1,10 +1,10 @@
-#include "framework/Application.h"
-#include "framework/DbRecordset.h"
+#include "framework/app/Application.h"
+#include "framework/access/DbRecordset.h"
 
-#include "platform/ListView.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
+#include "platform/controls/ListView.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QAction>

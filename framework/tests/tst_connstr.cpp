@@ -1,8 +1,8 @@
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
 #include "framework/tests/ErrorOf.h"
-#include "platform/Settings.h"
-#include "platform/DataFiles.h"
+#include "platform/files/Settings.h"
+#include "platform/files/DataFiles.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
 

@@ -1,6 +1,6 @@
-#include "framework/DbRecordset.h"
+#include "framework/access/DbRecordset.h"
 #include "framework/tests/ErrorOf.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QTest>
 

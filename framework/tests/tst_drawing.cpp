@@ -1,10 +1,10 @@
-#include "framework/FormStretch.h"
+#include "framework/stretch/FormStretch.h"
 
-#include "platform/Italian.h"
-#include "platform/PictureBox.h"
-#include "platform/Printer.h"
-#include "platform/RuntimeError.h"
-#include "platform/Surface.h"
+#include "platform/text/Italian.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/printing/Printer.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/drawing/Surface.h"
 #include "platform/testing/PrinterRecorder.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "framework/FormStretch.h"
+#include "framework/stretch/FormStretch.h"
 
-#include "platform/Factory.h"
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/Settings.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QApplication>

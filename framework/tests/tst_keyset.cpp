@@ -1,12 +1,12 @@
 // Pages of a list continue from the sort key of the rows next to them,
 // after and before, in either direction of each key; and they read only
 // the rows of the page.
-#include "framework/DataAccess.h"
-#include "framework/DataAccessPrivate.h"
-#include "framework/JetSql.h"
-#include "framework/RowPosition.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DataAccessPrivate.h"
+#include "framework/access/JetSql.h"
+#include "framework/access/RowPosition.h"
 #include "framework/tests/ErrorOf.h"
-#include "platform/SideFiles.h"
+#include "platform/files/SideFiles.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QDir>

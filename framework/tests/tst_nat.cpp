@@ -1,4 +1,4 @@
-#include "framework/Nat.h"
+#include "framework/app/Nat.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // What a write reports: rows changed, a record gone, a busy, full or
 // read-only database, a transaction that cannot begin or commit.
-#include "framework/DataAccess.h"
-#include "framework/Heartbeat.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
 #include "framework/Datovia.h"
-#include "platform/LongWork.h"
-#include "platform/MessageTitle.h"
-#include "platform/MsgBox.h"
-#include "platform/RuntimeError.h"
+#include "platform/work/LongWork.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

@@ -1,10 +1,10 @@
 // The framework's operations over a screen built of the platform's own
 // controls.
-#include "framework/Application.h"
-#include "framework/FormStretch.h"
+#include "framework/app/Application.h"
+#include "framework/stretch/FormStretch.h"
 
-#include "platform/Controls.h"
-#include "platform/Settings.h"
+#include "platform/controls/Controls.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // A card's save checks that the row it loaded is still what is stored.
-#include "framework/DataAccess.h"
+#include "framework/access/DataAccess.h"
 #include "framework/Datovia.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 

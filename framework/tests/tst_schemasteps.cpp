@@ -2,9 +2,9 @@
 // build is brought up to the current schema in place, and the program
 // folder's database (and print templates) are made from the delivered ones
 // only when it has none.
-#include "framework/DataAccess.h"
-#include "framework/SchemaSteps.h"
-#include "platform/ProgramFolder.h"
+#include "framework/access/DataAccess.h"
+#include "framework/schema/SchemaSteps.h"
+#include "platform/files/ProgramFolder.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Notes and descriptions keep the text typed into them, in the delivered
 // database and in older files brought up to date on connecting.
-#include "framework/DataAccess.h"
-#include "framework/DbRecordset.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/DbRecordset.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QTest>

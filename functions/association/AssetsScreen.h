@@ -5,7 +5,7 @@
 // the members), its value, category and notes. Prints the whole register
 // as a report. One screen per process.
 #include "base/shared/RegistryScreen.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "functions/association/AssociationCommon.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
 
 namespace BRT2Funzioni {

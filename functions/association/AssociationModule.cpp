@@ -5,7 +5,7 @@
 #include "functions/association/AssetsScreen.h"
 #include "functions/association/EventsScreen.h"
 #include "functions/association/OfficesScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 namespace BRT2Funzioni {
 

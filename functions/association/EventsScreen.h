@@ -7,7 +7,7 @@
 // an event's participants through the text print preview. "Wizard..."
 // creates a series of events. One screen per process.
 #include "base/shared/RegistryScreen.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QDateTime>
 #include <QVariant>

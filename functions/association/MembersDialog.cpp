@@ -1,13 +1,13 @@
 #include "functions/association/MembersDialog.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/OwnedWindow.h"
-#include "platform/RuntimeError.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/core/RuntimeError.h"
 
 namespace BRT2Funzioni {
 

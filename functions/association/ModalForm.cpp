@@ -1,9 +1,9 @@
 #include "functions/association/ModalForm.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/RuntimeError.h"
+#include "platform/work/Clock.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

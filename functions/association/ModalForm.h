@@ -5,7 +5,7 @@
 // design screen of 800 x 600 and the controls scaled to it; each resize
 // paints the background and the flat controls. Closed only by their own
 // buttons.
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 

@@ -5,7 +5,7 @@
 // selected member on a small card below; saves both to the member's row,
 // filters, prints the page as 95-column text. Members are never added or
 // removed here. One screen per process.
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 #include "functions/association/PagedScreen.h"
 
 namespace Datovia {

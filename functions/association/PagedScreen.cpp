@@ -1,10 +1,10 @@
 #include "functions/association/PagedScreen.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "framework/DataAccess.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCloseEvent>
 

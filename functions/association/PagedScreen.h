@@ -4,7 +4,7 @@
 // and "Successivi 500 record >" (Command2), the background and toolbar
 // pictures painted on each resize (a repeated second one after the load
 // passed over), the connection closed on unload.
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 

@@ -1,13 +1,13 @@
 #include "functions/association/TextPreview.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/MsgBox.h"
-#include "platform/OwnedWindow.h"
-#include "platform/ReportPreview.h"
-#include "platform/RuntimeError.h"
-#include "platform/TextPrint.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/printing/ReportPreview.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/printing/TextPrint.h"
 
 namespace BRT2Funzioni {
 

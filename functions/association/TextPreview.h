@@ -5,7 +5,7 @@
 // with "Annulla". Unrelated to the report
 // previewer program of the same old name.
 #include "functions/association/ModalForm.h"
-#include "platform/TextPrint.h"
+#include "platform/printing/TextPrint.h"
 
 namespace BRT2Funzioni {
 

@@ -1,7 +1,7 @@
 #include "functions/budget/BudgetModule.h"
 
 #include "functions/budget/BudgetStatement.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 namespace BRT2Funzioni {
 

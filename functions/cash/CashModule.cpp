@@ -3,7 +3,7 @@
 #include "functions/cash/CashBook.h"
 #include "functions/cash/CashScreen.h"
 #include "functions/cash/ReceiptScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 namespace BRT2Funzioni {
 

@@ -5,7 +5,7 @@
 // the first account and one entering the second, in one transaction.
 // Every Main opens a screen of its own.
 #include "base/shared/RegistryScreen.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QVariant>
 #include <memory>

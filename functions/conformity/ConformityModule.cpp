@@ -2,7 +2,7 @@
 
 #include "base/shared/SingleScreen.h"
 #include "functions/conformity/ConformityScreen.h"
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QPointer>
 

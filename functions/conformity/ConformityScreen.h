@@ -6,7 +6,7 @@
 // The card prints as the paper declaration; the legend of its notes can
 // be shown over the card and printed instead.
 #include "base/shared/RegistryScreen.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QVariant>
 

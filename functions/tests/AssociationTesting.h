@@ -2,8 +2,8 @@
 // What the association screens' tests share: opening a module's screen as
 // the host does, and the check that a printed line is never cut at the
 // right margin.
-#include "platform/Handles.h"
-#include "platform/PrintPage.h"
+#include "platform/objects/Handles.h"
+#include "platform/printing/PrintPage.h"
 #include "platform/testing/Ui.h"
 
 #include <QTabBar>

@@ -23,7 +23,7 @@
 #include "functions/tests/AssociationTesting.h"
 #include "tools/deadlines/Scadenzario.h"
 
-#include "platform/ListView.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/Ui.h"
 

@@ -8,8 +8,8 @@
 #include "functions/cash/CashModule.h"
 #include "functions/cash/ReceiptScreen.h"
 
-#include "platform/Handles.h"
-#include "platform/Settings.h"
+#include "platform/objects/Handles.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/AppearanceSettings.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"

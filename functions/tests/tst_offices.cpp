@@ -6,9 +6,9 @@
 #include "functions/association/OfficesScreen.h"
 #include "functions/tests/AssociationTesting.h"
 
-#include "platform/Controls.h"
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"

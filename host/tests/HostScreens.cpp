@@ -1,8 +1,8 @@
 #include "HostScreens.h"
 
 #include "base/shared/SharedModule.h"
-#include "platform/BusyWait.h"
-#include "platform/ListView.h"
+#include "platform/work/BusyWait.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 // opened from it and driven where their controls are drawn.
 #include "host/HostWindow.h"
 
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"

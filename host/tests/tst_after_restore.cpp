@@ -3,7 +3,7 @@
 // opens from the menu without restarting the program.
 #include "host/HostWindow.h"
 
-#include "framework/DatabaseFile.h"
+#include "framework/access/DatabaseFile.h"
 #include "platform/testing/Menus.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

@@ -5,9 +5,9 @@
 #include "host/HostWindow.h"
 #include "host/ScreenTour.h"
 
-#include "framework/ColumnBounds.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
+#include "framework/records/ColumnBounds.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 

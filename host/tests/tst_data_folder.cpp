@@ -4,10 +4,10 @@
 // own folder, what an older install kept in the program folder taken
 // over. In the build tree the program folder stays the data folder.
 #include "base/documents/ReportData.h"
-#include "framework/Application.h"
-#include "framework/DataAccess.h"
-#include "platform/ProgramFolder.h"
-#include "platform/SafeFile.h"
+#include "framework/app/Application.h"
+#include "framework/access/DataAccess.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
 #include "previewer/ReportData.h"
 #include "previewer/Startup.h"
 

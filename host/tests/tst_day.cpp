@@ -12,7 +12,7 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
-#include "platform/ListView.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"

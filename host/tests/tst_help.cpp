@@ -4,9 +4,9 @@
 #include "host/HostWindow.h"
 #include "host/ScreenTour.h"
 
-#include "framework/Application.h"
-#include "platform/Desktop.h"
-#include "platform/Settings.h"
+#include "framework/app/Application.h"
+#include "platform/system/Desktop.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 

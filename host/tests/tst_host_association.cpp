@@ -5,16 +5,16 @@
 // found by the first letters of the surname.
 #include "HostScreens.h"
 
-#include "framework/Application.h"
-#include "platform/Settings.h"
+#include "framework/app/Application.h"
+#include "platform/files/Settings.h"
 
 #include "base/shared/SharedModule.h"
 #include "functions/association/AssociationModule.h"
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/Factory.h"
-#include "platform/ListView.h"
-#include "platform/ReportPreview.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/ListView.h"
+#include "platform/printing/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

@@ -6,9 +6,9 @@
 // database is free the same action shows what it shows without a hold.
 #include "host/HostWindow.h"
 
-#include "framework/DataAccess.h"
-#include "platform/BusyWait.h"
-#include "platform/ListView.h"
+#include "framework/access/DataAccess.h"
+#include "platform/work/BusyWait.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"

@@ -7,9 +7,9 @@
 #include "HostScreens.h"
 
 #include "functions/association/AssociationModule.h"
-#include "platform/CommonControls.h"
-#include "platform/Factory.h"
-#include "platform/Guard.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/objects/Factory.h"
+#include "platform/work/Guard.h"
 #include "platform/testing/Ui.h"
 
 #include <QCalendarWidget>

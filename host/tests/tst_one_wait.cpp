@@ -11,9 +11,9 @@
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/services/ServiceModules.h"
-#include "framework/DataAccess.h"
-#include "platform/BusyWait.h"
-#include "platform/LongWork.h"
+#include "framework/access/DataAccess.h"
+#include "platform/work/BusyWait.h"
+#include "platform/work/LongWork.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/Ui.h"
 

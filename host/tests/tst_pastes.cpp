@@ -7,10 +7,10 @@
 
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/Factory.h"
-#include "platform/ItalianApplication.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
+#include "platform/system/ItalianApplication.h"
 #include "platform/testing/Ui.h"
 #include "tools/deadlines/Scadenzario.h"
 

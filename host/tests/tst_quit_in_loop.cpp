@@ -6,9 +6,9 @@
 #include "host/HostWindow.h"
 
 #include "functions/association/AssociationModule.h"
-#include "platform/Controls.h"
-#include "platform/Factory.h"
-#include "platform/Guard.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
+#include "platform/work/Guard.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

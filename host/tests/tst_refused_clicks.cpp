@@ -7,11 +7,11 @@
 // calendar whatever the box shows.
 #include "HostScreens.h"
 
-#include "platform/Clock.h"
-#include "platform/CommonControls.h"
-#include "platform/Guard.h"
-#include "platform/Handlers.h"
-#include "platform/RuntimeError.h"
+#include "platform/work/Clock.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/work/Guard.h"
+#include "platform/work/Handlers.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"

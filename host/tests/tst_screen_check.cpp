@@ -4,10 +4,10 @@
 #include "host/ScreenCheck.h"
 #include "host/ScreenTour.h"
 
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/ListView.h"
-#include "platform/PictureBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/PictureBox.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 

@@ -14,9 +14,9 @@
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/services/ServiceModules.h"
-#include "platform/Controls.h"
-#include "platform/Factory.h"
-#include "platform/ListView.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>

@@ -12,9 +12,9 @@
 #include "previewer/Form1.h"
 #include "previewer/Startup.h"
 
-#include "framework/DataAccess.h"
-#include "platform/ListView.h"
-#include "platform/ProgramFolder.h"
+#include "framework/access/DataAccess.h"
+#include "platform/controls/ListView.h"
+#include "platform/files/ProgramFolder.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/Menus.h"

@@ -1,4 +1,4 @@
-#include "platform/Barcode.h"
+#include "platform/controls/Barcode.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -1,15 +1,15 @@
-#include "platform/CommonControls.h"
-#include "platform/Clock.h"
-#include "platform/Guard.h"
-#include "platform/Handlers.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/work/Clock.h"
+#include "platform/work/Guard.h"
+#include "platform/work/Handlers.h"
 
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
-#include "platform/MessageTitle.h"
-#include "platform/MsgBox.h"
-#include "platform/Numbers.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/text/Numbers.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

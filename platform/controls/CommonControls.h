@@ -1,7 +1,7 @@
 #pragma once
 // The common controls the screens reach by name: tab strip, date picker,
 // masked edit box, progress bar. Global class names, as the controls'.
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <QDate>
 #include <QLineEdit>

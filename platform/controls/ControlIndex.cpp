@@ -1,4 +1,4 @@
-#include "platform/ControlIndex.h"
+#include "platform/controls/ControlIndex.h"
 
 namespace plat {
 

@@ -1,16 +1,16 @@
-#include "platform/Controls.h"
-#include "platform/FlatLook.h"
-#include "platform/FlatScrollBar.h"
-#include "platform/Contrast.h"
-#include "platform/Guard.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/FlatLook.h"
+#include "platform/drawing/FlatScrollBar.h"
+#include "platform/controls/Contrast.h"
+#include "platform/work/Guard.h"
 
-#include "platform/Italian.h"
-#include "platform/LineEnds.h"
-#include "platform/MessageTitle.h"
-#include "platform/MsgBox.h"
-#include "platform/Numbers.h"
-#include "platform/PrintPage.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Italian.h"
+#include "platform/text/LineEnds.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/text/Numbers.h"
+#include "platform/printing/PrintPage.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,11 +1,11 @@
-#include "platform/FilterBuilder.h"
-#include "platform/Numbers.h"
+#include "platform/controls/FilterBuilder.h"
+#include "platform/text/Numbers.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Italian.h"
-#include "platform/OwnedWindow.h"
-#include "platform/RuntimeError.h"
-#include "platform/SqlText.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/text/Italian.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/text/SqlText.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "platform/FilterBuilder.h"
+#include "platform/controls/FilterBuilder.h"
 
-#include "platform/MessageTitle.h"
-#include "platform/MsgBox.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "platform/FlatLook.h"
+#include "platform/controls/FlatLook.h"
 
-#include "platform/Contrast.h"
-#include "platform/Controls.h"
+#include "platform/controls/Contrast.h"
+#include "platform/controls/Controls.h"
 
 #include <QPainter>
 #include <QProxyStyle>

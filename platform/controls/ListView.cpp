@@ -1,9 +1,9 @@
-#include "platform/ListView.h"
-#include "platform/FlatLook.h"
-#include "platform/Controls.h"
-#include "platform/FlatScrollBar.h"
-#include "platform/Guard.h"
-#include "platform/Numbers.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/FlatLook.h"
+#include "platform/controls/Controls.h"
+#include "platform/drawing/FlatScrollBar.h"
+#include "platform/work/Guard.h"
+#include "platform/text/Numbers.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "platform/PictureBox.h"
+#include "platform/controls/PictureBox.h"
 
-#include "platform/PrintPage.h"
-#include "platform/RuntimeError.h"
+#include "platform/printing/PrintPage.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QDir>
 #include <QFileInfo>

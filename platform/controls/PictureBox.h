@@ -4,7 +4,7 @@
 // boxes, text) over the picture until Cls, as with AutoRedraw on; it works
 // in pixels unless its ScaleMode says otherwise (15 twips a pixel). The
 // classes stay outside the namespace: screens find controls by class name.
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 #include <QImage>
 #include <QWidget>

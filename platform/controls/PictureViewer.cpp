@@ -1,6 +1,6 @@
-#include "platform/PictureViewer.h"
+#include "platform/controls/PictureViewer.h"
 
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QScreen>

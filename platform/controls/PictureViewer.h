@@ -4,7 +4,7 @@
 // the window makes its inner area exactly the picture box's size, keeping
 // its top left corner. It opens centred at its designed size. Closing it
 // empties it, so the next use starts again from the designed size.
-#include "platform/PictureBox.h"
+#include "platform/controls/PictureBox.h"
 
 #include <QDialog>
 

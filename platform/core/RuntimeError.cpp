@@ -1,7 +1,7 @@
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
-#include "platform/Guard.h"
-#include "platform/HeldErrors.h"
+#include "platform/work/Guard.h"
+#include "platform/work/HeldErrors.h"
 
 namespace plat {
 

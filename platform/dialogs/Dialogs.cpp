@@ -1,8 +1,8 @@
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
-#include "platform/MsgBox.h"
-#include "platform/OwnedWindow.h"
-#include "platform/Seam.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/core/Seam.h"
 
 #include <QApplication>
 #include <QDialog>

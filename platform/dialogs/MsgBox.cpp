@@ -1,8 +1,8 @@
-#include "platform/MsgBox.h"
+#include "platform/dialogs/MsgBox.h"
 
-#include "platform/Guard.h"
-#include "platform/MessageTitle.h"
-#include "platform/OwnedWindow.h"
+#include "platform/work/Guard.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/OwnedWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

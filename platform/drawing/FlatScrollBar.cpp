@@ -1,4 +1,4 @@
-#include "platform/FlatScrollBar.h"
+#include "platform/drawing/FlatScrollBar.h"
 
 #include <QAbstractScrollArea>
 #include <QPainter>

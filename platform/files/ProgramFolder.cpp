@@ -1,7 +1,7 @@
-#include "platform/ProgramFolder.h"
+#include "platform/files/ProgramFolder.h"
 
-#include "platform/DataFiles.h"
-#include "platform/SafeFile.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

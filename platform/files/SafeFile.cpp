@@ -1,8 +1,8 @@
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
-#include "platform/DataFiles.h"
-#include "platform/LongWork.h"
-#include "platform/Seam.h"
+#include "platform/files/DataFiles.h"
+#include "platform/work/LongWork.h"
+#include "platform/core/Seam.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

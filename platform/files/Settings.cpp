@@ -1,6 +1,6 @@
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/SideFiles.h"
+#include "platform/files/SideFiles.h"
 
-#include "platform/DataFiles.h"
+#include "platform/files/DataFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/SyncVfs.h"
+#include "platform/files/SyncVfs.h"
 
 #include <cstring>
 #include <memory>

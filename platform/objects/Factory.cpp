@@ -1,7 +1,7 @@
-#include "platform/Factory.h"
+#include "platform/objects/Factory.h"
 
-#include "platform/ProgramFolder.h"
-#include "platform/RuntimeError.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QDir>
 #include <QFileInfo>

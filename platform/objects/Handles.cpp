@@ -1,4 +1,4 @@
-#include "platform/Handles.h"
+#include "platform/objects/Handles.h"
 
 #include <QHash>
 #include <QPointer>

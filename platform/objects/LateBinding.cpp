@@ -1,7 +1,7 @@
-#include "platform/LateBinding.h"
+#include "platform/objects/LateBinding.h"
 
-#include "platform/Italian.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -1,14 +1,14 @@
-#include "platform/Chart.h"
+#include "platform/printing/Chart.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Italian.h"
-#include "platform/LongWork.h"
-#include "platform/Printer.h"
-#include "platform/MsgBox.h"
-#include "platform/OwnedWindow.h"
-#include "platform/ReportPreview.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFile.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/text/Italian.h"
+#include "platform/work/LongWork.h"
+#include "platform/printing/Printer.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/printing/ReportPreview.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/SafeFile.h"
 
 #include <QCategoryAxis>
 #include <QChart>

@@ -1,12 +1,12 @@
-#include "platform/DataReport.h"
-#include "platform/BusyWait.h"
-#include "platform/LongWork.h"
-#include "platform/OwnedWindow.h"
-#include "platform/Clock.h"
+#include "platform/printing/DataReport.h"
+#include "platform/work/BusyWait.h"
+#include "platform/work/LongWork.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/work/Clock.h"
 
-#include "platform/ProgramFolder.h"
-#include "platform/ReportPreview.h"
-#include "platform/RuntimeError.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/printing/ReportPreview.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QApplication>
 #include <QDateTime>

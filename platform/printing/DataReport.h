@@ -8,7 +8,7 @@
 //
 // Label captions may carry the runtime's codes: %p page, %P pages, %d/%D
 // date, %t/%T time, %i the report's title, %% a percent sign.
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "platform/PaperBorder.h"
+#include "platform/printing/PaperBorder.h"
 
-#include "platform/Italian.h"
-#include "platform/LongWork.h"
-#include "platform/MsgBox.h"
+#include "platform/text/Italian.h"
+#include "platform/work/LongWork.h"
+#include "platform/dialogs/MsgBox.h"
 
 #include <QMap>
 #include <algorithm>

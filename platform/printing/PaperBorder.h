@@ -3,7 +3,7 @@
 // the paper (labels, letterheads, envelopes, any report page), found and
 // named before anything goes to paper. A preview and a PDF have no
 // border: only a print on a printer asks.
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "platform/PrintJob.h"
+#include "platform/printing/PrintJob.h"
 
-#include "platform/LongWork.h"
-#include "platform/Printer.h"
-#include "platform/ReportPreview.h"
+#include "platform/work/LongWork.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/ReportPreview.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 // memory and its pages open in the print preview, where "Salva PDF..." keeps
 // them as a file; the preview's "Stampa..." then says that no printer is
 // installed. The one text for a missing printer is kNoPrinter.
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 
 #include <QString>
 #include <functional>

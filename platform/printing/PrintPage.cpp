@@ -1,8 +1,8 @@
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 
-#include "platform/PaperBorder.h"
+#include "platform/printing/PaperBorder.h"
 
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

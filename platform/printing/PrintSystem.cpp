@@ -1,6 +1,6 @@
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 
 #include <QCoreApplication>
 #include <QPrinterInfo>

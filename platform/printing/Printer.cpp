@@ -1,10 +1,10 @@
-#include "platform/Printer.h"
-#include "platform/PrintJob.h"
-#include "platform/LongWork.h"
-#include "platform/SafeFile.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/work/LongWork.h"
+#include "platform/files/SafeFile.h"
 
-#include "platform/RuntimeError.h"
-#include "platform/Seam.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Seam.h"
 
 #include <QPainter>
 #include <QPdfWriter>

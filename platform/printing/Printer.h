@@ -4,8 +4,8 @@
 // document to a backend: the system printer, a PDF file, or memory (the
 // report preview and the tests). Without a printer every member that
 // touches the device fails with error 482, as the runtime's did.
-#include "platform/PrintPage.h"
-#include "platform/Surface.h"
+#include "platform/printing/PrintPage.h"
+#include "platform/drawing/Surface.h"
 
 #include <functional>
 #include <memory>

@@ -1,16 +1,16 @@
-#include "platform/ReportPreview.h"
-#include "platform/SafeFile.h"
+#include "platform/printing/ReportPreview.h"
+#include "platform/files/SafeFile.h"
 
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/FlatScrollBar.h"
-#include "platform/Guard.h"
-#include "platform/LongWork.h"
-#include "platform/MsgBox.h"
-#include "platform/OwnedWindow.h"
-#include "platform/PaperBorder.h"
-#include "platform/PrintJob.h"
-#include "platform/Printer.h"
+#include "platform/work/Clock.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/drawing/FlatScrollBar.h"
+#include "platform/work/Guard.h"
+#include "platform/work/LongWork.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/dialogs/OwnedWindow.h"
+#include "platform/printing/PaperBorder.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/printing/Printer.h"
 
 #include <QComboBox>
 #include <QFileInfo>

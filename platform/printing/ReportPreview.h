@@ -3,7 +3,7 @@
 // zoom and page choice, printed through the printer dialog or saved as a
 // PDF file. Showing it, the printer dialog and the save dialog go through
 // the platform's dialog seams (platform/Dialogs.h).
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 
 #include <QDialog>
 

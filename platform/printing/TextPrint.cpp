@@ -1,7 +1,7 @@
-#include "platform/TextPrint.h"
+#include "platform/printing/TextPrint.h"
 
-#include "platform/LongWork.h"
-#include "platform/RuntimeError.h"
+#include "platform/work/LongWork.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QPointer>
 #include <QTextBlock>

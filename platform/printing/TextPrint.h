@@ -11,7 +11,7 @@
 // "Annulla" stops it. The pages keep their lines, not their drawing, and
 // are drawn when shown or printed; without a printer the preview shows the
 // first page as soon as it is laid out, and the others follow into it.
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
 #include <QList>
 #include <QStringList>

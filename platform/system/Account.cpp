@@ -1,4 +1,4 @@
-#include "platform/Account.h"
+#include "platform/system/Account.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "platform/Desktop.h"
+#include "platform/system/Desktop.h"
 
 #include <QFileInfo>
 
-#include "platform/ProgramFolder.h"
-#include "platform/SafeFile.h"
-#include "platform/Seam.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
+#include "platform/core/Seam.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "platform/ItalianApplication.h"
+#include "platform/system/ItalianApplication.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

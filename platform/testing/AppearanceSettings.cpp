@@ -1,7 +1,7 @@
 #include "platform/testing/AppearanceSettings.h"
 #include "platform/testing/TestFolder.h"
 
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Test doubles of the desktop seams (platform/Desktop.h): links handed to
 // the desktop and programs started.
-#include "platform/Desktop.h"
+#include "platform/system/Desktop.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // Test doubles of the dialog seams (platform/Dialogs.h). Each records
 // what was asked while it lives and gives scripted answers; without a
 // script every dialog is cancelled, so no test waits on a window.
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QList>
 #include <QStringList>

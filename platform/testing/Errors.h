@@ -1,6 +1,6 @@
 #pragma once
 // The number of the runtime error a step raises (0: none).
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Test doubles of the clock and the screen's size (platform/Clock.h).
-#include "platform/Clock.h"
+#include "platform/work/Clock.h"
 
 namespace plat::testing {
 

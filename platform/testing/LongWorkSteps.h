@@ -2,7 +2,7 @@
 // Counts the steps long work makes, by the text its bar shows, while the
 // counter lives; at a chosen step of a chosen text it runs what a user
 // does (stopWork below), and then counts the steps made after.
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 #include "platform/testing/Ui.h"
 
 #include <QAbstractButton>

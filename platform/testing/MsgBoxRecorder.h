@@ -2,7 +2,7 @@
 // Records every message box while it lives and answers it: scripted
 // answers first, then the default (OK for OK boxes, otherwise the given
 // default answer).
-#include "platform/MsgBox.h"
+#include "platform/dialogs/MsgBox.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "platform/testing/OtherWorkstation.h"
 
-#include "platform/ListView.h"
-#include "platform/MsgBox.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/MsgBox.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/Ui.h"

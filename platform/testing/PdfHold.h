@@ -3,8 +3,8 @@
 // 0, or -1: the end of the file) until the window's loop has turned a few
 // times there; what the test does meanwhile (a stop) runs on the
 // window's thread, then the painting goes on.
-#include "platform/LongWork.h"
-#include "platform/Printer.h"
+#include "platform/work/LongWork.h"
+#include "platform/printing/Printer.h"
 
 #include <QObject>
 #include <QTest>

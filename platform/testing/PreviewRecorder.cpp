@@ -1,6 +1,6 @@
 #include "platform/testing/PreviewRecorder.h"
 
-#include "platform/ReportPreview.h"
+#include "platform/printing/ReportPreview.h"
 #include "platform/testing/Ui.h"
 
 #include <QFile>

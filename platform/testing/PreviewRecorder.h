@@ -2,7 +2,7 @@
 // Answers the print preview that a print opens on a machine with no
 // printer: "Salva PDF..." is clicked where it is drawn and the file saved
 // where the test says; the preview's title and page texts are kept.
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 #include "platform/testing/DialogRecorder.h"
 
 #include <QRectF>

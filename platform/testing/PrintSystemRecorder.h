@@ -3,7 +3,7 @@
 // the system printer asks (one printer, or none installed), counts them,
 // and keeps the documents sent to paper. The global printer is put on the
 // system printer, as a workstation has it, and restored on exit.
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
 #include <QList>
 #include <QTemporaryDir>

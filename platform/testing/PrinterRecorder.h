@@ -3,7 +3,7 @@
 // reads what was printed (pages of items in twips); it can also play a
 // missing printer or one that refuses the job. The printer is reset on
 // entry and on exit.
-#include "platform/Printer.h"
+#include "platform/printing/Printer.h"
 
 namespace plat::testing {
 

@@ -1,6 +1,6 @@
 #include "platform/testing/SlowSyncs.h"
 
-#include "platform/SyncVfs.h"
+#include "platform/files/SyncVfs.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "platform/testing/TestFolder.h"
 
-#include "platform/Settings.h"
+#include "platform/files/Settings.h"
 
 #include <QDir>
 #include <QDirIterator>

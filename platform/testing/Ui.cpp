@@ -1,6 +1,6 @@
 #include "platform/testing/Ui.h"
 
-#include "platform/ListView.h"
+#include "platform/controls/ListView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #pragma once
 // Driving real screens in tests: find controls by name, click, type,
 // pick list rows and read lists.
-#include "platform/Guard.h"
+#include "platform/work/Guard.h"
 
 #include <QStringList>
 #include <QWidget>

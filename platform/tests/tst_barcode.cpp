@@ -1,5 +1,5 @@
-#include "platform/Barcode.h"
-#include "platform/LateBinding.h"
+#include "platform/controls/Barcode.h"
+#include "platform/objects/LateBinding.h"
 
 #include <QTest>
 

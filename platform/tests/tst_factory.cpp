@@ -1,8 +1,8 @@
 #include "module/Probe.h"
-#include "platform/Factory.h"
-#include "platform/Handles.h"
-#include "platform/LateBinding.h"
-#include "platform/RuntimeError.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/Handles.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/testing/Errors.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/FilterBuilder.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/FilterBuilder.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

@@ -3,11 +3,11 @@
 // an error is shown where the toolkit called the handler, and the
 // toolkit's delivery of the event goes on to its end; code that raises an
 // event itself still sees its handler's error.
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
-#include "platform/Guard.h"
-#include "platform/ListView.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
+#include "platform/work/Guard.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/Ui.h"
 

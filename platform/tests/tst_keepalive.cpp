@@ -1,11 +1,11 @@
 // No handler outlives its window: a window closed under a handler's modal
 // box, however the handler was entered, is deleted once it has returned.
 // Run under the programs' own application, whose hold this is.
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
-#include "platform/PrintJob.h"
-#include "platform/ReportPreview.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/Guard.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/printing/ReportPreview.h"
 #include "platform/testing/Ui.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The list control as the user sees it: one font for rows and headers at
 // every scale, the widths a screen gave its columns kept when the columns
 // are rebuilt, amounts right-aligned in one form.
-#include "platform/Controls.h"
-#include "platform/ListView.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
 
 #include <QApplication>
 #include <QHeaderView>

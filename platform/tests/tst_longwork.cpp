@@ -1,7 +1,7 @@
 // Long work: its window shows a bar and "Annulla" at its foot, goes on
 // painting while the work runs, takes no other input meanwhile, and the
 // work stops when the user presses "Annulla", Esc or closes the window.
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 #include "platform/testing/PaintCounter.h"
 #include "platform/testing/Ui.h"
 

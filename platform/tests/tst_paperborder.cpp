@@ -1,7 +1,7 @@
 // What a printer's unprintable border would cut from a document placed on
 // the paper: measured on the ink of each word and picture, not on the
 // boxes they are laid out in, and named as the question lists it.
-#include "platform/PaperBorder.h"
+#include "platform/printing/PaperBorder.h"
 
 #include "platform/testing/PrinterRecorder.h"
 

@@ -1,5 +1,5 @@
-#include "platform/PictureBox.h"
-#include "platform/RuntimeError.h"
+#include "platform/controls/PictureBox.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "platform/testing/DialogRecorder.h"
-#include "platform/PictureViewer.h"
+#include "platform/controls/PictureViewer.h"
 
 #include <QApplication>
 #include <QGuiApplication>

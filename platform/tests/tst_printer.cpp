@@ -1,6 +1,6 @@
-#include "platform/Printer.h"
-#include "platform/RuntimeError.h"
-#include "platform/TextPrint.h"
+#include "platform/printing/Printer.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/printing/TextPrint.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
 

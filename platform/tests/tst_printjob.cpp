@@ -2,14 +2,14 @@
 // without one, in the print preview, from where "Salva PDF..." keeps it and
 // "Stampa..." says that no printer is installed. The global printer is
 // left as it was, whatever the job did.
-#include "platform/MsgBox.h"
-#include "platform/PrintJob.h"
-#include "platform/Printer.h"
-#include "platform/DataReport.h"
-#include "platform/LongWork.h"
-#include "platform/TextPrint.h"
-#include "platform/ReportPreview.h"
-#include "platform/RuntimeError.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/printing/PrintJob.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/DataReport.h"
+#include "platform/work/LongWork.h"
+#include "platform/printing/TextPrint.h"
+#include "platform/printing/ReportPreview.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/LongWorkSteps.h"

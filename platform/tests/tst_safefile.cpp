@@ -1,5 +1,5 @@
 // Writing a file: whole or not at all, with the reason told.
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

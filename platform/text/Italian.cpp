@@ -1,6 +1,6 @@
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QRegularExpression>
 #include <charconv>

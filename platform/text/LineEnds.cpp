@@ -1,5 +1,5 @@
-#include "platform/LineEnds.h"
-#include "platform/LongWork.h"
+#include "platform/text/LineEnds.h"
+#include "platform/work/LongWork.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "platform/Numbers.h"
+#include "platform/text/Numbers.h"
 
-#include "platform/Italian.h"
-#include "platform/MsgBox.h"
+#include "platform/text/Italian.h"
+#include "platform/dialogs/MsgBox.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "platform/BusyWait.h"
-#include "platform/DiskWait.h"
+#include "platform/work/BusyWait.h"
+#include "platform/work/DiskWait.h"
 
-#include "platform/LongWork.h"
-#include "platform/ProgramFolder.h"
-#include "platform/ScreenReady.h"
-#include "platform/SideFiles.h"
+#include "platform/work/LongWork.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/work/ScreenReady.h"
+#include "platform/files/SideFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

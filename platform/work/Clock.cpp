@@ -1,6 +1,6 @@
-#include "platform/Clock.h"
+#include "platform/work/Clock.h"
 
-#include "platform/Seam.h"
+#include "platform/core/Seam.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "platform/DiskWait.h"
+#include "platform/work/DiskWait.h"
 
-#include "platform/SyncVfs.h"
+#include "platform/files/SyncVfs.h"
 
 #include <mutex>
 

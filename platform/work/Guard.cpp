@@ -1,13 +1,13 @@
-#include "platform/Guard.h"
-#include "platform/BusyWait.h"
-#include "platform/HeldErrors.h"
-#include "platform/LongWork.h"
+#include "platform/work/Guard.h"
+#include "platform/work/BusyWait.h"
+#include "platform/work/HeldErrors.h"
+#include "platform/work/LongWork.h"
 
-#include "platform/MessageTitle.h"
-#include "platform/MsgBox.h"
-#include "platform/OpeningRead.h"
-#include "platform/RuntimeError.h"
-#include "platform/ScreenReady.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/work/OpeningRead.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/work/ScreenReady.h"
 
 #include <QAction>
 #include <QPointer>

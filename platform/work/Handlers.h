@@ -5,7 +5,7 @@
 // never cross, and is shown or passed on to the code that raised the event
 // as raiseEvent does. The handler is a function object, or a member of
 // context; it may take the event's arguments or none.
-#include "platform/Guard.h"
+#include "platform/work/Guard.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 
-#include "platform/ScreenReady.h"
+#include "platform/work/ScreenReady.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "platform/OpeningRead.h"
+#include "platform/work/OpeningRead.h"
 
-#include "platform/Guard.h"
-#include "platform/HeldErrors.h"
+#include "platform/work/Guard.h"
+#include "platform/work/HeldErrors.h"
 
 #include <QThread>
 

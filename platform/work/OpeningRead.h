@@ -1,6 +1,6 @@
 #pragma once
 // A read a screen makes while it opens.
-#include "platform/ScreenReady.h"
+#include "platform/work/ScreenReady.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "platform/ScreenReady.h"
+#include "platform/work/ScreenReady.h"
 
-#include "platform/Guard.h"
+#include "platform/work/Guard.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface with fixed, simple metrics that records what is drawn:
 // every character 10 units wide, every line 20 high.
-#include "platform/Surface.h"
+#include "platform/drawing/Surface.h"
 
 #include <QList>
 #include <QLineF>

@@ -10,7 +10,7 @@
 #include "previewer/FittedLayout.h"
 #include "previewer/PageLayout.h"
 
-#include "platform/PrintPage.h"
+#include "platform/printing/PrintPage.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -5,7 +5,7 @@
 
 #include "previewer/FieldDrawing.h"
 
-#include "platform/PictureBox.h"
+#include "platform/controls/PictureBox.h"
 #include "platform/testing/Errors.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"

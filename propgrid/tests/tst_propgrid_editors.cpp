@@ -3,8 +3,8 @@
 // stores, rebuilds the rows and raises Change once.
 #include "GridFixture.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/work/Guard.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/Ui.h"
 

@@ -3,8 +3,8 @@
 // late-bound calls, and the colour routine.
 #include "GridFixture.h"
 
-#include "platform/Factory.h"
-#include "platform/LateBinding.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/LateBinding.h"
 #include "platform/testing/Errors.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "shared/CommandLine.h"
 #include "shared/WindowPlacement.h"
 
-#include "platform/ItalianApplication.h"
-#include "platform/Settings.h"
+#include "platform/system/ItalianApplication.h"
+#include "platform/files/Settings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The template file: exact bytes, a round trip of every field kind, and
 // the reader's refusals with their messages.
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 #include "shared/TemplateFile.h"
 
 #include "platform/testing/MsgBoxRecorder.h"

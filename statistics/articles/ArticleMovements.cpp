@@ -1,6 +1,6 @@
 #include "statistics/articles/ArticleMovements.h"
 
-#include "platform/Italian.h"
+#include "platform/text/Italian.h"
 #include "statistics/frame/ReportText.h"
 
 namespace BRT2Statistiche {

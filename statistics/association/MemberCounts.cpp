@@ -1,10 +1,10 @@
 #include "statistics/association/MemberCounts.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "framework/DataAccess.h"
-#include "framework/RowStream.h"
-#include "platform/Clock.h"
-#include "platform/RuntimeError.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/RowStream.h"
+#include "platform/work/Clock.h"
+#include "platform/core/RuntimeError.h"
 #include "statistics/frame/ReportText.h"
 
 namespace BRT2Statistiche {

@@ -1,6 +1,6 @@
 #include "statistics/frame/Grouping.h"
 
-#include "platform/LongWork.h"
+#include "platform/work/LongWork.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 // Rows grouped by code as they are read, a slice at a time, the way the
 // engine's GROUP BY on a code column would group and sum them, so that no
 // single step of the engine sorts a whole table.
-#include "framework/RowStream.h"
+#include "framework/access/RowStream.h"
 
 #include <optional>
 #include <string>

@@ -1,16 +1,16 @@
 #include "statistics/frame/PeriodStatistics.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "platform/Chart.h"
-#include "platform/Clock.h"
-#include "platform/CommonControls.h"
-#include "platform/RuntimeError.h"
+#include "platform/printing/Chart.h"
+#include "platform/work/Clock.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/core/RuntimeError.h"
 #include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
 
-#include "framework/DataAccess.h"
-#include "framework/Periods.h"
-#include "framework/RowStream.h"
+#include "framework/access/DataAccess.h"
+#include "framework/records/Periods.h"
+#include "framework/access/RowStream.h"
 
 namespace BRT2Statistiche {
 

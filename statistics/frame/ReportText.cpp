@@ -1,7 +1,7 @@
 #include "statistics/frame/ReportText.h"
 
-#include "platform/Italian.h"
-#include "platform/PrintPage.h"
+#include "platform/text/Italian.h"
+#include "platform/printing/PrintPage.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // printing the text and the chart. A screen adds its inputs and its run.
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
-#include "platform/Chart.h"
-#include "platform/TextPrint.h"
+#include "platform/printing/Chart.h"
+#include "platform/printing/TextPrint.h"
 
 #include <QMarginsF>
 #include <QRect>

@@ -2,8 +2,8 @@
 // What the statistics tests share: a private program folder, a screen
 // opened through its module class, clicks where a control is drawn, and
 // the report read back.
-#include "platform/CommonControls.h"
-#include "platform/Handles.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/objects/Handles.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"

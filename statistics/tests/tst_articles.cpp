@@ -3,9 +3,9 @@
 // period, as a fixed-width table and a chart labelled by code.
 #include "StatisticsTest.h"
 
-#include "platform/Chart.h"
-#include "platform/CommonControls.h"
-#include "platform/Controls.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Controls.h"
 
 #include <QFile>
 #include <QTemporaryDir>

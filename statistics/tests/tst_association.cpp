@@ -2,9 +2,9 @@
 // card, and the attendance at chosen events.
 #include "StatisticsTest.h"
 
-#include "framework/DataAccess.h"
-#include "platform/Chart.h"
-#include "platform/ListView.h"
+#include "framework/access/DataAccess.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/FixedClock.h"
 #include "statistics/association/EventAttendance.h"
 

@@ -5,9 +5,9 @@
 // workstation is done, the same run reads the rows again.
 #include "StatisticsTest.h"
 
-#include "framework/DataAccess.h"
-#include "platform/Chart.h"
-#include "platform/Controls.h"
+#include "framework/access/DataAccess.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/Controls.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"

@@ -4,10 +4,10 @@
 // and counts go past what a 16-bit count or the in-memory table holds.
 #include "StatisticsTest.h"
 
-#include "platform/Chart.h"
-#include "platform/Controls.h"
-#include "platform/CommonControls.h"
-#include "platform/LongWork.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/work/LongWork.h"
 #include "platform/testing/PaintCounter.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"

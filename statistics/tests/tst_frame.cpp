@@ -3,10 +3,10 @@
 // printing text and chart (and their failures), and the chart control.
 #include "StatisticsTest.h"
 
-#include "platform/Chart.h"
-#include "platform/Controls.h"
-#include "platform/Italian.h"
-#include "platform/ReportPreview.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/Controls.h"
+#include "platform/text/Italian.h"
+#include "platform/printing/ReportPreview.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PreviewRecorder.h"

@@ -5,9 +5,9 @@
 #include "StatisticsTest.h"
 
 #include "host/HostWindow.h"
-#include "platform/Chart.h"
-#include "platform/Controls.h"
-#include "platform/Factory.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/Controls.h"
+#include "platform/objects/Factory.h"
 #include "platform/testing/FixedClock.h"
 #include "statistics/frame/ReportText.h"
 #include "platform/testing/DialogRecorder.h"

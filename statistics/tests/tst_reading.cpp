@@ -5,9 +5,9 @@
 // "Annulla" leaving no report and no chart.
 #include "StatisticsTest.h"
 
-#include "framework/DataAccess.h"
-#include "platform/Chart.h"
-#include "platform/LongWork.h"
+#include "framework/access/DataAccess.h"
+#include "platform/printing/Chart.h"
+#include "platform/work/LongWork.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/PaintCounter.h"
 #include "statistics/articles/ArticleMovements.h"

@@ -6,9 +6,9 @@
 // its next step with the box and the chart empty.
 #include "StatisticsTest.h"
 
-#include "platform/Chart.h"
-#include "platform/Controls.h"
-#include "platform/LongWork.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/Controls.h"
+#include "platform/work/LongWork.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/LongWorkSteps.h"
 #include "statistics/frame/Grouping.h"

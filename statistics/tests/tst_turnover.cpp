@@ -3,8 +3,8 @@
 // chart points labelled with the month names.
 #include "StatisticsTest.h"
 
-#include "platform/Chart.h"
-#include "platform/Controls.h"
+#include "platform/printing/Chart.h"
+#include "platform/controls/Controls.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "statistics/turnover/Turnover.h"

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
-#include "platform/Factory.h"
-#include "platform/Handles.h"
-#include "platform/LateBinding.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/Handles.h"
+#include "platform/objects/LateBinding.h"
 #include "platform/testing/Ui.h"
 #include "tables/Modules.h"
 #include "tables/Statements.h"

@@ -8,8 +8,8 @@
 #include "EditorFixture.h"
 
 #include "framework/Datovia.h"
-#include "framework/RowSnapshot.h"
-#include "platform/ListView.h"
+#include "framework/records/RowSnapshot.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 #include "tables/LookupEditor.h"
 #include "tables/Statements.h"

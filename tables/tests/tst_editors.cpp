@@ -3,11 +3,11 @@
 // another workstation, refusals, the row cap, kinds and printing.
 #include "EditorFixture.h"
 
-#include "framework/DataAccess.h"
-#include "framework/Heartbeat.h"
-#include "platform/Account.h"
-#include "platform/Factory.h"
-#include "platform/ListView.h"
+#include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
+#include "platform/system/Account.h"
+#include "platform/objects/Factory.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"

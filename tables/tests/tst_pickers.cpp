@@ -3,9 +3,9 @@
 // every picker class of the library shares.
 #include "EditorFixture.h"
 
-#include "platform/Factory.h"
-#include "platform/LateBinding.h"
-#include "platform/ListView.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/LateBinding.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/Ui.h"
 #include "tables/PickerDialog.h"

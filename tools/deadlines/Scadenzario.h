@@ -4,7 +4,7 @@
 // window and a document-type prefix, with their total and a card to
 // create, change and delete entries. BRT2Strumenti.Scadenzario opens it.
 #include "base/shared/ResizeCount.h"
-#include "framework/RowSnapshot.h"
+#include "framework/records/RowSnapshot.h"
 
 #include <QObject>
 #include <QPointer>

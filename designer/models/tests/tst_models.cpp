@@ -11,7 +11,7 @@
 #include "previewer/Startup.h"
 #include "shared/TemplateFile.h"
 
-#include "platform/ListView.h"
+#include "platform/controls/ListView.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"

@@ -1,8 +1,8 @@
 #include "Probe.h"
 
-#include "platform/Factory.h"
-#include "platform/Handles.h"
-#include "platform/RuntimeError.h"
+#include "platform/objects/Factory.h"
+#include "platform/objects/Handles.h"
+#include "platform/core/RuntimeError.h"
 
 Probe::~Probe() { delete screen; }
 
