@@ -28,7 +28,7 @@ namespace plat {
 
 // "Microsoft Sans Serif" 8.25: the controls' font, mapped to a sans font
 // that is installed (the family name and the point size are kept; the
-// mapping is installFontSubstitutes of platform/PrintPage.h).
+// mapping is installFontSubstitutes of platform/printing/PrintPage.h).
 QFont controlFont(double pointSize = 8.25);
 
 // Gives a field's disabled (locked) state text that still reads.
@@ -37,7 +37,7 @@ void keepReadableWhenLocked(QWidget* w);
 // What the flat-look controls share: light, a brightness offset (-30 ..
 // 30) laid over what lies behind the control; Stretch; and the repaint
 // over the background. They draw with the flat look's style
-// (platform/FlatLook.h).
+// (platform/controls/FlatLook.h).
 class FlatControl {
 public:
     int light() const { return m_light; }

@@ -2,7 +2,7 @@
 // The data reports' preview window: the pages of a finished document with
 // zoom and page choice, printed through the printer dialog or saved as a
 // PDF file. Showing it, the printer dialog and the save dialog go through
-// the platform's dialog seams (platform/Dialogs.h).
+// the platform's dialog seams (platform/dialogs/Dialogs.h).
 #include "platform/printing/PrintPage.h"
 
 #include <QDialog>

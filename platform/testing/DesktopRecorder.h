@@ -1,5 +1,5 @@
 #pragma once
-// Test doubles of the desktop seams (platform/Desktop.h): links handed to
+// Test doubles of the desktop seams (platform/system/Desktop.h): links handed to
 // the desktop and programs started.
 #include "platform/system/Desktop.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Test doubles of the dialog seams (platform/Dialogs.h). Each records
+// Test doubles of the dialog seams (platform/dialogs/Dialogs.h). Each records
 // what was asked while it lives and gives scripted answers; without a
 // script every dialog is cancelled, so no test waits on a window.
 #include "platform/dialogs/Dialogs.h"

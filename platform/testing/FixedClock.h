@@ -1,5 +1,5 @@
 #pragma once
-// Test doubles of the clock and the screen's size (platform/Clock.h).
+// Test doubles of the clock and the screen's size (platform/work/Clock.h).
 #include "platform/work/Clock.h"
 
 namespace plat::testing {

@@ -20,7 +20,7 @@ bool IsNumeric(const QVariant& value);
 
 // Italian text to a number, dots only as groups of three ("1.234,5");
 // nullopt when it does not read as one. What the user types is read with
-// readNumber (platform/Numbers.h), which also checks the field's range.
+// readNumber (platform/text/Numbers.h), which also checks the field's range.
 std::optional<double> parseNumber(const QString& text);
 
 // CDbl: a number, or Italian text read as one; error 13 otherwise
