@@ -5,7 +5,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"

@@ -6,7 +6,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/work/Clock.h"
 #include "platform/objects/Factory.h"

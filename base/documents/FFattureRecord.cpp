@@ -8,7 +8,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/records/ColumnBounds.h"
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/work/Clock.h"
 #include "platform/controls/Controls.h"

@@ -7,7 +7,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/access/DataAccess.h"
 #include "framework/records/DeleteQuestion.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/stretch/FormStretch.h"
 #include "framework/access/RowPosition.h"
 #include "platform/controls/CommonControls.h"

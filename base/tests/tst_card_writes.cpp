@@ -21,7 +21,7 @@
 #include "base/services/ServiceModules.h"
 #include "base/services/ServiceRegistry.h"
 #include "base/shared/SharedModule.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/objects/Handles.h"

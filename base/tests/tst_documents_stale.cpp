@@ -6,7 +6,7 @@
 #include "DocumentScreenTest.h"
 
 #include "base/shared/ScreenBuilder.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 
 #include "platform/controls/CommonControls.h"

@@ -15,7 +15,7 @@
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
 #include "base/services/ServiceModules.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ListView.h"

@@ -14,7 +14,7 @@
 #include "base/warehouse/OutOfStock.h"
 #include "base/warehouse/StockMovements.h"
 #include "base/warehouse/WarehouseModules.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/RowStream.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"

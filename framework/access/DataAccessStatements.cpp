@@ -1,6 +1,6 @@
 #include "framework/access/DataAccessPrivate.h"
 
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/JetSql.h"
 #include "framework/access/RowStream.h"
 #include "platform/text/Italian.h"

@@ -1,7 +1,5 @@
 #pragma once
-// The framework library: the one door of every screen to its databases,
-// the module list and help settings, screen scaling and shading, and
-// amounts in words.
+// Texts the framework and its screens show alike.
 namespace Datovia {
 inline constexpr const char* kTitle = "Datovia";
 // A save or delete that found its record gone.

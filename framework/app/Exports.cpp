@@ -1,4 +1,4 @@
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"

@@ -1,7 +1,7 @@
 #include "framework/records/RowSnapshot.h"
 
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "platform/text/Italian.h"
 #include "platform/dialogs/MsgBox.h"
 

@@ -2,7 +2,7 @@
 // read-only database, a transaction that cannot begin or commit.
 #include "framework/access/DataAccess.h"
 #include "framework/access/Heartbeat.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "platform/work/LongWork.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"

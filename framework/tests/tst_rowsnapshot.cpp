@@ -1,6 +1,6 @@
 // A card's save checks that the row it loaded is still what is stored.
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"

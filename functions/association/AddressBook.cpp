@@ -6,7 +6,7 @@
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "platform/dialogs/MsgBox.h"
 #include "functions/association/AssociationCommon.h"
 #include "platform/controls/Controls.h"

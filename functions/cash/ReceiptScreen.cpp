@@ -4,7 +4,7 @@
 #include "base/shared/SingleScreen.h"
 #include "base/shared/IdList.h"
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "framework/access/DbRecordset.h"
 #include "framework/app/Nat.h"

@@ -8,7 +8,7 @@
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
 #include "framework/records/DeleteQuestion.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/work/Clock.h"
 #include "platform/controls/CommonControls.h"

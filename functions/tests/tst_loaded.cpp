@@ -17,7 +17,7 @@
 #include "base/shared/IdList.h"
 #include "base/shared/SharedModule.h"
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"

@@ -7,7 +7,7 @@
 // the card shows as it shows it.
 #include "EditorFixture.h"
 
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"

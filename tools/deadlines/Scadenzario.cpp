@@ -5,7 +5,7 @@
 #include "base/shared/SingleScreen.h"
 #include "framework/records/ColumnBounds.h"
 #include "framework/access/DataAccess.h"
-#include "framework/Datovia.h"
+#include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "framework/records/DeleteQuestion.h"
 #include "framework/stretch/FormStretch.h"
