@@ -1,14 +1,6 @@
 #include "platform/core/RuntimeError.h"
 
-#include "platform/work/Guard.h"
-#include "platform/work/HeldErrors.h"
-
 namespace plat {
-
-namespace {
-thread_local int t_lastNumber = 0;
-thread_local QString t_lastText;
-}
 
 RuntimeError::RuntimeError(int number, QString description)
     : m_number(number)
@@ -47,46 +39,6 @@ bool isBusyError(int number)
 void raise(int number, const QString& description)
 {
     throw RuntimeError(number, description);
-}
-
-namespace {
-bool runStep(const std::function<void()>& step, bool passBusyOn)
-{
-    try {
-        detail::HandlerScope scope;
-        step();
-        detail::raiseHeld();
-        return true;
-    } catch (const RuntimeError& e) {
-        if (passBusyOn && isBusyError(e.number()) && detail::HandlerScope::anyAbove() &&
-            std::uncaught_exceptions() == 0)
-            throw;
-        t_lastNumber = e.number();
-        t_lastText = e.description();
-    } catch (const std::exception& e) {
-        t_lastNumber = ErrInvalidCall;
-        t_lastText = QString::fromLocal8Bit(e.what());
-    }
-    return false;
-}
-} // namespace
-
-bool ignoreErrors(const std::function<void()>& step)
-{
-    return runStep(step, true);
-}
-
-bool catchErrors(const std::function<void()>& step)
-{
-    return runStep(step, false);
-}
-
-int lastErrorNumber() { return t_lastNumber; }
-QString lastErrorText() { return t_lastText; }
-void clearLastError()
-{
-    t_lastNumber = 0;
-    t_lastText.clear();
 }
 
 } // namespace plat

@@ -1,0 +1,58 @@
+// The steps run with their errors taken (ignoreErrors, catchErrors) and the
+// last error they took. They stand here, above the error model, because a
+// step is a handler's scope and raises the errors held back during it.
+#include "platform/core/RuntimeError.h"
+
+#include "platform/work/Guard.h"
+#include "platform/work/HeldErrors.h"
+
+#include <exception>
+
+namespace plat {
+
+namespace {
+thread_local int t_lastNumber = 0;
+thread_local QString t_lastText;
+}
+
+namespace {
+bool runStep(const std::function<void()>& step, bool passBusyOn)
+{
+    try {
+        detail::HandlerScope scope;
+        step();
+        detail::raiseHeld();
+        return true;
+    } catch (const RuntimeError& e) {
+        if (passBusyOn && isBusyError(e.number()) && detail::HandlerScope::anyAbove() &&
+            std::uncaught_exceptions() == 0)
+            throw;
+        t_lastNumber = e.number();
+        t_lastText = e.description();
+    } catch (const std::exception& e) {
+        t_lastNumber = ErrInvalidCall;
+        t_lastText = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
+} // namespace
+
+bool ignoreErrors(const std::function<void()>& step)
+{
+    return runStep(step, true);
+}
+
+bool catchErrors(const std::function<void()>& step)
+{
+    return runStep(step, false);
+}
+
+int lastErrorNumber() { return t_lastNumber; }
+QString lastErrorText() { return t_lastText; }
+void clearLastError()
+{
+    t_lastNumber = 0;
+    t_lastText.clear();
+}
+
+} // namespace plat
