@@ -4,6 +4,7 @@
 
 #include "platform/system/Display.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/dialogs/MessageTitle.h"
 #include "platform/work/Guard.h"
 #include "platform/system/ItalianApplication.h"
 

@@ -12,4 +12,9 @@ namespace plat {
 QString messageTitle();
 void setMessageTitle(QWidget* screen, const QString& title);
 
+// The title of the boxes the guard shows ("Brontesa 2" unless a program
+// sets its own).
+void setGuardTitle(const QString& title);
+QString guardTitle();
+
 } // namespace plat

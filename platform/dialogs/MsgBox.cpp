@@ -1,6 +1,5 @@
 #include "platform/dialogs/MsgBox.h"
 
-#include "platform/work/Guard.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/OwnedWindow.h"
 
@@ -44,7 +43,16 @@ int MsgBox(const QString& prompt, int style, const QString& title)
 
 namespace {
 const char* const kTitleProperty = "brontesaMessageTitle";
+
+QString& titleSlot()
+{
+    static QString t = QStringLiteral("Brontesa 2");
+    return t;
 }
+}
+
+void setGuardTitle(const QString& title) { titleSlot() = title; }
+QString guardTitle() { return titleSlot(); }
 
 QString messageTitle()
 {

@@ -53,12 +53,6 @@ Scope* nearestCaller()
 
 const QString kUnexpectedAction = QStringLiteral(
     "l'operazione non è stata completata.\nRiprovare; se l'errore si ripete, chiudere e riaprire il programma.");
-
-QString& titleSlot()
-{
-    static QString t = QStringLiteral("Brontesa 2");
-    return t;
-}
 } // namespace
 
 namespace detail {
@@ -101,9 +95,6 @@ bool FromCode::hold(std::exception_ptr error)
     return true;
 }
 } // namespace detail
-
-void setGuardTitle(const QString& title) { titleSlot() = title; }
-QString guardTitle() { return titleSlot(); }
 
 QString errorText(const std::exception& e)
 {

@@ -77,11 +77,6 @@ bool tellFailure(const std::exception_ptr& failure);
 // database another workstation holds (it passes), critical otherwise.
 int errorIcon(int number);
 
-// The title of the boxes the guard shows ("Brontesa 2" unless a program
-// sets its own).
-void setGuardTitle(const QString& title);
-QString guardTitle();
-
 // Raises ErrRefused: a typed value refused, message naming the field.
 // Once the guard has shown it, back runs (while box lives) to put the
 // focus where the value is corrected; a refusal no one shows moves no
