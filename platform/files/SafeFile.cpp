@@ -1,7 +1,7 @@
 #include "platform/files/SafeFile.h"
 
 #include "platform/files/DataFiles.h"
-#include "platform/work/LongWork.h"
+#include "platform/core/WorkUnderWay.h"
 #include "platform/core/Seam.h"
 
 #include <QFileInfo>
@@ -150,7 +150,7 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
     // (a long PDF's last megabyte and sync could hold it for a tenth of a
     // second): the sync in the commit then finds little left. Stopped
     // meanwhile, the old file stays as it was.
-    const bool alive = LongWork::current() != nullptr;
+    const bool alive = workUnderWay();
     bool written = false;
     int error = 0;
     const auto finish = [&] {
@@ -168,7 +168,7 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
             finished = true;
         });
         while (!finished) {
-            going = LongWork::keepGoing() && going;
+            going = workGoesOn() && going;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         finishing.join();

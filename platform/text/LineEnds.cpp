@@ -1,5 +1,5 @@
 #include "platform/text/LineEnds.h"
-#include "platform/work/LongWork.h"
+#include "platform/core/LargePages.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "platform/work/LongWork.h"
 
+#include "platform/core/WorkUnderWay.h"
+
 #include "platform/work/ScreenReady.h"
 
 #include <QAbstractEventDispatcher>
@@ -20,8 +22,6 @@
 #include <atomic>
 #include <cstdint>
 #include <utility>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace plat {
 
@@ -152,20 +152,6 @@ void detail::countFreedLater() { ++g_freedLater; }
 
 qint64 valuesFreedLater() { return g_freedLater; }
 
-void preferLargePages(const void* data, qsizetype bytes)
-{
-#ifdef MADV_HUGEPAGE
-    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (std::uintptr_t(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (std::uintptr_t(data) + std::uintptr_t(bytes)) & ~(page - 1);
-    if (bytes > 0 && to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
-
 std::pair<int, int> setLongWorkTiming(int showAfterMs, int paintEveryMs)
 {
     const std::pair<int, int> old{g_showAfterMs, g_paintEveryMs};
@@ -262,6 +248,9 @@ LongWork* LongWork::current()
 {
     return g_current;
 }
+
+bool workUnderWay() { return LongWork::current() != nullptr; }
+bool workGoesOn() { return LongWork::keepGoing(); }
 
 bool LongWork::keepGoing(qint64 walked)
 {

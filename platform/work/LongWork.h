@@ -150,12 +150,6 @@ void freeLater(T&& value)
 // How many values have been handed to a worker thread to free (for tests).
 qint64 valuesFreedLater();
 
-// The memory of a large buffer long work fills (a report's text, its
-// points) taken in large pages where the system offers them: a run
-// touching hundreds of megabytes otherwise spent a good part of its time
-// taking them 4 KB at a time.
-void preferLargePages(const void* data, qsizetype bytes);
-
 // How long work runs before its bar shows, and how often its window then
 // paints, in milliseconds; returns the previous pair. Tests show the bar
 // at once and paint at every step.

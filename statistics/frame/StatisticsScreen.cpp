@@ -14,6 +14,7 @@
 #include "platform/text/LineEnds.h"
 #include "platform/work/LongWork.h"
 #include "platform/dialogs/MsgBox.h"
+#include "platform/core/LargePages.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/printing/TextPrint.h"
 
