@@ -17,7 +17,7 @@
 #include "platform/work/Guard.h"
 #include "platform/work/OpeningRead.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/controls/PictureBox.h"
 #include "platform/printing/PrintJob.h"
 #include "platform/core/RuntimeError.h"

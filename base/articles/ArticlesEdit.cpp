@@ -12,7 +12,7 @@
 #include "base/shared/StockGauge.h"
 #include "framework/access/DataAccess.h"
 #include "platform/work/Guard.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/text/Italian.h"

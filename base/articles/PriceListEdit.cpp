@@ -9,7 +9,7 @@
 #include "framework/access/DbRecordset.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"

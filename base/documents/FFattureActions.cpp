@@ -14,7 +14,7 @@
 #include "platform/text/Italian.h"
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
 

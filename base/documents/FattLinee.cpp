@@ -8,7 +8,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/work/Handlers.h"
 

@@ -13,7 +13,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/text/Italian.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/controls/PictureBox.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/work/Handlers.h"

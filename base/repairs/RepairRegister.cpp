@@ -16,7 +16,7 @@
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/core/RuntimeError.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/access/DataAccess.h"
 #include "platform/work/Guard.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"

@@ -18,7 +18,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "platform/printing/PrintJob.h"

@@ -23,7 +23,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/core/RuntimeError.h"
 
 namespace BRT2Funzioni {

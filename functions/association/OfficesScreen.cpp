@@ -17,7 +17,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/printing/PrintJob.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/printing/TextPrint.h"

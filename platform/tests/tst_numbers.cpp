@@ -1,7 +1,7 @@
 // The reader of typed numbers and dates, and the one formatter.
 #include "platform/text/Italian.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/testing/MsgBoxRecorder.h"
 
 #include <QApplication>

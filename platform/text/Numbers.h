@@ -1,15 +1,13 @@
 #pragma once
-// The one reader of numbers and dates the user types, and the checks that
-// refuse them with an Italian message naming the field before anything is
-// written. A typed number has a decimal comma and dots only as thousands
+// The one reader of numbers and dates the user types, their messages and
+// formats (the checks that refuse them in a box are FieldChecks'). A typed
+// number has a decimal comma and dots only as thousands
 // groups of three digits ("1.234,5"); "22.5" or "12.50" are refused
 // rather than read as 225 or 1250.
 #include <QString>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 
-class QWidget;
 
 namespace plat {
 
@@ -64,31 +62,6 @@ bool isTypedNumber(const QString& text);
 // of a number in the typed form ("-", ",", "1.", "1.23").
 bool startsTypedNumber(const QString& text);
 
-// The check a screen runs before it writes: reads the text of box (an
-// FText or any widget with a "text" property); on a refusal shows the
-// message with the critical icon under title, puts the focus back in the
-// box and returns nullopt. An empty box gives an empty reading unless
-// required, which refuses it too.
-std::optional<NumberReading> checkNumber(QWidget* box, const QString& field, const NumberRule& rule = {},
-                                         const QString& title = QStringLiteral("Brontesa 2"),
-                                         bool required = false);
-// The boxes of a card, each by its control name with the field's name
-// and rule, checked in order before a save; false at the first refusal
-// (shown as checkNumber does). A control the screen lacks is passed over.
-struct NumberField {
-    const char* control;
-    const char* field;
-    NumberRule rule = {};
-};
-bool checkNumbers(QWidget* root, std::initializer_list<NumberField> fields,
-                  const QString& title = QStringLiteral("Brontesa 2"));
-
-// The same for a text that is not in a box of its own (a grid cell).
-std::optional<NumberReading> checkNumberText(const QString& text, const QString& field,
-                                             const NumberRule& rule = {},
-                                             const QString& title = QStringLiteral("Brontesa 2"),
-                                             bool required = false);
-
 // Whether text holds no digit at all ("", "-", "+", ",", blanks): a
 // number box left so reads "0".
 bool withoutDigits(const QString& text);
@@ -123,14 +96,5 @@ QString impossibleDayMessage(const QString& field, const QString& shown, bool pa
 // with " hh:mm:ss" when a time was typed), or nullopt when it is empty or
 // no real date.
 std::optional<QString> readDate(const QString& text);
-
-// The check before a write: on an impossible date shows
-// invalidDateMessage(field), on an empty one requiredMessage (a warning,
-// as every date box says it), and puts the focus back in box; returns the
-// ISO form otherwise.
-std::optional<QString> checkDate(QWidget* box, const QString& field,
-                                 const QString& title = QStringLiteral("Brontesa 2"));
-std::optional<QString> checkDateText(const QString& text, QWidget* focus, const QString& field,
-                                     const QString& title = QStringLiteral("Brontesa 2"));
 
 } // namespace plat

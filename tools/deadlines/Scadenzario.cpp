@@ -9,7 +9,7 @@
 #include "framework/access/DbRecordset.h"
 #include "framework/records/DeleteQuestion.h"
 #include "framework/stretch/FormStretch.h"
-#include "platform/text/Numbers.h"
+#include "platform/controls/FieldChecks.h"
 #include "platform/work/Clock.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
