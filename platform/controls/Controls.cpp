@@ -9,7 +9,7 @@
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/text/Numbers.h"
-#include "platform/printing/PrintPage.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QAbstractItemView>

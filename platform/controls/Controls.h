@@ -28,7 +28,7 @@ namespace plat {
 
 // "Microsoft Sans Serif" 8.25: the controls' font, mapped to a sans font
 // that is installed (the family name and the point size are kept; the
-// mapping is installFontSubstitutes of platform/printing/PrintPage.h).
+// mapping is installFontSubstitutes of platform/drawing/TextFit.h).
 QFont controlFont(double pointSize = 8.25);
 
 // Gives a field's disabled (locked) state text that still reads.

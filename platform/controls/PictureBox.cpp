@@ -1,6 +1,6 @@
 #include "platform/controls/PictureBox.h"
 
-#include "platform/printing/PrintPage.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QDir>

@@ -3,6 +3,8 @@
 // their places in twips from the top left of the printable area. The
 // printer object builds it; a backend paints it on a real printer or a
 // PDF, the report preview paints it on screen, and tests read it.
+#include "platform/drawing/TextFit.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -18,10 +20,6 @@
 class QPainter;
 
 namespace plat {
-
-constexpr double kTwipsPerInch = 1440.0;
-// The least size a printed text shrinks to before it breaks into lines.
-constexpr double kLeastPrintSize = 6.0;
 
 struct PrintItem {
     enum Kind { Text, Line, Box, Point, Picture };
@@ -122,39 +120,5 @@ struct PrintDocument {
 // the given factors (device units per twip), the origin at the painter's
 // current origin. Fonts keep their point size on the device.
 void paintPage(QPainter& painter, const PrintPage& page, double unitsPerTwipX, double unitsPerTwipY);
-
-// A printed text's lines: CR LF (or a lone LF) ends a line.
-QStringList splitPrintLines(const QString& text);
-
-// Font metrics in twips, the same whatever the device.
-double twipsTextWidth(const QFont& font, const QString& text);
-double twipsLineHeight(const QFont& font);
-
-// The text without the blanks at its end (they print nothing).
-QString withoutTrailingBlanks(const QString& text);
-
-// A text's pieces when it may only run so wide (twips): the first piece
-// fits firstWidth, each other width; breaks at the last blank that fits,
-// inside a word only when no blank does. The first piece is empty when
-// not even a word's start fits there but would on a fresh line.
-QStringList breakToWidth(const QFont& font, const QString& text, double firstWidth, double width);
-// The same counted in characters, for fixed-pitch columns; with
-// wholeWords a word longer than width stays whole on its line.
-QStringList breakToColumns(const QString& text, int width, bool wholeWords = false);
-
-// A text in a box width twips wide: the font made smaller (down to the
-// least print size) until the text fits on one line, or on the lines that
-// maxHeight holds; at that size, the lines it is broken into.
-struct FittedText {
-    QFont font;
-    QStringList lines;
-};
-FittedText fitText(const QFont& font, const QString& text, double width, double maxHeight = 0);
-// The same for several texts that share one size (an address block).
-double sharedFitSize(const QFont& font, const QStringList& texts, double width);
-
-// The names the suite's texts ask for ("Arial", "Lucida Console", ...)
-// mapped to fonts a Linux desktop has, with the same metrics where possible.
-void installFontSubstitutes();
 
 } // namespace plat
