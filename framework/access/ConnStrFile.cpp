@@ -1,6 +1,6 @@
 // The connection-string file ConnStr.INI: one little-endian record (tag 8,
 // byte count, Windows-1252 bytes of the scrambled text), or nothing.
-#include "framework/app/Application.h"
+#include "framework/access/ConnStrFile.h"
 
 #include "framework/access/DataAccess.h"
 #include "platform/files/DataFiles.h"
@@ -14,7 +14,7 @@
 #include <QDir>
 #include <sys/stat.h>
 
-namespace Datovia {
+namespace Datovia::connstr {
 
 namespace {
 
@@ -35,17 +35,12 @@ constexpr char16_t kHigh[32] = {
 QByteArray scrambleKey()
 {
     const QString key = plat::GetSetting(plat::kAppName, kSection, kKeySetting, kDefaultKey);
-    return Application::toAnsi(key.isEmpty() ? kDefaultKey : key);
+    return toAnsi(key.isEmpty() ? kDefaultKey : key);
 }
 
 } // namespace
 
-Application::Application(QObject* parent)
-    : QObject(parent)
-{
-}
-
-QByteArray Application::toAnsi(const QString& text)
+QByteArray toAnsi(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -64,7 +59,7 @@ QByteArray Application::toAnsi(const QString& text)
     return out;
 }
 
-QString Application::fromAnsi(const QByteArray& bytes)
+QString fromAnsi(const QByteArray& bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -75,7 +70,7 @@ QString Application::fromAnsi(const QByteArray& bytes)
     return out;
 }
 
-QByteArray Application::scramble(const QByteArray& bytes)
+QByteArray scramble(const QByteArray& bytes)
 {
     const QByteArray key = scrambleKey();
     QByteArray out = bytes;
@@ -84,17 +79,11 @@ QByteArray Application::scramble(const QByteArray& bytes)
     return out;
 }
 
-void Application::CriptPwD(QString& Password)
+void cript(QString& text)
 {
-    if (Password.size() > 32767)
+    if (text.size() > 32767)
         plat::raise(plat::ErrOverflow);
-    Password = fromAnsi(scramble(toAnsi(Password)));
-}
-
-void Application::SaveConnStr(const QVariant& FileName, const QVariant& ConnString)
-{
-    // Reports nothing, as the interface says; writeConnStr says why.
-    plat::ignoreErrors([&] { writeConnStr(FileName.toString(), ConnString.toString()); });
+    text = fromAnsi(scramble(toAnsi(text)));
 }
 
 namespace {
@@ -128,7 +117,7 @@ QString connStrText(const QByteArray& data, const QString& path)
                     QStringLiteral("Il file %1 è danneggiato: ripristinarlo da una copia o farlo scrivere di nuovo "
                                    "dall'amministratore.")
                         .arg(shownFile(path)));
-    return Application::fromAnsi(data.mid(4, length));
+    return fromAnsi(data.mid(4, length));
 }
 
 // The content of ConnStr.INI at path: only a regular file is read, never
@@ -158,16 +147,16 @@ QString connectionIn(const QByteArray& data, const QString& path)
 {
     QString text = connStrText(data, path);
     if (!text.isEmpty())
-        Application().CriptPwD(text);
+        cript(text);
     return text;
 }
 
 // The content of a ConnStr.INI naming the data folder's database.
 QByteArray dataFolderRecord()
 {
-    QString text = Application::connectionStringFor(plat::dataPath(kDatabase));
-    Application().CriptPwD(text);
-    return connStrRecord(Application::toAnsi(text));
+    QString text = connectionStringFor(plat::dataPath(kDatabase));
+    cript(text);
+    return connStrRecord(toAnsi(text));
 }
 
 // Whether data names the older install's own database (in the program
@@ -209,7 +198,7 @@ bool takeOverConnStr()
 
 } // namespace
 
-QString Application::writeConnStr(const QString& path, const QString& scrambled)
+QString writeConnStr(const QString& path, const QString& scrambled)
 {
     const QByteArray text = toAnsi(scrambled);
     if (text.size() > 0xFFFF)
@@ -221,19 +210,25 @@ QString Application::writeConnStr(const QString& path, const QString& scrambled)
     return plat::replaceFile(path, connStrRecord(text), 0644);
 }
 
-void Application::LoadConnStr(const QVariant& FileName, QVariant& ConnString)
+QString load(const QString& path)
 {
     // Reading never creates the file: an absent one means the default.
-    const QString path = FileName.toString();
     QString text = connStrText(connStrContent(path), path);
     if (text.isEmpty()) {
         text = defaultConnectionString();
-        CriptPwD(text);
+        cript(text);
     }
-    ConnString = text;
+    return text;
 }
 
-QStringList Application::takeOverOlderInstall()
+QString stored()
+{
+    QString text = load(connStrFile());
+    cript(text);
+    return text;
+}
+
+QStringList takeOverOlderInstall()
 {
     QStringList taken = plat::takeOverProgramFolderData();
     if (takeOverConnStr())
@@ -241,19 +236,19 @@ QStringList Application::takeOverOlderInstall()
     return taken;
 }
 
-QString Application::defaultConnectionString()
+QString defaultConnectionString()
 {
     return connectionStringFor(plat::dataPath(kDatabase));
 }
 
-QString Application::connectionStringFor(const QString& path)
+QString connectionStringFor(const QString& path)
 {
     return QStringLiteral("Provider=SQLite;Data Source=") + path +
            QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") +
            plat::GetSetting(plat::kAppName, kSection, kPasswordSetting, kDefaultPassword);
 }
 
-QString Application::connStrFile()
+QString connStrFile()
 {
     // The data folder's; one an older install kept in the program folder
     // is taken over. One that could not be (this user may not read it)
@@ -267,9 +262,9 @@ QString Application::connStrFile()
     return file;
 }
 
-QString Application::connStrTarget()
+QString connStrTarget()
 {
     return plat::dataPath(kConnStr);
 }
 
-} // namespace Datovia
+} // namespace Datovia::connstr

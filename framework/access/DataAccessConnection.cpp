@@ -1,6 +1,6 @@
 #include "framework/access/DataAccessPrivate.h"
 
-#include "framework/app/Application.h"
+#include "framework/access/ConnStrFile.h"
 #include "framework/access/DatabaseFile.h"
 #include "framework/access/JetSql.h"
 #include "framework/schema/SchemaSteps.h"
@@ -308,30 +308,16 @@ QString DataAccess::ConnectionString() const
     return d->connectionText;
 }
 
-namespace {
-
-QString storedConnection()
-{
-    Application app;
-    QVariant stored;
-    app.LoadConnStr(Application::connStrFile(), stored);
-    QString text = stored.toString();
-    app.CriptPwD(text);
-    return text;
-}
-
-} // namespace
-
 QString DataAccess::suiteDatabase()
 {
-    return dataSource(storedConnection());
+    return dataSource(connstr::stored());
 }
 
 void DataAccess::Connect()
 {
     d->release();
     d->hasResult = true;
-    const QString text = storedConnection();
+    const QString text = connstr::stored();
     d->connectionText = text;
     const QString path = dataSource(text);
     if (path.isEmpty())
@@ -388,10 +374,10 @@ QString DataAccess::startupCheck()
         return plat::notDataFolderText(plat::dataFolder());
     // What an older install kept in its program folder is taken over
     // first, as brontesa-dati condividi does.
-    Application::takeOverOlderInstall();
+    connstr::takeOverOlderInstall();
     QString connection;
     try {
-        connection = storedConnection();
+        connection = connstr::stored();
     } catch (const plat::RuntimeError& e) {
         return e.description();
     }
