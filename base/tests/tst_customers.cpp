@@ -4,6 +4,7 @@
 #include "base/registries/Screens.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "framework/access/Heartbeat.h"
 #include "platform/controls/Controls.h"
 #include "platform/objects/Factory.h"
 #include "platform/controls/FilterBuilder.h"
@@ -265,6 +266,10 @@ private slots:
     {
         f->addPeople("clienti", "CL", 1, 30);
         openCustomers();
+        // The connection's first beat is a write of its own: once it has
+        // landed, the page is read after it.
+        Datovia::settleHeartbeat();
+        selectTab(2);
         selectTab(1);
         plat::ListView* list = f->list();
         pickRow(list, 3);
