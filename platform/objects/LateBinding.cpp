@@ -1,4 +1,5 @@
 #include "platform/objects/LateBinding.h"
+#include "platform/objects/PropertyErrors.h"
 
 #include "platform/text/Italian.h"
 #include "platform/core/RuntimeError.h"
@@ -10,7 +11,6 @@
 namespace plat {
 
 namespace {
-enum { ErrInvalidPropertyValue = 380 };
 
 // Finds a method by name and argument count; exact name first.
 std::optional<QMetaMethod> findMethod(const QMetaObject* mo, const char* member, int argc)
@@ -215,7 +215,7 @@ void setProperty(QObject* obj, const char* name, const QVariant& value)
     if (i < 0 || !obj->metaObject()->property(i).isWritable())
         raise(ErrNotSupported);
     if (!obj->metaObject()->property(i).write(obj, value))
-        raise(ErrInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+        detail::invalidPropertyValue();
 }
 
 bool trySetProperty(QObject* obj, const char* name, const QVariant& value)
