@@ -21,6 +21,15 @@
 
 namespace plat::testing {
 
+ActiveWindow::ActiveWindow()
+{
+    w.resize(300, 200);
+    w.show();
+    QApplication::setActiveWindow(&w);
+}
+
+bool ActiveWindow::active() { return QTest::qWaitForWindowActive(&w); }
+
 namespace {
 
 bool hasDeclared(const QWidget* w, const char* property)

@@ -14,6 +14,14 @@ class ListView;
 
 namespace plat::testing {
 
+// A shown window made the active one, to move the focus in.
+struct ActiveWindow {
+    QWidget w;
+    ActiveWindow();
+    // Whether the window system has made it active.
+    bool active();
+};
+
 // The child of root named name (root itself when it has the name); fails
 // the current test when there is none.
 QWidget* control(QWidget* root, const QString& name);
