@@ -249,8 +249,13 @@ LongWork* LongWork::current()
     return g_current;
 }
 
-bool workUnderWay() { return LongWork::current() != nullptr; }
-bool workGoesOn() { return LongWork::keepGoing(); }
+namespace {
+// The layers below learn from here whether work is under way.
+const bool g_answering = [] {
+    answerWorkUnderWay([] { return LongWork::current() != nullptr; }, [] { return LongWork::keepGoing(); });
+    return true;
+}();
+} // namespace
 
 bool LongWork::keepGoing(qint64 walked)
 {
