@@ -74,11 +74,19 @@ TestFolder::TestFolder(Start start)
     }
     qputenv("BRONTESA_PROGRAM_DIR", m_dir.path().toLocal8Bit());
     plat::setSettingsFolder(settingsFolder());
+    // The programs a test starts keep their settings here too, never in
+    // the settings of the user who runs the tests.
+    m_oldSettingsDir = qgetenv("BRONTESA_SETTINGS_DIR");
+    qputenv("BRONTESA_SETTINGS_DIR", settingsFolder().toLocal8Bit());
 }
 
 TestFolder::~TestFolder()
 {
     plat::setSettingsFolder({});
+    if (m_oldSettingsDir.isEmpty())
+        qunsetenv("BRONTESA_SETTINGS_DIR");
+    else
+        qputenv("BRONTESA_SETTINGS_DIR", m_oldSettingsDir);
     if (m_oldProgramDir.isEmpty())
         qunsetenv("BRONTESA_PROGRAM_DIR");
     else

@@ -36,6 +36,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldProgramDir;
+    QByteArray m_oldSettingsDir;
 };
 
 // Where the build put the delivered program folder.
