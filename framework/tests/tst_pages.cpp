@@ -1,6 +1,7 @@
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
+#include "framework/access/Heartbeat.h"
 #include "framework/access/JetSql.h"
 #include "platform/controls/ListView.h"
 #include "framework/tests/ErrorOf.h"
@@ -48,6 +49,9 @@ private slots:
         numbers(folder, 20);
         DataAccess da;
         da.Connect();
+        // The connection's first beat is a write of its own: it lands
+        // before the page is read.
+        settleHeartbeat();
         plat::ListView lv;
         const QString sql = QStringLiteral("select x from n order by x");
         da.Execute(sql, true);
