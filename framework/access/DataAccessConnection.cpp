@@ -183,6 +183,10 @@ void recheckHolds()
     for (auto& [key, h] : held()) {
         if (h.fd < 0 || dbfile::holdCurrent(h.database, h.fd))
             continue;
+        // A database whose file is gone (moved away, its folder removed)
+        // gets no side file made again where it was.
+        if (!QFileInfo::exists(h.database))
+            continue;
         // Deleted or replaced (a tidied shared folder): the lock moves to
         // the file that now has the name, where a restore looks for it.
         int fd = -1;

@@ -1,5 +1,6 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
+#include "framework/access/Heartbeat.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/work/LongWork.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +152,33 @@ private slots:
         QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
                                QStringLiteral("x")),
                  QStringLiteral("0"));
+    }
+
+    // The workstations' side file deleted (a tidied shared folder) is made
+    // again and held; with the database moved away too, nothing is made
+    // again where it was.
+    void sideFileMadeAgainOnlyBesideTheDatabase_data()
+    {
+        QTest::addColumn<bool>("databaseGone");
+        QTest::newRow("side file deleted") << false;
+        QTest::newRow("database moved away") << true;
+    }
+    void sideFileMadeAgainOnlyBesideTheDatabase()
+    {
+        QFETCH(bool, databaseGone);
+        TestFolder folder;
+        DataAccess da;
+        da.Connect();
+        settleHeartbeat();
+        const QString side = folder.mainDatabase() + QStringLiteral(".postazioni");
+        QVERIFY(QFile::remove(side));
+        if (databaseGone)
+            QVERIFY(QFile::rename(folder.mainDatabase(), folder.file(QStringLiteral("altrove.db"))));
+        DataAccess::heartbeatNow();
+        settleHeartbeat();
+        QCOMPARE(QFile::exists(side), !databaseGone);
+        da.Disconnect();
+        DataAccess::closeIdleConnections();
     }
 
     // The heartbeat commits from a thread of its own: held half way
