@@ -91,6 +91,11 @@ TestFolder::~TestFolder()
         qunsetenv("BRONTESA_PROGRAM_DIR");
     else
         qputenv("BRONTESA_PROGRAM_DIR", m_oldProgramDir);
+    // A program's background work may put its database's side file back
+    // while the folder goes: what is left goes on a second pass.
+    const QString path = m_dir.path();
+    if (!m_dir.remove())
+        QDir(path).removeRecursively();
 }
 
 QString TestFolder::path() const { return m_dir.path(); }
