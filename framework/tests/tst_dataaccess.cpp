@@ -6,7 +6,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/work/LongWork.h"
 #include "framework/tests/ErrorOf.h"
-#include "framework/tests/Numbers.h"
+#include "framework/tests/NumberTable.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"

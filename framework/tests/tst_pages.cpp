@@ -5,7 +5,7 @@
 #include "framework/access/JetSql.h"
 #include "platform/controls/ListView.h"
 #include "framework/tests/ErrorOf.h"
-#include "framework/tests/Numbers.h"
+#include "framework/tests/NumberTable.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/testing/TestFolder.h"
 
