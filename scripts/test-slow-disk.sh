@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs the built tests as on a slow shared disk: every sync of every test
+# (and of the programs they start) waits MS milliseconds first.
+#   scripts/test-slow-disk.sh MS [ctest options...]     e.g. 400 -R host_
+# BUILD_DIR names the build (default build); it must be built already.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ms=${1:?"usage: $0 MS [ctest options...]"}
+shift
+build=$(cd "${BUILD_DIR:-build}" && pwd)
+shim="$build/tests/libbrontesa_slowsync.so"
+[ -f "$shim" ] || { echo "$shim is missing: build first" >&2; exit 1; }
+preload="$shim"
+# A sanitized build wants its runtime first among the preloaded libraries.
+if grep -q '^BRONTESA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  preload="$(${CXX:-g++} -print-file-name=libasan.so) $shim"
+fi
+cd "$build"
+LD_PRELOAD="$preload" BRONTESA_SLOW_SYNC_MS="$ms" ctest -j"$(nproc)" --output-on-failure "$@"
