@@ -1,0 +1,434 @@
+// Files made under a temporary name, and the copy of a database in steps.
+#include "database/dati/Tool.h"
+
+#include "framework/access/DataAccess.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/SideFiles.h"
+#include "platform/work/BusyWait.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace dati {
+
+namespace {
+
+// ".brontesa-dati-<workstation>-<process>-<n>.parziale": short whatever
+// the final name (a name of 255 characters still gets one), and telling
+// which run of which workstation made it.
+QString workstationTag()
+{
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"));
+    return host.left(40);
+}
+
+const QString kPartialPrefix = QStringLiteral(".brontesa-dati-");
+const QString kPartialSuffix = QStringLiteral(".parziale");
+
+bool processGone(qint64 pid)
+{
+    return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+// How long one step may hold the database read: far below the 5 seconds
+// a save of the suite waits for it. A source that keeps changing gets
+// longer steps, so that a copy ends between two saves.
+constexpr int kStepMs = 100;
+constexpr int kLongestStepMs = 1500;
+constexpr int kMostRestarts = 30;
+// A source that changed under this many copies in a row changes faster
+// than a whole copy takes: the rest is copied holding the database (the
+// others' saves wait for the end, told so, instead of failing).
+constexpr int kHoldAfterRestarts = 2;
+
+// The source held for reading from its first step to the copy's end,
+// told to whoever waits for it.
+class HeldSource {
+public:
+    HeldSource(sqlite3* db, const QString& database)
+        : m_db(db)
+        , m_told(database)
+    {
+        // What SQLite keeps between the two statements is a read lock.
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        m_held = rc == SQLITE_ROW;
+        if (!m_held)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ~HeldSource()
+    {
+        if (m_held)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    HeldSource(const HeldSource&) = delete;
+    HeldSource& operator=(const HeldSource&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db;
+    plat::CopyUnderWay m_told;
+    bool m_held = false;
+};
+
+// For the tests, which must act while a copy is half way whatever the
+// machine's speed: with BRONTESA_DATI_PAUSA=<file>, every step copies 64
+// pages, the first copy stops after its first step until that file
+// exists, and a copy that holds the database stops once it holds it until
+// "<file>-2" exists.
+const QString& testsPause()
+{
+    static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA");
+    return go;
+}
+
+void pauseForTests(bool holding = false)
+{
+    static bool paused[2] = {false, false};
+    if (paused[holding] || testsPause().isEmpty())
+        return;
+    paused[holding] = true;
+    say(holding ? QStringLiteral("In pausa tenendo il database.") : QStringLiteral("In pausa dopo il primo passo."));
+    const QString go = testsPause() + (holding ? QStringLiteral("-2") : QString());
+    while (!QFileInfo::exists(go))
+        QThread::msleep(10);
+}
+
+} // namespace
+
+// A file the tool writes and removes itself: the source of any other
+// error is the database it reads.
+void openOwn(Connection& c, const QString& path)
+{
+    // Made here, where nothing had the name, never through a link: the
+    // group's in the group's folder whatever the umask (the engine would
+    // give its own mode).
+    const int made = plat::createFile(path);
+    if (made < 0) {
+        const int error = errno;
+        writeFailed(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, QFileInfo(path).absolutePath(),
+                    plat::writeFailureReason(error), error);
+    }
+    ::close(made);
+    const int rc =
+        sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
+        c.close();
+        writeFailed(rc, QFileInfo(path).absolutePath(), engine);
+    }
+    sqlite3_extended_result_codes(c.db, 1);
+    // Thrown away unless whole, and synced before it is named: no journal.
+    sqlite3_exec(c.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+}
+
+// The database: its errors as the suite gives them, naming the file.
+void openDatabase(Connection& c, const QString& name, int flags, const QString& path)
+{
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &c.db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;
+        const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
+        c.close();
+        throw Failure(Datovia::DataAccess::errorText(code, engine, path));
+    }
+    sqlite3_extended_result_codes(c.db, 1);
+}
+
+// A check reads every page once: through the memory map, as one scan.
+void mapForScan(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
+}
+
+void syncFile(const QString& path)
+{
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok) {
+        if (error == ENOSPC || error == EDQUOT)
+            throw Failure(fullText(QFileInfo(path).absolutePath()));
+        if (error == EFBIG)
+            throw Failure(sizeLimitText(QFileInfo(path).absolutePath()));
+        throw Failure(QStringLiteral("Impossibile scrivere su disco %1: %2.").arg(shown(path), plat::writeFailureReason(error)));
+    }
+}
+
+// A name given in a folder, on disk too.
+void syncFolderOf(const QString& path)
+{
+    const int dir = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Gives the whole file made under from the name to, never over a file
+// that is there.
+void giveName(const QString& from, const QString& to)
+{
+    const QByteArray a = encoded(from), b = encoded(to);
+    int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without that rename: a hard link fails the same way.
+        rc = ::link(a.constData(), b.constData());
+        if (rc == 0)
+            ::unlink(a.constData());
+        else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
+            rc = QFileInfo::exists(to) ? (errno = EEXIST, -1) : ::rename(a.constData(), b.constData());
+    }
+    if (rc != 0)
+        throw Failure(QStringLiteral("Impossibile dare il nome %1 al file: %2.")
+                          .arg(shown(to), errno == EEXIST ? QStringLiteral("quel nome è già di un altro elemento "
+                                                                           "(un file, un collegamento): eliminarlo o "
+                                                                           "indicare un altro nome")
+                                                          : plat::writeFailureReason(errno)));
+    syncFolderOf(to);
+}
+
+// ---------------------------------------------------------------------------
+// Files made under a temporary name, and those a killed run left.
+
+// Removes from folder the temporary files (and their journals) of runs on
+// this workstation whose process has ended, also those named the older
+// way ("<name>.<process>.parziale").
+void removeLeftovers(const QString& folder)
+{
+    static QStringList swept;
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || swept.contains(real))
+        return;
+    swept << real;
+    static const QRegularExpression ours(QStringLiteral("^\\.brontesa-dati-(.+)-(\\d+)-\\d+\\.parziale(-journal)?$"));
+    static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
+    const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        qint64 pid = 0;
+        if (const auto m = ours.match(name); m.hasMatch()) {
+            if (m.captured(1) != workstationTag())
+                continue;
+            pid = m.captured(2).toLongLong();
+        } else if (const auto o = older.match(name); o.hasMatch()) {
+            pid = o.captured(1).toLongLong();
+        } else {
+            continue;
+        }
+        if (pid == QCoreApplication::applicationPid() || !processGone(pid))
+            continue;
+        if (QFile::remove(QDir(real).filePath(name)))
+            say(QStringLiteral("Rimosso %1, lasciato da un'esecuzione interrotta.").arg(shown(QDir(real).filePath(name))));
+    }
+}
+
+// A file made under a temporary name beside its final one, removed
+// (with a journal) unless kept.
+Partial::Partial(const QString& final)
+{
+    static int made = 0;
+    const QString folder = QFileInfo(final).absolutePath();
+    removeLeftovers(folder);
+    path = QDir(folder).filePath(kPartialPrefix + workstationTag() +
+                                 QStringLiteral("-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made) +
+                                 kPartialSuffix);
+    QFile::remove(path);
+}
+
+Partial::~Partial()
+{
+    if (!kept) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Copying in steps.
+
+Progress::Progress(QString what)
+    : m_what(std::move(what))
+{
+    m_clock.start();
+}
+
+void Progress::at(int remaining, int total)
+{
+    if (total <= 0)
+        return;
+    const int tenth = int((qint64(total - remaining) * 10) / total);
+    if (tenth > m_tenth || m_clock.elapsed() - m_said > 5000) {
+        m_tenth = std::max(m_tenth, tenth);
+        m_said = m_clock.elapsed();
+        say(QStringLiteral("%1: %2% (%3 pagine di %4).")
+                .arg(m_what)
+                .arg(qint64(total - remaining) * 100 / total)
+                .arg(total - remaining)
+                .arg(total));
+    }
+}
+
+// Copies source into the open destination in steps. The backup starts
+// again by itself when another connection changes the source, so what it
+// copies is one state of the database. waitMs: how long a workstation
+// holding the database (a commit under way) is waited for in a row.
+// database: the source's file, for a source that may keep changing (held
+// then, see kHoldAfterRestarts); empty for one that does not change.
+// Returns SQLITE_DONE or the engine's code; busyTooLong: the source stayed
+// locked, or kept changing, too long.
+int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progress, bool& busyTooLong,
+              const QString& database)
+{
+    std::unique_ptr<HeldSource> hold;
+    busyTooLong = false;
+    sqlite3_backup* copy = sqlite3_backup_init(destination, "main", source, "main");
+    if (!copy)
+        return sqlite3_extended_errcode(destination);
+    int pages = 64, stepMs = kStepMs, restarts = 0, lastRemaining = -1, lastTotal = -1;
+    QDeadlineTimer busySince;
+    bool busy = false;
+    int rc;
+    for (;;) {
+        QElapsedTimer step;
+        step.start();
+        rc = sqlite3_backup_step(copy, pages);
+        const qint64 took = std::max<qint64>(1, step.elapsed());
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (!busy) {
+                busy = true;
+                busySince = QDeadlineTimer(waitMs);
+            } else if (busySince.hasExpired()) {
+                busyTooLong = true;
+                break;
+            }
+            QThread::msleep(20);
+            continue;
+        }
+        busy = false;
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            break;
+        const int remaining = sqlite3_backup_remaining(copy);
+        const int total = sqlite3_backup_pagecount(copy);
+        if (rc == SQLITE_DONE) {
+            progress.at(0, total);
+            break;
+        }
+        // Each step copies exactly the pages asked for: more left than
+        // that means the copy started again.
+        if (lastRemaining >= 0 && (total != lastTotal || remaining != std::max(0, lastRemaining - pages))) {
+            // Another workstation saved: the copy starts again.
+            if (++restarts > kMostRestarts) {
+                rc = SQLITE_BUSY;
+                busyTooLong = true;
+                break;
+            }
+            stepMs = std::min(kLongestStepMs, stepMs * 2);
+            progress.again();
+            say(QStringLiteral("Il database è stato modificato da un'altra postazione durante la copia: la copia "
+                               "ricomincia, per restare coerente."));
+            if (restarts >= kHoldAfterRestarts && !database.isEmpty() && !hold) {
+                hold = std::make_unique<HeldSource>(source, database);
+                if (hold->held()) {
+                    say(QStringLiteral("Il database cambia più spesso di quanto duri la copia: la copia prosegue "
+                                       "tenendolo, e i salvataggi delle altre postazioni attendono la sua fine."));
+                    pauseForTests(true);
+                } else {
+                    hold.reset();
+                }
+            }
+        }
+        lastRemaining = remaining;
+        lastTotal = total;
+        progress.at(remaining, total);
+        pauseForTests();
+        // Steps of about stepMs, whatever the disk.
+        if (testsPause().isEmpty())
+            pages = int(std::clamp<qint64>(qint64(pages) * stepMs / took, 16, 1 << 20));
+        // A workstation waiting to save gets in now.
+        QThread::msleep(2);
+    }
+    sqlite3_backup_finish(copy);
+    hold.reset();
+    if (rc == SQLITE_DONE)
+        return rc;
+    const int code = sqlite3_extended_errcode(destination);
+    return code != SQLITE_OK ? code : rc;
+}
+
+// Copies the database open on source into the temporary file of partial
+// (beside its final name), checked when asked, and synced; the caller
+// names it.
+void copyToPartial(sqlite3* source, const QString& sourceName, const Partial& partial, int waitMs, bool check,
+                   const QString& what, const QString& changing)
+{
+    const QString folder = QFileInfo(partial.path).absolutePath();
+    {
+        Connection out;
+        openOwn(out, partial.path);
+        Progress progress(what);
+        bool busyTooLong = false;
+        const int rc = copySteps(source, out.db, waitMs, progress, busyTooLong, changing);
+        if (busyTooLong)
+            throw Failure(QStringLiteral("Il database %1 è rimasto in uso da un'altra postazione per più di %2 "
+                                         "secondi, o è stato modificato di continuo: riprovare tra qualche istante.")
+                              .arg(sourceName)
+                              .arg(waitMs / 1000));
+        if (rc != SQLITE_DONE) {
+            const int code = rc & 0xff;
+            const int sourceCode = sqlite3_extended_errcode(source) & 0xff;
+            if (sourceCode == SQLITE_CORRUPT || sourceCode == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
+                code == SQLITE_NOTADB)
+                throw Failure(plat::damagedDatabaseText(sourceName));
+            if (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_READONLY)
+                writeFailed(rc, folder, QString::fromUtf8(sqlite3_errmsg(out.db)), sqlite3_system_errno(out.db));
+            throw Failure(QStringLiteral("Impossibile copiare %1: %2")
+                              .arg(sourceName, Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+        }
+        if (check) {
+            say(QStringLiteral("Controllo della copia (integrity_check)..."));
+            mapForScan(out.db);
+            const QString verdict = dbfile::integrity(out.db);
+            if (verdict != QLatin1String("ok"))
+                throw Failure(plat::damagedDatabaseText(sourceName) + QStringLiteral(" (") + verdict +
+                              QLatin1Char(')'));
+        }
+    }
+    syncFile(partial.path);
+}
+
+// Copies the database open on source into a new file at target: written
+// beside it, checked when asked, synced, then named.
+void copyInto(sqlite3* source, const QString& sourceName, const QString& target, int waitMs, bool check,
+              const QString& what, const QString& changing)
+{
+    if (const QString problem = folderProblem(QFileInfo(target).absolutePath()); !problem.isEmpty())
+        throw Failure(problem);
+    Partial partial(target);
+    copyToPartial(source, sourceName, partial, waitMs, check, what, changing);
+    giveName(partial.path, target);
+    partial.kept = true;
+}
+
+} // namespace dati

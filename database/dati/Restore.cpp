@@ -1,0 +1,303 @@
+// The restore: a checked copy put back into the database, the replaced one kept aside.
+#include "database/dati/Tool.h"
+
+#include "framework/access/DataAccess.h"
+#include "framework/schema/SchemaSteps.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
+#include "platform/files/SideFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace dati {
+
+namespace {
+
+// Where the replaced database is kept: beside it, named with the moment.
+QString asideName(const QString& database)
+{
+    const QFileInfo f(database);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Room for what is added within a name's 255 bytes.
+    QString base = f.completeBaseName();
+    while (QFile::encodeName(base).size() > 200)
+        base.chop(1);
+    QString name = f.dir().filePath(base + QStringLiteral("-sostituito-") + stamp + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = f.dir().filePath(base + QStringLiteral("-sostituito-%1-%2.db").arg(stamp).arg(n));
+    return name;
+}
+
+// For the tests, which must kill a restore while it puts the copy back:
+// with BRONTESA_DATI_PAUSA_RIPRISTINO=<file>, the put-back stops after its
+// first step until that file exists.
+class PutBackPause : public Progress {
+public:
+    using Progress::Progress;
+    void at(int remaining, int total) override
+    {
+        Progress::at(remaining, total);
+        static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA_RIPRISTINO");
+        if (go.isEmpty() || remaining == 0 || std::exchange(m_paused, true))
+            return;
+        say(QStringLiteral("In pausa durante il ripristino."));
+        while (!QFileInfo::exists(go))
+            QThread::msleep(10);
+    }
+
+private:
+    bool m_paused = false;
+};
+
+// Copies the (checked, unchanging) copy into the database in steps, in
+// the destination's one transaction: the database is the old one or the
+// new one, never a mix.
+void putBack(sqlite3* copy, sqlite3* target, const QString& database)
+{
+    PutBackPause progress(QStringLiteral("Ripristino del database"));
+    bool busyTooLong = false;
+    const int rc = copySteps(copy, target, 10000, progress, busyTooLong);
+    if (rc == SQLITE_DONE)
+        return;
+    const int systemError = sqlite3_system_errno(target);
+    if ((rc & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT)
+        throw Failure(fullText(QFileInfo(database).absolutePath()) + QStringLiteral(" Il database è rimasto com'era."));
+    if (systemError == EFBIG)
+        throw Failure(sizeLimitText(QFileInfo(database).absolutePath()) + QStringLiteral(" Il database è rimasto com'era."));
+    throw Failure(QStringLiteral("Impossibile ripristinare %1: %2 Il database è rimasto com'era.")
+                      .arg(shown(database), Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+}
+
+// A database whose file SQLite cannot read: kept aside as it is (with a
+// journal left beside it, which must never reach the copy), and the copy
+// written whole under a temporary name, synced and renamed over it.
+void replaceUnreadable(const QString& database, sqlite3* copy, const QString& aside)
+{
+    {
+        Partial kept(aside);
+        // Made as the tool makes its files (the group's in the group's
+        // folder), from the regular file alone.
+        const int made = plat::createFile(kept.path);
+        const bool copied = made >= 0 && plat::copyRegular(database, made) == plat::Opened::Ok;
+        if (made >= 0)
+            ::close(made);
+        if (!copied)
+            throw Failure(QStringLiteral("Impossibile conservare %1 in %2: il database è rimasto com'era.")
+                              .arg(shown(database), shown(aside)));
+        syncFile(kept.path);
+        giveName(kept.path, aside);
+        kept.kept = true;
+    }
+    Partial whole(database);
+    {
+        Connection out;
+        openOwn(out, whole.path);
+        putBack(copy, out.db, database);
+    }
+    // The file put in its place is the database's to everyone who used it
+    // (changed through the file made, never through a link in its place).
+    struct stat was {};
+    const plat::SideFile made = plat::openSideFile(whole.path, false);
+    if (made.fd >= 0 && ::stat(encoded(database).constData(), &was) == 0) {
+        if (::fchown(made.fd, ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
+            // A group this user is not in: the mode below still holds.
+        }
+        ::fchmod(made.fd, was.st_mode & 07777);
+    }
+    if (made.fd >= 0)
+        ::close(made.fd);
+    syncFile(whole.path);
+    const QString journal = database + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))
+        throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
+    if (::rename(encoded(whole.path).constData(), encoded(database).constData()) != 0)
+        throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
+                          .arg(shown(database), plat::writeFailureReason(errno)));
+    whole.kept = true;
+    syncFolderOf(database);
+}
+
+// Seconds after which a heartbeat no longer counts as a workstation
+// connected (the suite beats every 20 s).
+constexpr int kFreshBeatSeconds = 90;
+
+} // namespace
+
+void restore(const Options& o)
+{
+    const QString database = dbfile::realPath(databaseOf(o));
+    announce(database, o.databaseGiven);
+    // What a killed run left goes first, whatever this run then refuses.
+    removeLeftovers(QFileInfo(database).absolutePath());
+    const QString db = shown(database);
+    const QString copyName = shown(o.copy);
+    const QFileInfo copyFile(o.copy);
+    refuseUnusableName(database);
+    if (const QString unreachable = plat::unreachableText(o.copy); !unreachable.isEmpty())
+        throw Failure(unreachable);
+    if (!copyFile.isFile())
+        throw Failure(QStringLiteral("La copia %1 non è stata trovata.").arg(copyName));
+    if (copyFile.size() == 0)
+        throw Failure(QStringLiteral("La copia %1 è vuota (0 byte): non viene ripristinata; sceglierne un'altra.")
+                          .arg(copyName));
+    // The same file by any name (a link, hard or symbolic).
+    if (plat::samePath(o.copy, database))
+        throw Failure(QStringLiteral("La copia %1 è il database stesso: indicare il file della copia di sicurezza.")
+                          .arg(copyName));
+    // The copy is only read, and read as it is: no lock, no journal of its own.
+    Connection copy;
+    const QString uri = QUrl::fromLocalFile(copyFile.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    const int opened =
+        sqlite3_open_v2((uri + QStringLiteral("?immutable=1")).toUtf8().constData(), &copy.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK)
+        throw Failure(QStringLiteral("La copia %1 non si può leggere: chiedere il permesso di lettura sul file.")
+                          .arg(copyName));
+    // What the engine finds is told in Italian, never in its words.
+    if (!looksLikeDatabase(o.copy))
+        throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (non inizia come un database "
+                                     "SQLite): non viene ripristinata; sceglierne un'altra.")
+                          .arg(copyName));
+    say(QStringLiteral("Controllo della copia %1 (integrity_check)...").arg(copyName));
+    mapForScan(copy.db);
+    const QString verdict = dbfile::integrity(copy.db);
+    if (verdict != QLatin1String("ok"))
+        throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (il controllo di integrità vi "
+                                     "trova pagine danneggiate): non viene ripristinata; sceglierne un'altra.")
+                          .arg(copyName));
+    checkSource(copy.db, copyName, true);
+    const int known = dbfile::knownVersion();
+    const int version = Datovia::schema::schemaVersion(copy.db);
+    if (version > known)
+        throw Failure(QStringLiteral("La copia %1 è di una versione più recente del programma (versione %2 del "
+                                     "database, il programma arriva alla %3): aggiornare il programma prima di "
+                                     "ripristinarla.")
+                          .arg(copyName)
+                          .arg(version)
+                          .arg(known));
+    const bool existed = QFileInfo(database).isFile();
+    if (!existed) {
+        if (const QString problem = folderProblem(QFileInfo(database).absolutePath()); !problem.isEmpty())
+            throw Failure(QStringLiteral("Il database %1 non è stato trovato. ").arg(db) + problem);
+        if (!o.create)
+            throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare che la cartella sia "
+                                         "raggiungibile; per crearlo dalla copia aggiungere --crea.")
+                              .arg(db));
+    }
+    // No workstation may have it open: each holds the side file's lock.
+    // A database that is not there yet has no side file either: one made
+    // for a restore that then fails goes with it.
+    const bool sideExisted = QFileInfo::exists(dbfile::holdFile(database)) ||
+                             QFileInfo(dbfile::holdFile(database)).isSymLink();
+    int hold = -1;
+    switch (dbfile::takeHold(database, true, hold)) {
+    case dbfile::Hold::Refused: {
+        // Held the other way (exclusively): another restore, not a
+        // workstation, is what keeps it.
+        int probe = -1;
+        const bool restoring = dbfile::takeHold(database, false, probe) == dbfile::Hold::Refused;
+        dbfile::releaseHold(probe);
+        if (restoring)
+            throw Failure(QStringLiteral("Il database %1 è già in ripristino da un altro comando di ripristino: "
+                                         "attendere che finisca, poi controllare il risultato prima di "
+                                         "ripristinare di nuovo.")
+                              .arg(db));
+        throw Failure(QStringLiteral("Il database %1 è aperto su almeno una postazione (il programma tiene il "
+                                     "file %2 finché è collegato): chiudere il programma su ogni postazione e "
+                                     "riprovare.")
+                          .arg(db, shown(dbfile::holdFile(database))));
+    }
+    case dbfile::Hold::NoFile:
+        throw Failure(dbfile::noHoldText(database));
+    case dbfile::Hold::Taken:
+        break;
+    }
+    struct Release {
+        int fd;
+        bool removeSide;
+        QString side;
+        ~Release()
+        {
+            if (removeSide)
+                QFile::remove(side);
+            dbfile::releaseHold(fd);
+        }
+    } release{hold, !existed && !sideExisted, dbfile::holdFile(database)};
+
+    if (!existed) {
+        // --crea: the database made whole beside its name, then named; a
+        // failure (a full disk) makes nothing under any name.
+        copyInto(copy.db, copyName, database, o.waitSeconds * 1000, false, QStringLiteral("Creazione del database"));
+        release.removeSide = false;
+        say(QStringLiteral("Database %1 creato dalla copia %2.").arg(db, copyName));
+        return;
+    }
+
+    Connection target;
+    openDatabase(target, database, SQLITE_OPEN_READWRITE, database);
+    sqlite3_busy_timeout(target.db, o.waitSeconds * 1000);
+    // Reading it rolls back a journal a crashed program left, into the
+    // file it belongs to; the replaced database is then kept as it was.
+    const int read = sqlite3_exec(target.db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if ((read & 0xff) == SQLITE_BUSY)
+        throw Failure(QStringLiteral("Il database %1 è in uso da un altro programma: chiuderlo e riprovare.").arg(db));
+    const bool unreadable = (read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT;
+    // A workstation whose side file lock this one cannot see (deleted
+    // meanwhile, or a share that keeps locks to itself) still beats.
+    if (!unreadable) {
+        const QStringList live = dbfile::liveWorkstations(target.db, kFreshBeatSeconds);
+        if (!live.isEmpty())
+            throw Failure(QStringLiteral("Il database %1 è aperto sulla postazione %2 (il suo programma ha dato "
+                                         "segno di vita meno di %3 secondi fa): chiudere il programma su ogni "
+                                         "postazione e riprovare.")
+                              .arg(db, live.join(QStringLiteral(", ")))
+                              .arg(kFreshBeatSeconds));
+    }
+    QString aside = asideName(database);
+    if (unreadable) {
+        // Not even readable as a database: kept aside byte for byte, and
+        // the copy made whole beside it, then put in its place.
+        target.close();
+        replaceUnreadable(database, copy.db, aside);
+    } else {
+        // The replaced database is copied aside under a temporary name and
+        // named only once the copy is in its place: a put-back that fails
+        // or is killed replaced nothing, and leaves nothing aside that the
+        // next run does not remove.
+        Partial kept(aside);
+        copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
+                      QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
+        putBack(copy.db, target.db, database);
+        // Replaced: its only copy is never removed, whatever follows.
+        kept.kept = true;
+        try {
+            giveName(kept.path, aside);
+        } catch (const Failure&) {
+            // Its name taken meanwhile: the next free one.
+            aside = asideName(database);
+            try {
+                giveName(kept.path, aside);
+            } catch (const Failure& e) {
+                throw Failure(QStringLiteral("Database %1 ripristinato dalla copia %2, ma il database sostituito è "
+                                             "rimasto in %3 (%4): spostarlo altrove prima del prossimo backup o "
+                                             "ripristino, che lo eliminerebbe.")
+                                  .arg(db, copyName, shown(kept.path), QString::fromUtf8(e.what())));
+            }
+        }
+    }
+    target.close();
+    say(QStringLiteral("Database %1 ripristinato dalla copia %2.").arg(db, copyName));
+    say(QStringLiteral("Il database sostituito è conservato in %1: eliminarlo quando non serve più.").arg(shown(aside)));
+}
+
+} // namespace dati

@@ -1,0 +1,141 @@
+// The data folder made the group's, with an older install's files taken over.
+#include "database/dati/Tool.h"
+
+#include "framework/access/DataAccess.h"
+#include "framework/app/Application.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dati {
+
+namespace {
+
+// The folder open at fd, and everything below it, made the group's: read
+// and write for the group (folders also enter and pass the group on),
+// never for others. Links are not followed and a file with more than one
+// name is left as it is: a user of the group could have put either there
+// to have another file changed. Returns how many entries were left.
+int shareTree(int fd, gid_t gid)
+{
+    int left = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 1;
+    if (::fchown(fd, uid_t(-1), gid) != 0 ||
+        ::fchmod(fd, (st.st_mode & 0777 & ~mode_t(S_IWOTH)) | S_ISGID | S_IRWXG) != 0)
+        ++left;
+    DIR* folder = ::fdopendir(::dup(fd));
+    if (!folder)
+        return left + 1;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
+            continue;
+        const int child = ::openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (child < 0) {
+            ++left;
+            continue;
+        }
+        struct stat c {};
+        if (::fstat(child, &c) != 0)
+            ++left;
+        else if (S_ISDIR(c.st_mode))
+            left += shareTree(child, gid);
+        else if (!S_ISREG(c.st_mode) || c.st_nlink != 1 || ::fchown(child, uid_t(-1), gid) != 0 ||
+                 ::fchmod(child, (c.st_mode & 0777 & ~mode_t(S_IWOTH)) | S_IRGRP | S_IWGRP) != 0)
+            ++left;
+        ::close(child);
+    }
+    ::closedir(folder);
+    return left;
+}
+
+} // namespace
+
+void share(const Options& o)
+{
+    const QString name = o.copy;
+    const group* g = ::getgrnam(name.toLocal8Bit().constData());
+    if (!g)
+        throw Failure(QStringLiteral("Il gruppo %1 non esiste: crearlo con sudo groupadd %1 e aggiungervi gli utenti "
+                                     "del programma con sudo usermod -aG %1 UTENTE.")
+                          .arg(name));
+    const gid_t gid = g->gr_gid;
+    const QString folder = plat::dataFolder();
+    if (!plat::dataApart())
+        throw Failure(QStringLiteral("La cartella dei dati è la cartella del programma %1 (un programma non "
+                                     "installato): il comando serve alla cartella dei dati di un programma "
+                                     "installato.")
+                          .arg(shown(folder)));
+    if (::geteuid() != 0)
+        throw Failure(QStringLiteral("Il comando va eseguito come amministratore: sudo %1 condividi %2.")
+                          .arg(shown(QDir(plat::installedFolder()).filePath(QStringLiteral("brontesa-dati"))), name));
+    // The data folder itself is never a link, which would have another
+    // folder made the group's.
+    if (plat::dataFolderNotOurs())
+        throw Failure(plat::notDataFolderText(folder));
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            throw Failure(QStringLiteral("Impossibile creare la cartella dei dati %1: %2.")
+                              .arg(shown(folder), plat::writeFailureReason(errno)));
+        ::chmod(encoded(folder).constData(), 02770);
+        say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
+    }
+    // A journal a crashed older program left beside its database goes
+    // back into it before the database is copied.
+    // Only a regular file: a pipe there would hold the command.
+    const QString legacy = plat::programPath(QStringLiteral("tessaro.db"));
+    struct stat old {};
+    if (QFileInfo::exists(legacy + QStringLiteral("-journal")) &&
+        ::lstat(encoded(legacy).constData(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
+        !QFileInfo::exists(plat::dataPath(QStringLiteral("tessaro.db")))) {
+        Connection old;
+        if (sqlite3_open_v2(encoded(legacy).constData(), &old.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(old.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    // Taken over as a start takes it over: the same path.
+    for (const QString& relative : {QStringLiteral("tessaro.db"), QStringLiteral("ConnStr.INI")}) {
+        struct stat older {};
+        const QString file = plat::programPath(relative);
+        if (::lstat(encoded(file).constData(), &older) == 0 && (!S_ISREG(older.st_mode) || older.st_nlink != 1))
+            say(QStringLiteral("Non ripreso: ") + plat::notRegularText(file));
+    }
+    for (const QString& relative : Datovia::Application::takeOverOlderInstall())
+        say(QStringLiteral("Ripreso %1 nella cartella dei dati (l'originale resta in %2).")
+                .arg(relative, shown(plat::programPath(relative))));
+    // A connection naming the database the older install kept beside its
+    // program names the one taken over.
+    QString uses;
+    try {
+        uses = Datovia::DataAccess::suiteDatabase();
+    } catch (const plat::RuntimeError&) {
+    }
+    if (!uses.isEmpty() && plat::samePath(uses, plat::dataPath(QStringLiteral("tessaro.db"))))
+        say(QStringLiteral("%1 indica il database %2.")
+                .arg(shown(Datovia::Application::connStrTarget()), shown(plat::dataPath(QStringLiteral("tessaro.db")))));
+    const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (top < 0)
+        throw Failure(QStringLiteral("Impossibile aprire la cartella dei dati %1: %2.")
+                          .arg(shown(folder), plat::writeFailureReason(errno)));
+    const int left = shareTree(top, gid);
+    ::close(top);
+    if (left > 0)
+        say(QStringLiteral("%1 elementi della cartella (collegamenti, file con più nomi) sono rimasti come erano.")
+                .arg(left));
+    say(QStringLiteral("La cartella dei dati %1 è del gruppo %2: i suoi utenti vi leggono e scrivono i dati del "
+                       "laboratorio (un utente aggiunto al gruppo da poco, dal suo prossimo accesso).")
+            .arg(shown(folder), name));
+}
+
+} // namespace dati
