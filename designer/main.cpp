@@ -4,6 +4,7 @@
 
 #include "platform/system/Display.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/work/Guard.h"
 #include "platform/system/ItalianApplication.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // A save past the user's file-size limit is told, never the end of
+    // the program.
+    plat::failWritesPastSizeLimit();
     // Without a screen the toolkit would abort in English.
     if (plat::reportMissingDisplay(argc, argv, formaro::kProgramTitle))
         return 1;

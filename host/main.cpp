@@ -3,6 +3,7 @@
 #include "host/ScreenTour.h"
 #include "platform/system/Display.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
 #include "platform/work/Guard.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/printing/Printer.h"
@@ -18,6 +19,9 @@
 
 int main(int argc, char** argv)
 {
+    // A save past the user's file-size limit is told, never the end of
+    // the program.
+    plat::failWritesPastSizeLimit();
     // Without a screen the toolkit would abort in English.
     if (plat::reportMissingDisplay(argc, argv, QStringLiteral("Brontesa 2")))
         return 1;

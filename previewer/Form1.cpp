@@ -268,7 +268,11 @@ void Form1::fillTemplateList()
     const QString pattern = m_start.TemplatePattern;
     const QFileInfo info(pattern);
     QDir dir(info.path());
-    const QStringList files = dir.entryList({info.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // A pipe, a folder or a link to nothing under a template's name is
+    // listed too: choosing it says what it is and what to do.
+    const QStringList files = dir.entryList({info.fileName()}, QDir::Files | QDir::System | QDir::Dirs |
+                                                                   QDir::NoDotAndDotDot,
+                                            QDir::Name | QDir::IgnoreCase);
     for (const QString& f : files)
         m_list->addItem(f);
     if (!files.isEmpty())

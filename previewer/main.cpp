@@ -5,6 +5,7 @@
 
 #include "platform/system/Display.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/work/Guard.h"
 #include "platform/system/ItalianApplication.h"
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv)
 {
+    // A save past the user's file-size limit is told, never the end of
+    // the program.
+    plat::failWritesPastSizeLimit();
     // Without a screen the toolkit would abort in English.
     if (plat::reportMissingDisplay(argc, argv, stampiro::kProgramTitle))
         return 1;

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs/MsgBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -140,29 +141,36 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
 {
     ReadResult result;
     const QFileInfo info(path);
-    QFile file(path);
-    if (!info.exists()) {
+    // A pipe in its place is never waited on; below the data folder and
+    // the program folder no link is followed on the way to it.
+    QString blocked;
+    const plat::Named named = plat::lookAtName(path, false, &blocked);
+    const bool lastName = blocked == QDir::cleanPath(info.absoluteFilePath());
+    if (named == plat::Named::Missing && !info.isSymLink()) {
         result.reason = QStringLiteral("non esiste");
         return result;
     }
-    if (info.isDir()) {
-        result.reason = QStringLiteral("è una cartella, non un file");
+    if (named == plat::Named::NotRegular && !lastName) {
+        result.reason = QStringLiteral("si trova nella cartella %1, al cui posto c'è un collegamento o un elemento che "
+                                       "non è una cartella: eliminarlo")
+                            .arg(QDir::toNativeSeparators(blocked));
         return result;
     }
-    // A pipe in its place is never waited on; in a folder a group shares
-    // (the data folder) a link is never followed either.
-    struct stat named {};
-    const bool shared = plat::groupShared(info.absolutePath());
-    const int looked = shared ? ::lstat(QFile::encodeName(path).constData(), &named)
-                              : ::stat(QFile::encodeName(path).constData(), &named);
-    if (looked == 0 && !S_ISREG(named.st_mode)) {
+    if (named == plat::Named::NotRegular && info.isDir() && !info.isSymLink()) {
+        result.reason = QStringLiteral("è una cartella, non un file: eliminarla o rinominarla");
+        return result;
+    }
+    // Elsewhere (a folder the user chose) a link to a regular file is the
+    // user's own.
+    const bool followed = named == plat::Named::NotRegular && !plat::guardedName(path) && info.isFile();
+    if (named == plat::Named::NotRegular && !followed) {
         result.reason = QStringLiteral("non è un file ma un collegamento o un altro elemento: eliminarlo");
         return result;
     }
     QByteArray content;
-    const plat::Opened read = plat::readRegular(path, content);
-    if (read == plat::Opened::NotRegular && !shared) {
-        // A link outside a shared folder leads to the regular file seen above.
+    QFile file(path);
+    const plat::Opened read = followed ? plat::Opened::Ok : plat::readRegular(path, content);
+    if (followed) {
         if (!file.open(QIODevice::ReadOnly) || (content = file.readAll(), file.error() != QFileDevice::NoError)) {
             result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
             return result;

@@ -4,6 +4,7 @@
 #include "base/printing/PrintModules.h"
 #include "base/shared/SharedModule.h"
 #include "framework/access/DbRecordset.h"
+#include "platform/files/DataFiles.h"
 #include "platform/printing/DataReport.h"
 #include "platform/objects/Factory.h"
 #include "platform/objects/LateBinding.h"
@@ -329,8 +330,8 @@ private slots:
     {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("scratch file cannot be opened")
-            << "folder" << "Impossibile aprire il database: verificare che il file esista e sia accessibile.";
+        // A folder in its place is named with what to do.
+        QTest::newRow("scratch file cannot be opened") << "folder" << QString();
         QTest::newRow("full disk") << "full" << "Il disco del database è pieno: liberare spazio su disco e riprovare.";
     }
     void unwritableRowsAreReported()
@@ -347,8 +348,11 @@ private slots:
         print(QStringLiteral("Logo a sinistra"));
         QCOMPARE(modals->count(), 1);
         QCOMPARE(boxes->count(), 1);
-        QCOMPARE(boxes->last().prompt, QString("Impossibile preparare i dati di stampa.\n%1 (%2)")
-                                           .arg(reason, QDir::toNativeSeparators(folder->scratchDatabase())));
+        QCOMPARE(boxes->last().prompt,
+                 QStringLiteral("Impossibile preparare i dati di stampa.\n") +
+                     (reason.isEmpty() ? plat::notRegularText(folder->scratchDatabase())
+                                       : QString("%1 (%2)").arg(reason, QDir::toNativeSeparators(
+                                                                             folder->scratchDatabase()))));
         QCOMPARE(boxes->last().title, QString("Brontesa 2"));
         QCOMPARE(boxes->last().style, plat::vbCritical | plat::vbOKOnly);
     }

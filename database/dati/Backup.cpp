@@ -11,7 +11,7 @@ void backup(const Options& o)
 {
     // What a killed run left goes first, whatever this run then refuses.
     removeLeftovers(QFileInfo(o.copy).absolutePath());
-    const QString database = dbfile::realPath(databaseOf(o));
+    const QString database = databaseName(o);
     announce(database, o.databaseGiven);
     removeLeftovers(QFileInfo(database).absolutePath());
     const QString db = shown(database);

@@ -42,12 +42,15 @@ void checkName(const QString& path)
 
 // A database name the tool cannot use, told as what it is: a folder on
 // the way that refuses this user (not a missing file), a name too long, a
-// pipe or a folder in its place (never waited on).
+// pipe or a folder in its place (never waited on), a link on the way
+// below the data folder, a journal's name another user took.
 void refuseUnusableName(const QString& database)
 {
     if (const QString unreachable = plat::unreachableText(database); !unreachable.isEmpty())
         throw Failure(unreachable);
     checkName(database);
+    if (const QString problem = plat::databaseNameProblem(database); !problem.isEmpty())
+        throw Failure(problem);
     struct stat named {};
     if (::lstat(encoded(database).constData(), &named) == 0 && !S_ISREG(named.st_mode))
         throw Failure(plat::notRegularText(database));

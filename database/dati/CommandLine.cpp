@@ -4,8 +4,10 @@
 #include "framework/access/DataAccess.h"
 #include "framework/app/Application.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -122,6 +124,14 @@ QString databaseOf(const Options& o)
                                      "brontesa-dati connessione FILE, o indicare il database con --database.")
                           .arg(shown(Datovia::Application::connStrFile())));
     return path;
+}
+
+QString databaseName(const Options& o)
+{
+    const QString named = databaseOf(o);
+    // Below the data folder a link is another user's: the name is checked
+    // as it is, never exchanged for what the link leads to.
+    return plat::guardedName(named) ? QDir::cleanPath(QFileInfo(named).absoluteFilePath()) : dbfile::realPath(named);
 }
 
 void announce(const QString& database, bool given)

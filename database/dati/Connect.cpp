@@ -4,6 +4,8 @@
 #include "framework/access/DataAccess.h"
 #include "framework/app/Application.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,14 @@ void connection(const Options& o)
         throw Failure(QStringLiteral("Il nome %1 contiene «;», che la stringa di connessione non può contenere: "
                                      "rinominare il file o la cartella.")
                           .arg(shown(path)));
+    // A folder that refuses entry, a pipe, a folder or a link to nothing
+    // is told as what it is, never as a missing file.
+    if (const QString unreachable = plat::unreachableText(path); !unreachable.isEmpty())
+        throw Failure(unreachable);
+    if (!file.isFile() && (file.exists() || file.isSymLink()))
+        throw Failure(plat::notRegularText(path));
+    if (const QString problem = plat::databaseNameProblem(path); !problem.isEmpty())
+        throw Failure(problem);
     if (!file.isFile())
         throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare il nome e che la cartella "
                                      "condivisa sia raggiungibile da questa postazione.")

@@ -4,13 +4,13 @@
 #include "framework/access/DataAccess.h"
 #include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace dati {
@@ -59,14 +59,8 @@ QString fullText(const QString& folder)
 // (ulimit -f), named with the limit.
 QString sizeLimitText(const QString& folder)
 {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    const QString most = limit.rlim_cur == RLIM_INFINITY ? QStringLiteral("?")
-                                                         : QString::number(qulonglong(limit.rlim_cur));
-    return QStringLiteral("Il file nella cartella %1 supera la dimensione massima dei file concessa a questo utente "
-                          "(%2 byte, ulimit -f): il file non è stato scritto. Alzare il limite (ulimit -f unlimited) "
-                          "o chiederlo all'amministratore, poi riprovare.")
-        .arg(shown(folder), most);
+    return plat::sizeLimitText(QStringLiteral("Il file nella cartella %1").arg(shown(folder)),
+                               QStringLiteral("il file non è stato scritto."));
 }
 
 // What went wrong writing a file in folder, from the engine's code (and

@@ -135,7 +135,7 @@ constexpr int kFreshBeatSeconds = 90;
 
 void restore(const Options& o)
 {
-    const QString database = dbfile::realPath(databaseOf(o));
+    const QString database = databaseName(o);
     announce(database, o.databaseGiven);
     // What a killed run left goes first, whatever this run then refuses.
     removeLeftovers(QFileInfo(database).absolutePath());
@@ -193,6 +193,10 @@ void restore(const Options& o)
             throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare che la cartella sia "
                                          "raggiungibile; per crearlo dalla copia aggiungere --crea.")
                               .arg(db));
+    } else if (const QString cannot = plat::unusableFileText(database, QStringLiteral("Il database"));
+               !cannot.isEmpty()) {
+        // Who gives this user the permission, before anything is copied.
+        throw Failure(cannot);
     }
     // No workstation may have it open: each holds the side file's lock.
     // A database that is not there yet has no side file either: one made

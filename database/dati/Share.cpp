@@ -93,24 +93,22 @@ void share(const Options& o)
         say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
     }
     // A journal a crashed older program left beside its database goes
-    // back into it before the database is copied.
-    // Only a regular file: a pipe there would hold the command.
+    // back into it before the database is copied: only regular files with
+    // one name, never a pipe that would hold the command.
     const QString legacy = plat::programPath(QStringLiteral("tessaro.db"));
-    struct stat old {};
-    if (QFileInfo::exists(legacy + QStringLiteral("-journal")) &&
-        ::lstat(encoded(legacy).constData(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
-        !QFileInfo::exists(plat::dataPath(QStringLiteral("tessaro.db")))) {
+    if (plat::lookAtName(legacy, true) == plat::Named::Regular &&
+        plat::lookAtName(legacy + QStringLiteral("-journal"), true) == plat::Named::Regular &&
+        plat::databaseNameProblem(legacy).isEmpty() &&
+        plat::lookAtName(plat::dataPath(QStringLiteral("tessaro.db")), false) == plat::Named::Missing) {
         Connection old;
-        if (sqlite3_open_v2(encoded(legacy).constData(), &old.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        if (sqlite3_open_v2(encoded(legacy).constData(), &old.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) == SQLITE_OK)
             sqlite3_exec(old.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
     // Taken over as a start takes it over: the same path.
-    for (const QString& relative : {QStringLiteral("tessaro.db"), QStringLiteral("ConnStr.INI")}) {
-        struct stat older {};
-        const QString file = plat::programPath(relative);
-        if (::lstat(encoded(file).constData(), &older) == 0 && (!S_ISREG(older.st_mode) || older.st_nlink != 1))
-            say(QStringLiteral("Non ripreso: ") + plat::notRegularText(file));
-    }
+    for (const QString& relative : {QStringLiteral("tessaro.db"), QStringLiteral("ConnStr.INI")})
+        if (const QString problem = plat::nameProblem(plat::programPath(relative)); !problem.isEmpty())
+            say(QStringLiteral("Non ripreso: ") + problem);
     for (const QString& relative : Datovia::Application::takeOverOlderInstall())
         say(QStringLiteral("Ripreso %1 nella cartella dei dati (l'originale resta in %2).")
                 .arg(relative, shown(plat::programPath(relative))));
@@ -121,7 +119,9 @@ void share(const Options& o)
         uses = Datovia::DataAccess::suiteDatabase();
     } catch (const plat::RuntimeError&) {
     }
-    if (!uses.isEmpty() && plat::samePath(uses, plat::dataPath(QStringLiteral("tessaro.db"))))
+    // Said only of a ConnStr.INI there: without one the default is used.
+    if (!uses.isEmpty() && plat::samePath(uses, plat::dataPath(QStringLiteral("tessaro.db"))) &&
+        plat::lookAtName(Datovia::Application::connStrTarget(), true) == plat::Named::Regular)
         say(QStringLiteral("%1 indica il database %2.")
                 .arg(shown(Datovia::Application::connStrTarget()), shown(plat::dataPath(QStringLiteral("tessaro.db")))));
     const int top = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

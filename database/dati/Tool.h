@@ -112,6 +112,9 @@ void copyInto(sqlite3* source, const QString& sourceName, const QString& target,
 // The command line.
 Options parse(const QStringList& args);
 QString databaseOf(const Options& o);
+// The database's file the command acts on: below the data folder or the
+// program folder the name itself; elsewhere what a link leads to.
+QString databaseName(const Options& o);
 void announce(const QString& database, bool given);
 
 // The commands.

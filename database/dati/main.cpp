@@ -29,6 +29,7 @@
 #include "database/dati/Tool.h"
 #include "framework/access/DataAccess.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     // Nor does a file-size limit reached: the write fails and is told,
     // and what was half made is removed.
-    std::signal(SIGXFSZ, SIG_IGN);
+    plat::failWritesPastSizeLimit();
     QCoreApplication app(argc, argv);
     Options o;
     try {

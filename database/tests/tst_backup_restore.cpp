@@ -736,8 +736,9 @@ private slots:
         QCOMPARE(folder.sql(QStringLiteral("select count(*) from clienti")), QStringLiteral("0"));
     }
 
-    // One file by two names: a screen connected through one name holds
-    // it against a restore named by the other.
+    // One file by two names, outside the data folder (a link in it is
+    // another user's, and refused): a screen connected through one name
+    // holds it against a restore named by the other.
     void restoreRefusedThroughALink_data()
     {
         QTest::addColumn<bool>("suiteThroughLink");
@@ -751,28 +752,29 @@ private slots:
         const TestFolder& folder = lab.folder;
         QTemporaryDir share;
         const QString real = share.filePath(QStringLiteral("condiviso.db"));
+        const QString alias = share.filePath(QStringLiteral("collegamento.db"));
         QVERIFY(QFile::rename(folder.mainDatabase(), real));
-        QVERIFY(QFile::link(real, folder.mainDatabase()));
-        if (!suiteThroughLink)
-            dataSourceFile(real);
+        QVERIFY(QFile::link(real, alias));
+        dataSourceFile(suiteThroughLink ? alias : real);
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
-        saveCustomers(folder, 1, 3);
-        const QString now = dump(real);
         Datovia::DataAccess screen;
         screen.Connect();
+        QVERIFY(screen.Execute(
+            QStringLiteral("insert into clienti (Codice, Cognome) values ('CL00001', 'Cliente 1')"), false));
         QVERIFY(screen.Execute(QStringLiteral("select * from clienti"), true));
-        const QString other = suiteThroughLink ? real : folder.mainDatabase();
+        const QString now = dump(real);
+        const QString other = suiteThroughLink ? real : alias;
         const Run r = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), other});
         QCOMPARE(r.exit, 1);
         QVERIFY2(r.err.contains(QStringLiteral("chiudere il programma su ogni postazione")), qPrintable(r.err));
         QCOMPARE(dump(real), now);
-        QVERIFY(QFileInfo(folder.mainDatabase()).isSymLink());
+        QVERIFY(QFileInfo(alias).isSymLink());
         screen.Disconnect();
         Datovia::DataAccess::closeIdleConnections();
         const Run after = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), other});
         QVERIFY2(after.exit == 0, qPrintable(after.err));
         QCOMPARE(dump(real), dump(lab.copy));
-        QVERIFY(QFileInfo(folder.mainDatabase()).isSymLink());
+        QVERIFY(QFileInfo(alias).isSymLink());
     }
 
     // A user tidies the shared folder while a workstation is connected:

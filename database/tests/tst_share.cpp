@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("older database a second name") << "tessaro.db" << "hard" << 0;
         QTest::newRow("older ConnStr.INI a link") << "ConnStr.INI" << "link" << 0;
         QTest::newRow("older ConnStr.INI a pipe") << "ConnStr.INI" << "pipe" << 0;
+        QTest::newRow("older ConnStr.INI a second name") << "ConnStr.INI" << "hard" << 0;
     }
     void linksAndPipesAreNotFollowed()
     {

@@ -125,10 +125,12 @@ QString connStrText(const QByteArray& data, const QString& path)
 QByteArray connStrContent(const QString& path)
 {
     QByteArray data;
-    switch (plat::readRegular(path, data)) {
+    // A second name of another file is refused as a link is: its
+    // content is not the group's to read.
+    switch (plat::readRegular(path, data, true)) {
     case plat::Opened::Ok:
     case plat::Opened::Missing: return data;
-    case plat::Opened::NotRegular: plat::raise(plat::ErrFileIo, plat::notRegularText(path));
+    case plat::Opened::NotRegular: plat::raise(plat::ErrFileIo, plat::nameProblem(path));
     case plat::Opened::Failed: break;
     }
     // A folder on the way that refuses this user is told as such.
@@ -182,14 +184,16 @@ bool takeOverConnStr()
         return false;
     const QString target = plat::dataPath(kConnStr), older = plat::programPath(kConnStr);
     QByteArray data;
-    if (plat::readRegular(target, data) == plat::Opened::Ok) {
+    if (plat::readRegular(target, data, true) == plat::Opened::Ok) {
         if (namesOlderDatabase(data, target))
             if (const QString failed = plat::replaceFile(target, dataFolderRecord(), 0644); !failed.isEmpty())
                 qWarning("%s was not pointed at the data folder's database: %s", qPrintable(target),
                          qPrintable(failed));
         return false;
     }
-    if (plat::readRegular(older, data) != plat::Opened::Ok)
+    // Never a file with another name too: what it holds may be another
+    // user's, which the data folder would give to the whole group.
+    if (plat::readRegular(older, data, true) != plat::Opened::Ok)
         return false;
     if (namesOlderDatabase(data, older))
         data = dataFolderRecord();

@@ -418,12 +418,12 @@ QString DataAccess::startupCheck()
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     if (const QString unreachable = plat::unreachableText(path); !unreachable.isEmpty())
         return unreachable;
-    // The data folder's own is its regular file, never a link another
-    // user of the group put there; no database is a pipe the start waits on.
-    struct stat named {};
-    const int looked = own ? ::lstat(QFile::encodeName(path).constData(), &named)
-                           : ::stat(QFile::encodeName(path).constData(), &named);
-    if (looked == 0 && !S_ISREG(named.st_mode))
+    // The data folder's own is its regular file, never reached through a
+    // link another user of the group put there; no database is a pipe the
+    // start waits on, nor a journal beside it.
+    if (const QString problem = plat::databaseNameProblem(path); !problem.isEmpty())
+        return problem;
+    if (struct stat named {}; ::stat(QFile::encodeName(path).constData(), &named) == 0 && !S_ISREG(named.st_mode))
         return plat::notRegularText(path);
     if (!file.exists() || !file.isFile())
         return QStringLiteral("Il database %1 non è stato trovato: verificare che il file esista e che la cartella "

@@ -3,11 +3,14 @@
 #include "platform/work/BusyWait.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
+#include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/SafeFile.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace Datovia {
 
@@ -37,6 +40,16 @@ QString lastErrorText(sqlite3* db)
     // the wait for it): said as what it is.
     if ((code & 0xff) == SQLITE_BUSY && file && *file && plat::copyUnderWay(QString::fromUtf8(file)))
         return QStringLiteral("È in corso una copia di sicurezza del database: riprovare al suo termine.");
+    // A write past this user's limit on a file's size (its signal is
+    // ignored): the statement's changes were undone.
+    if (sqlite3_system_errno(db) == EFBIG && file && *file)
+        return plat::sizeLimitText(QStringLiteral("Il database %1 (o il suo giornale)")
+                                       .arg(QDir::toNativeSeparators(QString::fromUtf8(file))),
+                                   QStringLiteral("la modifica non è stata salvata e il database è rimasto com'era."));
+    // A journal's name another user took (a link, a pipe): named.
+    if ((code & 0xff) == SQLITE_CANTOPEN && file && *file)
+        if (const QString problem = plat::databaseNameProblem(QString::fromUtf8(file)); !problem.isEmpty())
+            return problem;
     return DataAccess::errorText(code, engineText);
 }
 
@@ -184,6 +197,8 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
     case SQLITE_PERM:
         if (code == SQLITE_READONLY_DBMOVED || file.isEmpty())
             break;
+        if (const QString problem = plat::databaseNameProblem(file); !problem.isEmpty())
+            return problem;
         if (const QString cannot = plat::unwritableFileText(file); !cannot.isEmpty())
             return cannot;
         break;

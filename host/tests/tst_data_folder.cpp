@@ -10,7 +10,9 @@
 #include "platform/files/SafeFile.h"
 #include "previewer/ReportData.h"
 #include "previewer/Startup.h"
+#include "shared/TemplateFile.h"
 
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
 
@@ -18,8 +20,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,6 +382,7 @@ private slots:
         QTest::newRow("link for the database") << "dati/tessaro.db" << "link" << "dati/tessaro.db";
         QTest::newRow("pipe for the older ConnStr.INI") << "ConnStr.INI" << "pipe" << "ConnStr.INI";
         QTest::newRow("link for the older ConnStr.INI") << "ConnStr.INI" << "link" << "ConnStr.INI";
+        QTest::newRow("second name for the older ConnStr.INI") << "ConnStr.INI" << "hard" << "ConnStr.INI";
         QTest::newRow("pipe for the older database") << "tessaro.db" << "pipe" << "tessaro.db";
         QTest::newRow("link for the older database") << "tessaro.db" << "link" << "tessaro.db";
         QTest::newRow("link for the data folder") << "dati" << "link" << "dati";
@@ -403,6 +408,10 @@ private slots:
         const QString path = inst.folder.file(name);
         if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0660), 0);
+        else if (kind == QLatin1String("hard"))
+            QCOMPARE(::link(QFile::encodeName(secret + QLatin1Char('/') + QFileInfo(name).fileName()).constData(),
+                            QFile::encodeName(path).constData()),
+                     0);
         else
             QVERIFY(QFile::link(name == QLatin1String("dati") ? secret
                                                                : secret + QLatin1Char('/') + QFileInfo(name).fileName(),
@@ -418,6 +427,67 @@ private slots:
         struct stat taken {};
         QVERIFY(::lstat(QFile::encodeName(inst.dataFile(QStringLiteral("tessaro.db"))).constData(), &taken) != 0 ||
                 name == QLatin1String("dati/tessaro.db") || name == QLatin1String("dati"));
+        if (kind == QLatin1String("hard"))
+            QVERIFY(!QFileInfo::exists(inst.dataFile(QStringLiteral("ConnStr.INI"))));
+    }
+
+    // A folder below the data folder that another user of the group made a
+    // link (to a folder of theirs): a template there is neither read nor
+    // written through it; the previewer's reading names the folder and
+    // says to remove it.
+    void linkedTemplateFolderIsRefused()
+    {
+        Installed inst;
+        Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
+        const QString theirs = inst.folder.file(QStringLiteral("altrui/Fattura"));
+        QVERIFY(QDir().mkpath(theirs));
+        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/ComponenteStampa/Report/Fattura/Fattura.tvr")),
+                            theirs + QStringLiteral("/Mio.tvr")));
+        const QByteArray before = readAll(theirs + QStringLiteral("/Mio.tvr"));
+        const QString linked = inst.dataFile(QStringLiteral("ComponenteStampa/Report/Fattura"));
+        QVERIFY(QDir().mkpath(QFileInfo(linked).absolutePath()));
+        QVERIFY(QFile::link(theirs, linked));
+
+        const report::ReadResult read = report::readTemplateFile(linked + QStringLiteral("/Mio.tvr"), {});
+        QVERIFY(read.status != report::ReadStatus::Ok);
+        const QString said = report::readFailureMessage(read, linked + QStringLiteral("/Mio.tvr"), {});
+        QVERIFY2(said.contains(linked) && said.contains(QStringLiteral("eliminarlo")), qPrintable(said));
+        // The designer's save and the delivered models never go through it.
+        const QString saved = plat::writeFile(linked + QStringLiteral("/Mio.tvr"), "sovrascritto");
+        QVERIFY2(saved.contains(linked), qPrintable(saved));
+        plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
+        QCOMPARE(readAll(theirs + QStringLiteral("/Mio.tvr")), before);
+        QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("Mio.tvr")});
+    }
+
+    // A save past the user's limit on a file's size (ulimit -f) is told,
+    // naming the limit, and undone: the program goes on, the database
+    // and its journal as they were.
+    void saveUnderSizeLimitIsTold()
+    {
+        TestFolder folder;
+        plat::failWritesPastSizeLimit();
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess da;
+        da.Connect();
+        rlimit was{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        rlimit small = was;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = da.Execute(QStringLiteral("INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', '%1')")
+                                          .arg(QString(20000, QLatin1Char('R'))),
+                                      false);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
+        QVERIFY(!saved);
+        QVERIFY2(boxes.prompts().join(QLatin1Char('|')).contains(QStringLiteral("(4096 byte, ulimit -f)")),
+                 qPrintable(boxes.prompts().join(QLatin1Char('|'))));
+        da.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from Clienti")), QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(folder.mainDatabase() + QStringLiteral("-journal")) ||
+                QFileInfo(folder.mainDatabase() + QStringLiteral("-journal")).size() == 0);
     }
 
     // A data folder missing, or one this user may not write: the start
@@ -475,6 +545,27 @@ private slots:
             QVERIFY2(said.startsWith(QStringLiteral("Il file %1 non si può scrivere").arg(folder.mainDatabase())),
                      qPrintable(said));
             QVERIFY2(said.contains(QStringLiteral("permessi di lettura e scrittura sul file")), qPrintable(said));
+        });
+    }
+
+    // A file whose group is a user's own (named as that user): joining it
+    // would give that user's files, so the message sends to the owner.
+    void privateGroupIsNeverTheRemedy()
+    {
+        if (!plat::testing::privileged())
+            QSKIP("a file of another user's own group is made as root");
+        QTemporaryDir other;
+        QCOMPARE(::chmod(QFile::encodeName(other.path()).constData(), 0755), 0);
+        const QString file = QDir(other.path()).filePath(QStringLiteral("tessaro.db"));
+        write(file, "x");
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        plat::testing::asUnprivileged({}, [&] {
+            const QString said = Datovia::DataAccess::errorText(8 /* SQLITE_READONLY */, {}, file);
+            QVERIFY2(said.startsWith(QStringLiteral("Il file %1 non si può leggere").arg(file)), qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("usermod")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("Chiedere il permesso al proprietario del file (utente root")),
+                     qPrintable(said));
         });
     }
 };

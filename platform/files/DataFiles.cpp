@@ -50,6 +50,92 @@ bool below(const QString& path, const QString& folder)
     return path.startsWith(folder + QLatin1Char('/'));
 }
 
+QString cleaned(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The folder below which no link is followed on the way to path (an
+// absolute, cleaned path): the data folder or the program folder, the
+// deeper one where both hold it; empty where neither does.
+QString guardedRoot(const QString& path)
+{
+    QString root;
+    for (const QString& folder : {dataFolder(), programFolder()}) {
+        const QString candidate = cleaned(folder);
+        if (below(path, candidate) && candidate.size() > root.size())
+            root = candidate;
+    }
+    return root;
+}
+
+// The folder holding path's last name, open (O_PATH) after a walk from
+// its guarded root that follows no link; blocked names the folder on the
+// way that is a link or no folder.
+struct Parent {
+    int fd = -1;
+    int error = 0;
+    QByteArray name;
+    QString blocked;
+
+    explicit Parent(const QString& path)
+    {
+        const QString absolute = cleaned(path);
+        const QFileInfo info(absolute);
+        name = encoded(info.fileName());
+        const QString folder = info.absolutePath();
+        const QString root = guardedRoot(absolute);
+        if (root.isEmpty()) {
+            fd = ::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            error = fd < 0 ? errno : 0;
+            return;
+        }
+        // The data folder itself is never a link where it stands apart.
+        const int rootFlags = root == cleaned(dataFolder()) && dataApart() ? O_NOFOLLOW : 0;
+        fd = ::open(encoded(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | rootFlags);
+        QString sofar = root;
+        if (fd < 0)
+        {
+            fail(sofar);
+            return;
+        }
+        for (const QString& part : folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            sofar += QLatin1Char('/') + part;
+            const int next = ::openat(fd, encoded(part).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int was = errno;
+            ::close(fd);
+            fd = next;
+            if (fd < 0) {
+                errno = was;
+            {
+            fail(sofar);
+            return;
+        }
+            }
+        }
+    }
+    ~Parent()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Parent(const Parent&) = delete;
+    Parent& operator=(const Parent&) = delete;
+
+    void fail(const QString& at)
+    {
+        error = errno;
+        if (error == ELOOP || error == ENOTDIR)
+            blocked = at;
+    }
+    // errno set as the walk left it.
+    int failed() const
+    {
+        errno = blocked.isEmpty() ? error : ELOOP;
+        return -1;
+    }
+};
+
 // Close to when this program started: a placing copy older than that was
 // left by a program that ended (was killed) before it finished.
 const QDateTime g_started = QDateTime::currentDateTimeUtc();
@@ -96,8 +182,7 @@ bool writeAll(int fd, const char* data, qint64 size)
 template<class Fill>
 Placed placeWith(const QString& target, Fill fill)
 {
-    struct stat there {};
-    if (::lstat(encoded(target).constData(), &there) == 0)
+    if (lookAtName(target, false) != Named::Missing)
         return Placed::There;
     if (!makeFolders(QFileInfo(target).absolutePath()).isEmpty())
         return Placed::Failed;
@@ -110,8 +195,11 @@ Placed placeWith(const QString& target, Fill fill)
     if (result == Placed::Made && ::fsync(fd) != 0)
         result = Placed::Failed;
     ::close(fd);
-    if (result == Placed::Made && ::link(encoded(copy).constData(), encoded(target).constData()) != 0)
-        result = errno == EEXIST ? Placed::There : Placed::Failed;
+    if (result == Placed::Made) {
+        const Parent at(target);
+        if (at.fd < 0 || ::linkat(at.fd, encoded(QFileInfo(copy).fileName()).constData(), at.fd, at.name.constData(), 0) != 0)
+            result = at.fd >= 0 && errno == EEXIST ? Placed::There : Placed::Failed;
+    }
     ::unlink(encoded(copy).constData());
     return result;
 }
@@ -169,25 +257,30 @@ QString makeFolders(const QString& folder)
 
 int createFile(const QString& path)
 {
-    const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const Parent at(path);
+    if (at.fd < 0)
+        return at.failed();
+    const int fd = ::openat(at.fd, at.name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
-        const int error = errno;
-        shareFile(fd, groupShared(QFileInfo(path).absolutePath()));
-        errno = error;
+        struct stat folder {};
+        shareFile(fd, ::fstat(at.fd, &folder) == 0 && (folder.st_mode & S_ISGID));
+        errno = 0;
     }
     return fd;
 }
 
 Opened openRegular(const QString& path, int flags, int& fd, bool oneName)
 {
-    fd = ::open(encoded(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const Parent at(path);
+    fd = at.fd < 0 ? at.failed()
+                   : ::openat(at.fd, at.name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return Opened::Missing;
         // A link (ELOOP), or a pipe with nobody at the other end (ENXIO).
         if (errno == ELOOP || errno == ENXIO)
             return Opened::NotRegular;
-        if (errno == EISDIR)
+        if (errno == EISDIR || errno == ENOTDIR)
             return Opened::NotRegular;
         return Opened::Failed;
     }
@@ -227,11 +320,86 @@ Opened readRegular(const QString& path, QByteArray& data, bool oneName)
     return Opened::Ok;
 }
 
+Named lookAtName(const QString& path, bool oneName, QString* blocked)
+{
+    const Parent at(path);
+    if (at.fd < 0) {
+        at.failed();
+        if (!at.blocked.isEmpty() && blocked)
+            *blocked = at.blocked;
+        return !at.blocked.isEmpty() ? Named::NotRegular : errno == ENOENT ? Named::Missing : Named::Failed;
+    }
+    // O_PATH opens neither a pipe nor what a link leads to.
+    const int fd = ::openat(at.fd, at.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Named::Missing : Named::Failed;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!oneName || st.st_nlink == 1);
+    ::close(fd);
+    if (regular)
+        return Named::Regular;
+    if (blocked)
+        *blocked = cleaned(path);
+    return Named::NotRegular;
+}
+
+bool guardedName(const QString& path)
+{
+    return !guardedRoot(cleaned(path)).isEmpty();
+}
+
+QString nameProblem(const QString& path, bool oneName)
+{
+    QString blocked;
+    switch (lookAtName(path, oneName, &blocked)) {
+    case Named::NotRegular:
+        return blocked == cleaned(path) ? notRegularText(path) : notFolderText(blocked);
+    case Named::Failed:
+        return errno == EACCES ? unreachableText(path) : QString();
+    case Named::Missing:
+    case Named::Regular:
+        break;
+    }
+    return {};
+}
+
+QStringList engineFiles(const QString& database)
+{
+    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+            database + QStringLiteral("-shm")};
+}
+
+QString databaseNameProblem(const QString& database)
+{
+    // Below the data folder and the program folder the name itself is
+    // never a link; elsewhere a link the user chose leads to the database,
+    // and the engine keeps its journals beside what it leads to.
+    if (guardedName(database))
+        if (const QString problem = nameProblem(database, false); !problem.isEmpty())
+            return problem;
+    QStringList beside{database};
+    if (const QString real = realPath(database); real != cleaned(database))
+        beside << real;
+    for (const QString& name : beside)
+        for (const QString& file : engineFiles(name))
+            if (const QString problem = nameProblem(file); !problem.isEmpty())
+                return problem;
+    return {};
+}
+
 QString notRegularText(const QString& path)
 {
     return QStringLiteral("Al posto del file %1 c'è un collegamento o un elemento che non è un file: il programma non "
                           "lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di eliminarlo), poi "
                           "riprovare.")
+        .arg(shown(path));
+}
+
+QString notFolderText(const QString& path)
+{
+    return QStringLiteral("Al posto della cartella %1 c'è un collegamento o un elemento che non è una cartella: il "
+                          "programma non lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di "
+                          "eliminarlo), poi riprovare.")
         .arg(shown(path));
 }
 
@@ -277,8 +445,7 @@ Opened copyRegular(const QString& from, int to, bool oneName)
 Placed placeCopy(const QString& from, const QString& target)
 {
     removeStalePlacings(target);
-    struct stat there {};
-    if (::lstat(encoded(target).constData(), &there) == 0)
+    if (lookAtName(target, false) != Named::Missing)
         return Placed::There;
     // Looked at first: nothing is made for a source that is not there.
     int source = -1;
@@ -308,10 +475,8 @@ Placed placeData(const QString& target, const QByteArray& data)
 
 QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
 {
-    const QByteArray name = encoded(path);
-    struct stat there {};
-    if (::lstat(name.constData(), &there) == 0 && !S_ISREG(there.st_mode))
-        return notRegularText(path);
+    if (const QString problem = nameProblem(path, false); !problem.isEmpty())
+        return problem;
     const QString folder = QFileInfo(path).absolutePath();
     const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
     ::unlink(encoded(fresh).constData());
@@ -325,9 +490,14 @@ QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
     ok = ok && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    // rename replaces the name, never what a link there points at.
-    if (ok && ::rename(encoded(fresh).constData(), name.constData()) == 0) {
-        if (const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    // rename replaces the name, never what a link there points at; the
+    // folder is the one reached without a link.
+    const Parent at(path);
+    if (ok && at.fd < 0)
+        at.failed();
+    else if (ok && ::renameat(at.fd, encoded(QFileInfo(fresh).fileName()).constData(), at.fd,
+                              at.name.constData()) == 0) {
+        if (const int dir = ::openat(at.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
             ::fsync(dir);
             ::close(dir);
         }

@@ -10,11 +10,15 @@
 // maker's umask decides, as for any file of the user's own.
 //
 // Any user of the group can put a link, a pipe or a folder where the
-// suite expects a file: such a name is never followed, never waited on
-// and never written through; only a regular file is opened, and the user
-// is told to remove what is there.
+// suite expects a file, or a link where it expects a folder: such a name
+// is never followed, never waited on and never written through; only a
+// regular file is opened, and the user is told to remove what is there.
+// Below the data folder and the program folder every name is reached
+// folder by folder without following a link (what a link would reach is
+// never what a name there means); elsewhere only the last name is.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace plat {
 
@@ -50,8 +54,30 @@ Opened readRegular(const QString& path, QByteArray& data, bool oneName = false);
 // above); Failed when reading or writing failed (errno says why).
 Opened copyRegular(const QString& from, int to, bool oneName = false);
 
+// How a name stands, looked at without opening what it names (a pipe is
+// never waited on). NotRegular: a link, a pipe, a folder, a folder on
+// the way that is a link (blocked names which), or a file with another
+// name too when oneName. errno is kept for Failed.
+enum class Named { Missing, Regular, NotRegular, Failed };
+Named lookAtName(const QString& path, bool oneName, QString* blocked = nullptr);
+// Empty when the suite may use path (absent, or a regular file, with one
+// name when oneName, reached as above); otherwise what the user reads,
+// naming what is in the way and saying to remove it.
+QString nameProblem(const QString& path, bool oneName = true);
+// The files the engine opens beside a database (its journals).
+QStringList engineFiles(const QString& database);
+// nameProblem for a database (a second name is the same database) and
+// for each file the engine would open beside it.
+QString databaseNameProblem(const QString& database);
+
+// Whether path lies below the data folder or the program folder, where
+// no link is followed on the way to a name.
+bool guardedName(const QString& path);
+
 // What the user reads for a name that is not a regular file.
 QString notRegularText(const QString& path);
+// The same for a folder on a name's way.
+QString notFolderText(const QString& path);
 // The same for the data folder, when a link or no folder has its name.
 QString notDataFolderText(const QString& path);
 // Whether the data folder (apart from the program's) has a link or

@@ -151,13 +151,25 @@ bool inDataFolder(const QString& path)
     return dataApart() && (real == dataReal || real.startsWith(dataReal + QLatin1Char('/')));
 }
 
+// A user's own group (named as that user, its first group): joining it
+// would give another user's files, not the suite's.
+bool privateGroup(gid_t gid)
+{
+    const group* g = ::getgrgid(gid);
+    if (!g || !g->gr_name)
+        return false;
+    const passwd* user = ::getpwnam(g->gr_name);
+    return user && user->pw_gid == gid;
+}
+
 // What to do about a file or folder (st) this user may not use as
 // needed (the group's bits): join its group, have the data folder put
 // right, or ask its owner.
 QString remedy(const QString& path, const struct stat& st, bool folder, mode_t needed)
 {
     const QString it = folder ? QStringLiteral("La cartella") : QStringLiteral("Il file");
-    if ((st.st_mode & needed) == needed && st.st_uid != ::geteuid() && !inGroup(st.st_gid))
+    if ((st.st_mode & needed) == needed && st.st_uid != ::geteuid() && !inGroup(st.st_gid) &&
+        !privateGroup(st.st_gid))
         return QStringLiteral("%1 è del gruppo %2: chiedere all'amministratore di aggiungervi l'utente (sudo usermod "
                               "-aG %2 %3), poi uscire e rientrare nella sessione.")
             .arg(it, groupName(st.st_gid), userName());
@@ -306,13 +318,29 @@ namespace {
 
 // The file from put where none is; one that is there is kept. Only a
 // regular file is copied, never through a link.
+// Said once per program: each start's steps meet the same files.
+void warnOnce(const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker hold(&mutex);
+    if (!told.contains(text)) {
+        told.insert(text);
+        qWarning("%s", qPrintable(text));
+    }
+}
+
 void place(const QString& from, const QString& target)
 {
     const Placed placed = placeCopy(from, target);
     if (placed == Placed::NotRegular)
-        qWarning("%s", qPrintable(notRegularText(from)));
-    else if (placed == Placed::Failed)
-        qWarning("%s was not made", qPrintable(target));
+        warnOnce(nameProblem(from));
+    else if (placed == Placed::Failed) {
+        const QString reason = writeFailureReason(errno);
+        const QString problem = nameProblem(target);
+        warnOnce(problem.isEmpty() ? QStringLiteral("Impossibile creare il file %1: %2.").arg(shown(target), reason)
+                                   : problem);
+    }
 }
 
 QString delivered(const QString& relative)
@@ -343,10 +371,12 @@ void refresh(const QString& from, const QString& target)
         return;
     if (readRegular(target, current) == Opened::Ok && current == wanted)
         return;
-    if (const QString failed = makeFolders(QFileInfo(target).absolutePath()); !failed.isEmpty())
-        qWarning("%s was not brought up to date: %s", qPrintable(target), qPrintable(failed));
-    else if (const QString failed = replaceFile(target, wanted, 0); !failed.isEmpty())
-        qWarning("%s was not brought up to date: %s", qPrintable(target), qPrintable(failed));
+    QString failed = makeFolders(QFileInfo(target).absolutePath());
+    if (failed.isEmpty())
+        failed = replaceFile(target, wanted, 0);
+    if (!failed.isEmpty())
+        warnOnce(QStringLiteral("Impossibile aggiornare il modello %1: %2")
+                     .arg(shown(target), failed.endsWith(QLatin1Char('.')) ? failed : failed + QLatin1Char('.')));
 }
 
 // The templates below the program folder's relativeFolder an older

@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace plat {
@@ -35,6 +37,10 @@ QString reasonText(int error, const QString& fallback)
     case EROFS: return QStringLiteral("il disco è di sola lettura: scegliere un'altra cartella");
     case ENOENT: return QStringLiteral("la cartella non esiste: scegliere un'altra cartella");
     case EIO: return QStringLiteral("errore del disco: verificare il disco e riprovare");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione massima dei file concessa a questo utente (%1): alzare il "
+                              "limite (ulimit -f unlimited) o chiederlo all'amministratore, poi riprovare")
+            .arg(sizeLimitShown());
     default:
         return fallback.isEmpty() ? QStringLiteral("errore di scrittura: riprovare")
                                   : QStringLiteral("errore di scrittura (%1): riprovare").arg(fallback);
@@ -46,6 +52,26 @@ QString reasonText(int error, const QString& fallback)
 QString writeFailureReason(int error, const QString& fallback)
 {
     return reasonText(error, fallback);
+}
+
+void failWritesPastSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+QString sizeLimitShown()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    return (limit.rlim_cur == RLIM_INFINITY ? QStringLiteral("?") : QString::number(qulonglong(limit.rlim_cur))) +
+           QStringLiteral(" byte, ulimit -f");
+}
+
+QString sizeLimitText(const QString& what, const QString& outcome)
+{
+    return QStringLiteral("%1 supera la dimensione massima dei file concessa a questo utente (%2): %3 Alzare il "
+                          "limite (ulimit -f unlimited) o chiederlo all'amministratore, poi riprovare.")
+        .arg(what, sizeLimitShown(), outcome);
 }
 
 WriteFault setWriteFault(WriteFault fault)
@@ -126,12 +152,13 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
                   QFileDevice::Permissions permissions)
 {
     // In a folder its group shares (the data folder) the file is the
-    // group's too, and a link or a pipe in its place is never written
-    // through: another user of the group may have put it there.
+    // group's too, and a link or a pipe in its place, or in place of a
+    // folder on its way, is never written through: another user of the
+    // group may have put it there.
     const bool shared = groupShared(QFileInfo(path).absolutePath());
-    struct stat named {};
-    if (shared && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && !S_ISREG(named.st_mode))
-        return notRegularText(path).chopped(1); // the caller ends the sentence
+    if (shared || guardedName(path))
+        if (const QString problem = nameProblem(path, false); !problem.isEmpty())
+            return problem.chopped(1); // the caller ends the sentence
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))

@@ -29,6 +29,16 @@ QString saveFailedMessage(const QString& path, const QString& reason);
 // fallback is the device's own text for an error without a reason of ours.
 QString writeFailureReason(int error, const QString& fallback = {});
 
+// A write past the limit on a file's size this user runs under (ulimit
+// -f) fails (EFBIG, told as such, nothing half written) instead of ending
+// the program: every program of the suite calls this first.
+void failWritesPastSizeLimit();
+// That limit as the user reads it: "<n> byte, ulimit -f".
+QString sizeLimitShown();
+// What the user reads when a write met it: what (the file) went past
+// the limit, what became of it (outcome, a sentence), and what to do.
+QString sizeLimitText(const QString& what, const QString& outcome);
+
 // For tests: the bytes the disk takes before it is full, per path (-1:
 // no limit). Returns the previous fault.
 using WriteFault = std::function<qint64(const QString& path)>;

@@ -23,46 +23,20 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-int openNoLink(const QByteArray& name, int flags)
-{
-    return ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
 } // namespace
 
 SideFile openSideFile(const QString& path, bool create)
 {
     SideFile side;
-    const QByteArray name = encoded(path);
     // A name removed or made by another program between two steps: looked
-    // at again.
+    // at again. A second name of another file (a hard link) is a link too.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        struct stat named {};
-        if (::lstat(name.constData(), &named) == 0) {
-            // A second name of another file (a hard link) is a link too.
-            if (!S_ISREG(named.st_mode) || named.st_nlink != 1) {
-                side.notOurs = true;
-                return side;
-            }
-            side.fd = openNoLink(name, O_RDWR);
-            if (side.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-                side.fd = openNoLink(name, O_RDONLY);
-            if (side.fd < 0) {
-                if (errno == ENOENT)
-                    continue;
-                side.notOurs = errno == ELOOP;
-                return side;
-            }
-            // Put in place between the look and the opening.
-            struct stat opened {};
-            if (::fstat(side.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1) {
-                ::close(side.fd);
-                side.fd = -1;
-                side.notOurs = true;
-            }
-            return side;
-        }
-        if (errno != ENOENT || !create)
+        Opened opened = openRegular(path, O_RDWR, side.fd, true);
+        if (opened == Opened::Failed && (errno == EACCES || errno == EPERM || errno == EROFS))
+            opened = openRegular(path, O_RDONLY, side.fd, true);
+        if (opened == Opened::NotRegular)
+            side.notOurs = true;
+        if (opened != Opened::Missing || !create)
             return side;
         // Made only where nothing has the name, a dangling link included.
         side.fd = createFile(path);
@@ -78,8 +52,7 @@ SideFile openSideFile(const QString& path, bool create)
 
 bool sideFileNotOurs(const QString& path)
 {
-    struct stat named {};
-    return ::lstat(encoded(path).constData(), &named) == 0 && (!S_ISREG(named.st_mode) || named.st_nlink != 1);
+    return lookAtName(path, true) == Named::NotRegular;
 }
 
 QString notOurSideFileText(const QString& path)

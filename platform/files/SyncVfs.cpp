@@ -1,5 +1,9 @@
 #include "platform/files/SyncVfs.h"
 
+#include "platform/files/DataFiles.h"
+
+#include <QString>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -126,6 +130,11 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* o
 {
     File* file = of(f);
     file->base.pMethods = nullptr;
+    // A journal's name that another user made a link, a pipe or a folder
+    // is refused, never waited on nor written through.
+    if (name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) &&
+        plat::lookAtName(QString::fromUtf8(name), true) == plat::Named::NotRegular)
+        return SQLITE_CANTOPEN;
     file->around = reinterpret_cast<SyncAround>(vfs->pAppData);
     sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
     {

@@ -1,0 +1,273 @@
+// Names another user of the group can plant where the suite keeps its
+// data: a link in place of the database, a pipe, a link or a folder in
+// place of the journal the engine opens beside it. The tool and the start
+// refuse each by name, whoever runs them, and never read, copy or replace
+// what a link leads to, nor wait on a pipe.
+#include "framework/access/DataAccess.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Unprivileged.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using plat::testing::TestFolder;
+
+namespace {
+
+struct Run {
+    int exit = -1;
+    QString out, err;
+};
+
+QString quoted(const QString& text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The build's tool on the test's program folder, its output kept in
+// files: a plain child process, also from a case run as another user.
+Run tool(const QStringList& args, const QString& outputs)
+{
+    QString command = quoted(QStringLiteral(BUILD_DIR "/program/brontesa-dati"));
+    for (const QString& a : args)
+        command += QLatin1Char(' ') + quoted(a);
+    const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
+    const QString err = QDir(outputs).filePath(QStringLiteral("err.txt"));
+    command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
+    const int status = std::system(QFile::encodeName(command).constData());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+void write(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A test's program folder (its data folder too), with a backup copy and
+// a folder outside it where another user keeps files.
+struct Lab {
+    TestFolder folder;
+    QTemporaryDir elsewhere;
+    QTemporaryDir outputs;
+    QString copy = elsewhere.filePath(QStringLiteral("copia.db"));
+
+    Lab()
+    {
+        // The outputs are written by whoever runs the case.
+        ::chmod(QFile::encodeName(outputs.path()).constData(), 0777);
+        const Run backup = tool({QStringLiteral("backup"), copy}, outputs.path());
+        if (backup.exit != 0)
+            qWarning("%s", qPrintable(backup.err));
+    }
+};
+
+} // namespace
+
+class TstPlantedNames : public QObject {
+    Q_OBJECT
+private slots:
+    // The data folder's tessaro.db a link (to another user's private
+    // file, to another database): the backup and the restore refuse it,
+    // naming it, whoever runs them; what it leads to is neither read into
+    // a copy nor replaced, and nothing is made beside it.
+    void linkedDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("toDatabase");
+        QTest::addColumn<bool>("groupUser");
+        for (const char* command : {"backup", "restore"})
+            for (bool toDatabase : {false, true})
+                for (bool groupUser : {false, true})
+                    QTest::addRow("%s, link to %s, run by %s", command,
+                                  toDatabase ? "another database" : "a private file",
+                                  groupUser ? "a user of the group" : "this user")
+                        << QString::fromLatin1(command) << toDatabase << groupUser;
+    }
+    void linkedDatabaseIsRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, toDatabase);
+        QFETCH(bool, groupUser);
+        Lab lab;
+        QVERIFY(QFileInfo::exists(lab.copy));
+        const QString target = lab.elsewhere.filePath(toDatabase ? QStringLiteral("altro.db")
+                                                                 : QStringLiteral("appunti.txt"));
+        if (toDatabase) {
+            QVERIFY(QFile::copy(lab.folder.mainDatabase(), target));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+        } else {
+            write(target, "appunti riservati", 0600);
+        }
+        QVERIFY(QFile::remove(lab.folder.mainDatabase()));
+        QVERIFY(QFile::link(target, lab.folder.mainDatabase()));
+        const QString newCopy = lab.elsewhere.filePath(QStringLiteral("nuova.db"));
+        const QByteArray before = hashOf(target);
+        const QStringList there = entries(lab.elsewhere.path());
+        const auto run = [&] {
+            const Run r = command == QLatin1String("backup")
+                              ? tool({QStringLiteral("backup"), newCopy}, lab.outputs.path())
+                              : tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.contains(lab.folder.mainDatabase()) && r.err.contains(QStringLiteral("collegamento")) &&
+                         r.err.contains(QStringLiteral("Eliminarlo")),
+                     qPrintable(r.out + r.err));
+        };
+        if (groupUser)
+            plat::testing::asUnprivileged({lab.folder.path(), lab.elsewhere.path(), lab.outputs.path()}, run);
+        else
+            run();
+        QCOMPARE(hashOf(target), before);
+        QCOMPARE(int(modeOf(target) & 0777), toDatabase ? 0666 : 0600);
+        QCOMPARE(entries(lab.elsewhere.path()), there);
+        QVERIFY(S_ISLNK(modeOf(lab.folder.mainDatabase())));
+    }
+
+    // A pipe, a link or a folder in place of the journal beside the
+    // database: the backup, the restore and the start each end, naming
+    // the journal, and the database stays as it was.
+    void plantedJournalIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("by");
+        for (const char* kind : {"pipe", "link", "folder"})
+            for (const char* by : {"backup", "restore", "start"})
+                QTest::addRow("%s, %s", kind, by) << QString::fromLatin1(kind) << QString::fromLatin1(by);
+    }
+    void plantedJournalIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, by);
+        Lab lab;
+        QVERIFY(QFileInfo::exists(lab.copy));
+        const QString journal = lab.folder.mainDatabase() + QStringLiteral("-journal");
+        const QString target = lab.elsewhere.filePath(QStringLiteral("giornale"));
+        write(target, QByteArray(4096, 'g'), 0600);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0660), 0);
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(target, journal));
+        else
+            QVERIFY(QDir().mkpath(journal));
+        const QByteArray database = hashOf(lab.folder.mainDatabase());
+        QString said;
+        if (by == QLatin1String("start")) {
+            said = Datovia::DataAccess::startupCheck();
+        } else {
+            const Run r = by == QLatin1String("backup")
+                              ? tool({QStringLiteral("backup"), lab.elsewhere.filePath(QStringLiteral("nuova.db"))},
+                                     lab.outputs.path())
+                              : tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+            QCOMPARE(r.exit, 1);
+            said = r.err;
+            QVERIFY(!QFileInfo::exists(lab.elsewhere.filePath(QStringLiteral("nuova.db"))));
+        }
+        QVERIFY2(said.contains(journal) && said.contains(QStringLiteral("Eliminarlo")), qPrintable(said));
+        QCOMPARE(hashOf(lab.folder.mainDatabase()), database);
+        QCOMPARE(hashOf(target), QCryptographicHash::hash(QByteArray(4096, 'g'), QCryptographicHash::Sha256));
+    }
+
+    // What connessione is given is told as what it is: a pipe, a folder,
+    // a link to nothing, a folder that refuses this user; never a file
+    // "not found". ConnStr.INI stays as it was.
+    void connectionTellsWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("pipe") << "pipe" << "c'è un collegamento o un elemento che non è un file";
+        QTest::newRow("folder") << "folder" << "c'è un collegamento o un elemento che non è un file";
+        QTest::newRow("link to nothing") << "link" << "c'è un collegamento o un elemento che non è un file";
+        QTest::newRow("folder refusing entry") << "closed" << "non si può raggiungere";
+    }
+    void connectionTellsWhatIsThere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        Lab lab;
+        const QString closed = lab.elsewhere.filePath(QStringLiteral("chiusa"));
+        QString name = lab.elsewhere.filePath(QStringLiteral("condiviso.db"));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0660), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(name));
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(lab.elsewhere.filePath(QStringLiteral("manca.db")), name));
+        else {
+            QVERIFY(QDir().mkpath(closed));
+            name = closed + QStringLiteral("/condiviso.db");
+            QVERIFY(QFile::copy(lab.copy, name));
+        }
+        const QString ini = lab.folder.file(QStringLiteral("ConnStr.INI"));
+        const bool hadIni = QFileInfo::exists(ini);
+        plat::testing::asUnprivileged({lab.folder.path(), lab.elsewhere.path(), lab.outputs.path()}, [&] {
+            if (kind == QLatin1String("closed"))
+                QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0), 0);
+            const Run r = tool({QStringLiteral("connessione"), name}, lab.outputs.path());
+            ::chmod(QFile::encodeName(closed).constData(), 0700);
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.contains(name) && r.err.contains(said), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(QStringLiteral("non è stato trovato")), qPrintable(r.err));
+        });
+        QCOMPARE(QFileInfo::exists(ini), hadIni);
+    }
+
+    // A restore onto a database this user may not write says who the user
+    // is and whom to ask, before anything is copied; nothing is kept aside.
+    void restoreOntoAReadOnlyDatabaseSaysWhomToAsk()
+    {
+        Lab lab;
+        QVERIFY(QFileInfo::exists(lab.copy));
+        const QByteArray before = hashOf(lab.folder.mainDatabase());
+        plat::testing::asUnprivileged({lab.folder.path(), lab.elsewhere.path(), lab.outputs.path()}, [&] {
+            QCOMPARE(::chmod(QFile::encodeName(lab.folder.mainDatabase()).constData(), 0444), 0);
+            const Run r = tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+            QCOMPARE(r.exit, 1);
+            QVERIFY2(r.err.startsWith(QStringLiteral("Il database %1 non si può scrivere con i permessi dell'utente ")
+                                          .arg(lab.folder.mainDatabase())),
+                     qPrintable(r.err));
+            QVERIFY2(r.err.contains(QStringLiteral("Chiedere il permesso al proprietario")), qPrintable(r.err));
+        });
+        QCOMPARE(hashOf(lab.folder.mainDatabase()), before);
+        QVERIFY(QDir(lab.folder.path()).entryList({QStringLiteral("*-sostituito-*")}).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstPlantedNames)
+#include "tst_planted_names.moc"
