@@ -477,6 +477,29 @@ void settleHeartbeat()
         beating->settle();
 }
 
+namespace {
+constexpr int kQuietBeatMs = 24 * 3600 * 1000;
+}
+
+QuietHeartbeat::QuietHeartbeat()
+    : m_beatMs(locks::g_beatMs)
+{
+    DataAccess::setHeartbeatInterval(kQuietBeatMs);
+    // A folder with no database to connect to has no beat to wait for.
+    try {
+        DataAccess first;
+        first.Connect();
+    } catch (...) {
+    }
+    settleHeartbeat();
+}
+
+QuietHeartbeat::~QuietHeartbeat()
+{
+    settleHeartbeat();
+    DataAccess::setHeartbeatInterval(m_beatMs);
+}
+
 DataAccess::BeatSeam DataAccess::setHeartbeatSeam(BeatSeam seam)
 {
     const std::lock_guard<std::mutex> hold(locks::seamMutex());

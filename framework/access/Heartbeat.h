@@ -7,4 +7,20 @@ namespace Datovia {
 // row's removal) end before returning.
 void settleHeartbeat();
 
+// While it lives, the program's own writes stay out of a test's short
+// waits for another workstation, however slow the disk: the connection's
+// first beat is made (a connection left idle for the first screen) and
+// landed before the test reads, and no timed beat comes (the timed beat
+// is tested on its own).
+class QuietHeartbeat {
+public:
+    QuietHeartbeat();
+    ~QuietHeartbeat();
+    QuietHeartbeat(const QuietHeartbeat&) = delete;
+    QuietHeartbeat& operator=(const QuietHeartbeat&) = delete;
+
+private:
+    int m_beatMs;
+};
+
 } // namespace Datovia

@@ -5,6 +5,7 @@
 #include "functions/budget/BudgetStatement.h"
 
 #include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
 #include "framework/access/RowStream.h"
 #include "platform/text/Numbers.h"
 
@@ -34,6 +35,8 @@ class TstBudget : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
+    // The program's own background writes kept out of the test's waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     BudgetStatement* m_screen = nullptr;
 
     QString sql(const QString& statement) { return m_folder->sql(statement); }
@@ -66,6 +69,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
+        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
         sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, Bilancio) values "
             "('2026-03-01','a','Entrata',1234.56,'Vendite'),"
             "('2026-03-31','b','Entrata',10,'Affitti attivi'),"
@@ -79,6 +83,7 @@ private slots:
         Datovia::DataAccess::setBusyTimeout(5000);
         resetBudgetStatement();
         m_screen = nullptr;
+        m_quiet.reset();
         m_folder.reset();
     }
 

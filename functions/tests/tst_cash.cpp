@@ -5,6 +5,7 @@
 #include "functions/cash/CashModule.h"
 #include "functions/cash/CashScreen.h"
 #include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
 
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
@@ -54,6 +55,8 @@ class TstCash : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
+    // The program's own background writes kept out of the test's waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
     CashScreen* m_screen = nullptr;
 
@@ -120,6 +123,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
+        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
         m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
         for (const char* id : {"TabelleBRT2.TBanche", "TabelleBRT2.TCasse", "BRT2Base.SelezionaClienti",
                                "BRT2Base.SelezionaFornitori"})
@@ -136,6 +140,7 @@ private slots:
         }
         m_screen = nullptr;
         m_boxes.reset();
+        m_quiet.reset();
         m_folder.reset();
     }
 

@@ -4,6 +4,7 @@
 // declaration and the legend over the card.
 #include "functions/conformity/ConformityModule.h"
 #include "functions/conformity/ConformityScreen.h"
+#include "framework/access/Heartbeat.h"
 
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
@@ -30,6 +31,8 @@ class TstConformity : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
+    // The program's own background writes kept out of the test's waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
     std::unique_ptr<ModalDriver> m_modals;
     ConformityScreen* m_screen = nullptr;
@@ -82,6 +85,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
+        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
         m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
         m_modals = std::make_unique<ModalDriver>();
     }
@@ -96,6 +100,7 @@ private slots:
         }
         m_modals.reset();
         m_boxes.reset();
+        m_quiet.reset();
         m_folder.reset();
     }
 

@@ -1,6 +1,7 @@
 #include "HostScreens.h"
 
 #include "base/shared/SharedModule.h"
+#include "framework/access/Heartbeat.h"
 #include "platform/work/BusyWait.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
@@ -17,6 +18,7 @@ void HostScreens::startHost()
     m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbOK);
     m_dialogs = std::make_unique<DialogRecorder>();
     m_modals = std::make_unique<ModalDriver>();
+    m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
     m_host = std::make_unique<host::HostWindow>();
     m_host->resize(1024, 768);
     m_host->show();
@@ -31,6 +33,7 @@ void HostScreens::closeHost(const std::function<void()>& resetScreens)
         resetScreens();
     BRT2Base::resetSharedModule();
     settle();
+    m_quiet.reset();
     m_modals.reset();
     m_dialogs.reset();
     m_boxes.reset();
@@ -46,6 +49,8 @@ QWidget* HostScreens::open(const QString& module)
         screen = m_host->openModule(module);
     }
     settle();
+    // A connection of its own, when the screen made one: its beat landed.
+    Datovia::settleHeartbeat();
     return screen;
 }
 

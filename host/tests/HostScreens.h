@@ -1,10 +1,12 @@
 #pragma once
 // What the tests of screens in the host's frame share: each test its own
 // program folder, message boxes answered OK and recorded, dialogs recorded
-// and driven, and the host's window on a 1024 x 768 display; screens are
-// opened from it and driven where their controls are drawn.
+// and driven, the program's first beat landed before the test reads, and
+// the host's window on a 1024 x 768 display; screens are opened from it
+// and driven where their controls are drawn.
 #include "host/HostWindow.h"
 
+#include "framework/access/Heartbeat.h"
 #include "platform/objects/Factory.h"
 
 #include "platform/testing/DialogRecorder.h"
@@ -44,5 +46,7 @@ protected:
     std::unique_ptr<plat::testing::MsgBoxRecorder> m_boxes;
     std::unique_ptr<plat::testing::DialogRecorder> m_dialogs;
     std::unique_ptr<plat::testing::ModalDriver> m_modals;
+    // The program's own background writes kept out of the test's waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     std::unique_ptr<host::HostWindow> m_host;
 };

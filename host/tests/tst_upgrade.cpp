@@ -161,6 +161,9 @@ class TstUpgrade : public QObject, HostScreens {
                 .arg(version + 1));
         QCOMPARE(sql(QStringLiteral("SELECT type FROM pragma_table_info('clienti') WHERE name = 'note'")),
                  QStringLiteral("MEMO"));
+        // The older file is opened anew, as by a program started on it.
+        Datovia::DataAccess::closeIdleConnections();
+        Datovia::settleHeartbeat();
     }
 
     // Anagrafiche › Clienti from the host's menu.

@@ -6,6 +6,7 @@
 #include "StatisticsTest.h"
 
 #include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
 #include "platform/printing/Chart.h"
 #include "platform/controls/Controls.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -27,6 +28,8 @@ enum Statistic { SalesPerCustomer, SalesPerArticle, PurchasesPerArticle, Turnove
 class TstBusy : public QObject {
     Q_OBJECT
     std::unique_ptr<TestFolder> m_folder;
+    // The program's own background writes kept out of the test's waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     std::unique_ptr<FixedClock> m_clock;
 
     // The statistic's screen, its period (or year, or events) chosen.
@@ -56,6 +59,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
+        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
         m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
         m_folder->sql("insert into clienti (Codice, [Ragione sociale]) values ('CL00001', 'Rossi'), ('CL00002', 'Bianchi')");
         m_folder->sql("insert into fatture (data, CodCliente, totale) values ('2024-03-05', 'CL00001', 120.5), "
@@ -74,6 +78,7 @@ private slots:
         resetScreens();
         Datovia::DataAccess::setBusyTimeout(5000);
         m_clock.reset();
+        m_quiet.reset();
         m_folder.reset();
     }
 

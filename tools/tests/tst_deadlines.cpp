@@ -6,6 +6,7 @@
 
 #include "base/shared/SharedModule.h"
 #include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/objects/Factory.h"
@@ -41,6 +42,8 @@ class TstDeadlines : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
+    // The program's own background writes kept out of the test's waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<ModalDriver> m_modals;
@@ -90,6 +93,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
+        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
         m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
         m_clock = std::make_unique<FixedClock>(QDateTime(kToday, QTime(9, 0)));
         m_modals = std::make_unique<ModalDriver>();
@@ -106,6 +110,7 @@ private slots:
         m_modals.reset();
         m_clock.reset();
         m_boxes.reset();
+        m_quiet.reset();
         m_folder.reset();
     }
 
