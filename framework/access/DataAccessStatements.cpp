@@ -323,23 +323,26 @@ bool DataAccess::HasColumn(const QString& Table, const QString& Column)
 
 QStringList DataAccess::TableColumns(const QString& Table)
 {
-    // A statement prepared and never stepped names the columns; lighter
-    // than the table_info pragma, which builds a virtual table each time.
+    // A statement that reads no row names the columns; lighter than the
+    // table_info pragma, which builds a virtual table each time. It is
+    // stepped: only then is the schema read where another workstation
+    // changed it since this connection last read it.
     sqlite3* db = d->connection();
     QString name = Table;
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
         name = name.mid(1, name.size() - 2);
-    const QByteArray sql = "SELECT * FROM \"" + name.toUtf8().replace('"', "\"\"") + '"';
+    const QByteArray sql = "SELECT * FROM \"" + name.toUtf8().replace('"', "\"\"") + "\" LIMIT 0";
     sqlite3_stmt* st = nullptr;
     QStringList names;
-    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
     if (rc == SQLITE_OK && st) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
+        rc = sqlite3_step(st);
+        for (int c = 0; rc == SQLITE_DONE && c < sqlite3_column_count(st); ++c)
             names << QString::fromUtf8(sqlite3_column_name(st, c));
     }
     sqlite3_finalize(st);
     // No such table is an answer; a schema that could not be read is not.
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_ERROR)
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && (rc & 0xff) != SQLITE_ERROR)
         raiseDb(db);
     return names;
 }

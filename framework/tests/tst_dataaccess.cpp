@@ -8,6 +8,7 @@
 #include "framework/tests/ErrorOf.h"
 #include "framework/tests/NumberTable.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -227,6 +228,49 @@ private slots:
         QVERIFY(other.Execute(QStringLiteral("drop table n"), false));
         QVERIFY(errorOf([&] { da.Execute(q, true); }) > plat::ErrDatabase);
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A schema another workstation's hold kept from being read is no
+    // answer: asking whether a column exists, or which columns a table
+    // has, raises the database's error (never "no such column", never an
+    // empty list), on a connection that read the schema before as on one
+    // whose schema changed since; once the database is free the answer
+    // comes.
+    void schemaUnderAHoldIsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("columns"); // which columns, else whether one is there
+        QTest::addColumn<bool>("changed"); // the table changed since the schema was read
+        QTest::newRow("a column, schema read before") << false << false;
+        QTest::newRow("a column, table changed since") << false << true;
+        QTest::newRow("the columns, schema read before") << true << false;
+        QTest::newRow("the columns, table changed since") << true << true;
+    }
+    void schemaUnderAHoldIsNoAnswer()
+    {
+        QFETCH(bool, columns);
+        QFETCH(bool, changed);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (ID COUNTER, Nome TEXT(10));"));
+        MsgBoxRecorder boxes;
+        DataAccess::setBusyTimeout(50);
+        DataAccess da;
+        da.Connect();
+        DataAccess::setBusyTimeout(5000);
+        QVERIFY(da.HasColumn(QStringLiteral("t"), QStringLiteral("Nome")));
+        if (changed)
+            folder.sql(QStringLiteral("ALTER TABLE t ADD COLUMN Upg TEXT;"));
+        const auto ask = [&] {
+            return columns ? da.TableColumns(QStringLiteral("t")).join(QLatin1Char(','))
+                           : QString::number(da.HasColumn(QStringLiteral("t"), QStringLiteral("Upg")));
+        };
+        {
+            plat::testing::DatabaseHolder other(folder.mainDatabase(), plat::testing::DatabaseHolder::Exclusive);
+            QString answer;
+            const int error = errorOf([&] { answer = ask(); });
+            QVERIFY2(error > plat::ErrDatabase, qPrintable(QStringLiteral("answered: ") + answer));
+        }
+        const QString columnsNow = changed ? QStringLiteral("ID,Nome,Upg") : QStringLiteral("ID,Nome");
+        QCOMPARE(ask(), columns ? columnsNow : QString::number(int(changed)));
     }
 
     void schemaAndValueReads()

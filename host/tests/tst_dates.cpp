@@ -274,7 +274,8 @@ private slots:
     void cleanup()
     {
         // No refusal crossed the toolkit's frames on its way to the guard.
-        QCOMPARE(plat::testing::errorsThroughToolkit(), QStringList());
+        const QStringList crossed = plat::testing::errorsThroughToolkit();
+        QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(u'\n')));
         closeHost([] {
             BRT2Base::resetScreens();
             BRT2Base::resetRepairScreens();

@@ -7,6 +7,7 @@
 #include "host/HostWindow.h"
 
 #include "framework/access/DataAccess.h"
+#include "framework/access/Heartbeat.h"
 #include "platform/work/BusyWait.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -161,6 +162,8 @@ class TstMenuHolds : public QObject {
     std::unique_ptr<MsgBoxRecorder> m_boxes;
     std::unique_ptr<DialogRecorder> m_dialogs;
     std::unique_ptr<ModalDriver> m_modals;
+    // The program's own background writes kept out of the short waits.
+    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
     std::unique_ptr<host::HostWindow> m_host;
     QStringList m_faults;
     // The messages said before each further click of a step.
@@ -277,7 +280,10 @@ class TstMenuHolds : public QObject {
     {
         const QString where = path + QStringLiteral(", ") + stepName(step);
         // What the step shows without a hold.
+        const int modalsUnheld = m_modals->count();
         QPointer<QWidget> s = pick(a);
+        // Whether the entry opens anything (a screen, a dialog) without a hold.
+        const bool opens = s || m_modals->count() > modalsUnheld;
         if (!s && step != Opening)
             return;
         if (s && !prepare(s, step)) {
@@ -326,6 +332,8 @@ class TstMenuHolds : public QObject {
         if (step == Opening) {
             if (!said.isEmpty() && (opened || m_modals->count() > modals))
                 fault(where, QStringLiteral("opened after its reads failed"));
+            else if (said.isEmpty() && opens && !opened && m_modals->count() == modals)
+                fault(where, QStringLiteral("neither opened nor told"));
             else if (said.isEmpty() && opened && stateOf(opened) != unheld)
                 fault(where, QStringLiteral("opened without a word, showing what it did not read:\n") +
                                  difference(unheld, stateOf(opened)));
@@ -392,6 +400,7 @@ private slots:
         m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
         m_dialogs = std::make_unique<DialogRecorder>();
         m_modals = std::make_unique<ModalDriver>();
+        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
         host::HostWindow::registerInstalledModules();
         m_host = std::make_unique<host::HostWindow>();
         m_host->resize(1024, 768);
@@ -405,6 +414,7 @@ private slots:
         closeScreens();
         m_host.reset();
         settle();
+        m_quiet.reset();
         m_modals.reset();
         m_dialogs.reset();
         m_boxes.reset();

@@ -69,7 +69,8 @@ private slots:
     void cleanup()
     {
         // No refusal crossed the toolkit's frames on its way to the guard.
-        QCOMPARE(plat::testing::errorsThroughToolkit(), QStringList());
+        const QStringList crossed = plat::testing::errorsThroughToolkit();
+        QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(u'\n')));
         closeHost([] { BRT2Statistiche::resetScreens(); });
     }
 
@@ -109,10 +110,13 @@ private slots:
         QCOMPARE(said(), QStringLiteral("Rifiutato."));
         const QStringList crossed = plat::testing::errorsThroughToolkit();
         if (plain) {
-            // The signal's emission, in the toolkit's core library.
+            // The signal's emission, in the toolkit's core library, and
+            // where the error was raised on its way there.
             QVERIFY2(crossed.join(u'|').contains(QStringLiteral("libQt6Core")), qPrintable(crossed.join(u'|')));
+            QVERIFY2(crossed.join(u'|').contains(QStringLiteral("plat::raise(")),
+                     qPrintable(crossed.join(u'|')));
         } else {
-            QCOMPARE(crossed, QStringList());
+            QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(u'\n')));
             QCOMPARE(ran, 11);
         }
     }

@@ -49,8 +49,10 @@ QString nameOf(void* ip)
         return QStringLiteral("?");
     const char* base = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
     const QString library = QString::fromLocal8Bit(base ? base + 1 : info.dli_fname ? info.dli_fname : "?");
+    // Without a name, where in its library it is: addr2line finds it.
     if (!info.dli_sname)
-        return library;
+        return library + QStringLiteral("+0x") +
+               QString::number(quintptr(ip) - quintptr(info.dli_fbase), 16);
     int status = 0;
     char* readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
     const QString name = QString::fromLocal8Bit(status == 0 && readable ? readable : info.dli_sname);
@@ -98,13 +100,30 @@ void noteCaught(void* catcher)
     const qsizetype inCaught = indexOf(caught, catcher);
     const qsizetype at = inCaught < 0 ? -1 : qsizetype(t_raised.size()) - qsizetype(caught.size()) + inCaught;
     QStringList crossed;
-    for (qsizetype i = qMax<qsizetype>(t_thrower, 0); t_thrower >= 0 && i < at && i < qsizetype(t_raised.size()); ++i)
-        if (inToolkit(t_raised[size_t(i)]))
-            crossed << nameOf(static_cast<char*>(t_raised[size_t(i)]) - 1);
+    // The program's own frames the error left before it met the toolkit's:
+    // the handler it escaped and what raised it there.
+    QStringList handler;
+    // And the program's frame that called into the toolkit there.
+    QString caller;
+    const qsizetype end = qMin<qsizetype>(at, qsizetype(t_raised.size()));
+    for (qsizetype i = qMax<qsizetype>(t_thrower, 0); t_thrower >= 0 && i < end; ++i) {
+        void* ip = t_raised[size_t(i)];
+        if (inToolkit(ip))
+            crossed << nameOf(static_cast<char*>(ip) - 1);
+        else if (crossed.isEmpty())
+            handler << nameOf(static_cast<char*>(ip) - 1);
+        else if (caller.isEmpty())
+            caller = nameOf(static_cast<char*>(ip) - 1);
+    }
     t_raised.clear();
     if (!crossed.isEmpty()) {
+        constexpr qsizetype kShown = 8;
+        if (handler.size() > kShown)
+            handler = handler.mid(handler.size() - kShown);
         std::lock_guard lock(g_mutex);
-        g_crossed << crossed.join(QStringLiteral(" < "));
+        g_crossed << QStringLiteral("raised in ") + handler.join(QStringLiteral(" < ")) +
+                         QStringLiteral("\n  through ") + crossed.join(QStringLiteral(" < ")) +
+                         (caller.isEmpty() ? QString() : QStringLiteral("\n  called from ") + caller);
     }
     t_inside = false;
 }

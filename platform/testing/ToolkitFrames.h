@@ -7,8 +7,10 @@
 
 namespace plat::testing {
 
-// The errors noted since the last call, each as the toolkit's frames it
-// crossed; the notes are cleared.
+// The errors noted since the last call, each as the program's frames it
+// left before it met the toolkit's (the handler it escaped last, with what
+// raised it there) and the toolkit's frames it crossed; the notes are
+// cleared.
 QStringList errorsThroughToolkit();
 
 } // namespace plat::testing
