@@ -5,6 +5,7 @@
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,9 +97,9 @@ private slots:
 
     void onlyAsRoot()
     {
-        if (::geteuid() == 0)
-            QSKIP("run as root");
         TestFolder folder;
+        if (!plat::testing::goOnUnprivileged({folder.path()}))
+            return;
         const Run run = share(QStringLiteral("root"), folder.file(QStringLiteral("dati")));
         QCOMPARE(run.exit, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("Il comando va eseguito come amministratore: sudo ")),

@@ -10,6 +10,7 @@
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Unprivileged.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
@@ -35,7 +36,13 @@ const QString kMoved = QStringLiteral("Il file del database è stato sostituito 
 class TstOutcomes : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { DataAccess::setBusyTimeout(50); }
+    void initTestCase()
+    {
+        DataAccess::setBusyTimeout(50);
+        // No timed beat of the program's own meets a statement here: the
+        // short wait would take it for another workstation's.
+        DataAccess::setHeartbeatInterval(24 * 3600 * 1000);
+    }
 
     void rowsChanged()
     {
@@ -147,6 +154,9 @@ private slots:
     {
         TestFolder folder;
         folder.sql(QStringLiteral("CREATE TABLE t (a LONG);"));
+        // Root writes read-only files.
+        if (!plat::testing::goOnUnprivileged({folder.path()}))
+            return;
         MsgBoxRecorder boxes;
         DataAccess da;
         da.Connect();
@@ -155,8 +165,7 @@ private slots:
         ro.Connect();
         const bool ok = ro.Execute(QStringLiteral("insert into t values (1)"), false);
         QFile(folder.mainDatabase()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (ok)
-            QSKIP("the file system lets this user write a read-only file");
+        QVERIFY2(!ok, "this user writes a read-only file");
         QCOMPARE(boxes.count(), 1);
         QVERIFY2(boxes.last().prompt.startsWith(QStringLiteral("Il database è di sola lettura")),
                  qPrintable(boxes.last().prompt));

@@ -11,6 +11,7 @@
 #include "platform/files/Settings.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Unprivileged.h"
 #include "platform/testing/Ui.h"
 
 #include <QCloseEvent>
@@ -184,12 +185,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(QByteArray(4096, 'x'));
         } else if (fault == "read-only") {
+            // Root writes read-only files.
+            if (!plat::testing::goOnUnprivileged({folder.path()}))
+                return;
             QFile::setPermissions(db, QFile::ReadOwner);
             QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-            if (QFileInfo(db).isWritable()) {
-                QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QSKIP("this user writes read-only files");
-            }
+            QVERIFY2(!QFileInfo(db).isWritable(), "this user writes read-only files");
         } else if (fault == "connstr") {
             QFile f(folder.file("ConnStr.INI"));
             QVERIFY(f.open(QIODevice::WriteOnly));

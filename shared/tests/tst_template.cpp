@@ -4,6 +4,7 @@
 #include "shared/TemplateFile.h"
 
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,7 +238,6 @@ void TemplateFileTest::failedWriteKeepsOldFile()
     }();
     // A folder that does not exist cannot take the file; the old one stays.
     QVERIFY(!writeTemplateFile(m_dir.filePath(QStringLiteral("no/such/x.tvr")), t).isEmpty());
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     Template other = t;
     other.Fields.append(field(QStringLiteral("Porto"), 0, 0, 0, 0));
     // A full disk: the old file stays and the reason is told.
@@ -252,10 +252,13 @@ void TemplateFileTest::failedWriteKeepsOldFile()
     }
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep.tvr*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("keep.tvr")});
+    // A folder the user may not write (root writes into any).
+    if (!plat::testing::goOnUnprivileged({m_dir.path()}))
+        return;
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool written = writeTemplateFile(path, other).isEmpty();
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (written)
-        QSKIP("the folder stays writable (running as root)");
+    QVERIFY2(!written, "this user writes into a folder it may not write");
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
