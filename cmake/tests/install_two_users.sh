@@ -13,9 +13,38 @@
 # was; last, an older install's data found by a start is taken over as
 # the command takes it over. Needs root (it makes the users and the
 # group): skipped otherwise (exit 77).
+# What a run makes (users, group, folder) is written down first in the
+# build's ledger and removed however the run ends: at its exit, on a
+# signal, by the cleanup test CTest runs after it (a timeout kills the
+# run), or by the next run.
+#   install_two_users.sh --undo BUILD_DIR   removes what the ledger lists.
 set -eu
+if [ "${1:-}" = --undo ]; then undo_only=1; shift; else undo_only=""; fi
 build=$1
-driver=$2
+driver=${2:-}
+ledger=$build/install_two_users.made
+# Each name as a run makes it, never another: the ledger removes nothing
+# else, whatever it says.
+undo() {
+    [ -f "$ledger" ] || return 0
+    for kind in user group folder; do
+        while read -r what name; do
+            [ "$what" = "$kind" ] || continue
+            case $kind:$name in
+            user:brt[0-9]*[abc])
+                pkill -KILL -u "$name" > /dev/null 2>&1 || true
+                userdel -f "$name" > /dev/null 2>&1 || true ;;
+            group:brt[0-9]*) groupdel "$name" > /dev/null 2>&1 || true ;;
+            folder:/tmp/brontesa-two-users.*) rm -rf "$name" ;;
+            esac
+        done < "$ledger"
+    done
+    rm -f "$ledger"
+}
+if [ -n "$undo_only" ]; then
+    [ "$(id -u)" = 0 ] && undo
+    exit 0
+fi
 if [ "$(id -u)" != 0 ]; then
     echo "install_two_users: skipped, it needs root to make two users and a group"
     exit 77
@@ -23,24 +52,24 @@ fi
 for tool in useradd groupadd userdel groupdel runuser timeout mkfifo; do
     command -v $tool > /dev/null || { echo "install_two_users: skipped, $tool is missing"; exit 77; }
 done
+undo
+trap undo EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 tag=brt$$
 group=$tag
 work=$(mktemp -d /tmp/brontesa-two-users.XXXXXX)
+echo "folder $work" >> "$ledger"
 chmod 755 "$work"
-users=""
-cleanup() {
-    for u in $users; do userdel "$u" > /dev/null 2>&1 || true; done
-    groupdel "$group" > /dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+echo "group $group" >> "$ledger"
 groupadd "$group"
 for who in a b c; do
     u=$tag$who
+    echo "user $u" >> "$ledger"
     # c is no user of the suite: not in the group.
     if [ "$who" = c ]; then useradd -M -N -g nogroup -d "$work/$who" -s /bin/sh "$u"
     else useradd -M -N -g "$group" -d "$work/$who" -s /bin/sh "$u"; fi
-    users="$users $u"
     mkdir -p "$work/$who/out"
     chown -R "$u" "$work/$who"
     chmod 700 "$work/$who"
@@ -63,12 +92,14 @@ install_suite
 # As user who, with the file-creation mask $mask (022 unless set): the
 # installed suite started headless (its boxes written to the error
 # output), then the day's work through the driver. Nothing may wait for
-# ever (on a pipe): ended after five minutes.
+# ever (on a pipe): ended after five minutes. Waited for in the
+# background, so that a signal to the run is heard at once.
 as_user() {
     who=$1; shift
     timeout 300 runuser -u "$tag$who" -- sh -c 'umask "$0" && exec "$@"' "${mask:-022}" env -i PATH=/usr/bin:/bin \
         HOME="$work/$who" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
-        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$@"
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$@" &
+    wait $!
 }
 tool() { who=$1; shift; as_user "$who" "$program/brontesa-dati" "$@"; }
 # What either user made in the data folder the whole group writes.
