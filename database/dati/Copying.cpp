@@ -95,11 +95,25 @@ private:
 // machine's speed: with BRONTESA_DATI_PAUSA=<file>, every step copies 64
 // pages, the first copy stops after its first step until that file
 // exists, and a copy that holds the database stops once it holds it until
-// "<file>-2" exists.
+// "<file>-2" exists. With BRONTESA_DATI_PAUSA_RIPRESE set as well, the
+// copy started again for the n-th time stops after its first step too,
+// until "<file>-ripresa-<n>" exists: a test changes the database there,
+// never by outrunning the copy.
 const QString& testsPause()
 {
     static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA");
     return go;
+}
+
+void pauseAtStartAgain(int restarts)
+{
+    static const bool asked = qEnvironmentVariableIsSet("BRONTESA_DATI_PAUSA_RIPRESE");
+    if (!asked || testsPause().isEmpty())
+        return;
+    say(QStringLiteral("In pausa dopo il primo passo della ripresa %1.").arg(restarts));
+    const QString go = testsPause() + QStringLiteral("-ripresa-%1").arg(restarts);
+    while (!QFileInfo::exists(go))
+        QThread::msleep(10);
 }
 
 void pauseForTests(bool holding = false)
@@ -358,6 +372,8 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
                     hold.reset();
                 }
             }
+            if (!hold)
+                pauseAtStartAgain(restarts);
         }
         lastRemaining = remaining;
         lastTotal = total;

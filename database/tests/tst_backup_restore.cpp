@@ -8,6 +8,7 @@
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/DatabaseFile.h"
+#include "framework/access/Heartbeat.h"
 #include "framework/schema/SchemaSteps.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/LongWork.h"
@@ -120,13 +121,18 @@ public:
         qunsetenv("BRONTESA_DATI_PAUSA");
     }
     // On from the first step; on from holding the database.
-    void go(bool holding = false)
+    void go(bool holding = false) { make(m_go + (holding ? QStringLiteral("-2") : QString())); }
+    // On from the first step of the copy started again for the n-th time
+    // (asked with BRONTESA_DATI_PAUSA_RIPRESE).
+    void goAgain(int n) { make(m_go + QStringLiteral("-ripresa-%1").arg(n)); }
+
+private:
+    static void make(const QString& path)
     {
-        QFile f(m_go + (holding ? QStringLiteral("-2") : QString()));
+        QFile f(path);
         (void)f.open(QIODevice::WriteOnly);
     }
 
-private:
     QTemporaryDir m_dir;
     QString m_go = m_dir.filePath(QStringLiteral("via"));
 };
@@ -311,6 +317,8 @@ private:
 
 const QString kCopyWait = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
 const QString kOtherWait = QStringLiteral("In attesa che l'altra postazione liberi il database...");
+// What a bar says while a sync of the program's own takes long (a slow disk).
+const QString kDiskWait = QStringLiteral("Salvataggio dei dati in corso...");
 
 // Whether a workstation holds the database's write lock now (its save
 // under way or queued for the commit).
@@ -898,69 +906,75 @@ private slots:
         Datovia::DataAccess::closeIdleConnections();
     }
 
-    // Saves faster than a whole copy takes: the copy stops starting again,
-    // holds the database to its end, and every save waits for it (told so)
-    // instead of failing; the copy is one state of the saves.
+    // A database that changes during every start of its copy (a save at
+    // each, made at the copy's seam rather than by outrunning it): the
+    // copy stops starting again and holds the database to its end, and a
+    // save meanwhile waits for it, told so, instead of failing; the copy
+    // is one state of the saves.
     void backupOfADatabaseThatKeepsChanging()
     {
         Lab lab;
         const TestFolder& folder = lab.folder;
         makeLarge(folder, 8);
         plat::testing::MsgBoxRecorder boxes;
+        // No beat of the program's own changes the database under the copy.
+        Datovia::QuietHeartbeat quiet;
         Datovia::DataAccess screen;
         screen.Connect();
-        int saved = 0, failed = 0;
-        bool saving = false;
+        int saved = 0;
+        const auto save = [&] {
+            const bool ok = screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('%1', 'Durante')")
+                                               .arg(saved + 1, 6, 10, QChar('0')),
+                                           false);
+            saved += ok ? 1 : 0;
+            return ok;
+        };
         Paused paused(true);
-        QTimer saver;
-        QSet<QString> waits; // what the bar of a waiting save said
-        QObject::connect(&saver, &QTimer::timeout, [&] {
-            if (saving)
-                return;
-            saving = true;
-            const bool ok = screen.Execute(
-                QStringLiteral("insert into clienti (Codice, Cognome) values ('%1', 'Durante')").arg(saved + 1, 6, 10, QChar('0')),
-                false);
-            ++(ok ? saved : failed);
-            saving = false;
-        });
-        // A save waits while the copy holds the database (a timer goes on
-        // during the wait, as the window's do); once its bar says why, the
-        // copy may go on.
-        const QString copyText = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            const plat::LongWork* work = saving ? plat::LongWork::current() : nullptr;
-            if (!work)
-                return;
-            waits << work->text();
-            if (work->text() == copyText)
-                paused.go(true);
-        });
-        watcher.start(20);
         QProcess backup;
+        qputenv("BRONTESA_DATI_PAUSA_RIPRESE", "1");
         paused.start(backup, QStringLiteral("backup.sh"), {lab.copy});
+        qunsetenv("BRONTESA_DATI_PAUSA_RIPRESE");
+        // A save after the copy's first step, and another after the first
+        // step of the copy started again.
         QString out = waitForOutput(backup, kPaused);
         QVERIFY2(out.contains(kPaused), qPrintable(out));
-        saver.start(10);
-        QTRY_VERIFY(saved >= 3);
+        QVERIFY(save());
         paused.go();
+        const QString again = QStringLiteral("In pausa dopo il primo passo della ripresa 1.");
+        out += waitForOutput(backup, again);
+        QVERIFY2(out.contains(again), qPrintable(out));
+        QVERIFY(save());
+        paused.goAgain(1);
+        const QString holding = QStringLiteral("In pausa tenendo il database.");
+        out += waitForOutput(backup, holding);
+        QVERIFY2(out.contains(QStringLiteral("la copia prosegue tenendolo")) && out.contains(holding), qPrintable(out));
+        // A save now waits for the copy; once its bar says why, the copy
+        // goes on to its end.
+        QSet<QString> waits;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (const plat::LongWork* work = plat::LongWork::current()) {
+                waits << work->text();
+                if (work->text() == kCopyWait)
+                    paused.go(true);
+            }
+        });
+        watcher.start(20);
+        const bool waited = save();
+        watcher.stop();
+        paused.go(true);
         const Run r = finish(backup, out);
-        saver.stop();
         QVERIFY2(r.exit == 0, qPrintable(r.err + r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("la copia prosegue tenendolo")), qPrintable(r.out));
-        QCOMPARE(failed, 0);
-        QCOMPARE(boxes.count(), 0);
-        QVERIFY(saved > 0);
-        QVERIFY2(waits.contains(copyText), qPrintable(QStringList(waits.values()).join(QLatin1Char('|'))));
+        QVERIFY(waited);
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.prompts().join(QLatin1Char('|'))));
+        QVERIFY2(waits.contains(kCopyWait), qPrintable(QStringList(waits.values()).join(QLatin1Char('|'))));
         QVERIFY(!plat::copyUnderWay(folder.mainDatabase()));
-        // The copy holds the first n saves, none missing, for one n.
-        const QStringList copied = query(lab.copy, QStringLiteral("select Codice from clienti where Cognome = 'Durante' "
-                                                                  "order by Codice"))
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (int i = 0; i < copied.size(); ++i)
-            QCOMPARE(copied.at(i), QStringLiteral("%1|").arg(i + 1, 6, 10, QChar('0')));
+        // The copy holds the saves made before it held the database, and
+        // not the one that waited for its end.
+        QCOMPARE(query(lab.copy, QStringLiteral("select Codice from clienti where Cognome = 'Durante' order by Codice")),
+                 QStringLiteral("000001|\n000002|\n"));
         QCOMPARE(integrity(lab.copy), QStringLiteral("ok|"));
+        QCOMPARE(folder.sql(QStringLiteral("select count(*) from clienti where Cognome = 'Durante'")), QStringLiteral("3"));
         screen.Disconnect();
         Datovia::DataAccess::closeIdleConnections();
     }
@@ -1386,7 +1400,9 @@ private slots:
             const plat::LongWork* work = plat::LongWork::current();
             if (!work)
                 return;
-            if (said.isEmpty() || said.last() != work->text())
+            // A sync of the program's own may show its bar on a slow disk,
+            // at any moment: the waits are what is told here.
+            if (work->text() != kDiskWait && (said.isEmpty() || said.last() != work->text()))
                 said << work->text();
             if (!ended && work->text() == kCopyWait && waited.elapsed() > 1500) {
                 seam.arm();

@@ -19,6 +19,7 @@
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
+#include "LongTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,37 +54,6 @@ plat::PrintDocument twoPages()
         doc.pages.append(plat::PrintPage{{item}});
     }
     return doc;
-}
-
-// A window of the program, active: long work shows in it.
-struct ActiveWindow : QWidget {
-    ActiveWindow()
-    {
-        resize(640, 480);
-        show();
-        QApplication::setActiveWindow(this);
-    }
-};
-
-// A machine without a printer, the program's window active on it.
-struct WithoutPrinter {
-    PrinterRecorder printer;
-    ActiveWindow window;
-    WithoutPrinter() { printer.setNoPrinter(true); }
-};
-
-// A customers' list of that many lines, each ended by CR LF.
-QString customersText(int lines)
-{
-    QString text;
-    text.reserve(lines * 64);
-    for (int i = 1; i <= lines; ++i)
-        text += QStringLiteral("CL%1  Cliente %1  Via Roma %2, Padova  %3,%4\r\n")
-                    .arg(i, 6, 10, QLatin1Char('0'))
-                    .arg(i % 97)
-                    .arg(i % 1000)
-                    .arg(i % 100, 2, 10, QLatin1Char('0'));
-    return text;
 }
 
 // How the print roads are taken in the print-system test.
@@ -457,78 +427,6 @@ private slots:
             // The pages went to a worker thread to be freed.
             QVERIFY(plat::valuesFreedLater() > freedBefore);
         }
-    }
-
-    // The preview of a text print of some 300,000 lines saved as a PDF:
-    // its pages are drawn a page a step and painted into the file on a
-    // thread of their own, the window's loop turning while they are
-    // painted and while the file is ended; "Annulla" at either moment
-    // leaves the file that was there as it was, and nothing beside it.
-    void longTextPreviewSavedAsPdf_data()
-    {
-        pdfHoldRows(40);
-    }
-    void longTextPreviewSavedAsPdf()
-    {
-        QFETCH(int, heldAt);
-        QFETCH(bool, stopped);
-        constexpr int kLines = 300000;
-        WithoutPrinter machine;
-        const QString text = customersText(kLines);
-        QTemporaryDir out;
-        const QString path = out.filePath(QStringLiteral("clienti.pdf"));
-        {
-            QFile old(path);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("il file di prima");
-        }
-        DialogRecorder dialogs;
-        dialogs.answerText(path);
-        MsgBoxRecorder boxes;
-        int pages = 0;
-        int steps = 0;
-        bool held = false;
-        qint64 turns = 0;
-        ModalDriver modals;
-        modals.onNext([&](QWidget* w) {
-            auto* preview = qobject_cast<plat::ReportPreview*>(w);
-            QVERIFY(preview);
-            pages = preview->pageCount();
-            const auto timing = plat::setLongWorkTiming(0, 0);
-            LongWorkSteps counted;
-            PdfHold hold(heldAt, [&] {
-                if (stopped)
-                    stopWork(preview, QStringLiteral("Annulla"));
-            });
-            clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnPdf")));
-            plat::setLongWorkTiming(timing.first, timing.second);
-            steps = counted.byPhase.value(QStringLiteral("Salvataggio del PDF in corso..."));
-            held = hold.held();
-            turns = hold.turns();
-        });
-        QVERIFY(plat::previewInstead(QStringLiteral("Elenco clienti"), [&] {
-            plat::TextPrintFont font;
-            font.name = QStringLiteral("Lucida Console");
-            font.size = 8;
-            QVERIFY(plat::printPlainText(text, font));
-        }));
-        QCOMPARE(modals.count(), 1);
-        QVERIFY(pages > 1000);
-        // Held there, the painting waited while the window took its events.
-        QVERIFY(held);
-        QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
-        // Only the question before the old file is replaced.
-        QCOMPARE(boxes.prompts().join(QLatin1Char('|')), QStringLiteral("Il file «clienti.pdf» esiste già. Sostituirlo?"));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clienti.pdf")});
-        if (stopped) {
-            QFile kept(path);
-            QVERIFY(kept.open(QIODevice::ReadOnly));
-            QCOMPARE(kept.readAll(), QByteArray("il file di prima"));
-            return;
-        }
-        // A step a page drawn.
-        QVERIFY2(steps >= pages, qPrintable(QString::number(steps)));
-        QCOMPARE(pdfPageCount(path), pages);
     }
 
     // A job that fails or stops with an error leaves the printer as it was.
