@@ -159,6 +159,10 @@ void openOwn(Connection& c, const QString& path)
 // The database: its errors as the suite gives them, naming the file.
 void openDatabase(Connection& c, const QString& name, int flags, const QString& path)
 {
+    // Below the data folder, a link put in its place since it was checked
+    // is never opened.
+    if (plat::guardedName(name))
+        flags |= SQLITE_OPEN_NOFOLLOW;
     const int rc = sqlite3_open_v2(name.toUtf8().constData(), &c.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;

@@ -20,8 +20,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -99,6 +101,22 @@ struct Installed {
     QString dataFile(const QString& relative) const { return QDir(data).filePath(relative); }
     QString cacheOf(const QString& user) const { return folder.file(QStringLiteral("users/") + user + "/cache"); }
 };
+
+// Whether the running process pid ignores the signal of a file-size
+// limit: 1 yes, 0 no, -1 gone.
+int ignoresSizeLimitSignal(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok ? int((mask >> (SIGXFSZ - 1)) & 1) : -1;
+        }
+    return -1;
+}
 
 } // namespace
 
@@ -567,6 +585,34 @@ private slots:
             QVERIFY2(said.contains(QStringLiteral("Chiedere il permesso al proprietario del file (utente root")),
                      qPrintable(said));
         });
+    }
+
+    // Every program of the suite outlives a write past the user's limit on
+    // a file's size: it ignores the signal that would end it (the write
+    // then fails and is told, as above), whatever its parent gave it.
+    void everyProgramOutlivesTheSizeLimit_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("host") << "Brontesa2";
+        QTest::newRow("previewer") << "ComponenteStampa/Stampiro";
+        QTest::newRow("designer") << "ComponenteStampa/Formaro";
+    }
+    void everyProgramOutlivesTheSizeLimit()
+    {
+        QFETCH(QString, program);
+        TestFolder folder;
+        folder.addDeliveredReports();
+        QProcess run;
+        // The signal as a shell leaves it to a program it starts.
+        run.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
+        run.start(QDir(plat::testing::deliveredFolder()).filePath(program), {});
+        QVERIFY(run.waitForStarted());
+        int ignores = 0;
+        while (run.state() == QProcess::Running && (ignores = ignoresSizeLimitSignal(run.processId())) != 1)
+            run.waitForFinished(5);
+        run.kill();
+        run.waitForFinished();
+        QCOMPARE(ignores, 1);
     }
 };
 
