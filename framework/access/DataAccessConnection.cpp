@@ -43,7 +43,7 @@ std::atomic<qint64> g_engineWork{0};
 // A statement that runs while the user waits lets its window paint, tells
 // it how many rows it has walked, and ends (interrupted, its changes
 // undone) once the user stops the work.
-int keepGoing(void* connection)
+int keepGoingHere(void* connection)
 {
     // An upgrade's own thread answers to nobody's window.
     const QCoreApplication* app = QCoreApplication::instance();
@@ -58,6 +58,17 @@ int keepGoing(void* connection)
         if (sqlite3_stmt_busy(st))
             walked += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     return plat::LongWork::keepGoing(walked) ? 0 : 1;
+}
+
+// The engine's progress handler: nothing leaves it but its answer; what
+// fails in it stops the statement, its changes undone.
+int keepGoing(void* connection)
+{
+    try {
+        return keepGoingHere(connection);
+    } catch (...) {
+        return 1;
+    }
 }
 
 } // namespace
@@ -175,6 +186,23 @@ bool usingDatabase(const QString& path)
 {
     const std::lock_guard<std::mutex> hold(holdMutex());
     return held().count(holdKey(path)) > 0;
+}
+
+bool lockingDatabase(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(holdMutex());
+    const QString key = holdKey(path);
+    for (const auto& [db, held] : holders()) {
+        if (held != key)
+            continue;
+        // A transaction open, or a statement under way, holds a lock.
+        if (!sqlite3_get_autocommit(db))
+            return true;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            if (sqlite3_stmt_busy(st))
+                return true;
+    }
+    return false;
 }
 
 void recheckHolds()

@@ -153,6 +153,16 @@ bool keptOut(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
+// The heartbeat's writes need no durability (a beat lost in a crash is
+// written again at the next), so they cost no sync: the write lock they
+// take is held for the moment of the write alone, never through a slow
+// disk's syncs, and no save of this program waits on its own beat. The
+// journal stays on disk: a program killed half way leaves all or nothing.
+void withoutSyncs(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+}
+
 // Takes this program's heartbeat row away, on a connection of its own that
 // holds nothing (the program has let go of the database), waiting at most
 // waitMs for another workstation; a database busy with a restore keeps it,
@@ -166,6 +176,7 @@ int removeRow(const QString& path, int waitMs = 500)
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, waitMs);
+        withoutSyncs(db);
         rc = runAll(db, QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
         if (rc == SQLITE_OK)
             g_rowWritten = false;
@@ -180,7 +191,8 @@ int removeRow(const QString& path, int waitMs = 500)
 // go stale; the program itself ends now. The process holds nothing of the
 // program's (every descriptor closed: its locks go with it) and runs
 // nothing but the engine. Called only when no connection of this program
-// is open on the file.
+// holds a lock on the file: the engine's record of the program's locks,
+// copied into the process, then says none is held, which is true there.
 void removeRowOnceFree(const QString& path, int seconds)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -200,6 +212,7 @@ void removeRowOnceFree(const QString& path, int seconds)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, seconds * 1000);
+        withoutSyncs(db);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "DELETE FROM Programmi WHERE Programma=?", -1, &st, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(st, 1, program.constData(), int(program.size()), SQLITE_STATIC);
@@ -226,6 +239,7 @@ DataAccess::BeatSeam& beatSeam()
 // engine's code.
 int beatOn(sqlite3* db)
 {
+    withoutSyncs(db);
     int rc = runAll(db, QByteArrayLiteral("BEGIN IMMEDIATE;"));
     if (rc == SQLITE_OK)
         rc = beat(db);
@@ -331,7 +345,9 @@ public:
             return;
         // Connections kept for the next screen serve nobody now.
         closeIdle();
-        if (keptOut(removeRow(m_path)) && !usingDatabase(m_path))
+        // Connections still open (a screen kept for the whole run) hold
+        // nothing once their statements are over.
+        if (keptOut(removeRow(m_path)) && !lockingDatabase(m_path))
             removeRowOnceFree(m_path, g_staleSeconds);
     }
 
@@ -386,7 +402,24 @@ public:
     void post(F f)
     {
         Heart* heart = m_heart;
-        QMetaObject::invokeMethod(heart, [heart, f] { f(heart); }, Qt::QueuedConnection);
+        ++asked();
+        QMetaObject::invokeMethod(
+            heart,
+            [heart, f] {
+                f(heart);
+                ++done();
+            },
+            Qt::QueuedConnection);
+    }
+    static std::atomic<qint64>& asked()
+    {
+        static std::atomic<qint64> n{0};
+        return n;
+    }
+    static std::atomic<qint64>& done()
+    {
+        static std::atomic<qint64> n{0};
+        return n;
     }
 
     // The same once the window's events turn: the heart's timing is the
@@ -498,6 +531,11 @@ QuietHeartbeat::~QuietHeartbeat()
 {
     settleHeartbeat();
     DataAccess::setHeartbeatInterval(m_beatMs);
+}
+
+bool heartbeatSettled()
+{
+    return locks::Beating::done() == locks::Beating::asked();
 }
 
 DataAccess::BeatSeam DataAccess::setHeartbeatSeam(BeatSeam seam)

@@ -167,6 +167,9 @@ void leaveDatabase(const QString& path);
 void releaseHeldBy(sqlite3* db);
 // Whether this program holds path's side file.
 bool usingDatabase(const QString& path);
+// Whether a connection of this program holds a lock on path's file now (a
+// transaction open, a statement under way).
+bool lockingDatabase(const QString& path);
 // Moves each lock held to the side file that now has its name, where the
 // one held was deleted or replaced.
 void recheckHolds();

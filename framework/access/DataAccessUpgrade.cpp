@@ -15,6 +15,7 @@
 #include "framework/schema/UpgradeProgress.h"
 #include "platform/work/LongWork.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/core/Threads.h"
 #include "platform/core/Seam.h"
 
 #include <QApplication>
@@ -54,8 +55,12 @@ int walkedRows(void* context)
         if (sqlite3_stmt_busy(st))
             walked += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     progress->setWalked(walked);
-    if (const auto& look = plat::detail::seam<LookSlot>().look)
-        look(progress->text());
+    // Nothing may leave the engine's handler but its answer.
+    try {
+        if (const auto& look = plat::detail::seam<LookSlot>().look)
+            look(progress->text());
+    } catch (...) {
+    }
     return 0;
 }
 
@@ -84,7 +89,7 @@ int upgradeAsWork(sqlite3* db, const QString& path, const QString& text,
     std::condition_variable ended;
     bool over = false;
     int rc = SQLITE_OK;
-    std::thread worker([&] {
+    const std::function<void()> upgrading = [&] {
         int code = SQLITE_OK;
         sqlite3* own = nullptr;
         try {
@@ -102,7 +107,11 @@ int upgradeAsWork(sqlite3* db, const QString& path, const QString& text,
         rc = code;
         over = true;
         ended.notify_all();
-    });
+    };
+    // With no thread to be had it runs here, the window waiting.
+    std::optional<std::thread> worker = plat::newThread(upgrading);
+    if (!worker)
+        upgrading();
     QString shown = text;
     qint64 total = 0;
     for (;;) {
@@ -117,7 +126,8 @@ int upgradeAsWork(sqlite3* db, const QString& path, const QString& text,
             work.setTotal(total = rows);
         work.progress(progress.walked());
     }
-    worker.join();
+    if (worker)
+        worker->join();
     // The caller's connection takes the new schema now: only a statement
     // that reads the file notices the change, and a plan explained before
     // one would still see the old tables.

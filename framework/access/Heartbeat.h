@@ -6,6 +6,9 @@ namespace Datovia {
 // Lets the heartbeat's work asked so far (a connection's first beat, a
 // row's removal) end before returning.
 void settleHeartbeat();
+// Whether the work handed to the heartbeat's thread so far has ended,
+// without waiting for it.
+bool heartbeatSettled();
 
 // While it lives, the program's own writes stay out of a test's short
 // waits for another workstation, however slow the disk: the connection's

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <sqlite3.h>
 
@@ -769,13 +770,31 @@ void digestFinal(sqlite3_context* ctx)
     sqlite3_result_int64(ctx, sum ? qint64(*sum) : 0);
 }
 
+// What the engine calls: nothing may leave it but the function's result
+// (an exception through the engine's frames would leave the statement
+// half run). A failure fails the statement.
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    try {
+        static_cast<const Function*>(sqlite3_user_data(ctx))->fn(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const plat::RuntimeError& e) {
+        const QByteArray t = e.description().toUtf8();
+        sqlite3_result_error(ctx, t.constData(), int(t.size()));
+    } catch (...) {
+        fail(ctx, plat::ErrInvalidCall);
+    }
+}
+
 } // namespace
 
 void registerFunctions(sqlite3* db)
 {
     for (const Function& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, f.name, f.args, flags, const_cast<Function*>(&f), guarded, nullptr, nullptr,
+                                   nullptr);
     }
     sqlite3_create_function_v2(db, "RowsDigest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, digestStep,
                                digestFinal, nullptr);

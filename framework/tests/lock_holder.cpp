@@ -1,6 +1,8 @@
 // Another program on the same database: takes the lock named on its
 // command line, says so, and runs until it is ended or closed (its input
-// closed, as a user closes the window).
+// closed, as a user closes the window). With "tenuta" after the lock, it
+// also keeps a connection open to its very end, as a screen kept for the
+// whole run does.
 #include "framework/access/DataAccess.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,12 @@ int main(int argc, char** argv)
     da.Execute(QStringLiteral("select * from ID"), true);
     const QString answer = da.LockRecord(QStringLiteral("Altro"), QString::fromLocal8Bit(argv[1]),
                                          QString::fromLocal8Bit(argv[2]), QStringLiteral("14/12/2026 10:00:00"));
+    if (argc > 3 && QByteArray(argv[3]) == "tenuta") {
+        // Never closed: it outlives the application object.
+        auto* kept = new Datovia::DataAccess;
+        kept->Connect();
+        kept->Execute(QStringLiteral("select * from ID"), true);
+    }
     std::printf("%s\n", qPrintable(answer));
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -60,9 +60,12 @@ DbRecordset* table(QObject* parent, const QStringList& fields, const QList<QStri
 }
 
 // Another program that has taken the lock of Nazioni 12 and says so.
-bool startHolder(QProcess& other)
+bool startHolder(QProcess& other, bool keepsAConnection = false)
 {
-    other.start(QStringLiteral(LOCK_HOLDER), {QStringLiteral("Nazioni"), QStringLiteral("12")});
+    QStringList arguments{QStringLiteral("Nazioni"), QStringLiteral("12")};
+    if (keepsAConnection)
+        arguments << QStringLiteral("tenuta");
+    other.start(QStringLiteral(LOCK_HOLDER), arguments);
     return other.waitForStarted() && other.waitForReadyRead(120000) && other.readLine().trimmed() == "0";
 }
 
@@ -129,12 +132,20 @@ private slots:
 
     // A program closed while another workstation holds the database ends
     // at once, and its heartbeat row goes as soon as the hold ends: the
-    // others need not wait for it to go stale to count it ended.
+    // others need not wait for it to go stale to count it ended. So too
+    // when a connection of its own stays open to its end.
+    void programClosedDuringAHoldLeavesNoHeartbeat_data()
+    {
+        QTest::addColumn<bool>("keepsAConnection");
+        QTest::newRow("connections closed") << false;
+        QTest::newRow("a connection open to the end") << true;
+    }
     void programClosedDuringAHoldLeavesNoHeartbeat()
     {
+        QFETCH(bool, keepsAConnection);
         TestFolder folder;
         QProcess other;
-        QVERIFY(startHolder(other));
+        QVERIFY(startHolder(other, keepsAConnection));
         const QString program =
             QStringLiteral("select count(*) from Programmi where Processo = %1").arg(other.processId());
         QTRY_COMPARE(rows(folder.mainDatabase(), program.toUtf8().constData()), QStringList{"1"});

@@ -52,10 +52,17 @@ File* of(sqlite3_file* f)
     return reinterpret_cast<File*>(f);
 }
 
+// Nothing may leave a method the engine calls but its code: when the
+// sync's own way fails (no thread, no memory), it runs where it is asked.
 int xSync(sqlite3_file* f, int flags)
 {
     File* file = of(f);
-    return file->around([file, flags] { return file->real->xSync(file->inner(), flags); });
+    const auto sync = [file, flags] { return file->real->xSync(file->inner(), flags); };
+    try {
+        return file->around(sync);
+    } catch (...) {
+        return sync();
+    }
 }
 
 int xClose(sqlite3_file* f)
@@ -137,12 +144,14 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* o
         return SQLITE_CANTOPEN;
     file->around = reinterpret_cast<SyncAround>(vfs->pAppData);
     sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
-    {
+    try {
         const std::lock_guard<std::mutex> hold(oursMutex());
         // Another of ours may be the default (a test's slow disk): ours
         // stand over it, never over themselves.
         if (!under || under == vfs)
             under = g_real;
+    } catch (...) {
+        return SQLITE_CANTOPEN;
     }
     file->file = static_cast<sqlite3_file*>(sqlite3_malloc(under->szOsFile));
     if (!file->file)

@@ -3,9 +3,11 @@
 #include "platform/work/LongWork.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
@@ -103,13 +105,16 @@ void freeRowsApart(QList<QStringList>&& rows)
     constexpr qsizetype kFreedApart = 20000;
     if (rows.size() < kFreedApart || !rows.isDetached())
         return;
-    std::thread([rows = std::move(rows)]() mutable {
-        while (!rows.isEmpty()) {
-            const qsizetype n = std::min<qsizetype>(5000, rows.size());
-            rows.remove(rows.size() - n, n);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }).detach();
+    // Shared with the thread: with no thread to be had they go here.
+    auto held = std::make_shared<QList<QStringList>>(std::move(rows));
+    if (std::optional<std::thread> thread = newThread([held] {
+            while (!held->isEmpty()) {
+                const qsizetype n = std::min<qsizetype>(5000, held->size());
+                held->remove(held->size() - n, n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }))
+        thread->detach();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/printing/Printer.h"
 
+#include "platform/core/Threads.h"
 #include "platform/work/LongWork.h"
 
 #include <QCoreApplication>
@@ -37,17 +38,26 @@ public:
         std::shared_future<SystemPrinter> answer = task.get_future().share();
         {
             const std::lock_guard<std::mutex> hold(m_lock);
-            m_queue.push_back(std::move(task));
+            // Without a thread of its own (the system refused one) the
+            // question is answered here, the window waiting.
+            if (!m_running) {
+                if (std::optional<std::thread> thread = newThread([this] { run(); })) {
+                    thread->detach();
+                    m_running = true;
+                }
+            }
+            if (m_running)
+                m_queue.push_back(std::move(task));
         }
-        m_wake.notify_one();
+        if (task.valid())
+            task();
+        else
+            m_wake.notify_one();
         return answer;
     }
 
 private:
-    PrintSystemThread()
-    {
-        std::thread([this] { run(); }).detach();
-    }
+    PrintSystemThread() = default;
 
     void run()
     {
@@ -66,6 +76,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::packaged_task<SystemPrinter()>> m_queue;
+    bool m_running = false;
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "platform/printing/Printer.h"
+
+#include "platform/core/Threads.h"
 #include "platform/printing/PrintJob.h"
 #include "platform/work/LongWork.h"
 #include "platform/files/SafeFile.h"
@@ -253,7 +255,7 @@ std::function<void(int)> g_pdfHook;
 
 // Waits until ready() (asked under the lock), the window answering
 // meanwhile when long work is under way; false once that work is stopped.
-bool waitAnswering(PdfPages& pages, const std::function<bool()>& ready)
+bool waitAnswering(PdfPages& pages, const std::function<bool()>& ready, bool stoppable = true)
 {
     std::unique_lock lock(pages.mutex);
     while (!ready()) {
@@ -263,7 +265,7 @@ bool waitAnswering(PdfPages& pages, const std::function<bool()>& ready)
         lock.unlock();
         const bool going = LongWork::keepGoing();
         lock.lock();
-        if (!going)
+        if (!going && stoppable)
             return false;
     }
     return true;
@@ -329,10 +331,13 @@ void paintPdfPages(QIODevice& device, const QString& name, const PageSetup& setu
 bool paintPdf(QIODevice& device, const PrintDocument& document)
 {
     PdfPages pages;
-    std::thread painting(
-        [&, name = document.name, setup = document.setup, hook = g_pdfHook] {
+    // With no thread to be had the file is not made, and says so.
+    std::optional<std::thread> painting =
+        newThread([&, name = document.name, setup = document.setup, hook = g_pdfHook] {
             paintPdfPages(device, name, setup, pages, hook);
         });
+    if (!painting)
+        return false;
     // However the drawing here ends, the painter is done with the device
     // before it goes.
     const auto finish = [&](bool stop) {
@@ -342,8 +347,10 @@ bool paintPdf(QIODevice& device, const PrintDocument& document)
             pages.closed = true;
         }
         pages.changed.notify_all();
-        if (painting.joinable())
-            painting.join();
+        // The painter ends its file (stopped: at once) with the window
+        // alive.
+        waitAnswering(pages, [&] { return pages.ended; }, false);
+        painting->join();
     };
     bool going = true;
     try {

@@ -1,5 +1,6 @@
 #include "platform/work/BusyWait.h"
 #include "platform/work/DiskWait.h"
+#include "platform/work/DiskThread.h"
 
 #include "platform/work/LongWork.h"
 #include "platform/files/ProgramFolder.h"
@@ -13,7 +14,6 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
@@ -43,6 +43,7 @@ QHash<sqlite3*, int>& timeouts()
 
 struct Wait {
     bool forCopy = false; // waiting for a copy's end
+    bool forDisk = false; // its bar is a sync's, which cannot be stopped
     // The wait's own long work, when no other was under way; it goes with
     // the statement that waited, or with the action.
     std::unique_ptr<LongWork> work;
@@ -56,6 +57,7 @@ struct Action {
     bool told = false;    // the user was told the database is held
     int inside = 0;       // busy handlers of it running now (they let events through)
     bool onDisk = false;  // waiting for a sync: no connection may start a statement
+    qint64 syncedMs = 0;  // the statement's syncs so far
     sqlite3* on = nullptr; // the connection that waits
     QElapsedTimer lastLook; // the wait's previous retry
     bool afterCopy = false; // a copy held the database during the action
@@ -97,6 +99,8 @@ bool anyInside()
 // through the events it let through (that one ends first).
 void endBar(Action& action)
 {
+    if (action.inside == 0)
+        action.syncedMs = 0;
     if (action.inside > 0 || !action.wait.work || action.wait.work->pumping())
         return;
     if (LongWork::current() != action.wait.work.get())
@@ -109,8 +113,12 @@ int statementEnded(unsigned type, void*, void*, void*)
 {
     if (type != SQLITE_TRACE_PROFILE || !onWindowThread() || anyInside())
         return 0;
-    if (Action* action = currentAction())
-        endBar(*action);
+    try {
+        if (Action* action = currentAction())
+            endBar(*action);
+    } catch (...) {
+        // The engine hears nothing of a bar that failed to go.
+    }
     // Outside any action each statement waits on its own.
     if (t_loose && currentAction() == t_loose && !t_loose->wait.work) {
         delete t_loose;
@@ -196,7 +204,19 @@ bool timeCounts(sqlite3* db, bool copySeen)
     return !copySeen || !databaseMoved(db);
 }
 
-int busy(void* context, int count)
+// A wait that lets events through, for as long as it lives, however it
+// ends.
+struct Inside {
+    explicit Inside(Action& a)
+        : action(a)
+    {
+        ++action.inside;
+    }
+    ~Inside() { --action.inside; }
+    Action& action;
+};
+
+int waitRetry(void* context, int count)
 {
     auto* db = static_cast<sqlite3*>(context);
     int timeoutMs = 0;
@@ -270,17 +290,37 @@ int busy(void* context, int count)
     }
     // Inside from here: the bar's first paint lets events through too.
     action->on = db;
-    ++action->inside;
-    if (!wait.work && !LongWork::current())
-        wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
-    const bool goOn = LongWork::keepGoing();
-    --action->inside;
+    bool goOn = false;
+    {
+        const Inside inside(*action);
+        if (wait.work && wait.forDisk && LongWork::current() == wait.work.get())
+        wait.work.reset();
+        wait.forDisk = false;
+        if (!wait.work && !LongWork::current())
+            wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+        goOn = LongWork::keepGoing();
+    }
     if (!goOn || !inTime()) {
         action->refused = true;
         return 0;
     }
     return 1;
+}
+
+// The engine's busy handler: nothing may leave it but its answer. Whatever
+// fails in the wait (no memory for its bar) ends it, the statement failing
+// as busy, nothing written.
+int busy(void* context, int count)
+{
+    try {
+        return waitRetry(context, count);
+    } catch (...) {
+        if (onWindowThread())
+            if (Action* action = currentAction())
+                action->refused = true;
+        return 0;
+    }
 }
 
 } // namespace
@@ -348,37 +388,47 @@ namespace detail {
 int waitForDisk(const std::function<int()>& sync)
 {
     // Off the window's thread, and inside a wait that already lets events
-    // through, the sync runs where it is.
+    // through, the sync runs where it is; so it does when the system
+    // refuses a thread.
     if (!onWindowThread() || anyInside())
         return sync();
-    std::packaged_task<int()> task(sync);
-    std::future<int> result = task.get_future();
-    std::thread worker(std::move(task));
-    // A sync as short as most is simply waited for.
-    if (result.wait_for(std::chrono::milliseconds(kDiskQuietMs)) != std::future_status::ready) {
-        Action* action = currentAction();
-        if (!action) {
-            action = t_loose = new Action;
-            action->level = loopLevel();
-            endLooseLater(action);
-        }
+    const std::unique_ptr<SyncRun> run = syncApart(sync);
+    if (!run)
+        return sync();
+    Action* action = currentAction();
+    if (!action) {
+        action = t_loose = new Action;
+        action->level = loopLevel();
+        endLooseLater(action);
+    }
+    // A statement's syncs (a commit makes several) are simply waited for
+    // as long as most are short; past that their one bar runs on.
+    QElapsedTimer quiet;
+    quiet.start();
+    const bool ended = run->waitFor(int(std::max<qint64>(0, kDiskQuietMs - action->syncedMs)));
+    action->syncedMs += quiet.elapsed();
+    if (!ended) {
         // Inside from here: events are let through, and a statement they
         // start on any connection fails at once.
         action->onDisk = true;
-        ++action->inside;
-        {
+        try {
+            const Inside inside(*action);
             const HoldingScreens held;
-            std::unique_ptr<LongWork> work;
-            if (!LongWork::current())
-                work = std::make_unique<LongWork>(workWindow(), kDiskText, LongWork::Stop::Never);
-            while (result.wait_for(std::chrono::milliseconds(kSliceMs)) != std::future_status::ready)
+            Wait& wait = action->wait;
+            if (!wait.work && !LongWork::current()) {
+                wait.work = std::make_unique<LongWork>(workWindow(), kDiskText, LongWork::Stop::Never);
+                wait.forDisk = true;
+            }
+            while (!run->waitFor(kSliceMs))
                 LongWork::keepGoing();
+        } catch (...) {
+            // The bar could not be had: the sync is waited for all the same.
+            while (!run->waitFor(kSliceMs)) {
+            }
         }
-        --action->inside;
         action->onDisk = false;
     }
-    worker.join();
-    return result.get();
+    return run->result();
 }
 
 } // namespace detail

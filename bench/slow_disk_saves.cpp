@@ -1,0 +1,188 @@
+// Saves on a shared disk whose every sync takes 200 ms (a network share),
+// beside three other workstations that keep writing the same database and
+// the program's own heartbeat beating four times a second (so that every
+// save meets beats): each save is Clienti's "Modifica", a new name typed
+// and "Salva", as a user does. Printed: the saves stored, those told that
+// the database was in use though they were stored (false, goal 0), the
+// median save, and the longest stretch without events during the saves.
+// Beside it the floor: the same update by bare SQLite on a connection of
+// its own, on the same disk, beside the same workstations.
+#include "bench/Bare.h"
+#include "bench/LargeDatabase.h"
+#include "bench/LongAction.h"
+#include "bench/ProgramFolder.h"
+#include "bench/Timing.h"
+
+#include "framework/access/DataAccess.h"
+#include "host/HostWindow.h"
+#include "platform/controls/ListView.h"
+#include "platform/work/BusyWait.h"
+#include "platform/dialogs/MsgBox.h"
+#include "platform/testing/SlowSyncs.h"
+#include "platform/testing/Ui.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+constexpr int kSyncMs = 200;
+const QString kInUse = QStringLiteral("in uso da un'altra postazione");
+
+// Another workstation: commits a change of its own client every one to
+// three seconds, each commit holding the write lock through its syncs.
+class Workstation {
+public:
+    Workstation(const QString& db, int n)
+    {
+        m_thread = std::thread([this, db, n] {
+            sqlite3* c = nullptr;
+            sqlite3_open_v2(QFile::encodeName(db).constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(c, 10000);
+            const QByteArray code = QByteArray("ALTRA") + QByteArray::number(n);
+            sqlite3_exec(c, ("insert into clienti (Codice, Nome, Cognome) values ('" + code + "', 'Altra', 'Postazione')")
+                                .constData(),
+                         nullptr, nullptr, nullptr);
+            std::mt19937 random(unsigned(n) * 7919U);
+            for (int i = 0; !m_stop; ++i) {
+                const QByteArray sql =
+                    "update clienti set Nome = 'Altra " + QByteArray::number(i) + "' where Codice = '" + code + "'";
+                sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr);
+                for (int ms = 1000 + int(random() % 2000); ms > 0 && !m_stop; ms -= 50)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            sqlite3_close(c);
+        });
+    }
+    ~Workstation()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void press(QWidget* window, QWidget* screen, const char* name)
+{
+    plat::testing::clickWhereDrawn(window, plat::testing::control(screen, QLatin1String(name)));
+    bench::settle(window);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("tessaro.db"));
+    if (!bench::copyDeliveredDatabase(db))
+        return 1;
+    bench::useProgramFolder(dir.path());
+    const int saves = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
+
+    // Every sync of the program, its connections' and the others', slow.
+    sqlite3_vfs_register(sqlite3_vfs_find(plat::testing::slowSyncsVfs()), 1);
+    plat::testing::setSyncHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(kSyncMs)); });
+    {
+        sqlite3* c = nullptr;
+        sqlite3_open_v2(QFile::encodeName(db).constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(c, "insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi')", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(c);
+    }
+
+    host::HostWindow::registerInstalledModules();
+    host::HostWindow window;
+    window.resize(1024, 800);
+    window.show();
+    if (!window.checkDatabase())
+        return 2;
+    Datovia::DataAccess::setHeartbeatInterval(250);
+    QWidget* screen = nullptr;
+    {
+        const plat::UserAction pick;
+        screen = window.openModule(QStringLiteral("BRT2Base.Clienti"));
+    }
+    bench::settle(&window);
+    if (!screen)
+        return 3;
+    auto* tabs = plat::testing::control<QTabBar>(screen, QStringLiteral("TabStrip1"));
+    plat::testing::clickWhereDrawn(&window, tabs, tabs->tabRect(0).center());
+    bench::settle(&window);
+    plat::testing::pickRow(plat::testing::control<plat::ListView>(screen, QStringLiteral("ListView1")), 1);
+    plat::testing::clickWhereDrawn(&window, tabs, tabs->tabRect(1).center());
+    bench::settle(&window);
+
+    int told = 0;
+    plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
+        if (call.prompt.contains(kInUse))
+            ++told;
+        return int(plat::vbOK);
+    });
+    sqlite3* reader = nullptr;
+    sqlite3_open_v2(QFile::encodeName(db).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(reader, 30000);
+    const auto storedName = [&] {
+        QList<QStringList> rows;
+        bench::readRows(reader, "select Nome from clienti where Codice = 'CL00001'", &rows);
+        return rows.isEmpty() ? QString() : rows.first().value(0);
+    };
+
+    std::vector<double> times, floors;
+    int stored = 0, falseInUse = 0, toldInUse = 0;
+    double longest = 0;
+    {
+        Workstation a(db, 1), b(db, 2), c(db, 3);
+        bench::EventGaps gaps;
+        for (int i = 0; i < saves; ++i) {
+            press(&window, screen, "BtnModifica");
+            const QString name = QStringLiteral("Nome %1").arg(i);
+            plat::testing::type(screen, QStringLiteral("Nome"), name);
+            const int before = told;
+            gaps.begin();
+            times.push_back(bench::timed([&] { press(&window, screen, "BtnSalva"); }, &window));
+            longest = std::max(longest, gaps.end("Salva"));
+            const bool saved = storedName() == name;
+            stored += saved ? 1 : 0;
+            toldInUse += told > before ? 1 : 0;
+            falseInUse += saved && told > before ? 1 : 0;
+            // A save refused leaves the card open for a change.
+            if (!saved)
+                press(&window, screen, "BtnAnnulla");
+            bench::settle(&window);
+        }
+        // The floor: the same update, bare, on the same disk beside them.
+        sqlite3* bare = nullptr;
+        sqlite3_open_v2(QFile::encodeName(db).constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(bare, 30000);
+        for (int i = 0; i < saves; ++i) {
+            const QByteArray sql = "update clienti set Nome = 'Nudo " + QByteArray::number(i) +
+                                   "' where Codice = 'CL00001'";
+            floors.push_back(bench::clockOnly([&] { sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); }));
+        }
+        sqlite3_close(bare);
+    }
+    sqlite3_close(reader);
+    const double median = bench::median(times), floor = bench::median(floors);
+    std::printf("saves on a disk with %d ms syncs, beside three other workstations and beats every 250 ms\n\n",
+                kSyncMs);
+    std::printf("| saves | stored | told \"in uso\" | false \"in uso\" (goal 0) | median save, ms | floor, ms | ratio "
+                "| longest stretch without events, ms |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d | %d | %d | %.0f | %.0f | %.2f | %.0f |\n", saves, stored, toldInUse, falseInUse, median,
+                floor, floor > 0 ? median / floor : 0.0, longest);
+    return falseInUse == 0 ? 0 : 4;
+}
