@@ -202,6 +202,12 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
         if (const QString cannot = plat::unwritableFileText(file); !cannot.isEmpty())
             return cannot;
         break;
+    // A database held by another workstation, or a wait the user
+    // stopped, reads alike wherever it is met: the file is not the matter.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT:
+        return errorText(code, engineText);
     default:
         break;
     }

@@ -126,6 +126,30 @@ private slots:
         QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("3"));
     }
 
+    // A connection made while another workstation holds the whole
+    // database tells it in the words every statement uses, naming no
+    // file: the file is not what the user must act on.
+    void connectingToAHeldDatabase()
+    {
+        TestFolder folder;
+        MsgBoxRecorder boxes;
+        DataAccess::closeIdleConnections();
+        QString told;
+        {
+            DatabaseHolder other(folder.mainDatabase(), DatabaseHolder::Exclusive);
+            try {
+                DataAccess da;
+                da.Connect();
+                da.Execute(QStringLiteral("select * from ID"), true);
+            } catch (const plat::RuntimeError& e) {
+                told = e.description();
+            }
+        }
+        if (told.isEmpty() && boxes.count() > 0)
+            told = boxes.last().prompt;
+        QCOMPARE(told.section(QLatin1Char('\n'), 0, 0), kBusy);
+    }
+
     void commitFails()
     {
         // A reader that will not let go makes the commit of a write wait,

@@ -324,8 +324,10 @@ class TstMenuHolds : public QObject {
         m_clickBoxes.clear();
         if (most > 1)
             fault(where, QStringLiteral("%1 messages: %2").arg(said.size()).arg(said.join(QStringLiteral(" | "))));
+        // The same words wherever the hold is met, an opening's and a
+        // picker's alike (then what was not done, on a line of its own).
         for (const QString& text : said)
-            if (!text.startsWith(kBusy))
+            if (text.section(QLatin1Char('\n'), 0, 0) != kBusy)
                 fault(where, QStringLiteral("said: ") + text);
         if (dump(m_folder->mainDatabase()) != stored)
             fault(where, QStringLiteral("the database changed"));

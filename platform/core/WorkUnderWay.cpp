@@ -7,6 +7,7 @@ namespace plat {
 namespace {
 std::atomic<bool (*)()> g_underWay{nullptr};
 std::atomic<bool (*)()> g_goesOn{nullptr};
+std::atomic<int (*)(const std::function<int()>&)> g_syncAsDisk{nullptr};
 }
 
 bool workUnderWay()
@@ -25,6 +26,21 @@ void answerWorkUnderWay(bool (*underWay)(), bool (*goesOn)())
 {
     g_underWay = underWay;
     g_goesOn = goesOn;
+}
+
+} // namespace plat
+
+namespace plat {
+
+int syncAsDisk(const std::function<int()>& sync)
+{
+    const auto wait = g_syncAsDisk.load();
+    return wait ? wait(sync) : sync();
+}
+
+void answerSyncAsDisk(int (*wait)(const std::function<int()>& sync))
+{
+    g_syncAsDisk = wait;
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/files/DataFiles.h"
 #include "platform/core/WorkUnderWay.h"
 #include "platform/core/Seam.h"
+#include "platform/core/Threads.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -188,17 +189,19 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
             ::fdatasync(file.handle());
     };
     bool going = true;
-    if (alive) {
-        std::atomic<bool> finished{false};
-        std::thread finishing([&] {
+    std::atomic<bool> finished{false};
+    std::optional<std::thread> finishing;
+    if (alive)
+        finishing = newThread([&] {
             finish();
             finished = true;
         });
+    if (finishing) {
         while (!finished) {
             going = workGoesOn() && going;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        finishing.join();
+        finishing->join();
     } else {
         finish();
     }
@@ -215,10 +218,14 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
         file.cancelWriting();
         return QStringLiteral("salvataggio interrotto");
     }
-    errno = 0;
-    // Syncs to the disk, then renames over the old file.
-    if (!file.commit())
-        return reasonText(errno, file.errorString());
+    // Syncs to the disk, then renames over the old file: as a database's
+    // sync, never on the window's thread.
+    const int commitError = syncAsDisk([&file] {
+        errno = 0;
+        return file.commit() ? 0 : errno ? errno : -1;
+    });
+    if (commitError)
+        return reasonText(commitError, file.errorString());
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/files/Settings.h"
 
 #include "platform/core/RuntimeError.h"
+#include "platform/core/WorkUnderWay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,8 +105,11 @@ void moveLaterInto(std::map<QString, std::unique_ptr<QSettings>>& stores, QSet<Q
 bool synced(QSettings& s)
 {
     ++g_syncs;
-    s.sync();
-    return s.status() == QSettings::NoError;
+    // Its sync is the disk's: never on the window's thread.
+    return syncAsDisk([&s] {
+               s.sync();
+               return s.status() == QSettings::NoError ? 0 : 1;
+           }) == 0;
 }
 
 [[noreturn]] void raiseUnsaved(const QString& file)

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace plat {
@@ -138,7 +139,16 @@ ReportPreview::ReportPreview(PrintDocument document, const QString& caption, QWi
                                  layout->contentsMargins().right(),
                              screenSize().width()));
     resize(900, 700);
-    refresh();
+    // The window hears its first events before its first page is drawn
+    // (a page full of text takes a tenth of a second and more): the sheet
+    // shows blank until then.
+    m_blank = true;
+    m_sheet->setPixmap(QPixmap::fromImage(pageImage(PrintPage{}, m_document.setup, m_zoom)));
+    m_sheet->adjustSize();
+    QTimer::singleShot(0, this, [this] {
+        if (m_blank)
+            refresh();
+    });
 }
 
 void ReportPreview::showPage(int page)

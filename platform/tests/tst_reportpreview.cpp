@@ -517,6 +517,46 @@ private slots:
         QCOMPARE(plat::testing::textsPastTheirBox(page, doc.setup, zoom).join(QLatin1Char(10)), QString());
     }
 
+    // A preview made hears its first events before its first page is
+    // drawn (a page of text takes a while): the sheet shows blank, then
+    // the page.
+    void firstEventsBeforeTheFirstPage()
+    {
+        struct Watched : PageSource {
+            const bool* turned = nullptr;
+            mutable bool drawnBeforeEvents = false;
+            mutable bool drawn = false;
+            int pageCount() const override { return 1; }
+            PrintPage page(int) const override
+            {
+                drawn = true;
+                drawnBeforeEvents = drawnBeforeEvents || !*turned;
+                PrintPage p;
+                PrintItem text;
+                text.rect = QRectF(0, 0, 4000, 300);
+                text.text = QStringLiteral("Vendite per cliente");
+                text.font = QFont(QStringLiteral("Arial"), 12);
+                text.color = Qt::black;
+                p.items << text;
+                return p;
+            }
+        };
+        bool turned = false;
+        auto source = std::make_shared<Watched>();
+        source->turned = &turned;
+        PrintDocument document;
+        document.source = source;
+        QTimer::singleShot(0, this, [&] { turned = true; });
+        ReportPreview preview(document, QStringLiteral("Anteprima di stampa"));
+        preview.show();
+        QTRY_VERIFY(source->drawn);
+        QVERIFY(!source->drawnBeforeEvents);
+        const auto* sheet =
+            qobject_cast<QLabel*>(preview.findChild<QScrollArea*>(QStringLiteral("Foglio"))->widget());
+        QCOMPARE(sheet->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 preview.pageImage(1, preview.zoom()).convertToFormat(QImage::Format_RGB32));
+    }
+
     // The preview's toolbar shows every caption whole on a 1024 x 768
     // screen, in the window size a report asks for, as a long report's
     // pages arrive until the count has five digits.

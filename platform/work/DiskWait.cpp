@@ -19,7 +19,9 @@ std::function<void()>& seam()
     return s;
 }
 
-int waited(const std::function<int()>& sync)
+} // namespace
+
+int waitForSync(const std::function<int()>& sync)
 {
     return detail::waitForDisk([&sync] {
         std::function<void()> s;
@@ -33,11 +35,9 @@ int waited(const std::function<int()>& sync)
     });
 }
 
-} // namespace
-
 const char* diskWaitVfs()
 {
-    static const char* const name = detail::syncVfs("brontesa-disco", waited);
+    static const char* const name = detail::syncVfs("brontesa-disco", waitForSync);
     return name;
 }
 

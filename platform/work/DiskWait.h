@@ -13,9 +13,12 @@ namespace plat {
 // Registers the VFS (once, over the system's default) and returns its name.
 const char* diskWaitVfs();
 
-// Tests: called on the sync's own thread before each sync the window's
-// thread waits for (a seam held closed stands for a slow disk); empty:
-// nothing.
+// Runs sync (a file's own: the settings, a saved file's last sync and
+// rename) as the VFS runs a database's; its result.
+int waitForSync(const std::function<int()>& sync);
+
+// Tests: called on the sync's own thread before each sync (a seam held
+// closed stands for a slow disk); empty: nothing.
 void setDiskSyncSeam(std::function<void()> seam);
 
 namespace detail {

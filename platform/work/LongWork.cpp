@@ -1,4 +1,5 @@
 #include "platform/work/LongWork.h"
+#include "platform/work/DiskWait.h"
 
 #include "platform/core/WorkUnderWay.h"
 
@@ -253,6 +254,7 @@ namespace {
 // The layers below learn from here whether work is under way.
 const bool g_answering = [] {
     answerWorkUnderWay([] { return LongWork::current() != nullptr; }, [] { return LongWork::keepGoing(); });
+    answerSyncAsDisk(waitForSync);
     return true;
 }();
 } // namespace
