@@ -387,10 +387,10 @@ namespace detail {
 
 int waitForDisk(const std::function<int()>& sync)
 {
-    // Off the window's thread, and inside a wait that already lets events
-    // through, the sync runs where it is; so it does when the system
-    // refuses a thread.
-    if (!onWindowThread() || anyInside())
+    // Off the window's thread, inside a wait that already lets events
+    // through, and while the program ends (no window to keep alive), the
+    // sync runs where it is; so it does when the system refuses a thread.
+    if (!onWindowThread() || anyInside() || QCoreApplication::closingDown())
         return sync();
     const std::unique_ptr<SyncRun> run = syncApart(sync);
     if (!run)
