@@ -219,6 +219,25 @@ private slots:
         if (name != QLatin1String("dati"))
             QVERIFY2(!QFileInfo::exists(folder.file(QStringLiteral("dati/")) + name), qPrintable(name));
     }
+
+    // Without a ConnStr.INI anywhere the suite uses the data folder's
+    // database by default: the command says what it took over and never
+    // that a ConnStr.INI names anything.
+    void withoutConnStrNothingIsSaidOfIt()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root");
+        const QString group = someGroup();
+        if (group.isEmpty())
+            QSKIP("no group to give the folder to");
+        TestFolder folder(TestFolder::Start::Delivered);
+        const QString data = folder.file(QStringLiteral("dati"));
+        const Run run = share(group, data);
+        QVERIFY2(run.exit == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("Ripreso tessaro.db")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral("ConnStr.INI")), qPrintable(run.out));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/ConnStr.INI")));
+    }
 };
 
 QTEST_MAIN(TstShare)

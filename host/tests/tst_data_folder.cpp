@@ -614,6 +614,31 @@ private slots:
         run.waitForFinished();
         QCOMPARE(ignores, 1);
     }
+
+    // A delivered model that cannot be brought up to date (a file where
+    // its folder goes) is said once, in Italian, naming it; never in the
+    // developer's English at every step that meets it.
+    void unplacedModelIsSaidOnceInItalian()
+    {
+        Installed inst;
+        Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
+        QVERIFY(QDir().mkpath(inst.dataFile(QStringLiteral("ComponenteStampa/Report"))));
+        write(inst.dataFile(QStringLiteral("ComponenteStampa/Report/DDT")), "non una cartella");
+        static QStringList said;
+        said.clear();
+        const QtMessageHandler was = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            said << m;
+        });
+        plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
+        plat::placeDeliveredFiles(QStringLiteral("ComponenteStampa/Report"));
+        qInstallMessageHandler(was);
+        const QString model = inst.dataFile(QStringLiteral("ComponenteStampa/Report/DDT/DDT.def"));
+        const QStringList aboutIt = said.filter(model);
+        QVERIFY2(aboutIt.size() == 1, qPrintable(said.join(QLatin1Char('\n'))));
+        QVERIFY2(aboutIt.first().startsWith(QStringLiteral("Impossibile aggiornare il modello %1").arg(model)),
+                 qPrintable(aboutIt.first()));
+        QVERIFY2(said.filter(QStringLiteral("was not")).isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TstDataFolder)

@@ -94,8 +94,7 @@ struct Parent {
         const int rootFlags = root == cleaned(dataFolder()) && dataApart() ? O_NOFOLLOW : 0;
         fd = ::open(encoded(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | rootFlags);
         QString sofar = root;
-        if (fd < 0)
-        {
+        if (fd < 0) {
             fail(sofar);
             return;
         }
@@ -107,10 +106,8 @@ struct Parent {
             fd = next;
             if (fd < 0) {
                 errno = was;
-            {
-            fail(sofar);
-            return;
-        }
+                fail(sofar);
+                return;
             }
         }
     }
@@ -197,7 +194,8 @@ Placed placeWith(const QString& target, Fill fill)
     ::close(fd);
     if (result == Placed::Made) {
         const Parent at(target);
-        if (at.fd < 0 || ::linkat(at.fd, encoded(QFileInfo(copy).fileName()).constData(), at.fd, at.name.constData(), 0) != 0)
+        const QByteArray made = encoded(QFileInfo(copy).fileName());
+        if (at.fd < 0 || ::linkat(at.fd, made.constData(), at.fd, at.name.constData(), 0) != 0)
             result = at.fd >= 0 && errno == EEXIST ? Placed::There : Placed::Failed;
     }
     ::unlink(encoded(copy).constData());
