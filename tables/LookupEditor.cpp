@@ -7,6 +7,7 @@
 #include "framework/access/DbRecordset.h"
 #include "framework/records/DeleteQuestion.h"
 #include "framework/stretch/FormStretch.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/system/Account.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/Clock.h"
@@ -269,6 +270,7 @@ bool LookupEditor::isEditing() const
 
 void LookupEditor::ClearText(QWidget* Form)
 {
+    plat::forgetStored(Form);
     for (QWidget* w : Datovia::FormStretch::Controls(Form)) {
         const QString type = plat::typeName(w);
         if (type == QLatin1String("FText"))
@@ -441,6 +443,9 @@ bool LookupEditor::readCurrent()
         return false;
     fillCard(row, 0);
     m_stored.take(*m_db, m_config.table, QStringLiteral("ID"), m_currentId.toLongLong());
+    // An unchanged save writes back what was stored, not what is shown.
+    for (const CardBox* b : sql::writtenBoxes(m_config))
+        m_stored.keepIn(findChild<QWidget*>(b->name), b->column);
     return true;
 }
 
@@ -549,9 +554,25 @@ QStringList LookupEditor::quotedValues() const
     return values;
 }
 
+QStringList LookupEditor::keptValues() const
+{
+    // A box left as loaded writes back what was stored.
+    QStringList literals;
+    const QStringList typed = quotedValues();
+    const QList<const CardBox*> boxes = sql::writtenBoxes(m_config);
+    for (int i = 0; i < boxes.size(); ++i)
+        literals << m_stored.literal(findChild<QWidget*>(boxes[i]->name), boxes[i]->column,
+                                     QLatin1Char('\'') + typed.value(i) + QLatin1Char('\''));
+    return literals;
+}
+
 bool LookupEditor::isDuplicate()
 {
     if (m_config.duplicateColumn.isEmpty())
+        return false;
+    // A value left as loaded is written back as stored: it is no new
+    // duplicate (an empty box may stand for NULL beside a stored '').
+    if (!m_newRecord && m_stored.kept(findChild<QWidget*>(m_config.duplicateBox), m_config.duplicateColumn))
         return false;
     const QString key = Datovia::DataAccess::quote(boxText(m_config.duplicateBox));
     if (m_newRecord) {
@@ -567,8 +588,10 @@ bool LookupEditor::isDuplicate()
 
 void LookupEditor::BtnSalva_Click()
 {
-    // A code is stored without the blanks around it.
-    if (!m_config.duplicateBox.isEmpty() && boxText(m_config.duplicateBox) != boxText(m_config.duplicateBox).trimmed())
+    // A code is stored without the blanks around it (one left as loaded
+    // is written back as stored).
+    if (!m_config.duplicateBox.isEmpty() && boxText(m_config.duplicateBox) != boxText(m_config.duplicateBox).trimmed()
+        && (m_newRecord || !m_stored.kept(findChild<QWidget*>(m_config.duplicateBox), m_config.duplicateColumn)))
         setBox(m_config.duplicateBox, boxText(m_config.duplicateBox).trimmed());
     // A row without its code or its name is of no use to the screens that
     // pick it: refused, naming the first box to fill. (A rate of blanks is
@@ -577,9 +600,13 @@ void LookupEditor::BtnSalva_Click()
     const bool allRequired = std::all_of(written.begin(), written.end(), [&](const CardBox* b) {
         return !b->visible || m_config.isRequired(b->name);
     });
+    // A box left as loaded writes back what was stored: nothing to read.
+    const auto kept = [&](const CardBox* b) {
+        return !m_newRecord && m_stored.kept(findChild<QWidget*>(b->name), b->column);
+    };
     for (const CardBox* b : written) {
         const QString typed = boxText(b->name);
-        if (!m_config.isRequired(b->name) || !(isRate(*b) ? typed.isEmpty() : typed.trimmed().isEmpty()))
+        if (kept(b) || !m_config.isRequired(b->name) || !(isRate(*b) ? typed.isEmpty() : typed.trimmed().isEmpty()))
             continue;
         const QString field = fieldName(*b);
         plat::MsgBox(QStringLiteral("%1\nIl campo \"%2\" è vuoto: inserire un valore e premere \"Salva\".")
@@ -594,7 +621,7 @@ void LookupEditor::BtnSalva_Click()
     // A rate is a percentage: read before anything is written.
     for (const CardBox* b : written) {
         // Blanks alone are no rate: refused here, not by the database.
-        if (isRate(*b)
+        if (isRate(*b) && !kept(b)
             && !plat::checkNumber(findChild<plat::TextBoxBase*>(b->name), fieldName(*b), plat::NumberRule::percent(),
                                   kTitle2, m_config.isRequired(b->name)))
             return;
@@ -626,7 +653,7 @@ void LookupEditor::BtnSalva_Click()
                 return;  // refused: the card stays as typed
             newId = QString::number(m_db->LastInsertId());
         } else if (!isId(m_currentId) ||
-                   !m_db->ExecuteRecord(sql::update(m_config, quotedValues(), m_currentId), kTitle2)) {
+                   !m_db->ExecuteRecord(sql::updateLiterals(m_config, keptValues(), m_currentId), kTitle2)) {
             return;  // refused or gone: the edit and its lock stay
         }
         if (!tx.commit())

@@ -78,6 +78,9 @@ private:
     bool takeLock(QString& refusal);
     void releaseLock();
     QStringList quotedValues() const;
+    // The literals a save of a loaded row writes: the stored value of a
+    // box left as loaded, the quoted typed value otherwise.
+    QStringList keptValues() const;
     // The card from row (from 0) of rows.
     void fillCard(const Datovia::DbRecordset& rows, int row);
     // The current row read into the card as stored now (and kept for the

@@ -33,15 +33,22 @@ QString insert(const EditorConfig& c, const QStringList& quotedValues)
 
 QString update(const EditorConfig& c, const QStringList& quotedValues, const QString& id)
 {
+    QStringList literals;
+    for (const QString& v : quotedValues)
+        literals << QLatin1Char('\'') + v + QLatin1Char('\'');
+    return updateLiterals(c, literals, id);
+}
+
+QString updateLiterals(const EditorConfig& c, const QStringList& literals, const QString& id)
+{
     QString s = QStringLiteral("UPDATE ") + c.table + QStringLiteral(" SET ");
     const QList<const CardBox*> boxes = writtenBoxes(c);
-    for (int i = 0; i < boxes.size() && i < quotedValues.size(); ++i) {
+    for (int i = 0; i < boxes.size() && i < literals.size(); ++i) {
         if (i > 0)
-            s += QStringLiteral("', ");
-        s += QLatin1Char('[') + boxes[i]->column + (i == 0 ? QStringLiteral("] ='") : QStringLiteral("]='")) +
-             quotedValues[i];
+            s += QStringLiteral(", ");
+        s += QLatin1Char('[') + boxes[i]->column + (i == 0 ? QStringLiteral("] =") : QStringLiteral("]=")) + literals[i];
     }
-    return s + QStringLiteral("' WHERE ID=") + id + QLatin1Char(';');
+    return s + QStringLiteral(" WHERE ID=") + id + QLatin1Char(';');
 }
 
 QString remove(const EditorConfig& c, const QString& id)

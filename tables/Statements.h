@@ -13,6 +13,8 @@ QString insertCheck(const EditorConfig& c, const QString& quotedKey);
 QString updateCheck(const EditorConfig& c, const QString& quotedKey);
 QString insert(const EditorConfig& c, const QStringList& quotedValues);
 QString update(const EditorConfig& c, const QStringList& quotedValues, const QString& id);
+// The same with each value a whole literal ('text', NULL, a number).
+QString updateLiterals(const EditorConfig& c, const QStringList& literals, const QString& id);
 QString remove(const EditorConfig& c, const QString& id);
 
 } // namespace TabelleBRT2::sql

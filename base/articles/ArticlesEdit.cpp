@@ -173,8 +173,9 @@ bool AArticoli::updateRecord()
         // A number stored empty and shown as its placeholder stays empty.
         QString column = QLatin1String(c.column);
         column.remove(u'[').remove(u']');
-        sets << QLatin1String(c.column) + QLatin1Char('=')
-                    + (c.value == numberValue ? m_stored.numberLiteral(column, shown) : c.value(shown));
+        const QString typed = c.value == numberValue ? m_stored.numberLiteral(column, shown) : c.value(shown);
+        const QWidget* box = ctl(c.control ? QLatin1String(c.control) : QLatin1String("CmbIva"));
+        sets << QLatin1String(c.column) + QLatin1Char('=') + m_stored.literal(box, column, typed);
     }
     return m_db->ExecuteRecord(QStringLiteral("UPDATE Articoli SET %1 WHERE Codice=%2;")
                                    .arg(sets.join(QStringLiteral(", ")), textValue(m_oldCode)),

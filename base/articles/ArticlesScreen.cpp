@@ -1,6 +1,7 @@
 // The articles screen: its load (with the one-time upgrade of the table),
 // the list page, the card, the tabs, resizing and closing.
 #include "base/articles/ArticlesScreen.h"
+#include "platform/controls/StoredValues.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/PictureFiles.h"
@@ -220,7 +221,11 @@ void AArticoli::GetRecord(const QVariant& IDCodice)
     if (match >= 0)
         names->setListIndex(match);
     else
-        names->setCurrentIndex(-1);
+        plat::showUnlisted(names, m_storedIva);
+    // An unchanged save writes back what was stored, not what is shown.
+    for (const CardColumn& c : kCard)
+        m_stored.keepIn(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column));
+    m_stored.keepIn(names, QStringLiteral("Iva"));
 
     const QString file = text(QStringLiteral("Immagine"));
     if (file.isEmpty()) {

@@ -96,8 +96,14 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
     m_db->Execute(QStringLiteral("select codice from %1 where codice = '%2';").arg(m_cfg.listTable, code), true);
     if (m_db->ResultRows() > 0)
         return SaveOutcome::Taken;
-    if (!m_db->Execute(QStringLiteral("INSERT into %1 (Codice, [Descrizione]) VALUES ('%2','%3');")
-                           .arg(m_cfg.listTable, code, description),
+    // The list written again keeps what its boxes were loaded with while
+    // they show it unchanged.
+    const auto kept = [&](const char* box, const QString& typed) {
+        return m_newRecord ? typed : m_stored.literal(ctl(QLatin1String(box)), QLatin1String(box), typed);
+    };
+    if (!m_db->Execute(QStringLiteral("INSERT into %1 (Codice, [Descrizione]) VALUES (%2,%3);")
+                           .arg(m_cfg.listTable, kept("Codice", QLatin1Char('\'') + code + QLatin1Char('\'')),
+                                kept("Descrizione", QLatin1Char('\'') + description + QLatin1Char('\''))),
                        false))
         return SaveOutcome::Failed;
     const qint64 id = m_db->LastInsertId();

@@ -165,6 +165,8 @@ void PriceListScreen::GetRecord()
     ignoreErrors([&] {
         setText(QStringLiteral("Codice"), row.GetFieldValue(0, QStringLiteral("Codice")));
         setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("descrizione")));
+        m_stored.keepIn(ctl(QStringLiteral("Codice")), QStringLiteral("Codice"));
+        m_stored.keepIn(ctl(QStringLiteral("Descrizione")), QStringLiteral("Descrizione"));
     });
     RefreshArticoli(true);
     ignoreErrors([&] { clickFirstItem(); });

@@ -202,6 +202,8 @@ private:
     // The edit is a conversion of the loaded document: its save checks
     // that the source is still what the card copied.
     bool m_converting = false;
+    // The save under way writes the date back as loaded.
+    bool m_dateKept = false;
     // Shown after the list reloads on "Elenco": the document just saved.
     qint64 m_keepInView = -1;
     qint64 m_savedId = -1;

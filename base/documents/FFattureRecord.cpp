@@ -83,6 +83,13 @@ const HeaderColumn kNumberColumns[] = {
     {"trasporto", "TxtSpTrasporto"},
     {"totale", "TxtTotale"},
 };
+// The text columns, then the number columns, as a save writes them.
+QList<HeaderColumn> headerColumns()
+{
+    QList<HeaderColumn> columns(std::begin(kTextColumns), std::end(kTextColumns));
+    columns.append(QList<HeaderColumn>(std::begin(kNumberColumns), std::end(kNumberColumns)));
+    return columns;
+}
 // Their captions on the card, for a refusal.
 const char* const kNumberCaptions[] = {"Sconto %", "Spese bancarie", "Spese trasporto", "Totale"};
 // The line list's number columns (from 3) and their headers.
@@ -242,6 +249,12 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
         QString key = m_loadedLegacy ? m_loadedNumber : lineKey(m_loadedNumber, m_loadedYear);
         QString type = documentType();
         m_loaded.take(*m_db, QStringLiteral("fatture"), QStringLiteral("ID"), id);
+        // An unchanged save writes back what was stored, not what is
+        // shown; the totals worked out from the lines after this are
+        // written as the card shows them.
+        m_loaded.keepIn(ctl(QStringLiteral("TxtData")), QStringLiteral("data"));
+        for (const HeaderColumn& c : headerColumns())
+            m_loaded.keepIn(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column));
         m_loaded.takeChildren(*m_db, QStringLiteral("dettaglifatture"),
                               QStringLiteral("ndoc='%1' and [Tipo documento]='%2'").arg(m_db->ToSql(key), m_db->ToSql(type)));
     });
@@ -377,6 +390,10 @@ QString FFatture::numberRefusal() const
     const plat::NumberRule headerRules[] = {plat::NumberRule::percent(), plat::NumberRule::amount(),
                                             plat::NumberRule::amount(), plat::NumberRule::amount()};
     for (int i = 0; i < int(std::size(kNumberColumns)); ++i) {
+        // A box left as loaded writes back what was stored: not read.
+        if (!m_newDocument && !m_converting
+            && m_loaded.kept(ctl(QLatin1String(kNumberColumns[i].control)), QString::fromUtf8(kNumberColumns[i].column)))
+            continue;
         const plat::NumberReading r = plat::readNumber(text(QLatin1String(kNumberColumns[i].control)),
                                                        QString::fromUtf8(kNumberCaptions[i]), headerRules[i]);
         if (!r.ok)
@@ -400,7 +417,11 @@ QString FFatture::numberRefusal() const
 std::optional<QDate> FFatture::cardReads()
 {
     const QString typed = text(QStringLiteral("TxtData"));
-    const auto date = plat::parseDate(typed);
+    // A date left as loaded is written back as stored, unread; the
+    // document keeps the year it was numbered in.
+    m_dateKept = !m_newDocument && !m_converting && m_loaded.kept(ctl(QStringLiteral("TxtData")), QStringLiteral("data"));
+    const auto date = m_dateKept ? std::optional<QDateTime>(QDateTime(QDate(m_loadedYear, 1, 1), QTime(0, 0)))
+                                 : plat::parseDate(typed);
     // A document stored without a date may stay so (an invalid date).
     const bool keptEmpty = !date && !m_newDocument && m_loaded.keptEmpty(QStringLiteral("data"), typed);
     if (!date && !keptEmpty) {
@@ -436,7 +457,10 @@ void FFatture::BtnSalva_Click()
         return;
     bool saved = false;
     // A failure has been shown; the edit stays open with what was typed.
-    plat::reported([&] { saved = saveDocument(date->isValid() ? date->year() : 0, date->toString(Qt::ISODate)); });
+    plat::reported([&] {
+        saved = saveDocument(m_dateKept ? m_loadedYear : date->isValid() ? date->year() : 0,
+                             date->toString(Qt::ISODate));
+    });
     if (!saved)
         return;
     backToBrowse();
@@ -515,6 +539,17 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
     if (writeCode) {
         columns << QStringLiteral("CodCliente");
         values << QLatin1Char('\'') + Datovia::DataAccess::quote(m_recipientCode) + QLatin1Char('\'');
+    }
+    // Each box left as loaded writes back what was stored, and the amount
+    // no box shows stays as stored.
+    if (!m_newDocument && !m_converting) {
+        values[0] = m_loaded.literal(ctl(QStringLiteral("TxtData")), QStringLiteral("data"), values[0]);
+        values[3] = Datovia::RowSnapshot::storedLiteral(m_loaded.value(QStringLiteral("importo")));
+        int at = 4;
+        for (const HeaderColumn& c : headerColumns()) {
+            values[at] = m_loaded.literal(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column), values[at]);
+            ++at;
+        }
     }
     if (m_newDocument) {
         if (m_db->Execute(QStringLiteral("INSERT into fatture (%1) VALUES (%2);")

@@ -10,6 +10,7 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
 #include "framework/stretch/FormStretch.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/Dialogs.h"
@@ -153,6 +154,15 @@ void CompanyScreen::Form_Load()
             findChild<QWidget*>(QLatin1String(f.box))
                 ->setProperty("Text", work.GetFieldValue(0, QString::fromUtf8(f.column)));
         });
+    // An unchanged "OK" writes back what was stored ('' and Null apart).
+    ignoreErrors([&] {
+        const QStringList columns = m_db->TableColumns(QStringLiteral("azienda"));
+        const QVariantList stored = m_db->ReadValues(QStringLiteral("select * from [azienda];"));
+        for (const CompanyField& f : kCompanyFields)
+            for (qsizetype i = 0; i < columns.size() && i < stored.size(); ++i)
+                if (columns.at(i).compare(QString::fromUtf8(f.column), Qt::CaseInsensitive) == 0)
+                    plat::keepStored(findChild<QWidget*>(QLatin1String(f.box)), columns.at(i), stored.at(i));
+    });
     ignoreErrors([&] {
         QString error;
         if (!text(QStringLiteral("LogoAziendale")).isEmpty() && !loadLogo(&error))
@@ -205,7 +215,10 @@ void CompanyScreen::Command1_Click()
         value = Datovia::DataAccess::quote(value);
         const auto* f = std::find_if(std::begin(kCompanyFields), std::end(kCompanyFields),
                                      [&](const CompanyField& c) { return qstrcmp(c.box, box) == 0; });
-        sets << QStringLiteral("[%1]='%2'").arg(QString::fromUtf8(f->column), value);
+        const QString column = QString::fromUtf8(f->column);
+        const auto kept = plat::keptStored(findChild<QWidget*>(QLatin1String(box)), column);
+        sets << QStringLiteral("[%1]=%2").arg(column, kept ? Datovia::RowSnapshot::storedLiteral(*kept)
+                                                           : QLatin1Char('\'') + value + QLatin1Char('\''));
     }
     // One row: the statement has no condition. A refused update, or a
     // row another workstation changed since the card was filled, keeps

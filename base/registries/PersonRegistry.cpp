@@ -98,6 +98,12 @@ void PersonRegistry::GetRecord(const QVariant& IDCodice)
         setEnabled(QStringLiteral("BtnModifica"), true);
         setEnabled(QStringLiteral("BtnElimina"), true);
         m_stored.take(*m_db, m_cfg.table, QStringLiteral("Codice"), IDCodice.toString());
+        // An unchanged save writes back what was stored ('' and Null apart).
+        for (const CardField& f : m_cfg.fields) {
+            QString column = f.column;
+            column.remove(u'[').remove(u']');
+            m_stored.keepIn(ctl(f.control), column);
+        }
     } else {
         m_stored.clear();
         ClearForm(this);

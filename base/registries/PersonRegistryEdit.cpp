@@ -97,8 +97,12 @@ bool PersonRegistry::insertRecord()
 bool PersonRegistry::updateRecord()
 {
     QStringList sets;
-    for (const QString& c : m_cfg.updateOrder)
-        sets << QStringLiteral("%1='%2'").arg(m_cfg.columnOf(c), sqlText(c));
+    for (const QString& c : m_cfg.updateOrder) {
+        const QString column = m_cfg.columnOf(c);
+        const QString bare = QString(column).remove(u'[').remove(u']');
+        const QString typed = QLatin1Char('\'') + sqlText(c) + QLatin1Char('\'');
+        sets << QStringLiteral("%1=%2").arg(column, m_stored.literal(ctl(c), bare, typed));
+    }
     QString old = m_oldCode;
     m_db->ToSql(old);
     return m_db->ExecuteRecord(QStringLiteral("UPDATE %1 SET %2 WHERE codice='%3';")

@@ -185,6 +185,8 @@ void FMagazzinoS::afterRecord(const Datovia::DbRecordset& row)
         stateClick(QLatin1String(kStateButtons[state]));
     else if (stored.isEmpty())
         stateClick({}); // a job stored without a state shows none, not the previous job's
+    // Saved with the state left as shown, the job keeps what it had.
+    m_loadedState = stateText();
 }
 
 void FMagazzinoS::stateClick(const QString& button)
@@ -206,6 +208,8 @@ QList<QPair<QString, QString>> FMagazzinoS::extraValues()
 {
     // No state chosen (a job stored without one) stays empty.
     const QString state = stateText();
+    if (!m_newRecord && m_stored.isTaken() && state == m_loadedState)
+        return {{QStringLiteral("Stato"), Datovia::RowSnapshot::storedLiteral(m_stored.value(QStringLiteral("Stato")))}};
     return {{QStringLiteral("Stato"), state.isEmpty() ? QStringLiteral("NULL")
                                                       : QLatin1Char('\'') + Datovia::DataAccess::quote(state)
                                                             + QLatin1Char('\'')}};

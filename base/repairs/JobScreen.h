@@ -39,6 +39,8 @@ private:
     void amountValidate(const QString& box);
     // "(Cod.<code>) " and the company name, or name and surname.
     static QString partyText(QObject* picker);
+    // The state shown when the job was loaded.
+    QString m_loadedState;
 };
 
 } // namespace BRT2Base

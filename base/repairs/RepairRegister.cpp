@@ -149,7 +149,7 @@ void RepairRegister::GetRecord(const QString& Code)
         case RepairField::Picker:
             // The stored date, or none: never the record's shown before.
             if (auto* picker = findChild<DTPicker*>(f.control))
-                picker->showStored(value);
+                picker->showStored(m_stored.value(column));
             break;
         case RepairField::Amount: {
             const auto n = plat::parseNumber(value);
@@ -159,6 +159,10 @@ void RepairRegister::GetRecord(const QString& Code)
         default:
             setText(f.control, value);
         }
+        // An unchanged save writes back what was stored, not what is
+        // shown; a total worked out from the figures filled after it is
+        // written as the card shows it.
+        m_stored.keepIn(ctl(f.control), column);
     }
     afterRecord(row);
     setEnabled(QStringLiteral("BtnModifica"), true);
@@ -240,6 +244,13 @@ void RepairRegister::BtnElimina_Click()
     }
 }
 
+bool RepairRegister::isKept(const RepairField& f) const
+{
+    QString column = f.column;
+    column.remove(u'[').remove(u']');
+    return !m_newRecord && m_stored.kept(ctl(f.control), column);
+}
+
 bool RepairRegister::keptEmpty(const RepairField& f) const
 {
     QString column = f.column;
@@ -248,6 +259,14 @@ bool RepairRegister::keptEmpty(const RepairField& f) const
 }
 
 QString RepairRegister::literal(const RepairField& f) const
+{
+    QString column = f.column;
+    column.remove(u'[').remove(u']');
+    // A box left as loaded is not read: what it cannot show is no refusal.
+    return isKept(f) ? m_stored.literal(ctl(f.control), column, {}) : typedLiteral(f);
+}
+
+QString RepairRegister::typedLiteral(const RepairField& f) const
 {
     switch (f.kind) {
     case RepairField::Amount:
@@ -267,11 +286,7 @@ QString RepairRegister::literal(const RepairField& f) const
         return QLatin1Char('\'') + Datovia::DataAccess::quote(value) + QLatin1Char('\'');
     }
     case RepairField::Picker: {
-        const auto* box = findChild<DTPicker*>(f.control);
-        const QDate date = box->dateToStore();
-        // A date left as loaded is written back as it was stored.
-        if (const auto kept = m_newRecord ? std::nullopt : box->keptStored())
-            return QLatin1Char('\'') + Datovia::DataAccess::quote(*kept) + QLatin1Char('\'');
+        const QDate date = findChild<DTPicker*>(f.control)->dateToStore();
         if (date.isValid())
             return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
         return QStringLiteral("NULL");
@@ -290,6 +305,9 @@ bool RepairRegister::typedValuesRead()
 {
     for (const RepairField& f : m_cfg.fields) {
         const QString field = f.caption.isEmpty() ? f.control : f.caption;
+        // A box left as loaded writes back what was stored: nothing to read.
+        if (isKept(f))
+            continue;
         if (f.kind == RepairField::DateText && !keptEmpty(f)
             && !plat::checkDateText(text(f.control), ctl(f.control), field))
             return false;

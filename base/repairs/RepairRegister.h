@@ -112,7 +112,11 @@ private:
     void BtnCerca_Click();
     void BtnChiudi_Click();
 
+    // What a save writes into the field's column: what was stored while
+    // its box shows what it was loaded with, the box's value otherwise.
     QString literal(const RepairField& field) const;
+    QString typedLiteral(const RepairField& field) const;
+    bool isKept(const RepairField& field) const;
     // An empty date box of a loaded record whose stored date is empty.
     bool keptEmpty(const RepairField& field) const;
     // A typed date that is no date, or "" when every one reads.

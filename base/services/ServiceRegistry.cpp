@@ -14,14 +14,23 @@
 #include "platform/controls/ListView.h"
 #include "platform/text/Numbers.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/controls/StoredValues.h"
 
 namespace BRT2Base {
+
+const Datovia::CardColumns& serviceColumns()
+{
+    static const Datovia::CardColumns columns{
+        {"Codice", "Codice"}, {"Descrizione", "Descrizione"}, {"Prezzo", "Prezzo"}, {"Note", "note"}, {"CmbIva", "Iva"}};
+    return columns;
+}
 
 using plat::ignoreErrors;
 
 namespace {
 
 const QString kNoTariff = QStringLiteral("Prezzo medio: ...");
+
 
 } // namespace
 
@@ -145,8 +154,10 @@ void ServiceRegistry::GetRecord(const QVariant& IDCodice)
         if (rate >= 0)
             combo->setListIndex(rate);
         else
-            combo->setCurrentIndex(-1);
+            plat::showUnlisted(combo, m_storedIva);
     }
+    // An unchanged save writes back what was stored.
+    serviceColumns().keepIn(m_stored, this);
     ignoreErrors([&] { AggiornaListini(); });
 }
 

@@ -16,6 +16,9 @@ class DbRecordset;
 
 namespace BRT2Base {
 
+// The service card's boxes and the columns they are filled from.
+const Datovia::CardColumns& serviceColumns();
+
 class ServiceRegistry : public RegistryScreen {
     Q_OBJECT
 public:

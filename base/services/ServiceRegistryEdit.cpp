@@ -96,13 +96,17 @@ bool ServiceRegistry::saveCard()
         const QString rate = Datovia::DataAccess::numberLiteral(rateText());
         const QString description = quoted(text(QStringLiteral("Descrizione")));
         const QString notes = quoted(text(QStringLiteral("Note")));
+        const auto kept = [&](const char* box, const QString& typed) {
+            return serviceColumns().literal(m_stored, this, QLatin1String(box), typed);
+        };
         const QString statement =
             m_newRecord ? QStringLiteral("INSERT into Prestazioni (Codice, Descrizione,Prezzo,Iva,[note]) "
                                          "VALUES (%1,%2,%3,%4,%5);")
                               .arg(quoted(code), description, price, rate, notes)
                         : QStringLiteral("UPDATE prestazioni SET [Codice] =%1, [Descrizione]=%2, prezzo=%3, "
                                          "iva=%4, [note]=%5 WHERE codice=%6;")
-                              .arg(quoted(code), description, price, rate, notes, quoted(m_keyCode));
+                              .arg(kept("Codice", quoted(code)), kept("Descrizione", description),
+                                   kept("Prezzo", price), kept("CmbIva", rate), kept("Note", notes), quoted(m_keyCode));
         return m_newRecord ? m_db->Execute(statement, false) : m_db->ExecuteRecord(statement, kMsgTitle);
     };
     return saveChecked(code, m_newRecord || code != m_keyCode, taken, write, true, m_newRecord ? nullptr : &m_stored);

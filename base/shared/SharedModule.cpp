@@ -1,5 +1,6 @@
 #include "base/shared/SharedModule.h"
 
+#include "platform/controls/StoredValues.h"
 #include "platform/text/Italian.h"
 
 #include <QWidget>
@@ -22,6 +23,8 @@ void ClearForm(QWidget* form)
 {
     if (!form)
         return;
+    // Nothing of the record shown before is written back by a save.
+    plat::forgetStored(form);
     const auto controls = form->findChildren<QWidget*>();
     for (QWidget* c : controls) {
         const QString type = typeName(c);

@@ -12,7 +12,8 @@ namespace BRT2Base {
 
 // Empties every text box (FText, TextBox) and clears every check box and
 // option button (FCheck, FOption) of a form, frames and containers
-// included; combo boxes and everything else keep their content.
+// included; combo boxes and everything else keep their content. No box
+// keeps the stored value it was filled with.
 void ClearForm(QWidget* form);
 
 struct QueryTexts {

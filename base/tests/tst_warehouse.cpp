@@ -713,6 +713,10 @@ private slots:
         QCOMPARE(first.size(), 200);
         QCOMPARE(first.mid(79, 1), QStringLiteral("2"));
         QCOMPARE(first.mid(104, 5), QStringLiteral("21,00"));
+        // The base cost printed as the list shows it, not as stored (1,005).
+        const QString last = lines.at(lines.indexOf(QRegularExpression("^Z .*")));
+        QCOMPARE(last.mid(91, 13).trimmed(), view->itemText(4, 3));
+        QCOMPARE(view->itemText(4, 3), QStringLiteral("1,01"));
     }
 
     // 7,000 articles (35,000 values, past what an in-memory table holds):

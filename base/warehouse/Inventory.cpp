@@ -145,7 +145,12 @@ void Inventory::Command1_Click()
     std::optional<QStringList> lines;
     plat::readOrTell([&] {
         lines = printLines(listSql(), QStringLiteral("Lettura degli articoli..."), 200, {1, 10, 80, 92, 105},
-                           [](QStringList& row) { row[4] = valueText(row); });
+                           [](QStringList& row) {
+                               row[4] = valueText(row);
+                               // The base cost as the list shows it: an amount.
+                               if (const auto cost = plat::parseNumber(row[3]))
+                                   row[3] = plat::formatNumber(*cost, QStringLiteral("#,0.00"));
+                           });
     });
     if (!lines)
         return;

@@ -78,21 +78,26 @@ namespace {
 
 // The column a refused constraint names, as the user reads it. The engine
 // gives a column's own check by its name ("CHECK constraint failed:
-// Scorta minima") or by its expression ("Iva IS NULL OR ..."), and a
-// unique value by table and column ("ID.Lock").
+// Scorta minima", "Data intervento") or by its expression ("Iva IS NULL
+// OR ..."), and a unique value by table and column ("ID.Lock"). A name
+// is taken whole: a word in it ("in" of "intervento") is no keyword.
 QString constraintColumn(const QString& engineText)
 {
     const int at = int(engineText.indexOf(QLatin1String("constraint failed:")));
     if (at < 0)
         return {};
     const QString rest = engineText.mid(at + 18).trimmed();
-    static const QRegularExpression expression(QStringLiteral("^(?:typeof\\()?(?:\\[([^\\]]+)\\]|(\\w+))\\)?\\s*(?:IS|IN|GLOB|LIKE|NOT|=|<|>|!)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // An expression has what no name has: brackets, quotes, an operator,
+    // or NULL.
+    static const QRegularExpression named(QStringLiteral("^(?:\\w+\\.)?([^,()\\[\\]'=<>!]+)$"));
+    static const QRegularExpression null(QStringLiteral("\\bNULL\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = named.match(rest); m.hasMatch() && !null.match(rest).hasMatch())
+        return m.captured(1).trimmed();
+    static const QRegularExpression expression(
+        QStringLiteral("^(?:typeof\\()?(?:\\[([^\\]]+)\\]|(\\w+))\\)?\\s*(?:(?:IS|IN|GLOB|LIKE|NOT)\\b|=|<|>|!)"),
+        QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch m = expression.match(rest); m.hasMatch())
         return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-    static const QRegularExpression named(QStringLiteral("^(?:\\w+\\.)?([^,()]+)$"));
-    if (const QRegularExpressionMatch m = named.match(rest); m.hasMatch())
-        return m.captured(1).trimmed();
     return {};
 }
 

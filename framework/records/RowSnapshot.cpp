@@ -3,7 +3,11 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/Texts.h"
 #include "platform/text/Italian.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/dialogs/MsgBox.h"
+
+#include <QWidget>
+#include <cmath>
 
 namespace Datovia {
 
@@ -182,6 +186,102 @@ QString RowSnapshot::numberLiteral(const QString& Column, const QString& Shown) 
         if (const qsizetype i = columnIndex(Column); i >= 0 && m_values.value(i).isNull())
             return QStringLiteral("NULL");
     return DataAccess::numberLiteral(Shown);
+}
+
+void RowSnapshot::keepIn(QWidget* box, const QString& Column) const
+{
+    if (const qsizetype i = columnIndex(Column); m_taken && i >= 0)
+        plat::keepStored(box, Column, m_values.value(i));
+}
+
+bool RowSnapshot::kept(const QWidget* box, const QString& Column) const
+{
+    return m_taken && columnIndex(Column) >= 0 && plat::keptStored(box, Column).has_value();
+}
+
+QString RowSnapshot::literal(const QWidget* box, const QString& Column, const QString& typed) const
+{
+    if (!m_taken || columnIndex(Column) < 0)
+        return typed;
+    const auto kept = plat::keptStored(box, Column);
+    return kept ? storedLiteral(*kept) : typed;
+}
+
+QString RowSnapshot::storedLiteral(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qint64 n = value.toLongLong();
+        return n < 0 ? QStringLiteral("(%1)").arg(n) : QString::number(n);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return QStringLiteral("NULL");
+        // Every digit, and a point or an exponent, so that it is read back
+        // as the same real and not as an integer.
+        QString text = QString::number(d, 'g', 17);
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+            text += QStringLiteral(".0");
+        return d < 0 ? QStringLiteral("(%1)").arg(text) : text;
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    default:
+        return QLatin1Char('\'') + DataAccess::quote(value.toString()) + QLatin1Char('\'');
+    }
+}
+
+CardColumns::CardColumns(std::initializer_list<std::pair<const char*, const char*>> boxColumns)
+{
+    for (const auto& [box, column] : boxColumns)
+        m_boxColumns.append({QString::fromUtf8(box), QString::fromUtf8(column)});
+}
+
+QWidget* CardColumns::boxOf(const QWidget* card, const QString& box) const
+{
+    return card ? card->findChild<QWidget*>(box) : nullptr;
+}
+
+void CardColumns::keepIn(const RowSnapshot& loaded, const QWidget* card) const
+{
+    for (const auto& [box, column] : m_boxColumns)
+        loaded.keepIn(boxOf(card, box), column);
+}
+
+QString CardColumns::columnOf(const QString& box) const
+{
+    for (const auto& [name, column] : m_boxColumns)
+        if (name == box)
+            return column;
+    return {};
+}
+
+bool CardColumns::kept(const RowSnapshot& loaded, const QWidget* card, const QString& box) const
+{
+    const QString column = columnOf(box);
+    return !column.isEmpty() && loaded.kept(boxOf(card, box), column);
+}
+
+bool CardColumns::unchanged(const RowSnapshot& loaded, const QWidget* card) const
+{
+    for (const auto& [box, column] : m_boxColumns)
+        if (!loaded.kept(boxOf(card, box), column))
+            return false;
+    return true;
+}
+
+QString CardColumns::literal(const RowSnapshot& loaded, const QWidget* card, const QString& box,
+                             const QString& typed) const
+{
+    const QString column = columnOf(box);
+    return column.isEmpty() ? typed : loaded.literal(boxOf(card, box), column, typed);
 }
 
 // Keys as the database compares them: text without regard to case.

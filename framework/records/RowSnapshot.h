@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+class QWidget;
 
 namespace Datovia {
 
@@ -63,6 +67,20 @@ public:
     // box's number (DataAccess::numberLiteral).
     QString numberLiteral(const QString& Column, const QString& Shown) const;
 
+    // What a card's box was filled with (platform/controls/StoredValues.h):
+    // after the card has shown Column in box, box keeps Column's stored
+    // value as loaded (nothing when nothing was taken).
+    void keepIn(QWidget* box, const QString& Column) const;
+    // Whether box still shows what it showed of Column's loaded value: a
+    // save writes that value back and reads nothing of the box.
+    bool kept(const QWidget* box, const QString& Column) const;
+    // The literal a save writes into Column from box: the loaded value as
+    // it was stored while box shows it unchanged, typed otherwise.
+    QString literal(const QWidget* box, const QString& Column, const QString& typed) const;
+    // A stored value as a statement's literal of the same type and value:
+    // NULL, an integer, a real with every digit, a quoted text, a blob.
+    static QString storedLiteral(const QVariant& value);
+
 private:
     struct Children {
         QString table;
@@ -82,6 +100,26 @@ private:
     QStringList m_columns;
     QVariantList m_values;
     QList<Children> m_children;
+};
+
+// A card's boxes by name and the columns they are filled from, for the
+// snapshot's keepIn, kept and literal by box name.
+class CardColumns {
+public:
+    CardColumns(std::initializer_list<std::pair<const char*, const char*>> boxColumns);
+    // After the card has shown its record: every box keeps its column's
+    // loaded value.
+    void keepIn(const RowSnapshot& loaded, const QWidget* card) const;
+    // The column box is filled from; empty when none.
+    QString columnOf(const QString& box) const;
+    bool kept(const RowSnapshot& loaded, const QWidget* card, const QString& box) const;
+    // Whether every box is kept: the card saved with nothing changed.
+    bool unchanged(const RowSnapshot& loaded, const QWidget* card) const;
+    QString literal(const RowSnapshot& loaded, const QWidget* card, const QString& box, const QString& typed) const;
+
+private:
+    QWidget* boxOf(const QWidget* card, const QString& box) const;
+    QList<std::pair<QString, QString>> m_boxColumns;
 };
 
 // Rows of another table that belong to each listed row (a price list's

@@ -238,6 +238,9 @@ private slots:
         QTest::newRow("text for a date")
             << "insert into Lavori (codice, data) values ('L1', 'ieri')"
             << "Il campo \"data\" deve contenere una data: correggere il valore e riprovare.";
+        QTest::newRow("a name holding a keyword's letters")
+            << "insert into Lavori (codice, [Data intervento]) values ('L1', 'ieri')"
+            << "Il valore del campo \"Data intervento\" non è ammesso: correggere il valore e riprovare.";
         QTest::newRow("flag out of its values")
             << "insert into EventiSoci (IDE, Presente) values (1, 7)"
             << "Il valore del campo \"Presente\" non è ammesso: correggere il valore e riprovare.";

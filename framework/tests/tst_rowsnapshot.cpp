@@ -1,10 +1,12 @@
-// A card's save checks that the row it loaded is still what is stored.
+// A card's save checks that the row it loaded is still what is stored,
+// and writes back what a box left as loaded was filled with.
 #include "framework/access/DataAccess.h"
 #include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Datovia;
@@ -53,6 +55,52 @@ private slots:
         QCOMPARE(snap.value(QStringLiteral("ID")).toLongLong(), 2);
         QVERIFY(!snap.take(da, QStringLiteral("R"), QStringLiteral("ID"), 9));
         QVERIFY(!snap.isTaken());
+    }
+
+    // A box left as loaded writes back the value it was filled with, of
+    // the same type and every digit; changed, it writes what it shows.
+    void boxLeftAsLoadedWritesTheStoredValue_data()
+    {
+        QTest::addColumn<QString>("stored"); // a literal
+        QTest::newRow("NULL") << "NULL";
+        QTest::newRow("empty text") << "''";
+        QTest::newRow("a text that is no date") << "'xyz'";
+        QTest::newRow("an apostrophe") << "'l''apostrofo'";
+        QTest::newRow("a year before 1601") << "'1000-01-01'";
+        QTest::newRow("a date with its time") << "'2026-03-02 10:30:00'";
+        QTest::newRow("more decimals") << "1234.5678";
+        QTest::newRow("a sum's last digit") << "0.30000000000000004";
+        QTest::newRow("a negative real") << "-2.125";
+        QTest::newRow("a whole real") << "7.0";
+        QTest::newRow("an integer") << "7";
+        QTest::newRow("a negative integer") << "-3";
+        QTest::newRow("a number as text") << "'007'";
+    }
+    void boxLeftAsLoadedWritesTheStoredValue()
+    {
+        QFETCH(QString, stored);
+        Db db;
+        db.folder.sql(QStringLiteral("INSERT INTO R (ID, V) VALUES (10, %1);").arg(stored));
+        const QString asStored = db.folder.sql(QStringLiteral("SELECT typeof(V) || ':' || quote(V) FROM R WHERE ID = 10"));
+        RowSnapshot snap;
+        QVERIFY(snap.take(db.da, QStringLiteral("R"), QStringLiteral("ID"), 10));
+        QLineEdit box;
+        box.setText(QStringLiteral("shown"));
+        snap.keepIn(&box, QStringLiteral("V"));
+        QVERIFY(snap.kept(&box, QStringLiteral("v")));
+        const auto write = [&] {
+            QVERIFY(db.da.Execute(QStringLiteral("UPDATE R SET V = %1 WHERE ID = 10")
+                                      .arg(snap.literal(&box, QStringLiteral("V"), QStringLiteral("'typed'"))),
+                                  false));
+        };
+        write();
+        QCOMPARE(db.folder.sql(QStringLiteral("SELECT typeof(V) || ':' || quote(V) FROM R WHERE ID = 10")), asStored);
+        // Another column's value is not this box's.
+        QCOMPARE(snap.literal(&box, QStringLiteral("Note"), QStringLiteral("'typed'")), QStringLiteral("'typed'"));
+        box.setText(QStringLiteral("changed"));
+        QVERIFY(!snap.kept(&box, QStringLiteral("V")));
+        write();
+        QCOMPARE(db.folder.sql(QStringLiteral("SELECT quote(V) FROM R WHERE ID = 10")), QStringLiteral("'typed'"));
     }
 
     void changeFound_data()
@@ -256,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRowSnapshot)
+QTEST_MAIN(TstRowSnapshot)
 #include "tst_rowsnapshot.moc"

@@ -189,6 +189,17 @@ void AssetsScreen::GetList(QVariant& Start, QVariant& Length)
         setEnabled(QStringLiteral("BtnModifica"), false);
 }
 
+namespace {
+// The card's boxes and the columns they are filled from.
+const Datovia::CardColumns& assetColumns()
+{
+    static const Datovia::CardColumns columns{{"TxtCodice", "Codice"},   {"TxtDescrizione", "Descrizione"},
+                                              {"TxtLocazione", "Locazione"}, {"TxtPrezzo", "Prezzo"},
+                                              {"TxtCategoria", "Categoria"}, {"TxtNote", "Note"}};
+    return columns;
+}
+} // namespace
+
 void AssetsScreen::GetRecord(qint64 ID)
 {
     Datovia::DbRecordset row;
@@ -211,6 +222,8 @@ void AssetsScreen::GetRecord(qint64 ID)
     setText(QStringLiteral("TxtPrezzo"), price ? plat::formatNumber(*price) : value("Prezzo"));
     setText(QStringLiteral("TxtCategoria"), value("Categoria"));
     setText(QStringLiteral("TxtNote"), value("Note"));
+    // An unchanged save writes back what was stored, not what is shown.
+    assetColumns().keepIn(m_loaded, this);
 }
 
 void AssetsScreen::LockText(bool Mode)
@@ -311,9 +324,14 @@ bool AssetsScreen::saveAsset()
             m_editId = m_db->LastInsertId();
             return true;
         }
+        const auto kept = [&](const char* box, const QString& typed) {
+            return assetColumns().literal(m_loaded, this, QLatin1String(box), typed);
+        };
         return m_db->ExecuteRecord(QStringLiteral("UPDATE Beni SET [Codice] =%1, [descrizione]=%2, [Locazione]=%3, "
                                                   "[prezzo]=%4, [categoria]=%5, [note]=%6 WHERE ID=%7;")
-                                       .arg(values[0], values[1], values[2], values[3], values[4], values[5])
+                                       .arg(kept("TxtCodice", values[0]), kept("TxtDescrizione", values[1]),
+                                            kept("TxtLocazione", values[2]), kept("TxtPrezzo", values[3]),
+                                            kept("TxtCategoria", values[4]), kept("TxtNote", values[5]))
                                        .arg(m_editId),
                                    kMarvessa);
     };

@@ -75,6 +75,16 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + Datovia::DataAccess::quote(text) + QLatin1Char('\'');
 }
 
+// The card's boxes and the columns they are filled from.
+const Datovia::CardColumns& cardColumns()
+{
+    static const Datovia::CardColumns columns{{"TxtLuogo", "luogo"},           {"TxtDataInizio", "Data inizio"},
+                                              {"TxtDataFine", "Data fine"},     {"TxtOraInizio", "ora inizio"},
+                                              {"TxtOraFine", "ora fine"},       {"TxtDescrizione", "descrizione"},
+                                              {"TxtImporto", "importo"}};
+    return columns;
+}
+
 // Dates as ISO text, so that text order is time order; a time goes with
 // its day, alone at midnight. A picker showing none gives none (NULL); a
 // time without its day is kept alone.
@@ -316,14 +326,16 @@ void EventsScreen::GetRecord(qint64 ID)
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     setText(QStringLiteral("TxtLuogo"), value("luogo"));
     // Each box shows its stored date or time, or none: never the event
-    // shown before.
-    findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->showStored(value("Data inizio"));
-    findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->showStored(value("Data fine"));
-    findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->showStored(value("ora inizio"));
-    findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->showStored(value("ora fine"));
+    // shown before. They are given the stored value, not its text.
+    findChild<DTPicker*>(QStringLiteral("TxtDataInizio"))->showStored(m_loaded.value(QStringLiteral("Data inizio")));
+    findChild<DTPicker*>(QStringLiteral("TxtDataFine"))->showStored(m_loaded.value(QStringLiteral("Data fine")));
+    findChild<DTTimePicker*>(QStringLiteral("TxtOraInizio"))->showStored(m_loaded.value(QStringLiteral("ora inizio")));
+    findChild<DTTimePicker*>(QStringLiteral("TxtOraFine"))->showStored(m_loaded.value(QStringLiteral("ora fine")));
     setText(QStringLiteral("TxtDescrizione"), value("descrizione"));
     setText(QStringLiteral("CmbCategoria"), value("categoria"));
     setText(QStringLiteral("TxtImporto"), eventAmount(value("importo")));
+    // An unchanged save writes back what was stored, not what is shown.
+    cardColumns().keepIn(m_loaded, this);
 
     plat::ListView* people = listView(QStringLiteral("ListView2"));
     people->clearItems();
@@ -428,10 +440,14 @@ EventValues EventsScreen::cardValues(bool toStore) const
         e.endTime = endTime->value().toTime();
         return e;
     }
-    e.startDate = startDate->dateToStore();
-    e.startTime = startTime->timeToStore();
-    e.endDate = endDate->dateToStore();
-    e.endTime = endTime->timeToStore();
+    // A box left as loaded is written back as stored: it is not read.
+    const auto left = [&](const QWidget* box) {
+        return !m_newRecord && cardColumns().kept(m_loaded, this, box->objectName());
+    };
+    e.startDate = left(startDate) ? startDate->value().toDate() : startDate->dateToStore();
+    e.startTime = left(startTime) ? startTime->value().toTime() : startTime->timeToStore();
+    e.endDate = left(endDate) ? endDate->value().toDate() : endDate->dateToStore();
+    e.endTime = left(endTime) ? endTime->value().toTime() : endTime->timeToStore();
     return e;
 }
 
@@ -471,25 +487,23 @@ bool EventsScreen::saveEvent(const EventValues& e)
     // A box left as loaded writes back what was stored, a value it cannot
     // show included; a time so left keeps its stored day too, unless its
     // date was changed to another day.
-    using Box = plat::detail::TypedWhen;
-    const auto box = [this](const char* name) { return findChild<Box*>(QLatin1String(name)); };
-    const auto date = [&](const char* name, const QDate& typed) {
-        const auto kept = box(name)->keptStored();
-        return kept ? quoted(*kept) : isoDate(typed);
+    const auto kept = [&](const char* box, const QString& typed) {
+        return cardColumns().literal(m_loaded, this, QLatin1String(box), typed);
     };
     const auto time = [&](const char* name, const char* day, const QDate& typedDay, const QTime& typed) {
-        const auto kept = box(name)->keptStored();
-        const bool dayKept = box(day)->keptStored() || box(day)->isEmpty();
-        return kept && dayKept ? quoted(*kept) : isoTime(typedDay, typed);
+        const bool dayKept = cardColumns().kept(m_loaded, this, QLatin1String(day))
+            || findChild<DTPicker*>(QLatin1String(day))->isEmpty();
+        return dayKept ? kept(name, isoTime(typedDay, typed)) : isoTime(typedDay, typed);
     };
     const bool ok =
         m_db->ExecuteRecord(QStringLiteral("UPDATE calendarioeventi SET [luogo] =%1, [data inizio]=%2, [data fine]=%3, "
                                            "[ora inizio]=%4, [ora fine]=%5, [descrizione]=%6, [importo]=%7 WHERE ID=%8;")
-                                .arg(quoted(e.place), date("TxtDataInizio", e.startDate), date("TxtDataFine", e.endDate),
+                                .arg(kept("TxtLuogo", quoted(e.place)), kept("TxtDataInizio", isoDate(e.startDate)),
+                                     kept("TxtDataFine", isoDate(e.endDate)),
                                      time("TxtOraInizio", "TxtDataInizio", e.startDate, e.startTime),
                                      time("TxtOraFine", "TxtDataFine", e.endDate, e.endTime),
-                                     quoted(e.description),
-                                     Datovia::DataAccess::numberLiteral(e.amount))
+                                     kept("TxtDescrizione", quoted(e.description)),
+                                     kept("TxtImporto", Datovia::DataAccess::numberLiteral(e.amount)))
                                 .arg(m_cardId),
                             kMarvessa)
         && m_db->Execute(QStringLiteral("delete from eventisoci where [ide]=%1;").arg(m_cardId), false)

@@ -219,6 +219,9 @@ void OfficesScreen::GetRecord(qint64 ID)
     m_loaded.take(*m_db, QStringLiteral("Soci"), QStringLiteral("ID"), ID);
     setText("TxtCarica", card.GetFieldValue(0, 0));
     setText("TxtImportanza", card.GetFieldValue(0, 1));
+    // An unchanged save writes back what was stored, not what is shown.
+    m_loaded.keepIn(ctl("TxtCarica"), QStringLiteral("Carica"));
+    m_loaded.keepIn(ctl("TxtImportanza"), QStringLiteral("Importanza"));
 }
 
 void OfficesScreen::sizeColumns()
@@ -252,16 +255,23 @@ void OfficesScreen::BtnSalva_Click()
 {
     if (m_cardId <= 0)
         return;
-    const auto importance =
-        plat::checkNumber(ctl("TxtImportanza"), QStringLiteral("Indice di importanza"), {}, kMarvessa);
-    if (!importance)
-        return;
-    const QString value =
-        importance->empty ? QStringLiteral("NULL") : QString::number(importance->value, 'g', 15);
+    // Each box left as loaded writes back what was stored, unread.
+    QString value;
+    if (!m_loaded.kept(ctl("TxtImportanza"), QStringLiteral("Importanza"))) {
+        const auto importance =
+            plat::checkNumber(ctl("TxtImportanza"), QStringLiteral("Indice di importanza"), {}, kMarvessa);
+        if (!importance)
+            return;
+        value = importance->empty ? QStringLiteral("NULL") : QString::number(importance->value, 'g', 15);
+    }
+    value = m_loaded.literal(ctl("TxtImportanza"), QStringLiteral("Importanza"), value);
+    const QString office = m_loaded.literal(ctl("TxtCarica"), QStringLiteral("Carica"),
+                                            QLatin1Char('\'') + Datovia::DataAccess::quote(text("TxtCarica"))
+                                                + QLatin1Char('\''));
     // A member changed or deleted meanwhile is told; the edit stays.
     const auto write = [&] {
-        return m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] ='%1', [importanza]=%2 WHERE ID=%3;")
-                                       .arg(Datovia::DataAccess::quote(text("TxtCarica")), value)
+        return m_db->ExecuteRecord(QStringLiteral("UPDATE Soci SET [Carica] =%1, [importanza]=%2 WHERE ID=%3;")
+                                       .arg(office, value)
                                        .arg(m_cardId),
                                    kMarvessa);
     };

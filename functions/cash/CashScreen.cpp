@@ -21,6 +21,7 @@
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/work/Handlers.h"
+#include "platform/controls/StoredValues.h"
 
 #include <QDate>
 
@@ -89,6 +90,17 @@ bool pickByName(const QString& progId, std::unique_ptr<QObject>& picker)
 QString pickedText(const std::unique_ptr<QObject>& picker, const char* name)
 {
     return plat::getProperty(picker.get(), name).toString();
+}
+
+// The card's boxes and the columns they are filled from.
+const Datovia::CardColumns& cardColumns()
+{
+    static const Datovia::CardColumns columns{
+        {"TxtData", "Data"},           {"TxtDescrizione", "Descrizione"}, {"TxtSelOperazione", "Operazione"},
+        {"TxtImporto", "Importo"},     {"TxtConto", "PrimoConto"},        {"TxtConto2", "SecondoConto"},
+        {"TxtSelConto", "SelConto"},   {"TxtSelConto2", "SelConto2"},     {"TxtContropartita", "Contropartita"},
+        {"TxtSelFornitore", "SelContropartita"}, {"TxtBilancio", "Bilancio"}, {"TxtNote", "Note"}};
+    return columns;
 }
 
 } // namespace
@@ -188,9 +200,9 @@ QString CashScreen::comboText(const char* name) const
     return combo && combo->currentIndex() >= 0 ? combo->currentText() : QString();
 }
 
-// The entry equal to text, case included; none equal keeps the selection,
-// except for an empty text (a movement stored without it), which shows no
-// entry rather than the previous movement's.
+// The entry equal to text, case included. A text no entry has (a
+// movement stored without it, or with a value not in the list) selects
+// none and is shown as it is, never the previous movement's entry.
 void CashScreen::selectEntry(const char* name, const QString& text)
 {
     auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(name)));
@@ -198,11 +210,21 @@ void CashScreen::selectEntry(const char* name, const QString& text)
         return;
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemText(i) == text) {
+            plat::showUnlisted(combo, {});
             combo->setListIndex(i);
             return;
         }
     if (text.isEmpty())
         combo->setListIndex(-1);
+    plat::showUnlisted(combo, text);
+}
+
+void CashScreen::kindChosen(const char* name)
+{
+    // Every account picked has a kind: the first, when none is shown.
+    auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(name)));
+    if (combo && combo->currentIndex() < 0 && combo->count() > 0)
+        combo->setListIndex(0);
 }
 
 QString CashScreen::listSql() const
@@ -286,8 +308,7 @@ void CashScreen::GetRecord(const QVariant& ID)
     m_cardId = id;
     const auto value = [&](const char* column) { return row.GetFieldValue(0, QLatin1String(column)); };
     // The date as stored (ISO), not as the row's text shows it.
-    const QVariant stored = m_db->ReadValue(QStringLiteral("select Data from OperazioniCassa where id=%1").arg(id));
-    findChild<DTPicker*>(QStringLiteral("TxtData"))->showStored(stored);
+    findChild<DTPicker*>(QStringLiteral("TxtData"))->showStored(m_loaded.value(QStringLiteral("Data")));
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
     const auto amount = plat::parseNumber(value("Importo"));
@@ -303,6 +324,8 @@ void CashScreen::GetRecord(const QVariant& ID)
     selectEntry("TxtSelFornitore", value("SelContropartita"));
     selectEntry("TxtBilancio", value("Bilancio"));
     setText(QStringLiteral("TxtNote"), value("Note"));
+    // An unchanged save writes back what was stored, not what is shown.
+    cardColumns().keepIn(m_loaded, this);
     if (!editing())
         setEnabled(QStringLiteral("BtnModifica"), true);
 }
@@ -369,6 +392,7 @@ void CashScreen::TxtSelFornitore_Click()
 // A cancelled dialog leaves the account as it was.
 void CashScreen::pickAccount(bool second)
 {
+    kindChosen(second ? "TxtSelConto2" : "TxtSelConto");
     const QString kind = comboText(second ? "TxtSelConto2" : "TxtSelConto");
     const bool bank = kind == QLatin1String("Banca");
     std::unique_ptr<QObject> picker;
@@ -383,6 +407,7 @@ void CashScreen::pickAccount(bool second)
 
 void CashScreen::pickCounterparty()
 {
+    kindChosen("TxtSelFornitore");
     const QString kind = comboText("TxtSelFornitore");
     if (kind == QLatin1String("Altro"))
         return;
@@ -403,14 +428,12 @@ void CashScreen::TxtImporto_Validate()
 
 void CashScreen::setEditState(bool edit)
 {
-    // The kinds stay as they were; a card of a movement stored without
-    // them gets the first of each, as on opening, so that every account
-    // picked has a kind.
-    for (const char* kind : {"TxtSelConto", "TxtSelConto2", "TxtSelFornitore"}) {
-        auto* combo = qobject_cast<plat::ComboBase*>(ctl(QLatin1String(kind)));
-        if (edit && combo && combo->currentIndex() < 0)
-            combo->setListIndex(0);
-    }
+    // The kinds stay as they were: a new movement gets the first of each,
+    // as on opening; a stored one keeps what it was stored with until an
+    // account is picked.
+    for (const char* kind : {"TxtSelConto", "TxtSelConto2", "TxtSelFornitore"})
+        if (edit && m_newRecord)
+            kindChosen(kind);
     for (const char* c : {"TxtSelOperazione", "TxtSelConto", "FCommand1", "TxtSelFornitore", "FCommand3",
                           "TxtBilancio", "BtnSalva", "BtnAnnulla"})
         setEnabled(QLatin1String(c), edit);
@@ -463,10 +486,9 @@ bool CashScreen::saveCard()
     // The date as typed; one that is no date, or none, is refused naming
     // the field before anything is written.
     const auto* dateBox = findChild<DTPicker*>(QStringLiteral("TxtData"));
-    const QDate date = dateBox->dateToStore();
-    // A date left as loaded is written back as it was stored.
-    const auto kept = m_newRecord ? std::nullopt : dateBox->keptStored();
-    const QString dateValue = kept ? quoted(*kept) : date.isValid() ? quoted(date.toString(Qt::ISODate)) : QStringLiteral("NULL");
+    // A date left as loaded is written back as it was stored, unread.
+    const QDate date = !m_newRecord && m_loaded.kept(dateBox, QStringLiteral("Data")) ? QDate() : dateBox->dateToStore();
+    const QString dateValue = date.isValid() ? quoted(date.toString(Qt::ISODate)) : QStringLiteral("NULL");
     // An amount stored empty and shown as its placeholder stays empty.
     const QString shownAmount = text(QStringLiteral("TxtImporto"));
     const QString amount = m_newRecord ? Datovia::DataAccess::numberLiteral(shownAmount)
@@ -501,13 +523,21 @@ bool CashScreen::saveCard()
         if (ok && operation == kGiroconto)
             ok = insert(kEntrata, account2, account, kind2, kind);
     } else if (refusal = m_loaded.conflict(*m_db); refusal.isEmpty()) {
+        // Each box left as loaded writes back what was stored.
+        const auto kept = [&](const char* box, const QString& typed) {
+            return cardColumns().literal(m_loaded, this, QLatin1String(box), typed);
+        };
         ok = m_db->ExecuteRecord(
             QStringLiteral("UPDATE OperazioniCassa SET [Data]=%1, [descrizione]=%2, [Operazione]=%3, [importo]=%4, "
                            "[primoconto]=%5, [secondoconto]=%6, [contropartita]=%7, [bilancio]=%8, [selconto]=%9, "
                            "[selconto2]=%10, [selcontropartita]=%11, [note]=%12 WHERE ID=%13;")
-                .arg(dateValue, common[0], quoted(operation), amount, quoted(account), quoted(account2), common[1],
-                     common[2], quoted(kind))
-                .arg(quoted(kind2), common[3], common[4], QString::number(m_editId)),
+                .arg(kept("TxtData", dateValue), kept("TxtDescrizione", common[0]),
+                     kept("TxtSelOperazione", quoted(operation)), kept("TxtImporto", amount),
+                     kept("TxtConto", quoted(account)), kept("TxtConto2", quoted(account2)),
+                     kept("TxtContropartita", common[1]), kept("TxtBilancio", common[2]),
+                     kept("TxtSelConto", quoted(kind)))
+                .arg(kept("TxtSelConto2", quoted(kind2)), kept("TxtSelFornitore", common[3]),
+                     kept("TxtNote", common[4]), QString::number(m_editId)),
             BRT2Base::kMsgTitle);
     }
     if (!refusal.isEmpty()) {
@@ -543,7 +573,8 @@ bool CashScreen::accountsChosen()
         {"TxtConto2", "TxtSelConto2", "FCommand2", "Conto movimentato 2", comboText("TxtSelOperazione") == kGiroconto,
          m_accountKind[1]}};
     for (const Account& a : accounts) {
-        if (!a.needed)
+        // A movement saved with nothing changed is written back as stored.
+        if (!a.needed || (!m_newRecord && cardColumns().unchanged(m_loaded, this)))
             continue;
         const QString kind = comboText(a.kindBox);
         QString refusal;

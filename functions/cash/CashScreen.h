@@ -65,6 +65,8 @@ private:
     void fillBudget(const QString& operation);
     QString comboText(const char* name) const;
     void selectEntry(const char* name, const QString& text);
+    // Selects the first kind in the kind combo name when it shows none.
+    void kindChosen(const char* name);
 
     std::unique_ptr<Datovia::DbRecordset> m_ids;
     QString m_tail;

@@ -357,6 +357,8 @@ void ConformityScreen::GetRecord(const QString& IDCodice)
             // Anything but "1" (a row written elsewhere) shows clear.
             box->setValue(value.trimmed() == QLatin1String("1") ? 1 : 0);
         }
+        // An unchanged save writes back what was stored, not what is shown.
+        m_loaded.keepIn(ctl(QLatin1String(f.control)), QLatin1String(f.column));
     }
     setEnabled(QStringLiteral("BtnModifica"), true);
     setEnabled(QStringLiteral("BtnElimina"), true);
@@ -442,7 +444,8 @@ bool ConformityScreen::saveCard()
         const QString value = QLatin1Char('\'') + Datovia::DataAccess::quote(cardValue(f)) + QLatin1Char('\'');
         columns << column;
         values << value;
-        pairs << column + QLatin1Char('=') + value;
+        pairs << column + QLatin1Char('=')
+                + m_loaded.literal(ctl(QLatin1String(f.control)), QLatin1String(f.column), value);
     }
     if (m_newRecord) {
         if (!m_db->Execute(QStringLiteral("INSERT into DConformita (%1) VALUES (%2);")

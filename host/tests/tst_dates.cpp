@@ -915,21 +915,26 @@ private slots:
     }
 
     // A deadline stored without a due date, or with a value that is no
-    // date, is listed in every window, in the total, opens on the card
-    // and can be deleted; one stored with a time is in the window ending
-    // on its day. Saved back unchanged it stays as stored, unless the box
-    // cannot show it: then the date is asked for.
+    // date the boxes can hold (a text, a day its month lacks, a year
+    // before their first, blanks around it), is listed in every window,
+    // in the total, opens on the card and can be deleted; one stored with
+    // a time is in the window ending on its day. Saved back unchanged it
+    // stays byte for byte as stored, without a word.
     void storedDeadlineIsListedAndDeletable_data()
     {
         QTest::addColumn<QString>("stored"); // as a literal
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("saved"); // quoted, as "Salva" leaves it; "" when it asks for a date
+        QTest::addColumn<QString>("saved"); // quoted, as "Salva" leaves it
         QTest::newRow("NULL") << "NULL" << "" << "NULL";
-        QTest::newRow("empty text") << "''" << "" << "NULL";
-        QTest::newRow("a text that is no date") << "'presto'" << "" << "";
-        QTest::newRow("a day its month lacks") << "'2026-02-31'" << "" << "";
+        QTest::newRow("empty text") << "''" << "" << "''";
+        QTest::newRow("a text that is no date") << "'presto'" << "" << "'presto'";
+        QTest::newRow("a day its month lacks") << "'2026-02-31'" << "" << "'2026-02-31'";
+        QTest::newRow("a year before the boxes' first") << "'1000-01-01'" << "" << "'1000-01-01'";
+        QTest::newRow("a year of two digits") << "'0026-03-02'" << "" << "'0026-03-02'";
+        QTest::newRow("a blank before it") << "' 2026-03-02'" << "" << "' 2026-03-02'";
+        QTest::newRow("a blank after it") << "'2026-03-02 '" << "" << "'2026-03-02 '";
         QTest::newRow("with a time, on the window's last day")
-            << "'2026-03-02 00:00:00'" << "02/03/2026" << "'2026-03-02'";
+            << "'2026-03-02 00:00:00'" << "02/03/2026" << "'2026-03-02 00:00:00'";
     }
     void storedDeadlineIsListedAndDeletable()
     {
@@ -959,15 +964,8 @@ private slots:
         m_boxes->clear();
         press(s, QStringLiteral("BtnModifica"));
         press(s, QStringLiteral("BtnSalva"));
-        const QString storedNow = sql("select quote(Scadenza) from Scadenzario where Cliente = 'P9'");
-        if (saved.isEmpty()) {
-            QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Scadenza\"")), qPrintable(said()));
-            QCOMPARE(storedNow, stored);
-            press(s, QStringLiteral("BtnAnnulla"));
-        } else {
-            QCOMPARE(said(), QString());
-            QCOMPARE(storedNow, saved);
-        }
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select quote(Scadenza) from Scadenzario where Cliente = 'P9'"), saved);
         pickRow(list, int(column(list, 0).indexOf(QStringLiteral("P9"))) + 1);
         QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
         m_boxes->answerNext(plat::vbYes);
@@ -1063,7 +1061,8 @@ private slots:
     }
 
     // A stored text that is no date shows no date, never the date of the
-    // record shown before; being needed, it is asked for at the save.
+    // record shown before; saved unchanged, it is written back as stored,
+    // needed or not, without a word.
     void unreadableStoredDateShowsNone()
     {
         sql("insert into CalendarioEventi (luogo, [data inizio], [data fine], [ora inizio], descrizione) values "
@@ -1079,8 +1078,10 @@ private slots:
         m_boxes->clear();
         press(s, QStringLiteral("BtnModifica"));
         press(s, QStringLiteral("BtnSalva"));
-        QVERIFY2(m_boxes->count() == 1 && said().contains(QStringLiteral("\"Data inizio\"")), qPrintable(said()));
-        QCOMPARE(sql("select [data inizio] from CalendarioEventi where luogo = 'Altrove'"), QStringLiteral("presto"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select quote([data inizio]) || quote([data fine]) || quote([ora inizio]) from CalendarioEventi "
+                     "where luogo = 'Altrove'"),
+                 QStringLiteral("'presto''poi''sera'"));
     }
 
     // A card saved as loaded writes back what it could not show; emptying
@@ -1095,6 +1096,12 @@ private slots:
         QTest::newRow("texts that are no date, unchanged") << "poi" << "sera" << "" << "'poi'|'sera'";
         QTest::newRow("a day its month lacks, unchanged") << "2026-02-31" << "2026-02-31 25:00:00" << ""
                                                           << "'2026-02-31'|'2026-02-31 25:00:00'";
+        QTest::newRow("a year before the boxes' first, unchanged") << "1000-01-01" << "1000-01-01 10:00:00" << ""
+                                                                   << "'1000-01-01'|'1000-01-01 10:00:00'";
+        QTest::newRow("a year of two digits, unchanged") << "0026-03-02" << "0026-03-02 10:00:00" << ""
+                                                         << "'0026-03-02'|'0026-03-02 10:00:00'";
+        QTest::newRow("a date with its time, unchanged") << "2026-03-11 10:30:00" << "2026-03-11 18:00:00" << ""
+                                                         << "'2026-03-11 10:30:00'|'2026-03-11 18:00:00'";
         QTest::newRow("the date emptied") << "2026-03-11" << "2026-03-11 18:00:00" << "-"
                                           << "NULL|'2026-03-11 18:00:00'";
         QTest::newRow("the date emptied, the time at midnight") << "2026-03-11" << "2026-03-11" << "-"
@@ -1140,6 +1147,12 @@ private slots:
         QTest::newRow("15/03") << "15/03";
         QTest::newRow("15-03") << "15-03";
         QTest::newRow("1/3/2026") << "1/3/2026";
+        QTest::newRow("15.03.2026") << "15.03.2026";
+        QTest::newRow("1.3.2026") << "1.3.2026";
+        QTest::newRow("15032026") << "15032026";
+        QTest::newRow("2026-03-15") << "2026-03-15";
+        QTest::newRow("2026.03.15") << "2026.03.15";
+        QTest::newRow("20260315") << "20260315";
     }
     void dateInTimeBoxIsRefusedWhole()
     {
@@ -1167,6 +1180,47 @@ private slots:
         typeOver(control(s, QStringLiteral("TxtOraInizio")), QStringLiteral("1015"));
         QCOMPARE(box->text(), QStringLiteral("10:15"));
         QCOMPARE(said(), QString());
+    }
+
+    // A separator typed over every digit of a time or date box (a lone
+    // ":") is refused once, naming the field: the box keeps its value and
+    // "Salva" stores what was stored, never NULL without a word.
+    void separatorAloneKeepsTheValue_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("time, ':'") << "TxtOraInizio" << ":" << "Ora inizio" << "[ora inizio]";
+        QTest::newRow("time, '.'") << "TxtOraFine" << "." << "Ora fine" << "[ora fine]";
+        QTest::newRow("date, '/'") << "TxtDataFine" << "/" << "Data fine" << "[data fine]";
+    }
+    void separatorAloneKeepsTheValue()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        seed();
+        sql("update CalendarioEventi set [ora inizio] = '2026-03-02 09:30:00', [ora fine] = '2026-03-02 11:00:00', "
+            "[data fine] = '2026-03-02'");
+        const QString stored = QStringLiteral("select quote(%1) from CalendarioEventi").arg(column);
+        const QString before = sql(stored);
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.CEventi"));
+        QVERIFY(s);
+        editFirst(s);
+        auto* b = control<plat::detail::TypedWhen>(s, box);
+        const QString shown = b->text();
+        QVERIFY(!shown.isEmpty());
+        m_boxes->clear();
+        typeOver(b, keys);
+        QVERIFY2(m_boxes->count() == 1 && said().contains(QLatin1Char('"') + field + QLatin1Char('"')),
+                 qPrintable(said()));
+        QCOMPARE(b->text(), shown);
+        m_boxes->clear();
+        press(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql(stored), before);
     }
 
     // A period box says nothing while it is typed or emptied: what it

@@ -4,10 +4,9 @@
 // so once at most, show nothing as read that was not (a screen opened
 // half-read, a card of another record), write nothing, and once the
 // database is free the same action shows what it shows without a hold.
-#include "host/HostWindow.h"
+#include "MenuScreens.h"
 
 #include "framework/access/DataAccess.h"
-#include "framework/access/Heartbeat.h"
 #include "platform/work/BusyWait.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -155,56 +154,12 @@ QString stepName(Step step)
 
 } // namespace
 
-class TstMenuHolds : public QObject {
+class TstMenuHolds : public QObject, MenuScreens {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<ModalDriver> m_modals;
-    // The program's own background writes kept out of the short waits.
-    std::unique_ptr<Datovia::QuietHeartbeat> m_quiet;
-    std::unique_ptr<host::HostWindow> m_host;
     QStringList m_faults;
     // The messages said before each further click of a step.
     QList<int> m_clickBoxes;
-
-    QAction* entry(const QString& path) const
-    {
-        for (QAction* top : m_host->menuBar()->actions())
-            if (QMenu* menu = top->menu())
-                for (QAction* a : menu->actions())
-                    if (top->text() + u'/' + a->text() == path)
-                        return a;
-        return nullptr;
-    }
-
-    // The menu's pick, one action as the user's is; the screen it opened.
-    QWidget* pick(QAction* a)
-    {
-        const QList<QWidget*> before = m_host->screens();
-        {
-            const plat::UserAction click;
-            a->trigger();
-        }
-        settle();
-        for (QWidget* s : m_host->screens())
-            if (!before.contains(s))
-                return s;
-        return nullptr;
-    }
-
-    void closeScreens()
-    {
-        m_host->frame()->closeAllSubWindows();
-        settle();
-        // An edit a step left open is given up first.
-        for (QWidget* s : m_host->screens())
-            if (auto* cancel = s->findChild<QWidget*>(QStringLiteral("BtnAnnulla")); cancel && cancel->isEnabled())
-                clickWhereDrawn(m_host.get(), cancel);
-        m_host->frame()->closeAllSubWindows();
-        settle();
-    }
 
     QTabBar* tabs(QWidget* s) const { return s ? s->findChild<QTabBar*>(QStringLiteral("TabStrip1")) : nullptr; }
     plat::ListView* list(QWidget* s) const
@@ -395,53 +350,25 @@ class TstMenuHolds : public QObject {
 private slots:
     void initTestCase()
     {
-        m_folder = std::make_unique<TestFolder>();
-        QFile fill(QStringLiteral(FILLED_SQL));
-        QVERIFY(fill.open(QIODevice::ReadOnly));
-        m_folder->sql(QString::fromUtf8(fill.readAll()));
-        m_boxes = std::make_unique<MsgBoxRecorder>(plat::vbYes);
-        m_dialogs = std::make_unique<DialogRecorder>();
-        m_modals = std::make_unique<ModalDriver>();
-        m_quiet = std::make_unique<Datovia::QuietHeartbeat>();
-        host::HostWindow::registerInstalledModules();
-        m_host = std::make_unique<host::HostWindow>();
-        m_host->resize(1024, 768);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        m_host->buildMenus();
+        startMenus(
+            [](TestFolder& folder) {
+                QFile fill(QStringLiteral(FILLED_SQL));
+                QVERIFY(fill.open(QIODevice::ReadOnly));
+                folder.sql(QString::fromUtf8(fill.readAll()));
+            },
+            plat::vbYes);
         Datovia::DataAccess::setBusyTimeout(kHeldTimeoutMs);
     }
-    void cleanupTestCase()
-    {
-        closeScreens();
-        m_host.reset();
-        settle();
-        m_quiet.reset();
-        m_modals.reset();
-        m_dialogs.reset();
-        m_boxes.reset();
-        m_folder.reset();
-    }
+    void cleanupTestCase() { stopMenus(); }
 
     // One row for each entry of the menu, as the menu lists it.
     void everyEntryUnderAHold_data()
     {
         QTest::addColumn<QString>("path");
-        int entries = 0;
-        for (QAction* top : m_host->menuBar()->actions()) {
-            QMenu* menu = top->menu();
-            if (!menu)
-                continue;
-            for (QAction* a : menu->actions()) {
-                // Entries that open a module carry its name.
-                if (a->objectName().isEmpty() || !a->isEnabled())
-                    continue;
-                const QString path = top->text() + u'/' + a->text();
-                QTest::newRow(qPrintable(path)) << path;
-                ++entries;
-            }
-        }
-        QVERIFY(entries > 20);
+        const QStringList entries = menuEntries();
+        for (const QString& path : entries)
+            QTest::newRow(qPrintable(path)) << path;
+        QVERIFY(entries.size() > 20);
     }
     void everyEntryUnderAHold()
     {

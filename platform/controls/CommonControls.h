@@ -203,9 +203,10 @@ public:
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
     void setDate(const QDate& date);
-    // A card's box filled from its record's stored value (a date, ISO or
-    // Italian text): that date; none for an empty one; none either for a
-    // text that is no date, never the date shown before.
+    // A card's box filled from its record's stored value (a date, or text
+    // in the stored ISO form, as the engine returned it): that date; none
+    // for an empty one; none either for a text that is no date in that
+    // form or a year the box cannot hold, never the date shown before.
     void showStored(const QVariant& stored);
     // The calendar the drop-down button opens (made when first asked for).
     QCalendarWidget* calendarWidget() const;

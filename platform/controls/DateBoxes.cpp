@@ -205,6 +205,13 @@ void TypedWhen::keyPressEvent(QKeyEvent* event)
     const QString before = displayText();
     const int caret = cursorPosition();
     const bool selected = hasSelectedText();
+    // A separator typed over every digit the box shows would leave it
+    // with no value and nothing said: refused, the box keeping its value.
+    if (separator && selected && !plat::withoutDigits(before)
+        && plat::withoutDigits(QString(before).remove(selectionStart(), selectedText().size()))) {
+        refuseKey(key);
+        return;
+    }
     // The separator typed where the box shows one already is no loss.
     if (separator && !selected && caret > 0 && before.at(caret - 1) == shownSeparator) {
         m_keyRefused = false;
@@ -405,7 +412,15 @@ void DTPicker::setValue(const QVariant& value)
 
 void DTPicker::showStored(const QVariant& stored)
 {
-    const QDate d = stored.isNull() ? QDate() : dateOf(stored);
+    // A stored text is a date only in the stored form, as the engine's
+    // date() reads it: what the lists count undated shows no date here.
+    QDate d;
+    if (stored.typeId() == QMetaType::QString) {
+        if (const auto iso = plat::parseIsoDate(stored.toString()))
+            d = iso->date();
+    } else if (!stored.isNull()) {
+        d = dateOf(stored);
+    }
     if (stored.isNull() || stored.toString().trimmed().isEmpty()) {
         setEmpty();
     } else if (!d.isValid() || d.year() < kFirstYear) {
@@ -655,9 +670,22 @@ void DTTimePicker::step(int part, int by)
 
 QString DTTimePicker::otherFormRefusal(const QString& typed, QChar key) const
 {
-    // A date's separator after the first number: a date, not an hour.
-    static const QRegularExpression firstNumber(QStringLiteral("^\\d{1,2}$"));
-    if ((key != QLatin1Char('/') && key != QLatin1Char('-')) || !firstNumber.match(typed).hasMatch())
+    // What no time of day has, however a date is written: a date's own
+    // separator after a number ("15/", "2026-"), a separator after a
+    // year ("2026."), a second separator after a day and month ("15.03."),
+    // or more digits than hours and minutes hold ("15032026", "15.032").
+    // A time typed with ":" is a time: a key after it is only a key.
+    static const QRegularExpression number(QStringLiteral("^\\d{1,4}$"));
+    static const QRegularExpression year(QStringLiteral("^\\d{3,4}$"));
+    static const QRegularExpression dayAndMonth(QStringLiteral("^\\d{1,2}[./\\-]\\d{1,2}$"));
+    static const QRegularExpression full(QStringLiteral("^(?:\\d{4}|\\d{1,2}[./\\-]\\d{2})$"));
+    const bool dateSeparator = key == QLatin1Char('/') || key == QLatin1Char('-');
+    const bool separator = dateSeparator || key == QLatin1Char(':') || key == QLatin1Char('.');
+    const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
+    const bool date = (dateSeparator && number.match(typed).hasMatch())
+        || (separator && (year.match(typed).hasMatch() || dayAndMonth.match(typed).hasMatch()))
+        || (digit && full.match(typed).hasMatch());
+    if (!date)
         return {};
     return QStringLiteral("Il campo \"%1\" accetta un'ora, non una data: il campo resta com'era.\n"
                           "Scrivere un'ora del giorno nella forma hh:mm (ore:minuti), per esempio 21:30.")

@@ -136,6 +136,52 @@ QString TestFolder::sql(const QString& statement) const
     return result;
 }
 
+namespace {
+
+// The main database for one look, waiting while another connection writes.
+struct Opened {
+    explicit Opened(const QString& file)
+    {
+        if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK)
+            sqlite3_busy_timeout(db, 60000);
+    }
+    ~Opened() { sqlite3_close(db); }
+    sqlite3* db = nullptr;
+};
+
+} // namespace
+
+QList<QStringList> TestFolder::rows(const QString& query) const
+{
+    Opened o(mainDatabase());
+    QList<QStringList> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(o.db, query.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        qWarning("fixture SQL failed: %s", sqlite3_errmsg(o.db));
+        QTest::qFail("fixture SQL failed", __FILE__, __LINE__);
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        out << row;
+    }
+    if (rc != SQLITE_DONE) {
+        qWarning("fixture SQL failed: %s", sqlite3_errmsg(o.db));
+        QTest::qFail("fixture SQL failed", __FILE__, __LINE__);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+bool TestFolder::accepts(const QString& statement) const
+{
+    Opened o(mainDatabase());
+    return sqlite3_exec(o.db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 QString TestFolder::storedRow(const QString& table, const QString& where) const
 {
     const QStringList columns =

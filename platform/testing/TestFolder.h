@@ -4,7 +4,9 @@
 // pointing at it for as long as the object lives. The main database has the
 // schema alone unless the test asks for the delivered one with its
 // starting rows.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace plat::testing {
@@ -26,6 +28,12 @@ public:
     // Runs SQL straight on the main database (fixtures), failing the test
     // on error. Returns the first column of the first row, if any.
     QString sql(const QString& statement) const;
+    // Every row of a query on the main database, each value as text;
+    // waits while the program's own connections write.
+    QList<QStringList> rows(const QString& query) const;
+    // Runs one statement on the main database: false when the engine
+    // refuses it (a check), without failing the test.
+    bool accepts(const QString& statement) const;
     // Every column of the first row of table matching where, each as
     // stored (typeof and SQL quote: "real:1234.5", "text:'2026-02-01'"),
     // joined by " | ": compares a row before and after an action.

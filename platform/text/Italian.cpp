@@ -202,8 +202,12 @@ QString isoDayEnd(const QDate& day)
 QString noStoredDate(const QString& column)
 {
     // The engine reads a day it lacks (31/02) as a later one: the day read
-    // back must be the day written.
-    return QStringLiteral("(%1 is null or date(%1, '+0 days') is not substr(%1, 1, 10))").arg(column);
+    // back must be the day written. A year before the first a date box
+    // holds (1601) and blanks around the date make none either: a card
+    // cannot show it, so its row is reached as the undated are.
+    return QStringLiteral("(%1 is null or date(%1, '+0 days') is not substr(%1, 1, 10) or substr(%1, 1, 4) < '1601' "
+                          "or %1 <> trim(%1))")
+        .arg(column);
 }
 
 QString dateText(const QDate& date)
@@ -336,15 +340,13 @@ bool readIsoDate(const QString& stored, QDate& day, QTime& time)
         }
     }
     // Anything not starting as a stored date does ("14/12/2026" shown
-    // already, a name...) is no date, told without the pattern.
-    qsizetype at = 0;
-    while (at < stored.size() && stored[at].isSpace())
-        ++at;
-    if (stored.size() - at < 10 || stored[at + 4] != QLatin1Char('-'))
+    // already, a name, a blank before it) is no date, told without the
+    // pattern: the engine's date() reads no date there either.
+    if (stored.size() < 10 || stored[4] != QLatin1Char('-'))
         return false;
     static const QRegularExpression re(QStringLiteral(
         "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    const auto m = re.match(stored.trimmed());
+    const auto m = re.match(stored);
     if (!m.hasMatch())
         return false;
     day = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

@@ -5,6 +5,7 @@
 #include "platform/work/Clock.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/work/Handlers.h"
 #include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
 
@@ -28,6 +29,11 @@ PeriodStatistics::PeriodStatistics(FrameSpec spec, const std::array<int, 5>& lef
                  pixels(K::Date, "DTPicker2", "Cont1", lefts[3], 5, 129, 21),
                  pixels(K::Button, "Command1", "Cont1", lefts[4], 8, 105, 17, QStringLiteral("&Esegui..."))});
     BRT2Base::onClick(this, "Command1", [this] { Command1_Click(); });
+    // A date that does not read is told on Enter, as every period box
+    // tells it, not only when "Esegui..." runs.
+    for (const char* name : {"DTPicker1", "DTPicker2"})
+        if (auto* box = findChild<DTPicker*>(QLatin1String(name)))
+            plat::on(box, &DTPicker::Confirmed, this, [box] { box->date(); });
 }
 
 void PeriodStatistics::Form_Load()

@@ -9,6 +9,7 @@
 #include "framework/access/DbRecordset.h"
 #include "framework/records/DeleteQuestion.h"
 #include "framework/stretch/FormStretch.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/controls/FieldChecks.h"
 #include "platform/work/Clock.h"
 #include "platform/controls/CommonControls.h"
@@ -396,13 +397,19 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         auto field = [&](const char* name) { return card.GetFieldValue(r, QString::fromUtf8(name)); };
         m_quiet = true;
         s.cliente->setText(field("Cliente"));
-        s.scadenza->showStored(field("scadenza"));
+        s.scadenza->showStored(m_loaded.value(QStringLiteral("scadenza")));
         s.tdoc->setText(field("tipo di documento"));
         s.ndoc->setText(field("N° documento"));
         // Two decimals, as the list shows it, unless that would round it.
         const QString amount = field("importo");
         const QString shown = plat::amountText(amount);
         s.importo->setText(plat::parseNumber(shown) == plat::parseNumber(amount) ? shown : amount);
+        // An unchanged save writes back what was stored, not what is shown.
+        m_loaded.keepIn(s.cliente, QStringLiteral("Cliente"));
+        m_loaded.keepIn(s.scadenza, QStringLiteral("scadenza"));
+        m_loaded.keepIn(s.tdoc, QStringLiteral("tipo di documento"));
+        m_loaded.keepIn(s.ndoc, QStringLiteral("N° documento"));
+        m_loaded.keepIn(s.importo, QStringLiteral("importo"));
         m_quiet = false;
     }, m_opening);
     if (read)
@@ -460,6 +467,7 @@ void FScadenzario::filterChanged(int tab)
 
 void FScadenzario::ClearText()
 {
+    plat::forgetStored(this);
     m_quiet = true;
     for (Side* s : {m_ric.get(), m_ver.get()})
         for (FText* t : s->texts())
@@ -539,13 +547,17 @@ void FScadenzario::salva()
     if (!plat::checkNumber(s.importo, QStringLiteral("Importo")))
         return;
     auto q = [](const QString& t) { return QLatin1Char('\'') + Datovia::DataAccess::quote(t) + QLatin1Char('\''); };
-    const QDate due = s.scadenza->dateToStore();
-    // A due date left as loaded is written back as it was stored.
-    const auto kept = m_new ? std::nullopt : s.scadenza->keptStored();
-    const QString date = kept ? q(*kept) : due.isValid() ? q(due.toString(Qt::ISODate)) : QStringLiteral("NULL");
+    // Each box left as loaded writes back what was stored (a due date it
+    // cannot show included), unread.
+    const auto kept = [&](const QWidget* box, const char* column, const QString& typed) {
+        return m_new ? typed : m_loaded.literal(box, QLatin1String(column), typed);
+    };
+    const QDate due = !m_new && m_loaded.kept(s.scadenza, QStringLiteral("scadenza")) ? QDate()
+                                                                                      : s.scadenza->dateToStore();
+    const QString date = kept(s.scadenza, "scadenza", due.isValid() ? q(due.toString(Qt::ISODate)) : QStringLiteral("NULL"));
     // The amount is kept as a number: typed in the Italian form and read
     // above, stored as its value.
-    const QString amount = Datovia::DataAccess::numberLiteral(s.importo->text());
+    const QString amount = kept(s.importo, "importo", Datovia::DataAccess::numberLiteral(s.importo->text()));
     QString statement;
     QString savedId = id;
     if (m_new) {
@@ -555,7 +567,9 @@ void FScadenzario::salva()
     } else if (!id.isEmpty()) {
         statement = QStringLiteral("UPDATE Scadenzario SET [Cliente] =%1, [scadenza]=%2, [tipo di documento]=%3, "
                                    "[N° documento]=%4, [importo]=%5, [tipo]=%6 WHERE ID=%7;")
-                        .arg(q(s.cliente->text()), date, q(s.tdoc->text()), q(s.ndoc->text()), amount, q(s.kind),
+                        .arg(kept(s.cliente, "Cliente", q(s.cliente->text())), date,
+                             kept(s.tdoc, "tipo di documento", q(s.tdoc->text())),
+                             kept(s.ndoc, "N° documento", q(s.ndoc->text())), amount, q(s.kind),
                              Datovia::DataAccess::numberLiteral(id));
     }
     bool saved = false;

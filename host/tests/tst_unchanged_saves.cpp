@@ -1,0 +1,323 @@
+// Every card of the host's menu, found from the menu itself, saved with
+// nothing changed: records holding what their boxes cannot show ('' and
+// NULL, a text that is no date, a date before the boxes' first year or
+// with a time, a value no combo entry has, a number with more decimals
+// than the box shows), each opened with "Modifica" and saved with
+// "Salva", leave the database byte for byte as it was, without a word.
+#include "MenuScreens.h"
+
+#include "platform/controls/ListView.h"
+#include "platform/testing/Ui.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+
+#include <tuple>
+
+using namespace plat::testing;
+
+namespace {
+
+// Tables a card does not edit, or edits only through its record (lines,
+// participants, a list's rows), and the suite's own.
+const QStringList kUnseeded{QStringLiteral("ID"),          QStringLiteral("Programmi"),
+                            QStringLiteral("NumerazioneFatture"), QStringLiteral("dettaglifatture"),
+                            QStringLiteral("EventiSoci"),  QStringLiteral("ListiniArticoli"),
+                            QStringLiteral("tariffeprestazioni"), QStringLiteral("etichette"),
+                            QStringLiteral("stampa"),      QStringLiteral("MagazzinoC")};
+// Tables of one row: the card shows and writes that row.
+const QStringList kOneRow{QStringLiteral("azienda")};
+constexpr int kVariants = 5;
+const QStringList kDocumentTypes{QStringLiteral("Fattura"),          QStringLiteral("DDT"),
+                                 QStringLiteral("Preventivo"),       QStringLiteral("Fattura proforma"),
+                                 QStringLiteral("Ricevuta fiscale"), QStringLiteral("Ordine a fornitore")};
+
+struct Column {
+    QString name;
+    QString type;
+    bool key = false; // the row's own INTEGER PRIMARY KEY
+};
+
+QStringList tables(const TestFolder& folder)
+{
+    QStringList out;
+    for (const QStringList& r :
+         folder.rows(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' "
+                                    "order by name")))
+        out << r.value(0);
+    return out;
+}
+
+QList<Column> columnsOf(const TestFolder& folder, const QString& table)
+{
+    QList<Column> out;
+    for (const QStringList& r : folder.rows(QStringLiteral("select name, type, pk from pragma_table_info('%1')").arg(table)))
+        out.append({r.value(0), r.value(1).toUpper(),
+                    r.value(2) == QLatin1String("1") && r.value(1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0});
+    return out;
+}
+
+QString bracket(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+// The values a record's column takes, one a record, that its card cannot
+// show as they are stored; the first the schema accepts is kept.
+QStringList oddValues(const QString& table, const Column& c, int variant, const QString& kind)
+{
+    const QString name = c.name.toLower();
+    // What lists and windows select their rows by stays a plain key.
+    if (name == QLatin1String("codice"))
+        return {QStringLiteral("'ZZ%1'").arg(variant + 1)};
+    if (table.compare(QLatin1String("scadenzario"), Qt::CaseInsensitive) == 0 && name == QLatin1String("tipo"))
+        return {QStringLiteral("'Ric'")};
+    if (table.compare(QLatin1String("fatture"), Qt::CaseInsensitive) == 0) {
+        if (name == QLatin1String("tipo di documento"))
+            return {QLatin1Char('\'') + kind + QLatin1Char('\'')};
+        if (name == QLatin1String("ndoc"))
+            return {QString::number(variant + 1)};
+    }
+    // A picture's file is looked for on the disk: none is named.
+    if (name.contains(QLatin1String("immagine")) || name.contains(QLatin1String("logo")))
+        return {variant % 2 ? QStringLiteral("''") : QStringLiteral("NULL")};
+    if (c.type.contains(QLatin1String("DATE")))
+        return {QStringList{QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("'1000-01-01'"),
+                            QStringLiteral("'2026-03-02 10:30:00'"), QStringLiteral("'xyz'")}
+                    .at(variant),
+                QStringLiteral("'0026-03-02'"), QStringLiteral("NULL")};
+    if (c.type.contains(QLatin1String("YESNO")))
+        return {QStringList{QStringLiteral("NULL"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"),
+                            QStringLiteral("1")}
+                    .at(variant),
+                QStringLiteral("1"), QStringLiteral("NULL")};
+    for (const char* number : {"INT", "LONG", "DOUBLE", "CURRENCY", "REAL", "NUM", "COUNTER"})
+        if (c.type.contains(QLatin1String(number)))
+            return {QStringList{QStringLiteral("NULL"), QStringLiteral("1234.5678"), QStringLiteral("0.30000000000000004"),
+                                QStringLiteral("7"), QStringLiteral("(-2.125)")}
+                        .at(variant),
+                    QStringLiteral("NULL")};
+    return {QStringList{QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("'Voce sconosciuta'"),
+                        QStringLiteral("'l''apostrofo'"), QStringLiteral("'  spazi  '")}
+                .at(variant),
+            QStringLiteral("NULL")};
+}
+
+// A record's columns given odd values, each the first the schema takes.
+void seedRow(const TestFolder& db, const QString& table, const QList<Column>& columns, qint64 row, int variant,
+             const QString& kind)
+{
+    for (const Column& c : columns) {
+        if (c.key)
+            continue;
+        for (const QString& value : oddValues(table, c, variant, kind))
+            if (db.accepts(QStringLiteral("update %1 set %2 = %3 where rowid = %4")
+                           .arg(bracket(table), bracket(c.name), value)
+                           .arg(row)))
+                break;
+    }
+}
+
+// Records of every table a card edits, each column holding odd values.
+void seed(const TestFolder& db)
+{
+    for (const QString& table : tables(db)) {
+        if (kUnseeded.contains(table, Qt::CaseInsensitive))
+            continue;
+        const QList<Column> columns = columnsOf(db, table);
+        const auto lastRow = [&] {
+            return db.rows(QStringLiteral("select max(rowid) from %1").arg(bracket(table))).value(0).value(0).toLongLong();
+        };
+        // A table of one row has its row already: that one is the record.
+        if (kOneRow.contains(table, Qt::CaseInsensitive)) {
+            if (db.rows(QStringLiteral("select 1 from %1").arg(bracket(table))).isEmpty())
+                db.sql(QStringLiteral("insert into %1 default values").arg(bracket(table)));
+            seedRow(db, table, columns,
+                    db.rows(QStringLiteral("select min(rowid) from %1").arg(bracket(table))).value(0).value(0).toLongLong(),
+                    2, {});
+            continue;
+        }
+        // Each document screen lists its own type.
+        const QStringList kinds = table.compare(QLatin1String("fatture"), Qt::CaseInsensitive) == 0
+                                      ? kDocumentTypes
+                                      : QStringList{QString()};
+        for (const QString& kind : kinds)
+            for (int v = 0; v < kVariants; ++v)
+                if (db.accepts(QStringLiteral("insert into %1 default values").arg(bracket(table))))
+                    seedRow(db, table, columns, lastRow(), v, kind);
+    }
+}
+
+// A price list's rows: one for each item its grid lists, as a save of
+// the list writes them all from its grid, in the figures it shows.
+void seedListRows(const TestFolder& db)
+{
+    const QString odd = QStringLiteral("(case i.rowid % 4 when 0 then NULL when 1 then 12.5 when 2 then 7 "
+                                       "else 33.125 end)");
+    for (const auto& [rows, lists, items] : {std::tuple{"ListiniArticoli", "Listini", "articoli"},
+                                             std::tuple{"tariffeprestazioni", "tariffe", "prestazioni"}})
+        db.sql(QStringLiteral("insert into %1 (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
+                              "select l.Codice, i.Codice, %4, %4, %4, %4 from %2 l, %3 i")
+                   .arg(QLatin1String(rows), QLatin1String(lists), QLatin1String(items), odd));
+}
+
+// Totals a card works out from its figures as it shows them, and writes
+// as it shows them.
+const QStringList kWorkedOut{QStringLiteral("Lavori.totale intervento"), QStringLiteral("Lavori.netto da pagare"),
+                             QStringLiteral("fatture.totale")};
+
+// Every stored value of every table but the suite's own, as the engine
+// keeps it (type and value), rows in order; a row's own key is left out,
+// as a record written again under a new key is the same record, and so
+// are the totals worked out.
+QMap<QString, QStringList> stored(const TestFolder& db)
+{
+    QMap<QString, QStringList> out;
+    for (const QString& table : tables(db)) {
+        if (table == QLatin1String("ID") || table == QLatin1String("Programmi"))
+            continue;
+        QStringList parts;
+        for (const Column& c : columnsOf(db, table))
+            if (!c.key && !kWorkedOut.contains(table + u'.' + c.name, Qt::CaseInsensitive))
+                parts << QStringLiteral("'%2=' || typeof(%1) || ':' || quote(%1)")
+                             .arg(bracket(c.name), QString(c.name).replace(QLatin1Char('\''), QStringLiteral("''")));
+        QStringList rows;
+        for (const QStringList& r : db.rows(QStringLiteral("select %1 from %2")
+                                                .arg(parts.join(QStringLiteral(" || ' | ' || ")), bracket(table))))
+            rows << r.value(0);
+        rows.sort();
+        out.insert(table, rows);
+    }
+    return out;
+}
+
+QString difference(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after)
+{
+    QStringList lines;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QStringList now = after.value(it.key());
+        QStringList was, is;
+        for (const QString& r : it.value())
+            if (!now.contains(r))
+                was << r;
+        for (const QString& r : now)
+            if (!it.value().contains(r))
+                is << r;
+        // One record changed: the values that differ.
+        if (was.size() == 1 && is.size() == 1) {
+            const QStringList a = was.first().split(QStringLiteral(" | ")), b = is.first().split(QStringLiteral(" | "));
+            for (qsizetype i = 0; i < a.size() && i < b.size(); ++i)
+                if (a.at(i) != b.at(i))
+                    lines << QStringLiteral("  %1: %2 -> %3").arg(it.key(), a.at(i), b.at(i).section(u'=', 1));
+            continue;
+        }
+        for (const QString& r : was)
+            lines << QStringLiteral("  %1 was: %2").arg(it.key(), r);
+        for (const QString& r : is)
+            lines << QStringLiteral("  %1 now: %2").arg(it.key(), r);
+    }
+    return lines.mid(0, 12).join(u'\n');
+}
+
+} // namespace
+
+class TstUnchangedSaves : public QObject, MenuScreens {
+    Q_OBJECT
+
+    QWidget* button(QWidget* s, const char* name) const
+    {
+        auto* b = s->findChild<QWidget*>(QLatin1String(name));
+        return b && b->isVisibleTo(s) ? b : nullptr;
+    }
+
+    void press(QWidget* b)
+    {
+        clickWhereDrawn(m_host.get(), b);
+        settle();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        startMenus(
+            [](TestFolder& folder) {
+                seed(folder);
+                seedListRows(folder);
+            },
+            plat::vbOK);
+    }
+    void cleanupTestCase() { stopMenus(); }
+
+    // One row for each entry of the menu; entries that open no card pass.
+    void everyCardSavedUnchanged_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const QString& path : menuEntries())
+            QTest::newRow(qPrintable(path)) << path;
+    }
+    void everyCardSavedUnchanged()
+    {
+        QFETCH(QString, path);
+        QAction* a = entry(path);
+        QVERIFY(a);
+        QPointer<QWidget> s = pick(a);
+        // A card of one record saved by its "OK".
+        if (QWidget* ok = s && !button(s, "BtnModifica") ? button(s, "Command1") : nullptr;
+            ok && ok->property("Caption").toString() == QLatin1String("OK")) {
+            const auto before = stored(*m_folder);
+            const int said = m_boxes->count();
+            press(ok);
+            QCOMPARE(m_boxes->prompts().mid(said).join(QStringLiteral(" | ")), QString());
+            closeScreens();
+            const auto after = stored(*m_folder);
+            QVERIFY2(after == before, qPrintable(difference(before, after)));
+            return;
+        }
+        if (!s || !button(s, "BtnModifica") || !button(s, "BtnSalva")) {
+            closeScreens();
+            QSKIP("no card");
+        }
+        auto* list = s->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+        auto* tabs = s->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        QVERIFY(list);
+        QStringList faults;
+        int records = 0;
+        for (int row = 1; s; ++row) {
+            if (!list->isVisibleTo(s) && tabs) {
+                clickWhereDrawn(m_host.get(), tabs, tabs->tabRect(0).center());
+                settle();
+            }
+            if (row > list->itemCount())
+                break;
+            pickRow(list, row);
+            settle();
+            const QString shown = list->rowTexts(row).join(u'|');
+            const auto before = stored(*m_folder);
+            const int said = m_boxes->count();
+            press(button(s, "BtnModifica"));
+            QWidget* save = button(s, "BtnSalva");
+            if (!save || !save->isEnabled()) {
+                faults << QStringLiteral("row %1 (%2): \"Modifica\" opened no edit").arg(row).arg(shown);
+                continue;
+            }
+            press(save);
+            ++records;
+            if (m_boxes->count() != said)
+                faults << QStringLiteral("row %1 (%2) said: %3")
+                              .arg(row)
+                              .arg(shown, m_boxes->prompts().mid(said).join(QStringLiteral(" | ")));
+            if (const auto after = stored(*m_folder); after != before)
+                faults << QStringLiteral("row %1 (%2) changed:\n%3").arg(row).arg(shown, difference(before, after));
+            if (QWidget* cancel = button(s, "BtnAnnulla"); cancel && cancel->isEnabled())
+                press(cancel);
+        }
+        closeScreens();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(records > 0, "no record listed");
+    }
+};
+
+BRONTESA_GUARDED_TEST_MAIN(TstUnchangedSaves)
+#include "tst_unchanged_saves.moc"

@@ -1,0 +1,37 @@
+#pragma once
+// What a card's box was filled with, kept apart from what it shows: the
+// record's value as the engine returned it (Null, a number, a text of any
+// form) and what the box showed of it. While the box still shows that, a
+// save writes the stored value back, so a value the box cannot show
+// whole (a date of any year or with a time, a code not in its list, more
+// decimals than it shows, '' beside Null) is never rewritten by a save
+// that changed nothing.
+#include <QVariant>
+#include <optional>
+
+class QComboBox;
+class QWidget;
+
+namespace plat {
+
+// The box now shows the stored value of column (filled from the record).
+void keepStored(QWidget* box, const QString& column, const QVariant& stored);
+// The stored value of column while the box still shows what it showed
+// when filled; none when the box was changed since (typed, picked, set
+// from code to something else), emptied, or filled from no such column.
+std::optional<QVariant> keptStored(const QWidget* box, const QString& column);
+// Every box of form (form included) forgets what it was filled with: a
+// new record, a card cleared.
+void forgetStored(QWidget* form);
+
+// A combo's entry for a stored value: the entry that reads so (case
+// ignored, as the database compares); a value that is no entry is shown
+// as it is (typed into an editable combo, drawn as the empty combo's text
+// otherwise), never replaced by an entry or emptied. Selecting from code
+// raises the combo's click as a user's choice does.
+void showStoredEntry(QComboBox* combo, const QString& stored);
+// The same for a value the caller found among no entry: no entry is
+// selected, and the value is shown as it is.
+void showUnlisted(QComboBox* combo, const QString& stored);
+
+} // namespace plat
