@@ -392,15 +392,16 @@ int waitForDisk(const std::function<int()>& sync)
     // sync runs where it is; so it does when the system refuses a thread.
     if (!onWindowThread() || anyInside() || QCoreApplication::closingDown())
         return sync();
-    const std::unique_ptr<SyncRun> run = syncApart(sync);
-    if (!run)
-        return sync();
     Action* action = currentAction();
     if (!action) {
         action = t_loose = new Action;
         action->level = loopLevel();
         endLooseLater(action);
     }
+    // Once handed over, nothing here may leave before the sync has ended.
+    const std::unique_ptr<SyncRun> run = syncApart(sync);
+    if (!run)
+        return sync();
     // A statement's syncs (a commit makes several) are simply waited for
     // as long as most are short; past that their one bar runs on.
     QElapsedTimer quiet;
