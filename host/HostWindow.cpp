@@ -247,6 +247,9 @@ QWidget* HostWindow::openModule(const QString& name)
     });
     if (!ok) {
         delete module;
+        // Closed during the opening's wait: the user asked for the end.
+        if (plat::LongWork::quitAsked())
+            return nullptr;
         // Name what failed to open, by its menu entry where it has one.
         QString what = progId;
         for (QAction* a : findChildren<QAction*>())

@@ -626,6 +626,8 @@ void LookupEditor::BtnSalva_Click()
                                   kTitle2, m_config.isRequired(b->name)))
             return;
     }
+    const Datovia::Unsaved unsaved(
+        Datovia::Unsaved::record(m_config.duplicateBox.isEmpty() ? QString() : boxText(m_config.duplicateBox)));
     try {
         // The check and the write in one transaction: no other workstation
         // can store the same value in between.

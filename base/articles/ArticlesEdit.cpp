@@ -257,14 +257,12 @@ void AArticoli::BtnCerca_Click()
 
 void AArticoli::Command2_Click()
 {
-    QVariant start = nextPageStart(), length = kPageRows;
-    GetList(start, length);
+    turnPage(true, [this](QVariant& start, QVariant& length) { listPage(start, length); }, kPageRows);
 }
 
 void AArticoli::Command1_Click()
 {
-    QVariant start = previousPageStart(), length = kPageRows;
-    GetList(start, length);
+    turnPage(false, [this](QVariant& start, QVariant& length) { listPage(start, length); }, kPageRows);
 }
 
 void AArticoli::Command4_Click()

@@ -116,8 +116,7 @@ void PriceListScreen::showCard()
 
 void PriceListScreen::Command2_Click()
 {
-    QVariant start = nextPageStart(), length = kPage;
-    readPage([&] {
+    turnPage(true, [this](QVariant& start, QVariant& length) {
         GetList(start, length);
         selectList(1);
     });
@@ -125,8 +124,7 @@ void PriceListScreen::Command2_Click()
 
 void PriceListScreen::Command1_Click()
 {
-    QVariant start = previousPageStart(), length = kPage;
-    readPage([&] {
+    turnPage(false, [this](QVariant& start, QVariant& length) {
         GetList(start, length);
         selectList(1);
     });

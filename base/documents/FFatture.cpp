@@ -19,6 +19,7 @@
 #include "framework/access/RowPosition.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
+#include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
@@ -58,6 +59,14 @@ FFatture::FFatture()
     setWindowFlags(Qt::FramelessWindowHint);
     buildLayout();
     connectHandlers();
+    // After a stored write whose reads were refused: the page shown and
+    // the chosen document's card, read again (an open edit keeps its card).
+    plat::offerRefresh(this, [this] {
+        plat::guard([&] {
+            if (!editing())
+                GetList(m_listStart, kPage, selectedId());
+        });
+    });
 }
 
 FFatture::~FFatture() = default;
@@ -370,16 +379,34 @@ void FFatture::TabStrip1_Click()
 
 void FFatture::Command1_Click()
 {
-    setOn(QStringLiteral("Command2"), true);
-    m_listStart = std::max(1, m_listStart - kPage);
-    GetList(m_listStart, kPage);
+    turnPage(std::max(1, m_listStart - kPage));
 }
 
 void FFatture::Command2_Click()
 {
-    setOn(QStringLiteral("Command1"), true);
-    m_listStart += kPage;
-    GetList(m_listStart, kPage);
+    turnPage(m_listStart + kPage);
+}
+
+void FFatture::turnPage(int start)
+{
+    auto* docs = list("ListView1");
+    const int was = m_listStart;
+    const int count = docs->itemCount();
+    const QString first = count > 0 ? docs->itemText(1) : QString();
+    const char* const kept[] = {"Command1", "Command2", "BtnModifica", "BtnElimina", "FCommand12"};
+    QList<bool> on;
+    for (const char* c : kept)
+        on << isOn(QLatin1String(c));
+    m_listStart = start;
+    if (plat::readOrTell([&] { GetList(m_listStart, kPage); }))
+        return;
+    // Refused before the list was touched: the page shown stays, with the
+    // buttons that turn it again and act on its row.
+    if (docs->itemCount() != count || (count > 0 && docs->itemText(1) != first))
+        return;
+    m_listStart = was;
+    for (int i = 0; i < on.size(); ++i)
+        setOn(QLatin1String(kept[i]), on[i]);
 }
 
 void FFatture::BtnModifica_Click()

@@ -87,6 +87,8 @@ private:
     // A document that could not be read: its card blank, its lines and
     // snapshot gone, "Modifica" and "Elimina" off.
     void clearUnreadCard();
+    // The page of the list from row start; one refused keeps the page shown.
+    void turnPage(int start);
     // No document on the card: nothing loaded, the card blank.
     void forgetRecord();
     void setShown(const QString& name, bool shown);

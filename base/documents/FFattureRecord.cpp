@@ -29,6 +29,8 @@ using plat::ignoreErrors;
 namespace {
 
 const QString kZero = QStringLiteral("0,00");
+// "Documento emesso", "annullato", "pagato": each one document's state.
+const char* const kStateToggles[] = {"FCommand6", "FCommand7", "FCommand8"};
 
 // An amount as the card shows it: "#,0.00" when it is a number.
 QString amountText(const QString& stored)
@@ -138,6 +140,17 @@ void FFatture::forgetRecord()
     m_loadedRecipient.clear();
     m_loadedYear = 0;
     ClearForm(this);
+    // No document's state: the toggles up and off, until one is read.
+    m_statusLoading = true;
+    ignoreErrors([&] {
+        for (const char* toggle : kStateToggles)
+            ctl(QLatin1String(toggle))->setProperty("Value", false);
+    });
+    m_statusLoading = false;
+    for (const char* toggle : kStateToggles)
+        setOn(QLatin1String(toggle), false);
+    for (const char* off : {"QPagata", "FCommand12"})
+        setOn(QLatin1String(off), false);
 }
 
 void FFatture::clearUnreadCard()
@@ -211,6 +224,9 @@ void FFatture::loadRecord(qint64 id)
         ctl(QStringLiteral("FCommand6"))->setProperty("Value", field("Emesso") == QLatin1String("1"));
         const bool applied = field("Scaricato") == QLatin1String("1");
         setOn(QStringLiteral("FCommand12"), !applied);
+        for (const char* toggle : kStateToggles)
+            setOn(QLatin1String(toggle), true);
+        setOn(QStringLiteral("QPagata"), true);
         setOn(QStringLiteral("BtnModifica"), !applied);
     });
     m_statusLoading = false;
@@ -456,6 +472,8 @@ void FFatture::BtnSalva_Click()
     if (!date)
         return;
     bool saved = false;
+    const Datovia::Unsaved unsaved(
+        QStringLiteral("Il documento n. %1 non è stato salvato.").arg(text(QStringLiteral("NDoc"))));
     // A failure has been shown; the edit stays open with what was typed.
     plat::reported([&] {
         saved = saveDocument(m_dateKept ? m_loadedYear : date->isValid() ? date->year() : 0,

@@ -24,8 +24,9 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
     const QString page = length < 0 ? QString() : db.PageName(sql, start, length);
     if (!page.isEmpty() && list->shownPage() == page)
         return list->shownPageRows();
-    list->clearItems();
+    // Read first: a page that cannot be read leaves the list as it was.
     db.Execute(sql, true);
+    list->clearItems();
     // A page knows whether another follows by one row more, not by counting.
     const qint64 all = length < 0 ? db.ResultRows() : 0;
     QVariant from(start), count(double(length < 0 ? all : length));

@@ -11,6 +11,7 @@
 #include "framework/stretch/FormStretch.h"
 #include "framework/access/RowPosition.h"
 #include "platform/controls/CommonControls.h"
+#include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace BRT2Base {
 
@@ -58,6 +60,19 @@ RegistryScreen::RegistryScreen(const QString& name, const QString& title, QWidge
     setObjectName(name);
     setWindowTitle(title);
     setWindowFlags(Qt::FramelessWindowHint);
+    // After a stored write whose reads were refused: the record on the
+    // card and its page, or the tab shown, read again (an open edit keeps
+    // what was typed).
+    plat::offerRefresh(this, [this] {
+        plat::guard([&] {
+            if (editing())
+                return;
+            if (const QString code = text(m_codeBox); !code.isEmpty() && !listStatement().isEmpty())
+                showRecord(code);
+            else
+                selectTab(selectedTab());
+        });
+    });
 }
 
 RegistryScreen::~RegistryScreen()
@@ -202,14 +217,42 @@ void RegistryScreen::loadCard(const QString&) {}
 
 void RegistryScreen::previousPage()
 {
-    QVariant start = previousPageStart(), length = kPage;
-    readPage([&] { loadPage(start, length); });
+    turnPage(false, [this](QVariant& start, QVariant& length) { loadPage(start, length); });
 }
 
 void RegistryScreen::nextPage()
 {
-    QVariant start = nextPageStart(), length = kPage;
-    readPage([&] { loadPage(start, length); });
+    turnPage(true, [this](QVariant& start, QVariant& length) { loadPage(start, length); });
+}
+
+void RegistryScreen::turnPage(bool forward, const std::function<void(QVariant&, QVariant&)>& load, int rows)
+{
+    plat::ListView* list = listView();
+    const int offset = m_pageOffset;
+    const bool back = isOn(QStringLiteral("Command1"));
+    const bool next = isOn(QStringLiteral("Command2"));
+    const int count = list->itemCount();
+    const QString first = count > 0 ? list->itemText(1) : QString();
+    QVariant start = forward ? nextPageStart() : previousPageStart(), length = rows;
+    // A read of the page that tells its own refusal (readPage) leaves the
+    // list to this one.
+    const bool outer = std::exchange(m_turning, true);
+    m_turnRefused = false;
+    const bool read = plat::readOrTell([&] { load(start, length); });
+    m_turning = outer;
+    if (read && !std::exchange(m_turnRefused, false)) {
+        rowActionsBackOn();
+        return;
+    }
+    // Refused before the list was touched: the page shown stays, with the
+    // buttons that turn it again, so the same click can be retried.
+    if (list->itemCount() == count && (count == 0 || list->itemText(1) == first)) {
+        m_pageOffset = offset;
+        setEnabled(QStringLiteral("Command1"), back);
+        setEnabled(QStringLiteral("Command2"), next);
+        return;
+    }
+    unreadList();
 }
 
 QString RegistryScreen::selectedCode() const
@@ -352,6 +395,15 @@ bool RegistryScreen::readPage(const std::function<void()>& page)
         rowActionsBackOn();
         return true;
     }
+    if (m_turning)
+        m_turnRefused = true;
+    else
+        unreadList();
+    return false;
+}
+
+void RegistryScreen::unreadList()
+{
     plat::ListView* list = listView();
     list->clearItems();
     setEnabled(QStringLiteral("Command1"), false);
@@ -362,7 +414,6 @@ bool RegistryScreen::readPage(const std::function<void()>& page)
         setEnabled(QStringLiteral("BtnElimina"), false);
         m_rowActionsUnread = true;
     }
-    return false;
 }
 
 qint64 RegistryScreen::showIdPage(const QString& sql, QVariant& Start, QVariant& Length)
@@ -576,6 +627,7 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
     }
     enum { Failed, Taken, Saved } outcome = Failed;
     QString error;
+    const Datovia::Unsaved unsaved(Datovia::Unsaved::record(code));
     try {
         Datovia::Transaction tx(*m_db);
         if (loaded && !tx.failed())
@@ -616,6 +668,8 @@ bool RegistryScreen::deleteChecked(const QString& table, qint64 id, const Datovi
     const QStringList shown = listView()->rowTexts(listView()->selectedIndex());
     QString refusal;
     bool deleted = false;
+    const Datovia::Unsaved unsaved(QStringLiteral("Il record \"%1\" non è stato eliminato.")
+                                       .arg(shown.isEmpty() ? QString::number(id) : shown.join(QStringLiteral(" - "))));
     plat::reported([&] {
         Datovia::Transaction tx(*m_db);
         if (tx.failed())

@@ -112,6 +112,11 @@ protected:
     // the rows of another page or filter under this one's buttons; false
     // then.
     bool readPage(const std::function<void()>& page);
+    // "< Precedenti" (forward false) or "Successivi >": the page beside the
+    // one shown, rows long, through load. One that cannot be read is told,
+    // and the page shown stays with its offset and the buttons that turn
+    // it again, so the same click can be retried.
+    void turnPage(bool forward, const std::function<void(QVariant&, QVariant&)>& load, int rows = kPage);
 
     // A page of sql whose last column is the row's ID (kept with the row,
     // not shown): Length rows from row Start, columns fitted (afterResize),
@@ -296,9 +301,14 @@ protected:
 
 private:
     void paintPictures();
+    // A list read that failed: empty, its paging and row actions off.
+    void unreadList();
     int m_pageOffset = 0;
     // "Modifica" and "Elimina" went off for a read that failed.
     bool m_rowActionsUnread = false;
+    // A page turn is reading (turnPage), and its read was refused.
+    bool m_turning = false;
+    bool m_turnRefused = false;
 
 private:
     plat::ControlIndex m_controls{this};

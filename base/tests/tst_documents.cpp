@@ -1024,8 +1024,10 @@ private slots:
         auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase());
         m_boxes->clear();
         clickOn(button);
-        QVERIFY(m_boxes->prompts().contains(
-            QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.")));
+        const QString said = m_boxes->prompts().join(QLatin1Char('|'));
+        QVERIFY2(said.contains(QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche "
+                                              "istante.\n")),
+                 qPrintable(said));
         QCOMPARE(count(QStringLiteral("fatture")), 1);
         QCOMPARE(count(QStringLiteral("dettaglifatture")), 1);
         QCOMPARE(sql(QStringLiteral("select giacenza from articoli")), QStringLiteral("10.0"));

@@ -217,6 +217,22 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// What a write that fails while one lives leaves unsaved, as the user
+// reads it after the cause ("Il record \"CL00001\" non è stato
+// salvato."); the innermost one counts. A write whose cause tells the user
+// to try again (the database held) says what to try again: this text, or
+// "Le modifiche non sono state salvate." when none lives.
+class Unsaved {
+public:
+    explicit Unsaved(const QString& what);
+    ~Unsaved();
+    Unsaved(const Unsaved&) = delete;
+    Unsaved& operator=(const Unsaved&) = delete;
+    static QString current();
+    // "Il record \"code\" non è stato salvato." (without a code, the record).
+    static QString record(const QString& code);
+};
+
 // One user action, one transaction: begins (BEGIN IMMEDIATE) on
 // construction, commit() ends it, leaving the scope without commit rolls
 // back. Execute with Query false joins it; the first statement that fails

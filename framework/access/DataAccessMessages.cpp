@@ -61,7 +61,7 @@ EngineError lastError(sqlite3* db)
 void showError(const EngineError& error)
 {
     // The action's other steps met the same held database: told once.
-    if (plat::isBusyError(plat::ErrDatabase + error.code) && !plat::mayTellBusy())
+    if (plat::isBusyError(plat::ErrDatabase + error.code) && !plat::mayTellBusy(true))
         return;
     plat::MsgBox(error.text, plat::vbOKOnly | error.icon, plat::messageTitle());
 }

@@ -137,6 +137,8 @@ struct EngineError {
     int code = 0;
 };
 EngineError lastError(sqlite3* db);
+// A failed write's error, saying what it left unsaved (Unsaved).
+EngineError unsaved(EngineError error);
 // A warning for what passes or what the user corrects (busy, a refused
 // value), the critical icon otherwise.
 int errorIcon(int code);

@@ -4,6 +4,7 @@
 #include "framework/access/JetSql.h"
 #include "framework/access/RowStream.h"
 #include "platform/text/Italian.h"
+#include "platform/work/BusyWait.h"
 #include "platform/work/LongWork.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
@@ -112,6 +113,19 @@ int runAll(sqlite3* db, const QByteArray& sql, const QStringList& binds)
     return SQLITE_OK;
 }
 
+namespace {
+thread_local QStringList t_unsaved;
+} // namespace
+
+EngineError unsaved(EngineError error)
+{
+    if (plat::isBusyError(plat::ErrDatabase + error.code))
+        error.text += QLatin1Char('\n') + (t_unsaved.isEmpty()
+                                               ? QStringLiteral("Le modifiche non sono state salvate.")
+                                               : t_unsaved.last());
+    return error;
+}
+
 void runOrRaise(sqlite3* db, const QByteArray& sql, const QStringList& binds)
 {
     if (runAll(db, sql, binds) != SQLITE_OK)
@@ -142,8 +156,11 @@ bool DataAccess::Private::statement(const QByteArray& sql, const Missing* missin
         plat::MsgBox(missing->text, plat::vbCritical, missing->title);
         return false;
     }
-    if (rc == SQLITE_OK && own)
+    if (rc == SQLITE_OK && own) {
         rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            plat::writeCommitted();
+    }
     if (rc == SQLITE_OK)
         return true;
     const EngineError error = lastError(db);
@@ -153,7 +170,7 @@ bool DataAccess::Private::statement(const QByteArray& sql, const Missing* missin
     changed = 0;
     fail(own);
     if (!stopped)
-        showError(error);
+        showError(unsaved(error));
     return false;
 }
 
@@ -349,6 +366,15 @@ QStringList DataAccess::TableColumns(const QString& Table)
 
 // ---------------------------------------------------------------------------
 
+Unsaved::Unsaved(const QString& what) { detail::t_unsaved.append(what); }
+Unsaved::~Unsaved() { detail::t_unsaved.removeLast(); }
+QString Unsaved::current() { return detail::t_unsaved.isEmpty() ? QString() : detail::t_unsaved.last(); }
+QString Unsaved::record(const QString& code)
+{
+    return code.isEmpty() ? QStringLiteral("Il record non è stato salvato.")
+                          : QStringLiteral("Il record \"%1\" non è stato salvato.").arg(code);
+}
+
 Transaction::Transaction(DataAccess& db)
     : m_db(&db)
 {
@@ -366,7 +392,7 @@ Transaction::Transaction(DataAccess& db)
         // Nothing of the action may run: its statements and its commit fail.
         const EngineError error = lastError(handle);
         p->txFailed = true;
-        showError(error);
+        showError(unsaved(error));
     }
 }
 
@@ -409,9 +435,10 @@ bool Transaction::commit()
         const EngineError error = lastError(p->db);
         p->rollbackAll();
         m_failed = true;
-        showError(error);
+        showError(unsaved(error));
         return false;
     }
+    plat::writeCommitted();
     return true;
 }
 

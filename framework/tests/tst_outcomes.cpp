@@ -107,14 +107,16 @@ private slots:
         da.Connect();
         DatabaseHolder other(folder.mainDatabase());
         QVERIFY(!da.Execute(QStringLiteral("insert into t values (1)"), false));
-        QCOMPARE(boxes.prompts(), QStringList{kBusy});
+        // Told to try again, the user reads what was not saved.
+        QCOMPARE(boxes.prompts(), QStringList{kBusy + QStringLiteral("\nLe modifiche non sono state salvate.")});
         QCOMPARE(boxes.last().title, QStringLiteral("Brontesa 2"));
         QCOMPARE(boxes.last().style, plat::vbOKOnly | plat::vbExclamation);
         {
             // A transaction that cannot begin runs none of its statements.
+            const Unsaved what(QStringLiteral("Il record \"7\" non è stato salvato."));
             Transaction tx(da);
             QCOMPARE(boxes.count(), 2);
-            QCOMPARE(boxes.last().prompt, kBusy);
+            QCOMPARE(boxes.last().prompt, kBusy + QStringLiteral("\nIl record \"7\" non è stato salvato."));
             QVERIFY(tx.failed());
             QVERIFY(!da.Execute(QStringLiteral("insert into t values (2)"), false));
             QVERIFY(!tx.commit());
@@ -169,7 +171,7 @@ private slots:
         }
         sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(reader);
-        QCOMPARE(boxes.prompts(), QStringList{kBusy});
+        QCOMPARE(boxes.prompts(), QStringList{kBusy + QStringLiteral("\nLe modifiche non sono state salvate.")});
         QCOMPARE(folder.sql(QStringLiteral("select count(*) from t")), QStringLiteral("1"));
         QVERIFY(!da.inTransaction());
     }

@@ -699,6 +699,14 @@ void EventsScreen::ListView2_ItemClick()
     setText(QStringLiteral("TxtImportoDovuto"), people->itemText(row, 3));
 }
 
+// No participant's presence either: the toggle up and off.
+void EventsScreen::clearUnreadCard()
+{
+    RegistryScreen::clearUnreadCard();
+    findChild<FCommand*>(QStringLiteral("CmdPresente"))->setValue(false);
+    setEnabled(QStringLiteral("CmdPresente"), false);
+}
+
 void EventsScreen::CmdPresente_Click()
 {
     plat::ListView* people = listView(QStringLiteral("ListView2"));

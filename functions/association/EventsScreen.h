@@ -87,6 +87,7 @@ private:
     QList<Participant> participants() const;
     void TabStrip1_Click() override;
     void showCard() override;
+    void clearUnreadCard() override;
     void loadPage(QVariant& Start, QVariant& Length) override { GetList(Start, Length); }
     void afterResize() override;
 

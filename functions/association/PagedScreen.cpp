@@ -2,6 +2,7 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
+#include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
@@ -19,8 +20,10 @@ PagedScreen::PagedScreen(const QString& name, const QString& title, const QList<
     setWindowFlags(Qt::FramelessWindowHint);
     BRT2Base::buildScreen(this, layout, 11940, 7950);
     setOn("Command1", false);
-    BRT2Base::onClick(this, "Command1", [this] { showPage(std::max(1, m_firstRow - kPage)); });
-    BRT2Base::onClick(this, "Command2", [this] { showPage(m_firstRow + kPage); });
+    BRT2Base::onClick(this, "Command1", [this] { turnPage(std::max(1, m_firstRow - kPage)); });
+    BRT2Base::onClick(this, "Command2", [this] { turnPage(m_firstRow + kPage); });
+    // After a stored write whose reads were refused: the page shown, again.
+    plat::offerRefresh(this, [this] { plat::guard([&] { showPage(m_firstRow); }); });
 }
 
 PagedScreen::~PagedScreen() = default;
@@ -51,6 +54,12 @@ void PagedScreen::setOn(const char* name, bool on)
         w->setEnabled(on);
 }
 
+bool PagedScreen::isOn(const char* name) const
+{
+    const QWidget* w = ctl(name);
+    return w && w->isEnabled();
+}
+
 void PagedScreen::showPage(int start)
 {
     m_firstRow = start;
@@ -61,6 +70,32 @@ void PagedScreen::showPage(int start)
     if (plat::readOrTell([&] { GetList(from, length); }))
         return;
     list()->clearItems();
+    setOn("Command1", false);
+    setOn("Command2", false);
+    unread();
+}
+
+void PagedScreen::turnPage(int start)
+{
+    plat::ListView* rows = list();
+    const int was = m_firstRow;
+    const bool back = isOn("Command1");
+    const bool next = isOn("Command2");
+    const int count = rows->itemCount();
+    const QString first = count > 0 ? rows->itemText(1) : QString();
+    m_firstRow = start;
+    QVariant from = start, length = kPage;
+    if (plat::readOrTell([&] { GetList(from, length); }))
+        return;
+    // Refused before the list was touched: the page shown stays, with the
+    // buttons that turn it again, so the same click can be retried.
+    if (rows->itemCount() == count && (count == 0 || rows->itemText(1) == first)) {
+        m_firstRow = was;
+        setOn("Command1", back);
+        setOn("Command2", next);
+        return;
+    }
+    rows->clearItems();
     setOn("Command1", false);
     setOn("Command2", false);
     unread();

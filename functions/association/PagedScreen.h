@@ -44,10 +44,14 @@ protected:
     QString text(const char* name) const;
     void setText(const char* name, const QString& value);
     void setOn(const char* name, bool on);
+    bool isOn(const char* name) const;
 
     // The page from row start (the first page: 1); one that cannot be
     // read is told and leaves the list empty.
     void showPage(int start);
+    // "< Precedenti" and "Successivi >": the page from row start; one that
+    // cannot be read is told and the page shown stays, buttons and all.
+    void turnPage(int start);
     // After a page that could not be read: what the screen shows beside
     // the list goes too.
     virtual void unread() {}

@@ -247,11 +247,12 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
             list->selectIndex(1);
         return;
     }
+    // Read first: a page that cannot be read leaves the list as it was.
+    if (!m_db->Execute(sql, true))
+        return;
     list->clearItems();
     m_ids->ClearRecords();
     m_ids->ClearFields();
-    if (!m_db->Execute(sql, true))
-        return;
     Datovia::DbRecordset page;
     m_db->GetData(page, Start, Length);
     const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
@@ -603,6 +604,8 @@ void CashScreen::BtnSalva_Click()
         return;
     if (!accountsChosen())
         return;
+    const Datovia::Unsaved unsaved(
+        QStringLiteral("Il movimento \"%1\" non è stato salvato.").arg(text(QStringLiteral("TxtDescrizione"))));
     // A failed write has been reported; the edit stays open with what was typed.
     if (!saveCard())
         return;

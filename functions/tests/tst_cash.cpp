@@ -379,7 +379,8 @@ private slots:
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("message");
         QTest::newRow("busy") << true
-                              << "Il database è in uso da un'altra postazione: riprovare tra qualche istante.";
+                              << "Il database è in uso da un'altra postazione: riprovare tra qualche istante.\n"
+                                 "Il movimento \"spesa nuova\" non è stato salvato.";
         QTest::newRow("deleted elsewhere") << false
                                            << "Il record non esiste più: è stato eliminato da un'altra postazione.";
     }

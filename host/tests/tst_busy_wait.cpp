@@ -135,7 +135,9 @@ private slots:
         QVERIFY2(took.elapsed() >= 1400, qPrintable(QString::number(took.elapsed())));
         QVERIFY2(turns.count() >= kLeastTurns, qPrintable(QStringLiteral("%1 turns of the window's loop").arg(turns.count())));
         QCOMPARE(m_boxes->count(), 1);
-        QCOMPARE(m_boxes->calls().first().prompt, kBusy);
+        // What was not saved is named, for the user to try that again.
+        QCOMPARE(m_boxes->calls().first().prompt,
+                 kBusy + QStringLiteral("\nIl record \"%1\" non è stato salvato.").arg(text(s, QStringLiteral("Codice"))));
         QCOMPARE(saved(), QStringLiteral("0"));
         // The bar went with the wait.
         QVERIFY(!m_host->findChild<QWidget*>(QStringLiteral("LongWork")));
@@ -216,7 +218,9 @@ private slots:
         QVERIFY2(plat::longWorkPumps() - pumpsAtStop <= 1,
                  qPrintable(QString::number(plat::longWorkPumps() - pumpsAtStop)));
         QCOMPARE(m_boxes->count(), 1);
-        QCOMPARE(m_boxes->calls().first().prompt, kBusy);
+        // What was not saved is named, for the user to try that again.
+        QCOMPARE(m_boxes->calls().first().prompt,
+                 kBusy + QStringLiteral("\nIl record \"%1\" non è stato salvato.").arg(text(s, QStringLiteral("Codice"))));
         QCOMPARE(saved(), QStringLiteral("0"));
 
         other.release();

@@ -12,6 +12,7 @@
 #include "base/registries/Screens.h"
 #include "base/warehouse/WarehouseModules.h"
 #include "framework/access/DataAccess.h"
+#include "platform/work/BusyWait.h"
 #include "functions/association/AssociationModule.h"
 #include "functions/cash/CashBook.h"
 #include "functions/cash/CashModule.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace plat::testing;
 
@@ -43,7 +45,8 @@ enum Action {
     CustomerPicker,
     NewCustomerCode,
     InvoiceSave,
-    CashRowSave
+    CashRowSave,
+    NewCustomerSave
 };
 
 } // namespace
@@ -73,6 +76,83 @@ class TstHeldReads : public QObject, HostScreens {
         keyStrokes(box, digits);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         settle();
+    }
+
+    // What the laboratory holds before another workstation takes the
+    // database.
+    void seed()
+    {
+        sql("insert into articoli (Codice, Descrizione, Giacenza, [Scorta minima], Riordino, [Scorta massima]) values "
+            "('AR00001', 'Sotto la minima', 1, 5, 8, 20), ('AR00002', 'Da riordinare', 6, 5, 8, 20);"
+            "insert into casse (Codice, Descrizione) values ('01', 'Cassa contanti');"
+            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, "
+            "SelContropartita) values ('2024-06-15', 'Incasso', 'Entrata', 120, '(Cod. 01) Cassa contanti', "
+            "'Cassa', 'Cliente');"
+            "insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values ('S01', 'Anna', 'Verdi', "
+            "'Presidente', 1), ('S02', 'Bruno', 'Neri', '', NULL);"
+            "insert into clienti (Codice, Nome, Cognome, [Ragione sociale]) values "
+            "('CL00041', 'Carla', 'Rossi', 'Rossi Carla');");
+    }
+    // The screen as the user had it before another workstation took the
+    // database, ready for the action.
+    void readyFor(Action action, QWidget*& s)
+    {
+    switch (Action(action)) {
+    case OutOfStockTab:
+        s = open(QStringLiteral("BRT2Base.ArticoliFuoriScorta"));
+        QVERIFY(s);
+        QCOMPARE(list(s)->itemCount(), 1);
+        break;
+    case CashBookPeriod:
+        s = open(QStringLiteral("BRT2Funzioni.LibroCassa"));
+        QVERIFY(s);
+        choose(s, QStringLiteral("Conto"), QStringLiteral("Cassa"));
+        choose(s, QStringLiteral("Tipo"), QStringLiteral("(Cod. 01) Cassa contanti"));
+        QCOMPARE(list(s)->itemCount(), 1);
+        QVERIFY(!text(s, QStringLiteral("TxtEntrate")).isEmpty());
+        break;
+    case AddressBookSource:
+        s = open(QStringLiteral("BRT2Funzioni.Buste"));
+        QVERIFY(s);
+        QCOMPARE(list(s)->itemCount(), 2);
+        break;
+    case OfficesAllMembers:
+        s = open(QStringLiteral("BRT2Funzioni.Cariche"));
+        QVERIFY(s);
+        QCOMPARE(list(s)->itemCount(), 1);
+        break;
+    case CustomerPicker:
+        s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QVERIFY(s);
+        press(s, QStringLiteral("BtnNuovo"));
+        choose(s, QStringLiteral("TxtSelFornitore"), QStringLiteral("Cliente"));
+        break;
+    case NewCustomerCode:
+        s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        break;
+    case NewCustomerSave:
+        s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        press(s, QStringLiteral("BtnNuovo"));
+        typeIn(s, QStringLiteral("Cognome"), QStringLiteral("Verdi"));
+        break;
+    case InvoiceSave:
+        s = open(QStringLiteral("BRT2Base.Fatture|Fattura"));
+        QVERIFY(s);
+        press(s, QStringLiteral("BtnNuovo"));
+        QVERIFY(!text(s, QStringLiteral("NDoc")).isEmpty());
+        break;
+    case CashRowSave:
+        s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QVERIFY(s);
+        tab(s, 1);
+        pickRow(list(s), 1);
+        tab(s, 2);
+        press(s, QStringLiteral("BtnModifica"));
+        typeIn(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Incasso corretto"));
+        break;
+    }
     }
 
 private slots:
@@ -115,73 +195,18 @@ private slots:
         QTest::newRow("customers: new code") << int(NewCustomerCode);
         QTest::newRow("invoice: save") << int(InvoiceSave);
         QTest::newRow("cash: row saved") << int(CashRowSave);
+        QTest::newRow("customers: new customer saved") << int(NewCustomerSave);
     }
     void heldDatabaseIsToldOnce()
     {
         QFETCH(int, action);
         const FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        sql("insert into articoli (Codice, Descrizione, Giacenza, [Scorta minima], Riordino, [Scorta massima]) values "
-            "('AR00001', 'Sotto la minima', 1, 5, 8, 20), ('AR00002', 'Da riordinare', 6, 5, 8, 20);"
-            "insert into casse (Codice, Descrizione) values ('01', 'Cassa contanti');"
-            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo, PrimoConto, SelConto, "
-            "SelContropartita) values ('2024-06-15', 'Incasso', 'Entrata', 120, '(Cod. 01) Cassa contanti', "
-            "'Cassa', 'Cliente');"
-            "insert into Soci (Codice, Nome, Cognome, Carica, Importanza) values ('S01', 'Anna', 'Verdi', "
-            "'Presidente', 1), ('S02', 'Bruno', 'Neri', '', NULL);"
-            "insert into clienti (Codice, Nome, Cognome, [Ragione sociale]) values "
-            "('CL00041', 'Carla', 'Rossi', 'Rossi Carla');");
+        seed();
         Datovia::DataAccess::setBusyTimeout(300);
         QWidget* s = nullptr;
-        switch (Action(action)) {
-        case OutOfStockTab:
-            s = open(QStringLiteral("BRT2Base.ArticoliFuoriScorta"));
-            QVERIFY(s);
-            QCOMPARE(list(s)->itemCount(), 1);
-            break;
-        case CashBookPeriod:
-            s = open(QStringLiteral("BRT2Funzioni.LibroCassa"));
-            QVERIFY(s);
-            choose(s, QStringLiteral("Conto"), QStringLiteral("Cassa"));
-            choose(s, QStringLiteral("Tipo"), QStringLiteral("(Cod. 01) Cassa contanti"));
-            QCOMPARE(list(s)->itemCount(), 1);
-            QVERIFY(!text(s, QStringLiteral("TxtEntrate")).isEmpty());
-            break;
-        case AddressBookSource:
-            s = open(QStringLiteral("BRT2Funzioni.Buste"));
-            QVERIFY(s);
-            QCOMPARE(list(s)->itemCount(), 2);
-            break;
-        case OfficesAllMembers:
-            s = open(QStringLiteral("BRT2Funzioni.Cariche"));
-            QVERIFY(s);
-            QCOMPARE(list(s)->itemCount(), 1);
-            break;
-        case CustomerPicker:
-            s = open(QStringLiteral("BRT2Funzioni.Cassa"));
-            QVERIFY(s);
-            press(s, QStringLiteral("BtnNuovo"));
-            choose(s, QStringLiteral("TxtSelFornitore"), QStringLiteral("Cliente"));
-            break;
-        case NewCustomerCode:
-            s = open(QStringLiteral("BRT2Base.Clienti"));
-            QVERIFY(s);
-            break;
-        case InvoiceSave:
-            s = open(QStringLiteral("BRT2Base.Fatture|Fattura"));
-            QVERIFY(s);
-            press(s, QStringLiteral("BtnNuovo"));
-            QVERIFY(!text(s, QStringLiteral("NDoc")).isEmpty());
-            break;
-        case CashRowSave:
-            s = open(QStringLiteral("BRT2Funzioni.Cassa"));
-            QVERIFY(s);
-            tab(s, 1);
-            pickRow(list(s), 1);
-            tab(s, 2);
-            press(s, QStringLiteral("BtnModifica"));
-            typeIn(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Incasso corretto"));
-            break;
-        }
+        readyFor(Action(action), s);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(said(), QString());
         const QString stored = sql("select group_concat(x, '|') from (select Descrizione as x from OperazioniCassa "
                                    "union all select NDOC from Fatture union all select Codice from clienti)");
@@ -195,7 +220,8 @@ private slots:
             case CustomerPicker: press(s, QStringLiteral("FCommand3")); break;
             case NewCustomerCode: press(s, QStringLiteral("BtnNuovo")); break;
             case InvoiceSave:
-            case CashRowSave: press(s, QStringLiteral("BtnSalva")); break;
+            case CashRowSave:
+            case NewCustomerSave: press(s, QStringLiteral("BtnSalva")); break;
             }
         }
         // Once for the click, as busy (never "non è collegato"), as a warning.
@@ -230,6 +256,7 @@ private slots:
         case CustomerPicker:
         case InvoiceSave:
         case CashRowSave:
+        case NewCustomerSave:
             break;
         }
 
@@ -273,8 +300,88 @@ private slots:
             press(s, QStringLiteral("BtnSalva"));
             QCOMPARE(sql("select Descrizione from OperazioniCassa"), QStringLiteral("Incasso corretto"));
             break;
+        case NewCustomerSave:
+            press(s, QStringLiteral("BtnSalva"));
+            QCOMPARE(sql("select Codice from clienti where Cognome = 'Verdi'"), QStringLiteral("CL00042"));
+            break;
         }
         QCOMPARE(said(), QString());
+    }
+    // A save whose commit is through when another workstation takes the
+    // database at once: the reads that bring the screen up to date are
+    // refused, yet the user never reads that the save was not made (he
+    // would make it twice). He reads once that the changes are saved and
+    // the screen was not brought up to date, and his "Sì" brings it up to
+    // date once the database is free. The record is stored once.
+    void aSaveIsToldByItsCommit_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cash: row saved")
+            << int(CashRowSave) << "select group_concat(Descrizione, '|') from OperazioniCassa"
+            << "Incasso corretto" << "Incasso corretto";
+        QTest::newRow("invoice: save") << int(InvoiceSave) << "select group_concat(NDOC, '|') from Fatture"
+                                       << "1" << "15/06/2024";
+        QTest::newRow("customers: new customer")
+            << int(NewCustomerSave) << "select group_concat(Codice, '|') from clienti where Codice <> 'CL00041'"
+            << "CL00042" << "CL00042";
+    }
+    void aSaveIsToldByItsCommit()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        QFETCH(QString, shown);
+        const FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        seed();
+        // Long enough for the refresh asked for to outlast the hold.
+        Datovia::DataAccess::setBusyTimeout(1500);
+        QWidget* s = nullptr;
+        readyFor(Action(action), s);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(said(), QString());
+        // Taken the moment the save's commit is through, and let go once
+        // the user has been told, while the refresh he asked for waits.
+        std::unique_ptr<DatabaseHolder> other;
+        plat::setCommitSeam([&] {
+            if (!other)
+                other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        });
+        bool heldAtTold = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (other && m_boxes->count() > 0) {
+                heldAtTold = true;
+                other.reset();
+            }
+        });
+        watch.start(10);
+        m_boxes->answerNext(plat::vbYes);
+        press(s, QStringLiteral("BtnSalva"));
+        plat::setCommitSeam({});
+        QTRY_VERIFY(!other);
+        watch.stop();
+        settle();
+        QVERIFY2(heldAtTold, qPrintable(said()));
+        QCOMPARE(sql(stored), saved);
+        // The edit is over: a second "Salva" cannot store it again.
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnSalva")));
+        QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
+        QVERIFY2(!said().contains(kBusy), qPrintable(said()));
+        QVERIFY2(said().startsWith(QStringLiteral("Le modifiche sono state salvate")), qPrintable(said()));
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
+        // Brought up to date: the record saved is shown.
+        const auto showing = [&] {
+            for (const QStringList& row : rows(list(s)))
+                if (row.contains(shown))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2(showing(), qPrintable(said() + QLatin1Char('#') + rows(list(s)).value(0).join(QLatin1Char('|'))));
+        QCOMPARE(m_boxes->count(), 1);
     }
 };
 

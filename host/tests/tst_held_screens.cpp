@@ -3,9 +3,15 @@
 // deletes the record chosen and no other, every delete's question names
 // its record, a card that could not be read shows nothing of another
 // record, a screen that could not read what it shows does not open, and
-// names typed into a filter during a wait are kept and read once.
+// names typed into a filter during a wait are kept and read once. Keys
+// and clicks given while a save syncs arrive, in order, once it is
+// through; a timer's read met by another action's wait reads after it; a
+// page turn refused keeps its page; a document's toggles after a refused
+// read are no other document's.
 #include "HostScreens.h"
 
+#include "base/documents/FFatture.h"
+#include "base/documents/Fatture.h"
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/articles/PriceListModule.h"
@@ -25,9 +31,13 @@
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
 
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace plat::testing;
 
@@ -91,6 +101,7 @@ private slots:
         offer<BRT2Base::Listini>("BRT2Base.Listini");
         offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
         offer<TabelleBRT2::TNazioni>("TabelleBRT2.TNazioni");
+        offer<BRT2Base::Fatture>("BRT2Base.Fatture");
     }
     void init()
     {
@@ -101,6 +112,7 @@ private slots:
     {
         closeHost([] {
             BRT2Base::resetScreens();
+            BRT2Base::resetDocumentScreen();
             TabelleBRT2::resetLibrary();
         });
         Datovia::DataAccess::setBusyTimeout(5000);
@@ -413,6 +425,205 @@ private slots:
         QCOMPARE(said(), QString());
         QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
         QCOMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
+    }
+    // While a save's sync is held (a slow disk), the user clicks the
+    // address book's tab, clicks its surname box and types "ROSSI", all
+    // through the window as the window system gives them: none is lost,
+    // and they arrive in order once the save is through (the click on the
+    // tab first, so the keys land in the box it shows).
+    void inputDuringASlowSyncIsKeptInOrder()
+    {
+        sql("insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi');");
+        QWidget* book = open(QStringLiteral("BRT2Funzioni.Buste"));
+        QVERIFY(book);
+        QWidget* surname = control(book, QStringLiteral("TxtCognome"));
+        const QPoint surnameAt = surname->mapTo(m_host.get(), surname->rect().center());
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        auto* frame = m_host->findChild<QMdiArea*>();
+        QCOMPARE(frame->activeSubWindow()->widget(), s);
+        auto* frameTabs = frame->findChild<QTabBar*>();
+        QVERIFY(frameTabs);
+        int bookTab = -1;
+        for (int i = 0; i < frameTabs->count(); ++i)
+            if (frameTabs->tabText(i).contains(QStringLiteral("Rubrica")))
+                bookTab = i;
+        QVERIFY(bookTab >= 0);
+        const QPoint tabAt = frameTabs->mapTo(m_host.get(), frameTabs->tabRect(bookTab).center());
+        editFirst(s);
+        QWidget* name = control(s, QStringLiteral("Nome"));
+        clickWhereDrawn(m_host.get(), name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("Bice"));
+
+        QWindow* window = m_host->windowHandle();
+        QVERIFY(window);
+        HeldWork sync;
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        bool given = false;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            if (given || !sync.waiting())
+                return;
+            given = true;
+            QTest::mouseClick(window, Qt::LeftButton, {}, tabAt);
+            QTest::mouseClick(window, Qt::LeftButton, {}, surnameAt);
+            for (const char key : QByteArrayLiteral("ROSSI"))
+                QTest::keyClick(window, key);
+            sync.go();
+        });
+        user.start(10);
+        press(s, QStringLiteral("BtnSalva"));
+        user.stop();
+        plat::setDiskSyncSeam({});
+        QVERIFY(given);
+        QVERIFY(!sync.onWindowThread());
+        settle();
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
+        QCOMPARE(frame->activeSubWindow()->widget(), book);
+        QCOMPARE(text(book, QStringLiteral("TxtCognome")), QStringLiteral("ROSSI"));
+        QCOMPARE(text(s, QStringLiteral("Nome")), QStringLiteral("Bice"));
+    }
+
+    // Names typed into the address book, then at once another screen's
+    // opening meets the database held: the book's read, due while that
+    // wait lasts, is not made inside it (it would fail and list nothing as
+    // if nothing matched); it reads once the wait is over. Nothing is
+    // told: the wait ended with the other workstation's release.
+    void aTimersReadDuringAnotherWaitReadsAfterIt()
+    {
+        sql("insert into Soci (Codice, Nome, Cognome) values ('S01', 'Anna', 'Rossi'), ('S02', 'Bruno', 'Verdi'), "
+            "('S03', 'Carla', 'Rossini');");
+        Datovia::DataAccess::setBusyTimeout(60000);
+        QWidget* book = open(QStringLiteral("BRT2Funzioni.Buste"));
+        QVERIFY(book);
+        QCOMPARE(list(book)->itemCount(), 3);
+        auto* typing = book->findChild<QTimer*>(QStringLiteral("TypingPause"));
+        QVERIFY(typing);
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        typeIn(book, QStringLiteral("TxtCognome"), QStringLiteral("Ros"));
+        QVERIFY(typing->isActive());
+        // The other workstation lets go once the book's pause has passed
+        // several times over inside the opening's wait.
+        QElapsedTimer sinceTyped;
+        sinceTyped.start();
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (other && sinceTyped.elapsed() >= 4 * typing->interval())
+                other.reset();
+        });
+        watch.start(10);
+        QPointer<QWidget> s = open(QStringLiteral("BRT2Base.Clienti"));
+        watch.stop();
+        QVERIFY(!other);
+        QVERIFY(s);
+        QTRY_VERIFY(!typing->isActive());
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(column(list(book), 2), QStringList({"Rossi", "Rossini"}));
+    }
+
+    // "Successivi 500 record" refused while another workstation holds the
+    // database: one warning, the page shown stays with the buttons that
+    // turn it; the same click once the database is free shows the next
+    // page.
+    void refusedPageTurnKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("nextFirst");
+        QTest::newRow("customers") << "BRT2Base.Clienti"
+                                   << "insert into clienti (Codice, Cognome) select printf('CL%05d', n), 'P' "
+                                      "from n"
+                                   << 0 << "CL00501";
+        QTest::newRow("address book") << "BRT2Funzioni.Buste"
+                                      << "insert into Soci (Codice, Nome, Cognome) select printf('S%04d', n), "
+                                         "'N', printf('C%04d', n) from n"
+                                      << 0 << "S0501";
+        QTest::newRow("invoices") << "BRT2Base.Fatture|Fattura"
+                                  << "insert into fatture (data, [Tipo di documento], NDOC, Destinatario, totale) "
+                                     "select printf('2024-01-01', n), 'Fattura', n, printf('D%04d', n), n from n"
+                                  << 1 << "D0501";
+    }
+    void refusedPageTurnKeepsThePage()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, rows);
+        QFETCH(int, column);
+        QFETCH(QString, nextFirst);
+        sql(QStringLiteral("create temp table n (n integer); "
+                           "with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) "
+                           "insert into n select x from c; ") +
+            rows);
+        QWidget* s = open(module);
+        QVERIFY(s);
+        if (hasControl(s, QStringLiteral("TabStrip1")))
+            tab(s, 1);
+        QCOMPARE(list(s)->itemCount(), 500);
+        const QStringList firstPage = plat::testing::column(list(s), column);
+        QVERIFY(isEnabled(s, QStringLiteral("Command2")));
+        QVERIFY(!isEnabled(s, QStringLiteral("Command1")));
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            press(s, QStringLiteral("Command2"));
+        }
+        toldBusyOnce();
+        QCOMPARE(plat::testing::column(list(s), column), firstPage);
+        QVERIFY(isEnabled(s, QStringLiteral("Command2")));
+        QVERIFY(!isEnabled(s, QStringLiteral("Command1")));
+
+        m_boxes->clear();
+        press(s, QStringLiteral("Command2"));
+        QCOMPARE(said(), QString());
+        QCOMPARE(list(s)->itemCount(), 100);
+        QVERIFY(plat::testing::column(list(s), column).contains(nextFirst));
+        QVERIFY(isEnabled(s, QStringLiteral("Command1")));
+        QVERIFY(!isEnabled(s, QStringLiteral("Command2")));
+    }
+
+    // Invoices: a paid document chosen, then an unpaid one clicked while
+    // the database is held: one warning, and no toggle shows the paid
+    // one's state or can be pressed; clicked again once it is free, the
+    // toggles are the unpaid one's, and on.
+    void invoiceTogglesAfterARefusedRead()
+    {
+        sql("insert into fatture (data, [Tipo di documento], NDOC, Destinatario, totale, Pagato, Emesso) values "
+            "('2024-05-02', 'Fattura', 1, 'Pagata', 100, 1, 1), ('2024-05-01', 'Fattura', 2, 'Aperta', 50, 0, 0);");
+        QWidget* s = open(QStringLiteral("BRT2Base.Fatture|Fattura"));
+        QVERIFY(s);
+        const auto rowOf = [&](const QString& who) {
+            for (int i = 1; i <= list(s)->itemCount(); ++i)
+                if (list(s)->itemText(i, 1) == who)
+                    return i;
+            return -1;
+        };
+        const auto pressed = [&](const char* toggle) {
+            return control(s, QLatin1String(toggle))->property("Value").toBool();
+        };
+        pickRow(list(s), rowOf(QStringLiteral("Pagata")));
+        QVERIFY(pressed("FCommand8"));
+        QVERIFY(pressed("FCommand6"));
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            pickRow(list(s), rowOf(QStringLiteral("Aperta")));
+        }
+        toldBusyOnce();
+        QCOMPARE(list(s)->selectedIndex(), rowOf(QStringLiteral("Aperta")));
+        for (const char* toggle : {"FCommand6", "FCommand7", "FCommand8"}) {
+            QVERIFY2(!pressed(toggle), toggle);
+            QVERIFY2(!isEnabled(s, QLatin1String(toggle)), toggle);
+        }
+
+        m_boxes->clear();
+        pickRow(list(s), rowOf(QStringLiteral("Aperta")));
+        QCOMPARE(said(), QString());
+        for (const char* toggle : {"FCommand6", "FCommand7", "FCommand8"}) {
+            QVERIFY2(!pressed(toggle), toggle);
+            QVERIFY2(isEnabled(s, QLatin1String(toggle)), toggle);
+        }
     }
 };
 

@@ -7,7 +7,9 @@ namespace plat::testing {
 
 DatabaseHolder::DatabaseHolder(const QString& file, Mode mode)
 {
+    // The program's own background writes (its heartbeat) end in a moment.
     if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_busy_timeout(m_db, 10000) != SQLITE_OK ||
         sqlite3_exec(m_db, mode == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) !=
             SQLITE_OK) {
         qWarning("cannot hold %s: %s", qPrintable(file), sqlite3_errmsg(m_db));

@@ -3,6 +3,8 @@
 #include "platform/work/DiskThread.h"
 
 #include "platform/work/LongWork.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/work/ScreenReady.h"
 #include "platform/files/SideFiles.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
@@ -61,6 +64,14 @@ struct Action {
     sqlite3* on = nullptr; // the connection that waits
     QElapsedTimer lastLook; // the wait's previous retry
     bool afterCopy = false; // a copy held the database during the action
+    bool committed = false; // a write of it is stored: nothing after tells it refused
+    QPointer<QObject> to;   // what the toolkit delivered it to
+    // The screens' input while it waits, delivered when the wait ends.
+    std::unique_ptr<HoldingScreens> held;
+    // Screens whose read, reached through its wait, was refused.
+    QList<QPointer<QWidget>> unread;
+    // The screen's refresh the user asked for once it ends.
+    QPointer<QObject> refresh;
     Wait wait;
 };
 
@@ -101,6 +112,8 @@ void endBar(Action& action)
 {
     if (action.inside == 0)
         action.syncedMs = 0;
+    if (action.inside == 0 && !(action.wait.work && action.wait.work->pumping()))
+        action.held.reset();
     if (action.inside > 0 || !action.wait.work || action.wait.work->pumping())
         return;
     if (LongWork::current() != action.wait.work.get())
@@ -248,14 +261,11 @@ int waitRetry(void* context, int count)
         return 1;
     }
     // A statement reached through the events another one's wait lets
-    // through (a timer's) may be kept out by that one's own lock, or by the
-    // same workstation: it fails at once rather than stop the wait it is
-    // nested in, and the outer action tells the user.
-    if (anyInside()) {
-        if (Action* nested = currentAction(); nested && nested->inside == 0)
-            nested->told = true;
+    // through (a posted call) may be kept out by that one's own lock, or by
+    // the same workstation: it fails at once rather than stop the wait it
+    // is nested in (mayTellBusy says how it is told).
+    if (anyInside())
         return 0;
-    }
     Action* action = currentAction();
     if (!action) {
         action = t_loose = new Action;
@@ -293,6 +303,8 @@ int waitRetry(void* context, int count)
     bool goOn = false;
     {
         const Inside inside(*action);
+        if (!action->held)
+            action->held = std::make_unique<HoldingScreens>();
         if (wait.work && wait.forDisk && LongWork::current() == wait.work.get())
         wait.work.reset();
         wait.forDisk = false;
@@ -325,7 +337,7 @@ int busy(void* context, int count)
 
 } // namespace
 
-UserAction::UserAction()
+UserAction::UserAction(QObject* to)
 {
     if (!onWindowThread())
         return;
@@ -334,9 +346,101 @@ UserAction::UserAction()
         return;
     auto* action = new Action;
     action->level = level;
+    action->to = to;
     t_actions.push_back(action);
     m_own = true;
 }
+
+namespace {
+
+// The screen an object lies in: the nearest widget with a title.
+QWidget* screenOf(QObject* object)
+{
+    for (QObject* o = object; o; o = o->parent())
+        if (o->isWidgetType() && !static_cast<QWidget*>(o)->windowTitle().isEmpty())
+            return static_cast<QWidget*>(o);
+    return nullptr;
+}
+
+const char* const kRefreshOffer = "brontesaRefreshOffer";
+
+class RefreshOffer : public QObject {
+public:
+    RefreshOffer(QWidget* screen, std::function<void()> refresh)
+        : QObject(screen)
+        , refresh(std::move(refresh))
+    {
+        setObjectName(QLatin1String(kRefreshOffer));
+    }
+    std::function<void()> refresh;
+};
+
+RefreshOffer* offerFor(QObject* object)
+{
+    for (QObject* o = object; o; o = o->parent())
+        if (auto* offer = o->findChild<RefreshOffer*>(QLatin1String(kRefreshOffer), Qt::FindDirectChildrenOnly))
+            return offer;
+    return nullptr;
+}
+
+// The action's write is stored; the reads after it were refused.
+void tellStoredNotShown(Action& action)
+{
+    static const QString kStored = QStringLiteral(
+        "Le modifiche sono state salvate, ma la finestra non è stata aggiornata perché il database è in "
+        "uso da un'altra postazione.");
+    RefreshOffer* offer = offerFor(action.to);
+    if (!offer) {
+        MsgBox(kStored + QStringLiteral("\nPer vederla aggiornata, chiuderla e riaprirla tra qualche istante."),
+               vbExclamation, messageTitle());
+        return;
+    }
+    const QPointer<RefreshOffer> asked = offer;
+    if (MsgBox(kStored + QStringLiteral("\nAggiornarla adesso?"), vbYesNo | vbExclamation, messageTitle()) == vbYes)
+        action.refresh = asked;
+}
+
+// A refresh asked for runs as an action of its own, once the one that
+// stored the write has ended (its screen back out of its edit).
+void refreshLater(const QPointer<QObject>& offer)
+{
+    if (offer)
+        QMetaObject::invokeMethod(
+            offer.data(),
+            [offer] {
+                if (auto* asked = static_cast<RefreshOffer*>(offer.data()); asked && asked->refresh)
+                    asked->refresh();
+            },
+            Qt::QueuedConnection);
+}
+
+// The action whose wait lets through the events that reached action.
+Action* waitingAround(const Action* action)
+{
+    for (Action* a : t_actions)
+        if (a != action && a->inside > 0)
+            return a;
+    return t_loose && t_loose != action && t_loose->inside > 0 ? t_loose : nullptr;
+}
+
+// Reads of screens refused inside action's wait: told once it has ended,
+// naming each screen its own warning did not cover.
+void tellUnread(Action& action)
+{
+    QWidget* own = screenOf(action.to);
+    QList<QWidget*> told;
+    for (const QPointer<QWidget>& screen : std::as_const(action.unread)) {
+        if (!screen || told.contains(screen.data()) || (action.told && screen.data() == own))
+            continue;
+        told.append(screen.data());
+        MsgBox(QStringLiteral("Il database è in uso da un'altra postazione: la finestra \"%1\" non è stata "
+                              "aggiornata. Riprovare tra qualche istante.")
+                   .arg(screen->windowTitle()),
+               vbExclamation, messageTitle());
+    }
+}
+
+} // namespace
 
 UserAction::~UserAction()
 {
@@ -344,8 +448,51 @@ UserAction::~UserAction()
         return;
     Action* action = t_actions.back();
     t_actions.pop_back();
-    // Its bar ends with it, wherever it stands among the works under way.
-    delete action;
+    const std::unique_ptr<Action> gone(action);
+    // Its bar and its hold end with it, wherever it stands among the works
+    // under way.
+    action->held.reset();
+    action->wait.work.reset();
+    if (!action->unread.isEmpty())
+        tellUnread(*action);
+    refreshLater(action->refresh);
+}
+
+void offerRefresh(QWidget* screen, std::function<void()> refresh)
+{
+    if (!screen)
+        return;
+    delete screen->findChild<QObject*>(QLatin1String(kRefreshOffer), Qt::FindDirectChildrenOnly);
+    new RefreshOffer(screen, std::move(refresh));
+}
+
+namespace {
+std::function<void()>& commitSeam()
+{
+    static std::function<void()> seam;
+    return seam;
+}
+} // namespace
+
+void writeCommitted()
+{
+    if (!onWindowThread())
+        return;
+    if (Action* action = currentAction())
+        action->committed = true;
+    if (const std::function<void()> seam = commitSeam())
+        seam();
+}
+
+bool actionCommitted()
+{
+    const Action* action = onWindowThread() ? currentAction() : nullptr;
+    return action && action->committed;
+}
+
+void setCommitSeam(std::function<void()> seam)
+{
+    commitSeam() = std::move(seam);
 }
 
 qint64 busyWaitsBegun()
@@ -353,12 +500,27 @@ qint64 busyWaitsBegun()
     return g_waitsBegun;
 }
 
-bool mayTellBusy()
+bool mayTellBusy(bool ofAWrite)
 {
     Action* action = onWindowThread() ? currentAction() : nullptr;
     if (!action)
         return true;
-    return !std::exchange(action->told, true);
+    // Refused inside another action's wait: that one tells it once it
+    // ends, naming the screen, rather than a box inside its wait.
+    if (Action* waiting = waitingAround(action)) {
+        action->told = true;
+        if (QWidget* screen = screenOf(action->to))
+            waiting->unread.append(screen);
+        return false;
+    }
+    if (std::exchange(action->told, true))
+        return false;
+    // A write of the action is stored whatever its reads met afterwards.
+    if (action->committed && !ofAWrite) {
+        tellStoredNotShown(*action);
+        return false;
+    }
+    return true;
 }
 
 void waitWhenBusy(sqlite3* db, int timeoutMs)
@@ -414,7 +576,10 @@ int waitForDisk(const std::function<int()>& sync)
         action->onDisk = true;
         try {
             const Inside inside(*action);
-            const HoldingScreens held;
+            // The screens' input is kept till the statement's syncs are all
+            // through, as in a wait for another workstation.
+            if (!action->held)
+                action->held = std::make_unique<HoldingScreens>();
             Wait& wait = action->wait;
             if (!wait.work && !LongWork::current()) {
                 wait.work = std::make_unique<LongWork>(workWindow(), kDiskText, LongWork::Stop::Never);

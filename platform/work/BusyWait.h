@@ -8,7 +8,10 @@
 // with it, so nothing can start a second statement on the connection.
 // Off the window's thread the connection just sleeps between retries.
 #include <QString>
+#include <functional>
 
+class QObject;
+class QWidget;
 struct sqlite3;
 
 namespace plat {
@@ -31,7 +34,9 @@ bool waitingWhenBusy(sqlite3* db);
 // starts new ones.
 class UserAction {
 public:
-    UserAction();
+    // to: what the toolkit delivers the action to (its screen is the one
+    // a refresh is offered for, and the one named when its read is refused).
+    explicit UserAction(QObject* to = nullptr);
     ~UserAction();
     UserAction(const UserAction&) = delete;
     UserAction& operator=(const UserAction&) = delete;
@@ -43,7 +48,26 @@ private:
 // Whether a database another workstation holds may be told to the user
 // now: once per action, the first time it is asked (the action's other
 // statements failed for the same reason, and one warning says it all).
-bool mayTellBusy();
+// Never as a refusal once a write of the action has committed: the user
+// reads instead that the changes are saved and the screen was not brought
+// up to date, and is offered to refresh it (offerRefresh); false then.
+// Nor inside another action's wait (a posted call it let through): that
+// action, once it ends, names the screen whose read was refused. A write
+// refused (ofAWrite) is told as itself, whatever was stored before it.
+bool mayTellBusy(bool ofAWrite = false);
+
+// A write of the current action has committed (the data layer says so).
+void writeCommitted();
+// Whether one has: the steps that follow in the action bring the screen
+// up to date, and one refused ends none of them.
+bool actionCommitted();
+// Tests: called on the window's thread right after each such commit (a
+// seam where another workstation takes the database); empty: nothing.
+void setCommitSeam(std::function<void()> seam);
+
+// How screen is brought up to date when a read after a stored write was
+// refused: offered to the user then, run as an action of its own.
+void offerRefresh(QWidget* screen, std::function<void()> refresh);
 
 // How many statements on the window's thread have begun to wait for
 // another workstation so far (tests and benchmarks).

@@ -3,6 +3,7 @@
 // step is a handler's scope and raises the errors held back during it.
 #include "platform/core/RuntimeError.h"
 
+#include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/work/HeldErrors.h"
 
@@ -25,8 +26,14 @@ bool runStep(const std::function<void()>& step, bool passBusyOn)
         return true;
     } catch (const RuntimeError& e) {
         if (passBusyOn && isBusyError(e.number()) && detail::HandlerScope::anyAbove() &&
-            std::uncaught_exceptions() == 0)
-            throw;
+            std::uncaught_exceptions() == 0) {
+            // Once the action's write is stored, the steps after it (the
+            // edit closed, its lock let go, the screen read again) all run:
+            // the refusal is told, as the stored write's, and they go on.
+            if (!actionCommitted())
+                throw;
+            showError(e);
+        }
         t_lastNumber = e.number();
         t_lastText = e.description();
     } catch (const std::exception& e) {

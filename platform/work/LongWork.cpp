@@ -33,6 +33,7 @@ int g_paintEveryMs = 40;
 LongWork* g_current = nullptr;
 // The program quits once the work under way has unwound.
 bool g_quitWhenDone = false;
+bool g_quitAsked = false; // since the program's window was set
 QPointer<QWidget> g_programWindow;
 qint64 g_pumps = 0;
 std::function<void(LongWork&)> g_stepHook;
@@ -122,18 +123,20 @@ protected:
         }
         if (!isUserInput(event->type()) || !m_window)
             return false;
-        if (event->type() == QEvent::Shortcut && shortcutWithin(watched, m_window->window()))
-            return true;
-        if (!within(watched, m_window->window()))
+        const bool shortcut = event->type() == QEvent::Shortcut && shortcutWithin(watched, m_window->window());
+        if (!shortcut && !within(watched, m_window->window()))
             return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_work->stop();
             return true;
         }
         for (const QPointer<QWidget>& usable : open)
-            if (within(watched, usable))
+            if (!shortcut && within(watched, usable))
                 return false;
-        return !within(watched, panel);
+        if (within(watched, panel))
+            return false;
+        // A wait keeps the screens' input for its end (HoldingScreens).
+        return !holdingScreens();
     }
 
 private:
@@ -235,6 +238,7 @@ bool LongWork::quitWhenDone()
     if (!g_current)
         return false;
     g_quitWhenDone = true;
+    g_quitAsked = true;
     for (LongWork* work = g_current; work; work = work->m_outer)
         work->stop();
     return true;
@@ -243,6 +247,12 @@ bool LongWork::quitWhenDone()
 void LongWork::setProgramWindow(QWidget* window)
 {
     g_programWindow = window;
+    g_quitAsked = false;
+}
+
+bool LongWork::quitAsked()
+{
+    return g_quitAsked;
 }
 
 LongWork* LongWork::current()

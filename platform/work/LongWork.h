@@ -86,6 +86,9 @@ public:
     // end), and once none is left the program quits. False when no work
     // runs: the window's own close then ends the program.
     static bool quitWhenDone();
+    // Whether the program was asked so to end since its window was set:
+    // what the stopped work leaves undone is no news to the user.
+    static bool quitAsked();
     // Closing this window (the program's main window) while work runs
     // anywhere ends the program as quitWhenDone() does.
     static void setProgramWindow(QWidget* window);

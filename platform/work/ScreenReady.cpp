@@ -2,11 +2,16 @@
 
 #include "platform/work/Guard.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,6 +40,22 @@ int loopLevel()
 }
 
 int g_holdingScreens = 0;
+// The event-loop level the outermost hold began at: its wait lets events
+// through one level deeper. A modal window opened from there (a message)
+// is a loop deeper still, and answers as usual.
+int g_holdLevel = 0;
+
+// Input meant for the screens while they are held, in the order given:
+// delivered again once the hold ends, to whatever is still there.
+struct HeldInput {
+    QPointer<QObject> to;
+    std::unique_ptr<QEvent> event;
+};
+std::vector<HeldInput>& heldInput()
+{
+    static std::vector<HeldInput> all;
+    return all;
+}
 
 // Whether object is a widget's, or one of its children's, other than long
 // work's bar.
@@ -49,6 +70,65 @@ bool ofAScreen(const QObject* object)
     return o != nullptr;
 }
 
+// The held input delivered again, until it reaches the gate: the toolkit
+// gives the focus on a click only for input from the window system, so a
+// click delivered again gives it here, as the toolkit would.
+QSet<const QEvent*>& redelivered()
+{
+    static QSet<const QEvent*> all;
+    return all;
+}
+
+void focusAsClicked(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w->isWindow())
+            return;
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            if (QApplication::focusWidget() != w)
+                w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
+}
+
+QWidget* topOf(QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
+bool inBar(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("LongWork"))
+            return true;
+    return false;
+}
+
+// Whether input the window system gives to a window is meant for a
+// screen: not for long work's bar, and not Esc, which stops the wait.
+bool forAScreen(QWindow* window, QEvent* event)
+{
+    QWidget* top = topOf(window);
+    if (!top)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return !inBar(top->childAt(static_cast<QSinglePointEvent*>(event)->position().toPoint()));
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape && !inBar(QApplication::focusWidget());
+    default:
+        return true;
+    }
+}
+
 // Holds back input and timers meant for a screen that is not ready.
 class Gate : public QObject {
 public:
@@ -59,8 +139,29 @@ protected:
     {
         if (!(isUserInput(event->type()) || event->type() == QEvent::Timer))
             return false;
-        if (g_holdingScreens > 0 && onWindowThread() && ofAScreen(watched))
-            return true;
+        if (!redelivered().isEmpty() && redelivered().remove(event) && event->type() == QEvent::MouseButtonPress) {
+            if (auto* window = qobject_cast<QWindow*>(watched)) {
+                if (QWidget* top = topOf(window))
+                    focusAsClicked(top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            } else if (watched->isWidgetType()) {
+                focusAsClicked(static_cast<QWidget*>(watched));
+            }
+        }
+        if (g_holdingScreens > 0 && onWindowThread()) {
+            if (event->type() == QEvent::Timer) {
+                if (ofAScreen(watched))
+                    return true;
+            } else if (event->type() != QEvent::ShortcutOverride && holdingScreens()) {
+                // Held where the window system gives it, when it can be:
+                // the widget it reaches is the one under the pointer or in
+                // focus once it is delivered, as if given then.
+                auto* window = qobject_cast<QWindow*>(watched);
+                if (window ? forAScreen(window, event) : ofAScreen(watched)) {
+                    heldInput().push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+                    return true;
+                }
+            }
+        }
         if (stretches().empty())
             return false;
         return lettingEventsThrough() && !readyForEvents(watched);
@@ -118,10 +219,26 @@ LettingEventsThrough::~LettingEventsThrough()
 HoldingScreens::HoldingScreens()
 {
     installGate();
-    ++g_holdingScreens;
+    if (g_holdingScreens++ == 0)
+        g_holdLevel = loopLevel();
 }
 
-HoldingScreens::~HoldingScreens() { --g_holdingScreens; }
+HoldingScreens::~HoldingScreens()
+{
+    if (--g_holdingScreens > 0)
+        return;
+    // Posted, they come before any input given after the hold.
+    for (HeldInput& held : std::exchange(heldInput(), {}))
+        if (held.to) {
+            redelivered().insert(held.event.get());
+            QCoreApplication::postEvent(held.to.data(), held.event.release());
+        }
+}
+
+bool holdingScreens()
+{
+    return g_holdingScreens > 0 && onWindowThread() && loopLevel() == g_holdLevel + 1;
+}
 
 bool lettingEventsThrough()
 {

@@ -26,10 +26,11 @@ public:
 // A screen or dialog being opened (made and loaded, before it shows).
 using ScreenOpening = LettingEventsThrough;
 
-// While one lives, every screen is held as one not ready is (input and
-// timers meant for any widget but long work's own bar wait): a wait that
-// cannot let any screen's handler run (a sync half way through a commit)
-// lets through only what paints. Timers of no widget run as usual.
+// While one lives, every screen is held (a wait for the disk or for
+// another workstation, which no screen's handler may run inside): input
+// meant for any widget but long work's own bar is kept and delivered in
+// the order given once the last hold ends; timers of screens fire again
+// afterwards. Timers of no widget run as usual.
 class HoldingScreens {
 public:
     HoldingScreens();
@@ -37,6 +38,9 @@ public:
     HoldingScreens(const HoldingScreens&) = delete;
     HoldingScreens& operator=(const HoldingScreens&) = delete;
 };
+
+// Whether screens are held now.
+bool holdingScreens();
 
 // Whether the code running now was reached through events such a
 // stretch let through (an event loop deeper than where it began).

@@ -803,10 +803,13 @@ void Editors::rowGoneOrDatabaseBusy()
     else
         f.folder.sql(QStringLiteral("delete from %1").arg(config.table));
     f.boxes.clear();
+    const QString code = config.duplicateBox.isEmpty() ? QString() : text(s, config.duplicateBox);
     click(s, QStringLiteral("BtnSalva"));
+    // Held: what to try again is named.
     QCOMPARE(f.boxes.prompts(),
              QStringList{busy ? QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche "
-                                               "istante.")
+                                               "istante.\n") +
+                                    Datovia::Unsaved::record(code)
                               : QStringLiteral("Il record non esiste più: è stato eliminato da un'altra postazione.")});
     QVERIFY(s->isEditing());
     QCOMPARE(text(s, typed->name), QStringLiteral("Z9"));

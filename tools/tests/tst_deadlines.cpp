@@ -529,7 +529,8 @@ private slots:
         m_boxes->clear();
         click(s, "BtnSalva");
         QCOMPARE(m_boxes->prompts(),
-                 QStringList{busy ? QString("Il database è in uso da un'altra postazione: riprovare tra qualche istante.")
+                 QStringList{busy ? QString("Il database è in uso da un'altra postazione: riprovare tra qualche istante.\n"
+                                            "Le modifiche non sono state salvate.")
                                   : QString("Il record non esiste più: è stato eliminato da un'altra postazione.")});
         QVERIFY(s->editing());
         QCOMPARE(text(s, "RicCliente"), QString("Rossi"));
