@@ -2,8 +2,9 @@
 // another workstation holds the whole database: its opening and its main
 // reading actions (the list's tab, a row then its card, "Nuovo...") say
 // so once at most, show nothing as read that was not (a screen opened
-// half-read, a card of another record), write nothing, and once the
-// database is free the same action shows what it shows without a hold.
+// half-read, a card of another record), write nothing, let no error cross
+// the toolkit's frames, and once the database is free the same action
+// shows what it shows without a hold.
 #include "MenuScreens.h"
 
 #include "framework/access/DataAccess.h"
@@ -13,6 +14,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 
 #include <QAbstractButton>
@@ -260,6 +262,7 @@ class TstMenuHolds : public QObject, MenuScreens {
         const QString stored = dump(m_folder->mainDatabase());
         const int boxes = m_boxes->count();
         const int modals = m_modals->count();
+        errorsThroughToolkit();
         QPointer<QWidget> opened;
         {
             DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
@@ -269,6 +272,10 @@ class TstMenuHolds : public QObject, MenuScreens {
                 run(s, step);
         }
         settle();
+        // A read refused under the hold reaches its guard without crossing
+        // the toolkit's frames.
+        for (const QString& crossed : errorsThroughToolkit())
+            fault(where, QStringLiteral("an error crossed the toolkit's frames, ") + crossed);
         const QStringList said = m_boxes->prompts().mid(boxes);
         // One warning a click: a row's click and the tab's are two.
         int most = 0, from = boxes;

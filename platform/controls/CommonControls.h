@@ -3,6 +3,8 @@
 // masked edit box, progress bar. Global class names, as the controls'.
 #include "platform/controls/Controls.h"
 
+#include "platform/work/Guard.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,7 +22,7 @@ class QToolButton;
 // is shown while that tab is selected.
 class TabStrip : public QTabBar {
     Q_OBJECT
-    Q_PROPERTY(int SelectedIndex READ selectedIndex WRITE selectTab)
+    Q_PROPERTY(int SelectedIndex READ selectedIndex WRITE selectTabByName)
     Q_PROPERTY(int TabCount READ count)
 public:
     explicit TabStrip(QWidget* parent = nullptr);
@@ -35,6 +37,7 @@ public:
     int selectedIndex() const { return currentIndex() + 1; }
     // Error 380 out of range.
     void selectTab(int index);
+    BRONTESA_WRITTEN_BY_NAME(selectTab, int)
 
 signals:
     void Click();
@@ -186,7 +189,7 @@ private:
 // whole date pasted replaces the box's text. The box takes no drops.
 class DTPicker : public plat::detail::TypedWhen {
     Q_OBJECT
-    Q_PROPERTY(QVariant Value READ value WRITE setValue)
+    Q_PROPERTY(QVariant Value READ value WRITE setValueByName)
 public:
     explicit DTPicker(QWidget* parent = nullptr);
     QVariant value() const { return isEmpty() ? QVariant() : QVariant(date()); }
@@ -202,6 +205,7 @@ public:
     bool showsImpossibleDay() const;
     // Error 380 when the value is not a date.
     void setValue(const QVariant& value);
+    BRONTESA_WRITTEN_BY_NAME(setValue, const QVariant&)
     void setDate(const QDate& date);
     // A card's box filled from its record's stored value (a date, or text
     // in the stored ISO form, as the engine returned it): that date; none
@@ -235,7 +239,7 @@ private:
 // a date-time or its text ("21:00", "05/03/2026 21:00", an ISO date-time).
 class DTTimePicker : public plat::detail::TypedWhen {
     Q_OBJECT
-    Q_PROPERTY(QVariant Value READ value WRITE setValue)
+    Q_PROPERTY(QVariant Value READ value WRITE setValueByName)
 public:
     explicit DTTimePicker(QWidget* parent = nullptr);
     QVariant value() const { return isEmpty() ? QVariant() : QVariant(time()); }
@@ -247,6 +251,7 @@ public:
     QTime timeToStore() const;
     // Error 380 when the value is not a time.
     void setValue(const QVariant& value);
+    BRONTESA_WRITTEN_BY_NAME(setValue, const QVariant&)
     void setTime(const QTime& time);
     // As DTPicker::showStored, for a stored time or date-time.
     void showStored(const QVariant& stored);
@@ -284,7 +289,7 @@ void followPeriod(QObject* context, const QList<DTPicker*>& boxes, std::function
 // its number through it (FormattedText), while Text stays the plain text.
 class MaskEdBox : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ maskedText WRITE setMaskedText)
+    Q_PROPERTY(QString Text READ maskedText WRITE setMaskedTextByName)
     Q_PROPERTY(QString Format READ format WRITE setFormat)
     Q_PROPERTY(QString FormattedText READ formattedText)
     Q_PROPERTY(QString Mask READ mask WRITE setMask)
@@ -300,6 +305,7 @@ public:
     void setPromptChar(const QString& c);
     QString maskedText() const;
     void setMaskedText(const QString& text);
+    BRONTESA_WRITTEN_BY_NAME(setMaskedText, const QString&)
     QString clipText() const;
     QString format() const { return m_format; }
     void setFormat(const QString& format);

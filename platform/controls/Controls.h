@@ -15,6 +15,8 @@
 // - KeyPress(KeyAscii): before a typed character is taken; 0 drops it,
 //   another code replaces it.
 // Multi-line text reads and writes with CR LF line ends.
+#include "platform/work/Guard.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,13 +65,13 @@ private:
 // The text boxes' common behaviour (FText and TextBox).
 class TextBoxBase : public QPlainTextEdit {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(QString Text READ text WRITE setTextByName)
     Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
     Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(bool MultiLine READ isMultiLine WRITE setMultiLine)
     Q_PROPERTY(int SelStart READ selStart WRITE setSelStart)
     Q_PROPERTY(int SelLength READ selLength WRITE setSelLength)
-    Q_PROPERTY(QString SelText READ selText WRITE setSelText)
+    Q_PROPERTY(QString SelText READ selText WRITE setSelTextByName)
 public:
     explicit TextBoxBase(QWidget* parent = nullptr);
 
@@ -87,6 +89,8 @@ public:
     void setSelLength(int length);
     QString selText() const;
     void setSelText(const QString& text);
+    BRONTESA_WRITTEN_BY_NAME(setText, const QString&)
+    BRONTESA_WRITTEN_BY_NAME(setSelText, const QString&)
 
     // A box that takes a number, named field in messages: a typed key is
     // kept only while the text stays a number (or its start: a sign, a
@@ -148,8 +152,8 @@ private:
 // none, as the runtime's.
 class ComboBase : public QComboBox {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ text WRITE setText)
-    Q_PROPERTY(int ListIndex READ listIndex WRITE setListIndex)
+    Q_PROPERTY(QString Text READ text WRITE setTextByName)
+    Q_PROPERTY(int ListIndex READ listIndex WRITE setListIndexByName)
     Q_PROPERTY(int ListCount READ listCount)
     Q_PROPERTY(int Style READ comboStyle WRITE setComboStyle)
     Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
@@ -164,6 +168,8 @@ public:
     // Selects an entry and raises Click (even when it was selected);
     // error 380 out of range.
     void setListIndex(int index);
+    BRONTESA_WRITTEN_BY_NAME(setText, const QString&)
+    BRONTESA_WRITTEN_BY_NAME(setListIndex, int)
     int listCount() const { return count(); }
     int comboStyle() const { return isEditable() ? 0 : 2; }
     void setComboStyle(int style);
@@ -280,7 +286,7 @@ public:
 class FCommand : public QPushButton, public plat::FlatControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
-    Q_PROPERTY(bool Value READ value WRITE setValue)
+    Q_PROPERTY(bool Value READ value WRITE setValueByName)
     Q_PROPERTY(bool Toggle READ isCheckable WRITE setCheckable)
     Q_PROPERTY(bool ToolBar READ toolBar WRITE setToolBar)
     Q_PROPERTY(int light READ light WRITE setLight)
@@ -290,6 +296,7 @@ public:
     explicit FCommand(const QString& caption, QWidget* parent = nullptr);
     bool value() const;
     void setValue(bool pressed);
+    BRONTESA_WRITTEN_BY_NAME(setValue, bool)
     bool toolBar() const { return m_toolBar; }
     void setToolBar(bool t) { m_toolBar = t; }
     Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
@@ -328,13 +335,14 @@ protected:
 class FCheck : public QCheckBox, public plat::FlatControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
-    Q_PROPERTY(int Value READ value WRITE setValue)
+    Q_PROPERTY(int Value READ value WRITE setValueByName)
     Q_PROPERTY(int light READ light WRITE setLight)
     Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
 public:
     explicit FCheck(QWidget* parent = nullptr);
     int value() const;
     void setValue(int v);
+    BRONTESA_WRITTEN_BY_NAME(setValue, int)
     Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
 
 signals:
@@ -349,12 +357,13 @@ protected:
 class FOption : public QRadioButton, public plat::FlatControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
-    Q_PROPERTY(bool Value READ isChecked WRITE setValue)
+    Q_PROPERTY(bool Value READ isChecked WRITE setValueByName)
     Q_PROPERTY(int light READ light WRITE setLight)
     Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
 public:
     explicit FOption(QWidget* parent = nullptr);
     void setValue(bool v);
+    BRONTESA_WRITTEN_BY_NAME(setValue, bool)
     Q_INVOKABLE void PaintTransparent() { paintTransparent(); }
 
 signals:

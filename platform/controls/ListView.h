@@ -5,6 +5,8 @@
 // the screens' list font, whatever scale the screen is drawn at.
 // The rows are a model over the page read: a row is its texts, nothing
 // more, so a page of 500 rows costs what its strings cost.
+#include "platform/work/Guard.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QTreeView>
@@ -19,7 +21,7 @@ class ListView : public QTreeView {
     Q_PROPERTY(bool FlatHeaders READ flatHeaders WRITE setFlatHeaders)
     Q_PROPERTY(int SortKey READ sortKey WRITE setSortKey)
     Q_PROPERTY(bool Sorted READ isSorted WRITE setSorted)
-    Q_PROPERTY(int SelectedIndex READ selectedIndex WRITE selectIndex)
+    Q_PROPERTY(int SelectedIndex READ selectedIndex WRITE selectIndexByName)
     Q_PROPERTY(int ItemCount READ itemCount)
     Q_PROPERTY(bool GridLines READ gridLines WRITE setGridLines)
 public:
@@ -103,6 +105,7 @@ public:
     // Selection (index from 1; 0 = none).
     int selectedIndex() const;
     void selectIndex(int index);
+    BRONTESA_WRITTEN_BY_NAME(selectIndex, int)
     bool isItemSelected(int index) const;
     void setItemSelected(int index, bool selected);
     QList<int> selectedItemIndexes() const;

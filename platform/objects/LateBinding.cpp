@@ -3,6 +3,7 @@
 
 #include "platform/text/Italian.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/core/WrittenByName.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -214,7 +215,10 @@ void setProperty(QObject* obj, const char* name, const QVariant& value)
     const int i = findProperty(obj->metaObject(), name);
     if (i < 0 || !obj->metaObject()->property(i).isWritable())
         raise(ErrNotSupported);
-    if (!obj->metaObject()->property(i).write(obj, value))
+    WrittenByName written;
+    const bool ok = obj->metaObject()->property(i).write(obj, value);
+    written.done();
+    if (!ok)
         detail::invalidPropertyValue();
 }
 
@@ -226,7 +230,12 @@ bool trySetProperty(QObject* obj, const char* name, const QVariant& value)
     if (i < 0)
         return false;
     const QMetaProperty p = obj->metaObject()->property(i);
-    return p.isWritable() && p.write(obj, value);
+    if (!p.isWritable())
+        return false;
+    WrittenByName written;
+    const bool ok = p.write(obj, value);
+    written.done();
+    return ok;
 }
 
 } // namespace plat

@@ -6,9 +6,12 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/work/Guard.h"
+#include "platform/work/Handlers.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/objects/LateBinding.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 
 #include <QTest>
@@ -186,6 +189,67 @@ private slots:
                                     QStringLiteral("nested guard 5")}));
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
+    }
+
+    // A handler writing controls' properties by their names, as screens
+    // and late binding do: the setter runs under the toolkit's meta-object,
+    // and the error of the change it raises crosses none of its frames.
+    // Late binding raises it at the write; the toolkit's own call passes it
+    // to the handler, which goes on and tells it once its step is done.
+    void propertyWrittenByName_data()
+    {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("late binding") << true;
+        QTest::newRow("the toolkit's own call") << false;
+    }
+    void propertyWrittenByName()
+    {
+        QFETCH(bool, late);
+        MsgBoxRecorder boxes;
+        QWidget form;
+        form.resize(300, 80);
+        auto* text = new FText(&form);
+        auto* combo = new FCombo(&form);
+        auto* date = new DTPicker(&form);
+        combo->AddItem(QStringLiteral("uno"));
+        combo->AddItem(QStringLiteral("due"));
+        // Connected as screens connect their handlers.
+        const auto fail = [] { raise(ErrInvalidCall); };
+        on(text, &FText::Change, &form, fail);
+        on(combo, &FCombo::Change, &form, fail);
+        on(date, &DTPicker::Change, &form, fail);
+        auto* b = new FCommand(&form);
+        b->setGeometry(200, 5, 80, 24);
+        QStringList seen;
+        connect(b, &FCommand::Click, b, [&] {
+            const auto write = [&](const char* what, QObject* box, const char* name, const QVariant& value) {
+                try {
+                    if (late)
+                        plat::setProperty(box, name, value);
+                    else
+                        box->setProperty(name, value);
+                    seen << QStringLiteral("%1 passed").arg(QLatin1String(what));
+                } catch (const RuntimeError& e) {
+                    seen << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(e.number());
+                }
+            };
+            write("text", text, "Text", QStringLiteral("x"));
+            write("combo entry", combo, "ListIndex", 1);
+            write("date", date, "Value", QDate(2026, 3, 15));
+            seen << QStringLiteral("went on");
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        plat::testing::errorsThroughToolkit();
+        windowClick(b);
+        const QStringList crossed = plat::testing::errorsThroughToolkit();
+        QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(u'\n')));
+        const QString outcome = late ? QStringLiteral(" 5") : QStringLiteral(" passed");
+        QCOMPARE(seen, QStringList({QStringLiteral("text") + outcome, QStringLiteral("combo entry") + outcome,
+                                    QStringLiteral("date") + outcome, QStringLiteral("went on")}));
+        QCOMPARE(boxes.count(), late ? 0 : 1);
+        if (!late)
+            QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
     }
 
     void toolkitCalledFromCode()

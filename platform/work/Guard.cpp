@@ -7,6 +7,7 @@
 #include "platform/dialogs/MsgBox.h"
 #include "platform/work/OpeningRead.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/core/WrittenByName.h"
 #include "platform/work/ScreenReady.h"
 
 #include <QAction>
@@ -258,6 +259,17 @@ bool handleEvent(const std::function<void()>& action)
         }
     }
     return false;
+}
+
+void writeByName(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (...) {
+        if (WrittenByName::hold(std::current_exception()))
+            return;
+        handleEvent([error = std::current_exception()] { std::rethrow_exception(error); });
+    }
 }
 
 bool raiseEvent(const QWidget* control, const std::function<void()>& action)

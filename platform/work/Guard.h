@@ -39,6 +39,19 @@ bool isBeingDestroyed(const QWidget* w);
 // frames, which belong to the toolkit.
 bool handleEvent(const std::function<void()>& handler);
 
+// A control's property written by its name (QObject::setProperty, late
+// binding) runs its setter under the toolkit's frames, the meta-object's
+// write. Its WRITE goes through writeByName, which hands the setter's
+// error (a refused value, a change whose handler failed) to the write's
+// own scope where one is open (WrittenByName.h), else to the code that
+// wrote it as an event's error goes; never through those frames.
+void writeByName(const std::function<void()>& write);
+#define BRONTESA_WRITTEN_BY_NAME(setter, Type)                                                                        \
+    void setter##ByName(Type value)                                                                                   \
+    {                                                                                                                 \
+        plat::writeByName([&] { setter(value); });                                                                    \
+    }
+
 // Keeps object and everything it holds whole while the handler that made
 // the hold runs: closed from inside an event loop the handler opens (a
 // modal window, a message box, a long work's events), a window is deleted
