@@ -111,6 +111,10 @@ QString TestFolder::sql(const QString& statement) const
         QTest::qFail("cannot open the test database", __FILE__, __LINE__);
         return {};
     }
+    // The test's own writes set the scene and need no sync: on a slow disk
+    // a sync for each would spend the test's time, while the program's own
+    // syncs stay what they are. They lock the database as any write does.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     const QByteArray text = statement.toUtf8();
     const char* tail = text.constData();
     while (tail && *tail) {
