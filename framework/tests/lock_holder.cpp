@@ -22,8 +22,10 @@ int main(int argc, char** argv)
     const QString answer = da.LockRecord(QStringLiteral("Altro"), QString::fromLocal8Bit(argv[1]),
                                          QString::fromLocal8Bit(argv[2]), QStringLiteral("14/12/2026 10:00:00"));
     if (argc > 3 && QByteArray(argv[3]) == "tenuta") {
-        // Never closed: it outlives the application object.
-        auto* kept = new Datovia::DataAccess;
+        // Never closed: it outlives the application object, held where
+        // a leak check still finds it.
+        static Datovia::DataAccess* kept = nullptr;
+        kept = new Datovia::DataAccess;
         kept->Connect();
         kept->Execute(QStringLiteral("select * from ID"), true);
     }
