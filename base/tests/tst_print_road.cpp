@@ -137,7 +137,7 @@ struct Road {
         if (!qEnvironmentVariableIsEmpty("BRONTESA_KEEP_OUTPUT")) {
             const QString kept = QDir(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT")).filePath(QFileInfo(pdf).fileName());
             QFile::remove(kept);
-            QFile::copy(pdf, kept);
+            plat::testing::copyFile(pdf, kept);
         }
         preview->close();
         processes.finish();

@@ -679,7 +679,7 @@ private slots:
         const TestFolder& folder = lab.folder;
         QTemporaryDir share;
         const QString shared = share.filePath(QStringLiteral("condiviso.db"));
-        QVERIFY(QFile::copy(folder.mainDatabase(), shared));
+        QVERIFY(plat::testing::copyFile(folder.mainDatabase(), shared));
         dataSourceFile(shared);
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(shared.toUtf8().constData(), &db), SQLITE_OK);
@@ -715,7 +715,7 @@ private slots:
         TestFolder folder;
         QTemporaryDir share;
         const QString shared = share.filePath(QStringLiteral("condiviso.db"));
-        QVERIFY(QFile::copy(folder.mainDatabase(), shared));
+        QVERIFY(plat::testing::copyFile(folder.mainDatabase(), shared));
         const Run missing = script(QStringLiteral("connessione.sh"), {share.filePath(QStringLiteral("manca.db"))});
         QCOMPARE(missing.exit, 1);
         QVERIFY2(missing.err.contains(QStringLiteral("non è stato trovato")), qPrintable(missing.err));
@@ -1263,7 +1263,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("appunti del laboratorio, non un database\n");
         } else {
-            QVERIFY(QFile::copy(lab.folder.mainDatabase(), file));
+            QVERIFY(plat::testing::copyFile(lab.folder.mainDatabase(), file));
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
             QCOMPARE(sqlite3_exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData(),

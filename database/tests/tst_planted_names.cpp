@@ -131,7 +131,7 @@ private slots:
         const QString target = lab.elsewhere.filePath(toDatabase ? QStringLiteral("altro.db")
                                                                  : QStringLiteral("appunti.txt"));
         if (toDatabase) {
-            QVERIFY(QFile::copy(lab.folder.mainDatabase(), target));
+            QVERIFY(plat::testing::copyFile(lab.folder.mainDatabase(), target));
             QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
         } else {
             write(target, "appunti riservati", 0600);
@@ -232,7 +232,7 @@ private slots:
         else {
             QVERIFY(QDir().mkpath(closed));
             name = closed + QStringLiteral("/condiviso.db");
-            QVERIFY(QFile::copy(lab.copy, name));
+            QVERIFY(plat::testing::copyFile(lab.copy, name));
         }
         const QString ini = lab.folder.file(QStringLiteral("ConnStr.INI"));
         const bool hadIni = QFileInfo::exists(ini);

@@ -348,7 +348,7 @@ private slots:
     void connectReadsTheSavedFile()
     {
         TestFolder folder;
-        QFile::copy(folder.mainDatabase(), folder.file(QStringLiteral("altro.db")));
+        plat::testing::copyFile(folder.mainDatabase(), folder.file(QStringLiteral("altro.db")));
         Application app;
         QString conn = QStringLiteral("Provider=SQLite;Data Source=") + folder.file(QStringLiteral("altro.db"));
         app.CriptPwD(conn);

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(read(), QStringLiteral("prima"));
         QCOMPARE(read(), QStringLiteral("prima"));
         const QString copy = folder.file(QStringLiteral("copia.db"));
-        QVERIFY(QFile::copy(folder.mainDatabase(), copy));
+        QVERIFY(plat::testing::copyFile(folder.mainDatabase(), copy));
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "UPDATE t SET a = 'copia'", nullptr, nullptr, nullptr), SQLITE_OK);

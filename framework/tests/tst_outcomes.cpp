@@ -215,7 +215,7 @@ private slots:
         da.Connect();
         QVERIFY(da.Execute(QStringLiteral("select * from t"), true));
         const QString other = folder.file(QStringLiteral("altro.db"));
-        QVERIFY(QFile::copy(folder.mainDatabase(), other));
+        QVERIFY(plat::testing::copyFile(folder.mainDatabase(), other));
         if (replaced)
             QVERIFY(::rename(other.toUtf8().constData(), folder.mainDatabase().toUtf8().constData()) == 0);
         else

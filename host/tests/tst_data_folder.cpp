@@ -176,7 +176,7 @@ private slots:
     {
         Installed inst;
         Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
-        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")),
+        QVERIFY(plat::testing::copyFile(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")),
                             inst.folder.mainDatabase()));
         inst.folder.sql(QStringLiteral("INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', 'Rossi')"));
         write(inst.folder.file(QStringLiteral("ComponenteStampa/Report/Fattura/Fattura.tvr")), "modificato");
@@ -216,7 +216,7 @@ private slots:
     {
         Installed inst;
         Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
-        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
+        QVERIFY(plat::testing::copyFile(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
         inst.folder.sql(QStringLiteral("INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', 'Rossi')"));
         QVERIFY(QDir().mkpath(inst.data));
         QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
@@ -233,7 +233,7 @@ private slots:
     {
         Installed inst;
         Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
-        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
+        QVERIFY(plat::testing::copyFile(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
         QVERIFY(QDir().mkpath(inst.data));
         plat::testing::asUnprivileged({inst.folder.path()}, [&] {
             QVERIFY(QFile::setPermissions(inst.folder.mainDatabase(), QFile::WriteOwner));
@@ -361,7 +361,7 @@ private slots:
         QFETCH(bool, copiedAsItWas);
         Installed inst;
         Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
-        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
+        QVERIFY(plat::testing::copyFile(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), inst.folder.mainDatabase()));
         inst.folder.sql(QStringLiteral("INSERT INTO Clienti (Codice, Cognome) VALUES ('CL00001', 'Rossi')"));
         write(inst.folder.file(QStringLiteral("ComponenteStampa/Report/Fattura/Mio.tvr")), "mio");
         Datovia::Application app;
@@ -417,7 +417,7 @@ private slots:
         // What a link leads to: a database and a connection of another's.
         const QString secret = inst.folder.file(QStringLiteral("altrui"));
         QVERIFY(QDir().mkpath(secret));
-        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), secret + "/tessaro.db"));
+        QVERIFY(plat::testing::copyFile(inst.folder.file(QStringLiteral("Iniziali/tessaro.db")), secret + "/tessaro.db"));
         QVERIFY(QFile::setPermissions(secret + "/tessaro.db", QFile::ReadOwner | QFile::WriteOwner));
         Datovia::Application app;
         QString conn = Datovia::Application::connectionStringFor(secret + "/tessaro.db");
@@ -459,7 +459,7 @@ private slots:
         Env cache("XDG_CACHE_HOME", inst.cacheOf(QStringLiteral("anna")));
         const QString theirs = inst.folder.file(QStringLiteral("altrui/Fattura"));
         QVERIFY(QDir().mkpath(theirs));
-        QVERIFY(QFile::copy(inst.folder.file(QStringLiteral("Iniziali/ComponenteStampa/Report/Fattura/Fattura.tvr")),
+        QVERIFY(plat::testing::copyFile(inst.folder.file(QStringLiteral("Iniziali/ComponenteStampa/Report/Fattura/Fattura.tvr")),
                             theirs + QStringLiteral("/Mio.tvr")));
         const QByteArray before = readAll(theirs + QStringLiteral("/Mio.tvr"));
         const QString linked = inst.dataFile(QStringLiteral("ComponenteStampa/Report/Fattura"));

@@ -48,7 +48,7 @@ bool copyDeliveredHelp(const plat::testing::TestFolder& folder, const QString& f
     const QDir delivered(QStringLiteral(DELIVERED_DIR "/Guida"));
     QDir(folder.path()).mkpath(QStringLiteral("Guida"));
     for (const QString& page : delivered.entryList({filter}, QDir::Files))
-        if (!QFile::copy(delivered.filePath(page), folder.file(QStringLiteral("Guida/") + page)))
+        if (!plat::testing::copyFile(delivered.filePath(page), folder.file(QStringLiteral("Guida/") + page)))
             return false;
     return true;
 }

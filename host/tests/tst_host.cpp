@@ -292,7 +292,7 @@ private slots:
     void registersInstalledModulesOnceAndBuildsMenus()
     {
         plat::testing::TestFolder folder;
-        QVERIFY(QFile::copy(QStringLiteral(TEST_MODULE_DIR "/libBRT2Statistiche.so"),
+        QVERIFY(plat::testing::copyFile(QStringLiteral(TEST_MODULE_DIR "/libBRT2Statistiche.so"),
                             folder.file(QStringLiteral("libBRT2Statistiche.so"))));
         host::HostWindow::registerInstalledModules();
         host::HostWindow::registerInstalledModules(); // a second start adds nothing

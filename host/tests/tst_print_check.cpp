@@ -117,7 +117,7 @@ QString pdfText(const Printed& printed, const QString& name)
     QFile::remove(pdf);
     QString error;
     if (!printed.pdf.isEmpty()) {
-        if (!QFile::copy(printed.pdf, pdf))
+        if (!plat::testing::copyFile(printed.pdf, pdf))
             return QStringLiteral("<no pdf written>");
     } else if (!plat::writePdf(pdf, printed.document, &error)) {
         return QStringLiteral("<no pdf: %1>").arg(error);
@@ -680,7 +680,7 @@ class TstPrintCheck : public QObject {
         const QString folder = m_folder->file(QStringLiteral("Report/") + type);
         QDir().mkpath(folder);
         for (const QString& name : QDir(delivered).entryList(QDir::Files))
-            QFile::copy(delivered + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+            plat::testing::copyFile(delivered + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
         const QString file = folder + QLatin1Char('/') + type + QStringLiteral(".tvr");
         report::Template tpl = report::readTemplateFile(file, type).read;
         for (report::TemplateField& f : tpl.Fields) {

@@ -18,6 +18,21 @@ QString deliveredFolder()
     return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
 }
 
+bool copyFile(const QString& from, const QString& to)
+{
+    // QFile::copy syncs what it wrote: a test's scene needs no durability,
+    // and on a slow disk those syncs would spend the test's time.
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            return false;
+    return !in.error() && out.setPermissions(in.permissions());
+}
+
 void copyFolder(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -25,7 +40,7 @@ void copyFolder(const QString& from, const QString& to)
         const QString source = it.next();
         const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
         QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
+        copyFile(source, target);
     }
 }
 
@@ -70,7 +85,7 @@ TestFolder::TestFolder(Start start)
         if (start == Start::Empty && qstrcmp(name, "tessaro.db") == 0)
             src = QStringLiteral(BRONTESA_EMPTY_DATABASE);
         if (QFile::exists(src))
-            QFile::copy(src, root.filePath(QString::fromLatin1(name)));
+            copyFile(src, root.filePath(QString::fromLatin1(name)));
     }
     qputenv("BRONTESA_PROGRAM_DIR", m_dir.path().toLocal8Bit());
     plat::setSettingsFolder(settingsFolder());

@@ -53,6 +53,8 @@ QString deliveredFolder();
 // folder's own templates are the user's).
 QString deliveredReports();
 
+// Copies a file to a new name, as QFile::copy does but without its sync.
+bool copyFile(const QString& from, const QString& to);
 // Copies every file below from to the same place below to.
 void copyFolder(const QString& from, const QString& to);
 

@@ -207,7 +207,7 @@ void TstModels::eachTemplatePreviewsASample()
             const QString kept = QStringLiteral("%1/%2 - %3.pdf")
                                      .arg(qEnvironmentVariable("BRONTESA_KEEP_OUTPUT"), type, list->itemText(i));
             QFile::remove(kept);
-            QFile::copy(pdf, kept);
+            plat::testing::copyFile(pdf, kept);
         }
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("poppler-utils not installed");
