@@ -5,6 +5,7 @@
 // going from screen to screen), BENCH_RUNS (5) times: the median opening
 // and the settings files written and synced meanwhile (goal: none).
 #include "LargeDatabase.h"
+#include "ProgramFolder.h"
 #include "base/registries/Modules.h"
 #include "base/registries/PersonRegistry.h"
 #include "base/registries/Screens.h"
@@ -88,11 +89,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("tessaro.db"));
-    if (!bench::copyDeliveredDatabase(db))
+    const QString db = bench::useDeliveredDatabaseIn(dir.path());
+    if (db.isEmpty())
         return 1;
-    qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
-    plat::setSettingsFolder(dir.path());
     fill(db);
 
     QElapsedTimer t;

@@ -4,6 +4,7 @@
 // warning, and how many statements began to wait on the way. The wait is
 // the suite's own (5 s); a healthy opening tells within one wait.
 #include "bench/LargeDatabase.h"
+#include "bench/ProgramFolder.h"
 #include "bench/Timing.h"
 
 #include "framework/access/DataAccess.h"
@@ -75,13 +76,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("tessaro.db"));
-    if (!bench::copyDeliveredDatabase(db))
+    const QString db = bench::useDeliveredDatabaseIn(dir.path());
+    if (db.isEmpty())
         return 1;
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../program/tmp.db"),
-                dir.filePath(QStringLiteral("tmp.db")));
-    qputenv("BRONTESA_PROGRAM_DIR", dir.path().toLocal8Bit());
-    plat::setSettingsFolder(dir.path());
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     host::HostWindow::registerInstalledModules();
     host::HostWindow window;

@@ -88,10 +88,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("tessaro.db"));
-    if (!bench::copyDeliveredDatabase(db))
+    const QString db = bench::useDeliveredDatabaseIn(dir.path());
+    if (db.isEmpty())
         return 1;
-    bench::useProgramFolder(dir.path());
     const int saves = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
 
     // Every sync of the program, its connections' and the others', slow.
