@@ -15,5 +15,13 @@ preload="$shim"
 if grep -q '^BRONTESA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   preload="$(${CXX:-g++} -print-file-name=libasan.so) $shim"
 fi
+# Up to 400 ms a sync, each test keeps its own time; past that the time
+# limits grow with the delay (cmake/TestTimeScale.cmake), a test function's
+# too (QtTest's own limit is five minutes).
+scale=$(( (ms + 399) / 400 ))
+if [ "$scale" -gt 1 ]; then
+  export BRONTESA_TEST_TIME_SCALE=$scale
+  export QTEST_FUNCTION_TIMEOUT=$(( 300000 * scale ))
+fi
 cd "$build"
 LD_PRELOAD="$preload" BRONTESA_SLOW_SYNC_MS="$ms" ctest -j"$(nproc)" --output-on-failure "$@"

@@ -18,6 +18,7 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/SlowSyncs.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/TestParts.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -1713,5 +1714,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBackupRestore)
+BRONTESA_TEST_MAIN_IN_PARTS(TstBackupRestore)
 #include "tst_backup_restore.moc"

@@ -29,6 +29,7 @@
 #include "platform/dialogs/MsgBox.h"
 #include "platform/printing/ReportPreview.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 #include "statistics/Modules.h"
@@ -177,6 +178,58 @@ void pressAndRelease(QWidget* target, QPoint at = {-1, -1})
     settle();
     QTest::mouseRelease(target, Qt::LeftButton, {}, at);
     settle();
+}
+
+// The rows of a typed date: of the boxes that store it (stored), or of those
+// whose date is read for a period or a window.
+void typedDateRows(bool stored)
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("hiding");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown"); // what the box shows, before and after it is read
+    QTest::addColumn<bool>("exists");
+    const char* names[] = {"deadline",        "job",           "cash",           "event start", "event end",
+                           "statistics from", "deadline window", "wizard start", "wizard end",
+                           "statistics to",   "deadline window end", "cash book from", "cash book to",
+                           "budget from",     "budget to",     "intake received", "intake delivery",     "event start time", "event end time",
+                           "wizard start time", "wizard end time"};
+    struct Typed {
+        const char* keys;
+        const char* shown;
+        bool exists;
+    };
+    // An hour the day lacks is no time (a date's keys are refused as
+    // typed: keyIsPlacedOrRefusedAtOnce).
+    const Typed dates[] = {{"31/02/2026", "31/02/2026", false}, {"15/03/2026", "15/03/2026", true}};
+    const Typed times[] = {{"24:00", "24:00", false}, {"21:30", "21:30", true}};
+    static const QRegularExpression separators(QStringLiteral("[/:]"));
+    for (int screen = Deadline; screen <= WizardEndTime; ++screen) {
+        if ((*kScreens[screen].stored != 0) != stored)
+            continue;
+        // Select-all, then the whole value typed, with and without separators.
+        for (const auto& [keys, shown, exists] : isTime(screen) ? times : dates)
+            for (const bool slashes : {true, false}) {
+                const QString typed = QString::fromLatin1(keys);
+                QTest::addRow("%s, Ctrl+A %s%s", names[screen], keys, slashes ? "" : " without separators")
+                    << screen << int(NotHidden) << (slashes ? typed : QString(typed).remove(separators))
+                    << QString::fromLatin1(shown) << exists;
+            }
+        // A day its month lacks (an hour the day lacks), then the box
+        // hidden before it is read.
+        using Hidings = QList<std::pair<const char*, Hiding>>;
+        const Hidings hidings = screen == DeadlineWindow || screen == DeadlineWindowEnd
+                                  ? Hidings{{"tab change", TabChange}}
+                              : isWizard(screen) ? Hidings{{"next page", NextPage}}
+                                                 : Hidings{{"window switch", WindowSwitch}, {"minimised", Minimised}};
+        for (const auto& [how, hidden] : hidings)
+            if (isTime(screen))
+                QTest::addRow("%s, 25:60 then %s", names[screen], how)
+                    << screen << int(hidden) << "2560" << "25:60" << false;
+            else
+                QTest::addRow("%s, 31/04/2026 then %s", names[screen], how)
+                    << screen << int(hidden) << "31042026" << "31/04/2026" << false;
+    }
 }
 
 } // namespace
@@ -376,53 +429,8 @@ private slots:
         QCOMPARE(sql(stored), iso);
     }
 
-    void typedDateIsStoredOrRefused_data()
-    {
-        QTest::addColumn<int>("screen");
-        QTest::addColumn<int>("hiding");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("shown"); // what the box shows, before and after it is read
-        QTest::addColumn<bool>("exists");
-        const char* names[] = {"deadline",        "job",           "cash",           "event start", "event end",
-                               "statistics from", "deadline window", "wizard start", "wizard end",
-                               "statistics to",   "deadline window end", "cash book from", "cash book to",
-                               "budget from",     "budget to",     "intake received", "intake delivery",     "event start time", "event end time",
-                               "wizard start time", "wizard end time"};
-        struct Typed {
-            const char* keys;
-            const char* shown;
-            bool exists;
-        };
-        // An hour the day lacks is no time (a date's keys are refused as
-        // typed: keyIsPlacedOrRefusedAtOnce).
-        const Typed dates[] = {{"31/02/2026", "31/02/2026", false}, {"15/03/2026", "15/03/2026", true}};
-        const Typed times[] = {{"24:00", "24:00", false}, {"21:30", "21:30", true}};
-        static const QRegularExpression separators(QStringLiteral("[/:]"));
-        for (int screen = Deadline; screen <= WizardEndTime; ++screen) {
-            // Select-all, then the whole value typed, with and without separators.
-            for (const auto& [keys, shown, exists] : isTime(screen) ? times : dates)
-                for (const bool slashes : {true, false}) {
-                    const QString typed = QString::fromLatin1(keys);
-                    QTest::addRow("%s, Ctrl+A %s%s", names[screen], keys, slashes ? "" : " without separators")
-                        << screen << int(NotHidden) << (slashes ? typed : QString(typed).remove(separators))
-                        << QString::fromLatin1(shown) << exists;
-                }
-            // A day its month lacks (an hour the day lacks), then the box
-            // hidden before it is read.
-            using Hidings = QList<std::pair<const char*, Hiding>>;
-            const Hidings hidings = screen == DeadlineWindow || screen == DeadlineWindowEnd
-                                      ? Hidings{{"tab change", TabChange}}
-                                  : isWizard(screen) ? Hidings{{"next page", NextPage}}
-                                                     : Hidings{{"window switch", WindowSwitch}, {"minimised", Minimised}};
-            for (const auto& [how, hidden] : hidings)
-                if (isTime(screen))
-                    QTest::addRow("%s, 25:60 then %s", names[screen], how)
-                        << screen << int(hidden) << "2560" << "25:60" << false;
-                else
-                    QTest::addRow("%s, 31/04/2026 then %s", names[screen], how)
-                        << screen << int(hidden) << "31042026" << "31/04/2026" << false;
-        }
-    }
+    // A box whose date is stored (a card, the wizard's series).
+    void typedDateIsStoredOrRefused_data() { typedDateRows(true); }
     void typedDateIsStoredOrRefused()
     {
         QFETCH(int, screen);
@@ -641,6 +649,11 @@ private slots:
             QCOMPARE(sql(QString::fromLatin1(info.stored)), storedAs(screen, shown, QStringLiteral("2026-03-02")));
         }
     }
+
+    // The same for a box whose date is read, never stored: a period run or
+    // printed, the deadlines' window.
+    void typedDateIsReadOrRefused_data() { typedDateRows(false); }
+    void typedDateIsReadOrRefused() { typedDateIsStoredOrRefused(); }
 
     // A key is placed where the box shows it or refused as it is typed,
     // with one message naming the field and asking the form; the box keeps
@@ -1475,5 +1488,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDates)
+BRONTESA_TEST_MAIN_IN_PARTS(TstDates)
 #include "tst_dates.moc"

@@ -1,0 +1,25 @@
+# Included by ctest ahead of the tests: with BRONTESA_TEST_TIME_SCALE=n in
+# its environment, each test's time limit, and each test function's where a
+# test sets one, is n times what the test gives. A run on a disk whose
+# syncs take seconds needs time in proportion to the syncs the tests make.
+if(DEFINED ENV{BRONTESA_TEST_TIME_SCALE} AND "$ENV{BRONTESA_TEST_TIME_SCALE}" GREATER 1)
+  function(set_tests_properties)
+    set(call "_set_tests_properties(")
+    set(limit FALSE)
+    math(EXPR last "${ARGC} - 1")
+    foreach(k RANGE ${last})
+      set(arg "${ARGV${k}}")
+      if(limit)
+        math(EXPR arg "${arg} * $ENV{BRONTESA_TEST_TIME_SCALE}")
+        set(limit FALSE)
+      elseif(arg STREQUAL "TIMEOUT")
+        set(limit TRUE)
+      elseif(arg MATCHES "(^|;)QTEST_FUNCTION_TIMEOUT=([0-9]+)")
+        math(EXPR ms "${CMAKE_MATCH_2} * $ENV{BRONTESA_TEST_TIME_SCALE}")
+        string(REGEX REPLACE "QTEST_FUNCTION_TIMEOUT=[0-9]+" "QTEST_FUNCTION_TIMEOUT=${ms}" arg "${arg}")
+      endif()
+      string(APPEND call " [==[${arg}]==]")
+    endforeach()
+    cmake_language(EVAL CODE "${call})")
+  endfunction()
+endif()
