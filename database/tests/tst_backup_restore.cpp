@@ -1368,9 +1368,17 @@ private slots:
     // Two workstations queued behind a copy that holds the database, the
     // first on a share whose syncs are slow: the second's wait met the
     // copy past its own time, and still has its whole time once the copy
-    // ends, while the first commits. Both saves stored, no message.
+    // ends, while the first commits, however long its syncs take. Both
+    // saves stored, no message.
+    void savesQueuedBehindAHeldCopyAreStored_data()
+    {
+        QTest::addColumn<int>("heldMs"); // the first's sync held past the copy's end at least this long
+        QTest::newRow("the first's sync over once the second waits") << 0;
+        QTest::newRow("the first's sync longer than the second's whole time") << 2500;
+    }
     void savesQueuedBehindAHeldCopyAreStored()
     {
+        QFETCH(int, heldMs);
         TestFolder folder;
         const QString file = folder.mainDatabase();
         plat::testing::MsgBoxRecorder boxes;
@@ -1393,7 +1401,7 @@ private slots:
         QTRY_VERIFY(writerInside(file));
         // Past its own time behind the copy, the copy ends; the first
         // commits then, its sync held until the second waits for it.
-        QElapsedTimer waited;
+        QElapsedTimer waited, sinceEnd;
         bool ended = false;
         QStringList said;
         QTimer watch;
@@ -1409,7 +1417,8 @@ private slots:
                 seam.arm();
                 copy.end();
                 ended = true;
-            } else if (ended && work->text() == kOtherWait && seam.reached()) {
+                sinceEnd.start();
+            } else if (ended && work->text() == kOtherWait && seam.reached() && sinceEnd.elapsed() >= heldMs) {
                 seam.open();
             }
         });

@@ -210,6 +210,23 @@ bool databaseLocked(const QString& database, DatabaseByte byte)
     return held;
 }
 
+bool commitBeingWritten(const QString& database)
+{
+    const int fd = descriptorOf(database, false);
+    if (fd < 0)
+        return false;
+    // The engine's readers share the bytes after its pending and reserved
+    // ones; its writer holds them all alone while it writes.
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kFirstByte - 510;
+    lock.l_len = 510;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    giveBack(fd);
+    return held;
+}
+
 bool keptForLocks(int fd)
 {
     const std::lock_guard<std::mutex> hold(poolMutex());

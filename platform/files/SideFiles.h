@@ -53,6 +53,10 @@ ByteLock lockDatabase(const QString& database, DatabaseByte byte, bool exclusive
 void unlockDatabase(int fd);
 // Whether anyone (another program, or another lock of this one) holds byte.
 bool databaseLocked(const QString& database, DatabaseByte byte);
+// Whether a connection (of another program, or of this one) is writing its
+// commit to database now: it holds the engine's exclusive lock, taken
+// before the commit's first sync and given back after its last.
+bool commitBeingWritten(const QString& database);
 // Whether fd (from lockDatabase) is the file named database now.
 bool lockedFileIs(int fd, const QString& database);
 // Whether fd is one this program keeps open on a database file for these

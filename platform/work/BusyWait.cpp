@@ -164,57 +164,69 @@ constexpr int kDiskQuietMs = 100;
 const QString kWaitText = QStringLiteral("In attesa che l'altra postazione liberi il database...");
 const QString kCopyText = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
 
-// Whether a copy holds db's database now; asked at most every 250 ms.
-bool copyGoesOn(sqlite3* db)
+// What a wait last found out about its database, asked at most every
+// 250 ms: whether a copy holds it, and whether other workstations' commits
+// go on. Each wait starts afresh (a connection's address may be a closed
+// one's).
+struct Looks {
+    QElapsedTimer copyAsked;
+    bool copy = false;
+    QElapsedTimer commitsAsked;
+    qint64 stamp = -1;
+    bool commits = false;
+};
+thread_local QHash<sqlite3*, Looks> t_looks;
+
+Looks& looksOf(sqlite3* db)
 {
-    struct Asked {
-        QElapsedTimer clock;
-        bool answer = false;
-    };
-    thread_local QHash<sqlite3*, Asked> asked;
-    if (asked.size() > 64 && !asked.contains(db))
-        asked.clear();
-    Asked& a = asked[db];
-    if (!a.clock.isValid() || a.clock.elapsed() >= 250) {
-        const char* file = sqlite3_db_filename(db, "main");
-        a.answer = file && *file && copyUnderWay(QString::fromUtf8(file));
-        a.clock.start();
-    }
-    return a.answer;
+    if (t_looks.size() > 64 && !t_looks.contains(db))
+        t_looks.clear();
+    return t_looks[db];
 }
 
-// Whether the database file changed since it was last asked (another
-// workstation committed): asked at most every 250 ms.
-bool databaseMoved(sqlite3* db)
+void lookAfresh(sqlite3* db)
 {
-    struct Seen {
-        QElapsedTimer clock;
-        qint64 stamp = -1;
-        bool moved = false;
-    };
-    thread_local QHash<sqlite3*, Seen> seen;
-    if (seen.size() > 64 && !seen.contains(db))
-        seen.clear();
-    Seen& s = seen[db];
-    if (s.clock.isValid() && s.clock.elapsed() < 250)
-        return s.moved;
-    s.clock.start();
+    t_looks.remove(db);
+}
+
+// Whether a copy holds db's database now.
+bool copyGoesOn(sqlite3* db)
+{
+    Looks& a = looksOf(db);
+    if (!a.copyAsked.isValid() || a.copyAsked.elapsed() >= 250) {
+        const char* file = sqlite3_db_filename(db, "main");
+        a.copy = file && *file && copyUnderWay(QString::fromUtf8(file));
+        a.copyAsked.start();
+    }
+    return a.copy;
+}
+
+// Whether another workstation's commit goes on: the database file changed
+// since it was last asked, or a commit is being written to it now.
+bool commitsGoOn(sqlite3* db)
+{
+    Looks& s = looksOf(db);
+    if (s.commitsAsked.isValid() && s.commitsAsked.elapsed() < 250)
+        return s.commits;
+    s.commitsAsked.start();
     const char* file = sqlite3_db_filename(db, "main");
     struct stat st {};
     if (!file || !*file || ::stat(file, &st) != 0)
-        return s.moved = false;
+        return s.commits = false;
     const qint64 stamp = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + st.st_size;
-    s.moved = s.stamp >= 0 && stamp != s.stamp;
+    const bool moved = s.stamp >= 0 && stamp != s.stamp;
     s.stamp = stamp;
-    return s.moved;
+    // A commit's syncs leave the file still for as long as the disk takes.
+    s.commits = moved || commitBeingWritten(QString::fromUtf8(file));
+    return s.commits;
 }
 
 // Saves queued behind a copy keep their time while the commits queued with
-// them go through: after a copy, time counts only while the database stands
-// still.
+// them go through, however slow the disk: after a copy, time counts only
+// while the database stands still and no commit is being written.
 bool timeCounts(sqlite3* db, bool copySeen)
 {
-    return !copySeen || !databaseMoved(db);
+    return !copySeen || !commitsGoOn(db);
 }
 
 // A wait that lets events through, for as long as it lives, however it
@@ -251,6 +263,7 @@ int waitRetry(void* context, int count)
         if (count == 0) {
             copySeen.remove(db);
             counted.remove(db);
+            lookAfresh(db);
         }
         if (copyGoesOn(db))
             copySeen.insert(db, count);
@@ -277,6 +290,7 @@ int waitRetry(void* context, int count)
     if (count == 0 || !action->lastLook.isValid()) {
         ++g_waitsBegun;
         action->lastLook.start();
+        lookAfresh(db);
     } else {
         const qint64 since = action->lastLook.restart();
         if (!action->wait.forCopy && timeCounts(db, action->afterCopy))
