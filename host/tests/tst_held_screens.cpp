@@ -29,6 +29,7 @@
 #include "tools/deadlines/Scadenzario.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
+#include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 
 #include <QElapsedTimer>
@@ -523,6 +524,51 @@ private slots:
         settle();
         QCOMPARE(said(), QString());
         QCOMPARE(column(list(book), 2), QStringList({"Rossi", "Rossini"}));
+    }
+
+    // A screen's list just filled, and at once another screen's opening
+    // meets the database held: the list's own look at the rows it shows,
+    // posted for the next turn, comes due inside that wait and is refused
+    // there. It is told as the opening's refusal is, never thrown across
+    // the toolkit's frames into the wait.
+    void listsLookInsideAnotherWaitCrossesNothing_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("cash, then events") << "BRT2Funzioni.Cassa" << "BRT2Funzioni.CEventi";
+        QTest::newRow("customers, then assets") << "BRT2Base.Clienti" << "BRT2Funzioni.Beni";
+        QTest::newRow("events, then cash") << "BRT2Funzioni.CEventi" << "BRT2Funzioni.Cassa";
+    }
+    void listsLookInsideAnotherWaitCrossesNothing()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, opened);
+        sql("insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) values "
+            "('2024-06-16', 'Riga 100', 'Entrata', 1);"
+            "insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi');"
+            "insert into CalendarioEventi (luogo, [data inizio], [data fine], descrizione) values "
+            "('Sede', '2026-03-02', '2026-03-02', 'Assemblea');"
+            "insert into beni (Codice, Descrizione) values ('B1', 'Proiettore');");
+        QPointer<QWidget> first;
+        {
+            // Picked from the menu; its turn is not over when the next pick comes.
+            const plat::UserAction pick;
+            first = m_host->openModule(listed);
+        }
+        QVERIFY(first);
+        QCOMPARE(list(first)->itemCount(), 1);
+        plat::testing::errorsThroughToolkit();
+        QPointer<QWidget> s;
+        {
+            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            s = open(opened);
+        }
+        const QStringList crossed = plat::testing::errorsThroughToolkit();
+        QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(u'\n')));
+        QVERIFY(!s);
+        QVERIFY2(!said().isEmpty() && said().startsWith(kBusy), qPrintable(said()));
+        QVERIFY(first);
+        QCOMPARE(list(first)->itemCount(), 1);
     }
 
     // "Successivi 500 record" refused while another workstation holds the

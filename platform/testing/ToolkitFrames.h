@@ -9,7 +9,9 @@ namespace plat::testing {
 
 // The errors noted since the last call, each as the program's frames it
 // left before it met the toolkit's (the handler it escaped last, with what
-// raised it there) and the toolkit's frames it crossed; the notes are
+// raised it there), the events whose delivery it crossed (their type and
+// receiver: class and name, or the named object it lies in), and the
+// toolkit's frames it crossed; the notes are
 // cleared.
 QStringList errorsThroughToolkit();
 

@@ -27,6 +27,17 @@ void windowClick(QWidget* w)
 }
 } // namespace
 
+// A box whose own handling of keys and clicks raises, outside every guard.
+class Thrower : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { plat::raise(plat::ErrInvalidCall); }
+    void mousePressEvent(QMouseEvent*) override { plat::raise(plat::ErrInvalidCall); }
+};
+
 using namespace plat;
 using plat::testing::MsgBoxRecorder;
 
@@ -284,6 +295,44 @@ private slots:
                                     QStringLiteral("went on")}));
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
+    }
+
+    // The watch over the toolkit's frames names the event whose delivery
+    // an error crossed: its type, and its receiver by name or by the named
+    // widget it lies in.
+    void watchNamesTheEventCrossed_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a key to a named box") << true << true << QStringLiteral("KeyPress to Thrower \"Scatola\"");
+        QTest::newRow("a click on a box in a named form")
+            << false << false << QStringLiteral("MouseButtonPress to Thrower in QWidget \"Modulo\"");
+    }
+    void watchNamesTheEventCrossed()
+    {
+        QFETCH(bool, key);
+        QFETCH(bool, named);
+        QFETCH(QString, said);
+        MsgBoxRecorder boxes;
+        QWidget form;
+        form.setObjectName(QStringLiteral("Modulo"));
+        form.resize(200, 80);
+        auto* box = new Thrower(&form);
+        box->setGeometry(10, 10, 100, 24);
+        box->setFocusPolicy(Qt::StrongFocus);
+        if (named)
+            box->setObjectName(QStringLiteral("Scatola"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        box->setFocus();
+        plat::testing::errorsThroughToolkit();
+        if (key)
+            QTest::keyClick(form.windowHandle(), Qt::Key_A);
+        else
+            windowClick(box);
+        const QString crossed = plat::testing::errorsThroughToolkit().join(u'\n');
+        QVERIFY2(crossed.contains(QStringLiteral("delivering ") + said), qPrintable(crossed));
     }
 
     void otherExceptions()

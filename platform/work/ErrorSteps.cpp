@@ -30,7 +30,10 @@ bool runStep(const std::function<void()>& step, bool passBusyOn)
             // Once the action's write is stored, the steps after it (the
             // edit closed, its lock let go, the screen read again) all run:
             // the refusal is told, as the stored write's, and they go on.
-            if (!actionCommitted())
+            // A handler scope of this event loop takes it, unless the
+            // toolkit lies between (a posted call, a timer's turn): an
+            // error must not cross its frames, so it is told here.
+            if (!actionCommitted() && detail::HandlerScope::handledAbove())
                 throw;
             showError(e);
         }
