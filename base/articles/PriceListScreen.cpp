@@ -52,12 +52,17 @@ void PriceListScreen::Form_Load()
 void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
+    // Refused at any statement, the page and its IDs stay as they were.
+    plat::ListView::Kept shown(list);
     m_db->Execute(listStatement(), true);
     QVariant from = Start, count = Length;
+    auto ids = std::make_unique<Datovia::DbRecordset>();
+    m_db->GetData(*ids, from, count);
     m_db->RetriveData(list, Start, Length);
     list->setColumnCount(2); // the ID is not shown
     const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
-    m_db->GetData(*m_ids, from, count);
+    m_ids = std::move(ids);
+    shown.done();
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView1")); });
     updatePaging(rows);
 }

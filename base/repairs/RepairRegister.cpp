@@ -87,6 +87,8 @@ QString RepairRegister::listStatement() const
 void RepairRegister::listPage(QVariant& Start, QVariant& Length)
 {
     plat::ListView* list = listView();
+    // Refused at any of its statements, the page shown stays.
+    plat::ListView::Kept shown(list);
     list->setSorted(false);
     m_db->Execute(listStatement(), true);
     list->beginRefill();
@@ -94,6 +96,7 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
     sizeColumns();
     list->endRefill();
     const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+    shown.done();
     updatePaging(rows);
     // A fill never disables them.
     if (rows > 0) {

@@ -24,15 +24,17 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
     const QString page = length < 0 ? QString() : db.PageName(sql, start, length);
     if (!page.isEmpty() && list->shownPage() == page)
         return list->shownPageRows();
-    // Read first: a page that cannot be read leaves the list as it was.
+    // A page that cannot be read, at its first statement or half way
+    // through, leaves the list as it was: its rows are replaced once read.
+    plat::ListView::Kept shown(list);
     db.Execute(sql, true);
-    list->clearItems();
     // A page knows whether another follows by one row more, not by counting.
     const qint64 all = length < 0 ? db.ResultRows() : 0;
     QVariant from(start), count(double(length < 0 ? all : length));
     db.RetriveKeyedData(list, from, count);
     const qint64 rows = length < 0 ? all : db.RowsUpTo(qint64(start) + length);
     list->setShownPage(page, rows);
+    shown.done();
     return rows;
 }
 

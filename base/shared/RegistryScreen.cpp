@@ -357,11 +357,14 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
         if (list->itemCount() > 0)
             list->selectIndex(1);
     } else {
+        // Refused at any of its statements, the page shown stays.
+        plat::ListView::Kept shown(list);
         list->setSorted(false);
         m_db->Execute(sql, true);
         list->beginRefill();
         m_db->RetriveData(list, Start, Length);
         rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+        shown.done();
         if (sizeColumns)
             sizeColumns();
         list->endRefill();

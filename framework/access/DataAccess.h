@@ -105,6 +105,13 @@ public:
     // default; returns the previous one.
     using BeatSeam = std::function<void()>;
     static BeatSeam setHeartbeatSeam(BeatSeam seam);
+    // For tests that must act half way through a list's page: called
+    // before each read of a result's rows past those its query read at
+    // once (a later page, the rows before the ones held), on the thread
+    // that reads; the handler may take the database from another
+    // workstation there. None by default; returns the previous one.
+    using PageSeam = std::function<void()>;
+    static PageSeam setPageSeam(PageSeam seam);
     // How much the engine has worked for the window's thread so far, in
     // thousands of its steps, counted while statements run (for tests and
     // benchmarks): what a piece of work read, whatever the machine's speed.

@@ -4,6 +4,7 @@
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/core/Seam.h"
 
 #include <QPointer>
 #include <bit>
@@ -16,6 +17,10 @@ namespace Datovia {
 using namespace detail;
 
 namespace detail {
+
+struct PageSeamSlot {
+    DataAccess::PageSeam seam;
+};
 
 int stepInto(sqlite3_stmt* st, int rc, qint64 limit, std::vector<Cell>& cells, std::string& pool, qint64& got)
 {
@@ -116,6 +121,8 @@ void readPage(sqlite3* db, Result& r, qint64 from, qint64 count)
     // from the row before it, a page before (or overlapping the start of)
     // the rows held goes back from the first of them. Either way one row
     // past the page tells whether another page follows.
+    if (const auto& seam = plat::detail::seam<PageSeamSlot>().seam)
+        seam();
     readForWork(db);
     const Stamp now = stampOf(db);
     const bool unchanged = now == r.stamp;
@@ -246,6 +253,11 @@ Page DataAccess::Private::page(double start, double length)
         readPage(db, r, from, want);
     const qint64 end = std::min(r.first + r.held, from + want);
     return {from, std::max<qint64>(0, end - from)};
+}
+
+DataAccess::PageSeam DataAccess::setPageSeam(PageSeam seam)
+{
+    return plat::detail::replaceSeam(PageSeamSlot{std::move(seam)}).seam;
 }
 
 void DataAccess::RetriveData(QObject* ListView, QVariant& Start, QVariant& Length)
@@ -441,7 +453,6 @@ void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::f
     auto* lv = qobject_cast<plat::ListView*>(ListView);
     if (!lv)
         return;
-    lv->clearItems();
     QPointer<DataAccess> self(this);
     QPointer<plat::ListView> view(lv);
     auto next = std::make_shared<std::function<bool()>>();
@@ -464,13 +475,15 @@ void DataAccess::ListByPages(QObject* ListView, const QString& SQL, const std::f
         view->addRows(rows);
         return rows.size() == PageRows;
     };
-    // The first page's errors reach the caller, as a query's do.
+    // The first page's errors reach the caller, as a query's do, before
+    // the list is touched: a page that cannot be read leaves it as it was.
     const int pageRows = PageRows;
     Execute(SQL, true);
     QList<QStringList> rows = ReadRows(1, pageRows);
     if (shape)
         for (QStringList& row : rows)
             shape(row);
+    lv->clearItems();
     lv->addRows(rows);
     if (rows.size() == pageRows)
         lv->setMoreRows([next] { return (*next)(); });

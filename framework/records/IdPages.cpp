@@ -9,9 +9,10 @@ void fillWithIdsByPages(DataAccess& db, plat::ListView* list, const QString& sql
 {
     if (!list)
         return;
+    // Read first: a list that cannot be read stays as it was.
+    db.Execute(sql, true);
     list->clearItems();
     list->clearColumnHeaders();
-    db.Execute(sql, true);
     QStringList columns = db.ResultColumns();
     if (!columns.isEmpty())
         columns.removeLast(); // the ID is not shown

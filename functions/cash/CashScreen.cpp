@@ -247,15 +247,16 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
             list->selectIndex(1);
         return;
     }
-    // Read first: a page that cannot be read leaves the list as it was.
+    // Read first, every statement of the page: one that cannot be read,
+    // at its start or half way, leaves the list and its IDs as they were.
     if (!m_db->Execute(sql, true))
         return;
-    list->clearItems();
-    m_ids->ClearRecords();
-    m_ids->ClearFields();
     Datovia::DbRecordset page;
     m_db->GetData(page, Start, Length);
     const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+    list->clearItems();
+    m_ids->ClearRecords();
+    m_ids->ClearFields();
     if (list->columnHeaderCount() == 0) {
         list->addColumnHeader(QStringLiteral("Data"));
         list->addColumnHeader(QStringLiteral("Descrizione"));

@@ -572,27 +572,34 @@ private slots:
     }
 
     // "Successivi 500 record" refused while another workstation holds the
-    // database: one warning, the page shown stays with the buttons that
-    // turn it; the same click once the database is free shows the next
-    // page.
+    // database, from before the click or taken half way through the page
+    // (its first rows read, the next ones not): one warning, the page
+    // shown stays with the buttons that turn it; the same click once the
+    // database is free shows the next page.
     void refusedPageTurnKeepsThePage_data()
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("nextFirst");
-        QTest::newRow("customers") << "BRT2Base.Clienti"
-                                   << "insert into clienti (Codice, Cognome) select printf('CL%05d', n), 'P' "
-                                      "from n"
-                                   << 0 << "CL00501";
-        QTest::newRow("address book") << "BRT2Funzioni.Buste"
-                                      << "insert into Soci (Codice, Nome, Cognome) select printf('S%04d', n), "
-                                         "'N', printf('C%04d', n) from n"
-                                      << 0 << "S0501";
-        QTest::newRow("invoices") << "BRT2Base.Fatture|Fattura"
-                                  << "insert into fatture (data, [Tipo di documento], NDOC, Destinatario, totale) "
-                                     "select printf('2024-01-01', n), 'Fattura', n, printf('D%04d', n), n from n"
-                                  << 1 << "D0501";
+        QTest::addColumn<bool>("halfWay");
+        const QString customers = QStringLiteral(
+            "insert into clienti (Codice, Cognome) select printf('CL%05d', n), 'P' from n");
+        const QString members = QStringLiteral(
+            "insert into Soci (Codice, Nome, Cognome) select printf('S%04d', n), 'N', printf('C%04d', n) from n");
+        const QString invoices = QStringLiteral(
+            "insert into fatture (data, [Tipo di documento], NDOC, Destinatario, totale) "
+            "select printf('2024-01-01', n), 'Fattura', n, printf('D%04d', n), n from n");
+        const QString cash = QStringLiteral(
+            "insert into OperazioniCassa (Data, Descrizione, Operazione, Importo) "
+            "select '2024-06-14', printf('R%04d', n), 'Entrata', n from n");
+        QTest::newRow("customers") << "BRT2Base.Clienti" << customers << 0 << "CL00501" << false;
+        QTest::newRow("address book") << "BRT2Funzioni.Buste" << members << 0 << "S0501" << false;
+        QTest::newRow("invoices") << "BRT2Base.Fatture|Fattura" << invoices << 1 << "D0501" << false;
+        QTest::newRow("customers, half way") << "BRT2Base.Clienti" << customers << 0 << "CL00501" << true;
+        QTest::newRow("address book, half way") << "BRT2Funzioni.Buste" << members << 0 << "S0501" << true;
+        QTest::newRow("invoices, half way") << "BRT2Base.Fatture|Fattura" << invoices << 1 << "D0501" << true;
+        QTest::newRow("cash, half way") << "BRT2Funzioni.Cassa" << cash << 1 << "R0501" << true;
     }
     void refusedPageTurnKeepsThePage()
     {
@@ -600,6 +607,7 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(int, column);
         QFETCH(QString, nextFirst);
+        QFETCH(bool, halfWay);
         sql(QStringLiteral("create temp table n (n integer); "
                            "with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) "
                            "insert into n select x from c; ") +
@@ -613,8 +621,18 @@ private slots:
         QVERIFY(isEnabled(s, QStringLiteral("Command2")));
         QVERIFY(!isEnabled(s, QStringLiteral("Command1")));
         {
-            DatabaseHolder other(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            // Half way: the page's first statement has read, and another
+            // workstation takes the database before its rows are read.
+            std::unique_ptr<DatabaseHolder> other;
+            if (!halfWay)
+                other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            const auto before = Datovia::DataAccess::setPageSeam([&] {
+                if (!other)
+                    other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            });
             press(s, QStringLiteral("Command2"));
+            Datovia::DataAccess::setPageSeam(before);
+            QVERIFY(other);
         }
         toldBusyOnce();
         QCOMPARE(plat::testing::column(list(s), column), firstPage);

@@ -382,6 +382,58 @@ void ListView::endRefill()
         show();
 }
 
+ListView::Kept::Kept(ListView* list)
+    : m_list(list)
+{
+    if (!list)
+        return;
+    // The model's lists are shared, not copied, until the refill replaces them.
+    m_headers = list->m_model->headers;
+    m_rows = list->m_model->rows;
+    m_keys = list->m_model->keys;
+    for (int c = 0; c < m_headers.size(); ++c)
+        m_widths << list->columnWidth(c);
+    m_selected = list->selectedIndex();
+    m_scroll = list->verticalScrollBar()->value();
+    m_page = list->m_shownPage;
+    m_pageRows = list->m_shownPageRows;
+    m_sorted = list->m_sorted;
+    m_more = list->m_more;
+}
+
+ListView::Kept::~Kept()
+{
+    ListView* list = m_list.data();
+    if (!list)
+        return;
+    // Refused before the list was touched: nothing to put back, and
+    // nothing redrawn or chosen again.
+    const ListModel& now = *list->m_model;
+    if (now.rows.constData() == m_rows.constData() && now.rows.size() == m_rows.size() &&
+        now.keys.constData() == m_keys.constData() && now.headers.constData() == m_headers.constData())
+        return;
+    try {
+        // Put back as it was drawn: no row is chosen anew, no handler runs.
+        const QSignalBlocker quiet(list->selectionModel());
+        list->m_model->replace(m_headers, std::move(m_rows), std::move(m_keys));
+        for (int c = 0; c < m_widths.size(); ++c)
+            list->setColumnWidth(c, m_widths.at(c));
+        list->executeDelayedItemsLayout();
+        if (m_selected > 0 && m_selected <= list->itemCount()) {
+            const QModelIndex at = list->m_model->index(m_selected - 1, 0);
+            list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+        }
+        list->verticalScrollBar()->setValue(m_scroll);
+        list->m_sorted = m_sorted;
+        list->m_more = std::move(m_more);
+        list->setShownPage(m_page, m_pageRows);
+        list->viewport()->update();
+    } catch (...) {
+        // Nothing may leave a destructor that runs while an error unwinds.
+    }
+}
+
 void ListView::showPageAgain()
 {
     selectionModel()->clear();

@@ -8,6 +8,7 @@
 #include "platform/work/Guard.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QTreeView>
 #include <functional>
@@ -69,6 +70,34 @@ public:
     // the screen behind it drawn again.
     void beginRefill();
     void endRefill();
+
+    // What a list shows, kept while a read replaces it: unless done() is
+    // called first, its end puts back the rows, their keys, the headers,
+    // the selection, the scroll and the page's name. A read refused half
+    // way through a refill leaves the list as it was shown, never emptied
+    // or half filled as if that were what was read.
+    class Kept {
+    public:
+        explicit Kept(ListView* list);
+        ~Kept();
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+        // The refill was read whole: what it shows stays.
+        void done() { m_list = nullptr; }
+
+    private:
+        QPointer<ListView> m_list;
+        QStringList m_headers;
+        QList<QStringList> m_rows;
+        QList<QVariant> m_keys;
+        QList<int> m_widths;
+        int m_selected = 0;
+        int m_scroll = 0;
+        QString m_page;
+        qint64 m_pageRows = -1;
+        bool m_sorted = false;
+        std::function<bool()> m_more;
+    };
 
     // Items (index from 1).
     void clearItems();
