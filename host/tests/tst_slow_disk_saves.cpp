@@ -1,7 +1,9 @@
 // Saves on a slow disk as a user meets them: the program's own heartbeat
 // never makes a save wait or speaks of another workstation, a commit's
-// syncs show one bar, and a save made when the system refuses a thread is
-// stored whole, with nothing said and nothing held after it.
+// syncs show one bar, a save made when the system refuses a thread is
+// stored whole, with nothing said and nothing held after it, and a
+// setting kept as a screen opens is written aside, so the program's end
+// has no setting left to sync.
 #include "HostScreens.h"
 
 #include "base/registries/Modules.h"
@@ -13,14 +15,18 @@
 #include "platform/work/DiskThread.h"
 #include "platform/work/DiskWait.h"
 #include "platform/work/LongWork.h"
+#include "platform/files/Settings.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -131,6 +137,27 @@ private slots:
         plat::refuseThreads(false);
         closeHost([] { BRT2Base::resetScreens(); });
         Datovia::DataAccess::setHeartbeatInterval(20000);
+    }
+
+    // Clienti opened keeps its help page as a setting: it reaches the
+    // settings file while the program runs, written aside, and what the
+    // program's end runs then has no setting left to sync.
+    void theEndSyncsNoSetting()
+    {
+        const QString file = QDir(plat::settingsFolder()).filePath(QStringLiteral("Tessaro.ini"));
+        const auto onDisk = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QVERIFY(open(QStringLiteral("BRT2Base.Clienti")));
+        // However slow the disk: the test waits for the file, not a time.
+        QTRY_VERIFY_WITH_TIMEOUT(onDisk().contains(QStringLiteral("AClienti.htm")), 300000);
+        std::atomic<bool> synced{false};
+        plat::setDiskSyncSeam([&] { synced = true; });
+        // What the program's end runs for its settings.
+        plat::writeLaterSettings();
+        QVERIFY(!synced);
+        QVERIFY(onDisk().contains(QStringLiteral("AClienti.htm")));
     }
 
     // The heartbeat beats while the disk is slow (its syncs, if it made

@@ -1,6 +1,7 @@
 #include "platform/files/Settings.h"
 
 #include "platform/core/RuntimeError.h"
+#include "platform/core/Threads.h"
 #include "platform/core/WorkUnderWay.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -53,7 +56,7 @@ QString settingsFolder()
 }
 
 namespace {
-int g_syncs = 0;
+std::atomic<int> g_syncs{0};
 
 // The stores of the open batch, by file; each written at its end.
 std::map<QString, std::unique_ptr<QSettings>>* g_batch = nullptr;
@@ -102,14 +105,118 @@ void moveLaterInto(std::map<QString, std::unique_ptr<QSettings>>& stores, QSet<Q
 
 // The settings file is replaced whole through a temporary file by Qt
 // itself; a write that failed is told, the old file stays.
-bool synced(QSettings& s)
+bool synced(QSettings& s, bool waited = true)
 {
-    ++g_syncs;
+    if (waited)
+        ++g_syncs;
     // Its sync is the disk's: never on the window's thread.
     return syncAsDisk([&s] {
                s.sync();
                return s.status() == QSettings::NoError ? 0 : 1;
            }) == 0;
+}
+
+// What is kept for later is written aside, on a thread of its own, at the
+// first turn of the event loop after it was kept: nobody waits for that
+// write, and the program's end finds it stored, with nothing left to sync
+// but a write still in flight.
+using Kept = std::map<QString, std::map<QString, QString>>;
+std::optional<std::thread> g_writer; // the window's thread only
+std::atomic<bool> g_writerDone{false};
+Kept g_writing; // what the writer stores
+bool g_writeDue = false;
+
+// The writer ended (waited for when still under way): what it stored is
+// no longer kept, unless kept anew since.
+void collectWriter()
+{
+    if (!g_writer)
+        return;
+    g_writer->join();
+    g_writer.reset();
+    for (const auto& [file, values] : std::exchange(g_writing, {})) {
+        const auto f = g_later.find(file);
+        if (f == g_later.end())
+            continue;
+        for (const auto& [path, value] : values)
+            if (const auto v = f->second.find(path); v != f->second.end() && v->second == value)
+                f->second.erase(v);
+        if (f->second.empty())
+            g_later.erase(f);
+    }
+}
+
+// Whether the write under way stores a value of file at path (for a
+// section, under it): a write of the window's must not be undone by it.
+bool writerStores(const QString& file, const QString& path, bool section)
+{
+    const auto f = g_writing.find(file);
+    if (!g_writer || g_writerDone || f == g_writing.end())
+        return false;
+    for (const auto& [p, v] : f->second)
+        if (p == path || (section && p.startsWith(path + QLatin1Char('/'))))
+            return true;
+    return false;
+}
+
+// Whether it stores a value that is no longer the one kept.
+bool writerBehind()
+{
+    if (!g_writer || g_writerDone)
+        return false;
+    for (const auto& [file, values] : g_writing)
+        for (const auto& [path, value] : values) {
+            const QString* kept = laterValue(file, path);
+            if (!kept || *kept != value)
+                return true;
+        }
+    return false;
+}
+
+// The writer collected once it has ended, or waited for when a write of
+// the window's would otherwise race it (rare: the same key written both
+// ways at once); never otherwise.
+void settleWriter(bool race)
+{
+    if (g_writer && (g_writerDone || race))
+        collectWriter();
+}
+
+void writeAside()
+{
+    g_writeDue = false;
+    // One writer at a time; its end asks again.
+    if (g_writer && !g_writerDone)
+        return;
+    collectWriter();
+    if (g_later.empty() || g_batch || QCoreApplication::closingDown())
+        return;
+    g_writing = g_later;
+    g_writerDone = false;
+    g_writer = newThread([kept = g_writing] {
+        // A file that cannot be written keeps its values for the next
+        // write; errors are not told, as at the end.
+        for (const auto& [file, values] : kept) {
+            QDir().mkpath(QFileInfo(file).path());
+            QSettings store(file, QSettings::IniFormat);
+            for (const auto& [path, value] : values)
+                store.setValue(path, value);
+            synced(store, false);
+        }
+        g_writerDone = true;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { writeAside(); }, Qt::QueuedConnection);
+    });
+    // With no thread to be had, the program's end writes them.
+    if (!g_writer)
+        g_writing.clear();
+}
+
+void writeAsideSoon()
+{
+    if (std::exchange(g_writeDue, true))
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { writeAside(); });
 }
 
 [[noreturn]] void raiseUnsaved(const QString& file)
@@ -165,6 +272,9 @@ SettingsBatch::~SettingsBatch()
 {
     if (!m_outer || !g_batch)
         return;
+    // A write aside of older values ends first: they never land over the
+    // batch's.
+    settleWriter(writerBehind());
     moveLaterInto(g_batchStores, g_batchChanged);
     g_batch = nullptr;
     for (auto& [file, store] : g_batchStores)
@@ -178,6 +288,7 @@ void SettingsBatch::finish()
 {
     if (!m_outer || !g_batch)
         return;
+    settleWriter(writerBehind());
     moveLaterInto(g_batchStores, g_batchChanged);
     g_batch = nullptr;
     // Every file is written before the first failure is told.
@@ -192,10 +303,11 @@ void SettingsBatch::finish()
         raiseUnsaved(failed);
 }
 
-int settingsSyncs() { return g_syncs; }
+int settingsSyncs() { return g_syncs.load(); }
 
 void writeLaterSettings()
 {
+    collectWriter();
     if (g_later.empty() || g_batch)
         return;
     SettingsBatch batch;
@@ -216,6 +328,7 @@ void SaveSettingLater(const QString& app, const QString& section, const QString&
     }();
     Q_UNUSED(atEnd);
     g_later[fileFor(app)][keyPath(section, key)] = value;
+    writeAsideSoon();
 }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
@@ -233,6 +346,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     // A value already stored leaves the file alone: screens store theirs
     // (the help page, for one) each time they open.
     const QString path = keyPath(section, key);
+    settleWriter(writerStores(fileFor(app), path, false));
     dropLater(fileFor(app), path, false);
     if (s->contains(path) && s->value(path).toString() == value)
         return;
@@ -243,6 +357,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
     Store s(app);
+    settleWriter(writerStores(fileFor(app), key.isEmpty() ? section : keyPath(section, key), key.isEmpty()));
     dropLater(fileFor(app), key.isEmpty() ? section : keyPath(section, key), key.isEmpty());
     s->remove(key.isEmpty() ? section : keyPath(section, key));
     syncOrRaise(*s);

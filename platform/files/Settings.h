@@ -39,15 +39,19 @@ private:
 
 // A setting stored again each time a screen opens (its help page): kept
 // in memory, where every read of this process sees it at once, and
-// written with the next batch, when the settings folder changes or when
-// the program ends; opening a screen never waits for the file's lock and
-// sync. A later SaveSetting or DeleteSetting of the key takes its place.
+// written aside, on a thread of its own, at the next turn of the event
+// loop (or with a batch, or when the settings folder changes, whichever
+// comes first); opening a screen never waits for the file's lock and
+// sync, and the program's end finds it stored. A later SaveSetting or
+// DeleteSetting of the key takes its place.
 void SaveSettingLater(const QString& app, const QString& section, const QString& key, const QString& value);
-// Writes what SaveSettingLater keeps now, in one write a file (as a batch
-// does); errors are not told.
+// Writes what SaveSettingLater keeps and is not stored yet, in one write a
+// file (as a batch does), once a write aside under way has ended; errors
+// are not told. The program's end runs it.
 void writeLaterSettings();
 
-// Tests: how many times a settings file has been written and synced.
+// Tests: how many times a settings file has been written and synced for
+// a caller that waits for it (the writes aside are not counted).
 int settingsSyncs();
 
 // Folder holding the settings files; empty restores the default.
