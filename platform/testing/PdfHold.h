@@ -2,7 +2,8 @@
 // Holds the painting of the next PDF at one of its stages (a page, from
 // 0, or -1: the end of the file) until the window's loop has turned a few
 // times there; what the test does meanwhile (a stop) runs on the
-// window's thread, then the painting goes on.
+// window's thread, then the painting goes on. The other stages reach the
+// hold made before it, so two holds stop the painting twice.
 #include "platform/work/LongWork.h"
 #include "platform/printing/Printer.h"
 
@@ -22,8 +23,11 @@ public:
         : m_whileHeld(std::move(whileHeld))
     {
         m_old = plat::setPdfPaintingHook([this, stage](int at) {
-            if (at != stage || m_released)
+            if (at != stage || m_released) {
+                if (m_old)
+                    m_old(at);
                 return;
+            }
             m_held = true;
             // Never for ever: a window that does not turn fails the test.
             for (int i = 0; i < 60000 && !m_released; ++i)

@@ -24,6 +24,23 @@ using namespace plat::testing;
 class TstLongPdf : public QObject {
     Q_OBJECT
 
+    // A file already where the PDF goes: what a stopped save must keep.
+    static bool oldFileAt(const QString& path)
+    {
+        QFile old(path);
+        return old.open(QIODevice::WriteOnly) && old.write("il file di prima") > 0;
+    }
+    // The text printed as the customers' list, shown in the preview.
+    static bool previewed(const QString& text)
+    {
+        return plat::previewInstead(QStringLiteral("Elenco clienti"), [&] {
+            plat::TextPrintFont font;
+            font.name = QStringLiteral("Lucida Console");
+            font.size = 8;
+            QVERIFY(plat::printPlainText(text, font));
+        });
+    }
+
 private slots:
     // The preview of a text print of some 300,000 lines saved as a PDF:
     // its pages are drawn a page a step and painted into the file on a
@@ -43,11 +60,7 @@ private slots:
         const QString text = customersText(kLines);
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("clienti.pdf"));
-        {
-            QFile old(path);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("il file di prima");
-        }
+        QVERIFY(oldFileAt(path));
         DialogRecorder dialogs;
         dialogs.answerText(path);
         MsgBoxRecorder boxes;
@@ -72,12 +85,7 @@ private slots:
             held = hold.held();
             turns = hold.turns();
         });
-        QVERIFY(plat::previewInstead(QStringLiteral("Elenco clienti"), [&] {
-            plat::TextPrintFont font;
-            font.name = QStringLiteral("Lucida Console");
-            font.size = 8;
-            QVERIFY(plat::printPlainText(text, font));
-        }));
+        QVERIFY(previewed(text));
         QCOMPARE(modals.count(), 1);
         QVERIFY(pages > 1000);
         // Held there, the painting waited while the window took its events.
@@ -95,6 +103,46 @@ private slots:
         // A step a page drawn.
         QVERIFY2(steps >= pages, qPrintable(QString::number(steps)));
         QCOMPARE(pdfPageCount(path), pages);
+    }
+
+    // "Annulla" while pages are painted, then the painter held as it ends
+    // its file: the window goes on taking its events until the painter is
+    // done, and the file that was there stays as it was.
+    void afterAnnullaTheWindowTurnsWhileThePainterEnds()
+    {
+        WithoutPrinter machine;
+        const QString text = customersText(20000);
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("clienti.pdf"));
+        QVERIFY(oldFileAt(path));
+        DialogRecorder dialogs;
+        dialogs.answerText(path);
+        MsgBoxRecorder boxes;
+        bool stopHeld = false, endHeld = false;
+        qint64 turnsAtEnd = 0;
+        ModalDriver modals;
+        modals.onNext([&](QWidget* w) {
+            auto* preview = qobject_cast<plat::ReportPreview*>(w);
+            QVERIFY(preview);
+            QVERIFY(preview->pageCount() > 20);
+            const auto timing = plat::setLongWorkTiming(0, 0);
+            PdfHold atEnd(-1);
+            PdfHold atPage(10, [&] { stopWork(preview, QStringLiteral("Annulla")); });
+            clickWhereDrawn(preview, preview->findChild<QWidget*>(QStringLiteral("BtnPdf")));
+            plat::setLongWorkTiming(timing.first, timing.second);
+            stopHeld = atPage.held();
+            endHeld = atEnd.held();
+            turnsAtEnd = atEnd.turns();
+        });
+        QVERIFY(previewed(text));
+        QCOMPARE(modals.count(), 1);
+        QVERIFY(stopHeld);
+        QVERIFY(endHeld);
+        QVERIFY2(turnsAtEnd >= 3, qPrintable(QString::number(turnsAtEnd)));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("il file di prima"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clienti.pdf")});
     }
 };
 
