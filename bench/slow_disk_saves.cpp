@@ -7,6 +7,10 @@
 // median save, and the longest stretch without events during the saves.
 // Beside it the floor: the same update by bare SQLite on a connection of
 // its own, on the same disk, beside the same workstations.
+// BENCH_BACKUP=<brontesa-dati> also runs the tool's backup of the same
+// database in a loop meanwhile, in a process of its own whose syncs are
+// slowed as much (BENCH_SLOWSYNC_LIB: the LD_PRELOAD shim, by default
+// libbrontesa_slowsync.so beside the build's tests).
 #include "bench/Bare.h"
 #include "bench/LargeDatabase.h"
 #include "bench/LongAction.h"
@@ -17,6 +21,7 @@
 #include "host/HostWindow.h"
 #include "platform/controls/ListView.h"
 #include "platform/work/BusyWait.h"
+#include "platform/work/Guard.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/testing/SlowSyncs.h"
 #include "platform/testing/Ui.h"
@@ -30,6 +35,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
 #include <sqlite3.h>
 #include <thread>
@@ -75,6 +82,56 @@ private:
     std::thread m_thread;
 };
 
+// The tool's backup of the database, run again as soon as it ends, each
+// copy removed once made, until the object goes.
+class BackupLoop {
+public:
+    BackupLoop(const QString& tool, const QString& shim, const QString& db, const QString& folder)
+    {
+        if (tool.isEmpty())
+            return;
+        m_thread = std::thread([this, tool, shim, db, folder] {
+            const QString copy = folder + QStringLiteral("/copia.db");
+            const QString said = folder + QStringLiteral("/copia.txt");
+            const QByteArray command = "LD_PRELOAD='" + QFile::encodeName(shim) + "' BRONTESA_SLOW_SYNC_MS=" +
+                                       QByteArray::number(kSyncMs) + " '" + QFile::encodeName(tool) +
+                                       "' backup '" + QFile::encodeName(copy) + "' --database '" +
+                                       QFile::encodeName(db) + "' >'" + QFile::encodeName(said) + "' 2>&1";
+            while (!m_stop) {
+                const int rc = std::system(command.constData());
+                (rc == 0 ? m_made : m_failed)++;
+                QFile out(said);
+                if (rc != 0 && out.open(QIODevice::ReadOnly)) {
+                    const std::lock_guard<std::mutex> hold(m_mutex);
+                    m_lastFailure = QString::fromUtf8(out.readAll()).trimmed();
+                }
+                QFile::remove(copy);
+            }
+        });
+    }
+    ~BackupLoop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int made() const { return m_made; }
+    int failed() const { return m_failed; }
+    // What the tool said when it last failed.
+    QString lastFailure() const
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_lastFailure;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QString m_lastFailure;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_made{0}, m_failed{0};
+    std::thread m_thread;
+};
+
 void press(QWidget* window, QWidget* screen, const char* name)
 {
     plat::testing::clickWhereDrawn(window, plat::testing::control(screen, QLatin1String(name)));
@@ -86,7 +143,8 @@ void press(QWidget* window, QWidget* screen, const char* name)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The host's application: each event one user action, as it delivers them.
+    plat::GuardedApplication app(argc, argv);
     QTemporaryDir dir;
     const QString db = bench::useDeliveredDatabaseIn(dir.path());
     if (db.isEmpty())
@@ -127,9 +185,15 @@ int main(int argc, char** argv)
     bench::settle(&window);
 
     int told = 0;
+    // Every message is printed with the save it came in: what a user
+    // read besides the false "in uso".
+    int current = 0, toldOther = 0;
     plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
         if (call.prompt.contains(kInUse))
             ++told;
+        else
+            ++toldOther;
+        std::fprintf(stderr, "save %d: %s\n", current + 1, qPrintable(call.prompt));
         return int(plat::vbOK);
     });
     sqlite3* reader = nullptr;
@@ -142,12 +206,19 @@ int main(int argc, char** argv)
     };
 
     std::vector<double> times, floors;
-    int stored = 0, falseInUse = 0, toldInUse = 0;
+    int stored = 0, falseInUse = 0, toldInUse = 0, backups = 0, backupsFailed = 0;
+    QString backupFailure;
     double longest = 0;
+    const QString tool = qEnvironmentVariable("BENCH_BACKUP");
+    QString shim = qEnvironmentVariable("BENCH_SLOWSYNC_LIB");
+    if (shim.isEmpty())
+        shim = QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/libbrontesa_slowsync.so");
     {
         Workstation a(db, 1), b(db, 2), c(db, 3);
+        BackupLoop backup(tool, shim, db, dir.path());
         bench::EventGaps gaps;
         for (int i = 0; i < saves; ++i) {
+            current = i;
             press(&window, screen, "BtnModifica");
             const QString name = QStringLiteral("Nome %1").arg(i);
             plat::testing::type(screen, QStringLiteral("Nome"), name);
@@ -174,6 +245,9 @@ int main(int argc, char** argv)
             floors.push_back(bench::clockOnly([&] { sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); }));
         }
         sqlite3_close(bare);
+        backups = backup.made();
+        backupsFailed = backup.failed();
+        backupFailure = backup.lastFailure();
     }
     sqlite3_close(reader);
     const double median = bench::median(times), floor = bench::median(floors);
@@ -183,5 +257,9 @@ int main(int argc, char** argv)
                 "| longest stretch without events, ms |\n|---|---|---|---|---|---|---|---|\n");
     std::printf("| %d | %d | %d | %d | %.0f | %.0f | %.2f | %.0f |\n", saves, stored, toldInUse, falseInUse, median,
                 floor, floor > 0 ? median / floor : 0.0, longest);
+    std::printf("\nother messages: %d\n", toldOther);
+    if (!tool.isEmpty())
+        std::printf("backups of the same database meanwhile: %d made, %d failed%s%s\n", backups, backupsFailed,
+                    backupFailure.isEmpty() ? "" : "; the last failure said: ", qPrintable(backupFailure));
     return falseInUse == 0 ? 0 : 4;
 }
