@@ -200,10 +200,8 @@ void AArticoli::BtnSalva_Click()
                                    {"CostoAltriElementi", "Costo altri elementi €"}})
         || !m_gauge->minimumWithinMaximum(kMsgTitle, true))
         return;
-    // A code is stored without the blanks around it.
-    const QString code = text(QStringLiteral("Codice")).trimmed();
-    if (code != text(QStringLiteral("Codice")))
-        setText(QStringLiteral("Codice"), code);
+    // A code typed is stored without the blanks around it.
+    const QString code = codeToSave(QStringLiteral("Codice"), m_newRecord ? nullptr : &m_stored);
     // Only a new code is checked; a refused statement has been reported,
     // and the edit stays open with what was typed.
     if (!saveChecked(

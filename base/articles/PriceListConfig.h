@@ -25,6 +25,10 @@ struct PriceListConfig {
     bool paintBeforeScaling = false; // pictures painted at the size before a resize
 };
 
+// A list's row as a grid reads it: the table's columns, in this order.
+inline constexpr const char* kListRow = "codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale";
+enum ListRowColumn { RowList, RowItem, RowMarkup, RowDiscount, RowNet, RowGross };
+
 // The articles' price lists.
 const PriceListConfig& priceListConfig();
 

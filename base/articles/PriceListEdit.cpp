@@ -7,6 +7,7 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
+#include "framework/records/RowSnapshot.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/FieldChecks.h"
@@ -73,11 +74,18 @@ void PriceListScreen::BtnModifica_Click()
 // code or a refused statement leaves the stored lists as they were.
 PriceListScreen::SaveOutcome PriceListScreen::saveList()
 {
-    // A code is stored without the blanks around it.
-    if (text(QStringLiteral("Codice")) != text(QStringLiteral("Codice")).trimmed())
-        setText(QStringLiteral("Codice"), text(QStringLiteral("Codice")).trimmed());
-    const QString code = Datovia::DataAccess::quote(text(QStringLiteral("Codice")));
-    const QString description = Datovia::DataAccess::quote(text(QStringLiteral("Descrizione")));
+    // A code typed is stored without the blanks around it; a list edited
+    // keeps its code as stored, and is found by it.
+    const QString typedCode = codeToSave(QStringLiteral("Codice"), m_newRecord ? nullptr : &m_stored);
+    // The list written again keeps what its boxes were loaded with while
+    // they show it unchanged.
+    const auto kept = [&](const char* box, const QString& typed) {
+        return m_newRecord ? typed : m_stored.literal(ctl(QLatin1String(box)), QLatin1String(box), typed);
+    };
+    const auto quoted = [](const QString& text) {
+        return QLatin1Char('\'') + Datovia::DataAccess::quote(text) + QLatin1Char('\'');
+    };
+    const QString code = kept("Codice", quoted(typedCode));
     const plat::ListView* grid = listView(QStringLiteral("ListView2"));
     Datovia::Transaction tx(*m_db);
     if (tx.failed())
@@ -88,38 +96,41 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
         m_conflict = m_stored.conflict(*m_db);
         if (!m_conflict.isEmpty())
             return SaveOutcome::Changed;
-        if (!m_db->ExecuteRecord(QStringLiteral("Delete from %1 where codice ='%2';").arg(m_cfg.listTable, code),
+        if (!m_db->ExecuteRecord(QStringLiteral("Delete from %1 where codice =%2;").arg(m_cfg.listTable, code),
                                  kMsgTitle)
-            || !m_db->Execute(QStringLiteral("delete from %1 where codice='%2';").arg(m_cfg.rowTable, code), false))
+            || !m_db->Execute(QStringLiteral("delete from %1 where codice=%2;").arg(m_cfg.rowTable, code), false))
             return SaveOutcome::Failed;
     }
-    m_db->Execute(QStringLiteral("select codice from %1 where codice = '%2';").arg(m_cfg.listTable, code), true);
+    m_db->Execute(QStringLiteral("select codice from %1 where codice = %2;").arg(m_cfg.listTable, code), true);
     if (m_db->ResultRows() > 0)
         return SaveOutcome::Taken;
-    // The list written again keeps what its boxes were loaded with while
-    // they show it unchanged.
-    const auto kept = [&](const char* box, const QString& typed) {
-        return m_newRecord ? typed : m_stored.literal(ctl(QLatin1String(box)), QLatin1String(box), typed);
-    };
     if (!m_db->Execute(QStringLiteral("INSERT into %1 (Codice, [Descrizione]) VALUES (%2,%3);")
-                           .arg(m_cfg.listTable, kept("Codice", QLatin1Char('\'') + code + QLatin1Char('\'')),
-                                kept("Descrizione", QLatin1Char('\'') + description + QLatin1Char('\''))),
+                           .arg(m_cfg.listTable, code, kept("Descrizione", quoted(text(QStringLiteral("Descrizione"))))),
                        false))
         return SaveOutcome::Failed;
     const qint64 id = m_db->LastInsertId();
+    const auto insertRow = [&](const QStringList& values) {
+        return m_db->Execute(QStringLiteral("INSERT into %1 (%2) VALUES (%3);")
+                                 .arg(m_cfg.rowTable, QLatin1String(kListRow), values.join(QLatin1Char(','))),
+                             false);
+    };
     for (int i = 0; i < grid->itemCount(); ++i) {
-        const QString values = QStringList{QLatin1Char('\'') + code + QLatin1Char('\''),
-                                           QLatin1Char('\'') + Datovia::DataAccess::quote(grid->itemText(i + 1))
-                                               + QLatin1Char('\''),
-                                           Datovia::DataAccess::numberLiteral(m_ricarichi.value(i)),
-                                           Datovia::DataAccess::numberLiteral(m_sconti.value(i)),
-                                           Datovia::DataAccess::numberLiteral(m_imponibili.value(i)),
-                                           Datovia::DataAccess::numberLiteral(m_prezziFinali.value(i))}
-                                   .join(QLatin1Char(','));
-        if (!m_db->Execute(QStringLiteral("INSERT into %1 (codice,codicearticolo, ricarico,sconto,imponibile,"
-                                          "prezzofinale) VALUES (%2);")
-                               .arg(m_cfg.rowTable, values),
-                           false))
+        // An item's row as loaded keeps its code as stored; each value
+        // left as loaded is written back as stored.
+        const plat::StoredRow stored = m_newRecord ? plat::StoredRow() : m_storedRows.value(i);
+        if (!insertRow({stored.isEmpty() ? code : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowList)),
+                        stored.isEmpty() ? quoted(grid->itemText(i + 1))
+                                         : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowItem)),
+                        rowLiteral(i, m_ricarichi, RowMarkup), rowLiteral(i, m_sconti, RowDiscount),
+                        rowLiteral(i, m_imponibili, RowNet), rowLiteral(i, m_prezziFinali, RowGross)}))
+            return SaveOutcome::Failed;
+    }
+    // The list's rows no grid row shows, as they were.
+    for (const QVariantList& row : std::as_const(m_unshownRows)) {
+        QStringList values;
+        for (const QVariant& v : row)
+            values << Datovia::RowSnapshot::storedLiteral(v);
+        if (!m_newRecord && !insertRow(values))
             return SaveOutcome::Failed;
     }
     if (!tx.commit())
@@ -132,8 +143,11 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
 
 void PriceListScreen::BtnSalva_Click()
 {
-    if (!plat::checkNumbers(this, {{"Ricarico", "% Ricarico"}, {"Sconto", "% Sconto", plat::NumberRule::percent()}},
-                            kMsgTitle))
+    // A box showing its row's value as loaded is written back unread.
+    if (!(showsLoaded(QStringLiteral("Ricarico"), m_ricarichi, RowMarkup)
+          || plat::checkNumbers(this, {{"Ricarico", "% Ricarico"}}, kMsgTitle))
+        || !(showsLoaded(QStringLiteral("Sconto"), m_sconti, RowDiscount)
+             || plat::checkNumbers(this, {{"Sconto", "% Sconto", plat::NumberRule::percent()}}, kMsgTitle)))
         return;
     SaveOutcome outcome = SaveOutcome::Failed;
     try {

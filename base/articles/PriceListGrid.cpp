@@ -7,6 +7,7 @@
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
+#include "framework/records/RowSnapshot.h"
 #include "platform/text/Italian.h"
 #include "platform/text/Numbers.h"
 #include "platform/work/Guard.h"
@@ -28,41 +29,46 @@ void PriceListScreen::RefreshArticoli(bool Refresh)
                     QStringLiteral("select Codice, Descrizione, ID from %1 order by codice, ID;").arg(m_cfg.itemTable));
     });
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView2")); });
-    // Every stored row of the list, past what an in-memory table holds.
-    QList<QStringList> stored;
-    QStringList columns;
+    // Every stored row of the list, past what an in-memory table holds,
+    // each value as stored.
+    QList<QVariantList> stored;
     ignoreErrors([&] {
-        m_db->Execute(QStringLiteral("select * from %1 where codice='%2';")
-                          .arg(m_cfg.rowTable, Datovia::DataAccess::quote(text(QStringLiteral("Codice")))),
-                      true);
-        columns = m_db->ResultColumns();
-        stored = m_db->ReadRows(1, m_db->ResultRows());
+        stored = m_db->ReadValueRows(QStringLiteral("select %1 from %2 where codice='%3' order by rowid;")
+                                         .arg(QLatin1String(kListRow), m_cfg.rowTable,
+                                              Datovia::DataAccess::quote(text(QStringLiteral("Codice")))));
     });
-    const auto field = [&](int row, const char* name) {
-        // Names as the database gives them, compared without regard to case.
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns.at(c).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return stored.at(row).value(c);
-        return stored.at(row).value(0);
-    };
+    const auto shown = [](const QVariant& v) { return v.isNull() ? QString() : Datovia::DbRecordset::valueText(v); };
     const int rows = grid->itemCount();
     m_ricarichi = m_sconti = m_imponibili = m_prezziFinali = QStringList(rows, QStringLiteral("0"));
+    m_storedRows = QList<plat::StoredRow>(rows);
+    m_unshownRows.clear();
     if (!Refresh)
         return;
     // The first stored row of each item code, compared exactly (case
     // included).
     QHash<QString, int> firstRow;
     for (int r = int(stored.size()) - 1; r >= 0; --r)
-        firstRow.insert(field(r, "codicearticolo"), r);
+        firstRow.insert(shown(stored.at(r).value(RowItem)), r);
+    QList<bool> onGrid(stored.size(), false);
     for (int n = 1; n <= rows; ++n) {
         const auto found = firstRow.constFind(grid->itemText(n));
         if (found == firstRow.cend())
             continue;
-        m_ricarichi[n - 1] = field(*found, "ricarico");
-        m_sconti[n - 1] = field(*found, "sconto");
-        m_imponibili[n - 1] = field(*found, "imponibile");
-        m_prezziFinali[n - 1] = field(*found, "prezzofinale");
+        const QVariantList& row = stored.at(*found);
+        onGrid[*found] = true;
+        plat::StoredRow kept(row);
+        for (const auto& [values, column] : {std::pair{&m_ricarichi, RowMarkup}, std::pair{&m_sconti, RowDiscount},
+                                             std::pair{&m_imponibili, RowNet}, std::pair{&m_prezziFinali, RowGross}}) {
+            (*values)[n - 1] = shown(row.value(column));
+            kept.show(column, values->at(n - 1));
+        }
+        m_storedRows[n - 1] = kept;
     }
+    // Rows no grid row shows (a second row of an item, an item gone): a
+    // save writes them back as they are.
+    for (int r = 0; r < stored.size(); ++r)
+        if (!onGrid.at(r))
+            m_unshownRows << stored.at(r);
 }
 
 void PriceListScreen::ListView2_ItemClick(int index)
@@ -150,6 +156,21 @@ void PriceListScreen::percentValidate(const QString& box, QStringList& values)
         if (n >= 0 && n < values.size())
             values[n] = value;
     }
+}
+
+bool PriceListScreen::showsLoaded(const QString& box, const QStringList& values, int column) const
+{
+    const int n = listView(QStringLiteral("ListView2"))->selectedIndex() - 1;
+    return !m_newRecord && n >= 0 && n < m_storedRows.size() && text(box) == values.value(n)
+           && m_storedRows.at(n).kept(column, values.at(n)).has_value();
+}
+
+QString PriceListScreen::rowLiteral(int n, const QStringList& values, int column) const
+{
+    if (!m_newRecord && n >= 0 && n < m_storedRows.size())
+        if (const auto kept = m_storedRows.at(n).kept(column, values.value(n)))
+            return Datovia::RowSnapshot::storedLiteral(*kept);
+    return Datovia::DataAccess::numberLiteral(values.value(n));
 }
 
 void PriceListScreen::Ricarico_Validate()

@@ -8,6 +8,8 @@
 #include "base/articles/PriceListConfig.h"
 #include "base/shared/RegistryScreen.h"
 
+#include "platform/controls/StoredValues.h"
+
 #include <QStringList>
 
 namespace Datovia {
@@ -77,6 +79,12 @@ private:
     void sizeColumns(const QString& list);
     QString proposeCode();
     void percentValidate(const QString& box, QStringList& values);
+    // Whether box shows the current row's value of column as loaded: a
+    // save writes it back unread.
+    bool showsLoaded(const QString& box, const QStringList& values, int column) const;
+    // The literal a save writes for row n's value of column: as stored
+    // while the row shows it as loaded, typed otherwise.
+    QString rowLiteral(int n, const QStringList& values, int column) const;
     // Writes the list and its rows; false when refused or failed.
     enum class SaveOutcome { Saved, Taken, Changed, Failed };
     SaveOutcome saveList();
@@ -94,6 +102,10 @@ private:
     QString m_currentId;
     bool m_newRecord = false;
     QStringList m_ricarichi, m_sconti, m_imponibili, m_prezziFinali;
+    // Each grid row's stored row (empty for an item the list had none
+    // for), and the list's stored rows no grid row shows.
+    QList<plat::StoredRow> m_storedRows;
+    QList<QVariantList> m_unshownRows;
     QString m_ivaArticolo;
     QString m_conflict; // why the last save found the stored list changed
 };

@@ -135,6 +135,9 @@ private:
     // The first typed number on the card that is not one, as the message
     // that names its field (and line); "" when every one reads.
     QString numberRefusal() const;
+    // Whether the lines and the charges the total comes from are all as
+    // loaded: the stored total is then written back as it is.
+    bool totalAsLoaded() const;
     void backToBrowse();
 
     // Lines.
@@ -180,6 +183,7 @@ private:
     QString m_loadedNumber;
     int m_loadedYear = 0;
     bool m_loadedLegacy = false; // lines found under the number alone
+    int m_loadedLines = 0;       // lines loaded with their stored rows
     QString m_loadedRecipient;
     // The document and its lines as stored when the card loaded them.
     Datovia::RowSnapshot m_loaded;

@@ -72,7 +72,11 @@ void FFatture::CalcIva()
         const auto price = number(lines->cellText(row, Price));
         const auto discount = number(lines->cellText(row, Discount));
         const double unitDiscount = price && discount ? *discount * *price / 100 : 0;
-        if (const auto qty = number(lines->cellText(row, Quantity)); qty && price)
+        // A line's amount is worked out again only when something it comes
+        // from changed: a line as loaded keeps its stored amount.
+        const bool asLoaded = lines->keptCell(row, Quantity) && lines->keptCell(row, Price)
+                              && lines->keptCell(row, Discount) && lines->keptCell(row, Amount);
+        if (const auto qty = number(lines->cellText(row, Quantity)); qty && price && !asLoaded)
             lines->setItemText(row, Amount, money(*qty * (*price - unitDiscount)));
     }
     // The running total goes through its shown form after each line, as

@@ -94,6 +94,12 @@ QList<HeaderColumn> headerColumns()
 }
 // Their captions on the card, for a refusal.
 const char* const kNumberCaptions[] = {"Sconto %", "Spese bancarie", "Spese trasporto", "Totale"};
+// A line as stored: the columns its cells show, in their order, then the
+// others.
+const char* const kStoredLine =
+    "Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva, ID, Upg, ndoc, [Tipo documento]";
+constexpr int kLineCells = 8;
+enum StoredLineColumn { LineId = kLineCells, LineUpg, LineKey, LineType };
 // The line list's number columns (from 3) and their headers.
 const char* const kLineNumberCaptions[] = {"Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"};
 
@@ -260,6 +266,7 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
     });
     Datovia::DbRecordset rows;
     m_loadedLegacy = false;
+    m_loadedLines = 0;
     ignoreErrors([&] { readLines(m_loadedNumber, m_loadedYear, documentType(), rows, &m_loadedLegacy); });
     ignoreErrors([&] {
         QString key = m_loadedLegacy ? m_loadedNumber : lineKey(m_loadedNumber, m_loadedYear);
@@ -289,9 +296,26 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
             cells << line;
         }
         lines->addRows(cells);
+        // Each line keeps its row as stored: an unchanged line is written
+        // back so, its ID and the columns no cell shows included.
+        const QString key = m_loadedLegacy ? m_loadedNumber : lineKey(m_loadedNumber, m_loadedYear);
+        const QList<QVariantList> stored = m_db->ReadValueRows(
+            QStringLiteral("select %1 from DettagliFatture where ndoc='%2' and [Tipo documento] ='%3' order by id;")
+                .arg(QLatin1String(kStoredLine), Datovia::DataAccess::quote(key),
+                     Datovia::DataAccess::quote(documentType())));
+        if (stored.size() == lines->itemCount()) {
+            for (int r = 0; r < stored.size(); ++r)
+                lines->keepStoredRow(r + 1, stored.at(r));
+            m_loadedLines = int(stored.size());
+        }
     });
-    if (text(QStringLiteral("TxtSconto")).isEmpty())
+    if (text(QStringLiteral("TxtSconto")).isEmpty()) {
+        // "0" stands for a discount stored empty: an unchanged save keeps it so.
+        const bool kept = m_loaded.kept(ctl(QStringLiteral("TxtSconto")), QStringLiteral("sconti"));
         setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
+        if (kept)
+            m_loaded.keepIn(ctl(QStringLiteral("TxtSconto")), QStringLiteral("sconti"));
+    }
     ignoreErrors([&] {
         lines->selectIndex(1);
         showLineFields(1);
@@ -422,12 +446,30 @@ QString FFatture::numberRefusal() const
     const auto* lines = list("ListView2");
     for (int row = 1; row <= lines->itemCount(); ++row)
         for (int c = 3; c < 8; ++c) {
+            if (!m_newDocument && lines->keptCell(row, c))
+                continue;
             const plat::NumberReading r = plat::readNumber(
                 lines->itemText(row, c), QString::fromUtf8(kLineNumberCaptions[c - 3]), lineRules[c - 3]);
             if (!r.ok)
                 return QStringLiteral("Riga %1 del documento. ").arg(row) + r.message;
         }
     return {};
+}
+
+bool FFatture::totalAsLoaded() const
+{
+    const auto* lines = list("ListView2");
+    if (lines->itemCount() != m_loadedLines)
+        return false;
+    for (int i = 1; i <= lines->itemCount(); ++i)
+        for (int c = 0; c < kLineCells; ++c)
+            if (!lines->keptCell(i, c))
+                return false;
+    for (const HeaderColumn& c : kNumberColumns)
+        if (qstrcmp(c.column, "totale") != 0
+            && !m_loaded.kept(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column)))
+            return false;
+    return true;
 }
 
 std::optional<QDate> FFatture::cardReads()
@@ -568,6 +610,11 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
             values[at] = m_loaded.literal(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column), values[at]);
             ++at;
         }
+        // The total is worked out from the lines and the charges: while
+        // none of them changed, it stays as stored.
+        if (totalAsLoaded())
+            values[columns.indexOf(QStringLiteral("[totale]"))] =
+                Datovia::RowSnapshot::storedLiteral(m_loaded.value(QStringLiteral("totale")));
     }
     if (m_newDocument) {
         if (m_db->Execute(QStringLiteral("INSERT into fatture (%1) VALUES (%2);")
@@ -584,16 +631,31 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
             kMsgTitle);
     }
     const auto* lines = list("ListView2");
+    // A document keeps its lines' key while its number and year stay.
+    const bool sameKey = !m_newDocument && key == lineKey(m_loadedNumber, m_loadedYear) && !m_loadedLegacy;
     for (int i = 1; i <= lines->itemCount(); ++i) {
         QStringList v;
         for (int c = 0; c < 3; ++c)
             v << QLatin1Char('\'') + Datovia::DataAccess::quote(lines->itemText(i, c)) + QLatin1Char('\'');
-        for (int c = 3; c < 8; ++c)
+        for (int c = 3; c < kLineCells; ++c)
             v << Datovia::DataAccess::numberLiteral(lines->itemText(i, c));
         v << QLatin1Char('\'') + Datovia::DataAccess::quote(key) + QLatin1Char('\'')
-          << QLatin1Char('\'') + qType + QLatin1Char('\'');
+          << QLatin1Char('\'') + qType + QLatin1Char('\'') << QStringLiteral("NULL") << QStringLiteral("NULL");
+        // A line loaded with the document: each cell left as loaded, and
+        // what no cell shows, written back as stored.
+        if (const plat::StoredRow stored = lines->storedRow(i); !m_newDocument && !stored.isEmpty()) {
+            for (int c = 0; c < kLineCells; ++c)
+                if (const auto kept = lines->keptCell(i, c))
+                    v[c] = Datovia::RowSnapshot::storedLiteral(*kept);
+            if (sameKey) {
+                v[kLineCells] = Datovia::RowSnapshot::storedLiteral(stored.stored().value(LineKey));
+                v[kLineCells + 1] = Datovia::RowSnapshot::storedLiteral(stored.stored().value(LineType));
+            }
+            v[kLineCells + 2] = Datovia::RowSnapshot::storedLiteral(stored.stored().value(LineUpg));
+            v[kLineCells + 3] = Datovia::RowSnapshot::storedLiteral(stored.stored().value(LineId));
+        }
         m_db->Execute(QStringLiteral("INSERT into dettaglifatture (Codice,Descrizione,UM,quantita,prezzo,sconto,"
-                                     "importo,iva,ndoc,[tipo documento]) VALUES (%1);")
+                                     "importo,iva,ndoc,[tipo documento],Upg,ID) VALUES (%1);")
                           .arg(v.join(QLatin1Char(','))),
                       false);
     }

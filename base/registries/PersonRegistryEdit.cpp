@@ -112,11 +112,9 @@ bool PersonRegistry::updateRecord()
 
 void PersonRegistry::BtnSalva_Click()
 {
-    // A code is stored without the blanks around it, so it cannot stand
-    // beside the same code once more.
-    const QString code = text(QStringLiteral("Codice")).trimmed();
-    if (code != text(QStringLiteral("Codice")))
-        setText(QStringLiteral("Codice"), code);
+    // A code typed is stored without the blanks around it, so it cannot
+    // stand beside the same code once more.
+    const QString code = codeToSave(QStringLiteral("Codice"), m_newRecord ? nullptr : &m_stored);
     // A refused statement has been reported; the edit stays open with
     // what was typed.
     if (!saveChecked(

@@ -144,9 +144,7 @@ void RepairRegister::GetRecord(const QString& Code)
     if (row.RecordsCount() == 0)
         return;
     m_stored.take(*m_db, m_cfg.table, QStringLiteral("Codice"), Code);
-    for (const RepairField& f : m_cfg.fields) {
-        QString column = f.column;
-        column.remove(u'[').remove(u']');
+    const auto fill = [&](const RepairField& f, const QString& column) {
         const QString value = row.GetFieldValue(0, column);
         switch (f.kind) {
         case RepairField::Picker:
@@ -162,11 +160,15 @@ void RepairRegister::GetRecord(const QString& Code)
         default:
             setText(f.control, value);
         }
-        // An unchanged save writes back what was stored, not what is
-        // shown; a total worked out from the figures filled after it is
-        // written as the card shows it.
-        m_stored.keepIn(ctl(f.control), column);
-    }
+    };
+    for (const RepairField& f : m_cfg.fields)
+        fill(f, QString(f.column).remove(u'[').remove(u']'));
+    // An unchanged save writes back what was stored, not what is shown:
+    // kept once every box is filled, so a total worked out from the
+    // figures filled after it is written again only when the user changes
+    // one of them.
+    for (const RepairField& f : m_cfg.fields)
+        m_stored.keepIn(ctl(f.control), QString(f.column).remove(u'[').remove(u']'));
     afterRecord(row);
     setEnabled(QStringLiteral("BtnModifica"), true);
     setEnabled(QStringLiteral("BtnElimina"), true);
@@ -360,9 +362,8 @@ bool RepairRegister::write()
 
 void RepairRegister::BtnSalva_Click()
 {
-    // Blanks around a code would make a second record that looks the same.
-    const QString code = text(m_cfg.codeControl).trimmed();
-    setText(m_cfg.codeControl, code);
+    // Blanks around a code typed would make a second record that looks the same.
+    const QString code = codeToSave(m_cfg.codeControl, m_newRecord ? nullptr : &m_stored);
     // A date or number that does not read would not be stored: the edit stays.
     if (!typedValuesRead())
         return;

@@ -78,10 +78,8 @@ void ServiceRegistry::BtnModifica_Click()
 // saving one code at once cannot both write it.
 bool ServiceRegistry::saveCard()
 {
-    // A code is stored without the blanks around it.
-    const QString code = text(QStringLiteral("Codice")).trimmed();
-    if (code != text(QStringLiteral("Codice")))
-        setText(QStringLiteral("Codice"), code);
+    // A code typed is stored without the blanks around it.
+    const QString code = codeToSave(QStringLiteral("Codice"), m_newRecord ? nullptr : &m_stored);
     const auto taken = [&] {
         m_db->Execute(QStringLiteral("select %1 from prestazioni where codice = %2;")
                           .arg(QLatin1String(m_newRecord ? "codice" : "id,codice"), quoted(code)),

@@ -657,6 +657,16 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
     return outcome == Saved;
 }
 
+QString RegistryScreen::codeToSave(const QString& box, const Datovia::RowSnapshot* loaded, const QString& column)
+{
+    if (loaded && loaded->kept(ctl(box), column))
+        return text(box);
+    const QString code = text(box).trimmed();
+    if (code != text(box))
+        setText(box, code);
+    return code;
+}
+
 void RegistryScreen::showStored(const QString& sql, qint64 id)
 {
     ignoreErrors([&] { showPageHolding(sql, id); });

@@ -205,6 +205,12 @@ protected:
     bool saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
                      const std::function<bool()>& write, bool requireCode = true,
                      const Datovia::RowSnapshot* loaded = nullptr);
+    // The code "Salva" writes from box: typed, without the blanks around
+    // it (the box then shows it so); but while an edit's box still shows
+    // the code loaded from column, that code as it is, blanks and all, so
+    // the row keeps it and is found by it.
+    QString codeToSave(const QString& box, const Datovia::RowSnapshot* loaded,
+                       const QString& column = QStringLiteral("Codice"));
 
     // "Elimina" of the record id of table, remove its statements: inside
     // one write transaction what the user saw of it is checked to be still

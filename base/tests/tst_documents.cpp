@@ -623,9 +623,11 @@ private slots:
         pickRow(docs(), 2);
         clickOn("BtnModifica");
         QCOMPARE(m_screen->documentId(), id);
-        // The total as the card computes it is what a save stores.
+        // The total stays as stored, though it does not agree with the
+        // lines and charges: none of them was changed.
+        const QString stored = sql(QStringLiteral("select quote(totale) from fatture where ID=%1").arg(id));
         clickOn("BtnSalva");
-        const QString total = sql(QStringLiteral("select totale from fatture where ID=%1").arg(id));
+        const QString total = sql(QStringLiteral("select quote(totale) from fatture where ID=%1").arg(id));
         const auto state = [&] {
             QStringList out;
             for (qint64 doc : {qint64(1), id})
@@ -637,7 +639,7 @@ private slots:
         };
         const QStringList before = state();
         QCOMPARE(m_boxes->count(), 0);
-        QVERIFY(!total.isEmpty());
+        QCOMPARE(total, stored);
 
         pickRow(docs(), 2);
         clickOn("BtnModifica");

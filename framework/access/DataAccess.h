@@ -178,6 +178,9 @@ public:
     // Totals come from here, as aggregates.
     QVariant ReadValue(const QString& SQL);
     QVariantList ReadValues(const QString& SQL);
+    // Every row of a query (at most Limit when Limit >= 0), each value as
+    // stored, read in one pass: what a grid keeps of the rows it shows.
+    QList<QVariantList> ReadValueRows(const QString& SQL, qint64 Limit = -1);
     // Whether a table has a column, from the schema (reads no row).
     bool HasColumn(const QString& Table, const QString& Column);
     // A screen's one-time change of an older table: Statements in one

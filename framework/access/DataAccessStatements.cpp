@@ -293,18 +293,11 @@ QVariant DataAccess::ReadValue(const QString& SQL)
     return ReadValues(SQL).value(0);
 }
 
-QVariantList DataAccess::ReadValues(const QString& SQL)
+// The current row of st as stored: Null, an integer, a real, a text.
+static QVariantList storedRow(sqlite3_stmt* st)
 {
-    sqlite3* db = d->connection();
-    const QByteArray sql = jet::translate(SQL).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
-        sqlite3_finalize(st);
-        raiseDb(db);
-    }
     QVariantList values;
-    const int rc = sqlite3_step(st);
-    for (int c = 0; rc == SQLITE_ROW && c < sqlite3_column_count(st); ++c) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
         switch (sqlite3_column_type(st, c)) {
         case SQLITE_INTEGER: values << qint64(sqlite3_column_int64(st, c)); break;
         case SQLITE_FLOAT: values << sqlite3_column_double(st, c); break;
@@ -314,10 +307,31 @@ QVariantList DataAccess::ReadValues(const QString& SQL)
                                         sqlite3_column_bytes(st, c));
         }
     }
+    return values;
+}
+
+QList<QVariantList> DataAccess::ReadValueRows(const QString& SQL, qint64 Limit)
+{
+    sqlite3* db = d->connection();
+    const QByteArray sql = jet::translate(SQL).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        raiseDb(db);
+    }
+    QList<QVariantList> rows;
+    int rc = SQLITE_DONE;
+    while ((Limit < 0 || rows.size() < Limit) && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        rows << storedRow(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         raiseDb(db);
-    return values;
+    return rows;
+}
+
+QVariantList DataAccess::ReadValues(const QString& SQL)
+{
+    return ReadValueRows(SQL, 1).value(0);
 }
 
 bool DataAccess::HasColumn(const QString& Table, const QString& Column)

@@ -296,9 +296,9 @@ void AssetsScreen::BtnModifica_Click()
 // the edit open with what was typed.
 bool AssetsScreen::saveAsset()
 {
-    // Blanks around a code would make a second asset that looks the same.
-    const QString code = text(QStringLiteral("TxtCodice")).trimmed();
-    setText(QStringLiteral("TxtCodice"), code);
+    // Blanks around a code typed would make a second asset that looks the same.
+    const QString code = codeToSave(QStringLiteral("TxtCodice"), m_newRecord ? nullptr : &m_loaded,
+                                    assetColumns().columnOf(QStringLiteral("TxtCodice")));
     const QString values[] = {quoted(code),
                               quoted(text(QStringLiteral("TxtDescrizione"))),
                               quoted(text(QStringLiteral("TxtLocazione"))),

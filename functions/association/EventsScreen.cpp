@@ -103,16 +103,24 @@ QString isoTime(const QDate& d, const QTime& t)
                                    : d.toString(Qt::ISODate) + t.toString(QStringLiteral(" HH:mm:ss")));
 }
 
-bool writeParticipants(Datovia::DataAccess& db, qint64 id, const QList<Participant>& participants)
+// Participants written from their rows; with the list they were loaded
+// in, each cell left as loaded is written back as stored.
+bool writeParticipants(Datovia::DataAccess& db, qint64 id, const QList<Participant>& participants,
+                       const plat::ListView* loaded = nullptr)
 {
-    for (const Participant& p : participants) {
+    for (int n = 0; n < participants.size(); ++n) {
+        const Participant& p = participants.at(n);
         const auto cell = [&](int i) { return i < p.size() ? p.at(i) : QString(); };
+        QStringList values{quoted(cell(0)), quoted(cell(1)), quoted(cell(2)),
+                           Datovia::DataAccess::numberLiteral(cell(3)),
+                           cell(4) == QStringLiteral("Sì") ? QStringLiteral("1") : QStringLiteral("0")};
+        for (int c = 0; loaded && c < values.size(); ++c)
+            if (const auto kept = loaded->keptCell(n + 1, c))
+                values[c] = Datovia::RowSnapshot::storedLiteral(*kept);
+        values << QString::number(id);
         if (!db.Execute(QStringLiteral("INSERT into EventiSoci (Codice,Nome, [Cognome],[Importo],[Presente],[IDE]) "
-                                       "VALUES (%1,%2,%3,%4,%5,%6);")
-                            .arg(quoted(cell(0)), quoted(cell(1)), quoted(cell(2)),
-                                 Datovia::DataAccess::numberLiteral(cell(3)),
-                                 cell(4) == QStringLiteral("Sì") ? QStringLiteral("1") : QStringLiteral("0"))
-                            .arg(id),
+                                       "VALUES (%1);")
+                            .arg(values.join(QLatin1Char(','))),
                         false))
             return false;
     }
@@ -347,6 +355,12 @@ void EventsScreen::GetRecord(qint64 ID)
     m_db->RetriveData(people, QVariant(1), QVariant(double(m_db->ResultRows())));
     for (int i = 1; i <= people->itemCount(); ++i)
         people->setItemText(i, 3, eventAmount(people->cellText(i, 3)));
+    // Each participant keeps its row as stored, for an unchanged save.
+    const QList<QVariantList> stored = m_db->ReadValueRows(
+        QStringLiteral("select Codice,Nome,[Cognome],Importo,Presente from EventiSoci where ide=%1 order by codice, rowid;")
+            .arg(ID));
+    for (int i = 0; i < stored.size() && stored.size() == people->itemCount(); ++i)
+        people->keepStoredRow(i + 1, stored.at(i));
     sizeParticipantColumns();
     people->endRefill();
     if (!editing())
@@ -507,7 +521,7 @@ bool EventsScreen::saveEvent(const EventValues& e)
                                 .arg(m_cardId),
                             kMarvessa)
         && m_db->Execute(QStringLiteral("delete from eventisoci where [ide]=%1;").arg(m_cardId), false)
-        && writeParticipants(*m_db, m_cardId, participants());
+        && writeParticipants(*m_db, m_cardId, participants(), listView(QStringLiteral("ListView2")));
     if (!ok || !tx.commit())
         return false;
     // The card now shows what is stored: the next edit starts from it.

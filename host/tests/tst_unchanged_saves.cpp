@@ -69,9 +69,10 @@ QString bracket(const QString& name)
 QStringList oddValues(const QString& table, const Column& c, int variant, const QString& kind)
 {
     const QString name = c.name.toLower();
-    // What lists and windows select their rows by stays a plain key.
+    // What lists and windows select their rows by stays a key, once with
+    // blanks around it.
     if (name == QLatin1String("codice"))
-        return {QStringLiteral("'ZZ%1'").arg(variant + 1)};
+        return {variant == 4 ? QStringLiteral("' ZZ%1  '").arg(variant + 1) : QStringLiteral("'ZZ%1'").arg(variant + 1)};
     if (table.compare(QLatin1String("scadenzario"), Qt::CaseInsensitive) == 0 && name == QLatin1String("tipo"))
         return {QStringLiteral("'Ric'")};
     if (table.compare(QLatin1String("fatture"), Qt::CaseInsensitive) == 0) {
@@ -150,28 +151,68 @@ void seed(const TestFolder& db)
     }
 }
 
-// A price list's rows: one for each item its grid lists, as a save of
-// the list writes them all from its grid, in the figures it shows.
-void seedListRows(const TestFolder& db)
+// Values of a grid's number cells no box shows as they are: more digits
+// than a box holds, a discount over 100, more decimals, NULL; shifted by
+// column, so each row holds several.
+QString oddNumber(const QString& row, int shift)
 {
-    const QString odd = QStringLiteral("(case i.rowid % 4 when 0 then NULL when 1 then 12.5 when 2 then 7 "
-                                       "else 33.125 end)");
-    for (const auto& [rows, lists, items] : {std::tuple{"ListiniArticoli", "Listini", "articoli"},
-                                             std::tuple{"tariffeprestazioni", "tariffe", "prestazioni"}})
-        db.sql(QStringLiteral("insert into %1 (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
-                              "select l.Codice, i.Codice, %4, %4, %4, %4 from %2 l, %3 i")
-                   .arg(QLatin1String(rows), QLatin1String(lists), QLatin1String(items), odd));
+    return QStringLiteral("(case (%1 + %2) % 5 when 0 then NULL when 1 then 12345.678901234567 when 2 then 150 "
+                          "when 3 then 0.30000000000000004 else 33.125 end)")
+        .arg(row)
+        .arg(shift);
 }
 
-// Totals a card works out from its figures as it shows them, and writes
-// as it shows them.
-const QStringList kWorkedOut{QStringLiteral("Lavori.totale intervento"), QStringLiteral("Lavori.netto da pagare"),
-                             QStringLiteral("fatture.totale")};
+// A price list's rows: one for each item its grid lists (a save of the
+// list writes a row for each), a second row of the first item and a row
+// of an item no longer there.
+void seedListRows(const TestFolder& db)
+{
+    for (const auto& [rows, lists, items] : {std::tuple{"ListiniArticoli", "Listini", "articoli"},
+                                             std::tuple{"tariffeprestazioni", "tariffe", "prestazioni"}}) {
+        const QString numbers =
+            QStringList{oddNumber(QStringLiteral("i.rowid"), 0), oddNumber(QStringLiteral("i.rowid"), 1),
+                        oddNumber(QStringLiteral("i.rowid"), 2), oddNumber(QStringLiteral("i.rowid"), 3)}
+                .join(u',');
+        const QString columns = QStringLiteral("codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale");
+        db.sql(QStringLiteral("insert into %1 (%4) select l.Codice, i.Codice, %5 from %2 l, %3 i")
+                   .arg(QLatin1String(rows), QLatin1String(lists), QLatin1String(items), columns, numbers));
+        db.sql(QStringLiteral("insert into %1 (%4) select l.Codice, (select min(Codice) from %3), 1, 2, 3, 4 from %2 l "
+                              "union all select l.Codice, 'gone', 7.25, NULL, 150, 0.1 from %2 l")
+                   .arg(QLatin1String(rows), QLatin1String(lists), QLatin1String(items), columns));
+    }
+}
+
+// A document's lines, under each key its number and year may give (the
+// year of a date the card cannot read is none): a line with a code with
+// blanks, 17 significant digits, a discount of 150 and an amount not
+// agreeing with its figures, a line of NULLs and '', and a plain one.
+void seedLines(const TestFolder& db)
+{
+    for (const char* year : {"0000", "1000", "2026"})
+        db.sql(QStringLiteral(
+                   "insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva, ndoc, "
+                   "[Tipo documento], Upg) "
+                   "select ' AR1 ', NULL, '', 1.2345678901234567, 12345.678901234567, 150, 33.125, 22, "
+                   "f.NDOC || '%1', f.[Tipo di documento], 'u' from fatture f "
+                   "union all select NULL, '', NULL, NULL, NULL, NULL, NULL, NULL, f.NDOC || '%1', "
+                   "f.[Tipo di documento], NULL from fatture f "
+                   "union all select 'AR2', 'l''apostrofo', 'pz', 3, 0.1, 0, 0.30000000000000004, 10.5, "
+                   "f.NDOC || '%1', f.[Tipo di documento], '' from fatture f")
+                   .arg(QLatin1String(year)));
+}
+
+// An event's participants: a code with blanks, '' and NULL names, an
+// amount with more digits than its column shows, and one with none.
+void seedParticipants(const TestFolder& db)
+{
+    db.sql(QStringLiteral("insert into EventiSoci (Codice, Nome, Cognome, Importo, Presente, IDE) "
+                          "select ' S1 ', '', NULL, 12345.678901234567, 1, ID from calendarioeventi "
+                          "union all select 'S2', NULL, 'l''apostrofo', NULL, 0, ID from calendarioeventi"));
+}
 
 // Every stored value of every table but the suite's own, as the engine
 // keeps it (type and value), rows in order; a row's own key is left out,
-// as a record written again under a new key is the same record, and so
-// are the totals worked out.
+// as a record written again under a new key is the same record.
 QMap<QString, QStringList> stored(const TestFolder& db)
 {
     QMap<QString, QStringList> out;
@@ -180,7 +221,7 @@ QMap<QString, QStringList> stored(const TestFolder& db)
             continue;
         QStringList parts;
         for (const Column& c : columnsOf(db, table))
-            if (!c.key && !kWorkedOut.contains(table + u'.' + c.name, Qt::CaseInsensitive))
+            if (!c.key)
                 parts << QStringLiteral("'%2=' || typeof(%1) || ':' || quote(%1)")
                              .arg(bracket(c.name), QString(c.name).replace(QLatin1Char('\''), QStringLiteral("''")));
         QStringList rows;
@@ -245,6 +286,8 @@ private slots:
             [](TestFolder& folder) {
                 seed(folder);
                 seedListRows(folder);
+                seedLines(folder);
+                seedParticipants(folder);
             },
             plat::vbOK);
     }

@@ -109,6 +109,7 @@ public:
         beginResetModel();
         rows.clear();
         keys.clear();
+        stored.clear();
         endResetModel();
     }
 
@@ -120,6 +121,8 @@ public:
         beginInsertRows({}, n, n + int(more.size()) - 1);
         rows.append(more);
         keys.resize(rows.size());
+        if (!stored.isEmpty())
+            stored.resize(rows.size());
         endInsertRows();
     }
 
@@ -130,6 +133,7 @@ public:
         rows = std::move(page);
         keys = std::move(pageKeys);
         keys.resize(rows.size());
+        stored.clear();
         endResetModel();
     }
 
@@ -140,6 +144,8 @@ public:
         beginRemoveRows({}, row, row);
         rows.removeAt(row);
         keys.removeAt(row);
+        if (row < stored.size())
+            stored.removeAt(row);
         endRemoveRows();
     }
 
@@ -206,16 +212,20 @@ public:
                              [&](int a, int b) { return precedes(rows.at(a), rows.at(b)); });
         QList<QStringList> sortedRows;
         QList<QVariant> sortedKeys;
+        QList<StoredRow> sortedStored;
         QList<int> where(rows.size());
         sortedRows.reserve(rows.size());
         sortedKeys.reserve(keys.size());
         for (int i = 0; i < order_.size(); ++i) {
             sortedRows.append(rows.at(order_[i]));
             sortedKeys.append(keys.value(order_[i]));
+            if (!stored.isEmpty())
+                sortedStored.append(stored.value(order_[i]));
             where[order_[i]] = i;
         }
         rows = std::move(sortedRows);
         keys = std::move(sortedKeys);
+        stored = std::move(sortedStored);
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& i : before)
@@ -227,6 +237,8 @@ public:
     QStringList headers;
     QList<QStringList> rows;
     QList<QVariant> keys;
+    // Empty unless the list keeps stored rows; then one per row.
+    QList<StoredRow> stored;
 
 private:
     ListView* m_list;

@@ -526,6 +526,31 @@ void ListView::setItemKey(int index, const QVariant& key)
         m_model->keys[index - 1] = key;
 }
 
+void ListView::keepStoredRow(int index, const QVariantList& stored)
+{
+    if (index < 1 || index > itemCount())
+        return;
+    // Sized only for a list that keeps stored rows: a page of a register
+    // costs what its strings cost.
+    m_model->stored.resize(m_model->rows.size());
+    StoredRow row(stored);
+    for (int c = 0; c < stored.size(); ++c)
+        row.show(c, cellText(index, c));
+    m_model->stored[index - 1] = std::move(row);
+}
+
+StoredRow ListView::storedRow(int index) const
+{
+    return m_model->stored.value(index - 1);
+}
+
+std::optional<QVariant> ListView::keptCell(int index, int column) const
+{
+    if (index < 1 || index > m_model->stored.size())
+        return std::nullopt;
+    return m_model->stored.at(index - 1).kept(column, cellText(index, column));
+}
+
 int ListView::selectedIndex() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();

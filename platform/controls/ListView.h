@@ -5,6 +5,7 @@
 // the screens' list font, whatever scale the screen is drawn at.
 // The rows are a model over the page read: a row is its texts, nothing
 // more, so a page of 500 rows costs what its strings cost.
+#include "platform/controls/StoredValues.h"
 #include "platform/work/Guard.h"
 
 #include <QHash>
@@ -130,6 +131,14 @@ public:
     // A value kept with a row and never shown (its record's ID).
     QVariant itemKey(int index) const;
     void setItemKey(int index, const QVariant& key);
+    // What a row was filled with from a stored row (StoredValues.h): the
+    // row as stored beside the texts its cells hold now; it moves with the
+    // row (sorted, another removed) and goes with it.
+    void keepStoredRow(int index, const QVariantList& stored);
+    // Empty for a row not filled from a stored row.
+    StoredRow storedRow(int index) const;
+    // A cell's stored value while it holds what it held when kept.
+    std::optional<QVariant> keptCell(int index, int column) const;
 
     // Selection (index from 1; 0 = none).
     int selectedIndex() const;

@@ -110,4 +110,12 @@ void showUnlisted(QComboBox* combo, const QString& stored)
     }
 }
 
+std::optional<QVariant> StoredRow::kept(int column, const QString& shown) const
+{
+    const auto at = m_shown.constFind(column);
+    if (at == m_shown.cend() || *at != shown || column < 0 || column >= m_stored.size())
+        return std::nullopt;
+    return m_stored.at(column);
+}
+
 } // namespace plat

@@ -6,6 +6,7 @@
 // whole (a date of any year or with a time, a code not in its list, more
 // decimals than it shows, '' beside Null) is never rewritten by a save
 // that changed nothing.
+#include <QHash>
 #include <QVariant>
 #include <optional>
 
@@ -33,5 +34,31 @@ void showStoredEntry(QComboBox* combo, const QString& stored);
 // The same for a value the caller found among no entry: no entry is
 // selected, and the value is shown as it is.
 void showUnlisted(QComboBox* combo, const QString& stored);
+
+// The same for a row of a grid filled from a stored row (a document's
+// line, a price list's article): the row as the engine returned it, every
+// column, and the text each cell showed of its column. While a cell still
+// shows that, a save writes its column's stored value back; the columns no
+// cell shows are written back as they are.
+class StoredRow {
+public:
+    StoredRow() = default;
+    explicit StoredRow(QVariantList stored)
+        : m_stored(std::move(stored))
+    {
+    }
+    // A row the user added: nothing stored behind it.
+    bool isEmpty() const { return m_stored.isEmpty(); }
+    const QVariantList& stored() const { return m_stored; }
+    // Column's cell now shows shown.
+    void show(int column, const QString& shown) { m_shown.insert(column, shown); }
+    // Column's stored value while its cell shows what it showed; none when
+    // the cell was changed since, or shows nothing of it.
+    std::optional<QVariant> kept(int column, const QString& shown) const;
+
+private:
+    QVariantList m_stored;
+    QHash<int, QString> m_shown;
+};
 
 } // namespace plat

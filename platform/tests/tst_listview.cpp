@@ -250,6 +250,67 @@ private slots:
         QVERIFY(!list->itemKey(1).isValid());
     }
 
+    // A row filled from a stored row keeps it, whatever the list does
+    // with its rows: each cell gives its stored value (type and every
+    // digit) while it holds the text it held, and nothing once changed;
+    // a row added or refilled has none.
+    void storedRowsFollowTheirRows_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("kept"); // each row: what its two cells keep
+        QTest::newRow("as loaded") << "" << QStringList{"B|12345.678901234567", "A|0.30000000000000004", "C|7"};
+        QTest::newRow("a cell typed") << "type" << QStringList{"B|-", "A|0.30000000000000004", "C|7"};
+        QTest::newRow("the same text again") << "same" << QStringList{"B|12345.678901234567", "A|0.30000000000000004", "C|7"};
+        QTest::newRow("a row removed") << "remove" << QStringList{"A|0.30000000000000004", "C|7"};
+        QTest::newRow("sorted") << "sort" << QStringList{"A|0.30000000000000004", "B|12345.678901234567", "C|7"};
+        QTest::newRow("a row added") << "add"
+                                     << QStringList{"B|12345.678901234567", "A|0.30000000000000004", "C|7", "-|-"};
+        QTest::newRow("refilled") << "refill" << QStringList{"-|-", "-|-"};
+    }
+    void storedRowsFollowTheirRows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, kept);
+        QWidget screen;
+        ListView* list = codesList(screen, {{QStringLiteral("B"), QStringLiteral("12.345,68")},
+                                            {QStringLiteral("A"), QStringLiteral("0,30")},
+                                            {QStringLiteral("C"), QStringLiteral("7")}});
+        list->keepStoredRow(1, {QStringLiteral("B"), 12345.678901234567});
+        list->keepStoredRow(2, {QStringLiteral("A"), 0.30000000000000004});
+        list->keepStoredRow(3, {QStringLiteral("C"), qint64(7)});
+        if (action == QLatin1String("type"))
+            list->setItemText(1, 1, QStringLiteral("12.345,69"));
+        if (action == QLatin1String("same"))
+            list->setItemText(1, 1, QStringLiteral("12.345,68"));
+        if (action == QLatin1String("remove"))
+            list->removeItem(1);
+        if (action == QLatin1String("sort")) {
+            list->setSortKey(0);
+            list->setSorted(true);
+        }
+        if (action == QLatin1String("add"))
+            list->addRows({{QStringLiteral("D"), QStringLiteral("1")}});
+        if (action == QLatin1String("refill")) {
+            list->clearItems();
+            list->addRows({{QStringLiteral("B"), QStringLiteral("12.345,68")}, {QStringLiteral("E"), QString()}});
+        }
+        QStringList shown;
+        for (int row = 1; row <= list->itemCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < 2; ++c) {
+                const auto v = list->keptCell(row, c);
+                cells << (!v ? QStringLiteral("-")
+                          : v->typeId() == QMetaType::Double ? QString::number(v->toDouble(), 'g', 17)
+                                                              : v->toString());
+            }
+            shown << cells.join(u'|');
+        }
+        QCOMPARE(shown, kept);
+        // The integer stays an integer.
+        if (action.isEmpty())
+            QCOMPARE(list->keptCell(3, 1)->typeId(), QMetaType::LongLong);
+    }
+
     // Amounts read "192,90" beside "6,17", right-aligned; text beside them
     // stays as it is, left-aligned; a text that is no number is shown as is.
     void amountsRightAlignedInOneForm()
