@@ -658,12 +658,15 @@ void LookupEditor::BtnSalva_Click()
                    !m_db->ExecuteRecord(sql::updateLiterals(m_config, keptValues(), m_currentId), kTitle2)) {
             return;  // refused or gone: the edit and its lock stay
         }
+        // The lock goes with the row's write: one commit, one wait for the disk.
+        if (!m_newRecord && !m_heldLock.isEmpty())
+            m_db->UnLockRecord(m_config.lockTable, m_heldLock);
         if (!tx.commit())
             return;
         if (m_newRecord)
             m_currentId = newId;
         else
-            releaseLock();
+            m_heldLock.clear();
     } catch (const plat::RuntimeError& e) {
         if (!plat::isBusyError(e.number()) || plat::mayTellBusy())
             plat::MsgBox(e.description(), plat::errorIcon(e.number()), kTitle2);
@@ -719,25 +722,32 @@ void LookupEditor::BtnElimina_Click()
     bool deleted = false;
     QString stale;
     plat::reported([&] {
+        // The lock, the check and the delete in one transaction, the lock
+        // given back before its commit: one wait for the disk, and none
+        // when nothing is deleted. Not begun (told already): nothing more
+        // is read or said.
+        Datovia::Transaction tx(*m_db);
+        if (tx.failed())
+            return;
         // A row that another edit holds is not taken from under it.
         QString refusal;
         if (!takeLock(refusal)) {
+            tx.rollback();
             plat::MsgBox(refusal, plat::vbInformation, kTitle);
             return;
         }
-        {
-            // Only the row as the card shows it: another workstation's
-            // change or delete since leaves it alone.
-            // Not begun (told already): nothing more is read or said.
-            Datovia::Transaction tx(*m_db);
-            if (!tx.failed()) {
-                stale = m_stored.isTaken() ? m_stored.conflict(*m_db) : QString::fromUtf8(Datovia::kRecordGone);
-                if (stale.isEmpty())
-                    deleted = m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2) && tx.commit();
-            }
+        // Only the row as the card shows it: another workstation's change
+        // or delete since leaves it alone.
+        stale = m_stored.isTaken() ? m_stored.conflict(*m_db) : QString::fromUtf8(Datovia::kRecordGone);
+        if (!stale.isEmpty()) {
+            tx.rollback();
+            return;
         }
+        if (!m_db->ExecuteRecord(sql::remove(m_config, m_currentId), kTitle2))
+            return;
         if (m_config.hasLock())
             m_db->UnLockRecord(m_config.lockTable, m_currentId);
+        deleted = tx.commit();
     });
     if (!stale.isEmpty()) {
         plat::MsgBox(stale, plat::vbCritical, kTitle2);

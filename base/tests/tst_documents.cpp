@@ -1258,6 +1258,7 @@ private slots:
         auto exec = [&](const QString& sql) {
             QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         };
+        exec(QStringLiteral("PRAGMA synchronous=OFF")); // the scene's own writes
         for (const QString& type : documentTypes()) {
             QStringList head, lines;
             for (const QString& c : reportHeaderColumns().mid(0, 37))

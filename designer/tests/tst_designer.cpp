@@ -13,6 +13,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"
+#include "platform/testing/SceneFiles.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -89,7 +90,7 @@ struct Fixture {
         plat::setSettingsFolder(folder.settingsFolder());
         reportFolder = folder.file(QStringLiteral("ComponenteStampa/Report/DDT"));
         QDir().mkpath(reportFolder);
-        report::writeTemplateFile(reportFolder + QStringLiteral("/DDT.def"), sample(QStringLiteral("DDT")));
+        plat::testing::writeSceneFile(reportFolder + QStringLiteral("/DDT.def"), report::encodeTemplate(sample(QStringLiteral("DDT"))));
     }
     Form1* start(const QStringList& args)
     {
@@ -299,7 +300,7 @@ void TestDesigner::startedWithoutArguments()
 {
     Fixture fx;
     Template other = sample(QStringLiteral("Fattura"));
-    report::writeTemplateFile(fx.file("altro.tvr"), other);
+    plat::testing::writeSceneFile(fx.file("altro.tvr"), report::encodeTemplate(other));
     Form1* form = fx.start({});
     QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
     QCOMPARE(form->boxCount(), 1);
@@ -365,7 +366,7 @@ void TestDesigner::openRefusals()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a template at all");
     } else if (model != QStringLiteral("-")) {
-        report::writeTemplateFile(fx.file(fileName), sample(model));
+        plat::testing::writeSceneFile(fx.file(fileName), report::encodeTemplate(sample(model)));
     }
     Form1* form = fx.startWithModel();
     fx.dialogs.answerText(fx.file(fileName));
@@ -713,7 +714,7 @@ void TestDesigner::treeEdges()
     t.Header.ModelName = QStringLiteral("DDT");
     if (fieldFirst)
         t.Fields << field(QStringLiteral("Totale"), 0, 10, 10, 41, 21, 1);
-    report::writeTemplateFile(fx.file("DDT.def"), t);
+    plat::testing::writeSceneFile(fx.file("DDT.def"), report::encodeTemplate(t));
     Form1* form = fx.startWithModel();
     QCOMPARE(fx.boxes.count(), 0);
     QTEST(form->NextTop, "nextTop");
@@ -731,7 +732,7 @@ void TestDesigner::damagedTemplate()
     Fixture fx;
     Template t = sample(QStringLiteral("DDT"));
     t.Fields[3].Name.clear();
-    report::writeTemplateFile(fx.file("rotto.tvr"), t);
+    plat::testing::writeSceneFile(fx.file("rotto.tvr"), report::encodeTemplate(t));
     Form1* form = fx.startWithModel();
     form->check(3)->click();  // an edit the refused file must not undo
     fx.dialogs.answerText(fx.file("rotto.tvr"));
@@ -775,7 +776,7 @@ void TestDesigner::printSystemIsNeverAsked()
 {
     Fixture fx;
     plat::testing::PrintSystemRecorder system;
-    report::writeTemplateFile(fx.file("mio.tvr"), sample(QStringLiteral("DDT")));
+    plat::testing::writeSceneFile(fx.file("mio.tvr"), report::encodeTemplate(sample(QStringLiteral("DDT"))));
     Form1* form = fx.startWithModel();
     form->show();
     fx.dialogs.answerText(fx.file("mio.tvr"));
@@ -942,7 +943,7 @@ void TestDesigner::boxPainting()
     Fixture fx;
     Template t = sample(QStringLiteral("DDT"));
     t.Fields[2].Caption.clear();
-    report::writeTemplateFile(fx.file("DDT.def"), t);
+    plat::testing::writeSceneFile(fx.file("DDT.def"), report::encodeTemplate(t));
     Form1* form = fx.startWithModel();
     // An empty caption shows only the grey frame.
     QImage plain = form->box(2)->image().toImage();

@@ -13,6 +13,7 @@
 #include "platform/files/Settings.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/SceneFiles.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 
@@ -81,7 +82,7 @@ private slots:
         t.Header.ModelName = QStringLiteral("Fattura");
         t.Fields << field(QStringLiteral("Intestazione"), 0, 0, 0)
                  << field(QStringLiteral("Numero documento"), 1, 100, 50);
-        report::writeTemplateFile(reportFolder + QStringLiteral("/Fattura.def"), t);
+        plat::testing::writeSceneFile(reportFolder + QStringLiteral("/Fattura.def"), report::encodeTemplate(t));
 
         Form1 form(readCommandLine({QStringLiteral("-") + reportFolder, QStringLiteral("-Fattura")}));
         form.LoadDocument(form.start().ModelFile);

@@ -562,6 +562,23 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
     d->result = std::make_shared<Result>();
     materialise(db, *d->result, query, {key});
     locks::ensureColumns(db);
+    // The beat that names this program and the lock go in one commit: a
+    // commit is a slow disk's syncs, and a lock is taken at every edit.
+    const bool ownCommit = sqlite3_get_autocommit(db) != 0;
+    if (ownCommit)
+        runOrRaise(db, QByteArrayLiteral("BEGIN IMMEDIATE;"));
+    // A refusal is told as the engine gave it, its own commit undone.
+    const auto fail = [&] {
+        const int code = sqlite3_extended_errcode(db);
+        const QString text = lastErrorText(db);
+        if (ownCommit && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        plat::raise(plat::ErrDatabase + code, text);
+    };
+    const auto end = [&] {
+        if (ownCommit && !sqlite3_get_autocommit(db) && runAll(db, QByteArrayLiteral("COMMIT;")) != SQLITE_OK)
+            fail();
+    };
     locks::beat(db);
     const ProgramId self = locks::thisProgram();
     const auto insert = [&] {
@@ -579,10 +596,13 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
         rc = insert();
         code = sqlite3_extended_errcode(db);
     }
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        end();
         return QStringLiteral("0");
+    }
     if ((code & 0xff) != SQLITE_CONSTRAINT)
-        raiseDb(db);
+        fail();
+    end();
     materialise(db, *d->result, query, {key});
     const Result& r = *d->result;
     QString holder, workstation;

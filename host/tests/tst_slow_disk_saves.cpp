@@ -1,15 +1,17 @@
 // Saves on a slow disk as a user meets them: the program's own heartbeat
 // never makes a save wait or speaks of another workstation, a commit's
-// syncs show one bar, a save made when the system refuses a thread is
-// stored whole, with nothing said and nothing held after it, and a
-// setting kept as a screen opens is written aside, so the program's end
-// has no setting left to sync.
+// syncs show one bar (a lock's too, taken with its heartbeat in one
+// commit), a save made when the system refuses a thread is stored whole,
+// with nothing said and nothing held after it, and a setting kept as a
+// screen opens is written aside, so the program's end has no setting
+// left to sync.
 #include "HostScreens.h"
 
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/Heartbeat.h"
+#include "platform/controls/ListView.h"
 #include "platform/core/Threads.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/DiskThread.h"
@@ -19,6 +21,7 @@
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
+#include "tables/Modules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,7 +128,11 @@ class TstSlowDiskSaves : public QObject, HostScreens {
     }
 
 private slots:
-    void initTestCase() { offer<BRT2Base::Clienti>("BRT2Base.Clienti"); }
+    void initTestCase()
+    {
+        offer<BRT2Base::Clienti>("BRT2Base.Clienti");
+        offer<TabelleBRT2::TCasse>("TabelleBRT2.TCasse");
+    }
     void init()
     {
         startHost();
@@ -135,7 +142,10 @@ private slots:
     {
         plat::setDiskSyncSeam({});
         plat::refuseThreads(false);
-        closeHost([] { BRT2Base::resetScreens(); });
+        closeHost([] {
+            BRT2Base::resetScreens();
+            TabelleBRT2::resetLibrary();
+        });
         Datovia::DataAccess::setHeartbeatInterval(20000);
     }
 
@@ -200,11 +210,39 @@ private slots:
         QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
     }
 
-    // Every sync of the save's commit slow: one bar from the first sync
-    // that lasts to the commit's end, never one per sync.
+    // Every sync of a click's commit slow: one bar from the first sync
+    // that lasts to the commit's end, never one per sync. A table's row
+    // takes its lock with the heartbeat that names the program
+    // ("Modifica"), gives it back with the row's write ("Salva") and takes
+    // and gives it back around its delete ("Elimina"), each in one commit:
+    // one bar too.
+    void aCommitsSyncsShowOneBar_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("client, Salva") << false << QStringLiteral("BtnSalva");
+        QTest::newRow("table, Modifica") << true << QStringLiteral("BtnModifica");
+        QTest::newRow("table, Salva") << true << QStringLiteral("BtnSalva");
+        QTest::newRow("table, Elimina") << true << QStringLiteral("BtnElimina");
+    }
     void aCommitsSyncsShowOneBar()
     {
-        QWidget* s = clientTypedIn();
+        QFETCH(bool, table);
+        QFETCH(QString, button);
+        QWidget* s = nullptr;
+        if (!table) {
+            s = clientTypedIn();
+        } else {
+            sql("insert into Casse (Codice, Descrizione) values ('C1','Cassa uno');");
+            s = open(QStringLiteral("TabelleBRT2.TCasse"));
+            if (s) {
+                pickRow(control<plat::ListView>(s, QStringLiteral("ListView1")), 1);
+                if (button == QLatin1String("BtnSalva"))
+                    press(s, QStringLiteral("BtnModifica"));
+                if (button == QLatin1String("BtnElimina"))
+                    m_boxes->answerNext(plat::vbYes);
+            }
+        }
         QVERIFY(s);
         Datovia::settleHeartbeat();
         SyncGate disk;
@@ -224,7 +262,7 @@ private slots:
         });
         const auto timing = plat::setLongWorkTiming(0, 10);
         ticking.start(10);
-        press(s, QStringLiteral("BtnSalva"));
+        press(s, button);
         ticking.stop();
         plat::setLongWorkTiming(timing.first, timing.second);
         disk.open();
@@ -233,8 +271,19 @@ private slots:
         QVERIFY2(syncsHeld >= 2, qPrintable(QString::number(syncsHeld)));
         QCOMPARE(bars.shown, 1);
         QVERIFY(!plat::LongWork::current());
-        QCOMPARE(said(), QString());
-        QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
+        // Nothing said but the question of a delete.
+        QCOMPARE(m_boxes->count(), button == QLatin1String("BtnElimina") ? 1 : 0);
+        if (!table) {
+            QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
+        } else if (button == QLatin1String("BtnModifica")) {
+            QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+            QCOMPARE(sql("select Lock from ID"), QStringLiteral("Casse") + sql("select ID from Casse"));
+        } else {
+            QVERIFY(!isEnabled(s, QStringLiteral("BtnSalva")));
+            QCOMPARE(sql("select count(*) from ID"), QStringLiteral("0"));
+            const bool deleted = button == QLatin1String("BtnElimina");
+            QCOMPARE(sql("select count(*) from Casse"), deleted ? QStringLiteral("0") : QStringLiteral("1"));
+        }
     }
 
     // The system refuses every new thread (a user's or a container's

@@ -1,5 +1,7 @@
 #include "platform/testing/TestFolder.h"
 
+#include "platform/testing/SceneFiles.h"
+
 #include "platform/files/Settings.h"
 
 #include <QDir>
@@ -31,6 +33,12 @@ bool copyFile(const QString& from, const QString& to)
         if (out.write(chunk) != chunk.size())
             return false;
     return !in.error() && out.setPermissions(in.permissions());
+}
+
+bool writeSceneFile(const QString& path, const QByteArray& content)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(content) == content.size();
 }
 
 void copyFolder(const QString& from, const QString& to)
@@ -117,11 +125,13 @@ QString TestFolder::path() const { return m_dir.path(); }
 
 QString TestFolder::file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 
-QString TestFolder::sql(const QString& statement) const
+QString TestFolder::sql(const QString& statement) const { return sceneSql(mainDatabase(), statement); }
+
+QString sceneSql(const QString& database, const QString& statement)
 {
     sqlite3* db = nullptr;
     QString result;
-    if (sqlite3_open(mainDatabase().toUtf8().constData(), &db) != SQLITE_OK) {
+    if (sqlite3_open(database.toUtf8().constData(), &db) != SQLITE_OK) {
         sqlite3_close(db);
         QTest::qFail("cannot open the test database", __FILE__, __LINE__);
         return {};
@@ -135,7 +145,7 @@ QString TestFolder::sql(const QString& statement) const
     while (tail && *tail) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, tail, -1, &st, &tail) != SQLITE_OK) {
-            qWarning("fixture SQL failed: %s", sqlite3_errmsg(db));
+            qWarning("fixture SQL failed: %s: %s", sqlite3_errmsg(db), qPrintable(statement));
             QTest::qFail("fixture SQL failed", __FILE__, __LINE__);
             break;
         }
@@ -146,7 +156,7 @@ QString TestFolder::sql(const QString& statement) const
             if (result.isNull() && sqlite3_column_count(st) > 0)
                 result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         if (rc != SQLITE_DONE) {
-            qWarning("fixture SQL failed: %s", sqlite3_errmsg(db));
+            qWarning("fixture SQL failed: %s: %s", sqlite3_errmsg(db), qPrintable(statement));
             QTest::qFail("fixture SQL failed", __FILE__, __LINE__);
         }
         sqlite3_finalize(st);

@@ -11,6 +11,7 @@
 #include "platform/testing/LongWorkSteps.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"
+#include "platform/testing/SceneFiles.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
 #include <QApplication>
@@ -31,17 +32,7 @@
 
 namespace plat::testing::report {
 
-inline void scratchSql(const TestFolder& folder, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(folder.scratchDatabase().toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString text = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
-}
+inline void scratchSql(const TestFolder& folder, const QString& sql) { sceneSql(folder.scratchDatabase(), sql); }
 
 // The scratch table as the framework builds it: text columns named as the
 // fields, one row per record.

@@ -1,5 +1,7 @@
 #include "PreviewFixture.h"
 
+#include "platform/testing/SceneFiles.h"
+
 #include "previewer/FieldDrawing.h"
 
 #include <QDir>
@@ -49,17 +51,7 @@ QString PreviewFixture::templateFolder() const
 
 QString PreviewFixture::database() const { return folder.file(QStringLiteral("ComponenteStampa/RPTDATA.db")); }
 
-void PreviewFixture::sql(const QString& statement) const
-{
-    sqlite3* db = nullptr;
-    QVERIFY(sqlite3_open(database().toUtf8().constData(), &db) == SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message + QStringLiteral(": ") + statement));
-}
+void PreviewFixture::sql(const QString& statement) const { plat::testing::sceneSql(database(), statement); }
 
 int PreviewFixture::count(const QString& table) const
 {
@@ -142,7 +134,7 @@ report::Template PreviewFixture::standardTemplate(int rowsPerPage) const
 QString PreviewFixture::writeTemplate(const QString& fileName, const report::Template& tpl) const
 {
     const QString path = QDir(templateFolder()).filePath(fileName);
-    if (!report::writeTemplateFile(path, tpl).isEmpty())
+    if (!plat::testing::writeSceneFile(path, report::encodeTemplate(tpl)))
         qWarning("template not written: %s", qPrintable(path));
     return path;
 }

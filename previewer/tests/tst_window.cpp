@@ -19,6 +19,7 @@
 #include "platform/testing/PaintCounter.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/Ui.h"
 
 #include <QAction>
@@ -1108,5 +1109,13 @@ void WindowTest::closedUnderItsQuestion()
     QCOMPARE(file.readAll(), QByteArray("vecchio"));
 }
 
-BRONTESA_GUARDED_TEST_MAIN(WindowTest)
+// Guarded as the previewer is, in the part the run names.
+int main(int argc, char** argv)
+{
+    plat::GuardedApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    WindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return plat::testing::runPart(&test, argc, argv);
+}
 #include "tst_window.moc"

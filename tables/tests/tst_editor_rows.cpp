@@ -10,6 +10,7 @@
 #include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/controls/ListView.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/Ui.h"
 #include "tables/LookupEditor.h"
 #include "tables/Statements.h"
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditorRows)
+BRONTESA_TEST_MAIN_IN_PARTS(EditorRows)
 #include "tst_editor_rows.moc"

@@ -16,7 +16,12 @@ namespace {
 // A small direct connection for fixtures and checks.
 class Db {
 public:
-    explicit Db(const QString& file) { sqlite3_open(file.toUtf8().constData(), &m_db); }
+    explicit Db(const QString& file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &m_db);
+        // The test's own writes: what they store is read back, never synced.
+        sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    }
     ~Db() { sqlite3_close(m_db); }
 
     // Runs a statement; the rows as name -> text maps.
