@@ -305,6 +305,8 @@ void SettingsBatch::finish()
 
 int settingsSyncs() { return g_syncs.load(); }
 
+void dropLaterSettings() { g_later.clear(); }
+
 void writeLaterSettings()
 {
     collectWriter();

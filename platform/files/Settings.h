@@ -53,6 +53,8 @@ void writeLaterSettings();
 // Tests: how many times a settings file has been written and synced for
 // a caller that waits for it (the writes aside are not counted).
 int settingsSyncs();
+// Tests: forgets what SaveSettingLater keeps, unwritten (its folder goes).
+void dropLaterSettings();
 
 // Folder holding the settings files; empty restores the default.
 void setSettingsFolder(const QString& folder);

@@ -105,6 +105,9 @@ TestFolder::TestFolder(Start start)
 
 TestFolder::~TestFolder()
 {
+    // What the programs kept to write at their end would go with the
+    // folder: not written, so a test spends no syncs on it.
+    plat::dropLaterSettings();
     plat::setSettingsFolder({});
     if (m_oldSettingsDir.isEmpty())
         qunsetenv("BRONTESA_SETTINGS_DIR");
