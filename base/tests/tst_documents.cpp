@@ -18,6 +18,7 @@
 #include "platform/text/Italian.h"
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
@@ -1849,5 +1850,5 @@ private:
     static QString quote(const QString& v) { return v; }
 };
 
-QTEST_MAIN(TstDocuments)
+BRONTESA_TEST_MAIN_IN_PARTS(TstDocuments)
 #include "tst_documents.moc"

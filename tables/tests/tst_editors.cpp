@@ -8,6 +8,7 @@
 #include "platform/system/Account.h"
 #include "platform/objects/Factory.h"
 #include "platform/controls/ListView.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/PreviewRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
@@ -761,7 +762,7 @@ void Editors::deleteLeavesNoLock()
     QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
 }
 
-QTEST_MAIN(Editors)
+BRONTESA_TEST_MAIN_IN_PARTS(Editors)
 #include "tst_editors.moc"
 
 // Every editor: a row deleted by another workstation, or a database held
