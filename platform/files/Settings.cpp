@@ -305,7 +305,12 @@ void SettingsBatch::finish()
 
 int settingsSyncs() { return g_syncs.load(); }
 
-void dropLaterSettings() { g_later.clear(); }
+void dropLaterSettings()
+{
+    // A write under way ends first: it would make the folder again.
+    collectWriter();
+    g_later.clear();
+}
 
 void writeLaterSettings()
 {
