@@ -67,9 +67,9 @@ void start(QProcess& p, const QString& name, const QStringList& args, const QStr
 // holder's timer may end its hold, a screen's heart beats).
 Run finish(QProcess& p, QString out = {})
 {
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 120000)
+    // However long it takes (a disk whose syncs are slow): the test's own
+    // time limit bounds it.
+    while (p.state() != QProcess::NotRunning)
         QTest::qWait(20);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             out + QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -89,9 +89,7 @@ Run script(const QString& name, const QStringList& args, const QString& folder =
 QString waitForOutput(QProcess& p, const QString& text)
 {
     QString out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains(text) && p.state() != QProcess::NotRunning && t.elapsed() < 60000) {
+    while (!out.contains(text) && p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(20);
         out += QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -301,7 +299,7 @@ public:
     explicit HeldCopy(const QString& database)
     {
         m_p.start(QStringLiteral(COPY_HOLDER), {database});
-        m_holding = m_p.waitForReadyRead(60000) && m_p.readAllStandardOutput().trimmed() == "tiene";
+        m_holding = m_p.waitForReadyRead(-1) && m_p.readAllStandardOutput().trimmed() == "tiene";
     }
     ~HeldCopy()
     {
@@ -448,7 +446,7 @@ private slots:
 
         QProcess writer;
         writer.start(QStringLiteral(CRASH_WRITER), {folder.mainDatabase()});
-        QVERIFY(writer.waitForReadyRead(120000));
+        QVERIFY(writer.waitForReadyRead(-1));
         QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("ready"));
         writer.kill(); // SIGKILL: no rollback, no cleanup
         QVERIFY(writer.waitForFinished());

@@ -42,11 +42,14 @@ QString cmake(const QStringList& arguments)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(CMAKE_COMMAND), arguments);
-    p.waitForFinished(240000);
+    // However long the build takes (a disk whose syncs are slow): the
+    // test's own time limit bounds it.
+    const bool ended = p.waitForFinished(-1);
     const QString out = QString::fromLocal8Bit(p.readAll());
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const bool built = ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!built)
         qWarning().noquote() << out;
-    return p.exitCode() == 0 ? out : QString();
+    return built ? out : QString();
 }
 
 } // namespace

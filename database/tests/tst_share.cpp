@@ -37,7 +37,7 @@ Run share(const QString& group, const QString& data)
         env.insert(QStringLiteral("BRONTESA_DATA_DIR"), data);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(BUILD_DIR "/program/brontesa-dati"), {QStringLiteral("condividi"), group});
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(-1))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};

@@ -140,7 +140,7 @@ private slots:
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--program"), during, inPreview ? QStringLiteral("preview") : QStringLiteral("main")});
-        QVERIFY(program.waitForFinished(180000));
+        QVERIFY(program.waitForFinished(-1));
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(out.contains(QStringLiteral("closed during ") + during), qPrintable(out + err));

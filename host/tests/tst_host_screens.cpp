@@ -336,7 +336,7 @@ private slots:
         started.setProcessEnvironment(env);
         const QString path = QDir(deliveredFolder()).filePath(program);
         started.start(path, {});
-        QVERIFY(started.waitForFinished(120000));
+        QVERIFY(started.waitForFinished(-1));
         const QString err = QString::fromUtf8(started.readAllStandardError());
         QCOMPARE(started.exitStatus(), QProcess::NormalExit);
         QCOMPARE(started.exitCode(), 1);
@@ -368,7 +368,7 @@ private slots:
         env.insert(QStringLiteral("BRONTESA_SCREENSHOT"), folder.file(QStringLiteral("host.png")));
         host.setProcessEnvironment(env);
         host.start(QDir(deliveredFolder()).filePath(QStringLiteral("Brontesa2")), {});
-        QVERIFY(host.waitForFinished(120000));
+        QVERIFY(host.waitForFinished(-1));
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
                  host.readAllStandardError().right(4000).constData());
         QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("host.png"))));

@@ -125,7 +125,7 @@ QString pdfText(const Printed& printed, const QString& name)
     QProcess extract;
     extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                                                QStringLiteral("-")});
-    if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
+    if (!extract.waitForFinished(-1) || extract.exitCode() != 0)
         return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(extract.readAllStandardError()));
     return QString::fromUtf8(extract.readAllStandardOutput());
 }

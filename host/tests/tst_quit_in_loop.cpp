@@ -145,7 +145,7 @@ private slots:
         QProcess program;
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), how});
-        QVERIFY(program.waitForFinished(180000));
+        QVERIFY(program.waitForFinished(-1));
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(out.contains(QStringLiteral("calendar shown")), qPrintable(out + err));

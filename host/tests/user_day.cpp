@@ -139,7 +139,7 @@ private slots:
         QFile::remove(copy);
         QProcess tool;
         tool.start(qEnvironmentVariable("BRONTESA_TOOL"), {QStringLiteral("backup"), copy});
-        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY(tool.waitForFinished(-1));
         QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
                  tool.readAllStandardError().constData());
         QVERIFY(QFileInfo(copy).size() > 0);

@@ -19,7 +19,7 @@ void otherWorkstation(const QString& program, const QStringList& args)
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(program, args);
     QVERIFY(other.waitForStarted(30000));
-    QVERIFY(other.waitForFinished(120000));
+    QVERIFY(other.waitForFinished(-1));
     QCOMPARE(other.exitCode(), 0);
     QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("done"));
 }

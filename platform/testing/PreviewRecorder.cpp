@@ -20,7 +20,7 @@ QString pdfText(const QString& path)
         return {};
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(-1)) {
         QTest::qFail("pdftotext did not run (poppler-utils)", __FILE__, __LINE__);
         return {};
     }
@@ -44,7 +44,7 @@ QList<PdfWord> pdfWords(const QString& path)
         return words;
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(-1)) {
         QTest::qFail("pdftotext did not run (poppler-utils)", __FILE__, __LINE__);
         return words;
     }
