@@ -15,8 +15,9 @@
 # group): skipped otherwise (exit 77).
 # What a run makes (users, group, folder) is written down first in the
 # build's ledger and removed however the run ends: at its exit, on a
-# signal, by the cleanup test CTest runs after it (a timeout kills the
-# run), or by the next run.
+# signal (CTest's own too: the run then ends at its next word), by the
+# cleanup test CTest runs after it (a timeout kills the run), or by the
+# next run.
 #   install_two_users.sh --undo BUILD_DIR   removes what the ledger lists.
 set -eu
 if [ "${1:-}" = --undo ]; then undo_only=1; shift; else undo_only=""; fi
@@ -57,6 +58,9 @@ trap undo EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# CTest stopped by a signal leaves the run going on its own: its next word
+# meets the closed pipe, and the run ends there, cleaning up quietly.
+trap 'exec > /dev/null 2>&1; exit 141' PIPE
 tag=brt$$
 group=$tag
 work=$(mktemp -d /tmp/brontesa-two-users.XXXXXX)
