@@ -4,14 +4,18 @@
 // (a timer's) nor the wait's own end coming due takes the bar away from
 // under it; it goes once the statement is over.
 #include "platform/work/BusyWait.h"
+#include "platform/work/DiskWait.h"
 #include "platform/work/LongWork.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/Ui.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <sqlite3.h>
 
@@ -46,6 +50,42 @@ int askWork(void*)
 class TstWaitBar : public QObject {
     Q_OBJECT
 private slots:
+    // A sync that outlasted the quiet spell leaves its bar till the loop
+    // turns again: a click given before then is the screen's, not lost.
+    void clickAfterALongSyncReachesItsScreen()
+    {
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("Vai"), &window);
+        button->setGeometry(10, 10, 80, 30);
+        window.resize(200, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        // The sync ends only once its bar is up.
+        std::promise<void> barUp;
+        std::shared_future<void> shown = barUp.get_future().share();
+        QTimer look;
+        look.setInterval(5);
+        connect(&look, &QTimer::timeout, [&] {
+            if (LongWork::current()) {
+                look.stop();
+                barUp.set_value();
+            }
+        });
+        look.start();
+        QCOMPARE(waitForSync([shown] {
+                     shown.wait();
+                     return 0;
+                 }),
+                 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        testing::settle();
+        QVERIFY(!LongWork::current());
+    }
+
     void barStaysWhileTheStatementGoesOn_data()
     {
         QTest::addColumn<bool>("inAction");

@@ -324,8 +324,12 @@ int waitRetry(void* context, int count)
         wait.forDisk = false;
         if (!wait.work && !LongWork::current())
             wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
+        if (wait.work)
+            wait.work->setBetweenWaits(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
         goOn = LongWork::keepGoing();
+        if (wait.work)
+            wait.work->setBetweenWaits(true);
     }
     if (!goOn || !inTime()) {
         action->refused = true;
@@ -599,8 +603,12 @@ int waitForDisk(const std::function<int()>& sync)
                 wait.work = std::make_unique<LongWork>(workWindow(), kDiskText, LongWork::Stop::Never);
                 wait.forDisk = true;
             }
+            if (wait.work)
+                wait.work->setBetweenWaits(false);
             while (!run->waitFor(kSliceMs))
                 LongWork::keepGoing();
+            if (wait.work)
+                wait.work->setBetweenWaits(true);
         } catch (...) {
             // The bar could not be had: the sync is waited for all the same.
             while (!run->waitFor(kSliceMs)) {

@@ -104,7 +104,12 @@ void placeAtFoot(QWidget* panel, const QWidget* window)
 // (work that cannot be stopped holds them back until it ends).
 class InputGate : public QObject {
 public:
-    InputGate(LongWork* work, QWidget* window) : m_work(work), m_window(window) {}
+    InputGate(LongWork* work, QWidget* window)
+        : m_work(work)
+        , m_window(window)
+        , m_level(QThread::currentThread()->loopLevel())
+    {
+    }
     QPointer<QWidget> panel;
     QList<QPointer<QWidget>> open;
 
@@ -122,6 +127,10 @@ protected:
             return true;
         }
         if (!isUserInput(event->type()) || !m_window)
+            return false;
+        // Input given where a wait began, once it is over (its bar not yet
+        // gone), comes after it: it is the screens', never dropped.
+        if (m_work->betweenWaits() && QThread::currentThread()->loopLevel() <= m_level)
             return false;
         const bool shortcut = event->type() == QEvent::Shortcut && shortcutWithin(watched, m_window->window());
         if (!shortcut && !within(watched, m_window->window()))
@@ -142,6 +151,7 @@ protected:
 private:
     LongWork* m_work;
     QPointer<QWidget> m_window;
+    int m_level;
 };
 
 } // namespace

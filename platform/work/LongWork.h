@@ -71,6 +71,10 @@ public:
     // Whether it is letting the window's events through now (whoever owns
     // it must not end it from them).
     bool pumping() const { return m_pumping; }
+    // A wait's bar kept between the waits of one statement: once back
+    // where the work began, input is the screens' again.
+    void setBetweenWaits(bool between) { m_betweenWaits = between; }
+    bool betweenWaits() const { return m_betweenWaits; }
     // Stops the work as "Annulla" does (unless it cannot be stopped).
     void stop();
     // The work is over: its bar, its "Annulla" and its hold on the window
@@ -124,6 +128,7 @@ private:
     bool m_rows = false; // done counts the rows the engine walked
     bool m_stopped = false;
     bool m_pumping = false;
+    bool m_betweenWaits = false;
     bool m_ended = false;
     bool m_stoppable = true;
 };
