@@ -25,7 +25,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkdb: cannot create %s\n", tmp.c_str());
         return 1;
     }
-    int rc = 0;
+    // A file nobody uses till it is renamed into place whole, and made
+    // again by the next build if that never happens: its statements need
+    // neither a journal on disk nor a sync each.
+    int rc = sqlite3_exec(db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     for (int i = 2; i < argc && rc == 0; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         std::stringstream text;

@@ -174,8 +174,11 @@ namespace {
 struct Opened {
     explicit Opened(const QString& file)
     {
-        if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK)
+        if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
             sqlite3_busy_timeout(db, 60000);
+            // What a test writes here sets its scene: no sync for it.
+            sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        }
     }
     ~Opened() { sqlite3_close(db); }
     sqlite3* db = nullptr;
