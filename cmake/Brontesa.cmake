@@ -31,14 +31,15 @@ function(brontesa_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(_env "")
   if(BRONTESA_SANITIZE)
     # Checked code runs some five times slower: the test and each of its
     # functions get four times their time.
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
-    math(EXPR _function_ms "${ARG_TIMEOUT} * 1000")
-    set(_env ";QTEST_FUNCTION_TIMEOUT=${_function_ms}")
   endif()
+  # A function may use the test's whole time (the toolkit's own bound, five
+  # minutes, would cut one short that a test given more time needs).
+  math(EXPR _function_ms "${ARG_TIMEOUT} * 1000")
+  set(_env ";QTEST_FUNCTION_TIMEOUT=${_function_ms}")
   set(_env "QT_QPA_PLATFORM=offscreen;BRONTESA_DELIVERED_DIR=${BRONTESA_PROGRAM_DIR};LC_ALL=C.UTF-8${BRONTESA_SANITIZER_ENV}${_env}")
   if(NOT ARG_PARTS)
     add_test(NAME ${name} COMMAND ${name})
