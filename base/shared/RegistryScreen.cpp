@@ -409,6 +409,7 @@ void RegistryScreen::unreadList()
 {
     plat::ListView* list = listView();
     list->clearItems();
+    plat::readAgainOnceFree(this);
     setEnabled(QStringLiteral("Command1"), false);
     setEnabled(QStringLiteral("Command2"), false);
     // The card keeps its own record; the list's actions have no row.

@@ -33,7 +33,7 @@ public:
     void GetList(QVariant& Start, QVariant& Length) override;
     void GetRecord(qint64 ID);
 
-    bool editing() const;
+    bool editing() const override;
     bool membersList() const;
     QString listTail() const { return m_tail; }
     // The member on the card (0: none).

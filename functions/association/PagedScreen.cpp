@@ -23,7 +23,13 @@ PagedScreen::PagedScreen(const QString& name, const QString& title, const QList<
     BRT2Base::onClick(this, "Command1", [this] { turnPage(std::max(1, m_firstRow - kPage)); });
     BRT2Base::onClick(this, "Command2", [this] { turnPage(m_firstRow + kPage); });
     // After a stored write whose reads were refused: the page shown, again.
-    plat::offerRefresh(this, [this] { plat::guard([&] { showPage(m_firstRow); }); });
+    // An open edit keeps its card.
+    plat::offerRefresh(this, [this] {
+        plat::guard([&] {
+            if (!editing())
+                showPage(m_firstRow);
+        });
+    });
 }
 
 PagedScreen::~PagedScreen() = default;
@@ -70,6 +76,7 @@ void PagedScreen::showPage(int start)
     if (plat::readOrTell([&] { GetList(from, length); }))
         return;
     list()->clearItems();
+    plat::readAgainOnceFree(this);
     setOn("Command1", false);
     setOn("Command2", false);
     unread();

@@ -55,6 +55,8 @@ protected:
     // After a page that could not be read: what the screen shows beside
     // the list goes too.
     virtual void unread() {}
+    // Whether a card is being edited (a refresh then leaves the screen be).
+    virtual bool editing() const { return false; }
     // The paging buttons for a page from m_firstRow of a query of rows rows.
     void updatePaging(qint64 rows);
     // Reads the pictures ("Image1" background, "Image2" over column when

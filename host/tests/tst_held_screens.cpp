@@ -32,6 +32,7 @@
 #include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -391,8 +392,9 @@ private slots:
 
     // Names typed into the address book's filter while the database is
     // held are all kept: the book reads once typing pauses, tells once,
-    // and lists nothing it did not read; typed again once the database is
-    // free, it lists what was typed.
+    // and lists nothing it did not read; once the database is free it
+    // reads what was typed by itself, telling nothing more; typed on, it
+    // lists what was typed.
     void namesTypedDuringAWaitAreKept()
     {
         sql("insert into Soci (Codice, Nome, Cognome) values ('S01', 'Anna', 'Rossi'), ('S02', 'Bruno', 'Verdi'), "
@@ -411,13 +413,15 @@ private slots:
             QCOMPARE(plat::busyWaitsBegun(), waitsBefore);
             QTRY_VERIFY(!typing->isActive());
             settle();
+            QCOMPARE(list(s)->itemCount(), 0);
         }
         toldBusyOnce();
         // One read once typing paused: its statements share one wait.
         const qint64 waits = plat::busyWaitsBegun() - waitsBefore;
         QVERIFY2(waits >= 1 && waits <= 2, qPrintable(QString::number(waits)));
         QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Ros"));
-        QCOMPARE(list(s)->itemCount(), 0);
+        QTRY_COMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
+        toldBusyOnce();
 
         m_boxes->clear();
         typeIn(s, QStringLiteral("TxtCognome"), QStringLiteral("Rossi"));
@@ -427,6 +431,65 @@ private slots:
         QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
         QCOMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
     }
+    // A customers' filter turned off while the database is held: one
+    // warning, the list empty (never the filtered rows under "Filtro non
+    // attivo"); once the database is free the list is read by itself, all
+    // the customers, with nothing more told. While the user edits a card
+    // the list waits for him.
+    void aRefusedListIsReadOnceFree_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("browsing") << false;
+        QTest::newRow("a card being edited") << true;
+    }
+    void aRefusedListIsReadOnceFree()
+    {
+        QFETCH(bool, editing);
+        sql("insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Rossi'), "
+            "('CL00002', 'Bruno', 'Verdi'), ('CL00003', 'Carla', 'Rossini');");
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        m_modals->onNext([this](QWidget* d) {
+            QWidget* condition = d->findChild<QWidget*>(QStringLiteral("Condizione1"));
+            auto* fieldBox = condition->findChild<QComboBox*>(QStringLiteral("CmbCampo"));
+            fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Cognome:")));
+            auto* opBox = condition->findChild<QComboBox*>(QStringLiteral("CmbOperatore"));
+            opBox->setCurrentIndex(opBox->findText(QStringLiteral("inizia con")));
+            typeIn(condition, QStringLiteral("TxtValore"), QStringLiteral("Ross"));
+            clickWhereDrawn(d, control<QWidget>(d, QStringLiteral("BtnOK")));
+        });
+        press(s, QStringLiteral("BtnCerca"));
+        QCOMPARE(column(list(s), 0), QStringList({"CL00001", "CL00003"}));
+        QCOMPARE(said(), QString());
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        press(s, QStringLiteral("BtnCerca"));
+        QCOMPARE(text(s, QStringLiteral("BtnCerca")), QStringLiteral("Filtro non attivo"));
+        toldBusyOnce();
+        QCOMPARE(list(s)->itemCount(), 0);
+        m_boxes->clear();
+        if (editing) {
+            // Its code cannot be proposed: told too.
+            press(s, QStringLiteral("BtnNuovo"));
+            typeIn(s, QStringLiteral("Cognome"), QStringLiteral("Bianchi"));
+            toldBusyOnce();
+            m_boxes->clear();
+        }
+        // Several of its looks meet the database still held.
+        QTest::qWait(1500);
+        QCOMPARE(list(s)->itemCount(), 0);
+        other.reset();
+        if (editing) {
+            // Its look, once the database is free, leaves the edit be.
+            QTRY_VERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+            settle();
+            QCOMPARE(list(s)->itemCount(), 0);
+            QCOMPARE(text(s, QStringLiteral("Cognome")), QStringLiteral("Bianchi"));
+        } else {
+            QTRY_COMPARE(column(list(s), 0), QStringList({"CL00001", "CL00002", "CL00003"}));
+        }
+        QCOMPARE(said(), QString());
+    }
+
     // While a save's sync is held (a slow disk), the user clicks the
     // address book's tab, clicks its surname box and types "ROSSI", all
     // through the window as the window system gives them: none is lost,

@@ -4,6 +4,7 @@
 #include "platform/controls/FlatLook.h"
 #include "platform/controls/Controls.h"
 #include "platform/drawing/FlatScrollBar.h"
+#include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 
 #include <QHeaderView>
@@ -406,6 +407,9 @@ ListView::Kept::~Kept()
     ListView* list = m_list.data();
     if (!list)
         return;
+    // Read again by its screen once the database another workstation
+    // holds is free.
+    readAgainOnceFree(list);
     // Refused before the list was touched: nothing to put back, and
     // nothing redrawn or chosen again.
     const ListModel& now = *list->m_model;

@@ -65,6 +65,7 @@ struct Action {
     QElapsedTimer lastLook; // the wait's previous retry
     bool afterCopy = false; // a copy held the database during the action
     bool committed = false; // a write of it is stored: nothing after tells it refused
+    bool metHeld = false;   // a statement of it found the database held
     QPointer<QObject> to;   // what the toolkit delivered it to
     // The screens' input while it waits, delivered when the wait ends.
     std::unique_ptr<HoldingScreens> held;
@@ -249,8 +250,12 @@ int waitRetry(void* context, int count)
         const std::lock_guard<std::mutex> hold(timeoutsMutex());
         timeoutMs = timeouts().value(db);
     }
-    if (timeoutMs <= 0)
+    if (timeoutMs <= 0) {
+        if (onWindowThread())
+            if (Action* action = currentAction())
+                action->metHeld = true;
         return 0;
+    }
     if (!onWindowThread()) {
         // The retry at which a copy was last seen: the wait's own time
         // counts from there.
@@ -277,14 +282,18 @@ int waitRetry(void* context, int count)
     // through (a posted call) may be kept out by that one's own lock, or by
     // the same workstation: it fails at once rather than stop the wait it
     // is nested in (mayTellBusy says how it is told).
-    if (anyInside())
+    if (anyInside()) {
+        if (Action* nested = currentAction())
+            nested->metHeld = true;
         return 0;
+    }
     Action* action = currentAction();
     if (!action) {
         action = t_loose = new Action;
         action->level = loopLevel();
         endLooseLater(action);
     }
+    action->metHeld = true;
     if (action->refused)
         return 0;
     if (count == 0 || !action->lastLook.isValid()) {
@@ -401,6 +410,53 @@ RefreshOffer* offerFor(QObject* object)
     return nullptr;
 }
 
+const char* const kReadAgain = "brontesaReadAgain";
+// How often a screen whose list was refused looks whether it can read it.
+constexpr int kReadAgainMs = 500;
+
+// A screen's refresh tried now and then, till a try meets no hold.
+class ReadAgain : public QObject {
+public:
+    explicit ReadAgain(RefreshOffer* offer)
+        : QObject(offer)
+        , m_offer(offer)
+    {
+        setObjectName(QLatin1String(kReadAgain));
+        // The screen's own timer: held with the screen's while a wait runs.
+        m_timer = new QTimer(this);
+        m_timer->setInterval(kReadAgainMs);
+        connect(m_timer, &QTimer::timeout, this, [this] { tryAgain(); });
+        m_timer->start();
+    }
+
+private:
+    void tryAgain()
+    {
+        // Never inside other work, nor under a dialog the screen may wait
+        // on: its handler would find its list changed under it.
+        if (anyInside() || holdingScreens() || lettingEventsThrough() || LongWork::current() ||
+            QApplication::activeModalWidget())
+            return;
+        const UserAction quiet(m_timer);
+        Action* action = currentAction();
+        if (!action || action->to != m_timer || !m_offer->refresh)
+            return;
+        // Its statements fail at once if the database is still held, and
+        // nothing more is told of it.
+        action->refused = true;
+        action->told = true;
+        action->metHeld = false;
+        m_offer->refresh();
+        if (action->metHeld)
+            return;
+        m_timer->stop();
+        deleteLater();
+    }
+
+    RefreshOffer* m_offer;
+    QTimer* m_timer;
+};
+
 // The action's write is stored; the reads after it were refused.
 void tellStoredNotShown(Action& action)
 {
@@ -482,6 +538,16 @@ void offerRefresh(QWidget* screen, std::function<void()> refresh)
         return;
     delete screen->findChild<QObject*>(QLatin1String(kRefreshOffer), Qt::FindDirectChildrenOnly);
     new RefreshOffer(screen, std::move(refresh));
+}
+
+void readAgainOnceFree(QObject* inScreen)
+{
+    const Action* action = onWindowThread() ? currentAction() : nullptr;
+    if (!action || !action->metHeld)
+        return;
+    RefreshOffer* offer = offerFor(inScreen);
+    if (offer && !offer->findChild<QObject*>(QLatin1String(kReadAgain), Qt::FindDirectChildrenOnly))
+        new ReadAgain(offer);
 }
 
 namespace {

@@ -69,6 +69,13 @@ void setCommitSeam(std::function<void()> seam);
 // refused: offered to the user then, run as an action of its own.
 void offerRefresh(QWidget* screen, std::function<void()> refresh);
 
+// A list in the screen of inScreen could not be read because the database
+// was held: that screen's refresh (offerRefresh) runs by itself once the
+// database is free, tried quietly now and then until a try meets no hold
+// (a hold still there fails it at once and is not told again). Nothing
+// when the read failed for another reason, or the screen has no refresh.
+void readAgainOnceFree(QObject* inScreen);
+
 // How many statements on the window's thread have begun to wait for
 // another workstation so far (tests and benchmarks).
 qint64 busyWaitsBegun();
