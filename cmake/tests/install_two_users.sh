@@ -13,21 +13,24 @@
 # was; last, an older install's data found by a start is taken over as
 # the command takes it over. Needs root (it makes the users and the
 # group): skipped otherwise (exit 77).
-# What a run makes (users, group, folder) is written down first in the
-# build's ledger and removed however the run ends: at its exit, on a
-# signal (CTest's own too: the run then ends at its next word), by the
-# cleanup test CTest runs after it (a timeout kills the run), or by the
-# next run.
-#   install_two_users.sh --undo BUILD_DIR   removes what the ledger lists.
+# What a run makes (users, group, folder) is written down first in its own
+# ledger in the build, named by its process, and removed however the run
+# ends: at its exit, on a signal (CTest's own too: the run then ends at its
+# next word), by the cleanup test CTest runs after it (a timeout kills the
+# run), or by the next run. A ledger is undone only once its run is gone,
+# so runs that overlap in one build never take each other's users.
+#   install_two_users.sh --undo BUILD_DIR   removes what the ledgers of
+#                                           ended runs list.
 set -eu
 if [ "${1:-}" = --undo ]; then undo_only=1; shift; else undo_only=""; fi
 build=$1
 driver=${2:-}
-ledger=$build/install_two_users.made
-# Each name as a run makes it, never another: the ledger removes nothing
+ledger=$build/install_two_users.made.$$
+# Each name as a run makes it, never another: a ledger removes nothing
 # else, whatever it says.
 undo() {
-    [ -f "$ledger" ] || return 0
+    ledger_to_undo=${1:-$ledger}
+    [ -f "$ledger_to_undo" ] || return 0
     for kind in user group folder; do
         while read -r what name; do
             [ "$what" = "$kind" ] || continue
@@ -38,12 +41,31 @@ undo() {
             group:brt[0-9]*) groupdel "$name" > /dev/null 2>&1 || true ;;
             folder:/tmp/brontesa-two-users.*) rm -rf "$name" ;;
             esac
-        done < "$ledger"
+        done < "$ledger_to_undo"
     done
-    rm -f "$ledger"
+    rm -f "$ledger_to_undo"
+}
+# The ledgers of runs that ended without undoing them (an older build's
+# single ledger too).
+undo_ended() {
+    for old in "$build"/install_two_users.made "$build"/install_two_users.made.*; do
+        [ -f "$old" ] || continue
+        pid=${old##*.made.}
+        case $pid in
+        ''|*[!0-9]*) ;;
+        *) run_goes_on "$pid" && continue ;;
+        esac
+        undo "$old"
+    done
+}
+# Whether the run of that process goes on: a process of that number that
+# is such a run, and not one that ended and waits to be reaped.
+run_goes_on() {
+    state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2> /dev/null || true)
+    [ -n "$state" ] && [ "$state" != Z ] && grep -q install_two_users "/proc/$1/cmdline" 2> /dev/null
 }
 if [ -n "$undo_only" ]; then
-    [ "$(id -u)" = 0 ] && undo
+    [ "$(id -u)" = 0 ] && undo_ended
     exit 0
 fi
 if [ "$(id -u)" != 0 ]; then
@@ -53,7 +75,7 @@ fi
 for tool in useradd groupadd userdel groupdel runuser timeout mkfifo; do
     command -v $tool > /dev/null || { echo "install_two_users: skipped, $tool is missing"; exit 77; }
 done
-undo
+undo_ended
 trap undo EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
