@@ -450,6 +450,8 @@ private:
         if (action->metHeld)
             return;
         m_timer->stop();
+        // A list refused from here on asks for a look of its own.
+        setObjectName(QString());
         deleteLater();
     }
 
