@@ -14,6 +14,9 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // The unwinder's entries where an error starts its way (a throw, a
 // rethrow) and the runtime's entry where a handler takes it are taken
@@ -291,6 +294,24 @@ QStringList errorsThroughToolkit()
 {
     std::lock_guard lock(g_mutex);
     return std::exchange(g_crossed, {});
+}
+
+} // namespace plat::testing
+
+namespace plat::testing {
+
+CrossingOnPurpose::CrossingOnPurpose()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+CrossingOnPurpose::~CrossingOnPurpose()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 } // namespace plat::testing

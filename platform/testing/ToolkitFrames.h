@@ -15,4 +15,16 @@ namespace plat::testing {
 // cleared.
 QStringList errorsThroughToolkit();
 
+// While one lives, what this thread allocates is not counted by the leak
+// checker: an error sent across the toolkit's frames on purpose (to see
+// the watch name it) leaves behind what those frames held, which they
+// never free. Make it before the objects the error will cross are made.
+class CrossingOnPurpose {
+public:
+    CrossingOnPurpose();
+    ~CrossingOnPurpose();
+    CrossingOnPurpose(const CrossingOnPurpose&) = delete;
+    CrossingOnPurpose& operator=(const CrossingOnPurpose&) = delete;
+};
+
 } // namespace plat::testing

@@ -314,6 +314,7 @@ private slots:
         QFETCH(bool, key);
         QFETCH(bool, named);
         QFETCH(QString, said);
+        const plat::testing::CrossingOnPurpose onPurpose;
         MsgBoxRecorder boxes;
         QWidget form;
         form.setObjectName(QStringLiteral("Modulo"));
