@@ -10,11 +10,9 @@ shift
 build=$(cd "${BUILD_DIR:-build}" && pwd)
 shim="$build/tests/libbrontesa_slowsync.so"
 [ -f "$shim" ] || { echo "$shim is missing: build first" >&2; exit 1; }
+# The shim alone: a sanitized build's tests accept it ahead of their
+# runtime (CMakeLists.txt), and the tools they start stay as they are.
 preload="$shim"
-# A sanitized build wants its runtime first among the preloaded libraries.
-if grep -q '^BRONTESA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
-  preload="$(${CXX:-g++} -print-file-name=libasan.so) $shim"
-fi
 # Up to 400 ms a sync, each test keeps its own time; past that the time
 # limits grow with the delay (cmake/TestTimeScale.cmake), a test function's
 # too (QtTest's own limit is five minutes).
