@@ -26,6 +26,20 @@ if [ "${1:-}" = --undo ]; then undo_only=1; shift; else undo_only=""; fi
 build=$1
 driver=${2:-}
 ledger=$build/install_two_users.made.$$
+# The system's account files stay locked while another program (another
+# run's useradd, on a slow disk for long) changes them: wait for them.
+accounts() {
+    tries=0
+    while ! said=$("$@" 2>&1); do
+        case $said in
+        *"cannot lock"*)
+            tries=$((tries + 1))
+            [ "$tries" -lt 300 ] || { echo "$said" >&2; return 1; }
+            sleep 1 ;;
+        *) echo "$said" >&2; return 1 ;;
+        esac
+    done
+}
 # Each name as a run makes it, never another: a ledger removes nothing
 # else, whatever it says.
 undo() {
@@ -37,8 +51,8 @@ undo() {
             case $kind:$name in
             user:brt[0-9]*[abc])
                 pkill -KILL -u "$name" > /dev/null 2>&1 || true
-                userdel -f "$name" > /dev/null 2>&1 || true ;;
-            group:brt[0-9]*) groupdel "$name" > /dev/null 2>&1 || true ;;
+                accounts userdel -f "$name" > /dev/null 2>&1 || true ;;
+            group:brt[0-9]*) accounts groupdel "$name" > /dev/null 2>&1 || true ;;
             folder:/tmp/brontesa-two-users.*) rm -rf "$name" ;;
             esac
         done < "$ledger_to_undo"
@@ -89,13 +103,13 @@ work=$(mktemp -d /tmp/brontesa-two-users.XXXXXX)
 echo "folder $work" >> "$ledger"
 chmod 755 "$work"
 echo "group $group" >> "$ledger"
-groupadd "$group"
+accounts groupadd "$group"
 for who in a b c; do
     u=$tag$who
     echo "user $u" >> "$ledger"
     # c is no user of the suite: not in the group.
-    if [ "$who" = c ]; then useradd -M -N -g nogroup -d "$work/$who" -s /bin/sh "$u"
-    else useradd -M -N -g "$group" -d "$work/$who" -s /bin/sh "$u"; fi
+    if [ "$who" = c ]; then accounts useradd -M -N -g nogroup -d "$work/$who" -s /bin/sh "$u"
+    else accounts useradd -M -N -g "$group" -d "$work/$who" -s /bin/sh "$u"; fi
     mkdir -p "$work/$who/out"
     chown -R "$u" "$work/$who"
     chmod 700 "$work/$who"
