@@ -265,9 +265,11 @@ private slots:
     void returnFromCardKeepsAnUnchangedPage()
     {
         f->addPeople("clienti", "CL", 1, 30);
+        // The program's own beats are writes too: none comes while the
+        // page is looked at (a beat kept out by a read is tried again a
+        // second later, waited for as well).
+        const Datovia::QuietHeartbeat quiet;
         openCustomers();
-        // The connection's first beat is a write of its own: once it has
-        // landed, the page is read after it.
         Datovia::settleHeartbeat();
         selectTab(2);
         selectTab(1);
@@ -460,7 +462,9 @@ private slots:
         std::thread other([db = f->folder.mainDatabase(), &locked, &writing] {
             sqlite3* c = nullptr;
             sqlite3_open(db.toUtf8().constData(), &c);
-            sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            // His commit is over at once, however slow the disk: this
+            // user's save meets his code, never his sync.
+            sqlite3_exec(c, "PRAGMA synchronous=OFF; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             locked.set_value();
             writing.hold();
             sqlite3_exec(c, "insert into clienti (Codice, Cognome) values ('CL00000', 'Bianchi'); COMMIT", nullptr,

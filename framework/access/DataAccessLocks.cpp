@@ -425,10 +425,22 @@ public:
     // The same once the window's events turn: the heart's timing is the
     // window's, as when it beat there (a screen's own statements right
     // after its connection go first), only its work is elsewhere.
+    // A retry (due) is counted from when the heart asks for it until it is
+    // handed over.
     template <typename F>
-    void later(F f, int milliseconds = 0)
+    void later(F f, int milliseconds = 0, bool retry = false)
     {
-        QTimer::singleShot(milliseconds, this, [this, f] { post(f); });
+        QTimer::singleShot(milliseconds, this, [this, f, retry] {
+            post(f);
+            if (retry)
+                --due();
+        });
+    }
+    // Retries asked for and not yet handed to the heart.
+    static std::atomic<qint64>& due()
+    {
+        static std::atomic<qint64> n{0};
+        return n;
     }
     void setInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
     // Returns once the heart has done what was handed to it.
@@ -456,8 +468,11 @@ private:
 // Kept out, tried again a second later (timed by the window's events).
 void Heart::aSecondLater(void (*f)(Heart*))
 {
-    if (Beating* beating = Beating::current())
-        QMetaObject::invokeMethod(beating, [beating, f] { beating->later(f, 1000); }, Qt::QueuedConnection);
+    Beating* beating = Beating::current();
+    if (!beating)
+        return;
+    ++Beating::due();
+    QMetaObject::invokeMethod(beating, [beating, f] { beating->later(f, 1000, true); }, Qt::QueuedConnection);
 }
 
 // One heart per program; it beats for the database connected last.
@@ -503,11 +518,22 @@ void DataAccess::heartbeatNow()
 
 void settleHeartbeat()
 {
-    // What waits for the window's events is handed over first.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    if (locks::Beating* beating = locks::Beating::current())
+    // What waits for the window's events is handed over first, a beat
+    // kept out and tried again a second later too (a few tries: a database
+    // held on would keep it out for good).
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        locks::Beating* beating = locks::Beating::current();
+        if (!beating)
+            return;
         beating->settle();
+        if (locks::Beating::due() == 0 || since.elapsed() > 5000)
+            return;
+        QThread::msleep(10);
+    }
 }
 
 namespace {
@@ -535,7 +561,7 @@ QuietHeartbeat::~QuietHeartbeat()
 
 bool heartbeatSettled()
 {
-    return locks::Beating::done() == locks::Beating::asked();
+    return locks::Beating::done() == locks::Beating::asked() && locks::Beating::due() == 0;
 }
 
 DataAccess::BeatSeam DataAccess::setHeartbeatSeam(BeatSeam seam)
