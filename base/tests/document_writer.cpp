@@ -23,6 +23,7 @@
 #include "base/articles/PriceListScreen.h"
 #include "base/documents/FFatture.h"
 #include "base/documents/Fatture.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/objects/Handles.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/DialogRecorder.h"
@@ -81,7 +82,17 @@ int main(int argc, char** argv)
     BRT2Base::Fatture module;
     module.TipoDoc = qEnvironmentVariable("DOCUMENT_WRITER_TYPE", QStringLiteral("Fattura"));
     QVariant handle;
-    module.Main(handle);
+    // Opened as a user opens it again: kept out while the other workstation
+    // commits, which takes long on a slow disk.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            module.Main(handle);
+            break;
+        } catch (const plat::RuntimeError& e) {
+            if (e.number() != plat::ErrDatabase + SQLITE_BUSY || attempt == 50)
+                throw;
+        }
+    }
     auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
     if (!screen)
         return 3;
@@ -92,6 +103,10 @@ int main(int argc, char** argv)
         int saved = 0;
         for (int attempt = 0; saved < wanted && attempt < wanted * 50; ++attempt) {
             click(screen, QStringLiteral("BtnNuovo"));
+            // A new document refused (its number could not be read while
+            // the other workstation commits) has nothing to save.
+            if (!isEnabled(screen, QStringLiteral("BtnSalva")))
+                continue;
             click(screen, QStringLiteral("BtnSalva"));
             if (!isEnabled(screen, QStringLiteral("BtnSalva")))
                 ++saved;

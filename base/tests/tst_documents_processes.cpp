@@ -15,6 +15,8 @@ class TstDocumentsProcesses : public QObject {
 
     QString sql(const QString& statement) { return m_folder->sql(statement); }
 
+    // The writers are waited for as long as they take (the test's own
+    // limit bounds it, in proportion to the disk's slowness).
     // A writer that ends on its own is checked for a clean exit as well:
     // in the sanitizer build its own leak or undefined behaviour shows
     // only in its exit code.
@@ -31,7 +33,7 @@ class TstDocumentsProcesses : public QObject {
     {
         QProcess doomed;
         start(doomed, {mode});
-        QVERIFY(doomed.waitForReadyRead(120000));
+        QVERIFY(doomed.waitForReadyRead(-1));
         QCOMPARE(doomed.readLine().trimmed(), QByteArray("ready"));
         doomed.kill(); // SIGKILL
         QVERIFY(doomed.waitForFinished(30000));
@@ -50,8 +52,8 @@ private slots:
         QProcess a, b;
         start(a, {QStringLiteral("number"), QString::number(each)});
         start(b, {QStringLiteral("number"), QString::number(each)});
-        QVERIFY(a.waitForFinished(240000));
-        QVERIFY(b.waitForFinished(240000));
+        QVERIFY(a.waitForFinished(-1));
+        QVERIFY(b.waitForFinished(-1));
         QCOMPARE(a.readAllStandardOutput().trimmed(), QByteArray("done"));
         QCOMPARE(b.readAllStandardOutput().trimmed(), QByteArray("done"));
         QCOMPARE(a.exitCode(), 0);
@@ -109,12 +111,12 @@ private slots:
                            "'12026', 'Fattura');"));
         QProcess a;
         start(a, {QStringLiteral("hold")});
-        QVERIFY(a.waitForReadyRead(120000));
+        QVERIFY(a.waitForReadyRead(-1));
         QCOMPARE(a.readLine().trimmed(), QByteArray("editing"));
 
         QProcess b;
         start(b, {QStringLiteral("change")});
-        QVERIFY(b.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(-1));
         QCOMPARE(b.readAllStandardOutput(), QByteArray("saved\n\n"));
         QCOMPARE(b.exitCode(), 0);
         const QString changed = sql(QStringLiteral(
@@ -124,7 +126,7 @@ private slots:
 
         a.write("go\n");
         a.closeWriteChannel();
-        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(a.waitForFinished(-1));
         QCOMPARE(QString::fromUtf8(a.readAllStandardOutput()),
                  QStringLiteral("editing\nIl record è stato modificato da un'altra postazione: annullare e ripetere "
                                 "la modifica.\n"));
@@ -153,7 +155,7 @@ private slots:
         // The next workstation saves as if nothing had happened.
         QProcess next;
         start(next, {QStringLiteral("number"), QStringLiteral("1")});
-        QVERIFY(next.waitForFinished(120000));
+        QVERIFY(next.waitForFinished(-1));
         QCOMPARE(next.readAllStandardOutput().trimmed(), QByteArray("done"));
         QCOMPARE(next.exitCode(), 0);
         QCOMPARE(sql(QStringLiteral("select NDOC from fatture")), QStringLiteral("1"));

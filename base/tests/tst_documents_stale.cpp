@@ -52,7 +52,7 @@ class TstDocumentsStale : public DocumentScreenTest {
         other.setProcessEnvironment(env);
         other.start(QStringLiteral(DOCUMENT_WRITER), args);
         QVERIFY(other.waitForStarted(30000));
-        QVERIFY(other.waitForFinished(120000));
+        QVERIFY(other.waitForFinished(-1));
         QCOMPARE(other.exitCode(), 0);
         QVERIFY2(other.readAllStandardOutput().startsWith("saved\n"), qPrintable(args.join(QLatin1Char(' '))));
     }

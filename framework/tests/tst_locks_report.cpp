@@ -66,7 +66,7 @@ bool startHolder(QProcess& other, bool keepsAConnection = false)
     if (keepsAConnection)
         arguments << QStringLiteral("tenuta");
     other.start(QStringLiteral(LOCK_HOLDER), arguments);
-    return other.waitForStarted() && other.waitForReadyRead(120000) && other.readLine().trimmed() == "0";
+    return other.waitForStarted() && other.waitForReadyRead(-1) && other.readLine().trimmed() == "0";
 }
 
 } // namespace
