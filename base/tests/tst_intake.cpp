@@ -382,7 +382,8 @@ private slots:
         const QString chosen = list()->itemText(list()->selectedIndex());
         RepairFixture::selectTab(s, onTab);
         click(s, "BtnElimina");
-        QCOMPARE(f->boxes.prompts(), QStringList{"Si desidera eliminare il record selezionato?\n" + chosen});
+        QVERIFY2(f->boxes.prompts() == QStringList{"Si desidera eliminare il record selezionato?\n" + chosen},
+                 qPrintable(f->boxes.prompts().join(u'|')));
         QCOMPARE(f->sql("select count(*) from apparecchiature where codice='" + RepairFixture::quoted(gone) + "'"), QString("0"));
         QCOMPARE(f->sql("select count(*) from apparecchiature"), QString("1"));
         QCOMPARE(text(s, "Codice"), list()->itemText(1));

@@ -3,11 +3,14 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/Heartbeat.h"
 #include "framework/access/Texts.h"
+#include "platform/work/DiskWait.h"
+#include "platform/work/Guard.h"
 #include "platform/work/LongWork.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/testing/DatabaseHolder.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
@@ -42,6 +45,36 @@ private slots:
         // No timed beat of the program's own meets a statement here: the
         // short wait would take it for another workstation's.
         DataAccess::setHeartbeatInterval(24 * 3600 * 1000);
+    }
+
+    // A slow disk: while a commit's sync lasts the window's events go on,
+    // and a call posted before it (a list's look at its rows) reads on
+    // another connection of the same program, in a program whose toolkit
+    // makes no action per event. The read is kept out by that commit and
+    // fails at once; nobody is told another workstation holds the
+    // database, and the commit is stored.
+    void aReadLetThroughASlowCommitIsNoOtherWorkstation()
+    {
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG); INSERT INTO t VALUES (1);"));
+        MsgBoxRecorder boxes;
+        DataAccess writer, reader;
+        writer.Connect();
+        reader.Connect();
+        plat::testing::HeldWork sync;
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        bool readAlongside = false;
+        QTimer::singleShot(0, this, [&] {
+            readAlongside = sync.waiting();
+            plat::guard([&] { reader.Execute(QStringLiteral("select count(*) from t"), true); });
+            sync.go();
+        });
+        const bool written = writer.Execute(QStringLiteral("insert into t values (2)"), false);
+        plat::setDiskSyncSeam({});
+        QVERIFY(written);
+        QVERIFY(readAlongside);
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.prompts().join(u'|')));
+        QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("1,2"));
     }
 
     void rowsChanged()

@@ -599,6 +599,12 @@ bool mayTellBusy(bool ofAWrite)
             waiting->unread.append(screen);
         return false;
     }
+    // Refused inside the action's own wait, by a call its events let
+    // through with no action of its own (a program whose toolkit makes
+    // none): the database is held by this very statement, not by another
+    // workstation, and the statement that waits goes on.
+    if (action->inside > 0)
+        return false;
     if (std::exchange(action->told, true))
         return false;
     // A write of the action is stored whatever its reads met afterwards.
