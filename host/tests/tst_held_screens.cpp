@@ -21,6 +21,7 @@
 #include "functions/cash/CashModule.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/DiskWait.h"
+#include "platform/work/Guard.h"
 #include "platform/work/LongWork.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ListView.h"
@@ -488,6 +489,46 @@ private slots:
             QTRY_COMPARE(column(list(s), 0), QStringList({"CL00001", "CL00002", "CL00003"}));
         }
         QCOMPARE(said(), QString());
+    }
+
+    // A save's sync on a slow disk lets the window's events through; a
+    // call posted to another screen then reads, and is kept out by the
+    // save's own commit. Nothing is told of another workstation, then or
+    // after: the save is stored, by this very program.
+    void aReadKeptOutByTheProgramsOwnCommitIsNotTold()
+    {
+        sql("insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi');");
+        QWidget* book = open(QStringLiteral("BRT2Funzioni.Buste"));
+        QVERIFY(book);
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        editFirst(s);
+        typeIn(s, QStringLiteral("Nome"), QStringLiteral("Bice"));
+        HeldWork sync;
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        bool read = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (read || !sync.waiting())
+                return;
+            read = true;
+            QTimer::singleShot(0, book, [this] {
+                plat::guard([&] {
+                    Datovia::DataAccess other;
+                    other.Connect();
+                    other.Execute(QStringLiteral("select count(*) from clienti"), true);
+                });
+            });
+            QTimer::singleShot(50, this, [&sync] { sync.go(); });
+        });
+        watch.start(10);
+        press(s, QStringLiteral("BtnSalva"));
+        watch.stop();
+        plat::setDiskSyncSeam({});
+        QVERIFY(read);
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
     }
 
     // While a save's sync is held (a slow disk), the user clicks the

@@ -595,7 +595,10 @@ bool mayTellBusy(bool ofAWrite)
     // ends, naming the screen, rather than a box inside its wait.
     if (Action* waiting = waitingAround(action)) {
         action->told = true;
-        if (QWidget* screen = screenOf(action->to))
+        // Kept out by this program's own commit syncing on a slow disk:
+        // no other workstation to name (a list left unread reads again
+        // by itself once the commit is through).
+        if (QWidget* screen = screenOf(action->to); screen && !waiting->onDisk)
             waiting->unread.append(screen);
         return false;
     }
