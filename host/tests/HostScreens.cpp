@@ -1,11 +1,14 @@
 #include "HostScreens.h"
 
+#include <QComboBox>
+
 #include "base/shared/SharedModule.h"
 #include "framework/access/Heartbeat.h"
 #include "platform/work/BusyWait.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -81,4 +84,17 @@ void HostScreens::typeIn(QWidget* screen, const QString& name, const QString& va
     QWidget* box = control(screen, name);
     clickWhereDrawn(box->window(), box);
     type(screen, name, value);
+}
+
+void HostScreens::answerFilter(const QString& field, const QString& op, const QString& value)
+{
+    m_modals->onNext([=](QWidget* d) {
+        QWidget* condition = d->findChild<QWidget*>(QStringLiteral("Condizione1"));
+        auto* fieldBox = condition->findChild<QComboBox*>(QStringLiteral("CmbCampo"));
+        fieldBox->setCurrentIndex(fieldBox->findText(field));
+        auto* opBox = condition->findChild<QComboBox*>(QStringLiteral("CmbOperatore"));
+        opBox->setCurrentIndex(opBox->findText(op));
+        type(condition, QStringLiteral("TxtValore"), value);
+        clickWhereDrawn(d, control(d, QStringLiteral("BtnOK")));
+    });
 }

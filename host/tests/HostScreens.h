@@ -34,6 +34,9 @@ protected:
     // The card of the first list row opened for a change: its card shown,
     // "Modifica".
     void editFirst(QWidget* screen);
+    // The next filter dialog answered: its first condition field, operator,
+    // value (typed), then OK clicked.
+    void answerFilter(const QString& field, const QString& op, const QString& value);
 
     // The host creates T for progId.
     template <class T>

@@ -73,20 +73,6 @@ class TstCards : public QObject, HostScreens {
         m_modals->onNext([code](QWidget* dialog) { pickInDialog(dialog, code, QStringLiteral("BtnSeleziona")); });
     }
 
-    // The filter dialog's first condition: field, operator, value; OK.
-    void answerFilter(const QString& field, const QString& op, const QString& value)
-    {
-        m_modals->onNext([=](QWidget* d) {
-            QWidget* condition = d->findChild<QWidget*>(QStringLiteral("Condizione1"));
-            auto* fieldBox = condition->findChild<QComboBox*>(QStringLiteral("CmbCampo"));
-            fieldBox->setCurrentIndex(fieldBox->findText(field));
-            auto* opBox = condition->findChild<QComboBox*>(QStringLiteral("CmbOperatore"));
-            opBox->setCurrentIndex(opBox->findText(op));
-            type(condition, QStringLiteral("TxtValore"), value);
-            clickWhereDrawn(d, control(d, QStringLiteral("BtnOK")));
-        });
-    }
-
 private slots:
     void initTestCase()
     {

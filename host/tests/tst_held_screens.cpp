@@ -450,15 +450,7 @@ private slots:
             "('CL00002', 'Bruno', 'Verdi'), ('CL00003', 'Carla', 'Rossini');");
         QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
         QVERIFY(s);
-        m_modals->onNext([this](QWidget* d) {
-            QWidget* condition = d->findChild<QWidget*>(QStringLiteral("Condizione1"));
-            auto* fieldBox = condition->findChild<QComboBox*>(QStringLiteral("CmbCampo"));
-            fieldBox->setCurrentIndex(fieldBox->findText(QStringLiteral("Cognome:")));
-            auto* opBox = condition->findChild<QComboBox*>(QStringLiteral("CmbOperatore"));
-            opBox->setCurrentIndex(opBox->findText(QStringLiteral("inizia con")));
-            typeIn(condition, QStringLiteral("TxtValore"), QStringLiteral("Ross"));
-            clickWhereDrawn(d, control<QWidget>(d, QStringLiteral("BtnOK")));
-        });
+        answerFilter(QStringLiteral("Cognome:"), QStringLiteral("inizia con"), QStringLiteral("Ross"));
         press(s, QStringLiteral("BtnCerca"));
         QCOMPARE(column(list(s), 0), QStringList({"CL00001", "CL00003"}));
         QCOMPARE(said(), QString());
