@@ -70,7 +70,7 @@ void PriceListScreen::BtnModifica_Click()
 }
 
 // The list and one row per item of the grid, in one transaction: an
-// edited list is deleted and written again (with a new ID); a duplicate
+// edited list is deleted and written again under its own ID; a duplicate
 // code or a refused statement leaves the stored lists as they were.
 PriceListScreen::SaveOutcome PriceListScreen::saveList()
 {
@@ -104,11 +104,15 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
     m_db->Execute(QStringLiteral("select codice from %1 where codice = %2;").arg(m_cfg.listTable, code), true);
     if (m_db->ResultRows() > 0)
         return SaveOutcome::Taken;
-    if (!m_db->Execute(QStringLiteral("INSERT into %1 (Codice, [Descrizione]) VALUES (%2,%3);")
-                           .arg(m_cfg.listTable, code, kept("Descrizione", quoted(text(QStringLiteral("Descrizione"))))),
+    // An edited list keeps its ID: written again, it is still the list
+    // the user loaded, and nothing but its values has changed.
+    const QVariant storedId = m_newRecord ? QVariant() : m_stored.value(QStringLiteral("ID"));
+    if (!m_db->Execute(QStringLiteral("INSERT into %1 (ID, Codice, [Descrizione]) VALUES (%2,%3,%4);")
+                           .arg(m_cfg.listTable, Datovia::RowSnapshot::storedLiteral(storedId), code,
+                                kept("Descrizione", quoted(text(QStringLiteral("Descrizione"))))),
                        false))
         return SaveOutcome::Failed;
-    const qint64 id = m_db->LastInsertId();
+    const qint64 id = storedId.isValid() ? storedId.toLongLong() : m_db->LastInsertId();
     const auto insertRow = [&](const QStringList& values) {
         return m_db->Execute(QStringLiteral("INSERT into %1 (%2) VALUES (%3);")
                                  .arg(m_cfg.rowTable, QLatin1String(kListRow), values.join(QLatin1Char(','))),
@@ -205,9 +209,8 @@ void PriceListScreen::BtnElimina_Click()
     QString chosen;
     ignoreErrors([&] { chosen = m_ids->GetFieldValue(selected - 1, QStringLiteral("ID")); });
     const bool cardsList = m_stored.isTaken() && m_stored.value(QStringLiteral("ID")).toString() == chosen;
-    // Another list than the card's goes by the code its row shows: a save
-    // elsewhere writes a list again under a new ID, which is a change of
-    // the list, not its deletion.
+    // Another list than the card's goes by the code its row shows: a list
+    // written again elsewhere is a change of the list, not its deletion.
     const QString chosenCode = list->cellText(selected, 0);
     Datovia::RowSnapshot listed;
     if (!cardsList && !chosen.isEmpty())
@@ -244,8 +247,8 @@ void PriceListScreen::BtnElimina_Click()
         QVariant start = pageOffset() + 1, length = kPage;
         GetList(start, length);
     });
-    // Found again by its ID (renumbered elsewhere), else by its code
-    // (written again elsewhere, under a new ID).
+    // Found again by its ID, else by its code (deleted and saved anew
+    // elsewhere).
     int row = stale ? rowOfList(chosen) : 0;
     for (int r = 1; stale && row == 0 && r <= list->itemCount(); ++r)
         if (list->cellText(r, 0) == chosenCode)
@@ -256,8 +259,13 @@ void PriceListScreen::BtnElimina_Click()
         m_currentId = QStringLiteral("0");
         setEnabled(QStringLiteral("BtnModifica"), false);
     }
+    // The card's list refused as changed: what the card is checked
+    // against becomes the list as stored now, so asked again (the user
+    // having read the message), the delete goes.
     if (selectedTab() == 2)
         ignoreErrors([&] { GetRecord(); });
+    else if (stale && cardsList)
+        ignoreErrors([&] { takeList(m_stored, chosen.toLongLong()); });
 }
 
 } // namespace BRT2Base

@@ -184,7 +184,7 @@ void PriceListScreen::takeList(Datovia::RowSnapshot& snapshot, qint64 id)
 
 void PriceListScreen::takeCode(Datovia::RowSnapshot& snapshot, const QString& code)
 {
-    // By its code: a save writes a list again under a new ID.
+    // By its code, as a save finds the list it writes again.
     snapshot.clear();
     if (code.isEmpty() || !snapshot.take(*m_db, m_cfg.listTable, QStringLiteral("Codice"), code))
         return;

@@ -146,7 +146,7 @@ private slots:
     void codeProposal();
     void newListWritesOneRowPerArticle_data();
     void newListWritesOneRowPerArticle();
-    void editSavesWithNewIdAndSameRows();
+    void editKeepsItsIdAndRows();
     void refusedSaveKeepsTheOldList_data();
     void refusedSaveKeepsTheOldList();
     void cancelWritesNothing();
@@ -339,7 +339,7 @@ void TstPriceLists::newListWritesOneRowPerArticle()
         QCOMPARE(sql("select distinct typeof(ricarico) from ListiniArticoli"), QStringLiteral("real"));
 }
 
-void TstPriceLists::editSavesWithNewIdAndSameRows()
+void TstPriceLists::editKeepsItsIdAndRows()
 {
     addArticles(3);
     addList("LI00001", {{"AR00001", 10, 5}, {"AR00002", 20, 0}, {"AR00003", 0, 0}});
@@ -359,9 +359,9 @@ void TstPriceLists::editSavesWithNewIdAndSameRows()
     type(m_screen, "Imponibile", text(m_screen, "Imponibile"));
     click(m_screen, "BtnSalva");
     QVERIFY(!m_screen->editing());
-    const QString newId = sql("select ID from Listini where Codice='LI00001'");
-    QVERIFY(newId.toLongLong() > sql("select max(ID) from Listini where Codice<>'LI00001'").toLongLong());
-    QCOMPARE(m_screen->currentId(), newId);
+    // Written again under the ID it was loaded with.
+    QCOMPARE(sql("select ID from Listini where Codice='LI00001'"), oldId);
+    QCOMPARE(m_screen->currentId(), oldId);
     QCOMPARE(sql("select count(*) from Listini"), QStringLiteral("2"));
     QCOMPARE(storedRows("LI00001"), (QStringList{"AR00001:10.0:5.0:1.0:2.0", "AR00002:25.0:12.5:21.88:2.0",
                                                  "AR00003:0.0:0.0:1.0:2.0"}));

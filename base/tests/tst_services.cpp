@@ -857,8 +857,7 @@ void TstServices::editAndDeleteTariff()
     type(m_screen, "Sconto", "7");
     click(m_screen, "BtnSalva");
     QCOMPARE(m_boxes->count(), 0);
-    const QString newId = sql("select ID from tariffe where Codice='LI00001'");
-    QVERIFY(newId != oldId);
+    QCOMPARE(sql("select ID from tariffe where Codice='LI00001'"), oldId);
     QCOMPARE(sql("select Descrizione from tariffe where Codice='LI00001'"), QStringLiteral("Feriali d'inverno"));
     QCOMPARE(storedRows("LI00001"), (QStringList{"PR00001:10.0:7.0", "PR00002:20.0:0.0"}));
     // Deleting the highlighted tariff takes its rows with it.

@@ -211,8 +211,8 @@ void seedParticipants(const TestFolder& db)
 }
 
 // Every stored value of every table but the suite's own, as the engine
-// keeps it (type and value), rows in order; a row's own key is left out,
-// as a record written again under a new key is the same record.
+// keeps it (type and value), rows in order, its own key included: a record
+// written again under a new key is not left as it was.
 QMap<QString, QStringList> stored(const TestFolder& db)
 {
     QMap<QString, QStringList> out;
@@ -221,9 +221,8 @@ QMap<QString, QStringList> stored(const TestFolder& db)
             continue;
         QStringList parts;
         for (const Column& c : columnsOf(db, table))
-            if (!c.key)
-                parts << QStringLiteral("'%2=' || typeof(%1) || ':' || quote(%1)")
-                             .arg(bracket(c.name), QString(c.name).replace(QLatin1Char('\''), QStringLiteral("''")));
+            parts << QStringLiteral("'%2=' || typeof(%1) || ':' || quote(%1)")
+                         .arg(bracket(c.name), QString(c.name).replace(QLatin1Char('\''), QStringLiteral("''")));
         QStringList rows;
         for (const QStringList& r : db.rows(QStringLiteral("select %1 from %2")
                                                 .arg(parts.join(QStringLiteral(" || ' | ' || ")), bracket(table))))
