@@ -90,6 +90,18 @@ class TstHeldScreens : public QObject, HostScreens {
         QVERIFY2(m_boxes->last().prompt.startsWith(kBusy), qPrintable(said()));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
     }
+    // "Salva" on screen with every sync of the disk held in sync (a slow
+    // disk): turn runs every 10 ms meanwhile, and lets the sync go.
+    void saveWithSyncHeld(QWidget* screen, HeldWork& sync, const std::function<void()>& turn)
+    {
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        QTimer turning;
+        connect(&turning, &QTimer::timeout, this, turn);
+        turning.start(10);
+        press(screen, QStringLiteral("BtnSalva"));
+        turning.stop();
+        plat::setDiskSyncSeam({});
+    }
 
 private slots:
     void initTestCase()
@@ -226,11 +238,9 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Bice"));
 
         HeldWork sync;
-        plat::setDiskSyncSeam([&sync] { sync.hold(); });
         int turns = 0, turnsHeld = 0;
         QString bar;
-        QTimer ticking;
-        connect(&ticking, &QTimer::timeout, this, [&] {
+        saveWithSyncHeld(s, sync, [&] {
             ++turns;
             if (!sync.waiting())
                 return;
@@ -242,10 +252,6 @@ private slots:
             if ((!bar.isEmpty() && turnsHeld >= 20) || turnsHeld >= 500)
                 sync.go();
         });
-        ticking.start(10);
-        press(s, QStringLiteral("BtnSalva"));
-        ticking.stop();
-        plat::setDiskSyncSeam({});
         QVERIFY(sync.reached());
         QVERIFY(!sync.onWindowThread());
         QVERIFY2(turnsHeld >= 20, qPrintable(QString::number(turnsHeld)));
@@ -497,10 +503,8 @@ private slots:
         editFirst(s);
         typeIn(s, QStringLiteral("Nome"), QStringLiteral("Bice"));
         HeldWork sync;
-        plat::setDiskSyncSeam([&sync] { sync.hold(); });
         bool read = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
+        saveWithSyncHeld(s, sync, [&] {
             if (read || !sync.waiting())
                 return;
             read = true;
@@ -513,10 +517,6 @@ private slots:
             });
             QTimer::singleShot(50, this, [&sync] { sync.go(); });
         });
-        watch.start(10);
-        press(s, QStringLiteral("BtnSalva"));
-        watch.stop();
-        plat::setDiskSyncSeam({});
         QVERIFY(read);
         settle();
         QCOMPARE(said(), QString());
@@ -556,10 +556,8 @@ private slots:
         QWindow* window = m_host->windowHandle();
         QVERIFY(window);
         HeldWork sync;
-        plat::setDiskSyncSeam([&sync] { sync.hold(); });
         bool given = false;
-        QTimer user;
-        connect(&user, &QTimer::timeout, this, [&] {
+        saveWithSyncHeld(s, sync, [&] {
             if (given || !sync.waiting())
                 return;
             given = true;
@@ -569,10 +567,6 @@ private slots:
                 QTest::keyClick(window, key);
             sync.go();
         });
-        user.start(10);
-        press(s, QStringLiteral("BtnSalva"));
-        user.stop();
-        plat::setDiskSyncSeam({});
         QVERIFY(given);
         QVERIFY(!sync.onWindowThread());
         settle();
