@@ -17,6 +17,9 @@
 #include <vector>
 #include <QPainter>
 #include <QStringList>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace plat {
 
@@ -181,6 +184,53 @@ std::optional<QPointF> baselineStart(const PrintItem& item, const QFontMetricsF&
     return QPointF(x, item.rect.top() + metrics.ascent());
 }
 
+// A text of one line drawn from its baseline's start. The blanks that pad
+// a column (two or more in a row) are left as the advance they take, not
+// drawn as glyphs: every word stays where the whole line puts it, in one
+// run of text, and a long column print writes far fewer glyphs into a
+// PDF. A single blank between words is kept, so the text copied from the
+// file reads as printed.
+void drawLine(QPainter& painter, QPointF at, const QString& text, const QFont& font)
+{
+    if (!text.contains(QLatin1String("  "))) {
+        painter.drawText(at, text);
+        return;
+    }
+    QTextLayout layout(text, font);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        painter.drawText(at, text);
+        return;
+    }
+    const QPointF origin(at.x(), at.y() - line.ascent());
+    for (QGlyphRun run : layout.glyphRuns()) {
+        const quint32 blank = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        const auto padding = [&](qsizetype i) {
+            return glyphs[i] == blank && ((i > 0 && glyphs[i - 1] == blank) ||
+                                          (i + 1 < glyphs.size() && glyphs[i + 1] == blank));
+        };
+        QList<quint32> kept;
+        QList<QPointF> keptPlaces;
+        kept.reserve(glyphs.size());
+        keptPlaces.reserve(glyphs.size());
+        for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i)
+            if (!padding(i)) {
+                kept.append(glyphs[i]);
+                keptPlaces.append(places[i]);
+            }
+        if (kept.isEmpty())
+            continue;
+        run.setGlyphIndexes(kept);
+        run.setPositions(keptPlaces);
+        painter.drawGlyphRun(origin, run);
+    }
+}
+
 QPen penFor(const PrintItem& item, double unitsPerTwip)
 {
     QPen pen(item.color);
@@ -341,7 +391,7 @@ void paintPage(QPainter& painter, const PrintPage& page, double sx, double sy)
             }
             painter.setPen(item.color);
             if (const std::optional<QPointF> at = baselineStart(item, current->metrics)) {
-                painter.drawText(*at, item.text);
+                drawLine(painter, *at, item.text, current->twips);
                 break;
             }
             int flags = item.flags;

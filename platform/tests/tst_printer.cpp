@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -517,6 +518,90 @@ private slots:
                      qPrintable(QString::number(w.box.left())));
             QVERIFY2(std::fabs(w.box.top() - (documentMargin + 2000) / 20) < 3, qPrintable(QString::number(w.box.top())));
         }
+    }
+
+    // A column print's padding is an advance, not glyphs: each word of a
+    // padded line stands where the whole line drawn at once puts it, in a
+    // PDF and in a preview's picture alike, and the padding's blanks are
+    // not written into the file.
+    void paddingIsAnAdvance_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("columns") << QStringLiteral("Cliente 000123             1.234,56          12");
+        QTest::newRow("padding at the start and end") << QStringLiteral("      Totale     99,00      ");
+        QTest::newRow("one blank between words") << QStringLiteral("Saldo al 31/12/2026 di cassa");
+    }
+    void paddingIsAnAdvance()
+    {
+        QFETCH(QString, line);
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPointSizeF(10);
+        PrintItem item;
+        item.text = line;
+        item.font = font;
+        item.flags = Qt::AlignLeft | Qt::AlignTop;
+        item.color = Qt::black;
+        item.rect = QRectF(700, 900, twipsTextWidth(font, line), twipsLineHeight(font));
+        // The line, then under it a page of lines like it.
+        PrintDocument doc;
+        doc.pages << PrintPage{{item}};
+        for (int i = 1; i < 60; ++i) {
+            PrintItem more = item;
+            more.text = QString::number(i) + line.mid(QString::number(i).size());
+            more.rect.translate(0, i * item.rect.height());
+            doc.pages.first().items << more;
+        }
+        // The same lines, each drawn whole the plain way on the same scale.
+        const auto plain = [&](QPaintDevice& device, double sx, double sy) {
+            QPainter painter(&device);
+            painter.scale(sx, sy);
+            const QFont twips = detail::twipsFont(font);
+            painter.setFont(twips);
+            painter.setPen(Qt::black);
+            for (const PrintItem& each : doc.pages.first().items)
+                painter.drawText(QPointF(each.rect.left(), each.rect.top() + QFontMetricsF(twips).ascent()), each.text);
+        };
+
+        QTemporaryDir dir;
+        const QString ours = dir.filePath(QStringLiteral("colonne.pdf"));
+        const QString whole = dir.filePath(QStringLiteral("intera.pdf"));
+        {
+            QPdfWriter device(ours);
+            device.setPageMargins(QMarginsF());
+            QVERIFY(paintDocument(device, doc));
+        }
+        {
+            QPdfWriter device(whole);
+            device.setPageMargins(QMarginsF());
+            const double dots = device.resolution() / 1440.0;
+            plain(device, dots, dots);
+        }
+        const QList<testing::PdfWord> got = testing::pdfWords(ours);
+        const QList<testing::PdfWord> want = testing::pdfWords(whole);
+        qsizetype words = 0;
+        for (const PrintItem& each : doc.pages.first().items)
+            words += each.text.simplified().count(QLatin1Char(' ')) + 1;
+        QCOMPARE(got.size(), words);
+        QCOMPARE(got.size(), want.size());
+        // The document's own margin moves the whole line alike.
+        const QPointF shift = got.first().box.topLeft() - want.first().box.topLeft();
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].text, want[i].text);
+            QVERIFY2((got[i].box.topLeft() - shift - want[i].box.topLeft()).manhattanLength() < 0.05,
+                     qPrintable(got[i].text));
+        }
+        if (line.contains(QLatin1String("  ")))
+            QVERIFY2(QFile(ours).size() < QFile(whole).size(), "the padding was written as glyphs");
+
+        QImage preview(900, 1100, QImage::Format_RGB32), plainImage(preview.size(), preview.format());
+        preview.fill(Qt::white);
+        plainImage.fill(Qt::white);
+        {
+            QPainter painter(&preview);
+            paintPage(painter, doc.pages.first(), 0.1, 0.1);
+        }
+        plain(plainImage, 0.1, 0.1);
+        QCOMPARE(preview, plainImage);
     }
 
     void pdfInAMissingFolderFails()
