@@ -852,6 +852,10 @@ private slots:
         Lab lab;
         const TestFolder& folder = lab.folder;
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        // The side file that workstation's program made and holds.
+        QFile side(Datovia::dbfile::holdFile(folder.mainDatabase()));
+        QVERIFY(side.open(QIODevice::Append));
+        side.close();
         QVERIFY(Datovia::running::write(
             folder.mainDatabase(),
             {QStringLiteral("altra-postazione/77/1"), QStringLiteral("altra-postazione"), 77,
