@@ -6,7 +6,10 @@
 // the database was in use though they were stored (false, goal 0), the
 // median save, and the longest stretch without events during the saves.
 // Beside it the floor: the same update by bare SQLite on a connection of
-// its own, on the same disk, beside the same workstations.
+// its own, on the same disk, beside the same workstations, with the
+// engine's default synchronous=FULL and with synchronous=EXTRA (the
+// journal's deletion synced with its folder, as every connection of the
+// suite commits): the cost of a commit that survives a power cut.
 // BENCH_BACKUP=<brontesa-dati> also runs the tool's backup of the same
 // database in a loop meanwhile, in a process of its own whose syncs are
 // slowed as much (BENCH_SLOWSYNC_LIB: the LD_PRELOAD shim, by default
@@ -55,6 +58,8 @@ public:
         m_thread = std::thread([this, db, n] {
             sqlite3* c = nullptr;
             sqlite3_open_v2(QFile::encodeName(db).constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+            // Commits as the suite's do.
+            sqlite3_exec(c, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
             sqlite3_busy_timeout(c, 10000);
             const QByteArray code = QByteArray("ALTRA") + QByteArray::number(n);
             sqlite3_exec(c, ("insert into clienti (Codice, Nome, Cognome) values ('" + code + "', 'Altra', 'Postazione')")
@@ -205,7 +210,7 @@ int main(int argc, char** argv)
         return rows.isEmpty() ? QString() : rows.first().value(0);
     };
 
-    std::vector<double> times, floors;
+    std::vector<double> times, floors, extraFloors;
     int stored = 0, falseInUse = 0, toldInUse = 0, backups = 0, backupsFailed = 0;
     QString backupFailure;
     double longest = 0;
@@ -235,28 +240,37 @@ int main(int argc, char** argv)
                 press(&window, screen, "BtnAnnulla");
             bench::settle(&window);
         }
-        // The floor: the same update, bare, on the same disk beside them.
-        sqlite3* bare = nullptr;
-        sqlite3_open_v2(QFile::encodeName(db).constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 30000);
-        for (int i = 0; i < saves; ++i) {
-            const QByteArray sql = "update clienti set Nome = 'Nudo " + QByteArray::number(i) +
-                                   "' where Codice = 'CL00001'";
-            floors.push_back(bench::clockOnly([&] { sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); }));
+        // The floor: the same update, bare, on the same disk beside them,
+        // committed as the engine does by default and durably.
+        for (auto* into : {&floors, &extraFloors}) {
+            sqlite3* bare = nullptr;
+            sqlite3_open_v2(QFile::encodeName(db).constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(bare, 30000);
+            if (into == &extraFloors)
+                sqlite3_exec(bare, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+            for (int i = 0; i < saves; ++i) {
+                const QByteArray sql = "update clienti set Nome = 'Nudo " + QByteArray::number(i) +
+                                       "' where Codice = 'CL00001'";
+                into->push_back(
+                    bench::clockOnly([&] { sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); }));
+            }
+            sqlite3_close(bare);
         }
-        sqlite3_close(bare);
         backups = backup.made();
         backupsFailed = backup.failed();
         backupFailure = backup.lastFailure();
     }
     sqlite3_close(reader);
-    const double median = bench::median(times), floor = bench::median(floors);
+    const double median = bench::median(times), floor = bench::median(floors),
+                 extraFloor = bench::median(extraFloors);
     std::printf("saves on a disk with %d ms syncs, beside three other workstations and beats every 250 ms\n\n",
                 kSyncMs);
-    std::printf("| saves | stored | told \"in uso\" | false \"in uso\" (goal 0) | median save, ms | floor, ms | ratio "
-                "| longest stretch without events, ms |\n|---|---|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d | %d | %d | %.0f | %.0f | %.2f | %.0f |\n", saves, stored, toldInUse, falseInUse, median,
-                floor, floor > 0 ? median / floor : 0.0, longest);
+    std::printf("| saves | stored | told \"in uso\" | false \"in uso\" (goal 0) | median save, ms | floor EXTRA, ms "
+                "| ratio | floor FULL, ms | EXTRA over FULL | longest stretch without events, ms |\n"
+                "|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d | %d | %d | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f |\n", saves, stored, toldInUse,
+                falseInUse, median, extraFloor, extraFloor > 0 ? median / extraFloor : 0.0, floor,
+                floor > 0 ? extraFloor / floor : 0.0, longest);
     std::printf("\nother messages: %d\n", toldOther);
     if (!tool.isEmpty())
         std::printf("backups of the same database meanwhile: %d made, %d failed%s%s\n", backups, backupsFailed,

@@ -171,6 +171,7 @@ void openDatabase(Connection& c, const QString& name, int flags, const QString& 
         throw Failure(Datovia::DataAccess::errorText(code, engine, path));
     }
     sqlite3_extended_result_codes(c.db, 1);
+    dbfile::durableCommits(c.db);
 }
 
 // A check reads every page once: through the memory map, as one scan.

@@ -238,6 +238,18 @@ void restore(const Options& o)
         }
     } release{hold, !existed && !sideExisted, dbfile::holdFile(database)};
 
+    // A workstation whose side file lock this one cannot see (deleted
+    // meanwhile, or a share that keeps locks to itself) still beats.
+    if (existed) {
+        const QStringList live = dbfile::liveWorkstations(database, kFreshBeatSeconds);
+        if (!live.isEmpty())
+            throw Failure(QStringLiteral("Il database %1 è aperto sulla postazione %2 (il suo programma ha dato "
+                                         "segno di vita meno di %3 secondi fa): chiudere il programma su ogni "
+                                         "postazione e riprovare.")
+                              .arg(db, live.join(QStringLiteral(", ")))
+                              .arg(kFreshBeatSeconds));
+    }
+
     if (!existed) {
         // --crea: the database made whole beside its name, then named; a
         // failure (a full disk) makes nothing under any name.
@@ -256,17 +268,6 @@ void restore(const Options& o)
     if ((read & 0xff) == SQLITE_BUSY)
         throw Failure(QStringLiteral("Il database %1 è in uso da un altro programma: chiuderlo e riprovare.").arg(db));
     const bool unreadable = (read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT;
-    // A workstation whose side file lock this one cannot see (deleted
-    // meanwhile, or a share that keeps locks to itself) still beats.
-    if (!unreadable) {
-        const QStringList live = dbfile::liveWorkstations(target.db, kFreshBeatSeconds);
-        if (!live.isEmpty())
-            throw Failure(QStringLiteral("Il database %1 è aperto sulla postazione %2 (il suo programma ha dato "
-                                         "segno di vita meno di %3 secondi fa): chiudere il programma su ogni "
-                                         "postazione e riprovare.")
-                              .arg(db, live.join(QStringLiteral(", ")))
-                              .arg(kFreshBeatSeconds));
-    }
     QString aside = asideName(database);
     if (unreadable) {
         // Not even readable as a database: kept aside byte for byte, and

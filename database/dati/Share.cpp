@@ -102,8 +102,10 @@ void share(const Options& o)
         plat::lookAtName(plat::dataPath(QStringLiteral("tessaro.db")), false) == plat::Named::Missing) {
         Connection old;
         if (sqlite3_open_v2(encoded(legacy).constData(), &old.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                            nullptr) == SQLITE_OK)
+                            nullptr) == SQLITE_OK) {
+            dbfile::durableCommits(old.db);
             sqlite3_exec(old.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
     }
     // Taken over as a start takes it over: the same path.
     for (const QString& relative : {QStringLiteral("tessaro.db"), QStringLiteral("ConnStr.INI")})

@@ -9,11 +9,3 @@ CREATE TABLE ID (
   Postazione TEXT(255) COLLATE NOCASE,
   Programma TEXT(255) COLLATE NOCASE
 );
-
--- One row per running program, its heartbeat kept fresh while it runs.
-CREATE TABLE Programmi (
-  Programma TEXT(255) COLLATE NOCASE NOT NULL UNIQUE,
-  Postazione TEXT(255) COLLATE NOCASE,
-  Processo LONG,
-  Battito TEXT(30)
-);

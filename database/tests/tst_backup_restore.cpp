@@ -9,6 +9,7 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/DatabaseFile.h"
 #include "framework/access/Heartbeat.h"
+#include "framework/access/RunningPrograms.h"
 #include "framework/schema/SchemaSteps.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/LongWork.h"
@@ -196,9 +197,6 @@ QString dump(const QString& file)
             .split('\n', Qt::SkipEmptyParts);
     for (QString t : tables) {
         t.chop(1);
-        // The heartbeats of the programs connected are no one's data.
-        if (t == QLatin1String("Programmi"))
-            continue;
         out += t + QStringLiteral(":\n") + query(file, QStringLiteral("select * from [%1] order by rowid").arg(t));
     }
     return out;
@@ -272,6 +270,12 @@ void saveCustomers(const TestFolder& folder, int from, int count)
 }
 
 // The file's change counter: it moves with every transaction that wrote.
+// How many programs have a record of who is running on file.
+int running(const QString& file)
+{
+    return int(Datovia::running::read(file).size());
+}
+
 QByteArray changeCounter(const QString& file)
 {
     QFile f(file);
@@ -799,7 +803,7 @@ private slots:
         {
             Datovia::DataAccess screen;
             screen.Connect();
-            QTRY_COMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("1"));
+            QTRY_COMPARE(running(folder.mainDatabase()), 1);
             QVERIFY(QFile::remove(side));
             const Run first = script(QStringLiteral("restore.sh"), {lab.copy});
             // Refused by its heartbeat, or (its next beat come first) by its
@@ -826,7 +830,7 @@ private slots:
         Datovia::DataAccess::setHeartbeatInterval(20000);
         // Let go: the heartbeat goes with the last connection (from the
         // heart's own thread).
-        QTRY_COMPARE(folder.sql(QStringLiteral("select count(*) from Programmi")), QStringLiteral("0"));
+        QTRY_COMPARE(running(folder.mainDatabase()), 0);
         const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
         QVERIFY2(r.exit == 0, qPrintable(r.err));
     }
@@ -848,8 +852,14 @@ private slots:
         Lab lab;
         const TestFolder& folder = lab.folder;
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
-        folder.sql(QStringLiteral("insert into Programmi values ('altra-postazione/77/1', 'altra-postazione', 77, '%1')")
-                       .arg(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate)));
+        // The side file that workstation's program made and holds.
+        QFile side(Datovia::dbfile::holdFile(folder.mainDatabase()));
+        QVERIFY(side.open(QIODevice::Append));
+        side.close();
+        QVERIFY(Datovia::running::write(
+            folder.mainDatabase(),
+            {QStringLiteral("altra-postazione/77/1"), QStringLiteral("altra-postazione"), 77,
+             QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODateWithMs)}));
         const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
         if (refused) {
             QCOMPARE(r.exit, 1);
@@ -1499,10 +1509,11 @@ private slots:
         }
     }
 
-    // An idle workstation while another holds the database: its heartbeat
-    // never waits (no bar, the window free), and the beat it missed comes
-    // a second after the hold ends, not at the next interval; its row,
-    // taken away when it lets go, goes too.
+    // An idle workstation while another holds the database (a save half
+    // way through its commit): its heartbeat never waits for it (no bar,
+    // the window free, the beat written while the hold lasts) and never
+    // counts as a change of the data; its record, taken away when it lets
+    // go, goes at once too.
     void heartbeatNeverHoldsTheWindow()
     {
         TestFolder folder;
@@ -1514,7 +1525,8 @@ private slots:
         window.show();
         Datovia::DataAccess screen;
         screen.Connect();
-        QTRY_COMPARE(query(file, QStringLiteral("select count(*) from Programmi")), QStringLiteral("1|\n"));
+        QTRY_COMPARE(running(file), 1);
+        const QString firstBeat = Datovia::running::read(file).value(0).beat;
         const QByteArray before = changeCounter(file);
         bool bar = false;
         QTimer watch;
@@ -1525,22 +1537,19 @@ private slots:
         watch.start(5);
         {
             plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
+            // A beat's moment is in milliseconds: the next one differs.
+            QTest::qWait(5);
             Datovia::DataAccess::heartbeatNow();
-            // Its retries meet the hold as well.
-            QTest::qWait(2500);
-            QCOMPARE(changeCounter(file), before);
-        }
-        QVERIFY(!bar);
-        QTRY_VERIFY(changeCounter(file) != before);
-        // Letting go of the database under a hold: the row goes once the
-        // hold ends.
-        {
-            plat::testing::DatabaseHolder other(file, plat::testing::DatabaseHolder::Exclusive);
+            Datovia::settleHeartbeat();
+            QCOMPARE(running(file), 1);
+            QVERIFY(Datovia::running::read(file).value(0).beat != firstBeat);
+            // Letting go of the database under the hold: the record goes.
             screen.Disconnect();
             Datovia::DataAccess::closeIdleConnections();
-            QTest::qWait(1500);
+            Datovia::settleHeartbeat();
+            QCOMPARE(running(file), 0);
         }
-        QTRY_COMPARE(query(file, QStringLiteral("select count(*) from Programmi")), QStringLiteral("0|\n"));
+        QCOMPARE(changeCounter(file), before);
         QVERIFY(!bar);
         Datovia::DataAccess::setHeartbeatInterval(20000);
         Datovia::DataAccess::setBusyTimeout(5000);

@@ -86,6 +86,7 @@ sqlite3* openFile(const QString& path, bool jet, int waitMs)
         plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg, path));
     }
     sqlite3_extended_result_codes(db, 1);
+    dbfile::durableCommits(db);
     // Another workstation's write is waited for with the window alive.
     plat::waitWhenBusy(db, waitMs < 0 ? g_busyTimeoutMs : waitMs);
     sqlite3_progress_handler(db, 1000, keepGoing, db);

@@ -3,6 +3,7 @@
 #include "framework/access/DatabaseFile.h"
 #include "framework/access/Heartbeat.h"
 #include "framework/access/DbRecordset.h"
+#include "framework/access/RunningPrograms.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,15 +28,15 @@ using namespace detail;
 namespace detail {
 
 // Who runs where: a lock names its program, and each running program
-// keeps a heartbeat row beating; a lock whose program has ended (no
-// heartbeat, one that has stopped, or a dead process on this workstation)
-// is cleared.
+// keeps its record beating in the database's side file (RunningPrograms.h);
+// a lock whose program has ended (its record stopped or gone for the lock
+// timeout, or a dead process on this workstation) is cleared.
 namespace locks {
 
 std::atomic<int> g_beatMs{20000};
 int g_staleSeconds = 90;
-// Whether this program has written its heartbeat row since it last took
-// it away.
+// Whether this program has written its record since it last took it
+// away.
 std::atomic<bool> g_rowWritten{false};
 
 ProgramId thisProgram()
@@ -58,7 +57,7 @@ ProgramId thisProgram()
 
 QString nowText()
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
 // Databases delivered before locks named their program get the columns.
@@ -66,20 +65,13 @@ void ensureColumns(sqlite3* db)
 {
     sqlite3_exec(db, "ALTER TABLE ID ADD COLUMN Postazione TEXT(255) COLLATE NOCASE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "ALTER TABLE ID ADD COLUMN Programma TEXT(255) COLLATE NOCASE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS Programmi (Programma TEXT(255) COLLATE NOCASE NOT NULL UNIQUE, "
-                 "Postazione TEXT(255) COLLATE NOCASE, Processo LONG, Battito TEXT(30))",
-                 nullptr, nullptr, nullptr);
 }
 
-int beat(sqlite3* db)
+bool beat(const QString& database)
 {
     const ProgramId self = thisProgram();
     g_rowWritten = true;
-    return runAll(db,
-           QByteArrayLiteral("INSERT OR REPLACE INTO Programmi (Programma,Postazione,Processo,Battito) "
-                             "VALUES (?,?,?,?);"),
-           {self.program, self.workstation, QString::number(self.process), nowText()});
+    return running::write(database, {self.program, self.workstation, self.process, nowText()});
 }
 
 bool processAlive(qint64 pid)
@@ -89,14 +81,17 @@ bool processAlive(qint64 pid)
 
 // Each workstation keeps its own clock, and another one's may be minutes
 // off: a heartbeat is never read as a time here. It counts as stopped once
-// this program has watched it stay the same for the lock timeout, by a
-// clock of its own that only moves forward.
+// this program has watched it stay the same (or stay missing: beat empty)
+// for the lock timeout, by a clock of its own that only moves forward.
+// Watched from the window's thread and the heart's.
 bool heartStopped(const QString& program, const QString& beat)
 {
     struct Watched {
         QString beat;
         qint64 since;
     };
+    static std::mutex one;
+    const std::lock_guard<std::mutex> hold(one);
     static QHash<QString, Watched> watched;
     static QElapsedTimer clock;
     if (!clock.isValid())
@@ -110,35 +105,48 @@ bool heartStopped(const QString& program, const QString& beat)
     return now - it->since > qint64(g_staleSeconds) * 1000;
 }
 
+// The process a program's name gives ("workstation/process/moment"), or 0.
+qint64 processOf(const QString& program)
+{
+    const QStringList parts = program.split(QLatin1Char('/'));
+    return parts.size() >= 3 ? parts[parts.size() - 2].toLongLong() : 0;
+}
+
+// Whether the program named by a lock has ended: its process gone on this
+// workstation, or its record stopped or missing for the lock timeout. A
+// record lost or torn is written again at the program's next beat, well
+// within the timeout, so it never costs the program its locks.
+bool programEnded(const QString& database, const QString& program, const QString& workstation)
+{
+    const QList<running::Record> records = running::read(database);
+    for (const running::Record& r : records)
+        if (r.program == program)
+            return heartStopped(program, r.beat) ||
+                   (r.workstation == thisProgram().workstation && !processAlive(r.process));
+    if (workstation == thisProgram().workstation && processOf(program) > 0 && !processAlive(processOf(program)))
+        return true;
+    return heartStopped(program, QString());
+}
+
 // Removes the lock of key when the program that took it has ended.
 bool clearIfOrphaned(sqlite3* db, const QString& key)
 {
     sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT ID.Programma, ID.Postazione, P.Processo, P.Battito FROM ID LEFT JOIN Programmi P "
-                      "ON P.Programma = ID.Programma WHERE ID.Lock = ?";
+    const char* sql = "SELECT Programma, Postazione FROM ID WHERE Lock = ?";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
         return false;
     const QByteArray k = key.toUtf8();
     sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    bool orphaned = false;
-    QString program;
+    QString program, workstation;
     if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto text = [&](int c) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-        };
-        program = text(0);
-        const QString workstation = text(1);
-        const bool known = sqlite3_column_type(st, 2) != SQLITE_NULL;
-        // A lock without a program (taken before locks named one) and this
-        // program's own locks are never cleared here.
-        if (program.isEmpty() || program == thisProgram().program)
-            orphaned = false;
-        else if (!known || heartStopped(program, text(3)))
-            orphaned = true;
-        else if (workstation == thisProgram().workstation && !processAlive(sqlite3_column_int64(st, 2)))
-            orphaned = true;
+        program = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        workstation = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
     }
     sqlite3_finalize(st);
+    // A lock without a program (taken before locks named one) and this
+    // program's own locks are never cleared here.
+    const bool orphaned = !program.isEmpty() && program != thisProgram().program &&
+                          programEnded(QString::fromUtf8(sqlite3_db_filename(db, "main")), program, workstation);
     if (!orphaned)
         return false;
     return runAll(db, QByteArrayLiteral("DELETE FROM ID WHERE Lock=? AND Programma=?;"), {key, program}) ==
@@ -148,80 +156,13 @@ bool clearIfOrphaned(sqlite3* db, const QString& key)
 
 namespace {
 
-bool keptOut(int rc)
-{
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-}
-
-// The heartbeat's writes need no durability (a beat lost in a crash is
-// written again at the next), so they cost no sync: the write lock they
-// take is held for the moment of the write alone, never through a slow
-// disk's syncs, and no save of this program waits on its own beat. The
-// journal stays on disk: a program killed half way leaves all or nothing.
-void withoutSyncs(sqlite3* db)
-{
-    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-}
-
-// Takes this program's heartbeat row away, on a connection of its own that
-// holds nothing (the program has let go of the database), waiting at most
-// waitMs for another workstation; a database busy with a restore keeps it,
-// and the restore tells it by its process. The engine's code (SQLITE_OK:
-// the row is gone).
-int removeRow(const QString& path, int waitMs = 500)
+// Takes this program's record away from path's side file.
+void removeRow(const QString& path)
 {
     if (!g_rowWritten)
-        return SQLITE_OK;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, waitMs);
-        withoutSyncs(db);
-        rc = runAll(db, QByteArrayLiteral("DELETE FROM Programmi WHERE Programma=?;"), {thisProgram().program});
-        if (rc == SQLITE_OK)
-            g_rowWritten = false;
-    }
-    sqlite3_close(db);
-    return rc;
-}
-
-// The program ends while another workstation holds the database: a
-// process of its own takes the row away once the hold ends (waiting at
-// most seconds), so that the others need not wait for the heartbeat to
-// go stale; the program itself ends now. The process holds nothing of the
-// program's (every descriptor closed: its locks go with it) and runs
-// nothing but the engine. Called only when no connection of this program
-// holds a lock on the file: the engine's record of the program's locks,
-// copied into the process, then says none is held, which is true there.
-void removeRowOnceFree(const QString& path, int seconds)
-{
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray program = thisProgram().program.toUtf8();
-    const pid_t child = ::fork();
-    if (child != 0)
         return;
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd)
-        ::dup2(null, fd);
-    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
-        for (int fd = 3; fd < 65536; ++fd)
-            ::close(fd);
-    // Whatever happens, it does not outlive its use.
-    ::alarm(unsigned(seconds) + 5);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, seconds * 1000);
-        withoutSyncs(db);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "DELETE FROM Programmi WHERE Programma=?", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, program.constData(), int(program.size()), SQLITE_STATIC);
-            sqlite3_step(st);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    ::_exit(0);
+    running::remove(path, thisProgram().program);
+    g_rowWritten = false;
 }
 
 std::mutex& seamMutex()
@@ -235,45 +176,38 @@ DataAccess::BeatSeam& beatSeam()
     return seam;
 }
 
-// One beat on its own connection, in a transaction of its own: the
-// engine's code.
-int beatOn(sqlite3* db)
+// One beat: the programs of this workstation that ended, and those of
+// others stopped for the lock timeout, lose their records; this program's
+// is written.
+bool beatOn(const QString& path)
 {
-    withoutSyncs(db);
-    int rc = runAll(db, QByteArrayLiteral("BEGIN IMMEDIATE;"));
-    if (rc == SQLITE_OK)
-        rc = beat(db);
-    if (rc == SQLITE_OK) {
-        DataAccess::BeatSeam seam;
-        {
-            const std::lock_guard<std::mutex> hold(seamMutex());
-            seam = beatSeam();
-        }
-        if (seam)
-            seam();
-        rc = runAll(db, QByteArrayLiteral("COMMIT;"));
+    running::sweep(path, [](const running::Record& r) {
+        return r.program != thisProgram().program && heartStopped(r.program, r.beat);
+    });
+    DataAccess::BeatSeam seam;
+    {
+        const std::lock_guard<std::mutex> hold(seamMutex());
+        seam = beatSeam();
     }
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc;
+    if (seam)
+        seam();
+    return beat(path);
 }
 
 } // namespace
 
-// Keeps this program's heartbeat fresh while it is connected, from a
-// thread of its own on a connection of its own: its commit, and the sync
-// that comes with it, never stop the window, however long another write
-// (an export's, another workstation's) keeps the disk. The row goes when
-// the program lets go of the database or ends. Each beat also checks that
-// the side file this program holds is still the database's
-// (DatabaseFile.h). Every member runs on the heart's thread.
+// Keeps this program's record fresh while it is connected, from a thread
+// of its own: its write, however slow a network share answers, never stops
+// the window. The record goes when the program lets go of the database or
+// ends. Each beat also checks that the side file this program holds is
+// still the database's (DatabaseFile.h). Every member runs on the heart's
+// thread.
 class Heart : public QObject {
 public:
     explicit Heart(const QString& path)
         : m_path(path)
     {
     }
-
 
     // The program has connected (again) to path: announced at once.
     void connected(const QString& path)
@@ -287,76 +221,36 @@ public:
         beatNow();
     }
 
-    // While another statement (long work here, or another workstation's
-    // write) holds the database the beat does not wait, but is tried again
-    // a second later, until it gets through.
     void beatNow()
     {
         recheckHolds();
         if (!usingDatabase(m_path))
             return;
-        int rc = SQLITE_OK;
-        try {
-            // Never into a database being restored.
-            const UsingDatabase using_(m_path);
-            if (!using_.ok)
-                return;
-            Handle db(openFile(m_path, false, 0));
-            rc = beatOn(db.get());
-        } catch (const plat::RuntimeError& e) {
-            // Opening reads the schema, which a write under way keeps
-            // out as well.
-            rc = e.number() - plat::ErrDatabase;
-        } catch (...) {
-            rc = SQLITE_ERROR;
-        }
-        if (keptOut(rc) && !m_retrying) {
-            m_retrying = true;
-            aSecondLater([](Heart* h) {
-                h->m_retrying = false;
-                h->beatNow();
-            });
-        }
+        // Never into a database being restored.
+        const UsingDatabase using_(m_path);
+        if (using_.ok)
+            beatOn(m_path);
     }
 
-    // The program has let go of the database: its row goes; kept out, it
-    // is tried again a second later, unless the program has connected
-    // again meanwhile.
+    // The program has let go of the database: its record goes.
     void rest(const QString& path)
     {
-        if (dbfile::realPath(m_path) != dbfile::realPath(path))
-            return;
-        const int rc = removeRow(m_path, 0);
-        if (!keptOut(rc) || m_resting)
-            return;
-        m_resting = true;
-        aSecondLater([](Heart* h) {
-            h->m_resting = false;
-            if (!usingDatabase(h->m_path))
-                h->rest(h->m_path);
-        });
+        if (dbfile::realPath(m_path) == dbfile::realPath(path))
+            removeRow(m_path);
     }
 
-    // The program ends: its row goes, waited for a moment; kept out by
-    // another workstation's hold, it goes once the hold ends.
+    // The program ends: its record goes.
     void end()
     {
         if (!g_rowWritten)
             return;
         // Connections kept for the next screen serve nobody now.
         closeIdle();
-        // Connections still open (a screen kept for the whole run) hold
-        // nothing once their statements are over.
-        if (keptOut(removeRow(m_path)) && !lockingDatabase(m_path))
-            removeRowOnceFree(m_path, g_staleSeconds);
+        removeRow(m_path);
     }
 
 private:
-    static void aSecondLater(void (*f)(Heart*));
-
     QString m_path;
-    bool m_retrying = false;
-    bool m_resting = false;
 };
 
 namespace {
@@ -465,16 +359,6 @@ private:
 
 } // namespace
 
-// Kept out, tried again a second later (timed by the window's events).
-void Heart::aSecondLater(void (*f)(Heart*))
-{
-    Beating* beating = Beating::current();
-    if (!beating)
-        return;
-    ++Beating::due();
-    QMetaObject::invokeMethod(beating, [beating, f] { beating->later(f, 1000, true); }, Qt::QueuedConnection);
-}
-
 // One heart per program; it beats for the database connected last.
 void startHeart(const QString& path)
 {
@@ -518,9 +402,7 @@ void DataAccess::heartbeatNow()
 
 void settleHeartbeat()
 {
-    // What waits for the window's events is handed over first, a beat
-    // kept out and tried again a second later too (a few tries: a database
-    // held on would keep it out for good).
+    // What waits for the window's events is handed over first.
     QElapsedTimer since;
     since.start();
     for (;;) {
@@ -588,8 +470,6 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
     d->result = std::make_shared<Result>();
     materialise(db, *d->result, query, {key});
     locks::ensureColumns(db);
-    // The beat that names this program and the lock go in one commit: a
-    // commit is a slow disk's syncs, and a lock is taken at every edit.
     const bool ownCommit = sqlite3_get_autocommit(db) != 0;
     if (ownCommit)
         runOrRaise(db, QByteArrayLiteral("BEGIN IMMEDIATE;"));
@@ -605,7 +485,6 @@ QString DataAccess::LockRecord(QVariant& UserName, QVariant& TableName, QVariant
         if (ownCommit && !sqlite3_get_autocommit(db) && runAll(db, QByteArrayLiteral("COMMIT;")) != SQLITE_OK)
             fail();
     };
-    locks::beat(db);
     const ProgramId self = locks::thisProgram();
     const auto insert = [&] {
         return runAll(db,

@@ -299,13 +299,11 @@ extern int g_staleSeconds;
 ProgramId thisProgram();
 // Databases delivered before locks named their program get the columns.
 void ensureColumns(sqlite3* db);
-// Writes this program's heartbeat; the engine's code.
-int beat(sqlite3* db);
 // Removes the lock of key when the program that took it has ended.
 bool clearIfOrphaned(sqlite3* db, const QString& key);
 // One heart per program, living as long as its application object.
 void startHeart(const QString& path);
-// This program has let go of path: its heartbeat row goes.
+// This program has let go of path: its record of who is running goes.
 void restHeart(const QString& path);
 } // namespace locks
 

@@ -1,6 +1,7 @@
 #include "framework/access/DatabaseFile.h"
 
 #include "framework/access/DataAccess.h"
+#include "framework/access/RunningPrograms.h"
 #include "framework/schema/SchemaSteps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SideFiles.h"
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QSysInfo>
 #include <cerrno>
-#include <csignal>
 #include <map>
 #include <mutex>
 #include <set>
@@ -237,6 +237,11 @@ int keyTables(sqlite3* db, QString& error)
     return found;
 }
 
+void durableCommits(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+}
+
 QString integrity(sqlite3* db)
 {
     sqlite3_stmt* st = nullptr;
@@ -270,31 +275,22 @@ QString newerText(const QString& database, int version)
         .arg(knownVersion());
 }
 
-QStringList liveWorkstations(sqlite3* db, int staleSeconds)
+QStringList liveWorkstations(const QString& database, int staleSeconds)
 {
     QStringList live;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT Postazione, Processo, Battito FROM Programmi", -1, &st, nullptr) != SQLITE_OK)
-        return live;
     const QString here = QSysInfo::machineHostName();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString workstation = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        const qint64 process = sqlite3_column_int64(st, 1);
-        const QDateTime beat =
-            QDateTime::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
-                                  Qt::ISODate);
+    for (const running::Record& r : running::read(database)) {
+        const QDateTime beat = QDateTime::fromString(r.beat, Qt::ISODateWithMs);
         if (!beat.isValid() || qAbs(beat.secsTo(now)) > staleSeconds)
             continue;
         // Here the process itself says whether it still runs.
-        if (workstation == here &&
-            (process <= 0 || process == QCoreApplication::applicationPid() ||
-             (::kill(pid_t(process), 0) != 0 && errno != EPERM)))
+        if (r.workstation == here &&
+            (r.process <= 0 || r.process == QCoreApplication::applicationPid() || running::endedHere(r)))
             continue;
-        if (!live.contains(workstation))
-            live << workstation;
+        if (!live.contains(r.workstation))
+            live << r.workstation;
     }
-    sqlite3_finalize(st);
     return live;
 }
 

@@ -51,6 +51,11 @@ constexpr int kKeyTables = 4;
 // How many of them db has, or -1 (the engine's error in error).
 int keyTables(sqlite3* db, QString& error);
 
+// Makes every commit on db durable through a power cut: with the rollback
+// journal (which a shared network folder needs), a commit is the journal's
+// deletion, synced here together with its folder.
+void durableCommits(sqlite3* db);
+
 // "ok", or what PRAGMA integrity_check finds (its first lines).
 QString integrity(sqlite3* db);
 
@@ -59,9 +64,10 @@ QString integrity(sqlite3* db);
 int knownVersion();
 QString newerText(const QString& database, int version);
 
-// The programs of other workstations whose heartbeat (table Programmi) is
-// fresh: beaten within staleSeconds of this workstation's clock. Programs
-// of this workstation are told by their process instead.
-QStringList liveWorkstations(sqlite3* db, int staleSeconds);
+// The workstations of other programs whose heartbeat (their record in the
+// side file, RunningPrograms.h) is fresh: beaten within staleSeconds of
+// this workstation's clock. Programs of this workstation are told by their
+// process instead.
+QStringList liveWorkstations(const QString& database, int staleSeconds);
 
 } // namespace Datovia::dbfile

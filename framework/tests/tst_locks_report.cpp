@@ -1,6 +1,7 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
 #include "framework/access/Heartbeat.h"
+#include "framework/access/RunningPrograms.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/work/LongWork.h"
 #include "platform/testing/DatabaseHolder.h"
@@ -57,6 +58,31 @@ DbRecordset* table(QObject* parent, const QStringList& fields, const QList<QStri
             rs->SetFieldValue(r, f, records[r][f]);
     }
     return rs;
+}
+
+// The records of who is running on the test folder's database, of one
+// process (0: every process).
+int records(const TestFolder& folder, qint64 process = 0)
+{
+    int n = 0;
+    for (const running::Record& r : running::read(folder.mainDatabase()))
+        n += process == 0 || r.process == process ? 1 : 0;
+    return n;
+}
+
+// The record of program, or an empty one.
+running::Record recordOf(const TestFolder& folder, const QString& program)
+{
+    for (const running::Record& r : running::read(folder.mainDatabase()))
+        if (r.program == program)
+            return r;
+    return {};
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Another program that has taken the lock of Nazioni 12 and says so.
@@ -122,18 +148,27 @@ private slots:
         QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
                                QStringLiteral("x")),
                  kRefusal + QStringLiteral("Altro"));
+        QTRY_COMPARE(records(folder, other.processId()), 1);
+        const qint64 killed = other.processId();
         other.kill();
         QVERIFY(other.waitForFinished());
         QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
                                QStringLiteral("x")),
                  QStringLiteral("0"));
         QCOMPARE(rows(folder.mainDatabase(), "select Lock, UserName from ID"), QStringList{"Nazioni12|Prova"});
+        // Its record of who is running goes at this program's next beat.
+        QCOMPARE(records(folder, killed), 1);
+        DataAccess::heartbeatNow();
+        settleHeartbeat();
+        QCOMPARE(records(folder, killed), 0);
+        QCOMPARE(records(folder, QCoreApplication::applicationPid()), 1);
     }
 
     // A program closed while another workstation holds the database ends
-    // at once, and its heartbeat row goes as soon as the hold ends: the
-    // others need not wait for it to go stale to count it ended. So too
-    // when a connection of its own stays open to its end.
+    // at once, and its record of who is running goes with it (it is no
+    // write on the database): the others need not wait for it to go stale
+    // to count it ended. So too when a connection of its own stays open to
+    // its end.
     void programClosedDuringAHoldLeavesNoHeartbeat_data()
     {
         QTest::addColumn<bool>("keepsAConnection");
@@ -146,17 +181,15 @@ private slots:
         TestFolder folder;
         QProcess other;
         QVERIFY(startHolder(other, keepsAConnection));
-        const QString program =
-            QStringLiteral("select count(*) from Programmi where Processo = %1").arg(other.processId());
-        QTRY_COMPARE(rows(folder.mainDatabase(), program.toUtf8().constData()), QStringList{"1"});
+        QTRY_COMPARE(records(folder, other.processId()), 1);
         {
             plat::testing::DatabaseHolder hold(folder.mainDatabase(), plat::testing::DatabaseHolder::Exclusive);
             other.closeWriteChannel();
             QVERIFY(other.waitForFinished(30000));
             QCOMPARE(other.exitStatus(), QProcess::NormalExit);
             QCOMPARE(other.exitCode(), 0);
+            QCOMPARE(records(folder), 0);
         }
-        QTRY_COMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi"), QStringList{"0"});
         DataAccess da;
         da.Connect();
         da.Execute(QStringLiteral("select * from ID"), true);
@@ -192,9 +225,9 @@ private slots:
         DataAccess::closeIdleConnections();
     }
 
-    // The heartbeat commits from a thread of its own: held half way
-    // through its commit, the window goes on turning and a screen reads;
-    // let go, the beat is stored.
+    // The heartbeat writes from a thread of its own: held half way
+    // through a beat, the window goes on turning and a screen saves; let
+    // go, the beat is stored, and it never touched the database.
     void heartbeatCommitsOffTheWindowsThread()
     {
         TestFolder folder;
@@ -225,18 +258,24 @@ private slots:
         const int before = turns;
         QTRY_VERIFY(turns >= before + 5);
         QVERIFY(beat.waiting());
-        // Its row is not committed yet; the screen's reading does not wait.
-        QVERIFY(da.Execute(QStringLiteral("select * from Programmi"), true));
-        QCOMPARE(int(da.RecordsCount()), 0);
+        // Its record is not written yet; the screen's save does not wait.
+        QCOMPARE(records(folder), 0);
+        QVERIFY(da.Execute(QStringLiteral("insert into ID (Lock) values ('Banche9')"), false));
+        QCOMPARE(rows(folder.mainDatabase(), "select Lock from ID"), QStringList{"Banche9"});
+        const QByteArray stored = fileBytes(folder.mainDatabase());
         beat.go();
-        QTRY_COMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi"), QStringList{"1"});
+        QTRY_COMPARE(records(folder), 1);
+        settleHeartbeat();
+        QCOMPARE(fileBytes(folder.mainDatabase()), stored);
         da.Disconnect();
     }
 
     // Another workstation's program is judged by whether its heartbeat
     // goes on, watched by this program's own clock: the other clock may be
-    // set anywhere, a live program keeps its lock and a stopped one loses
-    // it once it has been watched for the lock timeout.
+    // set anywhere, a live program keeps its lock and a stopped or missing
+    // one loses it once it has been watched so for the lock timeout (a
+    // record lost or torn is written again well within it). A stopped
+    // record then goes at this program's next beat.
     void lockOfAnotherWorkstation_data()
     {
         QTest::addColumn<int>("clockBehind"); // seconds the other workstation's clock is behind; -1: no heartbeat
@@ -249,6 +288,7 @@ private slots:
         QTest::newRow("heartbeat stopped") << 0 << false << true;
         QTest::newRow("clock 90 s behind, heartbeat stopped") << 90 << false << true;
         QTest::newRow("no heartbeat") << -1 << false << true;
+        QTest::newRow("heartbeat torn") << -2 << false << true;
     }
     void lockOfAnotherWorkstation()
     {
@@ -256,47 +296,67 @@ private slots:
         QFETCH(bool, beating);
         QFETCH(bool, cleared);
         TestFolder folder;
-        const bool noHeartbeat = clockBehind == -1 && !beating;
+        const bool noHeartbeat = clockBehind < 0 && !beating;
+        const bool torn = clockBehind == -2;
         // The other program's clock: behind (or ahead) of this one.
         const auto otherClock = [&] {
             return QDateTime::currentDateTimeUtc().addSecs(noHeartbeat ? 0 : -clockBehind).toString(Qt::ISODateWithMs);
         };
+        // A program of its own for each row: this one has watched the
+        // others' already.
+        static int row = 0;
+        const QString program = QStringLiteral("altra-postazione/77/%1").arg(++row);
         folder.sql(QStringLiteral("insert into ID (Lock, UserName, [Date], Postazione, Programma) values "
-                                  "('Banche3', 'Altro', 'x', 'altra-postazione', 'altra-postazione/77/1')"));
-        if (!noHeartbeat)
-            folder.sql(QStringLiteral("insert into Programmi values ('altra-postazione/77/1', 'altra-postazione', 77, "
-                                      "'%1')")
-                           .arg(otherClock()));
+                                  "('Banche3', 'Altro', 'x', 'altra-postazione', '%1')")
+                       .arg(program));
+        const auto beatThere = [&] {
+            QVERIFY(running::write(folder.mainDatabase(), {program, QStringLiteral("altra-postazione"), 77, otherClock()}));
+        };
         DataAccess::setLockTimeout(1);
         DataAccess da;
         da.Connect();
+        settleHeartbeat();
+        if (!noHeartbeat || torn)
+            beatThere();
+        if (torn) {
+            // Its slot half written, as a power cut leaves it: read as no
+            // record, never as damage.
+            QFile side(folder.mainDatabase() + QStringLiteral(".postazioni"));
+            QVERIFY(side.open(QIODevice::ReadWrite));
+            const QByteArray all = side.readAll();
+            const qsizetype at = all.indexOf(program.toUtf8());
+            QVERIFY(at > 0);
+            side.seek(at);
+            side.write(QByteArray(40, '\xff'));
+            side.close();
+            QCOMPARE(recordOf(folder, program).program, QString());
+        }
         da.Execute(QStringLiteral("select * from ID"), true);
         const auto tryLock = [&] {
             return da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Banche"), QStringLiteral("3"),
                                  QStringLiteral("x"));
         };
-        if (noHeartbeat) {
-            QCOMPARE(tryLock(), QStringLiteral("0"));
-        } else {
-            // First seen now: a program is never judged on one look. The
-            // refusal names the other workstation's user and workstation.
-            QCOMPARE(tryLock(), kRefusal + QStringLiteral("Altro sulla postazione altra-postazione"));
-            // Watched for longer than the timeout, beating or not.
-            for (int beat = 0; beat < 3; ++beat) {
-                QTest::qWait(550);
-                if (beating)
-                    folder.sql(QStringLiteral("update Programmi set Battito = '%1' where Programma = "
-                                              "'altra-postazione/77/1'")
-                                   .arg(otherClock()));
-            }
-            QCOMPARE(tryLock(),
-                     cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro sulla postazione altra-postazione"));
+        // First seen now: a program is never judged on one look. The
+        // refusal names the other workstation's user and workstation.
+        QCOMPARE(tryLock(), kRefusal + QStringLiteral("Altro sulla postazione altra-postazione"));
+        // Watched for longer than the timeout, beating or not.
+        for (int beat = 0; beat < 3; ++beat) {
+            QTest::qWait(550);
+            if (beating)
+                beatThere();
         }
+        QCOMPARE(tryLock(),
+                 cleared ? QStringLiteral("0") : kRefusal + QStringLiteral("Altro sulla postazione altra-postazione"));
+        // This program's next beat sweeps a stopped record away; a torn
+        // slot is taken by whoever needs it.
+        DataAccess::heartbeatNow();
+        settleHeartbeat();
+        QCOMPARE(recordOf(folder, program).program.isEmpty(), !beating);
         DataAccess::setLockTimeout(90);
-        // This program's own heartbeat is kept.
-        QCOMPARE(rows(folder.mainDatabase(), "select count(*) from Programmi where Processo = " +
-                                                 QByteArray::number(QCoreApplication::applicationPid())),
-                 QStringList{"1"});
+        // This program's own heartbeat is kept, whole.
+        QCOMPARE(records(folder, QCoreApplication::applicationPid()), 1);
+        da.Disconnect();
+        DataAccess::closeIdleConnections();
     }
 
     void lockValuesAreQuoted()

@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <sqlite3.h>
 #include <cstdio>
+#include <functional>
 
 using namespace Datovia;
 using plat::testing::DatabaseHolder;
@@ -75,6 +77,68 @@ private slots:
         QVERIFY(readAlongside);
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.prompts().join(u'|')));
         QCOMPARE(folder.sql(QStringLiteral("select group_concat(a) from t")), QStringLiteral("1,2"));
+    }
+
+    // A save told stored is on the disk through a power cut: its commit
+    // ends by syncing the journal's folder after the journal is deleted
+    // (one sync more than the engine's default makes), and that sync, like
+    // the others, runs off the window's thread. Rows: a first write and one
+    // that grows the file, in the program's own commit and an action's.
+    void aSaveToldStoredIsSyncedWithItsFolder_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("a row changed") << QStringLiteral("update t set a = a + 1") << false;
+        QTest::newRow("many rows added, in an action's transaction")
+            << QStringLiteral("insert into t select a + 10 from t, (select 1 union select 2 union select 3), "
+                              "(select 1 union select 2 union select 3)")
+            << true;
+    }
+    void aSaveToldStoredIsSyncedWithItsFolder()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, inTransaction);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (a LONG); INSERT INTO t VALUES (1),(2);"));
+        struct Syncs {
+            int count = 0;
+            int onWindow = 0;
+        };
+        const auto counted = [](Syncs& syncs, const std::function<void()>& write) {
+            plat::setDiskSyncSeam([&syncs] {
+                ++syncs.count;
+                syncs.onWindow += QThread::currentThread() == qApp->thread() ? 1 : 0;
+            });
+            write();
+            plat::setDiskSyncSeam({});
+        };
+        // The engine's default, on a connection of its own through the
+        // same VFS.
+        Syncs engine;
+        sqlite3* bare = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(folder.mainDatabase()).constData(), &bare, SQLITE_OPEN_READWRITE,
+                                 plat::diskWaitVfs()),
+                 SQLITE_OK);
+        const QByteArray sql = statement.toUtf8();
+        counted(engine, [&] { QCOMPARE(sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK); });
+        sqlite3_close(bare);
+        DataAccess da;
+        da.Connect();
+        Syncs suite;
+        counted(suite, [&] {
+            if (inTransaction) {
+                Transaction tx(da);
+                QVERIFY(da.Execute(statement, false));
+                QVERIFY(tx.commit());
+            } else {
+                QVERIFY(da.Execute(statement, false));
+            }
+        });
+        QVERIFY(engine.count >= 2);
+        QCOMPARE(suite.count, engine.count + 1);
+        QCOMPARE(suite.onWindow, 0);
+        QVERIFY(!QFile::exists(folder.mainDatabase() + QStringLiteral("-journal")));
+        da.Disconnect();
     }
 
     void rowsChanged()

@@ -39,8 +39,7 @@ namespace {
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
 constexpr int kHeldTimeoutMs = 250;
 
-// Every row of every table but the programs' heartbeats, which beat on
-// their own.
+// Every row of every table.
 QString dump(const QString& file)
 {
     sqlite3* db = nullptr;
@@ -51,7 +50,7 @@ QString dump(const QString& file)
     }
     QStringList tables;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' and name<>'Programmi' order by name",
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' order by name",
                        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));

@@ -22,7 +22,7 @@ namespace {
 
 // Tables a card does not edit, or edits only through its record (lines,
 // participants, a list's rows), and the suite's own.
-const QStringList kUnseeded{QStringLiteral("ID"),          QStringLiteral("Programmi"),
+const QStringList kUnseeded{QStringLiteral("ID"),
                             QStringLiteral("NumerazioneFatture"), QStringLiteral("dettaglifatture"),
                             QStringLiteral("EventiSoci"),  QStringLiteral("ListiniArticoli"),
                             QStringLiteral("tariffeprestazioni"), QStringLiteral("etichette"),
@@ -217,7 +217,7 @@ QMap<QString, QStringList> stored(const TestFolder& db)
 {
     QMap<QString, QStringList> out;
     for (const QString& table : tables(db)) {
-        if (table == QLatin1String("ID") || table == QLatin1String("Programmi"))
+        if (table == QLatin1String("ID"))
             continue;
         QStringList parts;
         for (const Column& c : columnsOf(db, table))

@@ -174,8 +174,19 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
+// The names given in the folder at (an O_PATH descriptor), on disk too.
+void syncFolder(int at)
+{
+    if (const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 // Made whole under a name of its own beside target, then linked to
-// target's name where nothing has it. fill writes the content into fd.
+// target's name where nothing has it, the name synced with its folder
+// (a database placed survives a power cut). fill writes the content into
+// fd.
 template<class Fill>
 Placed placeWith(const QString& target, Fill fill)
 {
@@ -197,6 +208,10 @@ Placed placeWith(const QString& target, Fill fill)
         const QByteArray made = encoded(QFileInfo(copy).fileName());
         if (at.fd < 0 || ::linkat(at.fd, made.constData(), at.fd, at.name.constData(), 0) != 0)
             result = at.fd >= 0 && errno == EEXIST ? Placed::There : Placed::Failed;
+        ::unlink(encoded(copy).constData());
+        if (result == Placed::Made)
+            syncFolder(at.fd);
+        return result;
     }
     ::unlink(encoded(copy).constData());
     return result;
@@ -495,10 +510,7 @@ QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
         at.failed();
     else if (ok && ::renameat(at.fd, encoded(QFileInfo(fresh).fileName()).constData(), at.fd,
                               at.name.constData()) == 0) {
-        if (const int dir = ::openat(at.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        syncFolder(at.fd);
         return {};
     }
     const int failed = ok ? errno : error;

@@ -170,6 +170,29 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* o
     return rc;
 }
 
+// A journal deleted with its folder synced (a durable commit's last
+// step): the folder's sync runs as a file's does. The VFS under it is the
+// default one, as for a file opened.
+int xDelete(sqlite3_vfs* vfs, const char* name, int syncFolder)
+{
+    sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
+    try {
+        const std::lock_guard<std::mutex> hold(oursMutex());
+        if (!under || under == vfs)
+            under = g_real;
+    } catch (...) {
+        return SQLITE_IOERR_DELETE;
+    }
+    const auto remove = [under, name, syncFolder] { return under->xDelete(under, name, syncFolder); };
+    if (!(syncFolder & 1))
+        return remove();
+    try {
+        return reinterpret_cast<SyncAround>(vfs->pAppData)(remove);
+    } catch (...) {
+        return remove();
+    }
+}
+
 } // namespace
 
 const char* syncVfs(const char* name, SyncAround around)
@@ -207,6 +230,7 @@ const char* syncVfs(const char* name, SyncAround around)
     o->vfs.zName = o->name.c_str();
     o->vfs.szOsFile = int(sizeof(File));
     o->vfs.xOpen = xOpen;
+    o->vfs.xDelete = xDelete;
     o->vfs.pNext = nullptr;
     o->vfs.pAppData = reinterpret_cast<void*>(around);
     sqlite3_vfs_register(&o->vfs, 0);

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "framework/access/DataAccess.h"
+#include "framework/access/RunningPrograms.h"
 #include "framework/access/Heartbeat.h"
 #include "platform/system/Account.h"
 #include "platform/objects/Factory.h"
@@ -290,8 +291,8 @@ void Editors::lockNamesItsHolder()
     // A user of another workstation, whose program is still running,
     // holds the second row.
     pickRow(list(s), 2);
-    f.folder.sql(QStringLiteral("insert into Programmi (Programma, Postazione, Processo, Battito) "
-                                "values ('banco2/77/1', 'banco2', 77, '2026-12-14T08:17:00')"));
+    QVERIFY(Datovia::running::write(f.folder.mainDatabase(), {QStringLiteral("banco2/77/1"), QStringLiteral("banco2"),
+                                                              77, QStringLiteral("2026-12-14T08:17:00.000Z")}));
     f.folder.sql(QStringLiteral("insert into ID (Lock, UserName, [Date], Postazione, Programma) "
                                 "values ('Porto%1', 'mario', 'x', 'banco2', 'banco2/77/1')")
                      .arg(s->currentId()));
