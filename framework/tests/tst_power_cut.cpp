@@ -91,7 +91,7 @@ private slots:
             QVERIFY(found.exhaustive);
         QVERIFY2(found.faults.isEmpty() == survives, qPrintable(summary(found)));
         if (synchronous == "FULL")
-            QVERIFY2(found.faults.join(QLatin1Char('\n')).contains(QStringLiteral("non sono quelli di un passo")),
+            QVERIFY2(found.faults.join(QLatin1Char('\n')).contains(QStringLiteral("perso quanto detto fatto da \"salvataggio\"")),
                      qPrintable(summary(found)));
         if (synchronous == "OFF")
             QVERIFY2(found.faults.join(QLatin1Char('\n')).contains(QStringLiteral("integrity_check")),
