@@ -673,13 +673,18 @@ QList<Variant> variantsOf(const Inode& inode, const BlockVersions& versions, qin
                 return out;
         }
     }
-    // Otherwise each block before its writes or after them all, the blocks
-    // in as many neighbouring groups as the limit allows, and each block
-    // alone the other way round.
-    exhaustive = false;
+    // Otherwise each block before its writes or after them all: every
+    // subset of the blocks when they are few enough, else the blocks in as
+    // many neighbouring groups as the limit allows, and each block alone
+    // the other way round.
     int groups = 0;
-    while (groups < 30 && (qint64(1) << (groups + 1)) <= limit / 2)
+    while (groups < 30 && (qint64(1) << (groups + 1)) <= limit)
         ++groups;
+    if (groups < int(blocks.size())) {
+        exhaustive = false;
+        while (groups > 0 && (qint64(1) << groups) + 2 * qint64(blocks.size()) > limit)
+            --groups;
+    }
     groups = std::min<int>(groups, int(blocks.size()));
     const auto latest = [&](size_t i) { return int(blocks[i].second->size()) - 1; };
     for (qint64 mask = 0; mask < (qint64(1) << groups); ++mask) {
@@ -689,7 +694,7 @@ QList<Variant> variantsOf(const Inode& inode, const BlockVersions& versions, qin
                 choice[i] = latest(i);
         make(choice);
     }
-    for (size_t one = 0; one < blocks.size(); ++one) {
+    for (size_t one = 0; groups < int(blocks.size()) && one < blocks.size(); ++one) {
         std::vector<int> alone(blocks.size(), 0), without(blocks.size(), 0);
         for (size_t i = 0; i < blocks.size(); ++i)
             without[i] = i == one ? 0 : latest(i);
