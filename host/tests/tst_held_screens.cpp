@@ -839,7 +839,8 @@ private slots:
         settle();
         settle();
         QCOMPARE(said(), QString());
-        QCOMPARE(sql("select Nome || '|' || Note from clienti where Codice = 'CL00001'"), QStringLiteral("Bice|nota 00001"));
+        QCOMPARE(sql("select Nome || '|' || Note from clienti where Codice = 'CL00001'"),
+                 QStringLiteral("Bice|nota 00001"));
         QCOMPARE(sql("select count(*) from clienti"), QStringLiteral("40"));
         QCOMPARE(list(s)->itemText(list(s)->selectedIndex()), QStringLiteral("CL00001"));
         QCOMPARE(text(s, QStringLiteral("Note")), QStringLiteral("nota 00001"));

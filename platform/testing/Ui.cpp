@@ -270,15 +270,50 @@ void keyStrokes(QWidget* box, const QString& text)
     settle();
 }
 
+namespace {
+
+// Whether a widget lost the focus while it was watched.
+class FocusLeaves : public QObject {
+public:
+    explicit FocusLeaves(QWidget* w)
+        : m_w(w)
+    {
+        w->installEventFilter(this);
+    }
+    ~FocusLeaves() override
+    {
+        if (m_w)
+            m_w->removeEventFilter(this);
+    }
+    bool left = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        left = left || event->type() == QEvent::FocusOut;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_w;
+};
+
+} // namespace
+
 void leaveByTab(QWidget* box)
 {
     QWidget* target = keyTarget(box);
     const bool hidden = !box->isVisible();
-    if (QApplication::focusWidget() == target)
+    bool left = false;
+    if (QApplication::focusWidget() == target) {
+        const FocusLeaves watch(target);
         keyThroughWindow(target, Qt::Key_Tab);
+        left = watch.left;
+    }
     // The last box of a window, or one of a hidden screen, keeps the focus
-    // after Tab: it loses it as to another window's control.
-    if (QApplication::focusWidget() == target || hidden) {
+    // after Tab: it loses it as to another window's control. A box that
+    // refused to be left took the focus back: it stays there.
+    if ((QApplication::focusWidget() == target && !left) || hidden) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         if (QApplication::focusWidget() == target)
             target->clearFocus();

@@ -129,7 +129,8 @@ private slots:
             << int(KeysIntoNote) << int(OtherScreenInFront) << 0 << 0 << 0 << "x" << true;
         QTest::newRow("a click on a button that was off")
             << int(ClickRemove) << int(RemoveTurnedOn) << 0 << 0 << 0 << "x" << true;
-        QTest::newRow("keys into a box locked since") << int(KeysIntoNote) << int(NoteLocked) << 0 << 0 << 0 << "x" << true;
+        QTest::newRow("keys into a box locked since")
+            << int(KeysIntoNote) << int(NoteLocked) << 0 << 0 << 0 << "x" << true;
         QTest::newRow("a click, another record chosen")
             << int(ClickEdit) << int(OtherRecordChosen) << 0 << 0 << 0 << "x" << true;
         QTest::newRow("keys, another record chosen")

@@ -5,6 +5,8 @@
 #include "platform/controls/ListView.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QShortcut>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -129,8 +131,13 @@ QWidget* clickFocusOf(QWidget* w)
     for (; w; w = w->parentWidget()) {
         if (w->isWindow())
             return nullptr;
-        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus))
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            // The focus lands where the widget hands it on (an editable
+            // combo's line, a spin box's).
+            while (w->focusProxy())
+                w = w->focusProxy();
             return w;
+        }
     }
     return nullptr;
 }
@@ -289,6 +296,11 @@ Aim aimOf(QObject* watched, QEvent* event)
     aim.screen = screenOf(control);
     aim.record = recordOf(aim.screen);
     aim.on = control && control->isEnabled() && control->isVisible();
+    // A shortcut's action or shortcut object: on when it is.
+    if (auto* action = qobject_cast<QAction*>(watched))
+        aim.on = action->isEnabled();
+    else if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+        aim.on = shortcut->isEnabled();
     aim.editable = editableNow(control);
     if (event->type() == QEvent::MouseButtonPress) {
         aim.isPress = true;
@@ -322,6 +334,11 @@ bool stillAimed(QObject* watched, QEvent* event, Aim& aim)
     }
     if (aim.pressGone && !aim.isPress && *aim.pressGone >= 0)
         return *aim.pressGone == 1;
+    if (auto* action = qobject_cast<QAction*>(watched))
+        return aim.on && !aim.stale && action->isEnabled();
+    if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+        return aim.on && !aim.stale && shortcut->isEnabled()
+               && (!shortcut->parent() || !shortcut->parent()->isWidgetType() || aim.control);
     QWidget* control = aim.control;
     bool fine = control && aim.on && !aim.stale && control->isEnabled() && readyForEvents(control)
                 && !isBeingDestroyed(control);
