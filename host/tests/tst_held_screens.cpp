@@ -92,19 +92,6 @@ class TstHeldScreens : public QObject, HostScreens {
         QVERIFY2(m_boxes->last().prompt.startsWith(kBusy), qPrintable(said()));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
     }
-    // "Salva" on screen with every sync of the disk held in sync (a slow
-    // disk): turn runs every 10 ms meanwhile, and lets the sync go.
-    void saveWithSyncHeld(QWidget* screen, HeldWork& sync, const std::function<void()>& turn)
-    {
-        plat::setDiskSyncSeam([&sync] { sync.hold(); });
-        QTimer turning;
-        connect(&turning, &QTimer::timeout, this, turn);
-        turning.start(10);
-        press(screen, QStringLiteral("BtnSalva"));
-        turning.stop();
-        plat::setDiskSyncSeam({});
-    }
-
     // "Salva" on screen while its sync is held; input, given through the
     // host's window once the sync waits, then lets it go. False when the
     // sync never waited.
@@ -128,6 +115,18 @@ class TstHeldScreens : public QObject, HostScreens {
         auto* bar = m_host->findChild<QStatusBar*>();
         QVERIFY(bar);
         QVERIFY2(bar->currentMessage().contains(QStringLiteral("durante l'attesa")), qPrintable(bar->currentMessage()));
+    }
+    // "Salva" on screen with every sync of the disk held in sync (a slow
+    // disk): turn runs every 10 ms meanwhile, and lets the sync go.
+    void saveWithSyncHeld(QWidget* screen, HeldWork& sync, const std::function<void()>& turn)
+    {
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        QTimer turning;
+        connect(&turning, &QTimer::timeout, this, turn);
+        turning.start(10);
+        press(screen, QStringLiteral("BtnSalva"));
+        turning.stop();
+        plat::setDiskSyncSeam({});
     }
 
 private slots:
