@@ -29,7 +29,7 @@ Screen* openScreen()
 inline void clickTab(QWidget* screen, int index)
 {
     auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index - 1).center());
+    plat::testing::clickWhereDrawn(tabs->window(), tabs, tabs->tabRect(index - 1).center());
     plat::testing::settle();
 }
 

@@ -4,8 +4,8 @@
 // its record, a card that could not be read shows nothing of another
 // record, a screen that could not read what it shows does not open, and
 // names typed into a filter during a wait are kept and read once. Keys
-// and clicks given while a save syncs arrive, in order, once it is
-// through; a timer's read met by another action's wait reads after it; a
+// and clicks given during a wait reach, once it is through, only what
+// they were aimed at, or are dropped with a sign; a timer's read met by another action's wait reads after it; a
 // page turn refused keeps its page; a document's toggles after a refused
 // read are no other document's.
 #include "HostScreens.h"
@@ -14,6 +14,7 @@
 #include "base/documents/Fatture.h"
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
+#include "base/registries/Suppliers.h"
 #include "base/articles/PriceListModule.h"
 #include "base/warehouse/WarehouseModules.h"
 #include "framework/access/DataAccess.h"
@@ -37,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,30 @@ class TstHeldScreens : public QObject, HostScreens {
         QVERIFY2(m_boxes->last().prompt.startsWith(kBusy), qPrintable(said()));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
     }
+    // "Salva" on screen while its sync is held; input, given through the
+    // host's window once the sync waits, then lets it go. False when the
+    // sync never waited.
+    bool saveGivingDuringTheSync(QWidget* screen, const std::function<void(QWindow*)>& input)
+    {
+        QWindow* window = m_host->windowHandle();
+        HeldWork sync;
+        bool given = false;
+        saveWithSyncHeld(screen, sync, [&] {
+            if (given || !sync.waiting())
+                return;
+            given = true;
+            input(window);
+            sync.go();
+        });
+        return given && !sync.onWindowThread();
+    }
+    // The sign that input given during a wait was dropped.
+    void toldInputDropped()
+    {
+        auto* bar = m_host->findChild<QStatusBar*>();
+        QVERIFY(bar);
+        QVERIFY2(bar->currentMessage().contains(QStringLiteral("durante l'attesa")), qPrintable(bar->currentMessage()));
+    }
     // "Salva" on screen with every sync of the disk held in sync (a slow
     // disk): turn runs every 10 ms meanwhile, and lets the sync go.
     void saveWithSyncHeld(QWidget* screen, HeldWork& sync, const std::function<void()>& turn)
@@ -112,6 +138,7 @@ private slots:
         offer<BRT2Funzioni::Beni>("BRT2Funzioni.Beni");
         offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
         offer<BRT2Base::Clienti>("BRT2Base.Clienti");
+        offer<BRT2Base::Fornitori>("BRT2Base.Fornitori");
         offer<BRT2Base::MagazzinoC>("BRT2Base.MagazzinoC");
         offer<BRT2Base::Listini>("BRT2Base.Listini");
         offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
@@ -524,10 +551,13 @@ private slots:
     }
 
     // While a save's sync is held (a slow disk), the user clicks the
-    // address book's tab, clicks its surname box and types "ROSSI", all
-    // through the window as the window system gives them: none is lost,
-    // and they arrive in order once the save is through (the click on the
-    // tab first, so the keys land in the box it shows).
+    // address book's tab, clicks where its surname box will be and types
+    // "ROSSI", all through the window as the window system gives them.
+    // Once the save is through the click on the tab arrives: the book comes
+    // to the front. The second click was aimed at the customers' card,
+    // which lay there when it was given, and the keys with it: they reach
+    // neither the book's box now under the pointer nor the card, locked
+    // since; a sign says they were dropped.
     void inputDuringASlowSyncIsKeptInOrder()
     {
         sql("insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi');");
@@ -553,29 +583,20 @@ private slots:
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name, QStringLiteral("Bice"));
 
-        QWindow* window = m_host->windowHandle();
-        QVERIFY(window);
-        HeldWork sync;
-        bool given = false;
-        saveWithSyncHeld(s, sync, [&] {
-            if (given || !sync.waiting())
-                return;
-            given = true;
+        QVERIFY(saveGivingDuringTheSync(s, [&](QWindow* window) {
             QTest::mouseClick(window, Qt::LeftButton, {}, tabAt);
             QTest::mouseClick(window, Qt::LeftButton, {}, surnameAt);
             for (const char key : QByteArrayLiteral("ROSSI"))
                 QTest::keyClick(window, key);
-            sync.go();
-        });
-        QVERIFY(given);
-        QVERIFY(!sync.onWindowThread());
+        }));
         settle();
         settle();
         QCOMPARE(said(), QString());
         QCOMPARE(sql("select Nome from clienti where Codice = 'CL00001'"), QStringLiteral("Bice"));
         QCOMPARE(frame->activeSubWindow()->widget(), book);
-        QCOMPARE(text(book, QStringLiteral("TxtCognome")), QStringLiteral("ROSSI"));
+        QCOMPARE(text(book, QStringLiteral("TxtCognome")), QString());
         QCOMPARE(text(s, QStringLiteral("Nome")), QStringLiteral("Bice"));
+        toldInputDropped();
     }
 
     // Names typed into the address book, then at once another screen's
@@ -778,6 +799,96 @@ private slots:
             QVERIFY2(!pressed(toggle), toggle);
             QVERIFY2(isEnabled(s, QLatin1String(toggle)), toggle);
         }
+    }
+
+    // While a save of a customer's card syncs (a slow disk) the user
+    // clicks where the window shows something and types: once the save is
+    // through, the card is locked and the list in front. A click on
+    // "Elimina", off while the card was edited, is never delivered (no
+    // question, nothing deleted); a click into the card's note and the
+    // keys typed there are dropped with a sign, the note stored as saved,
+    // and the click chooses no other customer in the list now under it.
+    void inputDuringASaveGoesWhereItWasAimed_data()
+    {
+        QTest::addColumn<QString>("aimed");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("a click on a button that was off") << "BtnElimina" << "";
+        QTest::newRow("keys into the card being saved") << "Note" << " abc";
+    }
+    void inputDuringASaveGoesWhereItWasAimed()
+    {
+        QFETCH(QString, aimed);
+        QFETCH(QString, keys);
+        QStringList rows;
+        for (int i = 1; i <= 40; ++i)
+            rows << QStringLiteral("('CL%1', 'Nome %1', 'nota %1')").arg(i, 5, 10, QLatin1Char('0'));
+        sql(QStringLiteral("insert into clienti (Codice, Nome, Note) values %1;").arg(rows.join(QLatin1Char(','))));
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(s);
+        editFirst(s);
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnElimina")));
+        type(s, QStringLiteral("Nome"), QStringLiteral("Bice"));
+        QWidget* target = control(s, aimed);
+        const QPoint at = target->mapTo(m_host.get(), target->rect().center());
+        QVERIFY(saveGivingDuringTheSync(s, [&](QWindow* window) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            for (const QChar key : keys)
+                QTest::keyClick(window, key.toLatin1());
+        }));
+        settle();
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(sql("select Nome || '|' || Note from clienti where Codice = 'CL00001'"),
+                 QStringLiteral("Bice|nota 00001"));
+        QCOMPARE(sql("select count(*) from clienti"), QStringLiteral("40"));
+        QCOMPARE(list(s)->itemText(list(s)->selectedIndex()), QStringLiteral("CL00001"));
+        QCOMPARE(text(s, QStringLiteral("Note")), QStringLiteral("nota 00001"));
+        toldInputDropped();
+    }
+
+    // While the suppliers' screen opens and waits for another workstation,
+    // the user clicks "Modifica" on the customers' screen in front: once
+    // the wait ends the suppliers' screen is there, its own "Modifica"
+    // under the pointer. The click reaches neither: no card is opened for
+    // a change, and a sign says it was dropped.
+    void aClickOnAnotherScreenDuringAWaitReachesNoOther()
+    {
+        sql("insert into clienti (Codice, Nome) values ('CL00001', 'Anna');");
+        sql("insert into fornitori (Codice, Nome) values ('FO00001', 'Beta');");
+        Datovia::DataAccess::setBusyTimeout(60000);
+        QWidget* customers = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY(customers);
+        QVERIFY(isEnabled(customers, QStringLiteral("BtnModifica")));
+        QWidget* edit = control(customers, QStringLiteral("BtnModifica"));
+        const QPoint at = edit->mapTo(m_host.get(), edit->rect().center());
+        QWindow* window = m_host->windowHandle();
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        const qint64 waitsBefore = plat::busyWaitsBegun();
+        bool given = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (given || plat::busyWaitsBegun() == waitsBefore)
+                return;
+            given = true;
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            other.reset();
+        });
+        watch.start(10);
+        QPointer<QWidget> suppliers = open(QStringLiteral("BRT2Base.Fornitori"));
+        watch.stop();
+        QVERIFY(given);
+        QVERIFY(suppliers);
+        settle();
+        settle();
+        QCOMPARE(said(), QString());
+        auto* frame = m_host->findChild<QMdiArea*>();
+        QCOMPARE(frame->activeSubWindow()->widget(), suppliers.data());
+        QWidget* theirs = control(suppliers, QStringLiteral("BtnModifica"));
+        QVERIFY(theirs->rect().contains(theirs->mapFrom(m_host.get(), at)));
+        QVERIFY(isEnabled(suppliers, QStringLiteral("BtnModifica")));
+        QVERIFY(!isEnabled(suppliers, QStringLiteral("BtnSalva")));
+        QVERIFY(!isEnabled(customers, QStringLiteral("BtnSalva")));
+        toldInputDropped();
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace plat::testing {
 
@@ -76,6 +77,54 @@ void watchUndeclaredWrites()
 Q_COREAPP_STARTUP_FUNCTION(watchUndeclaredWrites)
 } // namespace
 
+namespace {
+
+// The top-level window w lies in, with its handle: the window system
+// gives input to it, and the toolkit takes it from there.
+QWindow* handleOf(QWidget* w)
+{
+    QWidget* top = w->window();
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+enum class Press { Click, DoubleClick };
+
+// A click at inside (in w's coordinates) given to w's window, at that
+// place, as the window system gives a user's click.
+void clickThroughWindow(QWidget* w, QPoint inside, Qt::MouseButton button = Qt::LeftButton,
+                        Qt::KeyboardModifiers modifiers = {}, Press press = Press::Click)
+{
+    QWindow* window = handleOf(w);
+    const QPoint at = w->mapTo(w->window(), inside);
+    if (press == Press::DoubleClick)
+        QTest::mouseDClick(window, button, modifiers, at);
+    else
+        QTest::mouseClick(window, button, modifiers, at);
+}
+
+// A key given to the window of box, which hands it to its focus: the box
+// when the user put the focus there. A box no one can see takes no key
+// from the window: it gets it itself.
+void keyThroughWindow(QWidget* box, Qt::Key key, QString text = {}, Qt::KeyboardModifiers modifiers = {})
+{
+    if (text.isNull())
+        if (const char ascii = QTest::keyToAscii(key))
+            text = QString(QLatin1Char(ascii));
+    if (!box->isVisible()) {
+        QTest::sendKeyEvent(QTest::Click, box, key, text, modifiers);
+        return;
+    }
+    QWidget* focus = box->window()->focusWidget();
+    if (focus && focus != box && !box->isAncestorOf(focus) && focus->focusProxy() != box && box->focusProxy() != focus)
+        qWarning("a key meant for %s reaches %s, which has the focus", qPrintable(box->objectName()),
+                 qPrintable(focus->objectName()));
+    QTest::sendKeyEvent(QTest::Click, handleOf(box), key, text, modifiers);
+}
+
+} // namespace
+
 bool hasControl(QWidget* root, const QString& name)
 {
     return root && (root->objectName() == name || root->findChild<QWidget*>(name));
@@ -116,7 +165,7 @@ void click(QWidget* root, const QString& name)
                          __LINE__);
             return;
         }
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, centre));
+        clickThroughWindow(target, target->mapFrom(window, centre));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->click();
     } else {
@@ -134,7 +183,8 @@ void clickWhereDrawn(QWidget* window, QWidget* control, QPoint inside)
     QVERIFY2(hit == control || control->isAncestorOf(hit),
              qPrintable(QStringLiteral("%1 lies under %2").arg(control->objectName(),
                                                               hit ? hit->objectName() : QStringLiteral("nothing"))));
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+    if (hit)
+        clickThroughWindow(hit, hit->mapFrom(window, at));
 }
 
 namespace {
@@ -194,7 +244,7 @@ void focusByTab(QWidget* box)
            && (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled()))
         before = before->previousInFocusChain();
     before->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(before, Qt::Key_Tab);
+    keyThroughWindow(before, Qt::Key_Tab);
     settle();
     QVERIFY2(QApplication::focusWidget() == target,
              qPrintable(QStringLiteral("Tab from %1 does not reach %2").arg(before->objectName(), box->objectName())));
@@ -208,27 +258,62 @@ void keyStrokes(QWidget* box, const QString& text)
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
             continue;
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            QTest::keyClick(target, Qt::Key_Return);
+            keyThroughWindow(target, Qt::Key_Return);
         else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-            QTest::keyClick(target, char(c.unicode()));
+            keyThroughWindow(target, QTest::asciiToKey(char(c.unicode())), QString(c));
         else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             // A character beyond the first plane (an emoji) is one key.
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i++, 2), Qt::NoModifier);
+            keyThroughWindow(target, Qt::Key_unknown, text.mid(i++, 2));
         else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            keyThroughWindow(target, Qt::Key(c.toUpper().unicode()), QString(c));
     }
     settle();
 }
+
+namespace {
+
+// Whether a widget lost the focus while it was watched.
+class FocusLeaves : public QObject {
+public:
+    explicit FocusLeaves(QWidget* w)
+        : m_w(w)
+    {
+        w->installEventFilter(this);
+    }
+    ~FocusLeaves() override
+    {
+        if (m_w)
+            m_w->removeEventFilter(this);
+    }
+    bool left = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        left = left || event->type() == QEvent::FocusOut;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_w;
+};
+
+} // namespace
 
 void leaveByTab(QWidget* box)
 {
     QWidget* target = keyTarget(box);
     const bool hidden = !box->isVisible();
-    if (QApplication::focusWidget() == target)
-        QTest::keyClick(target, Qt::Key_Tab);
+    bool left = false;
+    if (QApplication::focusWidget() == target) {
+        const FocusLeaves watch(target);
+        keyThroughWindow(target, Qt::Key_Tab);
+        left = watch.left;
+    }
     // The last box of a window, or one of a hidden screen, keeps the focus
-    // after Tab: it loses it as to another window's control.
-    if (QApplication::focusWidget() == target || hidden) {
+    // after Tab: it loses it as to another window's control. A box that
+    // refused to be left took the focus back: it stays there.
+    if ((QApplication::focusWidget() == target && !left) || hidden) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         if (QApplication::focusWidget() == target)
             target->clearFocus();
@@ -258,9 +343,9 @@ void typeStaying(QWidget* w, const QString& value)
 {
     focusByClick(w);
     QWidget* target = keyTarget(w);
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    keyThroughWindow(target, Qt::Key_A, {}, Qt::ControlModifier);
     if (value.isEmpty())
-        QTest::keyClick(target, Qt::Key_Delete);
+        keyThroughWindow(target, Qt::Key_Delete);
     else
         keyStrokes(w, value);
 }
@@ -345,14 +430,14 @@ void chooseEntry(QComboBox* combo, const QString& entry)
     // In the open list, the arrow keys to the entry, then Enter.
     int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
     if (at < 0) {
-        QTest::keyClick(view, Qt::Key_Down);
+        keyThroughWindow(view, Qt::Key_Down);
         at = view->currentIndex().row();
     }
     for (; at < i; ++at)
-        QTest::keyClick(view, Qt::Key_Down);
+        keyThroughWindow(view, Qt::Key_Down);
     for (; at > i; --at)
-        QTest::keyClick(view, Qt::Key_Up);
-    QTest::keyClick(view, Qt::Key_Return);
+        keyThroughWindow(view, Qt::Key_Up);
+    keyThroughWindow(view, Qt::Key_Return);
     settle();
     QVERIFY2(combo->currentText() == entry,
              qPrintable(QStringLiteral("%1: %2 chosen").arg(name, combo->currentText())));
@@ -367,7 +452,7 @@ void pickInDialog(QWidget* dialog, const QString& first, const QString& confirm)
         if (l->itemText(i) == first)
             found = i;
     QVERIFY2(found > 0, qPrintable(first));
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->itemRect(found).center());
+    clickThroughWindow(l->viewport(), l->itemRect(found).center());
     settle();
     clickWhereDrawn(dialog, control(dialog, confirm));
     settle();
@@ -386,7 +471,7 @@ void pickRow(ListView* list, int index)
         list->selectIndex(index);
         emit list->itemClick(index);
     } else {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        clickThroughWindow(list->viewport(), r.center());
     }
     settle();
 }
@@ -400,7 +485,7 @@ void doubleClickRow(ListView* list, int index)
     if (r.isEmpty() || !list->isVisible())
         emit list->itemDblClick(index);
     else
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        clickThroughWindow(list->viewport(), r.center(), Qt::LeftButton, {}, Press::DoubleClick);
     settle();
 }
 
@@ -447,7 +532,7 @@ void pickFromContextMenu(QWidget* box, const QString& entry)
             const QString caption = a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
             seen << caption;
             if (caption == entry && a->isEnabled()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                clickThroughWindow(menu, menu->actionGeometry(a).center());
                 picked = true;
                 return;
             }

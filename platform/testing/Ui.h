@@ -32,7 +32,11 @@ T* control(QWidget* root, const QString& name)
 }
 bool hasControl(QWidget* root, const QString& name);
 
-// Clicks a button (or any control) as the user would.
+// Clicks a button (or any control) as the user would. Clicks and keys of
+// these helpers are given to the control's top-level window at the place
+// the control is drawn (keys to the window, which hands them to its
+// focus), as the window system gives them, never to the control itself;
+// only a control no one can see gets its input directly.
 void click(QWidget* root, const QString& name);
 // Replaces the text of a box as a user types it: a click where the box is
 // drawn (its window made active first), Ctrl+A, the keys one by one

@@ -28,9 +28,20 @@ using ScreenOpening = LettingEventsThrough;
 
 // While one lives, every screen is held (a wait for the disk or for
 // another workstation, which no screen's handler may run inside): input
-// meant for any widget but long work's own bar is kept and delivered in
-// the order given once the last hold ends; timers of screens fire again
-// afterwards. Timers of no widget run as usual.
+// meant for any widget but long work's own bar is kept, in the order
+// given, with what it was aimed at: the control (under the click, or the
+// box the keys were typed into, a held click or Tab moving it as it
+// would), its screen and the record that screen showed, and whether the
+// control took input then. Once the last hold ends each is delivered only
+// to that control, if it is still there and on (a box still as editable
+// as it was; a click's control still under the pointer, a key's still in
+// focus) and its screen still shows the same record (each of its lists
+// the same row chosen: a card shows its list's row); otherwise it is
+// dropped, with the system's beep and a line on the window's status bar,
+// never given to whatever lies there now. A click on a control that was
+// off is never delivered; a press's release goes as its press went.
+// Timers of screens fire again afterwards. Timers of no widget run as
+// usual.
 class HoldingScreens {
 public:
     HoldingScreens();

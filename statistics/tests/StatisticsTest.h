@@ -46,7 +46,7 @@ inline void press(QWidget* screen, const QString& name)
 {
     QWidget* w = plat::testing::control(screen, name);
     QVERIFY2(w && w->isVisible() && w->isEnabled(), qPrintable(name));
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    plat::testing::clickWhereDrawn(w->window(), w);
     plat::testing::settle();
 }
 
