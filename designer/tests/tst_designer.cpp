@@ -1145,6 +1145,17 @@ void TestDesigner::closedUnderItsQuestion()
     Fixture fx;
     QPointer<Form1> form = startDesigner({QStringLiteral("-") + fx.reportFolder, QStringLiteral("-DDT")});
     QVERIFY(form);
+    // A window left open goes at the end, whatever the test finds.
+    const struct CloseAtEnd {
+        QPointer<Form1>& form;
+        ~CloseAtEnd()
+        {
+            if (form) {
+                form->close();
+                plat::testing::settle();
+            }
+        }
+    } closeAtEnd{form};
     plat::testing::writeBytes(fx.file("vecchio.tvr"), "vecchio");
     bool asked = false, whole = !closed;
     const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
