@@ -4,6 +4,7 @@
 #include "framework/records/IdPages.h"
 #include "framework/access/RowPosition.h"
 #include "platform/controls/ListView.h"
+#include "platform/work/BusyWait.h"
 #include "platform/text/Numbers.h"
 #include "platform/core/RuntimeError.h"
 
@@ -22,8 +23,10 @@ qint64 fillPageWithIds(Datovia::DataAccess& db, plat::ListView* list, const QStr
         return 0;
     // The same page of unchanged data is already there.
     const QString page = length < 0 ? QString() : db.PageName(sql, start, length);
-    if (!page.isEmpty() && list->shownPage() == page)
+    if (!page.isEmpty() && list->shownPage() == page) {
+        plat::listRead(list);
         return list->shownPageRows();
+    }
     // A page that cannot be read, at its first statement or half way
     // through, leaves the list as it was: its rows are replaced once read.
     plat::ListView::Kept shown(list);

@@ -60,14 +60,22 @@ RegistryScreen::RegistryScreen(const QString& name, const QString& title, QWidge
     setObjectName(name);
     setWindowTitle(title);
     setWindowFlags(Qt::FramelessWindowHint);
-    // After a stored write whose reads were refused: the record on the
-    // card and its page, or the tab shown, read again (an open edit keeps
-    // what was typed).
+    // After a stored write whose reads were refused, and once the database
+    // is free after a list was refused: what the user chose, read again and
+    // never another page or record. A record still to be shown (one just
+    // saved) with its page; else the page of the list shown, its row chosen
+    // again; else the card on the record of its code. An open edit keeps
+    // what was typed.
     plat::offerRefresh(this, [this] {
         plat::guard([&] {
             if (editing())
                 return;
-            if (const QString code = text(m_codeBox); !code.isEmpty() && !listStatement().isEmpty())
+            const QString code = text(m_codeBox);
+            if (!m_toShow.isEmpty() && !listStatement().isEmpty())
+                showRecord(m_toShow);
+            else if (selectedTab() == 1)
+                showPageAgain();
+            else if (!code.isEmpty() && !listStatement().isEmpty())
                 showRecord(code);
             else
                 selectTab(selectedTab());
@@ -188,6 +196,7 @@ void RegistryScreen::TabStrip1_Click()
         ctl(QStringLiteral("Cont2"))->setVisible(false);
     });
     const bool list = selectedTab() == 1;
+    m_toShow.clear();
     ignoreErrors([&] {
         ctl(QLatin1String(list ? "Cont2" : "Cont1"))->setVisible(true);
         if (list) {
@@ -203,6 +212,29 @@ void RegistryScreen::showFirstPage()
 {
     QVariant start = 1, length = kPage;
     readPage([&] { loadPage(start, length); });
+}
+
+void RegistryScreen::showPageAgain()
+{
+    // The row chosen, by its ID where the list keeps one, else by its code.
+    const qint64 chosenId = selectedId();
+    const QString chosen = selectedCode();
+    // Refused with the page left as it was shown, it stays (a look that
+    // reads it once the database is free tries again).
+    if (!readOverShown(
+            [&] {
+                QVariant start = pageOffset() + 1, length = kPage;
+                loadPage(start, length);
+            },
+            {}))
+        return;
+    plat::ListView* list = listView();
+    for (int i = 1; i <= list->itemCount(); ++i)
+        if (chosenId >= 0 ? listRowId(i) == chosenId : !chosen.isEmpty() && list->itemText(i) == chosen) {
+            list->selectIndex(i);
+            ignoreErrors([&] { list->scrollToItemIndex(i); });
+            break;
+        }
 }
 
 void RegistryScreen::ListView1_DblClick()
@@ -227,32 +259,44 @@ void RegistryScreen::nextPage()
 
 void RegistryScreen::turnPage(bool forward, const std::function<void(QVariant&, QVariant&)>& load, int rows)
 {
-    plat::ListView* list = listView();
     const int offset = m_pageOffset;
     const bool back = isOn(QStringLiteral("Command1"));
     const bool next = isOn(QStringLiteral("Command2"));
+    // The page the user turns to is his choice from here, whatever was
+    // still to be shown.
+    m_toShow.clear();
+    QVariant start = forward ? nextPageStart() : previousPageStart(), length = rows;
+    // Refused before the list was touched: the page shown stays, with the
+    // buttons that turn it again, so the same click can be retried.
+    readOverShown([&] { load(start, length); }, [&] {
+        m_pageOffset = offset;
+        setEnabled(QStringLiteral("Command1"), back);
+        setEnabled(QStringLiteral("Command2"), next);
+    });
+}
+
+bool RegistryScreen::readOverShown(const std::function<void()>& read, const std::function<void()>& keptAsShown)
+{
+    plat::ListView* list = listView();
     const int count = list->itemCount();
     const QString first = count > 0 ? list->itemText(1) : QString();
-    QVariant start = forward ? nextPageStart() : previousPageStart(), length = rows;
     // A read of the page that tells its own refusal (readPage) leaves the
     // list to this one.
     const bool outer = std::exchange(m_turning, true);
     m_turnRefused = false;
-    const bool read = plat::readOrTell([&] { load(start, length); });
+    const bool done = plat::readOrTell(read);
     m_turning = outer;
-    if (read && !std::exchange(m_turnRefused, false)) {
+    if (done && !std::exchange(m_turnRefused, false)) {
         rowActionsBackOn();
-        return;
+        return true;
     }
-    // Refused before the list was touched: the page shown stays, with the
-    // buttons that turn it again, so the same click can be retried.
     if (list->itemCount() == count && (count == 0 || list->itemText(1) == first)) {
-        m_pageOffset = offset;
-        setEnabled(QStringLiteral("Command1"), back);
-        setEnabled(QStringLiteral("Command2"), next);
-        return;
+        if (keptAsShown)
+            keptAsShown();
+    } else {
+        unreadList();
     }
-    unreadList();
+    return false;
 }
 
 QString RegistryScreen::selectedCode() const
@@ -354,6 +398,7 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     const QString page = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
     qint64 rows = list->shownPageRows();
     if (!page.isEmpty() && list->shownPage() == page) {
+        plat::listRead(list);
         if (list->itemCount() > 0)
             list->selectIndex(1);
     } else {
@@ -409,7 +454,7 @@ void RegistryScreen::unreadList()
 {
     plat::ListView* list = listView();
     list->clearItems();
-    plat::readAgainOnceFree(this);
+    plat::readAgainOnceFree(list);
     setEnabled(QStringLiteral("Command1"), false);
     setEnabled(QStringLiteral("Command2"), false);
     // The card keeps its own record; the list's actions have no row.
@@ -581,10 +626,12 @@ void RegistryScreen::showRecord(const QString& code)
     if (before >= 0)
         setPageOffset(int(before / kPage * kPage));
     plat::ListView* list = listView();
-    readPage([&] {
+    const bool read = readPage([&] {
         QVariant start = pageOffset() + 1, length = kPage;
         loadPage(start, length);
     });
+    // Not read whole: the refresh shows it once it can.
+    m_toShow = loaded && before >= 0 && read ? QString() : code;
     setEnabled(QStringLiteral("Command1"), pageOffset() > 0);
     for (int i = 1; i <= list->itemCount(); ++i)
         if (list->itemText(i) == code) {

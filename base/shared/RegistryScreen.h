@@ -315,6 +315,16 @@ private:
     // A page turn is reading (turnPage), and its read was refused.
     bool m_turning = false;
     bool m_turnRefused = false;
+    // The record showRecord could not show whole (its card, its place or
+    // its page refused), till the user chooses a tab or a page.
+    QString m_toShow;
+    // The page of the list shown, read again, the row chosen on it kept.
+    void showPageAgain();
+    // A read over the list shown (a page turned, the page read again);
+    // one that cannot be made is told, and leaves the list as it was shown
+    // when nothing of it was touched (keptAsShown then runs), else unread.
+    // True when read.
+    bool readOverShown(const std::function<void()>& read, const std::function<void()>& keptAsShown);
 
 private:
     plat::ControlIndex m_controls{this};

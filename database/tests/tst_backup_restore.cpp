@@ -1408,7 +1408,10 @@ private slots:
         });
         QTRY_VERIFY(writerInside(file));
         // Past its own time behind the copy, the copy ends; the first
-        // commits then, its sync held until the second waits for it.
+        // commits then, its sync held until the second waits for it. The
+        // second, whose wait lets this watch through, looks again only
+        // once the first has taken the database: which of two waiting
+        // workstations wins is no matter of chance here.
         QElapsedTimer waited, sinceEnd;
         bool ended = false;
         QStringList said;
@@ -1425,6 +1428,8 @@ private slots:
                 seam.arm();
                 copy.end();
                 ended = true;
+                while (!seam.reached() && firstSaved == -1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 sinceEnd.start();
             } else if (ended && work->text() == kOtherWait && seam.reached() && sinceEnd.elapsed() >= heldMs) {
                 seam.open();

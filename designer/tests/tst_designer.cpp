@@ -10,7 +10,9 @@
 #include "platform/work/Guard.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/files/Settings.h"
+#include "platform/work/DiskWait.h"
 #include "platform/testing/DialogRecorder.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/SceneFiles.h"
@@ -1125,36 +1127,67 @@ void TestDesigner::dragAtZoomStoresOnlyThatField()
 void TestDesigner::closedUnderItsQuestion_data()
 {
     QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("menu entry triggered") << false;
-    QTest::newRow("tool button clicked") << true;
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("menu entry triggered") << false << true;
+    QTest::newRow("tool button clicked") << true << true;
+    QTest::newRow("tool button clicked, the window left open") << true << false;
 }
 
 // The window is closed while the question before a file is replaced is
 // up, and its loop runs the events; then the user answers "Sì". The
 // window stays whole until the save has returned, and goes right after.
+// The save's sync, on a slow disk, runs off the window's thread, which
+// goes on turning, closed window or not.
 void TestDesigner::closedUnderItsQuestion()
 {
     QFETCH(bool, fromMenu);
+    QFETCH(bool, closed);
     Fixture fx;
     QPointer<Form1> form = startDesigner({QStringLiteral("-") + fx.reportFolder, QStringLiteral("-DDT")});
     QVERIFY(form);
+    // A window left open goes at the end, whatever the test finds.
+    const struct CloseAtEnd {
+        QPointer<Form1>& form;
+        ~CloseAtEnd()
+        {
+            if (form) {
+                form->close();
+                plat::testing::settle();
+            }
+        }
+    } closeAtEnd{form};
     plat::testing::writeBytes(fx.file("vecchio.tvr"), "vecchio");
-    bool asked = false, whole = false;
+    bool asked = false, whole = !closed;
     const plat::MsgBoxHandler previous = plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
         asked = call.prompt.contains(QStringLiteral("vecchio.tvr"));
-        whole = plat::testing::closeUnderModal(form);
+        if (closed)
+            whole = plat::testing::closeUnderModal(form);
         return int(plat::vbYes);
     });
+    plat::testing::HeldWork sync;
+    plat::setDiskSyncSeam([&sync] { sync.hold(); });
+    int turnsHeld = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        if (sync.waiting() && ++turnsHeld >= 5)
+            sync.go();
+    });
+    ticking.start(10);
     fx.dialogs.answerText(fx.file("vecchio.tvr"));
     if (fromMenu)
         pressTool(form, "Salva");
     else
         trigger(form, "SalvaConNome");
+    ticking.stop();
+    plat::setDiskSyncSeam({});
     plat::setMsgBoxHandler(previous);
     QVERIFY(asked);
     QVERIFY(whole);
+    QVERIFY(sync.reached());
+    QVERIFY(!sync.onWindowThread());
+    QVERIFY2(turnsHeld >= 5, qPrintable(QString::number(turnsHeld)));
     plat::testing::settle();
-    QVERIFY(form.isNull());
+    QCOMPARE(form.isNull(), closed);
     // The answer was "Sì": the template as it was loaded is written.
     QCOMPARE(report::readTemplateFile(fx.file("vecchio.tvr"), "DDT").read.Fields, sample("DDT").Fields);
 }

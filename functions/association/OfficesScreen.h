@@ -51,6 +51,7 @@ private:
     void setEditState(bool edit);
     void sizeColumns() override;
     void unread() override;
+    void rowChosenAgain() override { loadSelected(); }
 
     QString m_tail;
     qint64 m_cardId = 0;

@@ -1,9 +1,11 @@
 #include "functions/association/PagedScreen.h"
 
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
+#include "platform/work/HeldErrors.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
 
@@ -22,12 +24,23 @@ PagedScreen::PagedScreen(const QString& name, const QString& title, const QList<
     setOn("Command1", false);
     BRT2Base::onClick(this, "Command1", [this] { turnPage(std::max(1, m_firstRow - kPage)); });
     BRT2Base::onClick(this, "Command2", [this] { turnPage(m_firstRow + kPage); });
-    // After a stored write whose reads were refused: the page shown, again.
-    // An open edit keeps its card.
+    // After a stored write whose reads were refused, and once the database
+    // is free after a page was refused: the page shown, again, its row
+    // chosen still chosen. An open edit keeps its card.
     plat::offerRefresh(this, [this] {
         plat::guard([&] {
-            if (!editing())
-                showPage(m_firstRow);
+            if (editing())
+                return;
+            // Read as a page turned to: refused, the page shown stays.
+            const qint64 chosen = BRT2Base::rowId(list(), list()->selectedIndex());
+            if (!turnPage(m_firstRow))
+                return;
+            for (int i = 2; chosen >= 0 && i <= list()->itemCount(); ++i)
+                if (BRT2Base::rowId(list(), i) == chosen) {
+                    list()->selectIndex(i);
+                    rowChosenAgain();
+                    break;
+                }
         });
     });
 }
@@ -66,23 +79,38 @@ bool PagedScreen::isOn(const char* name) const
     return w && w->isEnabled();
 }
 
+bool PagedScreen::readList(int start)
+{
+    return plat::readOrTell([&] {
+        QVariant from = start, length = kPage;
+        try {
+            GetList(from, length);
+            plat::detail::raiseHeld();
+        } catch (const plat::RuntimeError& e) {
+            if (!plat::isBusyError(e.number()))
+                throw;
+            plat::raise(e.number(), e.description() + QStringLiteral("\nL'elenco di \"%1\" non è stato letto.")
+                                                          .arg(windowTitle()));
+        }
+    });
+}
+
 void PagedScreen::showPage(int start)
 {
     m_firstRow = start;
-    QVariant from = start, length = kPage;
     // A page that cannot be read (another workstation holding the
     // database) is told, and nothing is listed: never an empty list that
     // reads as no rows, nor the rows of another source or filter.
-    if (plat::readOrTell([&] { GetList(from, length); }))
+    if (readList(start))
         return;
     list()->clearItems();
-    plat::readAgainOnceFree(this);
+    plat::readAgainOnceFree(list());
     setOn("Command1", false);
     setOn("Command2", false);
     unread();
 }
 
-void PagedScreen::turnPage(int start)
+bool PagedScreen::turnPage(int start)
 {
     plat::ListView* rows = list();
     const int was = m_firstRow;
@@ -91,21 +119,21 @@ void PagedScreen::turnPage(int start)
     const int count = rows->itemCount();
     const QString first = count > 0 ? rows->itemText(1) : QString();
     m_firstRow = start;
-    QVariant from = start, length = kPage;
-    if (plat::readOrTell([&] { GetList(from, length); }))
-        return;
+    if (readList(start))
+        return true;
     // Refused before the list was touched: the page shown stays, with the
     // buttons that turn it again, so the same click can be retried.
     if (rows->itemCount() == count && (count == 0 || rows->itemText(1) == first)) {
         m_firstRow = was;
         setOn("Command1", back);
         setOn("Command2", next);
-        return;
+        return false;
     }
     rows->clearItems();
     setOn("Command1", false);
     setOn("Command2", false);
     unread();
+    return false;
 }
 
 void PagedScreen::updatePaging(qint64 rows)

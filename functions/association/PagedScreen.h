@@ -51,10 +51,14 @@ protected:
     void showPage(int start);
     // "< Precedenti" and "Successivi >": the page from row start; one that
     // cannot be read is told and the page shown stays, buttons and all.
-    void turnPage(int start);
+    // True when read.
+    bool turnPage(int start);
     // After a page that could not be read: what the screen shows beside
     // the list goes too.
     virtual void unread() {}
+    // A row of the page read again chosen again, as it was before: what
+    // the screen shows of it follows.
+    virtual void rowChosenAgain() {}
     // Whether a card is being edited (a refresh then leaves the screen be).
     virtual bool editing() const { return false; }
     // The paging buttons for a page from m_firstRow of a query of rows rows.
@@ -72,6 +76,10 @@ protected:
     int m_firstRow = 1;
 
 private:
+    // A page's read; one that cannot be made is told with what was not
+    // read (false then).
+    bool readList(int start);
+
     BRT2Base::Appearance m_look;
     QWidget* m_column = nullptr;
 

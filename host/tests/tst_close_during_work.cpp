@@ -1,6 +1,7 @@
 // The host closed while long work runs: the cash book's print being
 // prepared in the main window, its pages being laid out in the preview,
-// the preview's "Salva PDF..." writing over an older file. The work stops
+// the preview's "Salva PDF..." writing over an older file, its opening
+// waiting for another workstation that holds the database. The work stops
 // as "Annulla" stops it, the program ends, no window outlives it, and the
 // older file is left as it was. The program runs as the host's own does,
 // in a process of its own: its application's loop is the one that ends.
@@ -12,6 +13,7 @@
 #include "platform/work/Guard.h"
 #include "platform/work/LongWork.h"
 #include "platform/printing/ReportPreview.h"
+#include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 using namespace plat::testing;
 
@@ -41,7 +44,7 @@ const QByteArray kOlder = "the older file";
 // over an older file, and the host closed as soon as the named work runs
 // (its bar in the preview, or in the main window). Says on its output what
 // it reached and what was left once its loop ended.
-int runProgram(int argc, char** argv, const QString& during, bool inPreview)
+int runProgram(int argc, char** argv, const QString& during, bool inPreview, bool held)
 {
     TestFolder folder;
     plat::GuardedApplication app(argc, argv);
@@ -91,7 +94,13 @@ int runProgram(int argc, char** argv, const QString& during, bool inPreview)
             clickWhereDrawn(shown, shown->findChild<QAbstractButton*>(QStringLiteral("BtnPdf")));
         });
         QTimer::singleShot(0, &app, [&] {
+            // Another workstation holds the database while the book opens.
+            std::unique_ptr<DatabaseHolder> other;
+            if (held)
+                other = std::make_unique<DatabaseHolder>(folder.mainDatabase(), DatabaseHolder::Exclusive);
             screen = window.openModule(kBook);
+            if (held)
+                return;
             settle();
             auto* account = control<QComboBox>(screen, QStringLiteral("Tipo"));
             account->setCurrentIndex(account->findText(QStringLiteral("(Cod. B1) Banca Uno")));
@@ -124,10 +133,14 @@ private slots:
         QTest::addColumn<QString>("during");
         QTest::addColumn<bool>("inPreview");
         QTest::addColumn<bool>("previewed");
-        QTest::newRow("the print prepared in the main window") << "Preparazione della stampa..." << false << false;
-        QTest::newRow("the pages laid out in the main window") << "Impaginazione in corso..." << false << false;
-        QTest::newRow("the pages laid out in the preview") << "Impaginazione in corso..." << true << false;
-        QTest::newRow("the preview's PDF written") << "Salvataggio del PDF in corso..." << true << true;
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the print prepared in the main window")
+            << "Preparazione della stampa..." << false << false << false;
+        QTest::newRow("the pages laid out in the main window") << "Impaginazione in corso..." << false << false << false;
+        QTest::newRow("the pages laid out in the preview") << "Impaginazione in corso..." << true << false << false;
+        QTest::newRow("the preview's PDF written") << "Salvataggio del PDF in corso..." << true << true << false;
+        QTest::newRow("the opening waiting for another workstation")
+            << "In attesa che l'altra postazione liberi il database..." << false << false << true;
     }
     // The program ends with its loop, nothing of it left, the older file
     // as it was and nothing said.
@@ -136,10 +149,12 @@ private slots:
         QFETCH(QString, during);
         QFETCH(bool, inPreview);
         QFETCH(bool, previewed);
+        QFETCH(bool, held);
         QProcess program;
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--program"), during, inPreview ? QStringLiteral("preview") : QStringLiteral("main")});
+                      {QStringLiteral("--program"), during, inPreview ? QStringLiteral("preview") : QStringLiteral("main"),
+                       held ? QStringLiteral("held") : QStringLiteral("free")});
         QVERIFY(program.waitForFinished(-1));
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
@@ -162,8 +177,9 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc > 3 && qstrcmp(argv[1], "--program") == 0)
-        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "preview") == 0);
+    if (argc > 4 && qstrcmp(argv[1], "--program") == 0)
+        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "preview") == 0,
+                          qstrcmp(argv[4], "held") == 0);
     QApplication app(argc, argv);
     TstCloseDuringWork test;
     QTEST_SET_MAIN_SOURCE_PATH

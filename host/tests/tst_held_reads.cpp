@@ -30,6 +30,11 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace plat::testing;
 
@@ -56,6 +61,15 @@ class TstHeldReads : public QObject, HostScreens {
 
     QString said() const { return m_boxes->prompts().join(QStringLiteral(" | ")); }
     plat::ListView* list(QWidget* s) { return control<plat::ListView>(s, QStringLiteral("ListView1")); }
+    // A click as the window system gives it: to the top-level window, at
+    // the place the control is drawn.
+    void clickThroughWindow(QWidget* c)
+    {
+        QWidget* top = c->window();
+        QWindow* window = top->windowHandle();
+        QVERIFY(window);
+        QTest::mouseClick(window, Qt::LeftButton, {}, c->mapTo(top, c->rect().center()));
+    }
     void tab(QWidget* screen, int index)
     {
         auto* tabs = control<QTabBar>(screen, QStringLiteral("TabStrip1"));
@@ -234,9 +248,13 @@ private slots:
                      "union all select NDOC from Fatture union all select Codice from clienti)"),
                  stored);
         switch (Action(action)) {
-        case OutOfStockTab:
         case AddressBookSource:
         case OfficesAllMembers:
+            // The warning says what was not read.
+            QCOMPARE(m_boxes->last().prompt,
+                     kBusy + QStringLiteral("\nL'elenco di \"%1\" non è stato letto.").arg(s->windowTitle()));
+            [[fallthrough]];
+        case OutOfStockTab:
             // Nothing listed as if the tab, the source or the list had no rows
             // to read: empty beside its warning, paging off.
             QCOMPARE(list(s)->itemCount(), 0);
@@ -308,25 +326,33 @@ private slots:
         QCOMPARE(said(), QString());
     }
     // A save whose commit is through when another workstation takes the
-    // database at once: the reads that bring the screen up to date are
-    // refused, yet the user never reads that the save was not made (he
-    // would make it twice). He reads once that the changes are saved and
-    // the screen was not brought up to date, and his "Sì" brings it up to
-    // date once the database is free. The record is stored once.
+    // database at once, a third one's save queued behind that hold: the
+    // reads that bring the screen up to date are refused, yet the user
+    // never reads that the save was not made, nor to retry (he would make
+    // it twice). He reads once that the changes are saved and the screen,
+    // named, was not brought up to date, and his "Sì" brings it up to date
+    // once the database is free; so whether "Salva" was given to the
+    // button or, as the window system gives it, to the window. Each
+    // workstation's record is stored once.
     void aSaveIsToldByItsCommit_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cash: row saved")
-            << int(CashRowSave) << "select group_concat(Descrizione, '|') from OperazioniCassa"
-            << "Incasso corretto" << "Incasso corretto";
-        QTest::newRow("invoice: save") << int(InvoiceSave) << "select group_concat(NDOC, '|') from Fatture"
-                                       << "1" << "15/06/2024";
-        QTest::newRow("customers: new customer")
-            << int(NewCustomerSave) << "select group_concat(Codice, '|') from clienti where Codice <> 'CL00041'"
-            << "CL00042" << "CL00042";
+        QTest::addColumn<bool>("throughWindow");
+        for (const bool window : {false, true}) {
+            const char* how = window ? " (through the window)" : "";
+            QTest::newRow(qPrintable(QStringLiteral("cash: row saved%1").arg(QLatin1String(how))))
+                << int(CashRowSave) << "select group_concat(Descrizione, '|') from OperazioniCassa"
+                << "Incasso corretto" << "Incasso corretto" << window;
+            QTest::newRow(qPrintable(QStringLiteral("invoice: save%1").arg(QLatin1String(how))))
+                << int(InvoiceSave) << "select group_concat(NDOC, '|') from Fatture" << "1" << "15/06/2024" << window;
+            QTest::newRow(qPrintable(QStringLiteral("customers: new customer%1").arg(QLatin1String(how))))
+                << int(NewCustomerSave)
+                << "select group_concat(Codice, '|') from clienti where Codice <> 'CL00041'" << "CL00042"
+                << "CL00042" << window;
+        }
     }
     void aSaveIsToldByItsCommit()
     {
@@ -334,9 +360,10 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, saved);
         QFETCH(QString, shown);
+        QFETCH(bool, throughWindow);
         const FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
         seed();
-        // Long enough for the refresh asked for to outlast the hold.
+        // Long enough for the refresh asked for to outlast the holds.
         Datovia::DataAccess::setBusyTimeout(1500);
         QWidget* s = nullptr;
         readyFor(Action(action), s);
@@ -344,11 +371,32 @@ private slots:
             return;
         QCOMPARE(said(), QString());
         // Taken the moment the save's commit is through, and let go once
-        // the user has been told, while the refresh he asked for waits.
+        // the user has been told, while the refresh he asked for waits; a
+        // third workstation's save waits behind that hold.
+        std::atomic<int> thirdSaved{-1};
+        // Joined after the hold has gone, however the test ends.
+        struct Joined {
+            std::thread t;
+            ~Joined()
+            {
+                if (t.joinable())
+                    t.join();
+            }
+        } third;
         std::unique_ptr<DatabaseHolder> other;
         plat::setCommitSeam([&] {
-            if (!other)
-                other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            if (other)
+                return;
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            third.t = std::thread([&thirdSaved, file = m_folder->mainDatabase()] {
+                sqlite3* db = nullptr;
+                if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                    sqlite3_busy_timeout(db, 600000);
+                    thirdSaved = sqlite3_exec(db, "insert into casse (Codice, Descrizione) values ('02', 'Terza')",
+                                              nullptr, nullptr, nullptr);
+                }
+                sqlite3_close(db);
+            });
         });
         bool heldAtTold = false;
         QTimer watch;
@@ -360,18 +408,28 @@ private slots:
         });
         watch.start(10);
         m_boxes->answerNext(plat::vbYes);
-        press(s, QStringLiteral("BtnSalva"));
+        if (throughWindow)
+            clickThroughWindow(control(s, QStringLiteral("BtnSalva")));
+        else
+            press(s, QStringLiteral("BtnSalva"));
         plat::setCommitSeam({});
         QTRY_VERIFY(!other);
         watch.stop();
+        if (third.t.joinable())
+            third.t.join();
         settle();
         QVERIFY2(heldAtTold, qPrintable(said()));
         QCOMPARE(sql(stored), saved);
+        QCOMPARE(thirdSaved.load(), SQLITE_OK);
+        QCOMPARE(sql("select group_concat(Descrizione, '|') from casse where Codice = '02'"), QStringLiteral("Terza"));
         // The edit is over: a second "Salva" cannot store it again.
         QVERIFY(!isEnabled(s, QStringLiteral("BtnSalva")));
         QVERIFY2(m_boxes->count() == 1, qPrintable(said()));
-        QVERIFY2(!said().contains(kBusy), qPrintable(said()));
-        QVERIFY2(said().startsWith(QStringLiteral("Le modifiche sono state salvate")), qPrintable(said()));
+        QVERIFY2(!said().contains(QStringLiteral("iprovare")), qPrintable(said()));
+        QVERIFY2(said().startsWith(QStringLiteral("Le modifiche sono state salvate, ma la finestra \"%1\" ")
+                                       .arg(s->windowTitle())),
+                 qPrintable(said()));
+        QVERIFY2(said().endsWith(QStringLiteral("\nAggiornarla adesso?")), qPrintable(said()));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
         // Brought up to date: the record saved is shown.
         const auto showing = [&] {

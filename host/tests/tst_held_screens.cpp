@@ -50,6 +50,8 @@ namespace {
 
 const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
 const QString kQuestion = QStringLiteral("Si desidera eliminare il record selezionato?");
+// Longer than the interval of the look that reads a refused list again.
+constexpr int kPastTheLooksTickMs = 700;
 
 } // namespace
 
@@ -127,6 +129,37 @@ class TstHeldScreens : public QObject, HostScreens {
         press(screen, QStringLiteral("BtnSalva"));
         turning.stop();
         plat::setDiskSyncSeam({});
+    }
+
+    // module opened on its list, over 600 rows that rows makes from the
+    // numbers 1 to 600 (the table n).
+    QWidget* openOnSixHundred(const QString& module, const QString& rows)
+    {
+        sql(QStringLiteral("create temp table n (n integer); "
+                           "with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) "
+                           "insert into n select x from c; ") +
+            rows);
+        QWidget* s = open(module);
+        if (s && hasControl(s, QStringLiteral("TabStrip1")))
+            tab(s, 1);
+        return s;
+    }
+    // A paging button pressed while another workstation holds the
+    // database, from before the click or, half way, from once the page's
+    // first statement has read (before its rows are); held until the
+    // returned hold goes.
+    std::unique_ptr<DatabaseHolder> pressHeld(QWidget* s, const QString& button, bool halfWay)
+    {
+        std::unique_ptr<DatabaseHolder> other;
+        if (!halfWay)
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        const auto before = Datovia::DataAccess::setPageSeam([&] {
+            if (!other)
+                other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        });
+        press(s, button);
+        Datovia::DataAccess::setPageSeam(before);
+        return other;
     }
 
 private slots:
@@ -719,32 +752,13 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, nextFirst);
         QFETCH(bool, halfWay);
-        sql(QStringLiteral("create temp table n (n integer); "
-                           "with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) "
-                           "insert into n select x from c; ") +
-            rows);
-        QWidget* s = open(module);
+        QWidget* s = openOnSixHundred(module, rows);
         QVERIFY(s);
-        if (hasControl(s, QStringLiteral("TabStrip1")))
-            tab(s, 1);
         QCOMPARE(list(s)->itemCount(), 500);
         const QStringList firstPage = plat::testing::column(list(s), column);
         QVERIFY(isEnabled(s, QStringLiteral("Command2")));
         QVERIFY(!isEnabled(s, QStringLiteral("Command1")));
-        {
-            // Half way: the page's first statement has read, and another
-            // workstation takes the database before its rows are read.
-            std::unique_ptr<DatabaseHolder> other;
-            if (!halfWay)
-                other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
-            const auto before = Datovia::DataAccess::setPageSeam([&] {
-                if (!other)
-                    other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
-            });
-            press(s, QStringLiteral("Command2"));
-            Datovia::DataAccess::setPageSeam(before);
-            QVERIFY(other);
-        }
+        QVERIFY(pressHeld(s, QStringLiteral("Command2"), halfWay));
         toldBusyOnce();
         QCOMPARE(plat::testing::column(list(s), column), firstPage);
         QVERIFY(isEnabled(s, QStringLiteral("Command2")));
@@ -753,8 +767,79 @@ private slots:
         m_boxes->clear();
         press(s, QStringLiteral("Command2"));
         QCOMPARE(said(), QString());
+        // The look the refusal may have begun, to read the list again once
+        // the database is free, ended with this read: past its tick, and
+        // past it again, the page turned to stays, with nothing said.
+        QVERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+        for (int tick = 0; tick < 2; ++tick) {
+            QTest::qWait(kPastTheLooksTickMs);
+            QCOMPARE(said(), QString());
+            QCOMPARE(list(s)->itemCount(), 100);
+            QVERIFY(plat::testing::column(list(s), column).contains(nextFirst));
+            QVERIFY(isEnabled(s, QStringLiteral("Command1")));
+            QVERIFY(!isEnabled(s, QStringLiteral("Command2")));
+        }
+    }
+
+    // On the second page, a row chosen, "< Precedenti 500 record" is taken
+    // half way by another workstation: one warning, the second page stays.
+    // Once the database is free, the look that reads it again by itself
+    // reads that page, with its row still chosen, and says nothing: never
+    // the first page, nor another record.
+    void aLookOnceFreeKeepsThePageChosen_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("column");
+        QTest::newRow("customers") << "BRT2Base.Clienti"
+                                   << "insert into clienti (Codice, Cognome) select printf('CL%05d', n), 'P' from n"
+                                   << 0;
+        QTest::newRow("address book") << "BRT2Funzioni.Buste"
+                                      << "insert into Soci (Codice, Nome, Cognome) "
+                                         "select printf('S%04d', n), 'N', printf('C%04d', n) from n"
+                                      << 0;
+        QTest::newRow("offices") << "BRT2Funzioni.Cariche"
+                                 << "insert into Soci (Codice, Nome, Cognome, Carica, Importanza) "
+                                    "select printf('S%04d', n), 'N', printf('C%04d', n), 'Socio', n from n"
+                                 << 0;
+        QTest::newRow("invoices") << "BRT2Base.Fatture|Fattura"
+                                  << "insert into fatture (data, [Tipo di documento], NDOC, Destinatario, totale) "
+                                     "select '2024-01-01', 'Fattura', n, printf('D%04d', n), n from n"
+                                  << 1;
+    }
+    void aLookOnceFreeKeepsThePageChosen()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, rows);
+        QFETCH(int, column);
+        QWidget* s = openOnSixHundred(module, rows);
+        QVERIFY(s);
+        QCOMPARE(list(s)->itemCount(), 500);
+        press(s, QStringLiteral("Command2"));
         QCOMPARE(list(s)->itemCount(), 100);
-        QVERIFY(plat::testing::column(list(s), column).contains(nextFirst));
+        pickRow(list(s), 50);
+        settle();
+        const QStringList secondPage = plat::testing::column(list(s), column);
+        const QString chosen = list(s)->itemText(50, column);
+        QCOMPARE(said(), QString());
+        {
+            const auto other = pressHeld(s, QStringLiteral("Command1"), true);
+            QVERIFY(other);
+            toldBusyOnce();
+            QCOMPARE(plat::testing::column(list(s), column), secondPage);
+            // The look is under way while the database is held, and its
+            // tries then change nothing of what is shown.
+            QVERIFY(s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+            QTest::qWait(kPastTheLooksTickMs);
+            QCOMPARE(plat::testing::column(list(s), column), secondPage);
+            QCOMPARE(list(s)->itemText(list(s)->selectedIndex(), column), chosen);
+        }
+        m_boxes->clear();
+        QTRY_VERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(plat::testing::column(list(s), column), secondPage);
+        QCOMPARE(list(s)->itemText(list(s)->selectedIndex(), column), chosen);
         QVERIFY(isEnabled(s, QStringLiteral("Command1")));
         QVERIFY(!isEnabled(s, QStringLiteral("Command2")));
     }

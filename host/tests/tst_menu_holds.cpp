@@ -14,6 +14,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
 
@@ -367,13 +368,15 @@ private slots:
     }
     void cleanupTestCase() { stopMenus(); }
 
-    // One row for each entry of the menu, as the menu lists it.
+    // One row for each entry of the menu, as the menu lists it; the rows
+    // run in parts, each in its own time.
     void everyEntryUnderAHold_data()
     {
         QTest::addColumn<QString>("path");
         const QStringList entries = menuEntries();
-        for (const QString& path : entries)
-            QTest::newRow(qPrintable(path)) << path;
+        for (int i = 0; i < entries.size(); ++i)
+            if (rowInPart(i))
+                QTest::newRow(qPrintable(entries.at(i))) << entries.at(i);
         QVERIFY(entries.size() > 20);
     }
     void everyEntryUnderAHold()

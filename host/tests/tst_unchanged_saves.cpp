@@ -6,6 +6,8 @@
 // "Salva", leave the database byte for byte as it was, without a word.
 #include "MenuScreens.h"
 
+#include "platform/testing/TestParts.h"
+
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 
@@ -293,11 +295,14 @@ private slots:
     void cleanupTestCase() { stopMenus(); }
 
     // One row for each entry of the menu; entries that open no card pass.
+    // The rows run in parts, each in its own time.
     void everyCardSavedUnchanged_data()
     {
         QTest::addColumn<QString>("path");
-        for (const QString& path : menuEntries())
-            QTest::newRow(qPrintable(path)) << path;
+        const QStringList entries = menuEntries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (rowInPart(i))
+                QTest::newRow(qPrintable(entries.at(i))) << entries.at(i);
     }
     void everyCardSavedUnchanged()
     {

@@ -402,6 +402,12 @@ ListView::Kept::Kept(ListView* list)
     m_more = list->m_more;
 }
 
+void ListView::Kept::done()
+{
+    listRead(m_list.data());
+    m_list = nullptr;
+}
+
 ListView::Kept::~Kept()
 {
     ListView* list = m_list.data();

@@ -83,8 +83,9 @@ public:
         ~Kept();
         Kept(const Kept&) = delete;
         Kept& operator=(const Kept&) = delete;
-        // The refill was read whole: what it shows stays.
-        void done() { m_list = nullptr; }
+        // The refill was read whole: what it shows stays (and a look that
+        // would read it again once the database is free has ended).
+        void done();
 
     private:
         QPointer<ListView> m_list;

@@ -10,6 +10,14 @@ namespace {
 // The test functions of test, as QtTest finds them: its private slots that
 // take nothing and return nothing, but the set-up and clean-up ones and
 // the data tables.
+// The part asked for: {k, n}, or {0, 0} when none.
+std::pair<int, int> partAsked()
+{
+    const QStringList part = QString::fromLatin1(qgetenv("BRONTESA_TEST_PART")).split(QLatin1Char('/'));
+    const int k = part.value(0).toInt(), n = part.value(1).toInt();
+    return k >= 1 && k <= n ? std::pair{k, n} : std::pair{0, 0};
+}
+
 QStringList testFunctions(const QObject* test)
 {
     static const QStringList kNotTests = {QStringLiteral("initTestCase"), QStringLiteral("initTestCase_data"),
@@ -30,6 +38,12 @@ QStringList testFunctions(const QObject* test)
 }
 
 } // namespace
+
+bool rowInPart(int index)
+{
+    const auto [k, n] = partAsked();
+    return n == 0 || index % n == k - 1;
+}
 
 int runPart(QObject* test, int argc, char** argv)
 {

@@ -11,6 +11,11 @@ namespace plat::testing {
 
 int runPart(QObject* test, int argc, char** argv);
 
+// A test of one function over many rows runs in parts by its rows: with
+// BRONTESA_TEST_PART=k/n, whether its row at index (from 0) is one of
+// part k's (every n-th from the k-th); every row without it.
+bool rowInPart(int index);
+
 } // namespace plat::testing
 
 // As QTEST_MAIN, with the part chosen.

@@ -66,13 +66,14 @@ struct Action {
     bool afterCopy = false; // a copy held the database during the action
     bool committed = false; // a write of it is stored: nothing after tells it refused
     bool metHeld = false;   // a statement of it found the database held
+    bool unshown = false;   // a read of its own screen refused after its commit
     QPointer<QObject> to;   // what the toolkit delivered it to
     // The screens' input while it waits, delivered when the wait ends.
     std::unique_ptr<HoldingScreens> held;
     // Screens whose read, reached through its wait, was refused.
     QList<QPointer<QWidget>> unread;
-    // The screen's refresh the user asked for once it ends.
-    QPointer<QObject> refresh;
+    // The screens' refreshes the user asked for once it ends.
+    QList<QPointer<QObject>> refresh;
     Wait wait;
 };
 
@@ -378,6 +379,18 @@ UserAction::UserAction(QObject* to)
     m_own = true;
 }
 
+void actionReaches(QObject* receiver, int eventType)
+{
+    if (!onWindowThread() || t_actions.empty() || !receiver || !receiver->isWidgetType() || !isUserInput(eventType))
+        return;
+    // The window system gives input to the top-level window, which passes
+    // it on to the control under the pointer or with the focus: that
+    // control's screen is the action's.
+    Action* action = t_actions.back();
+    if (action->level == loopLevel() && !(action->to && action->to->isWidgetType()))
+        action->to = receiver;
+}
+
 namespace {
 
 // The screen an object lies in: the nearest widget with a title.
@@ -414,7 +427,9 @@ const char* const kReadAgain = "brontesaReadAgain";
 // How often a screen whose list was refused looks whether it can read it.
 constexpr int kReadAgainMs = 500;
 
-// A screen's refresh tried now and then, till a try meets no hold.
+// A screen's refresh tried now and then, till a try meets no hold, or
+// till what was refused (its lists, or the screen) has been read by any
+// other means.
 class ReadAgain : public QObject {
 public:
     explicit ReadAgain(RefreshOffer* offer)
@@ -429,7 +444,34 @@ public:
         m_timer->start();
     }
 
+    void waitFor(QObject* unread)
+    {
+        if (!m_unread.contains(unread))
+            m_unread.append(unread);
+    }
+
+    // list read: the look ends once nothing it waits for is left unread.
+    void read(QObject* list)
+    {
+        m_unread.removeIf([list](const QPointer<QObject>& unread) {
+            for (QObject* o = list; o; o = o->parent())
+                if (o == unread.data())
+                    return true;
+            return !unread;
+        });
+        if (m_unread.isEmpty())
+            end();
+    }
+
 private:
+    void end()
+    {
+        m_timer->stop();
+        // A list refused from here on asks for a look of its own.
+        setObjectName(QString());
+        deleteLater();
+    }
+
     void tryAgain()
     {
         // Never inside other work, nor under a dialog the screen may wait
@@ -447,47 +489,66 @@ private:
         action->told = true;
         action->metHeld = false;
         m_offer->refresh();
-        if (action->metHeld)
-            return;
-        m_timer->stop();
-        // A list refused from here on asks for a look of its own.
-        setObjectName(QString());
-        deleteLater();
+        if (!action->metHeld)
+            end();
     }
 
     RefreshOffer* m_offer;
     QTimer* m_timer;
+    QList<QPointer<QObject>> m_unread;
 };
 
-// The action's write is stored; the reads after it were refused.
-void tellStoredNotShown(Action& action)
+ReadAgain* readAgainIn(QObject* inScreen)
 {
-    static const QString kStored = QStringLiteral(
-        "Le modifiche sono state salvate, ma la finestra non è stata aggiornata perché il database è in "
-        "uso da un'altra postazione.");
-    RefreshOffer* offer = offerFor(action.to);
-    if (!offer) {
-        MsgBox(kStored + QStringLiteral("\nPer vederla aggiornata, chiuderla e riaprirla tra qualche istante."),
+    RefreshOffer* offer = offerFor(inScreen);
+    return offer ? offer->findChild<ReadAgain*>(QLatin1String(kReadAgain), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The action's write is stored; reads after it were refused, the screens'
+// named (none: the window the user works in). Told once, never as a
+// refusal: the user who retried would store it again.
+void tellStoredNotShown(Action& action, const QList<QWidget*>& screens)
+{
+    QStringList names;
+    QList<QPointer<QObject>> offers;
+    for (QWidget* screen : screens) {
+        names << QStringLiteral("\"%1\"").arg(screen->windowTitle());
+        if (RefreshOffer* offer = offerFor(screen))
+            offers << offer;
+    }
+    const bool many = names.size() > 1;
+    QString text = QStringLiteral("Le modifiche sono state salvate, ma ");
+    if (names.isEmpty())
+        text += QStringLiteral("la finestra non è stata aggiornata");
+    else if (many)
+        text += QStringLiteral("le finestre %1 non sono state aggiornate").arg(names.join(QStringLiteral(", ")));
+    else
+        text += QStringLiteral("la finestra %1 non è stata aggiornata").arg(names.first());
+    text += QStringLiteral(" perché il database è in uso da un'altra postazione.");
+    if (offers.isEmpty()) {
+        MsgBox(text + (many ? QStringLiteral("\nPer vederle aggiornate, chiuderle e riaprirle tra qualche istante.")
+                            : QStringLiteral("\nPer vederla aggiornata, chiuderla e riaprirla tra qualche istante.")),
                vbExclamation, messageTitle());
         return;
     }
-    const QPointer<RefreshOffer> asked = offer;
-    if (MsgBox(kStored + QStringLiteral("\nAggiornarla adesso?"), vbYesNo | vbExclamation, messageTitle()) == vbYes)
-        action.refresh = asked;
+    if (MsgBox(text + (many ? QStringLiteral("\nAggiornarle adesso?") : QStringLiteral("\nAggiornarla adesso?")),
+               vbYesNo | vbExclamation, messageTitle()) == vbYes)
+        action.refresh = offers;
 }
 
 // A refresh asked for runs as an action of its own, once the one that
 // stored the write has ended (its screen back out of its edit).
-void refreshLater(const QPointer<QObject>& offer)
+void refreshLater(const QList<QPointer<QObject>>& offers)
 {
-    if (offer)
-        QMetaObject::invokeMethod(
-            offer.data(),
-            [offer] {
-                if (auto* asked = static_cast<RefreshOffer*>(offer.data()); asked && asked->refresh)
-                    asked->refresh();
-            },
-            Qt::QueuedConnection);
+    for (const QPointer<QObject>& offer : offers)
+        if (offer)
+            QMetaObject::invokeMethod(
+                offer.data(),
+                [offer] {
+                    if (auto* asked = static_cast<RefreshOffer*>(offer.data()); asked && asked->refresh)
+                        asked->refresh();
+                },
+                Qt::QueuedConnection);
 }
 
 // The action whose wait lets through the events that reached action.
@@ -499,21 +560,32 @@ Action* waitingAround(const Action* action)
     return t_loose && t_loose != action && t_loose->inside > 0 ? t_loose : nullptr;
 }
 
-// Reads of screens refused inside action's wait: told once it has ended,
-// naming each screen its own warning did not cover.
+// Reads of screens refused inside action's wait, or its own after its
+// commit: told once it has ended. Once a write of it is stored, as stored
+// (its screen first); otherwise naming each screen its own warning did
+// not cover.
 void tellUnread(Action& action)
 {
+    // The program is closing: nothing to bring up to date or retry.
+    if (LongWork::quitAsked())
+        return;
     QWidget* own = screenOf(action.to);
-    QList<QWidget*> told;
-    for (const QPointer<QWidget>& screen : std::as_const(action.unread)) {
-        if (!screen || told.contains(screen.data()) || (action.told && screen.data() == own))
-            continue;
-        told.append(screen.data());
+    QList<QWidget*> screens;
+    if (action.committed && action.unshown && own)
+        screens.append(own);
+    for (const QPointer<QWidget>& screen : std::as_const(action.unread))
+        if (screen && !screens.contains(screen.data()) && !(action.told && screen.data() == own))
+            screens.append(screen.data());
+    if (action.committed) {
+        if (action.unshown || !screens.isEmpty())
+            tellStoredNotShown(action, screens);
+        return;
+    }
+    for (QWidget* screen : std::as_const(screens))
         MsgBox(QStringLiteral("Il database è in uso da un'altra postazione: la finestra \"%1\" non è stata "
                               "aggiornata. Riprovare tra qualche istante.")
                    .arg(screen->windowTitle()),
                vbExclamation, messageTitle());
-    }
 }
 
 } // namespace
@@ -529,7 +601,7 @@ UserAction::~UserAction()
     // under way.
     action->held.reset();
     action->wait.work.reset();
-    if (!action->unread.isEmpty())
+    if (!action->unread.isEmpty() || action->unshown)
         tellUnread(*action);
     refreshLater(action->refresh);
 }
@@ -548,8 +620,20 @@ void readAgainOnceFree(QObject* inScreen)
     if (!action || !action->metHeld)
         return;
     RefreshOffer* offer = offerFor(inScreen);
-    if (offer && !offer->findChild<QObject*>(QLatin1String(kReadAgain), Qt::FindDirectChildrenOnly))
-        new ReadAgain(offer);
+    if (!offer)
+        return;
+    ReadAgain* look = readAgainIn(inScreen);
+    if (!look)
+        look = new ReadAgain(offer);
+    look->waitFor(inScreen);
+}
+
+void listRead(QObject* list)
+{
+    if (!list || !onWindowThread())
+        return;
+    if (ReadAgain* look = readAgainIn(list))
+        look->read(list);
 }
 
 namespace {
@@ -608,14 +692,26 @@ bool mayTellBusy(bool ofAWrite)
     // workstation, and the statement that waits goes on.
     if (action->inside > 0)
         return false;
-    if (std::exchange(action->told, true))
-        return false;
-    // A write of the action is stored whatever its reads met afterwards.
+    // A write of the action is stored whatever its reads met afterwards:
+    // said once the action has ended, with the screens its wait left
+    // unread.
     if (action->committed && !ofAWrite) {
-        tellStoredNotShown(*action);
+        // An action of its own for one statement has no end to tell it at.
+        if (action == t_loose && !std::exchange(action->told, true)) {
+            QList<QWidget*> own;
+            if (QWidget* screen = screenOf(action->to))
+                own.append(screen);
+            tellStoredNotShown(*action, own);
+        } else {
+            action->unshown = true;
+        }
         return false;
     }
-    return true;
+    // Closing the program stopped the wait: the user asked for the end,
+    // there is nothing to retry.
+    if (LongWork::quitAsked())
+        return false;
+    return !std::exchange(action->told, true);
 }
 
 void waitWhenBusy(sqlite3* db, int timeoutMs)

@@ -45,12 +45,18 @@ private:
     bool m_own = false;
 };
 
+// The toolkit passes input of the current action on (from the top-level
+// window the window system gave it to) to receiver: the action is aimed
+// at receiver's screen from here.
+void actionReaches(QObject* receiver, int eventType);
+
 // Whether a database another workstation holds may be told to the user
 // now: once per action, the first time it is asked (the action's other
 // statements failed for the same reason, and one warning says it all).
 // Never as a refusal once a write of the action has committed: the user
-// reads instead that the changes are saved and the screen was not brought
-// up to date, and is offered to refresh it (offerRefresh); false then.
+// reads instead, once the action has ended, that the changes are saved
+// and the screen was not brought up to date, and is offered to refresh it
+// (offerRefresh); false then. Nor once the program is closing.
 // Nor inside another action's wait (a posted call it let through): that
 // action, once it ends, names the screen whose read was refused. A write
 // refused (ofAWrite) is told as itself, whatever was stored before it.
@@ -75,6 +81,10 @@ void offerRefresh(QWidget* screen, std::function<void()> refresh);
 // (a hold still there fails it at once and is not told again). Nothing
 // when the read failed for another reason, or the screen has no refresh.
 void readAgainOnceFree(QObject* inScreen);
+
+// list was read whole, by whatever means (the user's own page turn or
+// refresh): a look readAgainOnceFree began for it, or for its screen, ends.
+void listRead(QObject* list);
 
 // How many statements on the window's thread have begun to wait for
 // another workstation so far (tests and benchmarks).

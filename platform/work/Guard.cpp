@@ -446,6 +446,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     KeepAlive handling(receiver);
     // The statements this event sets off wait for another workstation once.
     UserAction action(receiver);
+    actionReaches(receiver, event->type());
     // A handler the toolkit calls while delivering this event shows its
     // own error; one that escapes an event handler outside every guard is
     // shown here, the last net.
