@@ -479,9 +479,9 @@ private slots:
                  QStringLiteral("28.62"));
         QCOMPARE(m_folder->rows(QStringLiteral("select Codice, quote(quantita), quote(prezzo), quote(importo) from "
                                                "dettaglifatture where ndoc = '602026' order by Codice")),
-                 (QList<QStringList>{{QStringLiteral("T1"), QStringLiteral("2"), QStringLiteral("5.555"),
+                 (QList<QStringList>{{QStringLiteral("T1"), QStringLiteral("2.0"), QStringLiteral("5.555"),
                                       QStringLiteral("11.11")},
-                                     {QStringLiteral("T2"), QStringLiteral("1"), QStringLiteral("12.3456"),
+                                     {QStringLiteral("T2"), QStringLiteral("1.0"), QStringLiteral("12.3456"),
                                       QStringLiteral("12.346")}}));
     }
 
@@ -529,7 +529,7 @@ private slots:
         QCOMPARE(m_folder->rows(QStringLiteral("select quote(quantita), quote(prezzo), quote(importo) from "
                                                "dettaglifatture where ndoc = '%1' and [Tipo documento] = 'Fattura'")
                                     .arg(key)),
-                 (QList<QStringList>{{QStringLiteral("3"), price, amount}}));
+                 (QList<QStringList>{{QStringLiteral("3.0"), price, amount}}));
         QCOMPARE(storedValue(QStringLiteral("select quote(totale) from fatture where Destinatario = '%1'").arg(recipient)),
                  total);
     }
@@ -579,7 +579,7 @@ private slots:
         QVERIFY(pickRowReading(grid, 0, QStringLiteral("PX1")) > 0);
         QCOMPARE(shownPrices(s), (QStringList{QStringLiteral("11,23"), QStringLiteral("13,70")}));
         QCOMPARE(save(s), QString());
-        QCOMPARE(m_folder->rows(stored), (QList<QStringList>{{QStringLiteral("12.3456"), QStringLiteral("0"),
+        QCOMPARE(m_folder->rows(stored), (QList<QStringList>{{QStringLiteral("12.3456"), QStringLiteral("0.0"),
                                                               QStringLiteral("11.23456"), QStringLiteral("13.7")}}));
         closeScreens();
 
@@ -591,7 +591,7 @@ private slots:
         QCOMPARE(shownPrices(s), (QStringList{QStringLiteral("12,00"), QStringLiteral("14,64")}));
         QCOMPARE(save(s), QString());
         closeScreens();
-        QCOMPARE(m_folder->rows(stored), (QList<QStringList>{{QStringLiteral("20"), QStringLiteral("0"),
+        QCOMPARE(m_folder->rows(stored), (QList<QStringList>{{QStringLiteral("20.0"), QStringLiteral("0.0"),
                                                               QStringLiteral("12.0"), QStringLiteral("14.64")}}));
     }
 
