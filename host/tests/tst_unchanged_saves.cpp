@@ -297,18 +297,6 @@ QString difference(const QMap<QString, QStringList>& before, const QMap<QString,
 class TstUnchangedSaves : public QObject, MenuScreens {
     Q_OBJECT
 
-    QWidget* button(QWidget* s, const char* name) const
-    {
-        auto* b = s->findChild<QWidget*>(QLatin1String(name));
-        return b && b->isVisibleTo(s) ? b : nullptr;
-    }
-
-    void press(QWidget* b)
-    {
-        clickWhereDrawn(m_host.get(), b);
-        settle();
-    }
-
     // The seeded documents' totals made to read as their cards work them
     // out, a part of a cent over: a save finds them agreeing.
     void agreeingTotals()

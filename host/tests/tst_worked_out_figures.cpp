@@ -18,18 +18,6 @@ using namespace plat::testing;
 class TstWorkedOutFigures : public QObject, MenuScreens {
     Q_OBJECT
 
-    QWidget* button(QWidget* s, const char* name) const
-    {
-        auto* b = s->findChild<QWidget*>(QLatin1String(name));
-        return b && b->isVisibleTo(s) ? b : nullptr;
-    }
-
-    void press(QWidget* b)
-    {
-        clickWhereDrawn(m_host.get(), b);
-        settle();
-    }
-
     // The row of list whose column reads text, clicked; 0 when none does.
     static int pickRowReading(plat::ListView* list, int column, const QString& text)
     {
