@@ -1,10 +1,13 @@
 // New, edit, save, cancel and delete of a price list.
+#include "base/articles/PriceListPricing.h"
 #include "base/articles/PriceListScreen.h"
 #include "base/registries/CodeProposal.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/access/DataAccess.h"
+#include "framework/records/Figures.h"
 #include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "framework/records/RowSnapshot.h"
@@ -14,6 +17,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/text/Italian.h"
 
 namespace BRT2Base {
 
@@ -118,15 +122,32 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
                                  .arg(m_cfg.rowTable, QLatin1String(kListRow), values.join(QLatin1Char(','))),
                              false);
     };
+    // Each row's prices are worked out from its item's cost as stored and
+    // the markup and discount the row stores, as the card shows them; a
+    // stored price that reads so is written back as it was.
+    const QHash<qint64, ItemPricing> items = itemPricing(QStringLiteral("1"));
     for (int i = 0; i < grid->itemCount(); ++i) {
         // An item's row as loaded keeps its code as stored; each value
         // left as loaded is written back as stored.
         const plat::StoredRow stored = m_newRecord ? plat::StoredRow() : m_storedRows.value(i);
+        const auto item = items.constFind(rowId(grid, i + 1));
+        const RowPrices prices = item == items.cend() ? RowPrices()
+                                                      : sellingPrices(item->cost, rowFigure(i, m_ricarichi, RowMarkup),
+                                                                      rowFigure(i, m_sconti, RowDiscount), item->vat);
+        // An item gone since the grid was filled has no cost: its row
+        // keeps the prices it holds.
+        const auto priceLiteral = [&](int column, double price) {
+            if (item == items.cend())
+                return rowLiteral(i, column == RowNet ? m_imponibili : m_prezziFinali, column);
+            const QString shown = plat::formatNumber(price, QStringLiteral("#,0.00"));
+            return stored.isEmpty() ? Datovia::DataAccess::numberLiteral(shown)
+                                    : Datovia::figureLiteral(stored.stored().value(column), shown);
+        };
         if (!insertRow({stored.isEmpty() ? code : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowList)),
                         stored.isEmpty() ? quoted(grid->itemText(i + 1))
                                          : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowItem)),
                         rowLiteral(i, m_ricarichi, RowMarkup), rowLiteral(i, m_sconti, RowDiscount),
-                        rowLiteral(i, m_imponibili, RowNet), rowLiteral(i, m_prezziFinali, RowGross)}))
+                        priceLiteral(RowNet, prices.net), priceLiteral(RowGross, prices.gross)}))
             return SaveOutcome::Failed;
     }
     // The list's rows no grid row shows, as they were.

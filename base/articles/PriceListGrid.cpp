@@ -6,6 +6,7 @@
 #include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
+#include "framework/records/Figures.h"
 #include "framework/access/DbRecordset.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/text/Italian.h"
@@ -88,16 +89,13 @@ void PriceListScreen::ListView2_ItemClick(int index)
         setEnabled(QStringLiteral("Prezzofinale"), false);
         return;
     }
+    m_item = {};
     if (item.RecordsCount() > 0) {
-        m_ivaArticolo = item.GetFieldValue(0, m_cfg.vatColumn);
-        // An empty cost counts as no cost.
-        double cost = 0;
-        for (const QString& column : m_cfg.costColumns)
-            cost += plat::parseNumber(item.GetFieldValue(0, column)).value_or(0.0);
-        setText(QStringLiteral("Costo"), plat::formatNumber(cost, QStringLiteral("#,0.00")));
+        // Read as the save reads it: the prices shown are the prices stored.
+        ignoreErrors([&] { m_item = itemPricing(QStringLiteral("ID=%1").arg(id)).value(id); });
+        setText(QStringLiteral("Costo"), plat::formatNumber(m_item.cost.value_or(0), QStringLiteral("#,0.00")));
     } else {
         // An article gone since the grid was filled has no price.
-        m_ivaArticolo.clear();
         setText(QStringLiteral("Costo"), QString());
     }
     // The row with the focus, normally the clicked one.
@@ -124,12 +122,48 @@ void PriceListScreen::clickFirstItem()
     }
 }
 
+QHash<qint64, PriceListScreen::ItemPricing> PriceListScreen::itemPricing(const QString& where)
+{
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("[%1]").arg(m_cfg.vatColumn)};
+    for (const QString& column : m_cfg.costColumns)
+        columns << QStringLiteral("[%1]").arg(column);
+    QHash<qint64, ItemPricing> out;
+    for (const QVariantList& row : m_db->ReadValueRows(
+             QStringLiteral("select %1 from %2 where %3;").arg(columns.join(u','), m_cfg.itemTable, where))) {
+        // An empty cost counts as no cost.
+        double cost = 0;
+        for (qsizetype c = 2; c < row.size(); ++c)
+            cost += Datovia::storedNumber(row.at(c)).value_or(0.0);
+        out.insert(row.value(0).toLongLong(), {cost, Datovia::storedNumber(row.value(1))});
+    }
+    return out;
+}
+
+std::optional<double> PriceListScreen::rowFigure(int n, const QStringList& values, int column) const
+{
+    if (!m_newRecord && n >= 0 && n < m_storedRows.size())
+        if (const auto kept = m_storedRows.at(n).kept(column, values.value(n)))
+            if (const auto stored = Datovia::storedNumber(*kept))
+                return stored;
+    return plat::parseNumber(values.value(n));
+}
+
+std::optional<double> PriceListScreen::boxFigure(const QString& box, const QStringList& values, int column) const
+{
+    const int n = listView(QStringLiteral("ListView2"))->selectedIndex() - 1;
+    if (n >= 0 && n < values.size() && text(box) == values.at(n))
+        return rowFigure(n, values, column);
+    return plat::parseNumber(text(box));
+}
+
+// The prices from the item's stored cost and the markup and discount as a
+// save will store them.
 void PriceListScreen::PrezzoVendita()
 {
-    const ShownPrices prices = sellingPrices(text(QStringLiteral("Costo")), text(QStringLiteral("Ricarico")),
-                                             text(QStringLiteral("Sconto")), m_ivaArticolo);
-    setText(QStringLiteral("Imponibile"), prices.net);
-    setText(QStringLiteral("Prezzofinale"), prices.gross);
+    const RowPrices prices = sellingPrices(m_item.cost, boxFigure(QStringLiteral("Ricarico"), m_ricarichi, RowMarkup),
+                                           boxFigure(QStringLiteral("Sconto"), m_sconti, RowDiscount), m_item.vat);
+    setText(QStringLiteral("Imponibile"), plat::formatNumber(prices.net, QStringLiteral("#,0.00")));
+    setText(QStringLiteral("Prezzofinale"), plat::formatNumber(prices.gross, QStringLiteral("#,0.00")));
 }
 
 void PriceListScreen::Costo_Validate()

@@ -15,20 +15,25 @@ double numberOr0(const QString& text)
 
 ShownPrices sellingPrices(const QString& cost, const QString& markup, const QString& discount, const QString& vat)
 {
-    const auto c = plat::parseNumber(cost);
-    const auto r = plat::parseNumber(markup);
-    const auto s = plat::parseNumber(discount);
+    const RowPrices prices = sellingPrices(plat::parseNumber(cost), plat::parseNumber(markup),
+                                           plat::parseNumber(discount), plat::parseNumber(vat));
+    return {plat::formatNumber(prices.net, QStringLiteral("#,0.00")),
+            plat::formatNumber(prices.gross, QStringLiteral("#,0.00"))};
+}
+
+RowPrices sellingPrices(std::optional<double> cost, std::optional<double> markup, std::optional<double> discount,
+                        std::optional<double> vat)
+{
     double net = 0;
-    if (c && r && s) {
-        const double marked = ((*r + 100) * *c) / 100;
-        net = marked - (*s * marked) / 100;
+    if (cost && markup && discount) {
+        const double marked = ((*markup + 100) * *cost) / 100;
+        net = marked - (*discount * marked) / 100;
     }
-    ShownPrices shown;
-    shown.net = plat::formatNumber(net, QStringLiteral("#,0.00"));
+    RowPrices prices;
+    prices.net = plat::roundAmount(net);
     // From the net price as shown, not from its unrounded value.
-    const double shownNet = numberOr0(shown.net);
-    shown.gross = plat::formatNumber(((numberOr0(vat) + 100) / 100) * shownNet, QStringLiteral("#,0.00"));
-    return shown;
+    prices.gross = plat::roundAmount(((vat.value_or(0) + 100) / 100) * prices.net);
+    return prices;
 }
 
 ListPrice listPrice(double cost, const QString& markup, const QString& discount)

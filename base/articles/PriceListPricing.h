@@ -5,6 +5,7 @@
 // the marked-up cost; the pickers take markup and discount both off the
 // cost.
 #include <QString>
+#include <optional>
 
 namespace BRT2Base {
 
@@ -17,6 +18,14 @@ struct ShownPrices {
     QString gross;
 };
 ShownPrices sellingPrices(const QString& cost, const QString& markup, const QString& discount, const QString& vat);
+// The same on numbers (none for a value that reads as no number), rounded
+// to the cent: what the card shows and a save stores.
+struct RowPrices {
+    double net = 0;
+    double gross = 0;
+};
+RowPrices sellingPrices(std::optional<double> cost, std::optional<double> markup, std::optional<double> discount,
+                        std::optional<double> vat);
 
 // The pickers' price: net = cost + markup% of cost - discount% of cost,
 // and the discount as an amount. A markup or discount that reads as no

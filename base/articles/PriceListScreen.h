@@ -10,7 +10,10 @@
 
 #include "platform/controls/StoredValues.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <optional>
 
 namespace Datovia {
 class DbRecordset;
@@ -85,6 +88,18 @@ private:
     // The literal a save writes for row n's value of column: as stored
     // while the row shows it as loaded, typed otherwise.
     QString rowLiteral(int n, const QStringList& values, int column) const;
+    // Row n's value of column as a save stores it: as stored while the row
+    // shows it as loaded, typed otherwise; none when it reads as no number.
+    std::optional<double> rowFigure(int n, const QStringList& values, int column) const;
+    // The same for the box showing the current row's value.
+    std::optional<double> boxFigure(const QString& box, const QStringList& values, int column) const;
+    // What an item's prices come from: its cost and VAT rate as stored.
+    struct ItemPricing {
+        std::optional<double> cost;
+        std::optional<double> vat;
+    };
+    // The items Where selects (the text after WHERE), by ID.
+    QHash<qint64, ItemPricing> itemPricing(const QString& where);
     // Writes the list and its rows; false when refused or failed.
     enum class SaveOutcome { Saved, Taken, Changed, Failed };
     SaveOutcome saveList();
@@ -106,7 +121,8 @@ private:
     // for), and the list's stored rows no grid row shows.
     QList<plat::StoredRow> m_storedRows;
     QList<QVariantList> m_unshownRows;
-    QString m_ivaArticolo;
+    // The clicked item's pricing; no cost when none was read.
+    ItemPricing m_item;
     QString m_conflict; // why the last save found the stored list changed
 };
 

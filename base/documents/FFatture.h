@@ -135,9 +135,12 @@ private:
     // The first typed number on the card that is not one, as the message
     // that names its field (and line); "" when every one reads.
     QString numberRefusal() const;
-    // Whether the lines and the charges the total comes from are all as
-    // loaded: the stored total is then written back as it is.
-    bool totalAsLoaded() const;
+    // A figure as "Salva" will store it: the stored value of a line's cell
+    // or a header box left as loaded, what it shows otherwise. Lines'
+    // amounts and the totals are worked out from these, never from the
+    // two decimals a cell shows.
+    std::optional<double> lineFigure(int row, int column) const;
+    std::optional<double> headerFigure(const char* control, const char* column) const;
     void backToBrowse();
 
     // Lines.

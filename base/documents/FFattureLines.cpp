@@ -6,7 +6,9 @@
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
+#include "framework/records/Figures.h"
 #include "framework/access/DbRecordset.h"
+#include "framework/records/RowSnapshot.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/objects/Factory.h"
 #include "platform/work/Guard.h"
@@ -56,6 +58,24 @@ void FFatture::ListView2_Click(int row)
     showLineFields(row);
 }
 
+std::optional<double> FFatture::lineFigure(int row, int column) const
+{
+    const auto* lines = list("ListView2");
+    if (const auto kept = lines->keptCell(row, column))
+        if (const auto n = Datovia::storedNumber(*kept))
+            return n;
+    return number(lines->itemText(row, column));
+}
+
+std::optional<double> FFatture::headerFigure(const char* control, const char* column) const
+{
+    const QString name = QString::fromUtf8(column);
+    if (m_loaded.kept(ctl(QLatin1String(control)), name))
+        if (const auto n = Datovia::storedNumber(m_loaded.value(name)))
+            return n;
+    return number(text(QLatin1String(control)));
+}
+
 void FFatture::CalcIva()
 {
     if (m_lineLoading)
@@ -69,21 +89,26 @@ void FFatture::CalcIva()
     if (row >= 1) {
         lines->setItemText(row, Quantity, text(QStringLiteral("TxtQT")));
         lines->setItemText(row, Discount, text(QStringLiteral("TxtSC")));
-        const auto price = number(lines->cellText(row, Price));
-        const auto discount = number(lines->cellText(row, Discount));
-        const double unitDiscount = price && discount ? *discount * *price / 100 : 0;
-        // A line's amount is worked out again only when something it comes
-        // from changed: a line as loaded keeps its stored amount.
-        const bool asLoaded = lines->keptCell(row, Quantity) && lines->keptCell(row, Price)
-                              && lines->keptCell(row, Discount) && lines->keptCell(row, Amount);
-        if (const auto qty = number(lines->cellText(row, Quantity)); qty && price && !asLoaded)
-            lines->setItemText(row, Amount, money(*qty * (*price - unitDiscount)));
+    }
+    // Every line's amount comes from its quantity, price and discount as
+    // they will be stored, rounded to the cent as it is shown: a line
+    // whose stored amount reads so keeps it as stored, one that does not
+    // is stored as the card shows it.
+    for (int i = 1; i <= lines->itemCount(); ++i) {
+        const auto qty = lineFigure(i, Quantity), price = lineFigure(i, Price);
+        if (!qty || !price)
+            continue;
+        const auto discount = lineFigure(i, Discount);
+        const double unitDiscount = discount ? *discount * *price / 100 : 0;
+        const QString amount = money(*qty * (*price - unitDiscount));
+        if (lines->itemText(i, Amount) != amount)
+            lines->setItemText(i, Amount, amount);
     }
     // The running total goes through its shown form after each line, as
     // it would in the box, and the box is written once.
     QString running = QStringLiteral("0");
     for (int i = 1; i <= lines->itemCount(); ++i) {
-        const auto amount = number(lines->itemText(i, Amount));
+        const auto amount = lineFigure(i, Amount);
         const auto total = number(running);
         if (amount && total)
             running = money(*amount + *total);
@@ -109,12 +134,12 @@ void FFatture::CalcImposta()
             setText(QLatin1String(target), money(*value));
     };
     const auto total = number(text(QStringLiteral("TxtImportoTotale")));
-    const auto discount = number(text(QStringLiteral("TxtSconto")));
+    const auto discount = headerFigure("TxtSconto", "sconti");
     if (total && discount)
         setAmount("TxtINetto", *total - *discount * *total / 100);
     // The charges first: each rate's taxable base carries its share of them.
-    const auto bank = number(text(QStringLiteral("TxtSBanca")));
-    const auto transport = number(text(QStringLiteral("TxtSpTrasporto")));
+    const auto bank = headerFigure("TxtSBanca", "spese bancarie");
+    const auto transport = headerFigure("TxtSpTrasporto", "trasporto");
     if (bank && transport)
         setAmount("TxtTotSpese", *bank + *transport);
 
@@ -128,7 +153,7 @@ void FFatture::CalcImposta()
         entry.rate = number(rate);
         for (int i = 1; i <= lines->itemCount(); ++i)
             if (vatRateKey(lines->itemText(i, Rate)) == rate)
-                if (const auto amount = number(lines->itemText(i, Amount)))
+                if (const auto amount = lineFigure(i, Amount))
                     entry.amount += *amount;
         entries << entry;
     }

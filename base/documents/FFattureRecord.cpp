@@ -8,6 +8,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/records/ColumnBounds.h"
 #include "framework/access/DataAccess.h"
+#include "framework/records/Figures.h"
 #include "framework/access/Texts.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/work/Clock.h"
@@ -281,10 +282,12 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
         m_loaded.takeChildren(*m_db, QStringLiteral("dettaglifatture"),
                               QStringLiteral("ndoc='%1' and [Tipo documento]='%2'").arg(m_db->ToSql(key), m_db->ToSql(type)));
     });
+    // The totals are worked out from the lines and the charges, as the
+    // card works them out while it is edited: a document without lines
+    // comes to its charges.
+    m_totalsWanted = true;
     if (rows.RecordsCount() == 0)
         return;
-    // A document with lines has its totals worked out from them.
-    m_totalsWanted = true;
     ignoreErrors([&] {
         QList<QStringList> cells;
         for (int r = 0; r < rows.RecordsCount(); ++r) {
@@ -446,7 +449,8 @@ QString FFatture::numberRefusal() const
     const auto* lines = list("ListView2");
     for (int row = 1; row <= lines->itemCount(); ++row)
         for (int c = 3; c < 8; ++c) {
-            if (!m_newDocument && lines->keptCell(row, c))
+            // A cell left as loaded is written back as stored, unread.
+            if (lines->keptCell(row, c))
                 continue;
             const plat::NumberReading r = plat::readNumber(
                 lines->itemText(row, c), QString::fromUtf8(kLineNumberCaptions[c - 3]), lineRules[c - 3]);
@@ -454,22 +458,6 @@ QString FFatture::numberRefusal() const
                 return QStringLiteral("Riga %1 del documento. ").arg(row) + r.message;
         }
     return {};
-}
-
-bool FFatture::totalAsLoaded() const
-{
-    const auto* lines = list("ListView2");
-    if (lines->itemCount() != m_loadedLines)
-        return false;
-    for (int i = 1; i <= lines->itemCount(); ++i)
-        for (int c = 0; c < kLineCells; ++c)
-            if (!lines->keptCell(i, c))
-                return false;
-    for (const HeaderColumn& c : kNumberColumns)
-        if (qstrcmp(c.column, "totale") != 0
-            && !m_loaded.kept(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column)))
-            return false;
-    return true;
 }
 
 std::optional<QDate> FFatture::cardReads()
@@ -610,11 +598,18 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
             values[at] = m_loaded.literal(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column), values[at]);
             ++at;
         }
-        // The total is worked out from the lines and the charges: while
-        // none of them changed, it stays as stored.
-        if (totalAsLoaded())
-            values[columns.indexOf(QStringLiteral("[totale]"))] =
-                Datovia::RowSnapshot::storedLiteral(m_loaded.value(QStringLiteral("totale")));
+        // The total is worked out from the lines and the charges: stored
+        // as the card shows it, unless the stored one already reads so.
+        values[columns.indexOf(QStringLiteral("[totale]"))] =
+            Datovia::figureLiteral(m_loaded, QStringLiteral("totale"), text(QStringLiteral("TxtTotale")));
+    } else if (m_converting) {
+        // The copy keeps the charges and the discount its total was worked
+        // out from, as stored.
+        for (const HeaderColumn& c : kNumberColumns)
+            if (qstrcmp(c.column, "totale") != 0) {
+                const qsizetype at = columns.indexOf(QStringLiteral("[%1]").arg(QString::fromUtf8(c.column)));
+                values[at] = m_loaded.literal(ctl(QLatin1String(c.control)), QString::fromUtf8(c.column), values[at]);
+            }
     }
     if (m_newDocument) {
         if (m_db->Execute(QStringLiteral("INSERT into fatture (%1) VALUES (%2);")
@@ -641,12 +636,16 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
             v << Datovia::DataAccess::numberLiteral(lines->itemText(i, c));
         v << QLatin1Char('\'') + Datovia::DataAccess::quote(key) + QLatin1Char('\'')
           << QLatin1Char('\'') + qType + QLatin1Char('\'') << QStringLiteral("NULL") << QStringLiteral("NULL");
-        // A line loaded with the document: each cell left as loaded, and
-        // what no cell shows, written back as stored.
-        if (const plat::StoredRow stored = lines->storedRow(i); !m_newDocument && !stored.isEmpty()) {
+        // A line loaded with the document (or with the one it is copied
+        // from): each cell left as loaded, as stored, as the amounts and
+        // totals were worked out from it; of the document itself, what no
+        // cell shows as well.
+        if (const plat::StoredRow stored = lines->storedRow(i); !stored.isEmpty()) {
             for (int c = 0; c < kLineCells; ++c)
                 if (const auto kept = lines->keptCell(i, c))
                     v[c] = Datovia::RowSnapshot::storedLiteral(*kept);
+        }
+        if (const plat::StoredRow stored = lines->storedRow(i); !m_newDocument && !stored.isEmpty()) {
             if (sameKey) {
                 v[kLineCells] = Datovia::RowSnapshot::storedLiteral(stored.stored().value(LineKey));
                 v[kLineCells + 1] = Datovia::RowSnapshot::storedLiteral(stored.stored().value(LineType));

@@ -187,6 +187,8 @@ void FMagazzinoS::afterRecord(const Datovia::DbRecordset& row)
         stateClick({}); // a job stored without a state shows none, not the previous job's
     // Saved with the state left as shown, the job keeps what it had.
     m_loadedState = stateText();
+    // The card shows the total its figures come to, as a save stores it.
+    CalcTot();
 }
 
 void FMagazzinoS::stateClick(const QString& button)
@@ -245,9 +247,18 @@ void FMagazzinoS::setEditState(bool edit)
         setEnabled(QLatin1String(b), edit);
 }
 
+bool FMagazzinoS::workedOut(const QString& control) const
+{
+    return control == QLatin1String("TxtTotale") || control == QLatin1String("TxtNetto");
+}
+
+// The total and the net amount from the figures as they will be stored,
+// never from the two decimals their boxes show.
 void FMagazzinoS::CalcTot()
 {
-    const auto number = [&](const char* box) { return plat::parseNumber(text(QLatin1String(box))); };
+    if (filling())
+        return;
+    const auto number = [&](const char* box) { return figure(QLatin1String(box)); };
     const auto spese = number("TxtSpese"), importo = number("TxtImporto"), ricarico = number("TxtRicarico");
     if (spese && importo && ricarico)
         setText(QStringLiteral("TxtTotale"), plat::formatNumber(*spese + *importo * (100 + *ricarico) / 100));

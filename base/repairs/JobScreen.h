@@ -29,6 +29,7 @@ private:
     void afterRecord(const Datovia::DbRecordset& row) override;
     void newDefaults() override;
     QList<QPair<QString, QString>> extraValues() override;
+    bool workedOut(const QString& control) const override;
     void setEditState(bool edit) override;
 
     void ListView1_ItemClick(int index);

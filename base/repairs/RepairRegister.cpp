@@ -7,6 +7,7 @@
 #include "base/shared/SharedModule.h"
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
+#include "framework/records/Figures.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/CommonControls.h"
@@ -18,6 +19,8 @@
 #include "platform/dialogs/MsgBox.h"
 #include "platform/controls/FieldChecks.h"
 #include "platform/core/RuntimeError.h"
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -161,8 +164,12 @@ void RepairRegister::GetRecord(const QString& Code)
             setText(f.control, value);
         }
     };
-    for (const RepairField& f : m_cfg.fields)
-        fill(f, QString(f.column).remove(u'[').remove(u']'));
+    {
+        m_filling = true;
+        const auto filled = qScopeGuard([this] { m_filling = false; });
+        for (const RepairField& f : m_cfg.fields)
+            fill(f, QString(f.column).remove(u'[').remove(u']'));
+    }
     // An unchanged save writes back what was stored, not what is shown:
     // kept once every box is filled, so a total worked out from the
     // figures filled after it is written again only when the user changes
@@ -263,10 +270,22 @@ bool RepairRegister::keptEmpty(const RepairField& f) const
     return !m_newRecord && m_stored.keptEmpty(column, text(f.control));
 }
 
+std::optional<double> RepairRegister::figure(const QString& control) const
+{
+    for (const RepairField& f : m_cfg.fields)
+        if (f.control == control && isKept(f))
+            if (const auto n = Datovia::storedNumber(
+                    m_stored.value(QString(f.column).remove(u'[').remove(u']'))))
+                return n;
+    return plat::parseNumber(text(control));
+}
+
 QString RepairRegister::literal(const RepairField& f) const
 {
     QString column = f.column;
     column.remove(u'[').remove(u']');
+    if (!m_newRecord && workedOut(f.control))
+        return Datovia::figureLiteral(m_stored, column, text(f.control));
     // A box left as loaded is not read: what it cannot show is no refusal.
     return isKept(f) ? m_stored.literal(ctl(f.control), column, {}) : typedLiteral(f);
 }

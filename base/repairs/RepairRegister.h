@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // What the job and device-intake registers share: a register screen whose
 // rows are found by the code in the list's first column (no IDs kept), a
 // list tail that the filter replaces, "Nuovo..." with the next code of the
@@ -82,6 +83,15 @@ protected:
     virtual void newDefaults() = 0;
     // Columns a save writes besides the fields, with their literals.
     virtual QList<QPair<QString, QString>> extraValues() { return {}; }
+    // Whether the box shows a figure the card works out from others: a
+    // save stores what it shows unless the stored figure already reads so.
+    virtual bool workedOut(const QString&) const { return false; }
+    // While a found row fills the boxes: figures are worked out once all
+    // of them are filled and kept.
+    bool filling() const { return m_filling; }
+    // A figure as a save will store it: the stored value of a box left as
+    // loaded, what the box shows otherwise.
+    std::optional<double> figure(const QString& control) const;
     // The buttons of the browse or edit state.
     virtual void setEditState(bool edit) = 0;
     void afterResize() override { sizeColumns(); }
@@ -104,6 +114,7 @@ protected:
     QString m_refusal;
 
 private:
+    bool m_filling = false;
     void BtnNuovo_Click();
     void BtnModifica_Click();
     void BtnSalva_Click();

@@ -624,9 +624,9 @@ private slots:
         pickRow(docs(), 2);
         clickOn("BtnModifica");
         QCOMPARE(m_screen->documentId(), id);
-        // The total stays as stored, though it does not agree with the
-        // lines and charges: none of them was changed.
-        const QString stored = sql(QStringLiteral("select quote(totale) from fatture where ID=%1").arg(id));
+        // The stored total does not agree with the lines and charges: it
+        // is stored as the card shows it.
+        const QString shown = text(m_screen, QStringLiteral("TxtTotale"));
         clickOn("BtnSalva");
         const QString total = sql(QStringLiteral("select quote(totale) from fatture where ID=%1").arg(id));
         const auto state = [&] {
@@ -640,7 +640,7 @@ private slots:
         };
         const QStringList before = state();
         QCOMPARE(m_boxes->count(), 0);
-        QCOMPARE(total, stored);
+        QCOMPARE(total, QString(shown).remove(u'.').replace(u',', u'.'));
 
         pickRow(docs(), 2);
         clickOn("BtnModifica");

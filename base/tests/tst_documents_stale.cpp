@@ -140,9 +140,9 @@ private slots:
 
         m_boxes->clear();
         clickOn("BtnElimina");
-        // Renumbered with its lines as they were, it keeps the total it
-        // was stored with: none.
-        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\n01/02/2026 - Rossi Elettronica")});
+        // Renumbered with its lines as they were, it is stored with the
+        // total its card showed.
+        QCOMPARE(m_boxes->prompts(), QStringList{QStringLiteral("Si desidera eliminare il record selezionato?\n01/02/2026 - Rossi Elettronica - 36,60")});
         QCOMPARE(sql(QStringLiteral("select group_concat(NDOC) from fatture")), QStringLiteral("1"));
         QCOMPARE(lineKeys(), QStringLiteral("12026:N1"));
     }

@@ -286,8 +286,8 @@ private slots:
         QCOMPARE(text(s, "TxtNetto"), QString("11,50"));
     }
 
-    // A stored job whose total differs from the formula shows the computed
-    // total and its stored net amount.
+    // A stored job whose total and net amount differ from the formula shows
+    // both as worked out from its figures, as a save stores them.
     void loadRecomputesTotal()
     {
         insertJob("LA00001");
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(tab(), 2);
         QCOMPARE(text(s, "TxtImporto"), QString("100,00"));
         QCOMPARE(text(s, "TxtTotale"), QString("135,00"));
-        QCOMPARE(text(s, "TxtNetto"), QString("12,50"));
+        QCOMPARE(text(s, "TxtNetto"), QString("85,00"));
         QCOMPARE(control<DTPicker>(s, "TxtDIntervento")->date(), QDate(2024, 12, 25));
     }
 
@@ -823,7 +823,7 @@ private slots:
                               "Descrizione: Descr LA00001", "Cliente: Cliente LA00001", "Collaboratore: ",
                               "Stato lavorazione: In lavorazione", "Preventivo:10,00", "Importo intervento: 100,00",
                               "Ricarico %: 20", "Spese: 15,00", "Acconto: 50,00", "Totale intervento: 135,00",
-                              "Netto da pagare: 12,50"}));
+                              "Netto da pagare: 85,00"}));
         const plat::PrintItem& first = printer.last().pages.first().items.first();
         QCOMPARE(first.font.family(), QString("Arial"));
         QCOMPARE(first.font.pointSizeF(), 10.0);
@@ -844,7 +844,7 @@ private slots:
             QCOMPARE(preview.texts().at(3), QString("Descrizione: in corso"));
             const QString pdf = preview.pdfText();
             for (const char* shown : {"Codice: LA00001", "Descrizione: in corso", "Cliente: Cliente LA00001",
-                                      "Netto da pagare: 12,50"})
+                                      "Netto da pagare: 85,00"})
                 QVERIFY2(pdf.contains(QLatin1String(shown)), shown);
         }
         QCOMPARE(f->boxes.count(), 0);

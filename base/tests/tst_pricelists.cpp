@@ -330,9 +330,12 @@ void TstPriceLists::newListWritesOneRowPerArticle()
     QCOMPARE(m_screen->currentId(), sql("select ID from Listini where Codice='LI00000'"));
     QCOMPARE(tab(), 1);
     QCOMPARE(list()->itemText(list()->selectedIndex()), QStringLiteral("LI00000"));
+    // Each row's prices from its article's cost (10 x i) at VAT 22%.
     QStringList expected;
     for (int i = 1; i <= articles; ++i)
-        expected << QStringLiteral("AR%1:0.0:0.0:0.0:0.0").arg(i, 5, 10, QLatin1Char('0'));
+        expected << QStringLiteral("AR%1:0.0:0.0:%2:%3")
+                        .arg(i, 5, 10, QLatin1Char('0'))
+                        .arg(QString::number(10.0 * i, 'f', 1), QString::number(12.2 * i, 'g', 15));
     QCOMPARE(storedRows("LI00000"), expected);
     // Stored as numbers.
     if (articles > 0)
@@ -354,7 +357,8 @@ void TstPriceLists::editKeepsItsIdAndRows()
     QCOMPARE(text(m_screen, "Ricarico"), QStringLiteral("20"));
     type(m_screen, "Ricarico", "25");
     type(m_screen, "Sconto", "12,5");
-    // The prices shown for the row are stored when their boxes are left.
+    // The prices shown for the row are stored, and every row's prices are
+    // worked out from its article's cost, markup and discount.
     QCOMPARE(text(m_screen, "Imponibile"), QStringLiteral("21,88"));
     type(m_screen, "Imponibile", text(m_screen, "Imponibile"));
     click(m_screen, "BtnSalva");
@@ -363,8 +367,8 @@ void TstPriceLists::editKeepsItsIdAndRows()
     QCOMPARE(sql("select ID from Listini where Codice='LI00001'"), oldId);
     QCOMPARE(m_screen->currentId(), oldId);
     QCOMPARE(sql("select count(*) from Listini"), QStringLiteral("2"));
-    QCOMPARE(storedRows("LI00001"), (QStringList{"AR00001:10.0:5.0:1.0:2.0", "AR00002:25.0:12.5:21.88:2.0",
-                                                 "AR00003:0.0:0.0:1.0:2.0"}));
+    QCOMPARE(storedRows("LI00001"), (QStringList{"AR00001:10.0:5.0:10.45:12.75", "AR00002:25.0:12.5:21.88:26.69",
+                                                 "AR00003:0.0:0.0:30.0:36.6"}));
     QCOMPARE(storedRows("LI00002"), QStringList{"AR00001:1.0:1.0:1.0:2.0"});
     // Its position in the list stays, and it is the highlighted row.
     QCOMPARE(list()->selectedIndex(), 1);

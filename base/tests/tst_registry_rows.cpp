@@ -244,17 +244,20 @@ private slots:
         for (int i = 0; i < priceLists().size(); ++i)
             QTest::newRow(priceLists().at(i).name) << i;
     }
-    // Two items and a list with a row for each.
+    // Two items (costs 10 and 20, VAT 22%) and a list with a row for each,
+    // its prices stored with more digits than the card shows.
     const PriceLists& addPriceList(int screen)
     {
         const PriceLists& p = priceLists().at(screen);
-        f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione) values ('IT1', 'Primo'), ('IT2', 'Secondo')")
-                   .arg(QLatin1String(p.items)));
+        const QString cost = qstrcmp(p.items, "articoli") == 0 ? QStringLiteral("[costo base]") : QStringLiteral("Prezzo");
+        f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione, %2, Iva) values ('IT1', 'Primo', 10, 22), "
+                              "('IT2', 'Secondo', 20, 22)")
+                   .arg(QLatin1String(p.items), cost));
         f->sql(QStringLiteral("insert into [%1] (Codice, Descrizione) values ('LI00001', 'Listino')")
                    .arg(QLatin1String(p.lists)));
         f->sql(QStringLiteral("insert into [%1] (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
-                              "values ('LI00001', 'IT1', 12.5, 2.25, 11.375, 13.8775), "
-                              "('LI00001', 'IT2', 30, 0, 26.1, 31.842)")
+                              "values ('LI00001', 'IT1', 12.5, 2.25, 10.996875, 13.4200001), "
+                              "('LI00001', 'IT2', 30, 0, 26.0001, 31.72)")
                    .arg(QLatin1String(p.rows)));
         return p;
     }

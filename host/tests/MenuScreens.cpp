@@ -89,3 +89,15 @@ void MenuScreens::closeScreens()
     m_host->frame()->closeAllSubWindows();
     settle();
 }
+
+QWidget* MenuScreens::button(QWidget* s, const char* name)
+{
+    auto* b = s->findChild<QWidget*>(QLatin1String(name));
+    return b && b->isVisibleTo(s) ? b : nullptr;
+}
+
+void MenuScreens::press(QWidget* b)
+{
+    clickWhereDrawn(m_host.get(), b);
+    settle();
+}

@@ -29,6 +29,10 @@ protected:
     QWidget* pick(QAction* a);
     // Every screen closed, an edit left open given up first.
     void closeScreens();
+    // A button of screen s named name, when it is shown.
+    static QWidget* button(QWidget* s, const char* name);
+    // A click where b is drawn, and what it set off.
+    void press(QWidget* b);
 
     std::unique_ptr<plat::testing::TestFolder> m_folder;
     std::unique_ptr<plat::testing::MsgBoxRecorder> m_boxes;

@@ -10,6 +10,7 @@
 
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
+#include "platform/text/Italian.h"
 
 #include <QAction>
 #include <QPointer>
@@ -186,21 +187,51 @@ void seedListRows(const TestFolder& db)
 
 // A document's lines, under each key its number and year may give (the
 // year of a date the card cannot read is none): a line with a code with
-// blanks, 17 significant digits, a discount of 150 and an amount not
-// agreeing with its figures, a line of NULLs and '', and a plain one.
+// blanks, 17 significant digits, a discount of 150 and its amount with
+// every digit its figures give, a line of NULLs and '', and a plain one.
 void seedLines(const TestFolder& db)
 {
     for (const char* year : {"0000", "1000", "2026"})
         db.sql(QStringLiteral(
                    "insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva, ndoc, "
                    "[Tipo documento], Upg) "
-                   "select ' AR1 ', NULL, '', 1.2345678901234567, 12345.678901234567, 150, 33.125, 22, "
+                   "select ' AR1 ', NULL, '', 1.2345678901234567, 12345.678901234567, 150, "
+                   "1.2345678901234567 * (12345.678901234567 - 150 * 12345.678901234567 / 100), 22, "
                    "f.NDOC || '%1', f.[Tipo di documento], 'u' from fatture f "
                    "union all select NULL, '', NULL, NULL, NULL, NULL, NULL, NULL, f.NDOC || '%1', "
                    "f.[Tipo di documento], NULL from fatture f "
                    "union all select 'AR2', 'l''apostrofo', 'pz', 3, 0.1, 0, 0.30000000000000004, 10.5, "
                    "f.NDOC || '%1', f.[Tipo di documento], '' from fatture f")
                    .arg(QLatin1String(year)));
+}
+
+// The figures the cards work out, stored with every digit the values
+// beside them give (more than a box shows): a price list's net and final
+// prices of each item's first row, from the item's cost and VAT rate; a
+// job's total and net amount. A save finds them agreeing and leaves them.
+void seedAgreeingFigures(const TestFolder& db)
+{
+    const auto number = [](const QString& column) {
+        return QStringLiteral("(case when typeof(%1) in ('integer', 'real') then %1 end)").arg(column);
+    };
+    for (const auto& [rows, items, cost] :
+         {std::tuple{"ListiniArticoli", "articoli", "coalesce([costo base], 0) + coalesce([costo altri elementi], 0)"},
+          std::tuple{"tariffeprestazioni", "prestazioni", "coalesce(Prezzo, 0)"}}) {
+        const QString net =
+            QStringLiteral("(case when %1 is null or %2 is null then 0 else "
+                           "((%1 + 100) * i.cost / 100) - (%2 * ((%1 + 100) * i.cost / 100)) / 100 end)")
+                .arg(number(QStringLiteral("r.ricarico")), number(QStringLiteral("r.sconto")));
+        db.sql(QStringLiteral("update %1 as r set imponibile = %3, "
+                              "prezzofinale = ((coalesce(i.vat, 0) + 100) / 100.0) * round(%3, 2) "
+                              "from (select Codice, %2 as cost, Iva as vat from %4) as i "
+                              "where i.Codice = r.codicearticolo "
+                              "and r.rowid in (select min(rowid) from %1 group by codice, codicearticolo)")
+                   .arg(QLatin1String(rows), QLatin1String(cost), net, QLatin1String(items)));
+    }
+    db.sql(QStringLiteral("update Lavori set [totale intervento] = spese + [importo intervento] * (100 + ricarico) / 100 "
+                          "where spese is not null and [importo intervento] is not null and ricarico is not null"));
+    db.sql(QStringLiteral("update Lavori set [netto da pagare] = [totale intervento] - acconto "
+                          "where [totale intervento] is not null and acconto is not null"));
 }
 
 // An event's participants: a code with blanks, '' and NULL names, an
@@ -268,16 +299,29 @@ QString difference(const QMap<QString, QStringList>& before, const QMap<QString,
 class TstUnchangedSaves : public QObject, MenuScreens {
     Q_OBJECT
 
-    QWidget* button(QWidget* s, const char* name) const
+    // The seeded documents' totals made to read as their cards work them
+    // out, a part of a cent over: a save finds them agreeing.
+    void agreeingTotals()
     {
-        auto* b = s->findChild<QWidget*>(QLatin1String(name));
-        return b && b->isVisibleTo(s) ? b : nullptr;
-    }
-
-    void press(QWidget* b)
-    {
-        clickWhereDrawn(m_host.get(), b);
-        settle();
+        const QStringList entries{QStringLiteral("Fatture"),          QStringLiteral("DDT"),
+                                  QStringLiteral("Preventivi"),       QStringLiteral("Fatture proforma"),
+                                  QStringLiteral("Ricevute fiscali"), QStringLiteral("Ordini a fornitore")};
+        for (int e = 0; e < entries.size(); ++e) {
+            QWidget* s = pick(entry(QStringLiteral("Documenti/") + entries.at(e)));
+            QVERIFY(s);
+            auto* list = s->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+            for (int row = 1; row <= list->itemCount(); ++row) {
+                pickRow(list, row);
+                settle();
+                const auto total = plat::parseNumber(text(s, QStringLiteral("TxtTotale")));
+                QVERIFY(total);
+                m_folder->sql(QStringLiteral("update fatture set totale = %1 + 0.001 where [Tipo di documento] = '%2' "
+                                             "and NDOC = %3")
+                                  .arg(QString::number(*total, 'f', 2), kDocumentTypes.at(e),
+                                       text(s, QStringLiteral("NDoc"))));
+            }
+            closeScreens();
+        }
     }
 
 private slots:
@@ -289,8 +333,10 @@ private slots:
                 seedListRows(folder);
                 seedLines(folder);
                 seedParticipants(folder);
+                seedAgreeingFigures(folder);
             },
             plat::vbOK);
+        agreeingTotals();
     }
     void cleanupTestCase() { stopMenus(); }
 
