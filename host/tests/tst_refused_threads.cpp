@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -52,12 +51,14 @@ int runProgram(int argc, char** argv)
         }
         if (!window.grab().isNull())
             std::printf("painted\n");
-        for (QLineEdit* box : screen->findChildren<QLineEdit*>())
-            if (box->isVisible() && box->isEnabled() && !box->isReadOnly()) {
-                typeStaying(box, QStringLiteral("prova"));
-                std::printf("typed %s\n", qPrintable(box->text()));
-                break;
-            }
+        clickWhereDrawn(&window, control(screen, QStringLiteral("BtnNuovo")));
+        settle();
+        if (QWidget* place = control(screen, QStringLiteral("TxtLuogo"))) {
+            typeStaying(place, QStringLiteral("prova"));
+            std::printf("typed %s\n", qPrintable(place->property("Text").toString()));
+        }
+        clickWhereDrawn(&window, control(screen, QStringLiteral("BtnAnnulla")));
+        settle();
         std::fflush(stdout);
         window.close();
     });
@@ -71,7 +72,7 @@ int runProgram(int argc, char** argv)
 // program is taken as hanging.
 int hangingAfterMs()
 {
-    return 300000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
+    return 120000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
 }
 
 struct Run {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <unistd.h>
 
 namespace plat {
 
@@ -42,6 +43,21 @@ void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const
         g_previousHandler(type, context, message);
 }
 
+// Whether a thread can be had now: one made and ended, and waited for
+// until the system no longer counts it (a moment after it is joined).
+bool threadToBeHad()
+{
+    std::atomic<pid_t> id{0};
+    std::optional<std::thread> probe = newThread([&id] { id = ::gettid(); });
+    if (!probe)
+        return false;
+    probe->join();
+    const QByteArray task = "/proc/self/task/" + QByteArray::number(id.load());
+    while (::access(task.constData(), F_OK) == 0)
+        QThread::yieldCurrentThread();
+    return true;
+}
+
 } // namespace
 
 bool keepToolkitThreads()
@@ -58,8 +74,11 @@ bool keepToolkitThreads()
         bool release = false;
         g_previousHandler = qInstallMessageHandler(countRefusedStarts);
         int asked = 0;
+        // A thread the pool asks for and is refused stays counted as busy
+        // for good, and the application's end waits for it: a thread is
+        // first had and given back here, and only then asked of the pool.
         // Each waits until all are made, so each is a thread of its own.
-        for (; asked < wanted && g_refusedStarts == 0; ++asked)
+        for (; asked < wanted && g_refusedStarts == 0 && threadToBeHad(); ++asked)
             pool->start([&] {
                 QMutexLocker hold(&mutex);
                 ++running;
