@@ -132,6 +132,7 @@ void firstStart(const QString& dir)
     std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "window shown, listing aside (now)", aside, floor,
                 aside / floor);
     std::printf("  %-40s %9.2f ms   (the write under way, its sync whole)\n", "program's end right after", end);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -150,9 +151,9 @@ int main(int argc, char** argv)
     plat::setSettingsFolder(dir.path());
     bench::stopOnMessages(1);
     double emptyStart = 0;
+    start("delivered empty database", empty, dir.path(), emptyStart);
     firstStart(dir.path());
     plat::setSettingsFolder(dir.path());
-    start("delivered empty database", empty, dir.path(), emptyStart);
     for (int scale : {1, 10}) {
         const QString large = bench::largeDatabase(scale);
         if (!large.isEmpty())
