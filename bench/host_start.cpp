@@ -13,12 +13,14 @@
 #include "host/HostWindow.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/files/Settings.h"
+#include "platform/work/DiskWait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -87,6 +89,52 @@ void start(const char* what, const QString& path, const QString& folder, double&
     std::printf("  %-40s %9.2f ms   (no longer run at start)\n", "bare PRAGMA quick_check", bareQuickCheck(path));
 }
 
+// The first start on a disk whose syncs take 2.5 s (a slow network share):
+// from the modules' listing to the window shown, with the listing's write
+// waited for in a batch as the host once did, and as it is now (in memory,
+// written aside); then the program's end right after, which waits for the
+// write under way. The floor: the same window with the modules listed.
+void firstStart(const QString& dir)
+{
+    plat::setDiskSyncSeam([] { QThread::msleep(2500); });
+    int fresh = 0;
+    const auto freshSettings = [&] {
+        const QString folder = dir + QStringLiteral("/settings%1").arg(++fresh);
+        QDir().mkpath(folder);
+        plat::setSettingsFolder(folder);
+    };
+    const auto shown = [] {
+        host::HostWindow w;
+        w.show();
+        w.checkDatabase();
+        bench::settle(&w);
+    };
+    freshSettings();
+    const double waited = timed([&] {
+        {
+            plat::SettingsBatch batch;
+            host::HostWindow::registerInstalledModules();
+            batch.finish();
+        }
+        shown();
+    });
+    freshSettings();
+    const double aside = timed([&] {
+        host::HostWindow::registerInstalledModules();
+        shown();
+    });
+    const double end = timed([] { plat::writeLaterSettings(); });
+    const double floor = timed(shown);
+    plat::setDiskSyncSeam({});
+    std::printf("first start, settings syncs of 2.5 s\n");
+    std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "window shown, listing waited (before)", waited,
+                floor, waited / floor);
+    std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "window shown, listing aside (now)", aside, floor,
+                aside / floor);
+    std::printf("  %-40s %9.2f ms   (the write under way, its sync whole)\n", "program's end right after", end);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +152,8 @@ int main(int argc, char** argv)
     bench::stopOnMessages(1);
     double emptyStart = 0;
     start("delivered empty database", empty, dir.path(), emptyStart);
+    firstStart(dir.path());
+    plat::setSettingsFolder(dir.path());
     for (int scale : {1, 10}) {
         const QString large = bench::largeDatabase(scale);
         if (!large.isEmpty())

@@ -3,6 +3,7 @@
 #include "designer/Startup.h"
 
 #include "platform/system/Display.h"
+#include "platform/core/Threads.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/dialogs/MessageTitle.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     if (plat::reportMissingDisplay(argc, argv, formaro::kProgramTitle))
         return 1;
     plat::GuardedApplication app(argc, argv);
+    // Without a thread the toolkit cannot paint: said in Italian.
+    if (plat::reportNoThreads(formaro::kProgramTitle))
+        return 1;
     plat::runInItalian(app);
     app.setApplicationName(formaro::kProgramTitle);
     plat::setGuardTitle(formaro::kProgramTitle);

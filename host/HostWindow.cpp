@@ -135,16 +135,15 @@ void HostWindow::registerInstalledModules()
     for (const ListedModule& m : moduleList())
         listed.insert(m.name.toLower());
     Datovia::Application app;
-    // The first start lists every module: one write of the settings file
-    // for them all, not four each.
-    plat::SettingsBatch batch;
+    // The first start lists every module in memory, so the window and its
+    // menu come at once; the settings file gets them all in one write of
+    // its own, aside, and the program's end finds them stored.
     for (const plat::ModuleEntry& m : plat::installedModules()) {
         if (listed.contains(listName(m).toLower()))
             continue;
-        app.AddComponent(listName(m), m.library, m.menu);
+        app.AddComponentLater(listName(m), m.library, m.menu);
         listed.insert(listName(m).toLower());
     }
-    batch.finish();
 }
 
 QStringList HostWindow::listedModules()

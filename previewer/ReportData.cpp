@@ -26,6 +26,9 @@ struct Db {
             return;
         }
         plat::waitWhenBusy(db, 10000);
+        // The print's data is the caller's to write again: emptying it as
+        // the preview starts never waits for the disk.
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     }
     ~Db() { sqlite3_close(db); }
     bool exec(const char* sql) { return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

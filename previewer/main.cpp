@@ -4,6 +4,7 @@
 #include "previewer/Startup.h"
 
 #include "platform/system/Display.h"
+#include "platform/core/Threads.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/dialogs/MessageTitle.h"
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     if (plat::reportMissingDisplay(argc, argv, stampiro::kProgramTitle))
         return 1;
     plat::GuardedApplication app(argc, argv);
+    // Without a thread the toolkit cannot paint: said in Italian.
+    if (plat::reportNoThreads(stampiro::kProgramTitle))
+        return 1;
     plat::runInItalian(app);
     app.setApplicationName(stampiro::kProgramTitle);
     plat::setGuardTitle(stampiro::kProgramTitle);

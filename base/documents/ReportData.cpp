@@ -49,6 +49,9 @@ public:
         }
         sqlite3_extended_result_codes(m_db, 1);
         plat::waitWhenBusy(m_db, 5000);
+        // A print's data is written again by the next print: never worth a
+        // wait for the disk while the window waits for the preview.
+        sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         upgrade();
     }
     ~ReportDb() { sqlite3_close(m_db); }

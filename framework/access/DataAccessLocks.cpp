@@ -264,8 +264,14 @@ public:
         , m_heart(new Heart(path))
     {
         m_thread.setObjectName(QStringLiteral("Battito"));
-        m_heart->moveToThread(&m_thread);
         m_thread.start();
+        // With no thread to be had the heart beats on the window's thread:
+        // a beat never waits for another workstation, and the program
+        // still ends when its window closes.
+        if (m_thread.isRunning())
+            m_heart->moveToThread(&m_thread);
+        else
+            qWarning("Brontesa: nessun thread per il battito del programma; il battito gira nella finestra.");
         // The first beat once the connection is made: a restore started a
         // moment later already sees it.
         later([](Heart* h) { h->beatNow(); });
@@ -281,13 +287,15 @@ public:
         qRemovePostRoutine(endBeating);
         Heart* heart = m_heart;
         current() = nullptr;
-        QMetaObject::invokeMethod(
-            heart,
-            [heart] {
-                heart->end();
-                delete heart;
-            },
-            Qt::BlockingQueuedConnection);
+        const auto ending = [heart] {
+            heart->end();
+            delete heart;
+        };
+        if (!m_thread.isRunning()) {
+            ending();
+            return;
+        }
+        QMetaObject::invokeMethod(heart, ending, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -340,7 +348,10 @@ public:
     // Returns once the heart has done what was handed to it.
     void settle()
     {
-        QMetaObject::invokeMethod(m_heart, [] {}, Qt::BlockingQueuedConnection);
+        if (m_thread.isRunning())
+            QMetaObject::invokeMethod(m_heart, [] {}, Qt::BlockingQueuedConnection);
+        else
+            QCoreApplication::sendPostedEvents(m_heart);
     }
 
     static std::atomic<Beating*>& current()

@@ -21,6 +21,9 @@ public:
 
     // 1-2: module list (settings "Tessaro"/"Moduli").
     void AddComponent(const QString& Name, const QString& DLL, const QString& Menu);
+    // The same kept in memory at once (read back as listed) and written
+    // to the file aside: a first start's window never waits for the disk.
+    void AddComponentLater(const QString& Name, const QString& DLL, const QString& Menu);
     void GetComponentList(DbRecordset& Recordset);
     // 3: scrambles/unscrambles in place (same call both ways).
     void CriptPwD(QString& Password);

@@ -69,17 +69,34 @@ bool g_helpAsked = false;
 } // namespace
 
 
+namespace {
+
+using SaveFn = void (*)(const QString&, const QString&, const QString&, const QString&);
+
+void listComponent(SaveFn save, const QString& Name, const QString& DLL, const QString& Menu)
+{
+    const QString n = QString::number(moduleCount() + 1);
+    save(plat::kAppName, kModules, QStringLiteral("Count"), n);
+    save(plat::kAppName, kModules, n + QStringLiteral("Name"), Name);
+    save(plat::kAppName, kModules, n + QStringLiteral("DLL"), DLL);
+    save(plat::kAppName, kModules, n + QStringLiteral("Menu"), Menu);
+}
+
+} // namespace
+
 void Application::AddComponent(const QString& Name, const QString& DLL, const QString& Menu)
 {
     // The module's four values reach the file in one write (or with the
     // caller's batch), so none is listed half written.
     plat::SettingsBatch batch;
-    const QString n = QString::number(moduleCount() + 1);
-    plat::SaveSetting(plat::kAppName, kModules, QStringLiteral("Count"), n);
-    plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Name"), Name);
-    plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("DLL"), DLL);
-    plat::SaveSetting(plat::kAppName, kModules, n + QStringLiteral("Menu"), Menu);
+    listComponent(plat::SaveSetting, Name, DLL, Menu);
     batch.finish();
+}
+
+void Application::AddComponentLater(const QString& Name, const QString& DLL, const QString& Menu)
+{
+    // Kept values are written together, in one write of the whole file.
+    listComponent(plat::SaveSettingLater, Name, DLL, Menu);
 }
 
 void Application::GetComponentList(DbRecordset& Recordset)

@@ -9,7 +9,9 @@
 #include "platform/objects/Handles.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/Settings.h"
+#include "platform/testing/HeldWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/work/DiskWait.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
 #include "platform/testing/Ui.h"
@@ -395,14 +397,29 @@ private slots:
 
     // Last: it loads every module library, which the probe tests above
     // expect to load first.
-    // The first start lists every module of the program folder with one
-    // write of the settings file; a later start writes nothing.
-    void firstStartWritesItsSettingsOnce()
+    // The first start lists every module of the program folder in memory:
+    // the menu reads them at once, while the disk still holds their write,
+    // which goes aside, off the window's thread, as one write of the whole
+    // file; the program's end waits for that write alone. A later start
+    // writes nothing.
+    void firstStartWritesItsSettingsAside()
     {
         plat::testing::TestFolder folder;
+        plat::testing::HeldWork disk;
+        plat::setDiskSyncSeam([&disk] { disk.hold(); });
         const int before = plat::settingsSyncs();
         host::HostWindow::registerInstalledModules();
-        QCOMPARE(plat::settingsSyncs() - before, 1);
+        QCOMPARE(plat::settingsSyncs() - before, 0);
+        QCOMPARE(host::HostWindow::listedModules().size(), int(plat::installedModules().size()));
+        // The window's loop turns: the write starts, and meets the disk.
+        while (!disk.waiting())
+            QTest::qWait(10);
+        QVERIFY(!disk.onWindowThread());
+        QCOMPARE(host::HostWindow::listedModules().size(), int(plat::installedModules().size()));
+        disk.go();
+        plat::writeLaterSettings();
+        plat::setDiskSyncSeam({});
+        QCOMPARE(plat::settingsSyncs() - before, 0);
         const QSettings stored(folder.settingsFolder() + QStringLiteral("/Tessaro.ini"), QSettings::IniFormat);
         const int count = stored.value(QStringLiteral("Moduli/Count")).toInt();
         QCOMPARE(count, int(plat::installedModules().size()));
@@ -410,6 +427,7 @@ private slots:
                  plat::installedModules().last().menu);
         const int later = plat::settingsSyncs();
         host::HostWindow::registerInstalledModules();
+        plat::writeLaterSettings();
         QCOMPARE(plat::settingsSyncs() - later, 0);
     }
 };

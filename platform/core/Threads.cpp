@@ -1,6 +1,14 @@
 #include "platform/core/Threads.h"
 
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <unistd.h>
 
 namespace plat {
 
@@ -18,6 +26,101 @@ std::optional<std::thread> newThread(const std::function<void()>& f)
         // std::system_error (EAGAIN) or std::bad_alloc.
         return std::nullopt;
     }
+}
+
+namespace {
+
+// A thread the system refuses is told by the toolkit on its message
+// output, and only there: counted while the pool's threads are made.
+std::atomic<int> g_refusedStarts{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QThread::start:")))
+        ++g_refusedStarts;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// Whether a thread can be had now: one made and ended, and waited for
+// until the system no longer counts it (a moment after it is joined).
+bool threadToBeHad()
+{
+    std::atomic<pid_t> id{0};
+    std::optional<std::thread> probe = newThread([&id] { id = ::gettid(); });
+    if (!probe)
+        return false;
+    probe->join();
+    const QByteArray task = "/proc/self/task/" + QByteArray::number(id.load());
+    while (::access(task.constData(), F_OK) == 0)
+        QThread::yieldCurrentThread();
+    return true;
+}
+
+} // namespace
+
+bool keepToolkitThreads()
+{
+    static const bool kept = [] {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        // A pool thread never ends for want of work: ended, it would be
+        // made again when painting next needs it, and could be refused.
+        pool->setExpiryTimeout(-1);
+        const int wanted = std::clamp(QThread::idealThreadCount(), 1, 2);
+        QMutex mutex;
+        QWaitCondition changed;
+        int running = 0;
+        bool release = false;
+        g_previousHandler = qInstallMessageHandler(countRefusedStarts);
+        int asked = 0;
+        // A thread the pool asks for and is refused stays counted as busy
+        // for good, and the application's end waits for it: a thread is
+        // first had and given back here, and only then asked of the pool.
+        // Each waits until all are made, so each is a thread of its own.
+        for (; asked < wanted && g_refusedStarts == 0 && threadToBeHad(); ++asked)
+            pool->start([&] {
+                QMutexLocker hold(&mutex);
+                ++running;
+                changed.wakeAll();
+                while (!release)
+                    changed.wait(&mutex);
+                --running;
+                changed.wakeAll();
+            });
+        qInstallMessageHandler(g_previousHandler);
+        const int refused = g_refusedStarts.exchange(0);
+        const int made = asked - refused;
+        {
+            QMutexLocker hold(&mutex);
+            while (running < made)
+                changed.wait(&mutex);
+            release = true;
+            changed.wakeAll();
+            while (running > 0)
+                changed.wait(&mutex);
+        }
+        // A refused thread stays in the pool's count as busy for good:
+        // the limit counts it, so the pool never asks for one more.
+        pool->setMaxThreadCount(std::max(1, asked));
+        return made > 0;
+    }();
+    return kept;
+}
+
+bool reportNoThreads(const QString& program)
+{
+    if (keepToolkitThreads())
+        return false;
+    std::fprintf(stderr, "%s\n",
+                 QStringLiteral("%1 non può partire: il sistema non gli concede nessun thread (raggiunto il limite di "
+                                "processi o di thread dell'utente, o memoria esaurita), e senza non può disegnare le "
+                                "sue finestre. Chiudere qualche programma o alzare il limite (ulimit -u), poi "
+                                "avviarlo di nuovo.")
+                     .arg(program)
+                     .toUtf8()
+                     .constData());
+    return true;
 }
 
 bool refuseThreads(bool refuse)

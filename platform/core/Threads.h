@@ -2,6 +2,8 @@
 // A thread of its own for work, or none when the system refuses one (a
 // user's or a container's limit on threads, no memory): the caller then
 // does the work where it is. Never throws.
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <thread>
@@ -10,6 +12,17 @@ namespace plat {
 
 // f started on a new thread; empty when none could be had (f not run).
 std::optional<std::thread> newThread(const std::function<void()>& f);
+
+// The toolkit's own pool (it splits big fills, image scaling and
+// conversions over it, then waits) given its threads now, kept for the
+// whole run, and never asked for another: a thread refused later can no
+// longer make painting wait for good. False when not one could be had:
+// the toolkit cannot paint then.
+bool keepToolkitThreads();
+// Says on the error output, in Italian, that program cannot start for want
+// of threads; true when it must end (exit 1). After the application is
+// made.
+bool reportNoThreads(const QString& program);
 
 // Tests: while set, no thread can be had, as when the system refuses one.
 // Returns the previous setting.

@@ -1,4 +1,6 @@
 #include "platform/work/Guard.h"
+
+#include "platform/core/Threads.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/HeldErrors.h"
 #include "platform/work/LongWork.h"
@@ -418,6 +420,9 @@ void deleteWaiting()
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Before the first window paints: the toolkit's painting must never
+    // wait for a thread it could not make.
+    keepToolkitThreads();
     // No window outlives the program: one closed while a handler's loop
     // was up waits for that handler, and the program may quit meanwhile
     // (its last window closed), even from inside that loop, which the

@@ -1,0 +1,169 @@
+// The suite on a system that refuses threads (a user's or a container's
+// limit, no memory): the program's window paints and answers whatever
+// threads it gets, ends when it is closed and lets go of the database, so
+// a restore can follow; with none at all it says in Italian why it cannot
+// start. Each case runs in a process of its own with a preloaded shim that
+// refuses the threads, on a slow disk where the case says so.
+#include "host/HostWindow.h"
+
+#include "framework/access/DatabaseFile.h"
+#include "functions/association/AssociationModule.h"
+#include "platform/core/Threads.h"
+#include "platform/objects/Factory.h"
+#include "platform/work/Guard.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/Ui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+using namespace plat::testing;
+
+namespace {
+
+const QString kEvents = QStringLiteral("BRT2Funzioni.CEventi");
+
+// The program in the child process: the host with a screen that reads the
+// database, painted, a word typed into its first box, then closed as the
+// user closes it. Says on its output what it reached.
+int runProgram(int argc, char** argv)
+{
+    plat::GuardedApplication app(argc, argv);
+    if (plat::reportNoThreads(QStringLiteral("Prova")))
+        return 1;
+    MsgBoxRecorder boxes(plat::vbOK);
+    plat::registerClass(kEvents, [] { return new BRT2Funzioni::CEventi; });
+    host::HostWindow window;
+    window.resize(1024, 768);
+    window.show();
+    QTimer::singleShot(0, &app, [&] {
+        QWidget* screen = window.openModule(kEvents);
+        settle();
+        if (!screen) {
+            std::printf("no screen\n");
+            app.exit(2);
+            return;
+        }
+        if (!window.grab().isNull())
+            std::printf("painted\n");
+        clickWhereDrawn(&window, control(screen, QStringLiteral("BtnNuovo")));
+        settle();
+        if (QWidget* place = control(screen, QStringLiteral("TxtLuogo"))) {
+            typeStaying(place, QStringLiteral("prova"));
+            std::printf("typed %s\n", qPrintable(place->property("Text").toString()));
+        }
+        clickWhereDrawn(&window, control(screen, QStringLiteral("BtnAnnulla")));
+        settle();
+        std::fflush(stdout);
+        window.close();
+    });
+    const int code = app.exec();
+    std::printf("loop ended with %d\n", code);
+    std::fflush(stdout);
+    return code;
+}
+
+// Longer than any case takes, however slow the machine: past it the
+// program is taken as hanging.
+int hangingAfterMs()
+{
+    return 120000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
+}
+
+struct Run {
+    int code = -1;
+    bool ended = false;
+    QString out, err;
+};
+
+Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRONTESA_THREADS"), threads);
+    env.insert(QStringLiteral("BRONTESA_SLOW_SYNC_MS"), QString::number(syncMs));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NOTHREADS_SHIM " " SLOWSYNC_SHIM));
+    child.setProcessEnvironment(env);
+    child.start(program, arguments);
+    Run r;
+    r.ended = child.waitForFinished(hangingAfterMs());
+    if (!r.ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    r.code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(child.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+class TstRefusedThreads : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fewThreadsStillWork_data()
+    {
+        QTest::addColumn<QString>("threads");
+        QTest::addColumn<int>("syncMs");
+        QTest::newRow("the heartbeat's thread refused") << QStringLiteral("name:Battito") << 0;
+        QTest::newRow("six threads at most, slow disk") << QStringLiteral("limit:6") << 300;
+        QTest::newRow("one thread beside the window's, slow disk") << QStringLiteral("limit:2") << 300;
+    }
+    // The window paints and takes the keys typed; closed, the program ends
+    // and no longer holds the database: a restore may take it.
+    void fewThreadsStillWork()
+    {
+        QFETCH(QString, threads);
+        QFETCH(int, syncMs);
+        TestFolder folder;
+        const Run r = run(QCoreApplication::applicationFilePath(), {QStringLiteral("--program")}, threads, syncMs);
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("the program never ended\n") + r.out + r.err.right(4000)));
+        QVERIFY2(r.out.contains(QStringLiteral("painted")), qPrintable(r.out + r.err.right(4000)));
+        QVERIFY2(r.out.contains(QStringLiteral("typed prova")), qPrintable(r.out + r.err.right(4000)));
+        QVERIFY2(r.out.contains(QStringLiteral("loop ended with 0")), qPrintable(r.out + r.err.right(4000)));
+        QVERIFY2(r.code == 0, qPrintable(r.err.right(4000)));
+        int fd = -1;
+        QCOMPARE(Datovia::dbfile::takeHold(folder.mainDatabase(), true, fd), Datovia::dbfile::Hold::Taken);
+        Datovia::dbfile::releaseHold(fd);
+    }
+
+    void noThreadAtAllIsSaid_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("host") << "Brontesa2";
+        QTest::newRow("previewer") << "ComponenteStampa/Stampiro";
+        QTest::newRow("designer") << "ComponenteStampa/Formaro";
+    }
+    // Not one thread to be had: the program says why in Italian and ends,
+    // never hanging at its first paint.
+    void noThreadAtAllIsSaid()
+    {
+        QFETCH(QString, program);
+        TestFolder folder;
+        folder.addDeliveredReports();
+        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, QStringLiteral("none"), 300);
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("the program never ended\n") + r.err.right(4000)));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
+                 qPrintable(r.err.right(4000)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
+        return runProgram(argc, argv);
+    QApplication app(argc, argv);
+    TstRefusedThreads test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_refused_threads.moc"
