@@ -114,6 +114,16 @@ private slots:
                                                      QStringLiteral("sblocco"),     QStringLiteral("eliminazione"),
                                                      QStringLiteral("chiusura")}
                                       << QStringList() << 4 << true;
+        // The same day with the heartbeat's thread refused (the heart then
+        // beats on the program's own thread), and with threads scarce.
+        const QStringList day{QStringLiteral("avvio"),    QStringLiteral("blocco"),       QStringLiteral("salvataggio"),
+                              QStringLiteral("battito"),  QStringLiteral("sblocco"),      QStringLiteral("eliminazione"),
+                              QStringLiteral("chiusura")};
+        const QString shim = QStringLiteral("LD_PRELOAD=" NOTHREADS_SHIM);
+        QTest::newRow("una giornata, il battito senza thread")
+            << day << QStringList{shim, QStringLiteral("BRONTESA_THREADS=name:Battito")} << 4 << true;
+        QTest::newRow("una giornata, al più 3 thread")
+            << day << QStringList{shim, QStringLiteral("BRONTESA_THREADS=limit:3")} << 4 << true;
         QTest::newRow("un salvataggio lungo")
             << QStringList{QStringLiteral("avvio"), QStringLiteral("molti"), QStringLiteral("battito"),
                            QStringLiteral("eliminazione")}
@@ -129,8 +139,14 @@ private slots:
         const QString file = folder.file(QStringLiteral("giornata.rec"));
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& pair : extra)
-            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        for (const QString& pair : extra) {
+            const QString name = pair.section(QLatin1Char('='), 0, 0);
+            QString value = pair.section(QLatin1Char('='), 1);
+            // A shim joins the ones the run already preloads (a slow disk).
+            if (name == QLatin1String("LD_PRELOAD") && env.contains(name))
+                value += QLatin1Char(':') + env.value(name);
+            env.insert(name, value);
+        }
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(POWER_CUT_SCENARIO), QStringList{file} + steps);
         QVERIFY(program.waitForFinished(-1));

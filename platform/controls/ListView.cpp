@@ -1,4 +1,5 @@
 #include "platform/controls/ListView.h"
+#include "platform/work/ScreenReady.h"
 #include "platform/controls/ListCells.h"
 #include "platform/controls/ListModel.h"
 #include "platform/controls/FlatLook.h"
@@ -670,5 +671,33 @@ void ListView::setFlatHeaders(bool flat)
         emit m_model->headerDataChanged(Qt::Horizontal, 0, n - 1);
     updateGeometries();
 }
+
+namespace {
+
+// The record a screen shows: each of its own lists' chosen row, by the ID
+// kept with it (or its hidden last cell), else its code. A card shows the
+// record its list has chosen.
+QVariant shownInLists(QWidget* screen)
+{
+    QStringList shown;
+    for (ListView* list : screen->findChildren<ListView*>()) {
+        // A screen's own lists, not those of the screens inside it.
+        if (screenOf(list) != screen)
+            continue;
+        const int i = list->selectedIndex();
+        if (i < 1 || i > list->itemCount()) {
+            shown << QString();
+            continue;
+        }
+        const QVariant key = list->itemKey(i);
+        shown << (key.isValid() ? key.toString()
+                                : list->itemText(i) + QLatin1Char('\x1f') + list->cellText(i, list->columnCount()));
+    }
+    return shown.isEmpty() ? QVariant() : QVariant(shown);
+}
+
+const bool g_registered = (setShownRecord(shownInLists), true);
+
+} // namespace
 
 } // namespace plat

@@ -2,7 +2,6 @@
 
 #include "platform/work/Guard.h"
 
-#include "platform/controls/ListView.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -237,40 +236,11 @@ bool editableNow(const QWidget* w)
     return true;
 }
 
-// The screen a control lies in: the nearest widget with a title.
-QWidget* screenOf(QWidget* control)
-{
-    for (QWidget* w = control; w; w = w->parentWidget())
-        if (!w->windowTitle().isEmpty())
-            return w;
-    return nullptr;
-}
-
-// The record a screen shows: each list's chosen row, by
-// the ID kept with it (or its hidden last cell), else its code. A card
-// shows the record its list has chosen.
-QVariant shownInLists(QWidget* screen)
-{
-    QStringList shown;
-    for (ListView* list : screen->findChildren<ListView*>()) {
-        // A screen's own lists, not those of the screens inside it.
-        if (screenOf(list) != screen)
-            continue;
-        const int i = list->selectedIndex();
-        if (i < 1 || i > list->itemCount()) {
-            shown << QString();
-            continue;
-        }
-        const QVariant key = list->itemKey(i);
-        shown << (key.isValid() ? key.toString()
-                                : list->itemText(i) + QLatin1Char('\x1f') + list->cellText(i, list->columnCount()));
-    }
-    return shown.isEmpty() ? QVariant() : QVariant(shown);
-}
+ShownRecord g_shownRecord = nullptr;
 
 QVariant recordOf(QWidget* screen)
 {
-    return screen ? shownInLists(screen) : QVariant();
+    return screen && g_shownRecord ? g_shownRecord(screen) : QVariant();
 }
 
 // What input given now to watched (a window or a widget) is aimed at.
@@ -553,6 +523,19 @@ bool readyForEvents(const QObject* object)
 bool mayHandle(const QObject* control)
 {
     return !lettingEventsThrough() || readyForEvents(control);
+}
+
+void setShownRecord(ShownRecord read)
+{
+    g_shownRecord = read;
+}
+
+QWidget* screenOf(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget())
+        if (!w->windowTitle().isEmpty())
+            return w;
+    return nullptr;
 }
 
 } // namespace plat

@@ -10,6 +10,8 @@
 // selects a tab) do not run. The screen's own load, running below the
 // stretch, is never held.
 class QObject;
+class QVariant;
+class QWidget;
 
 namespace plat {
 
@@ -52,6 +54,14 @@ public:
 
 // Whether screens are held now.
 bool holdingScreens();
+
+// The record a screen shows, as its controls can tell it (each list's
+// chosen row): held input is delivered only while it stays the same. The
+// lists register it, since they stand above this layer.
+using ShownRecord = QVariant (*)(QWidget* screen);
+void setShownRecord(ShownRecord read);
+// The screen a control lies in: the nearest widget with a title.
+QWidget* screenOf(QWidget* control);
 
 // Whether the code running now was reached through events such a
 // stretch let through (an event loop deeper than where it began).
