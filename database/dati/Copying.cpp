@@ -143,6 +143,8 @@ void openOwn(Connection& c, const QString& path)
         writeFailed(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, QFileInfo(path).absolutePath(),
                     plat::writeFailureReason(error), error);
     }
+    // The engine opens the file made here, or nothing.
+    plat::pinName(path, made);
     ::close(made);
     const int rc =
         sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -163,7 +165,7 @@ void openDatabase(Connection& c, const QString& name, int flags, const QString& 
     // is never opened.
     if (plat::guardedName(name))
         flags |= SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &c.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(encoded(name).constData(), &c.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
@@ -181,7 +183,7 @@ void mapForScan(sqlite3* db)
 
 void syncFile(const QString& path)
 {
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::openName(path, O_RDONLY);
     const bool ok = fd >= 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0)
