@@ -284,7 +284,15 @@ private slots:
         QVERIFY(!isLink(db));
         QCOMPARE(bytesOf(lab.secret), secret);
         QCOMPARE(entries(lab.elsewhere.path()), there);
-        QCOMPARE(lab.folder.sql(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), saved);
+        // Every save told as done is there. The loop's removing the journal
+        // of a save under way ends that save's transaction for it: such a
+        // save, told as failed, may be there too.
+        const int rows = lab.folder.sql(QStringLiteral("SELECT count(*) FROM Prova")).toInt();
+        if (pipe)
+            QVERIFY2(rows >= saved && rows <= kRuns, qPrintable(QStringLiteral("%1 rows, %2 saves").arg(rows).arg(saved)));
+        else
+            QCOMPARE(rows, saved);
+        QCOMPARE(lab.folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         qInfo("%d tool runs done, %d saves done of %d each", toolDone, saved, kRuns);
     }
 

@@ -50,8 +50,18 @@ QString lastErrorText(sqlite3* db)
     // another user took (a link, a pipe): named.
     if (code == SQLITE_READONLY_DBMOVED && file && *file)
         return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
+    // A read or write that failed names the file it was for: a name
+    // beside it another user took (a pipe made and removed again), or the
+    // database's own disk.
+    if ((code & 0xff) == SQLITE_IOERR && file && *file) {
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+            return refused;
+        return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
+    }
     if ((code & 0xff) == SQLITE_CANTOPEN && file && *file) {
         const QString name = QString::fromUtf8(file);
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+            return refused;
         if (const QString problem = plat::pinnedProblem(name); !problem.isEmpty())
             return problem;
         if (const QString problem = plat::databaseNameProblem(name); !problem.isEmpty())
@@ -215,8 +225,11 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
     case SQLITE_PERM:
         if (code == SQLITE_READONLY_DBMOVED || file.isEmpty())
             break;
-        // The name leads elsewhere than to the file checked when the
-        // program began to use it: said as the start says it.
+        // A name the engine's open refused (a link, a pipe, another file
+        // than the one checked when the program began to use it), though
+        // gone again: said as the start says it.
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty() && code != SQLITE_PERM)
+            return refused;
         if (const QString problem = plat::pinnedProblem(file); !problem.isEmpty())
             return problem;
         if (const QString problem = plat::databaseNameProblem(file); !problem.isEmpty())

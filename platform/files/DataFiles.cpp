@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -319,6 +320,11 @@ bool notThePinned(int folder, const QByteArray& name, const struct stat& file)
     return false;
 }
 
+// The last name openName refused on this thread, and why (ELOOP, ESTALE):
+// what was there may be gone when the refusal is told.
+thread_local QString t_refused;
+thread_local int t_refusedWhy = 0;
+
 } // namespace
 
 int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
@@ -328,8 +334,15 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
         return at.failed();
     const int fd = ::openat(at.fd, at.name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                             mode_t(mode));
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENXIO || errno == EISDIR) {
+            const int was = errno;
+            t_refused = cleaned(path);
+            t_refusedWhy = ELOOP;
+            errno = was;
+        }
         return -1;
+    }
     struct stat st {};
     const bool guarded = !guardedRoot(cleaned(path)).isEmpty();
     bool fits = ::fstat(fd, &st) == 0;
@@ -343,6 +356,8 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
     }
     if (!fits) {
         ::close(fd);
+        t_refused = cleaned(path);
+        t_refusedWhy = error;
         errno = error;
         return -1;
     }
@@ -455,6 +470,14 @@ QString pinnedProblem(const QString& path)
     if (errno != ESTALE)
         return {};
     return replacedText(path);
+}
+
+QString takeRefusal()
+{
+    const QString name = std::exchange(t_refused, QString());
+    if (name.isEmpty())
+        return {};
+    return std::exchange(t_refusedWhy, 0) == ESTALE ? replacedText(name) : notRegularText(name);
 }
 
 QString replacedText(const QString& path)

@@ -70,6 +70,10 @@ void repinName(const QString& path);
 // the user reads (the start's message for what is there now).
 QString pinnedProblem(const QString& path);
 QString replacedText(const QString& path);
+// What the user reads about the last name openName refused on this thread
+// (a link, a pipe, another file than the pinned one), even when what was
+// there is gone again; empty when none was refused since the last call.
+QString takeRefusal();
 
 // The name under which database is opened: below the guarded folders
 // the given folder and name, elsewhere what a link the user chose leads
