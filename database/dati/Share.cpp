@@ -140,10 +140,7 @@ void share(const Options& o)
     for (const QString& entry : left) {
         struct stat st {};
         if (plat::statName(entry, st) && S_ISREG(st.st_mode) && st.st_nlink > 1)
-            say(QStringLiteral("Il file %1 ha anche un altro nome (un collegamento fisso): sostituirlo con una copia "
-                               "di un solo nome (cp %1 %1.nuovo && mv %1.nuovo %1), poi eseguire di nuovo questo "
-                               "comando.")
-                    .arg(shown(entry)));
+            say(plat::twoNamesText(entry));
         else if (plat::statName(entry, st) && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
             say(plat::notRegularText(entry));
     }

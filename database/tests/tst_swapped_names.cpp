@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,6 +338,60 @@ private slots:
         QVERIFY(QFile::remove(db));
         QVERIFY(QFile::rename(aside, db));
         QCOMPARE(lab.folder.sql(QStringLiteral("SELECT group_concat(Riga) FROM Prova")), QStringLiteral("1"));
+    }
+
+    // A link, a pipe or a folder as the user's own scratch file of the
+    // prints (data folder apart, scratch files in ~/.cache/brontesa2):
+    // the print's data is refused naming the file, nothing waits, and the
+    // link's target stays as it was.
+    void scratchNameNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link") << "link";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void scratchNameNotAFile()
+    {
+        QFETCH(QString, kind);
+        Lab lab;
+        QTemporaryDir data, cache;
+        const QByteArray oldData = qgetenv("BRONTESA_DATA_DIR"), oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("BRONTESA_DATA_DIR", QFile::encodeName(data.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        const auto restore = qScopeGuard([&] {
+            Datovia::DataAccess::closeIdleConnections();
+            qputenv("BRONTESA_DATA_DIR", oldData);
+            qputenv("XDG_CACHE_HOME", oldCache);
+            if (oldData.isEmpty())
+                qunsetenv("BRONTESA_DATA_DIR");
+            if (oldCache.isEmpty())
+                qunsetenv("XDG_CACHE_HOME");
+        });
+        const QString scratch = cache.filePath(QStringLiteral("brontesa2/tmp.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(scratch).absolutePath()));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(lab.secret, scratch));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(scratch).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(scratch));
+        const QByteArray secret = bytesOf(lab.secret);
+        QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+        HangGuard guard;
+        guard.started("print's data");
+        QString told;
+        plat::testing::MsgBoxRecorder boxes;
+        try {
+            Datovia::DataAccess print;
+            print.Connect();
+            print.CreateReportTableFrom(QStringLiteral("SELECT 1 AS Uno"));
+        } catch (const plat::RuntimeError& e) {
+            told = e.description();
+        }
+        told += boxes.prompts().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(scratch) && told.contains(QStringLiteral("Eliminarlo")), qPrintable(told));
+        QCOMPARE(bytesOf(lab.secret), secret);
     }
 };
 

@@ -58,15 +58,10 @@ QString lastErrorText(sqlite3* db)
             return refused;
         return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
     }
-    if ((code & 0xff) == SQLITE_CANTOPEN && file && *file) {
-        const QString name = QString::fromUtf8(file);
-        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
-            return refused;
-        if (const QString problem = plat::pinnedProblem(name); !problem.isEmpty())
-            return problem;
-        if (const QString problem = plat::databaseNameProblem(name); !problem.isEmpty())
-            return problem;
-    }
+    // A file the engine could not open (a journal's name another user took
+    // a moment, the database's given to another file) is named.
+    if ((code & 0xff) == SQLITE_CANTOPEN && file && *file)
+        return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
     return DataAccess::errorText(code, engineText);
 }
 

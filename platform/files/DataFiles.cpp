@@ -561,7 +561,13 @@ QString nameProblem(const QString& path, bool oneName)
     QString blocked;
     switch (lookAtName(path, oneName, &blocked)) {
     case Named::NotRegular:
-        return blocked == cleaned(path) ? notRegularText(path) : notFolderText(blocked);
+        if (blocked != cleaned(path))
+            return notFolderText(blocked);
+        // A file with another name too is no link to remove: its name is
+        // the one the suite uses.
+        if (struct stat st {}; statName(path, st) && S_ISREG(st.st_mode))
+            return twoNamesText(path);
+        return notRegularText(path);
     case Named::Failed:
         return errno == EACCES ? unreachableText(path) : QString();
     case Named::Missing:
@@ -600,6 +606,15 @@ QString notRegularText(const QString& path)
     return QStringLiteral("Al posto del file %1 c'è un collegamento o un elemento che non è un file: il programma non "
                           "lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di eliminarlo), poi "
                           "riprovare.")
+        .arg(shown(path));
+}
+
+QString twoNamesText(const QString& path)
+{
+    return QStringLiteral("Il file %1 ha anche un altro nome (un collegamento fisso), che può essere il file di "
+                          "chiunque: il programma non lo usa e brontesa-dati condividi lo lascia com'è. "
+                          "L'amministratore lo sostituisce con una copia di un solo nome (cp %1 %1.nuovo && mv "
+                          "%1.nuovo %1), poi riprovare.")
         .arg(shown(path));
 }
 

@@ -130,6 +130,8 @@ bool guardedName(const QString& path);
 
 // What the user reads for a name that is not a regular file.
 QString notRegularText(const QString& path);
+// The same for a regular file with another name too (a hard link).
+QString twoNamesText(const QString& path);
 // The same for a folder on a name's way.
 QString notFolderText(const QString& path);
 // The same for the data folder, when a link or no folder has its name.

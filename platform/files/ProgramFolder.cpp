@@ -176,10 +176,7 @@ QString remedy(const QString& path, const struct stat& st, bool folder, mode_t n
     // A file with another name too is left as it is by the command (its
     // other name may be anyone's): a copy with this name alone replaces it.
     if (!folder && st.st_nlink > 1 && inDataFolder(path))
-        return QStringLiteral("Il file ha anche un altro nome (un collegamento fisso), che il comando %1 lascia com'è: "
-                              "l'amministratore lo sostituisce con una copia di un solo nome (cp %2 %2.nuovo && mv "
-                              "%2.nuovo %2), poi esegue sudo %1.")
-            .arg(shareCommand(), shown(path));
+        return twoNamesText(path);
     // Below the data folder, the command puts the whole tree right.
     if (inDataFolder(path))
         return QStringLiteral("Chiedere all'amministratore di %1 agli utenti del programma con sudo %2.")
