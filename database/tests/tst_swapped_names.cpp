@@ -290,7 +290,8 @@ private slots:
         // save, told as failed, may be there too.
         const int rows = lab.folder.sql(QStringLiteral("SELECT count(*) FROM Prova")).toInt();
         if (pipe)
-            QVERIFY2(rows >= saved && rows <= kRuns, qPrintable(QStringLiteral("%1 rows, %2 saves").arg(rows).arg(saved)));
+            QVERIFY2(rows >= saved && rows <= kRuns,
+                     qPrintable(QStringLiteral("%1 rows, %2 saves").arg(rows).arg(saved)));
         else
             QCOMPARE(rows, saved);
         QCOMPARE(lab.folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));

@@ -28,7 +28,8 @@ int engineOpen(const char* name, int flags, int mode)
         // written only as a file of that one name: a second name of
         // another file there is refused as a link is.
         const bool toRead = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
-        const unsigned kinds = unsigned(DeviceToo) | (toRead ? unsigned(FolderToo) : 0U) | (flags & O_CREAT ? unsigned(OneName) : 0U);
+        const unsigned kinds =
+            unsigned(DeviceToo) | (toRead ? unsigned(FolderToo) : 0U) | (flags & O_CREAT ? unsigned(OneName) : 0U);
         return openName(QFile::decodeName(name), flags, unsigned(mode), kinds);
     } catch (...) {
         errno = ENOMEM;
