@@ -423,9 +423,14 @@ void copyToPartial(sqlite3* source, const QString& sourceName, const Partial& pa
             if (sourceCode == SQLITE_CORRUPT || sourceCode == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
                 code == SQLITE_NOTADB)
                 throw Failure(plat::damagedDatabaseText(sourceName));
-            // A name beside the database another user took meanwhile.
+            // A name beside the database another user took meanwhile (the
+            // file made here opens unless its folder refuses): the
+            // database is named.
             if (const QString refused = plat::takeRefusal(); !refused.isEmpty() && code == SQLITE_CANTOPEN)
                 throw Failure(refused);
+            if (code == SQLITE_CANTOPEN && folderProblem(folder).isEmpty())
+                throw Failure(Datovia::DataAccess::errorText(
+                    rc, QString::fromUtf8(sqlite3_errmsg(source)), QString::fromUtf8(sqlite3_db_filename(source, "main"))));
             if (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_READONLY)
                 writeFailed(rc, folder, QString::fromUtf8(sqlite3_errmsg(out.db)), sqlite3_system_errno(out.db));
             throw Failure(QStringLiteral("Impossibile copiare %1: %2")

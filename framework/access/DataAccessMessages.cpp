@@ -50,6 +50,17 @@ QString lastErrorText(sqlite3* db)
     // another user took (a link, a pipe): named.
     if (code == SQLITE_READONLY_DBMOVED && file && *file)
         return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
+    // A write refused because the name now leads elsewhere (a link put in
+    // the database's place) is said as the start says it, naming the file.
+    if ((code & 0xff) == SQLITE_READONLY && file && *file) {
+        const QString name = QString::fromUtf8(file);
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+            return refused;
+        if (const QString problem = plat::pinnedProblem(name); !problem.isEmpty())
+            return problem;
+        if (code != SQLITE_READONLY)
+            return DataAccess::errorText(code, engineText, name);
+    }
     // A read or write that failed names the file it was for: a name
     // beside it another user took (a pipe made and removed again), or the
     // database's own disk.
