@@ -38,7 +38,7 @@ void backup(const Options& o)
         openDatabase(from, database, SQLITE_OPEN_READONLY, database);
     }
     sqlite3_busy_timeout(from.db, o.waitSeconds * 1000);
-    checkSource(from.db, db, false);
+    checkSource(from.db, db, Source::Database);
     refuseNewer(from.db, database);
     copyInto(from.db, db, o.copy, o.waitSeconds * 1000, true, QStringLiteral("Copia del database"), database);
     say(QStringLiteral("Copia di sicurezza di %1 scritta in %2.").arg(db, shown(o.copy)));

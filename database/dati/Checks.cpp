@@ -52,19 +52,27 @@ void refuseUnusableName(const QString& database)
     if (const QString problem = plat::databaseNameProblem(database); !problem.isEmpty())
         throw Failure(problem);
     struct stat named {};
-    if (::lstat(encoded(database).constData(), &named) == 0 && !S_ISREG(named.st_mode))
+    if (plat::statName(database, named) && !S_ISREG(named.st_mode))
         throw Failure(plat::notRegularText(database));
+    // The file checked is the one every later opening of the name
+    // reaches, or none (refused with this message).
+    plat::pinName(database);
 }
 
 // A file that can serve as a database of the suite, or why not. what: "Il
 // database" or "La copia", as the message starts.
-void checkSource(sqlite3* db, const QString& name, bool isCopy)
+void checkSource(sqlite3* db, const QString& name, Source kind)
 {
+    const bool isCopy = kind == Source::Copy;
     QString error;
     const int found = dbfile::keyTables(db, error);
     if (found < 0 && !isCopy && !looksLikeDatabase(QString::fromUtf8(sqlite3_db_filename(db, "main"))))
-        throw Failure(notADatabaseText(name, QStringLiteral("verificare che ConnStr.INI o --database indichino il "
-                                                            "database di Brontesa 2.")));
+        throw Failure(notADatabaseText(name, kind == Source::Connection
+                                                 ? QStringLiteral("indicare il database di Brontesa 2.")
+                                                 : QStringLiteral("verificare che ConnStr.INI o --database indichino "
+                                                                  "il database di Brontesa 2.")));
+    if (found < dbfile::kKeyTables && found >= 0 && kind == Source::Connection)
+        throw Failure(QStringLiteral("Il file %1 non è un database di Brontesa 2.").arg(shown(name)));
     if (found < 0)
         throw Failure(isCopy ? QStringLiteral("La copia %1 è danneggiata o non è un database (%2): non viene "
                                               "ripristinata; sceglierne un'altra.")

@@ -24,13 +24,9 @@ void connection(const Options& o)
                                      "rinominare il file o la cartella.")
                           .arg(shown(path)));
     // A folder that refuses entry, a pipe, a folder or a link to nothing
-    // is told as what it is, never as a missing file.
-    if (const QString unreachable = plat::unreachableText(path); !unreachable.isEmpty())
-        throw Failure(unreachable);
-    if (!file.isFile() && (file.exists() || file.isSymLink()))
-        throw Failure(plat::notRegularText(path));
-    if (const QString problem = plat::databaseNameProblem(path); !problem.isEmpty())
-        throw Failure(problem);
+    // is told as what it is, never as a missing file; elsewhere than the
+    // data folder a link the administrator chose leads to the file.
+    refuseUnusableName(plat::fileNamed(path));
     if (!file.isFile())
         throw Failure(QStringLiteral("Il database %1 non è stato trovato: verificare il nome e che la cartella "
                                      "condivisa sia raggiungibile da questa postazione.")
@@ -41,14 +37,7 @@ void connection(const Options& o)
         if (file.size() == 0)
             throw Failure(QStringLiteral("Il database %1 è vuoto (0 byte): indicare il database di Brontesa 2.")
                               .arg(shown(path)));
-        QString error;
-        const int found = dbfile::keyTables(probe.db, error);
-        if (found < 0 && !looksLikeDatabase(path))
-            throw Failure(notADatabaseText(path, QStringLiteral("indicare il database di Brontesa 2.")));
-        if (found < 0)
-            throw Failure(error);
-        if (found < dbfile::kKeyTables)
-            throw Failure(QStringLiteral("Il file %1 non è un database di Brontesa 2.").arg(shown(path)));
+        checkSource(probe.db, path, Source::Connection);
         refuseNewer(probe.db, path);
     }
     Datovia::Application app;

@@ -143,6 +143,8 @@ void openOwn(Connection& c, const QString& path)
         writeFailed(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, QFileInfo(path).absolutePath(),
                     plat::writeFailureReason(error), error);
     }
+    // The engine opens the file made here, or nothing.
+    plat::pinName(path, made);
     ::close(made);
     const int rc =
         sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -163,7 +165,7 @@ void openDatabase(Connection& c, const QString& name, int flags, const QString& 
     // is never opened.
     if (plat::guardedName(name))
         flags |= SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &c.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(encoded(name).constData(), &c.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
@@ -182,7 +184,7 @@ void mapForScan(sqlite3* db)
 
 void syncFile(const QString& path)
 {
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = plat::openName(path, O_RDONLY);
     const bool ok = fd >= 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0)
@@ -422,6 +424,14 @@ void copyToPartial(sqlite3* source, const QString& sourceName, const Partial& pa
             if (sourceCode == SQLITE_CORRUPT || sourceCode == SQLITE_NOTADB || code == SQLITE_CORRUPT ||
                 code == SQLITE_NOTADB)
                 throw Failure(plat::damagedDatabaseText(sourceName));
+            // A name beside the database another user took meanwhile (the
+            // file made here opens unless its folder refuses): the
+            // database is named.
+            if (const QString refused = plat::takeRefusal(); !refused.isEmpty() && code == SQLITE_CANTOPEN)
+                throw Failure(refused);
+            if (code == SQLITE_CANTOPEN && folderProblem(folder).isEmpty())
+                throw Failure(Datovia::DataAccess::errorText(
+                    rc, QString::fromUtf8(sqlite3_errmsg(source)), QString::fromUtf8(sqlite3_db_filename(source, "main"))));
             if (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_READONLY)
                 writeFailed(rc, folder, QString::fromUtf8(sqlite3_errmsg(out.db)), sqlite3_system_errno(out.db));
             throw Failure(QStringLiteral("Impossibile copiare %1: %2")

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace dati {
@@ -82,8 +83,15 @@ QString sizeLimitText(const QString& folder)
 // (a text, a document) is no database at all, not a damaged one.
 bool looksLikeDatabase(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+    // Read as the engine reads it: never through a link below the data
+    // folder, never waiting on a pipe.
+    QFile f;
+    const int fd = plat::openName(plat::fileNamed(path), O_RDONLY);
+    const bool looks = fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+                       f.read(16) == QByteArray("SQLite format 3", 16);
+    if (fd >= 0 && !f.isOpen())
+        ::close(fd);
+    return looks;
 }
 
 QString notADatabaseText(const QString& path, const QString& what)

@@ -108,7 +108,7 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
     // (changed through the file made, never through a link in its place).
     struct stat was {};
     const plat::SideFile made = plat::openSideFile(whole.path, false);
-    if (made.fd >= 0 && ::stat(encoded(database).constData(), &was) == 0) {
+    if (made.fd >= 0 && plat::statName(database, was) && S_ISREG(was.st_mode)) {
         if (::fchown(made.fd, ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
             // A group this user is not in: the mode below still holds.
         }
@@ -124,6 +124,8 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
                           .arg(shown(database), plat::writeFailureReason(errno)));
     whole.kept = true;
+    // The file put in the name's place is the one the name now stands for.
+    plat::repinName(database);
     syncFolderOf(database);
 }
 
@@ -175,7 +177,7 @@ void restore(const Options& o)
         throw Failure(QStringLiteral("La copia %1 è danneggiata o non è un database (il controllo di integrità vi "
                                      "trova pagine danneggiate): non viene ripristinata; sceglierne un'altra.")
                           .arg(copyName));
-    checkSource(copy.db, copyName, true);
+    checkSource(copy.db, copyName, Source::Copy);
     const int known = dbfile::knownVersion();
     const int version = Datovia::schema::schemaVersion(copy.db);
     if (version > known)

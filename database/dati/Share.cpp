@@ -9,6 +9,7 @@
 #include "platform/files/SafeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -26,39 +27,38 @@ namespace {
 // and write for the group (folders also enter and pass the group on),
 // never for others. Links are not followed and a file with more than one
 // name is left as it is: a user of the group could have put either there
-// to have another file changed. Returns how many entries were left.
-int shareTree(int fd, gid_t gid)
+// to have another file changed. The entries left go to left (their paths).
+void shareTree(int fd, gid_t gid, const QString& path, QStringList& left)
 {
-    int left = 0;
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return 1;
-    if (::fchown(fd, uid_t(-1), gid) != 0 ||
+    if (::fstat(fd, &st) != 0 || ::fchown(fd, uid_t(-1), gid) != 0 ||
         ::fchmod(fd, (st.st_mode & 0777 & ~mode_t(S_IWOTH)) | S_ISGID | S_IRWXG) != 0)
-        ++left;
+        left << path;
     DIR* folder = ::fdopendir(::dup(fd));
-    if (!folder)
-        return left + 1;
+    if (!folder) {
+        left << path;
+        return;
+    }
     while (const dirent* entry = ::readdir(folder)) {
         if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
             continue;
+        const QString name = QDir(path).filePath(QFile::decodeName(entry->d_name));
         const int child = ::openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (child < 0) {
-            ++left;
+            left << name;
             continue;
         }
         struct stat c {};
         if (::fstat(child, &c) != 0)
-            ++left;
+            left << name;
         else if (S_ISDIR(c.st_mode))
-            left += shareTree(child, gid);
+            shareTree(child, gid, name, left);
         else if (!S_ISREG(c.st_mode) || c.st_nlink != 1 || ::fchown(child, uid_t(-1), gid) != 0 ||
                  ::fchmod(child, (c.st_mode & 0777 & ~mode_t(S_IWOTH)) | S_IRGRP | S_IWGRP) != 0)
-            ++left;
+            left << name;
         ::close(child);
     }
     ::closedir(folder);
-    return left;
 }
 
 } // namespace
@@ -130,11 +130,22 @@ void share(const Options& o)
     if (top < 0)
         throw Failure(QStringLiteral("Impossibile aprire la cartella dei dati %1: %2.")
                           .arg(shown(folder), plat::writeFailureReason(errno)));
-    const int left = shareTree(top, gid);
+    QStringList left;
+    shareTree(top, gid, folder, left);
     ::close(top);
-    if (left > 0)
+    // Each told by name with what to do: a link, a pipe or a folder in a
+    // file's place is removed; a file with another name too is replaced
+    // by a copy of one name (the other name may be anyone's file).
+    if (!left.isEmpty())
         say(QStringLiteral("%1 elementi della cartella (collegamenti, file con più nomi) sono rimasti come erano.")
-                .arg(left));
+                .arg(left.size()));
+    for (const QString& entry : left) {
+        struct stat st {};
+        if (plat::statName(entry, st) && S_ISREG(st.st_mode) && st.st_nlink > 1)
+            say(plat::twoNamesText(entry));
+        else if (plat::statName(entry, st) && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            say(plat::notRegularText(entry));
+    }
     say(QStringLiteral("La cartella dei dati %1 è del gruppo %2: i suoi utenti vi leggono e scrivono i dati del "
                        "laboratorio (un utente aggiunto al gruppo da poco, dal suo prossimo accesso).")
             .arg(shown(folder), name));

@@ -66,7 +66,10 @@ QString notADatabaseText(const QString& path, const QString& what);
 void refuseNewer(sqlite3* db, const QString& path);
 void checkName(const QString& path);
 void refuseUnusableName(const QString& database);
-void checkSource(sqlite3* db, const QString& name, bool isCopy);
+// What the tables of a file are checked for: the database a command acts
+// on, a copy to restore, a database named for the connection.
+enum class Source { Database, Copy, Connection };
+void checkSource(sqlite3* db, const QString& name, Source kind);
 
 // Files and copies.
 void openOwn(Connection& c, const QString& path);

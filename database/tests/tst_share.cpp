@@ -139,6 +139,11 @@ private slots:
         QVERIFY2(run.exit == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("Ripreso tessaro.db")), qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral("è del gruppo %1").arg(name)), qPrintable(run.out));
+        // What was left is named, each with what to do about it.
+        QVERIFY2(run.out.contains(data + QStringLiteral("/secondo-nome")) &&
+                     run.out.contains(QStringLiteral("una copia di un solo nome")) &&
+                     run.out.contains(data + QStringLiteral("/collegamento")),
+                 qPrintable(run.out));
 
         for (const char* dir : {"", "/ComponenteStampa", "/ComponenteStampa/Report/Fattura"}) {
             const struct stat st = statOf(data + QLatin1String(dir));
@@ -210,7 +215,11 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         const Run run = share(group, folder.file(QStringLiteral("dati")));
         QVERIFY2(run.exit == exit, qPrintable(run.out + run.err));
-        QVERIFY2((run.out + run.err).contains(QStringLiteral("c'è un collegamento")), qPrintable(run.out + run.err));
+        // A second name is no link to remove: what to do is said instead.
+        QVERIFY2((run.out + run.err)
+                     .contains(kind == QLatin1String("hard") ? QStringLiteral("un collegamento fisso")
+                                                             : QStringLiteral("c'è un collegamento")),
+                 qPrintable(run.out + run.err));
         QVERIFY2((run.out + run.err).contains(QDir::toNativeSeparators(path)), qPrintable(run.out + run.err));
         for (const char* file : {"/tessaro.db", "/ConnStr.INI"}) {
             const struct stat st = statOf(secret + QLatin1String(file));

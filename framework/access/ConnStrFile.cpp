@@ -187,8 +187,8 @@ bool takeOverConnStr()
     if (plat::readRegular(target, data, true) == plat::Opened::Ok) {
         if (namesOlderDatabase(data, target))
             if (const QString failed = plat::replaceFile(target, dataFolderRecord(), 0644); !failed.isEmpty())
-                qWarning("%s was not pointed at the data folder's database: %s", qPrintable(target),
-                         qPrintable(failed));
+                qWarning("%s non è stato fatto indicare il database della cartella dei dati: %s",
+                         qPrintable(target), qPrintable(failed));
         return false;
     }
     // Never a file with another name too: what it holds may be another

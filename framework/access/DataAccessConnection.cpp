@@ -115,6 +115,9 @@ struct Held {
     QString database;
     int fd = -1;
     int users = 0;
+    // The file checked when the program began to use it, which every
+    // connection meanwhile reaches (or none).
+    bool pinned = false;
 };
 
 // Never destroyed: a connection closed while the program ends still
@@ -152,6 +155,8 @@ bool leave(const QString& key)
     if (it == files.end() || --it->second.users > 0)
         return false;
     dbfile::releaseHold(it->second.fd);
+    if (it->second.pinned)
+        plat::unpinName(it->second.database);
     files.erase(it);
     return true;
 }
@@ -165,6 +170,17 @@ bool useDatabase(const QString& path, QString* refusal)
     Held& h = held()[key];
     if (h.users == 0) {
         h.database = path;
+        // The name is a regular file now, and stays that file for the
+        // program's connections; a link, a pipe or a folder is refused
+        // with the start's message. A missing file is left to the engine.
+        h.pinned = plat::pinName(path);
+        if (!h.pinned)
+            if (const QString problem = plat::databaseNameProblem(path); !problem.isEmpty()) {
+                held().erase(key);
+                if (refusal)
+                    *refusal = problem;
+                return false;
+            }
         // A side file this user cannot make, open or lock still leaves the
         // database's own lock taken (DatabaseFile.h); only a file system
         // that keeps no locks at all goes on without, as nobody can
@@ -173,6 +189,8 @@ bool useDatabase(const QString& path, QString* refusal)
         const dbfile::Hold taken = dbfile::takeHold(path, false, h.fd);
         const bool notOurs = taken == dbfile::Hold::NoFile && plat::sideFileNotOurs(dbfile::holdFile(path));
         if (taken == dbfile::Hold::Refused || notOurs) {
+            if (h.pinned)
+                plat::unpinName(path);
             held().erase(key);
             if (refusal)
                 *refusal = notOurs ? dbfile::noHoldText(path) : dbfile::inRestoreText(path);

@@ -1,5 +1,7 @@
 #include "framework/access/DataAccessPrivate.h"
 
+#include "platform/files/DataFiles.h"
+
 #include "platform/work/BusyWait.h"
 
 #include <QFile>
@@ -52,8 +54,9 @@ bool clean(sqlite3* db)
 
 FileId fileIdOf(const QString& path)
 {
+    // The name's own file, never what a link put in its place leads to.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!plat::statName(plat::fileNamed(path), st) || !S_ISREG(st.st_mode))
         return {};
     return {quint64(st.st_dev), quint64(st.st_ino)};
 }

@@ -46,10 +46,33 @@ QString lastErrorText(sqlite3* db)
         return plat::sizeLimitText(QStringLiteral("Il database %1 (o il suo giornale)")
                                        .arg(QDir::toNativeSeparators(QString::fromUtf8(file))),
                                    QStringLiteral("la modifica non è stata salvata e il database è rimasto com'era."));
-    // A journal's name another user took (a link, a pipe): named.
-    if ((code & 0xff) == SQLITE_CANTOPEN && file && *file)
-        if (const QString problem = plat::databaseNameProblem(QString::fromUtf8(file)); !problem.isEmpty())
+    // The database's name given to another file, or a journal's name
+    // another user took (a link, a pipe): named.
+    if (code == SQLITE_READONLY_DBMOVED && file && *file)
+        return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
+    // A write refused because the name now leads elsewhere (a link put in
+    // the database's place) is said as the start says it, naming the file.
+    if ((code & 0xff) == SQLITE_READONLY && file && *file) {
+        const QString name = QString::fromUtf8(file);
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+            return refused;
+        if (const QString problem = plat::pinnedProblem(name); !problem.isEmpty())
             return problem;
+        if (code != SQLITE_READONLY)
+            return DataAccess::errorText(code, engineText, name);
+    }
+    // A read or write that failed names the file it was for: a name
+    // beside it another user took (a pipe made and removed again), or the
+    // database's own disk.
+    if ((code & 0xff) == SQLITE_IOERR && file && *file) {
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+            return refused;
+        return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
+    }
+    // A file the engine could not open (a journal's name another user took
+    // a moment, the database's given to another file) is named.
+    if ((code & 0xff) == SQLITE_CANTOPEN && file && *file)
+        return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
     return DataAccess::errorText(code, engineText);
 }
 
@@ -195,6 +218,12 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
 {
     if (isDamaged(code) && !file.isEmpty())
         return plat::damagedDatabaseText(file);
+    // The file open is no longer the one under its name: what has the name
+    // now, as the start tells it.
+    if (code == SQLITE_READONLY_DBMOVED && !file.isEmpty()) {
+        const QString problem = plat::pinnedProblem(file);
+        return problem.isEmpty() ? plat::replacedText(file) : problem;
+    }
     // A file or folder this user may not write: which, and what to ask for.
     switch (code & 0xff) {
     case SQLITE_CANTOPEN:
@@ -202,6 +231,13 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
     case SQLITE_PERM:
         if (code == SQLITE_READONLY_DBMOVED || file.isEmpty())
             break;
+        // A name the engine's open refused (a link, a pipe, another file
+        // than the one checked when the program began to use it), though
+        // gone again: said as the start says it.
+        if (const QString refused = plat::takeRefusal(); !refused.isEmpty() && code != SQLITE_PERM)
+            return refused;
+        if (const QString problem = plat::pinnedProblem(file); !problem.isEmpty())
+            return problem;
         if (const QString problem = plat::databaseNameProblem(file); !problem.isEmpty())
             return problem;
         if (const QString cannot = plat::unwritableFileText(file); !cannot.isEmpty())

@@ -3,6 +3,7 @@
 #include "framework/access/DataAccess.h"
 #include "framework/access/RunningPrograms.h"
 #include "framework/schema/SchemaSteps.h"
+#include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SideFiles.h"
 
@@ -110,7 +111,7 @@ QString realPath(const QString& database)
 
 QString holdFile(const QString& database)
 {
-    return realPath(database) + QStringLiteral(".postazioni");
+    return plat::besideName(database, QStringLiteral(".postazioni"));
 }
 
 bool holdCurrent(const QString& database, int fd)
@@ -120,7 +121,7 @@ bool holdCurrent(const QString& database, int fd)
     // lstat: a link put in the side file's place is not the file held.
     struct stat held {}, named {};
     if (fd < 0 || ::fstat(fd, &held) != 0 ||
-        ::lstat(QFile::encodeName(holdFile(database)).constData(), &named) != 0 || !sameFile(held, named))
+        !plat::statName(holdFile(database), named) || !sameFile(held, named))
         return false;
     const int file = fileLockOf(fd);
     return file < 0 || plat::lockedFileIs(file, database);
@@ -139,7 +140,7 @@ Hold takeHold(const QString& database, bool exclusive, int& fd)
         if (fd < 0)
             return side.notOurs || exclusive ? Hold::NoFile : byteOnly(database, fd);
         if (side.made)
-            plat::shareLike(fd, realPath(database));
+            plat::shareLike(fd, plat::fileNamed(database));
         int rc;
         do
             rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);

@@ -10,7 +10,9 @@ struct sqlite3;
 
 namespace Datovia::dbfile {
 
-// "<database>.postazioni" beside the real file (links resolved): every
+// "<database>.postazioni" beside the database, named from the checked
+// folder and name (plat::besideName, never from what a link there leads
+// to): every
 // program connected to the database holds a shared lock on it (flock; on
 // a network share the kernel takes the lock on the server, so every
 // workstation sees it), and the same on the database file itself (its own

@@ -319,7 +319,11 @@ private slots:
             QVERIFY(::rename(folder.mainDatabase().toUtf8().constData(),
                              folder.file(QStringLiteral("spostato.db")).toUtf8().constData()) == 0);
         QVERIFY(!da.Execute(QStringLiteral("insert into t values (1)"), false));
-        QCOMPARE(boxes.prompts(), QStringList{kMoved});
+        // The file is named: the user knows which one to look at.
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().prompt.contains(folder.mainDatabase()) &&
+                     boxes.last().prompt.contains(QStringLiteral("sostituito o spostato mentre il programma lo usava")),
+                 qPrintable(boxes.last().prompt));
     }
 
     // A statement the schema's rules refuse: the field named in Italian,

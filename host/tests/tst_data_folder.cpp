@@ -437,7 +437,10 @@ private slots:
         const QString said = Datovia::DataAccess::startupCheck();
         QVERIFY2(said.contains(inst.folder.file(named)), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("collegamento")), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("Eliminarlo")), qPrintable(said));
+        // A second name is replaced by a copy of one name, not removed.
+        QVERIFY2(said.contains(kind == QLatin1String("hard") ? QStringLiteral("una copia di un solo nome")
+                                                             : QStringLiteral("Eliminarlo")),
+                 qPrintable(said));
         // Nothing of another's was taken over, changed or made beside it.
         QCOMPARE(int(modeOf(secret + "/tessaro.db") & 0777), 0600);
         QCOMPARE(QDir(secret).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
+#include <vector>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,16 +59,36 @@ QString cleaned(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// A folder's canonical spelling, with its own last name kept (never
+// exchanged for what a link there leads to): the engine names its files
+// with the folders above resolved.
+QString spelledReal(const QString& folder)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    const QMutexLocker hold(&mutex);
+    const auto it = known.constFind(folder);
+    if (it != known.constEnd())
+        return *it;
+    const QFileInfo info(folder);
+    const QString above = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString real = above.isEmpty() ? folder : QDir::cleanPath(above + QLatin1Char('/') + info.fileName());
+    known.insert(folder, real);
+    return real;
+}
+
 // The folder below which no link is followed on the way to path (an
-// absolute, cleaned path): the data folder or the program folder, the
-// deeper one where both hold it; empty where neither does.
+// absolute, cleaned path): the data folder, the program folder or the
+// user's scratch folder, the deeper one where two hold it; empty where
+// none does. The root is given as path spells it.
 QString guardedRoot(const QString& path)
 {
     QString root;
-    for (const QString& folder : {dataFolder(), programFolder()}) {
-        const QString candidate = cleaned(folder);
-        if (below(path, candidate) && candidate.size() > root.size())
-            root = candidate;
+    for (const QString& folder : {dataFolder(), programFolder(), scratchFolder()}) {
+        const QString clean = cleaned(folder);
+        for (const QString& candidate : {clean, spelledReal(clean)})
+            if (below(path, candidate) && candidate.size() > root.size())
+                root = candidate;
     }
     return root;
 }
@@ -91,7 +115,8 @@ struct Parent {
             return;
         }
         // The data folder itself is never a link where it stands apart.
-        const int rootFlags = root == cleaned(dataFolder()) && dataApart() ? O_NOFOLLOW : 0;
+        const QString data = cleaned(dataFolder());
+        const int rootFlags = (root == data || root == spelledReal(data)) && dataApart() ? O_NOFOLLOW : 0;
         fd = ::open(encoded(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | rootFlags);
         QString sofar = root;
         if (fd < 0) {
@@ -268,15 +293,102 @@ QString makeFolders(const QString& folder)
     return {};
 }
 
-int createFile(const QString& path)
+namespace {
+
+// A file the program checked when it started using a name: every later
+// opening of the name reaches that file, or none.
+struct Pin {
+    QString path;
+    dev_t folderDev;
+    ino_t folderIno;
+    QByteArray name;
+    dev_t dev;
+    ino_t ino;
+    int uses;
+};
+
+QMutex& pinMutex()
+{
+    static auto* m = new QMutex;
+    return *m;
+}
+std::vector<Pin>& pins()
+{
+    static auto* all = new std::vector<Pin>;
+    return *all;
+}
+std::atomic<int> g_pinCount{0};
+
+// Whether fd, opened as name in folder, is another file than the one
+// pinned there.
+bool notThePinned(int folder, const QByteArray& name, const struct stat& file)
+{
+    if (g_pinCount.load() == 0)
+        return false;
+    struct stat at {};
+    if (::fstat(folder, &at) != 0)
+        return false;
+    const QMutexLocker hold(&pinMutex());
+    for (const Pin& pin : pins())
+        if (pin.folderDev == at.st_dev && pin.folderIno == at.st_ino && pin.name == name)
+            return pin.dev != file.st_dev || pin.ino != file.st_ino;
+    return false;
+}
+
+// The last name openName refused on this thread, and why (ELOOP, ESTALE):
+// what was there may be gone when the refusal is told.
+thread_local QString t_refused;
+thread_local int t_refusedWhy = 0;
+
+} // namespace
+
+int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
 {
     const Parent at(path);
     if (at.fd < 0)
         return at.failed();
-    const int fd = ::openat(at.fd, at.name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(at.fd, at.name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                            mode_t(mode));
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENXIO || errno == EISDIR) {
+            const int was = errno;
+            t_refused = cleaned(path);
+            t_refusedWhy = ELOOP;
+            errno = was;
+        }
+        return -1;
+    }
+    struct stat st {};
+    const bool guarded = !guardedRoot(cleaned(path)).isEmpty();
+    bool fits = ::fstat(fd, &st) == 0;
+    const bool regular = fits && S_ISREG(st.st_mode) && (!(kinds & OneName) || st.st_nlink == 1);
+    fits = regular || (fits && (kinds & FolderToo) && S_ISDIR(st.st_mode)) ||
+           (fits && (kinds & DeviceToo) && !guarded && S_ISCHR(st.st_mode));
+    int error = ELOOP;
+    if (fits && regular && notThePinned(at.fd, at.name, st)) {
+        fits = false;
+        error = ESTALE;
+    }
+    if (!fits) {
+        ::close(fd);
+        t_refused = cleaned(path);
+        t_refusedWhy = error;
+        errno = error;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    errno = 0;
+    return fd;
+}
+
+int createFile(const QString& path)
+{
+    const int fd = openName(path, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
         struct stat folder {};
-        shareFile(fd, ::fstat(at.fd, &folder) == 0 && (folder.st_mode & S_ISGID));
+        shareFile(fd, statName(QFileInfo(path).absolutePath(), folder) && S_ISDIR(folder.st_mode) &&
+                          (folder.st_mode & S_ISGID));
         errno = 0;
     }
     return fd;
@@ -284,27 +396,125 @@ int createFile(const QString& path)
 
 Opened openRegular(const QString& path, int flags, int& fd, bool oneName)
 {
-    const Parent at(path);
-    fd = at.fd < 0 ? at.failed()
-                   : ::openat(at.fd, at.name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return Opened::Missing;
-        // A link (ELOOP), or a pipe with nobody at the other end (ENXIO).
-        if (errno == ELOOP || errno == ENXIO)
-            return Opened::NotRegular;
-        if (errno == EISDIR || errno == ENOTDIR)
-            return Opened::NotRegular;
-        return Opened::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (oneName && st.st_nlink != 1)) {
-        ::close(fd);
-        fd = -1;
+    fd = openName(path, flags, 0, oneName ? OneName : PlainFile);
+    if (fd >= 0)
+        return Opened::Ok;
+    if (errno == ENOENT)
+        return Opened::Missing;
+    // A link, a pipe, a folder, another file than the one checked.
+    if (errno == ELOOP || errno == ENXIO || errno == EISDIR || errno == ENOTDIR || errno == ESTALE)
         return Opened::NotRegular;
+    return Opened::Failed;
+}
+
+bool statName(const QString& path, struct stat& st)
+{
+    const Parent at(path);
+    return at.fd >= 0 && ::fstatat(at.fd, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool pinName(const QString& path, int fd)
+{
+    const Parent at(path);
+    struct stat folder {}, file {};
+    if (at.fd < 0 || ::fstat(at.fd, &folder) != 0 ||
+        (fd >= 0 ? ::fstat(fd, &file) : ::fstatat(at.fd, at.name.constData(), &file, AT_SYMLINK_NOFOLLOW)) != 0 ||
+        !S_ISREG(file.st_mode))
+        return false;
+    const QString key = cleaned(path);
+    const QMutexLocker hold(&pinMutex());
+    for (Pin& pin : pins())
+        if (pin.path == key) {
+            // Checked again: the file now there is the one kept to.
+            if (pin.dev != file.st_dev || pin.ino != file.st_ino)
+                return false;
+            ++pin.uses;
+            return true;
+        }
+    pins().push_back({key, folder.st_dev, folder.st_ino, at.name, file.st_dev, file.st_ino, 1});
+    ++g_pinCount;
+    return true;
+}
+
+void unpinName(const QString& path)
+{
+    const QString key = cleaned(path);
+    const QMutexLocker hold(&pinMutex());
+    auto& all = pins();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->path == key) {
+            if (--it->uses <= 0) {
+                all.erase(it);
+                --g_pinCount;
+            }
+            return;
+        }
+}
+
+void repinName(const QString& path)
+{
+    const QString key = cleaned(path);
+    {
+        const QMutexLocker hold(&pinMutex());
+        auto& all = pins();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it->path == key) {
+                all.erase(it);
+                --g_pinCount;
+                break;
+            }
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return Opened::Ok;
+    pinName(path);
+}
+
+QString pinnedProblem(const QString& path)
+{
+    {
+        const QMutexLocker hold(&pinMutex());
+        const QString key = cleaned(path);
+        if (std::none_of(pins().begin(), pins().end(), [&](const Pin& p) { return p.path == key; }))
+            return {};
+    }
+    if (const QString problem = nameProblem(path, false); !problem.isEmpty())
+        return problem;
+    const int fd = openName(path, O_RDONLY, 0, PlainFile);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno != ESTALE)
+        return {};
+    return replacedText(path);
+}
+
+QString takeRefusal()
+{
+    const QString name = std::exchange(t_refused, QString());
+    if (name.isEmpty())
+        return {};
+    return std::exchange(t_refusedWhy, 0) == ESTALE ? replacedText(name) : notRegularText(name);
+}
+
+QString replacedText(const QString& path)
+{
+    return QStringLiteral("Il file %1 non è più quello controllato all'avvio del programma (è stato sostituito o "
+                          "spostato mentre il programma lo usava): il programma non lo usa. Chiudere il programma e "
+                          "avviarlo di nuovo.")
+        .arg(shown(path));
+}
+
+QString fileNamed(const QString& database)
+{
+    // Below the guarded folders the checked folder and name, never what a
+    // link put there meanwhile leads to; elsewhere what a link the user
+    // chose leads to, as the engine names it.
+    const QString clean = cleaned(database);
+    return guardedRoot(clean).isEmpty() ? realPath(database) : clean;
+}
+
+QString besideName(const QString& database, const QString& suffix)
+{
+    return fileNamed(database) + suffix;
 }
 
 Opened readRegular(const QString& path, QByteArray& data, bool oneName)
@@ -366,7 +576,13 @@ QString nameProblem(const QString& path, bool oneName)
     QString blocked;
     switch (lookAtName(path, oneName, &blocked)) {
     case Named::NotRegular:
-        return blocked == cleaned(path) ? notRegularText(path) : notFolderText(blocked);
+        if (blocked != cleaned(path))
+            return notFolderText(blocked);
+        // A file with another name too is no link to remove: its name is
+        // the one the suite uses.
+        if (struct stat st {}; statName(path, st) && S_ISREG(st.st_mode))
+            return twoNamesText(path);
+        return notRegularText(path);
     case Named::Failed:
         return errno == EACCES ? unreachableText(path) : QString();
     case Named::Missing:
@@ -405,6 +621,15 @@ QString notRegularText(const QString& path)
     return QStringLiteral("Al posto del file %1 c'è un collegamento o un elemento che non è un file: il programma non "
                           "lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di eliminarlo), poi "
                           "riprovare.")
+        .arg(shown(path));
+}
+
+QString twoNamesText(const QString& path)
+{
+    return QStringLiteral("Il file %1 ha anche un altro nome (un collegamento fisso), che può essere il file di "
+                          "chiunque: il programma non lo usa e brontesa-dati condividi lo lascia com'è. "
+                          "L'amministratore lo sostituisce con una copia di un solo nome (cp %1 %1.nuovo && mv "
+                          "%1.nuovo %1), poi riprovare.")
         .arg(shown(path));
 }
 

@@ -13,12 +13,14 @@
 // suite expects a file, or a link where it expects a folder: such a name
 // is never followed, never waited on and never written through; only a
 // regular file is opened, and the user is told to remove what is there.
-// Below the data folder and the program folder every name is reached
+// Below the data folder, the program folder and the scratch folder every name is reached
 // folder by folder without following a link (what a link would reach is
 // never what a name there means); elsewhere only the last name is.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+struct stat;
 
 namespace plat {
 
@@ -30,6 +32,58 @@ bool groupShared(const QString& folder);
 // the one above is; a link met below the data folder is never followed.
 // Empty, or the reason in Italian.
 QString makeFolders(const QString& folder);
+
+// What openName accepts besides a regular file.
+enum NameKind : unsigned {
+    PlainFile = 0,
+    OneName = 1,  // a regular file with no other name (a hard link is refused)
+    FolderToo = 2, // a folder (the engine syncs its folders)
+    DeviceToo = 4  // a character device, outside the guarded folders (/dev/urandom)
+};
+// The one way a name is opened, by the suite, its tool and the database
+// engine: the folder reached as above, the name opened in one call that
+// neither follows a link nor waits on a pipe, then the file checked
+// through its descriptor before a byte is read or written (a regular
+// file, kinds allowing; the file pinned for the name, if any). The
+// descriptor (blocking again), or -1 with errno: ENOENT missing, ELOOP
+// not a file that fits, ESTALE another file than the pinned one.
+int openName(const QString& path, int flags, unsigned mode = 0666, unsigned kinds = PlainFile);
+// Makes the database engine's system storage layer open every file
+// through openName (done once, when the platform loads).
+void guardEngineOpens();
+
+// The name's own status (a link's, never what it leads to), its folder
+// reached as above.
+bool statName(const QString& path, struct stat& st);
+
+// Pins the regular file that has path's name now: until unpinned (as
+// often as pinned), openName reaches that file through the name or
+// refuses it. False (nothing pinned) when no regular file has the name,
+// or another file than the one already pinned. fd: the file made there
+// by this program (its own descriptor says which).
+bool pinName(const QString& path, int fd = -1);
+void unpinName(const QString& path);
+// Pins what has the name now, whatever was pinned (a file this program
+// put in the name's place itself).
+void repinName(const QString& path);
+// Empty unless path is pinned and its name now leads elsewhere: then what
+// the user reads (the start's message for what is there now).
+QString pinnedProblem(const QString& path);
+QString replacedText(const QString& path);
+// What the user reads about the last name openName refused on this thread
+// (a link, a pipe, another file than the pinned one), even when what was
+// there is gone again; empty when none was refused since the last call.
+QString takeRefusal();
+
+// The name under which database is opened: below the guarded folders
+// the given folder and name, elsewhere what a link the user chose leads
+// to (as the engine names it).
+QString fileNamed(const QString& database);
+// The name of a file kept beside database (suffix ".postazioni"...):
+// below the guarded folders from the checked folder and name, never from
+// what a link leads to; elsewhere beside the file a link the user chose
+// leads to, where the engine keeps its journals.
+QString besideName(const QString& database, const QString& suffix);
 
 // A new file at path, made only where nothing has the name (a dangling
 // link included): the group's where its folder is, its other bits from
@@ -70,12 +124,14 @@ QStringList engineFiles(const QString& database);
 // for each file the engine would open beside it.
 QString databaseNameProblem(const QString& database);
 
-// Whether path lies below the data folder or the program folder, where
-// no link is followed on the way to a name.
+// Whether path lies below the data folder, the program folder or the
+// user's scratch folder, where no link is followed on the way to a name.
 bool guardedName(const QString& path);
 
 // What the user reads for a name that is not a regular file.
 QString notRegularText(const QString& path);
+// The same for a regular file with another name too (a hard link).
+QString twoNamesText(const QString& path);
 // The same for a folder on a name's way.
 QString notFolderText(const QString& path);
 // The same for the data folder, when a link or no folder has its name.

@@ -173,6 +173,10 @@ QString remedy(const QString& path, const struct stat& st, bool folder, mode_t n
         return QStringLiteral("%1 è del gruppo %2: chiedere all'amministratore di aggiungervi l'utente (sudo usermod "
                               "-aG %2 %3), poi uscire e rientrare nella sessione.")
             .arg(it, groupName(st.st_gid), userName());
+    // A file with another name too is left as it is by the command (its
+    // other name may be anyone's): a copy with this name alone replaces it.
+    if (!folder && st.st_nlink > 1 && inDataFolder(path))
+        return twoNamesText(path);
     // Below the data folder, the command puts the whole tree right.
     if (inDataFolder(path))
         return QStringLiteral("Chiedere all'amministratore di %1 agli utenti del programma con sudo %2.")

@@ -16,15 +16,6 @@
 
 namespace plat {
 
-namespace {
-
-QByteArray encoded(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-} // namespace
-
 SideFile openSideFile(const QString& path, bool create)
 {
     SideFile side;
@@ -69,7 +60,7 @@ void shareLike(int fd, const QString& database)
     // Only the side file's owner can change it; another's is taken as it is.
     struct stat side {}, db {};
     if (::fstat(fd, &side) != 0 || !S_ISREG(side.st_mode) || side.st_uid != ::geteuid() ||
-        ::stat(encoded(database).constData(), &db) != 0)
+        !statName(database, db) || !S_ISREG(db.st_mode))
         return;
     if (side.st_gid != db.st_gid && ::fchown(fd, uid_t(-1), db.st_gid) == 0)
         side.st_gid = db.st_gid;
@@ -122,26 +113,30 @@ std::map<int, FileKey>& keys()
 
 int descriptorOf(const QString& database, bool writable)
 {
-    const QByteArray name = encoded(database);
+    // The name looked at without opening what it names (closing a
+    // descriptor of the file would drop the engine's locks): below the
+    // guarded folders as it is, elsewhere what a link the user chose leads
+    // to, as the engine names it.
+    const QString name = fileNamed(database);
     struct stat named {};
-    if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+    if (!statName(name, named) || !S_ISREG(named.st_mode))
         return -1;
-    const std::lock_guard<std::mutex> hold(poolMutex());
-    std::vector<int>& free = idle()[FileKey{named.st_dev, named.st_ino, writable}];
-    if (!free.empty()) {
-        const int fd = free.back();
-        free.pop_back();
-        return fd;
+    {
+        const std::lock_guard<std::mutex> hold(poolMutex());
+        std::vector<int>& free = idle()[FileKey{named.st_dev, named.st_ino, writable}];
+        if (!free.empty()) {
+            const int fd = free.back();
+            free.pop_back();
+            return fd;
+        }
     }
-    const int fd = ::open(name.constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Opened as the engine opens it; kept for good once open.
+    const int fd = openName(name, writable ? O_RDWR : O_RDONLY);
     if (fd < 0)
         return -1;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        // Not a file SQLite could hold: nothing to lose by closing it.
-        ::close(fd);
-        return -1;
-    }
+    ::fstat(fd, &opened);
+    const std::lock_guard<std::mutex> hold(poolMutex());
     keys()[fd] = FileKey{opened.st_dev, opened.st_ino, writable};
     return fd;
 }
@@ -236,7 +231,7 @@ bool keptForLocks(int fd)
 bool lockedFileIs(int fd, const QString& database)
 {
     struct stat held {}, named {};
-    return fd >= 0 && ::fstat(fd, &held) == 0 && ::stat(encoded(database).constData(), &named) == 0 &&
+    return fd >= 0 && ::fstat(fd, &held) == 0 && statName(database, named) && S_ISREG(named.st_mode) &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 

@@ -137,11 +137,6 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* o
 {
     File* file = of(f);
     file->base.pMethods = nullptr;
-    // A journal's name that another user made a link, a pipe or a folder
-    // is refused, never waited on nor written through.
-    if (name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) &&
-        plat::lookAtName(QString::fromUtf8(name), true) == plat::Named::NotRegular)
-        return SQLITE_CANTOPEN;
     file->around = reinterpret_cast<SyncAround>(vfs->pAppData);
     sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
     try {
@@ -202,6 +197,8 @@ const char* syncVfs(const char* name, SyncAround around)
         if (o->name == name)
             return o->vfs.zName;
     if (!g_real) {
+        // The files are opened by the system's layer through openName.
+        plat::guardEngineOpens();
         g_real = sqlite3_vfs_find(nullptr);
         std::memset(&g_methods, 0, sizeof g_methods);
         g_methods.iVersion = 3;

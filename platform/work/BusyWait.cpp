@@ -8,6 +8,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/work/ScreenReady.h"
 #include "platform/files/SideFiles.h"
+#include "platform/files/DataFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -796,8 +797,8 @@ int waitForDisk(const std::function<int()>& sync)
 
 QString copyUnderWayFile(const QString& database)
 {
-    // Named as the side file is, as programs of earlier builds look for it.
-    return realPath(database) + QStringLiteral(".copia-in-corso");
+    // Named as the side file is: from the checked folder and name.
+    return besideName(database, QStringLiteral(".copia-in-corso"));
 }
 
 CopyUnderWay::CopyUnderWay(const QString& database)
@@ -811,7 +812,7 @@ CopyUnderWay::CopyUnderWay(const QString& database)
     if (m_fd < 0)
         return;
     if (notice.made)
-        shareLike(m_fd, realPath(database));
+        shareLike(m_fd, fileNamed(database));
     // Shared: two copies at once (a scheduled one and the user's) both say so.
     struct flock lock {};
     lock.l_type = F_RDLCK;

@@ -1,0 +1,400 @@
+// Names another user of the group changes while the suite uses them: a
+// link renamed over the database and back, a pipe made and removed as its
+// journal, again and again, while the tool and the start with a save run
+// over and over. Nothing is ever read, made or changed through the link,
+// nothing waits on the pipe, and each refusal names the file. A link or
+// another file put in the database's place after the start takes no save.
+#include "framework/access/DataAccess.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/TestFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QScopeGuard>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/prctl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using plat::testing::TestFolder;
+
+namespace {
+
+// Only a guard against a hang: a run that waits on a pipe never ends.
+constexpr int kHangGuardSeconds = 60;
+constexpr int kRuns = 50;
+
+QString quoted(const QString& text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool isLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+struct Run {
+    int exit = -1;
+    QString out, err;
+};
+
+// The build's tool, killed by the guard if it hangs (exit 137).
+Run tool(const QStringList& args, const QString& outputs)
+{
+    QString command = QStringLiteral("timeout -s KILL %1 ").arg(kHangGuardSeconds) +
+                      quoted(QStringLiteral(BUILD_DIR "/program/brontesa-dati"));
+    for (const QString& a : args)
+        command += QLatin1Char(' ') + quoted(a);
+    const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
+    const QString err = QDir(outputs).filePath(QStringLiteral("err.txt"));
+    command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
+    const int status = std::system(QFile::encodeName(command).constData());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+// Ends this test process when one run in the program itself hangs: the
+// run is stuck in the kernel, where nothing else can reach it.
+class HangGuard {
+public:
+    HangGuard()
+        : m_thread([this] { watch(); })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_over = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void started(const char* what)
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_what = what;
+        ++m_run;
+        m_wake.notify_all();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        while (!m_over) {
+            const int run = m_run;
+            if (!m_wake.wait_for(hold, std::chrono::seconds(kHangGuardSeconds),
+                                 [&] { return m_over || m_run != run; }) &&
+                run != 0) {
+                std::fprintf(stderr, "FAIL: %s %d did not end\n", m_what, run);
+                std::_Exit(3);
+            }
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    const char* m_what = "";
+    int m_run = 0;
+    bool m_over = false;
+    std::thread m_thread;
+};
+
+// Another user's loop, in a process of its own: a link swapped with the
+// database's name (both names always there), or a pipe made and removed
+// as its journal.
+class Swapper {
+public:
+    Swapper(const QString& folder, bool pipe)
+    {
+        const QByteArray dir = QFile::encodeName(folder);
+        m_pid = ::fork();
+        if (m_pid != 0)
+            return;
+        // Never outlives the test.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+        for (;;) {
+            if (pipe) {
+                ::mkfifoat(fd, "tessaro.db-journal", 0666);
+                ::unlinkat(fd, "tessaro.db-journal", 0);
+            } else {
+                ::renameat2(fd, "tessaro.db", fd, "scambio", RENAME_EXCHANGE);
+            }
+        }
+    }
+    ~Swapper() { stop(); }
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// A test's program folder (its data folder too), a backup copy, and a
+// folder outside it with root's private database that a link leads to.
+struct Lab {
+    TestFolder folder;
+    QTemporaryDir elsewhere;
+    QTemporaryDir outputs;
+    QString copy = outputs.filePath(QStringLiteral("copia.db"));
+    QString secret = elsewhere.filePath(QStringLiteral("segreto.db"));
+
+    Lab()
+    {
+        folder.sql(QStringLiteral("CREATE TABLE Prova (Riga INTEGER)"));
+        const Run backup = tool({QStringLiteral("backup"), copy}, outputs.path());
+        if (backup.exit != 0)
+            qWarning("%s", qPrintable(backup.err));
+        // Another database, so that the engine would gladly write into it.
+        plat::testing::copyFile(folder.mainDatabase(), secret);
+        ::chmod(QFile::encodeName(secret).constData(), 0600);
+    }
+    QString swap() const { return folder.file(QStringLiteral("scambio")); }
+};
+
+// A save through the program's own connection: empty, or what the user
+// was told (thrown, or in a message box).
+QString save(int row)
+{
+    plat::testing::MsgBoxRecorder boxes;
+    try {
+        Datovia::DataAccess data;
+        data.Connect();
+        data.Execute(QStringLiteral("INSERT INTO Prova (Riga) VALUES (%1)").arg(row), false);
+        data.Disconnect();
+    } catch (const plat::RuntimeError& e) {
+        return e.description();
+    }
+    return boxes.prompts().join(QLatin1Char('\n'));
+}
+
+// A start, then a save.
+QString startAndSave(int row)
+{
+    if (const QString refused = Datovia::DataAccess::startupCheck(); !refused.isEmpty())
+        return refused;
+    return save(row);
+}
+
+} // namespace
+
+class TstSwappedNames : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Datovia::DataAccess::closeIdleConnections(); }
+    void cleanup() { Datovia::DataAccess::closeIdleConnections(); }
+
+    // The loop runs while the tool backs up and restores and the program
+    // starts and saves, kRuns times each. A run ends, done or refused
+    // naming the file; root's private database stays byte for byte as it
+    // was, and nothing is made beside it; every save done is in the
+    // laboratory's database.
+    void namesChangingMeanwhile_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("link swapped over the database") << false;
+        QTest::newRow("pipe made and removed as its journal") << true;
+    }
+    void namesChangingMeanwhile()
+    {
+        QFETCH(bool, pipe);
+        Lab lab;
+        QVERIFY(QFileInfo::exists(lab.copy));
+        if (!pipe)
+            QVERIFY(QFile::link(lab.secret, lab.swap()));
+        const QByteArray secret = bytesOf(lab.secret);
+        const QStringList there = entries(lab.elsewhere.path());
+        const QString db = lab.folder.mainDatabase();
+        const QString named = pipe ? db + QStringLiteral("-journal") : db;
+        int saved = 0, toolDone = 0;
+        {
+            Swapper swapper(lab.folder.path(), pipe);
+            for (int run = 0; run < kRuns; ++run) {
+                const bool backup = run % 2 == 0;
+                const QString to = lab.outputs.filePath(QStringLiteral("nuova-%1.db").arg(run));
+                const Run r = backup ? tool({QStringLiteral("backup"), to}, lab.outputs.path())
+                                     : tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+                QVERIFY2(r.exit == 0 || r.exit == 1, qPrintable(QStringLiteral("run %1 ended with %2: %3")
+                                                                     .arg(run)
+                                                                     .arg(r.exit)
+                                                                     .arg(r.err)));
+                if (r.exit == 1)
+                    QVERIFY2(r.err.contains(db), qPrintable(r.err));
+                else
+                    ++toolDone;
+                // A backup made is the laboratory's database, never the secret.
+                if (backup && r.exit == 0)
+                    QVERIFY(bytesOf(to) != secret);
+            }
+            HangGuard guard;
+            for (int run = 0; run < kRuns; ++run) {
+                guard.started("start and save");
+                const QString said = startAndSave(run);
+                if (said.isEmpty())
+                    ++saved;
+                else
+                    QVERIFY2(said.contains(db), qPrintable(said));
+            }
+        }
+        if (!pipe && isLink(db))
+            QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(db).constData(), AT_FDCWD,
+                                 QFile::encodeName(lab.swap()).constData(), RENAME_EXCHANGE),
+                     0);
+        if (pipe)
+            QFile::remove(named);
+        QVERIFY(!isLink(db));
+        QCOMPARE(bytesOf(lab.secret), secret);
+        QCOMPARE(entries(lab.elsewhere.path()), there);
+        // Every save told as done is there. The loop's removing the journal
+        // of a save under way ends that save's transaction for it: such a
+        // save, told as failed, may be there too.
+        const int rows = lab.folder.sql(QStringLiteral("SELECT count(*) FROM Prova")).toInt();
+        if (pipe)
+            QVERIFY2(rows >= saved && rows <= kRuns,
+                     qPrintable(QStringLiteral("%1 rows, %2 saves").arg(rows).arg(saved)));
+        else
+            QCOMPARE(rows, saved);
+        QCOMPARE(lab.folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        qInfo("%d tool runs done, %d saves done of %d each", toolDone, saved, kRuns);
+    }
+
+    // After the start the database's name is given to a link, or to
+    // another file: the next save is refused as the start refuses it,
+    // naming the file; the link's target and the other file stay as they
+    // were, and the laboratory's database has only the save made before.
+    void nameChangedAfterTheStart_data()
+    {
+        QTest::addColumn<bool>("toLink");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a link") << true << "collegamento";
+        QTest::newRow("another file") << false << "non è più quello controllato all'avvio";
+    }
+    void nameChangedAfterTheStart()
+    {
+        QFETCH(bool, toLink);
+        QFETCH(QString, said);
+        Lab lab;
+        const QString db = lab.folder.mainDatabase();
+        QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+        QCOMPARE(save(1), QString());
+        Datovia::DataAccess::closeIdleConnections();
+        // Kept connected meanwhile, as the program's window keeps it.
+        Datovia::DataAccess window;
+        window.Connect();
+        const QString aside = lab.folder.file(QStringLiteral("vero.db"));
+        QVERIFY(QFile::rename(db, aside));
+        if (toLink)
+            QVERIFY(QFile::link(lab.secret, db));
+        else
+            QVERIFY(plat::testing::copyFile(lab.secret, db));
+        const QByteArray secret = bytesOf(lab.secret), other = bytesOf(db);
+        Datovia::DataAccess::closeIdleConnections();
+        const QString told = save(2);
+        QVERIFY2(told.contains(db) && told.contains(said), qPrintable(told));
+        window.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
+        QCOMPARE(bytesOf(lab.secret), secret);
+        if (!toLink)
+            QCOMPARE(bytesOf(db), other);
+        QVERIFY(QFile::remove(db));
+        QVERIFY(QFile::rename(aside, db));
+        QCOMPARE(lab.folder.sql(QStringLiteral("SELECT group_concat(Riga) FROM Prova")), QStringLiteral("1"));
+    }
+
+    // A link, a pipe or a folder as the user's own scratch file of the
+    // prints (data folder apart, scratch files in ~/.cache/brontesa2):
+    // the print's data is refused naming the file, nothing waits, and the
+    // link's target stays as it was.
+    void scratchNameNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link") << "link";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void scratchNameNotAFile()
+    {
+        QFETCH(QString, kind);
+        Lab lab;
+        QTemporaryDir data, cache;
+        const QByteArray oldData = qgetenv("BRONTESA_DATA_DIR"), oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("BRONTESA_DATA_DIR", QFile::encodeName(data.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        const auto restore = qScopeGuard([&] {
+            Datovia::DataAccess::closeIdleConnections();
+            qputenv("BRONTESA_DATA_DIR", oldData);
+            qputenv("XDG_CACHE_HOME", oldCache);
+            if (oldData.isEmpty())
+                qunsetenv("BRONTESA_DATA_DIR");
+            if (oldCache.isEmpty())
+                qunsetenv("XDG_CACHE_HOME");
+        });
+        const QString scratch = cache.filePath(QStringLiteral("brontesa2/tmp.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(scratch).absolutePath()));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(lab.secret, scratch));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(scratch).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(scratch));
+        const QByteArray secret = bytesOf(lab.secret);
+        QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
+        HangGuard guard;
+        guard.started("print's data");
+        QString told;
+        plat::testing::MsgBoxRecorder boxes;
+        try {
+            Datovia::DataAccess print;
+            print.Connect();
+            print.CreateReportTableFrom(QStringLiteral("SELECT 1 AS Uno"));
+        } catch (const plat::RuntimeError& e) {
+            told = e.description();
+        }
+        told += boxes.prompts().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(scratch) && told.contains(QStringLiteral("Eliminarlo")), qPrintable(told));
+        QCOMPARE(bytesOf(lab.secret), secret);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSwappedNames)
+#include "tst_swapped_names.moc"

@@ -1,0 +1,84 @@
+// The database engine opens its files (the database, its journals, the
+// side files of a shared cache, the folders it syncs) through openName,
+// in every program that loads the platform: a name another user of the
+// group swapped for a link or a pipe between a check and the engine's own
+// open is then refused by the engine's open itself, whichever storage
+// layer a program asks for (the system's, or one standing over it).
+#include "platform/files/DataFiles.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace plat {
+
+namespace {
+
+int engineOpen(const char* name, int flags, int mode)
+{
+    try {
+        // A folder only to read (the engine syncs the folder of a journal
+        // it deleted); a device only outside the guarded folders (its
+        // source of random bytes). A name it may make (a journal) is
+        // written only as a file of that one name: a second name of
+        // another file there is refused as a link is.
+        const bool toRead = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+        const unsigned kinds =
+            unsigned(DeviceToo) | (toRead ? unsigned(FolderToo) : 0U) | (flags & O_CREAT ? unsigned(OneName) : 0U);
+        return openName(QFile::decodeName(name), flags, unsigned(mode), kinds);
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+}
+
+// The engine makes a database's name whole by resolving the links on its
+// way: below the guarded folders a link is reported as no name at all, so
+// that the name stays as given and openName refuses it.
+sqlite3_syscall_ptr g_lstat = nullptr;
+
+int engineLstat(const char* name, struct stat* st)
+{
+    using Lstat = int (*)(const char*, struct stat*);
+    const int rc = reinterpret_cast<Lstat>(g_lstat)(name, st);
+    if (rc != 0 || !S_ISLNK(st->st_mode))
+        return rc;
+    try {
+        if (guardedName(QFile::decodeName(name))) {
+            errno = ENOENT;
+            return -1;
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return rc;
+}
+
+} // namespace
+
+void guardEngineOpens()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+        if (!unix || unix->iVersion < 3 || !unix->xSetSystemCall)
+            return;
+        unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&engineOpen));
+        g_lstat = unix->xGetSystemCall(unix, "lstat");
+        if (g_lstat)
+            unix->xSetSystemCall(unix, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&engineLstat));
+    });
+}
+
+namespace {
+// Before main: no program opens a database before its engine opens through openName.
+const bool g_guarded = (guardEngineOpens(), true);
+} // namespace
+
+} // namespace plat
