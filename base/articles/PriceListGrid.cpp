@@ -12,6 +12,7 @@
 #include "platform/text/Numbers.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QHash>
@@ -111,6 +112,10 @@ void PriceListScreen::ListView2_ItemClick(int index)
         setText(QStringLiteral("Ricarico"), QString());
         setText(QStringLiteral("Sconto"), QString());
     }
+    // What the click showed is no value of the user's: a box left as it
+    // was, by a click or Tab passing through, changes no row.
+    for (const QString& box : {QStringLiteral("Ricarico"), QStringLiteral("Sconto")})
+        plat::keepStored(ctl(box), box, text(box));
     setEnabled(QStringLiteral("Imponibile"), !many);
     setEnabled(QStringLiteral("Prezzofinale"), !many);
 }

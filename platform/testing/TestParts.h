@@ -4,6 +4,8 @@
 // that names no test function runs every n-th one from the k-th, in the
 // order the class declares them; together the parts run every function.
 // Functions named on the command line run as named.
+#include "platform/work/Guard.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -23,4 +25,17 @@ int runPart(QObject* test, int argc, char** argv);
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return plat::testing::runPart(&tc, argc, argv);                                                                \
+    }
+
+// The same under the programs' own application, as
+// BRONTESA_GUARDED_TEST_MAIN: its hold keeps a window whole while its
+// handlers run.
+#define BRONTESA_GUARDED_TEST_MAIN_IN_PARTS(TestObject)                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        plat::GuardedApplication app(argc, argv);                                                                      \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return plat::testing::runPart(&test, argc, argv);                                                              \
     }
