@@ -161,6 +161,8 @@ void PriceListScreen::percentValidate(const QString& box, QStringList& values)
         if (n >= 0 && n < values.size())
             values[n] = value;
     }
+    // The box shows what the rows now hold: emptying it again is a change.
+    plat::keepStored(ctl(box), box, value);
 }
 
 bool PriceListScreen::showsLoaded(const QString& box, const QStringList& values, int column) const

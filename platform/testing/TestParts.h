@@ -13,6 +13,17 @@ namespace plat::testing {
 
 int runPart(QObject* test, int argc, char** argv);
 
+// runPart under the programs' own application, whose hold keeps a window
+// whole while its handlers run (as BRONTESA_GUARDED_TEST_MAIN).
+template <class TestObject>
+int runGuardedPart(int argc, char** argv)
+{
+    plat::GuardedApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestObject test;
+    return plat::testing::runPart(&test, argc, argv);
+}
+
 } // namespace plat::testing
 
 // As QTEST_MAIN, with the part chosen.
@@ -27,15 +38,10 @@ int runPart(QObject* test, int argc, char** argv);
         return plat::testing::runPart(&tc, argc, argv);                                                                \
     }
 
-// The same under the programs' own application, as
-// BRONTESA_GUARDED_TEST_MAIN: its hold keeps a window whole while its
-// handlers run.
+// The same through runGuardedPart.
 #define BRONTESA_GUARDED_TEST_MAIN_IN_PARTS(TestObject)                                                               \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        plat::GuardedApplication app(argc, argv);                                                                      \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        TestObject test;                                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return plat::testing::runPart(&test, argc, argv);                                                              \
+        return plat::testing::runGuardedPart<TestObject>(argc, argv);                                                \
     }
