@@ -13,6 +13,7 @@
 #include "platform/text/Numbers.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QHash>
@@ -109,6 +110,10 @@ void PriceListScreen::ListView2_ItemClick(int index)
         setText(QStringLiteral("Ricarico"), QString());
         setText(QStringLiteral("Sconto"), QString());
     }
+    // What the click showed is no value of the user's: a box left as it
+    // was, by a click or Tab passing through, changes no row.
+    for (const QString& box : {QStringLiteral("Ricarico"), QStringLiteral("Sconto")})
+        plat::keepStored(ctl(box), box, text(box));
     setEnabled(QStringLiteral("Imponibile"), !many);
     setEnabled(QStringLiteral("Prezzofinale"), !many);
 }
@@ -190,6 +195,8 @@ void PriceListScreen::percentValidate(const QString& box, QStringList& values)
         if (n >= 0 && n < values.size())
             values[n] = value;
     }
+    // The box shows what the rows now hold: emptying it again is a change.
+    plat::keepStored(ctl(box), box, value);
 }
 
 bool PriceListScreen::showsLoaded(const QString& box, const QStringList& values, int column) const

@@ -2,7 +2,9 @@
 // Boxes that take a number in the Italian format (costs, stock levels):
 // the typing rules of a number box (see plat::TextBoxBase::setNumberInput);
 // leaving turns an empty box into "0" and formats a number; a text in
-// another form ("22.5") stays for the save to refuse.
+// another form ("22.5") stays for the save to refuse. A box still showing
+// its record's stored value is left as it is (an empty one stays empty,
+// more decimals than the pattern stay shown), so a save keeps it.
 #include <QString>
 #include <optional>
 

@@ -225,8 +225,9 @@ void PickerDialog::fillList(const QString& condition, bool filtered)
 QString PickerDialog::filterCondition()
 {
     QStringList terms;
+    // NULL reads as '': empty boxes list every row.
     for (const PickerFilter& f : m_cfg.filters)
-        terms << QStringLiteral("%1 like '%2%'").arg(f.column, Datovia::DataAccess::quote(text(f.box)));
+        terms << QStringLiteral("ifnull(%1, '') like '%2%'").arg(f.column, Datovia::DataAccess::quote(text(f.box)));
     return terms.isEmpty() ? QString() : QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
 }
 

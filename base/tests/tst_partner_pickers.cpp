@@ -244,7 +244,7 @@ private slots:
         auto picker = create(k.progId);
         QStringList all, byCompany, byCodeAndCompany;
         showPicker(picker.get(), [&](QWidget* w) {
-            // All boxes empty: every row whose code, company and name are set.
+            // All boxes empty: every row, those without company or name too.
             click(w, "FCommand2");
             all = column(listOf(w), 0);
             type(w, "TxtRSociale", "RS l'Or");
@@ -257,7 +257,7 @@ private slots:
         });
         all.sort();
         byCompany.sort();
-        QCOMPARE(all, (QStringList{code(k, 1), code(k, 2), code(k, 3)}));
+        QCOMPARE(all, (QStringList{code(k, 1), code(k, 2), code(k, 3), code(k, 4)}));
         QCOMPARE(byCompany, (QStringList{code(k, 1), code(k, 2)}));
         QCOMPARE(byCodeAndCompany, QStringList{code(k, 2)});
     }

@@ -107,7 +107,7 @@ private slots:
     void customerFilterPicksTheChosenRow();
     void customerFilterMatchingNothingPicksNothing();
     void customerEmptyTableDisablesSelect();
-    void customerEmptyFilterDropsNullRows();
+    void customerEmptyFilterListsNullRows();
     void filterBoxLimits_data();
     void filterBoxLimits();
     void onlyTheButtonsClose();
@@ -261,15 +261,16 @@ void TestPickers::customerEmptyTableDisablesSelect()
     QVERIFY(!confirmed);
 }
 
-void TestPickers::customerEmptyFilterDropsNullRows()
+void TestPickers::customerEmptyFilterListsNullRows()
 {
     insertPerson(*m_folder, "clienti", "CL00001", "uno");
     m_folder->sql(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL00002', 'Senza nome');"));
     auto picker = create("BRT2Base.SelezionaClienti");
     showPicker(picker.get(), [](QWidget* w) {
         QCOMPARE(listOf(w)->itemCount(), 2);
+        // Empty boxes filter nothing out: a NULL reads as ''.
         click(w, "FCommand2");
-        QCOMPARE(column(listOf(w), 0), QStringList{"CL00001"});
+        QCOMPARE(column(listOf(w), 0), (QStringList{"CL00001", "CL00002"}));
     });
 }
 

@@ -572,7 +572,12 @@ void TstPriceLists::bulkMarkupAndDiscount()
     QVERIFY(!isEnabled(m_screen, "Imponibile"));
     QVERIFY(!isEnabled(m_screen, "Prezzofinale"));
     type(m_screen, "Ricarico", "25");
-    type(m_screen, "Sconto", ""); // an empty box sets 0
+    // Passing through a box the rows' click emptied changes no row.
+    focusByClick(control(m_screen, "Sconto"));
+    leaveByTab(control(m_screen, "Sconto"));
+    QCOMPARE(m_screen->sconti(), (QStringList{"1", "2", "3", "4"}));
+    type(m_screen, "Sconto", "5");
+    type(m_screen, "Sconto", ""); // a value emptied sets 0
     QCOMPARE(m_screen->ricarichi(), (QStringList{"25", "2", "25", "25"}));
     QCOMPARE(m_screen->sconti(), (QStringList{"0", "2", "0", "0"}));
     pickRow(list("ListView2"), 2);

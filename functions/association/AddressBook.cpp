@@ -161,9 +161,10 @@ void AddressBook::filterChanged()
 void AddressBook::GetList(QVariant& Start, QVariant& Length)
 {
     // Both boxes make the condition; what is typed is a quoted text, so an
-    // apostrophe is just a character.
+    // apostrophe is just a character. NULL reads as '': empty boxes list
+    // every person, named or not.
     const QString name = nameColumn(sourceOf(findChild<FCombo*>(QStringLiteral("DBCombo"))));
-    m_tail = QStringLiteral(" where %1 like '%2%' and cognome like '%3%' order by cognome")
+    m_tail = QStringLiteral(" where ifnull(%1, '') like '%2%' and ifnull(cognome, '') like '%3%' order by cognome")
                  .arg(name, Datovia::DataAccess::quote(BRT2Base::controlText(ctl("TxtNome"))),
                       Datovia::DataAccess::quote(BRT2Base::controlText(ctl("TxtCognome"))));
     plat::ListView* lv = list();

@@ -3,20 +3,27 @@
 // NULL, a text that is no date, a date before the boxes' first year or
 // with a time, a value no combo entry has, a number with more decimals
 // than the box shows), each opened with "Modifica" and saved with
-// "Salva", leave the database byte for byte as it was, without a word.
+// "Salva", leave the database byte for byte as it was, without a word;
+// so do they with every box of the card passed through before "Salva".
+// A deadline with a text column NULL is listed all the same.
 #include "MenuScreens.h"
 
 #include "platform/testing/TestParts.h"
 
 #include "platform/controls/ListView.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/Ui.h"
 #include "platform/text/Italian.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
+#include <functional>
 #include <tuple>
 
 using namespace plat::testing;
@@ -353,6 +360,119 @@ private slots:
     void everyCardSavedUnchanged()
     {
         QFETCH(QString, path);
+        saveEveryRecord(path, [](QWidget*) {});
+    }
+
+    // The same, every box of the card taking text visited before "Salva",
+    // as a user passes through it: a click where it is drawn, Tab out,
+    // nothing typed. A box formatting what it shows as it is left, or an
+    // empty box made "0", is no change.
+    void everyBoxVisitedUnchanged_data() { everyCardSavedUnchanged_data(); }
+    void everyBoxVisitedUnchanged()
+    {
+        QFETCH(QString, path);
+        saveEveryRecord(path, [this](QWidget* s) { visitBoxes(s); });
+    }
+
+    // A deadline with one text column NULL is listed in the widest window
+    // (no document type filter, a period from 1900 to 2999), and saved
+    // with nothing changed keeps its NULL.
+    void deadlineWithNullListed_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const char* column : {"Cliente", "Tipo di documento", "N° documento"})
+            QTest::newRow(column) << QString::fromUtf8(column);
+    }
+    void deadlineWithNullListed()
+    {
+        QFETCH(QString, column);
+        // One amount for each row, to find it by in the list.
+        static int rowNumber = 0;
+        const QString amount = QStringLiteral("%1.25").arg(9100 + ++rowNumber);
+        m_folder->sql(QStringLiteral("insert into Scadenzario (Cliente, Scadenza, [Tipo di documento], [N° documento], "
+                                     "Importo, Tipo) values ('Cliente nullo', '2026-05-04', 'Fattura', '12/A', %1, 'Ric')")
+                          .arg(amount));
+        m_folder->sql(QStringLiteral("update Scadenzario set %1 = NULL where Importo = %2").arg(bracket(column), amount));
+        const QString where = QStringLiteral(" from Scadenzario where Importo = %1").arg(amount);
+        const auto row = [&] {
+            return m_folder->rows(QStringLiteral("select quote(Cliente), quote(Scadenza), quote([Tipo di documento]), "
+                                                 "quote([N° documento]), quote(Importo), quote(Tipo)")
+                                  + where);
+        };
+        const auto before = row();
+        QCOMPARE(before.size(), 1);
+
+        closeScreens();
+        QAction* a = nullptr;
+        for (const QString& path : menuEntries())
+            if (entry(path)->objectName().endsWith(QLatin1String("Scadenzario")))
+                a = entry(path);
+        QVERIFY(a);
+        QPointer<QWidget> s = pick(a);
+        QVERIFY(s);
+        auto* list = s->findChild<plat::ListView*>(QStringLiteral("ListView1"));
+        QVERIFY(list);
+        for (const auto& [box, date] : {std::pair{"DTPicker1", "01/01/1900"}, std::pair{"DTPicker2", "31/12/2999"}}) {
+            QWidget* b = control(s, QLatin1String(box));
+            typeStaying(b, QLatin1String(date));
+            QTest::keyClick(b, Qt::Key_Return);
+            settle();
+        }
+        const QString shown = plat::formatNumber(amount.toDouble(), QStringLiteral("#,0.00"));
+        int at = 0;
+        for (int i = 1; i <= list->itemCount() && !at; ++i)
+            if (list->rowTexts(i).join(u'|').contains(shown))
+                at = i;
+        QVERIFY2(at > 0, qPrintable(QStringLiteral("the deadline with %1 NULL is not listed").arg(column)));
+
+        pickRow(list, at);
+        settle();
+        const int said = m_boxes->count();
+        press(button(s, "BtnModifica"));
+        press(button(s, "BtnSalva"));
+        QCOMPARE(m_boxes->prompts().mid(said).join(QStringLiteral(" | ")), QString());
+        closeScreens();
+        QCOMPARE(row(), before);
+    }
+
+private:
+    // Every box of the card that takes text (numbers, dates, texts), on
+    // every page of its tab strips: clicked where drawn, then left by Tab.
+    void visitBoxes(QWidget* s)
+    {
+        QList<QWidget*> visited;
+        const auto visitShown = [&] {
+            for (QWidget* w : s->findChildren<QWidget*>()) {
+                const bool box = (qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)->isReadOnly())
+                                 || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
+                                     && !qobject_cast<QLineEdit*>(w)->isReadOnly());
+                if (!box || visited.contains(w) || !w->isVisible() || !w->isEnabled())
+                    continue;
+                visited << w;
+                focusByClick(w);
+                leaveByTab(w);
+            }
+        };
+        visitShown();
+        for (QTabBar* bar : s->findChildren<QTabBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            const int was = bar->currentIndex();
+            for (int i = 0; i < bar->count(); ++i) {
+                clickWhereDrawn(m_host.get(), bar, bar->tabRect(i).center());
+                settle();
+                visitShown();
+            }
+            clickWhereDrawn(m_host.get(), bar, bar->tabRect(was).center());
+            settle();
+        }
+    }
+
+    // Every record the card of path lists, opened with "Modifica", given
+    // to visit, and saved with "Salva": nothing said, nothing stored
+    // changed.
+    void saveEveryRecord(const QString& path, const std::function<void(QWidget*)>& visit)
+    {
         QAction* a = entry(path);
         QVERIFY(a);
         QPointer<QWidget> s = pick(a);
@@ -361,6 +481,7 @@ private slots:
             ok && ok->property("Caption").toString() == QLatin1String("OK")) {
             const auto before = stored(*m_folder);
             const int said = m_boxes->count();
+            visit(s);
             press(ok);
             QCOMPARE(m_boxes->prompts().mid(said).join(QStringLiteral(" | ")), QString());
             closeScreens();
@@ -395,6 +516,7 @@ private slots:
                 faults << QStringLiteral("row %1 (%2): \"Modifica\" opened no edit").arg(row).arg(shown);
                 continue;
             }
+            visit(s);
             press(save);
             ++records;
             if (m_boxes->count() != said)

@@ -120,6 +120,9 @@ public:
 
 signals:
     void Change();
+    // Raised as the box is left for another control, to check and shape
+    // what was typed; never for a box still showing its record's stored
+    // value (plat::showsStoredValue): visiting a box is no change.
     void Validate(bool& Cancel);
     void KeyPress(int& KeyAscii);
     void GotFocus();

@@ -35,6 +35,12 @@ QString shownOf(const QWidget* box)
     return text.isValid() ? text.toString() : box->property("Value").toString();
 }
 
+// Whether box was filled from a record and still shows what it showed then.
+bool showsStored(const QWidget* box)
+{
+    return box->property(kValue).isValid() && box->property(kShown).toString() == shownOf(box);
+}
+
 } // namespace
 
 void keepStored(QWidget* box, const QString& column, const QVariant& stored)
@@ -47,15 +53,31 @@ void keepStored(QWidget* box, const QString& column, const QVariant& stored)
     box->setProperty(kShown, shownOf(box));
 }
 
+bool showsStoredValue(const QWidget* box)
+{
+    return box && showsStored(box);
+}
+
 std::optional<QVariant> keptStored(const QWidget* box, const QString& column)
 {
     if (!box)
         return std::nullopt;
     const QVariant kept = box->property(kValue);
-    if (!kept.isValid() || box->property(kColumn).toString().compare(column, Qt::CaseInsensitive) != 0
-        || box->property(kShown).toString() != shownOf(box))
+    if (!showsStored(box) || box->property(kColumn).toString().compare(column, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return kept.toList().value(0);
+}
+
+KeptThroughReshow::KeptThroughReshow(QWidget* box)
+    : m_box(box)
+    , m_kept(box && showsStored(box))
+{
+}
+
+KeptThroughReshow::~KeptThroughReshow()
+{
+    if (m_kept && m_box)
+        m_box->setProperty(kShown, shownOf(m_box));
 }
 
 void forgetStored(QWidget* form)

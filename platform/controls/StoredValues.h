@@ -7,11 +7,12 @@
 // decimals than it shows, '' beside Null) is never rewritten by a save
 // that changed nothing.
 #include <QHash>
+#include <QPointer>
 #include <QVariant>
+#include <QWidget>
 #include <optional>
 
 class QComboBox;
-class QWidget;
 
 namespace plat {
 
@@ -21,9 +22,28 @@ void keepStored(QWidget* box, const QString& column, const QVariant& stored);
 // when filled; none when the box was changed since (typed, picked, set
 // from code to something else), emptied, or filled from no such column.
 std::optional<QVariant> keptStored(const QWidget* box, const QString& column);
+// Whether box was filled from its record and still shows what it showed
+// then: nothing typed, picked or set since.
+bool showsStoredValue(const QWidget* box);
 // Every box of form (form included) forgets what it was filled with: a
 // new record, a card cleared.
 void forgetStored(QWidget* form);
+
+// Held over a box reshaping what it shows of its own value (a number
+// formatted as the box is left, an empty box made "0"): a box that still
+// showed its stored value before goes on keeping it after. Visiting a box
+// is no change, so a save writes back what it loaded.
+class KeptThroughReshow {
+public:
+    explicit KeptThroughReshow(QWidget* box);
+    ~KeptThroughReshow();
+    KeptThroughReshow(const KeptThroughReshow&) = delete;
+    KeptThroughReshow& operator=(const KeptThroughReshow&) = delete;
+
+private:
+    QPointer<QWidget> m_box;
+    bool m_kept;
+};
 
 // A combo's entry for a stored value: the entry that reads so (case
 // ignored, as the database compares); a value that is no entry is shown

@@ -1,5 +1,6 @@
 // The text box: typed and pasted text, number input, selection, focus.
 #include "platform/controls/Controls.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/drawing/FlatScrollBar.h"
 #include "platform/work/Guard.h"
 #include "platform/text/Italian.h"
@@ -159,6 +160,7 @@ void TextBoxBase::settleNumber()
     const QString t = toPlainText();
     if (t.trimmed().isEmpty() || !withoutDigits(t))
         return;
+    const KeptThroughReshow reshown(this);
     setText(QStringLiteral("0"));
 }
 
@@ -252,6 +254,9 @@ void TextBoxBase::focusInEvent(QFocusEvent* e)
             break;
         }
     }
+    // What the box's own handlers make of its text as it is entered or
+    // left is no change of the user's.
+    const KeptThroughReshow reshown(this);
     plat::raiseEvent(this, [&] { emit GotFocus(); });
 }
 
@@ -266,9 +271,14 @@ void TextBoxBase::mouseReleaseEvent(QMouseEvent* e)
 void TextBoxBase::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (leavesForValidation(e))
+    // A box still showing its record's stored value holds nothing typed to
+    // check or reshape: leaving it (clicked or passed through by Tab)
+    // changes neither what it shows nor what a save writes.
+    const bool stored = showsStoredValue(this);
+    const KeptThroughReshow reshown(this);
+    if (leavesForValidation(e) && !stored)
         settleNumber();
-    if (!validateOnFocusOut(this, e, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); }))
+    if (stored || !validateOnFocusOut(this, e, [this](bool& c) { plat::raiseEvent(this, [&] { emit Validate(c); }); }))
         plat::raiseEvent(this, [&] { emit LostFocus(); });
 }
 

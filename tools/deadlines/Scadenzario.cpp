@@ -287,11 +287,12 @@ QString FScadenzario::condition(int tab) const
 {
     const Side& s = tab == Versare ? *m_ver : *m_ric;
     // The filter is a prefix of the document type, quoted so that an
-    // apostrophe in it cannot end the literal. An entry stored without a
+    // apostrophe in it cannot end the literal; a type stored as NULL reads
+    // as '', so the empty filter lists every entry. An entry stored without a
     // due date (or with a text that is none) is in every window, to be
     // dated or deleted; the window's last day holds its stored times.
     return QStringLiteral(" Where tipo='%1' and (%2 or scadenza >='%3' and scadenza <'%4') and "
-                          "[tipo di documento] like '%5%'")
+                          "ifnull([tipo di documento], '') like '%5%'")
         .arg(s.kind, plat::noStoredDate(QStringLiteral("scadenza")), s.inizio->date().toString(Qt::ISODate),
              plat::isoDayEnd(s.fine->date()), Datovia::DataAccess::quote(s.filtro->text()));
 }
@@ -550,7 +551,7 @@ void FScadenzario::salva()
     // Each box left as loaded writes back what was stored (a due date it
     // cannot show included), unread.
     const auto kept = [&](const QWidget* box, const char* column, const QString& typed) {
-        return m_new ? typed : m_loaded.literal(box, QLatin1String(column), typed);
+        return m_new ? typed : m_loaded.literal(box, QString::fromUtf8(column), typed);
     };
     const QDate due = !m_new && m_loaded.kept(s.scadenza, QStringLiteral("scadenza")) ? QDate()
                                                                                       : s.scadenza->dateToStore();
@@ -627,7 +628,7 @@ bool FScadenzario::widenToHold(int tab, const QString& id)
     Side& s = side(tab);
     QVariantList stored;
     plat::ignoreErrors([&] {
-        stored = m_db->ReadValues(QStringLiteral("select Scadenza, Tipo = '%1', [tipo di documento] like '%2%' from "
+        stored = m_db->ReadValues(QStringLiteral("select Scadenza, Tipo = '%1', ifnull([tipo di documento], '') like '%2%' from "
                                                  "Scadenzario where ID=%3")
                                       .arg(s.kind, Datovia::DataAccess::quote(s.filtro->text()),
                                            Datovia::DataAccess::numberLiteral(id)));
