@@ -3,7 +3,9 @@
 // the program's own heartbeat beating four times a second (so that every
 // save meets beats): each save is Clienti's "Modifica", a new name typed
 // and "Salva", as a user does. Printed: the saves stored, those told that
-// the database was in use though they were stored (false, goal 0), the
+// the database was in use though they were stored (false, goal 0), those
+// told stored with their window not read again (another workstation held
+// the database right after the commit), the
 // median save, and the longest stretch without events during the saves.
 // Beside it the floor: the same update by bare SQLite on a connection of
 // its own, on the same disk, beside the same workstations, with the
@@ -48,6 +50,7 @@ namespace {
 
 constexpr int kSyncMs = 200;
 const QString kInUse = QStringLiteral("in uso da un'altra postazione");
+const QString kSavedUnrefreshed = QStringLiteral("Le modifiche sono state salvate, ma la finestra");
 
 // Another workstation: commits a change of its own client every one to
 // three seconds, each commit holding the write lock through its syncs.
@@ -191,10 +194,13 @@ int main(int argc, char** argv)
 
     int told = 0;
     // Every message is printed with the save it came in: what a user
-    // read besides the false "in uso".
-    int current = 0, toldOther = 0;
+    // read besides the false "in uso". A save told stored whose window
+    // another workstation kept from being read again is no such refusal.
+    int current = 0, toldOther = 0, toldUnrefreshed = 0;
     plat::setMsgBoxHandler([&](const plat::MsgBoxCall& call) {
-        if (call.prompt.contains(kInUse))
+        if (call.prompt.startsWith(kSavedUnrefreshed))
+            ++toldUnrefreshed;
+        else if (call.prompt.contains(kInUse))
             ++told;
         else
             ++toldOther;
@@ -271,7 +277,8 @@ int main(int argc, char** argv)
     std::printf("| %d | %d | %d | %d | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f |\n", saves, stored, toldInUse,
                 falseInUse, median, extraFloor, extraFloor > 0 ? median / extraFloor : 0.0, floor,
                 floor > 0 ? extraFloor / floor : 0.0, longest);
-    std::printf("\nother messages: %d\n", toldOther);
+    std::printf("\ntold saved, the window not read again (another workstation held it): %d\nother messages: %d\n",
+                toldUnrefreshed, toldOther);
     if (!tool.isEmpty())
         std::printf("backups of the same database meanwhile: %d made, %d failed%s%s\n", backups, backupsFailed,
                     backupFailure.isEmpty() ? "" : "; the last failure said: ", qPrintable(backupFailure));
