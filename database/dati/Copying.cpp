@@ -427,7 +427,8 @@ void copyToPartial(sqlite3* source, const QString& sourceName, const Partial& pa
             // A name beside the database another user took meanwhile (the
             // file made here opens unless its folder refuses): the
             // database is named.
-            if (const QString refused = plat::takeRefusal(); !refused.isEmpty() && code == SQLITE_CANTOPEN)
+            if (const QString refused = plat::takeRefusal(QString::fromUtf8(sqlite3_db_filename(source, "main")));
+                !refused.isEmpty() && code == SQLITE_CANTOPEN)
                 throw Failure(refused);
             if (code == SQLITE_CANTOPEN && folderProblem(folder).isEmpty())
                 throw Failure(Datovia::DataAccess::errorText(

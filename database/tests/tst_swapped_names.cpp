@@ -6,6 +6,7 @@
 // another file put in the database's place after the start takes no save.
 #include "framework/access/DataAccess.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/DataFiles.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
@@ -302,6 +303,25 @@ private slots:
     // another file: the next save is refused as the start refuses it,
     // naming the file; the link's target and the other file stay as they
     // were, and the laboratory's database has only the save made before.
+    // A refusal is told for the database it concerns: one left over from
+    // another database (an earlier run, another row) never names that one
+    // in this one's message.
+    void aRefusalIsToldForItsOwnDatabase()
+    {
+        TestFolder folder;
+        const QString other = folder.file(QStringLiteral("altro.db"));
+        const QString journal = folder.mainDatabase() + QStringLiteral("-journal");
+        QVERIFY(QFile::link(folder.file(QStringLiteral("nessuno")), other));
+        QCOMPARE(plat::openName(other, O_RDONLY), -1);
+        QCOMPARE(plat::takeRefusal(folder.mainDatabase()), QString());
+        // Taken once: nothing is left for a later error either.
+        QCOMPARE(plat::takeRefusal(other), QString());
+        QVERIFY(QFile::link(folder.file(QStringLiteral("nessuno")), journal));
+        QCOMPARE(plat::openName(journal, O_RDONLY), -1);
+        const QString told = plat::takeRefusal(folder.mainDatabase());
+        QVERIFY2(told.contains(QDir::toNativeSeparators(journal)), qPrintable(told));
+    }
+
     void nameChangedAfterTheStart_data()
     {
         QTest::addColumn<bool>("toLink");

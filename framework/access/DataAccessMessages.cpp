@@ -54,7 +54,7 @@ QString lastErrorText(sqlite3* db)
     // the database's place) is said as the start says it, naming the file.
     if ((code & 0xff) == SQLITE_READONLY && file && *file) {
         const QString name = QString::fromUtf8(file);
-        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+        if (const QString refused = plat::takeRefusal(name); !refused.isEmpty())
             return refused;
         if (const QString problem = plat::pinnedProblem(name); !problem.isEmpty())
             return problem;
@@ -65,7 +65,7 @@ QString lastErrorText(sqlite3* db)
     // beside it another user took (a pipe made and removed again), or the
     // database's own disk.
     if ((code & 0xff) == SQLITE_IOERR && file && *file) {
-        if (const QString refused = plat::takeRefusal(); !refused.isEmpty())
+        if (const QString refused = plat::takeRefusal(QString::fromUtf8(file)); !refused.isEmpty())
             return refused;
         return DataAccess::errorText(code, engineText, QString::fromUtf8(file));
     }
@@ -234,7 +234,7 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
         // A name the engine's open refused (a link, a pipe, another file
         // than the one checked when the program began to use it), though
         // gone again: said as the start says it.
-        if (const QString refused = plat::takeRefusal(); !refused.isEmpty() && code != SQLITE_PERM)
+        if (const QString refused = plat::takeRefusal(file); !refused.isEmpty() && code != SQLITE_PERM)
             return refused;
         if (const QString problem = plat::pinnedProblem(file); !problem.isEmpty())
             return problem;

@@ -487,12 +487,14 @@ QString pinnedProblem(const QString& path)
     return replacedText(path);
 }
 
-QString takeRefusal()
+QString takeRefusal(const QString& database)
 {
     const QString name = std::exchange(t_refused, QString());
-    if (name.isEmpty())
+    const int why = std::exchange(t_refusedWhy, 0);
+    const QString own = database.isEmpty() ? QString() : cleaned(database);
+    if (name.isEmpty() || own.isEmpty() || (name != own && !name.startsWith(own + QLatin1Char('-'))))
         return {};
-    return std::exchange(t_refusedWhy, 0) == ESTALE ? replacedText(name) : notRegularText(name);
+    return why == ESTALE ? replacedText(name) : notRegularText(name);
 }
 
 QString replacedText(const QString& path)

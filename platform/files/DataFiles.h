@@ -72,8 +72,11 @@ QString pinnedProblem(const QString& path);
 QString replacedText(const QString& path);
 // What the user reads about the last name openName refused on this thread
 // (a link, a pipe, another file than the pinned one), even when what was
-// there is gone again; empty when none was refused since the last call.
-QString takeRefusal();
+// there is gone again; empty when none was refused since the last call,
+// or when the one refused was neither database nor a file the engine keeps
+// beside it (an earlier refusal, of another database, is never told as
+// this one's).
+QString takeRefusal(const QString& database);
 
 // The name under which database is opened: below the guarded folders
 // the given folder and name, elsewhere what a link the user chose leads
