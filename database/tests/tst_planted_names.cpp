@@ -6,6 +6,7 @@
 #include "framework/access/DataAccess.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
+#include "ToolRuns.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,40 +19,9 @@
 #include <unistd.h>
 
 using plat::testing::TestFolder;
+using namespace toolruns;
 
 namespace {
-
-struct Run {
-    int exit = -1;
-    QString out, err;
-};
-
-QString quoted(const QString& text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The build's tool on the test's program folder, its output kept in
-// files: a plain child process, also from a case run as another user.
-Run tool(const QStringList& args, const QString& outputs)
-{
-    QString command = quoted(QStringLiteral(BUILD_DIR "/program/brontesa-dati"));
-    for (const QString& a : args)
-        command += QLatin1Char(' ') + quoted(a);
-    const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
-    const QString err = QDir(outputs).filePath(QStringLiteral("err.txt"));
-    command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
-    const int status = std::system(QFile::encodeName(command).constData());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
-}
 
 QByteArray hashOf(const QString& path)
 {
@@ -74,11 +44,6 @@ void write(const QString& path, const QByteArray& bytes, mode_t mode)
     QCOMPARE(f.write(bytes), bytes.size());
     f.close();
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // A test's program folder (its data folder too), with a backup copy and

@@ -9,6 +9,7 @@
 #include "platform/files/DataFiles.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "ToolRuns.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,32 +35,17 @@ using plat::testing::TestFolder;
 
 namespace {
 
+using toolruns::Run;
+using toolruns::entries;
+
 // Only a guard against a hang: a run that waits on a pipe never ends.
 constexpr int kHangGuardSeconds = 60;
 constexpr int kRuns = 50;
-
-QString quoted(const QString& text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 bool isLink(const QString& path)
@@ -68,23 +54,10 @@ bool isLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-struct Run {
-    int exit = -1;
-    QString out, err;
-};
-
 // The build's tool, killed by the guard if it hangs (exit 137).
 Run tool(const QStringList& args, const QString& outputs)
 {
-    QString command = QStringLiteral("timeout -s KILL %1 ").arg(kHangGuardSeconds) +
-                      quoted(QStringLiteral(BUILD_DIR "/program/brontesa-dati"));
-    for (const QString& a : args)
-        command += QLatin1Char(' ') + quoted(a);
-    const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
-    const QString err = QDir(outputs).filePath(QStringLiteral("err.txt"));
-    command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
-    const int status = std::system(QFile::encodeName(command).constData());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+    return toolruns::tool(args, outputs, kHangGuardSeconds);
 }
 
 // Ends this test process when one run in the program itself hangs: the

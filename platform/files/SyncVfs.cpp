@@ -133,21 +133,31 @@ int xUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p)
     return r->xUnfetch(of(f)->inner(), offset, p);
 }
 
+// The storage layer a file of vfs goes through: the default one, or the
+// engine's own when the default is vfs itself. Another of ours may be the
+// default (a test's slow disk): ours stand over it, never over themselves.
+// Null when the lock could not be had.
+sqlite3_vfs* underOf(sqlite3_vfs* vfs)
+{
+    sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
+    try {
+        const std::lock_guard<std::mutex> hold(oursMutex());
+        if (!under || under == vfs)
+            under = g_real;
+    } catch (...) {
+        return nullptr;
+    }
+    return under;
+}
+
 int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {
     File* file = of(f);
     file->base.pMethods = nullptr;
     file->around = reinterpret_cast<SyncAround>(vfs->pAppData);
-    sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
-    try {
-        const std::lock_guard<std::mutex> hold(oursMutex());
-        // Another of ours may be the default (a test's slow disk): ours
-        // stand over it, never over themselves.
-        if (!under || under == vfs)
-            under = g_real;
-    } catch (...) {
+    sqlite3_vfs* const under = underOf(vfs);
+    if (!under)
         return SQLITE_CANTOPEN;
-    }
     file->file = static_cast<sqlite3_file*>(sqlite3_malloc(under->szOsFile));
     if (!file->file)
         return SQLITE_NOMEM;
@@ -170,14 +180,9 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* o
 // default one, as for a file opened.
 int xDelete(sqlite3_vfs* vfs, const char* name, int syncFolder)
 {
-    sqlite3_vfs* under = sqlite3_vfs_find(nullptr);
-    try {
-        const std::lock_guard<std::mutex> hold(oursMutex());
-        if (!under || under == vfs)
-            under = g_real;
-    } catch (...) {
+    sqlite3_vfs* const under = underOf(vfs);
+    if (!under)
         return SQLITE_IOERR_DELETE;
-    }
     const auto remove = [under, name, syncFolder] { return under->xDelete(under, name, syncFolder); };
     if (!(syncFolder & 1))
         return remove();

@@ -1,0 +1,51 @@
+#pragma once
+// The build's tool run as a plain child process on a test's program
+// folder, its output kept in files (a case run as another user can write
+// them too), and what the tests of names in the data folder share.
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace toolruns {
+
+struct Run {
+    int exit = -1;
+    QString out, err;
+};
+
+inline QString quoted(const QString& text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+inline QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+inline QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// killAfter > 0: a run that hangs is killed then (exit 137).
+inline Run tool(const QStringList& args, const QString& outputs, int killAfter = 0)
+{
+    QString command = killAfter > 0 ? QStringLiteral("timeout -s KILL %1 ").arg(killAfter) : QString();
+    command += quoted(QStringLiteral(BUILD_DIR "/program/brontesa-dati"));
+    for (const QString& a : args)
+        command += QLatin1Char(' ') + quoted(a);
+    const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
+    const QString err = QDir(outputs).filePath(QStringLiteral("err.txt"));
+    command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
+    const int status = std::system(QFile::encodeName(command).constData());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+} // namespace toolruns
