@@ -192,12 +192,14 @@ bool AArticoli::codeTaken(const QString& code)
 
 void AArticoli::BtnSalva_Click()
 {
-    if (!plat::checkNumbers(this, {{"ScortaMassima", "Scorta massima"},
-                                   {"ScortaMinima", "Scorta minima"},
-                                   {"Giacenza", "Giacenza"},
-                                   {"Riordino", "Riordino"},
-                                   {"CostoBase", "Costo base €"},
-                                   {"CostoAltriElementi", "Costo altri elementi €"}})
+    if (!checkTypedNumbers(this, m_newRecord ? nullptr : &m_stored,
+                           {{"ScortaMassima", "Scorta massima"},
+                            {"ScortaMinima", "Scorta minima"},
+                            {"Giacenza", "Giacenza"},
+                            {"Riordino", "Riordino"},
+                            {"CostoBase", "Costo base €"},
+                            {"CostoAltriElementi", "Costo altri elementi €"}},
+                           QStringLiteral("Brontesa 2"))
         || !m_gauge->minimumWithinMaximum(kMsgTitle, true))
         return;
     // A code typed is stored without the blanks around it.

@@ -16,6 +16,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/work/Guard.h"
 #include "platform/text/Italian.h"
+#include "platform/text/StoredNumbers.h"
 #include "platform/text/Numbers.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
@@ -58,15 +59,11 @@ const CardColumn kCard[] = {{"Codice", "Codice", nullptr},
                             {"UM", "UM", nullptr}};
 
 // A stored number as the card shows it. A value with more decimals than
-// the pattern shows keeps them: saving the card again must not round what
-// another screen stored.
+// the pattern shows keeps them, written out in full (never "1E-07"):
+// saving the card again must not round what another screen stored.
 QString shownNumber(const QString& stored, const char* pattern)
 {
-    const auto n = plat::parseNumber(stored);
-    if (!pattern || !n)
-        return stored;
-    const QString shown = plat::formatNumber(*n, QString::fromLatin1(pattern));
-    return plat::parseNumber(shown) == n ? shown : stored;
+    return pattern ? plat::storedNumberText(stored, QString::fromLatin1(pattern)) : stored;
 }
 
 // The statements of the upgrade, in order.
@@ -380,8 +377,9 @@ void AArticoli::afterResize()
 
 void AArticoli::Giacenza_LostFocus(FText* box)
 {
-    // A stock or reorder level that is no number takes the focus back.
-    if (!plat::isTypedNumber(box->text()))
+    // A stock or reorder level that is no number takes the focus back;
+    // one still showing its stored value is no typing of the user's.
+    if (!plat::isTypedNumber(box->text()) && !plat::showsStoredValue(box))
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }
 

@@ -128,9 +128,13 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
     const QHash<qint64, ItemPricing> items = itemPricing(QStringLiteral("1"));
     for (int i = 0; i < grid->itemCount(); ++i) {
         // An item's row as loaded keeps its code as stored; each value
-        // left as loaded is written back as stored.
+        // left as loaded is written back as stored. An edited list gets a
+        // row for an item it had none for only when the user gave it one.
         const plat::StoredRow stored = m_newRecord ? plat::StoredRow() : m_storedRows.value(i);
-        const auto item = items.constFind(rowId(grid, i + 1));
+        if (!m_newRecord && stored.isEmpty() && !m_changedRows.contains(i))
+            continue;
+        const qint64 itemId = rowId(grid, i + 1);
+        const auto item = items.constFind(itemId);
         const RowPrices prices = item == items.cend() ? RowPrices()
                                                       : sellingPrices(item->cost, rowFigure(i, m_ricarichi, RowMarkup),
                                                                       rowFigure(i, m_sconti, RowDiscount), item->vat);
@@ -143,18 +147,29 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
             return stored.isEmpty() ? Datovia::DataAccess::numberLiteral(shown)
                                     : Datovia::figureLiteral(stored.stored().value(column), shown);
         };
+        // A new row takes the item's code as the item stores it (NULL
+        // apart from '').
+        const QString itemCode =
+            stored.isEmpty() ? (itemId >= 0 ? QStringLiteral("(select Codice from %1 where ID=%2)")
+                                                  .arg(m_cfg.itemTable)
+                                                  .arg(itemId)
+                                            : quoted(grid->itemText(i + 1)))
+                             : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowItem));
+        const QString named = grid->itemText(i + 1);
         if (!insertRow({stored.isEmpty() ? code : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowList)),
-                        stored.isEmpty() ? quoted(grid->itemText(i + 1))
-                                         : Datovia::RowSnapshot::storedLiteral(stored.stored().value(RowItem)),
-                        rowLiteral(i, m_ricarichi, RowMarkup), rowLiteral(i, m_sconti, RowDiscount),
-                        priceLiteral(RowNet, prices.net), priceLiteral(RowGross, prices.gross)}))
+                        itemCode, numberColumnLiteral(rowLiteral(i, m_ricarichi, RowMarkup), named, RowMarkup),
+                        numberColumnLiteral(rowLiteral(i, m_sconti, RowDiscount), named, RowDiscount),
+                        numberColumnLiteral(priceLiteral(RowNet, prices.net), named, RowNet),
+                        numberColumnLiteral(priceLiteral(RowGross, prices.gross), named, RowGross)}))
             return SaveOutcome::Failed;
     }
     // The list's rows no grid row shows, as they were.
     for (const QVariantList& row : std::as_const(m_unshownRows)) {
         QStringList values;
-        for (const QVariant& v : row)
-            values << Datovia::RowSnapshot::storedLiteral(v);
+        for (int c = 0; c < row.size(); ++c) {
+            const QString literal = Datovia::RowSnapshot::storedLiteral(row.at(c));
+            values << (c >= RowMarkup ? numberColumnLiteral(literal, row.value(RowItem).toString(), c) : literal);
+        }
         if (!m_newRecord && !insertRow(values))
             return SaveOutcome::Failed;
     }

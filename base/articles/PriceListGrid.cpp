@@ -44,6 +44,7 @@ void PriceListScreen::RefreshArticoli(bool Refresh)
     m_ricarichi = m_sconti = m_imponibili = m_prezziFinali = QStringList(rows, QStringLiteral("0"));
     m_storedRows = QList<plat::StoredRow>(rows);
     m_unshownRows.clear();
+    m_changedRows.clear();
     if (!Refresh)
         return;
     // The first stored row of each item code, compared exactly (case
@@ -188,13 +189,8 @@ void PriceListScreen::percentValidate(const QString& box, QStringList& values)
     // rows keep their values.
     if (!plat::isTypedNumber(text(box)))
         return;
+    setSelectedRows(values, text(box));
     const QString value = text(box);
-    const plat::ListView* grid = listView(QStringLiteral("ListView2"));
-    for (const int i : grid->selectedItemIndexes()) {
-        const int n = i - 1;
-        if (n >= 0 && n < values.size())
-            values[n] = value;
-    }
     // The box shows what the rows now hold: emptying it again is a change.
     plat::keepStored(ctl(box), box, value);
 }
@@ -224,18 +220,53 @@ void PriceListScreen::Sconto_Validate()
     percentValidate(QStringLiteral("Sconto"), m_sconti);
 }
 
+void PriceListScreen::setSelectedRows(QStringList& values, const QString& value)
+{
+    const plat::ListView* grid = listView(QStringLiteral("ListView2"));
+    for (const int i : grid->selectedItemIndexes()) {
+        const int n = i - 1;
+        if (n >= 0 && n < values.size() && values.at(n) != value) {
+            values[n] = value;
+            m_changedRows.insert(n);
+        }
+    }
+}
+
 void PriceListScreen::Imponibile_Validate()
 {
     const int n = listView(QStringLiteral("ListView2"))->selectedIndex();
-    if (n >= 1 && n <= m_imponibili.size())
+    if (n >= 1 && n <= m_imponibili.size() && m_imponibili.at(n - 1) != text(QStringLiteral("Imponibile"))) {
         m_imponibili[n - 1] = text(QStringLiteral("Imponibile"));
+        m_changedRows.insert(n - 1);
+    }
 }
 
 void PriceListScreen::Prezzofinale_Validate()
 {
     const int n = listView(QStringLiteral("ListView2"))->selectedIndex();
-    if (n >= 1 && n <= m_prezziFinali.size())
+    if (n >= 1 && n <= m_prezziFinali.size() && m_prezziFinali.at(n - 1) != text(QStringLiteral("Prezzofinale"))) {
         m_prezziFinali[n - 1] = text(QStringLiteral("Prezzofinale"));
+        m_changedRows.insert(n - 1);
+    }
+}
+
+QString PriceListScreen::numberColumnLiteral(const QString& literal, const QString& item, int column) const
+{
+    if (!literal.startsWith(u'\''))
+        return literal;
+    const QString stored = literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (const auto n = plat::parseNumber(stored))
+        return Datovia::DataAccess::numberLiteral(*n);
+    // The fields as the card names them.
+    static const char* const kFields[] = {"% Ricarico", "% Sconto", "Prezzo finale (Iva escl.) €",
+                                          "Prezzo finale (Iva incl.) €"};
+    const bool tariff = m_cfg.listTable.compare(QLatin1String("tariffe"), Qt::CaseInsensitive) == 0;
+    plat::raise(plat::ErrRefused,
+                QStringLiteral("%1 \"%2\" tiene per \"%3\" nel campo \"%4\" il valore \"%5\", che non è un numero: "
+                               "scegliere \"%3\" nell'elenco, scrivere un numero nel campo \"%4\" e premere di nuovo "
+                               "\"Salva\".")
+                    .arg(tariff ? QStringLiteral("La tariffa") : QStringLiteral("Il listino"),
+                         text(QStringLiteral("Codice")), item, QString::fromUtf8(kFields[column - RowMarkup]), stored));
 }
 
 } // namespace BRT2Base

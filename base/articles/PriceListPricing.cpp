@@ -1,14 +1,17 @@
 #include "base/articles/PriceListPricing.h"
 
+#include "framework/records/Figures.h"
 #include "platform/text/Italian.h"
 
 namespace BRT2Base {
 
 namespace {
 
-double numberOr0(const QString& text)
+// One reading for the card and the pickers: an empty markup, discount or
+// cost is none (0).
+double input(const QString& text)
 {
-    return plat::parseNumber(text).value_or(0.0);
+    return Datovia::figureInput(plat::parseNumber(text));
 }
 
 } // namespace
@@ -24,11 +27,9 @@ ShownPrices sellingPrices(const QString& cost, const QString& markup, const QStr
 RowPrices sellingPrices(std::optional<double> cost, std::optional<double> markup, std::optional<double> discount,
                         std::optional<double> vat)
 {
-    double net = 0;
-    if (cost && markup && discount) {
-        const double marked = ((*markup + 100) * *cost) / 100;
-        net = marked - (*discount * marked) / 100;
-    }
+    using Datovia::figureInput;
+    const double marked = ((figureInput(markup) + 100) * figureInput(cost)) / 100;
+    const double net = marked - (figureInput(discount) * marked) / 100;
     RowPrices prices;
     prices.net = plat::roundAmount(net);
     // From the net price as shown, not from its unrounded value.
@@ -38,8 +39,8 @@ RowPrices sellingPrices(std::optional<double> cost, std::optional<double> markup
 
 ListPrice listPrice(double cost, const QString& markup, const QString& discount)
 {
-    const double m = numberOr0(markup) * cost / 100;
-    const double d = numberOr0(discount) * cost / 100;
+    const double m = input(markup) * cost / 100;
+    const double d = input(discount) * cost / 100;
     return {(cost + m) - d, d};
 }
 

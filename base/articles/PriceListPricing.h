@@ -10,9 +10,9 @@
 namespace BRT2Base {
 
 // The card's net and VAT-inclusive prices, as shown ("#,0.00"). The VAT is
-// applied to the net price as shown, at two decimals. A cost, markup or
-// discount that reads as no number gives a net price of 0; a VAT rate that
-// reads as none counts as 0.
+// applied to the net price as shown, at two decimals. A cost, markup,
+// discount or VAT rate that is empty or reads as no number counts as 0,
+// as the pickers read them.
 struct ShownPrices {
     QString net;
     QString gross;

@@ -11,6 +11,7 @@
 #include "platform/controls/StoredValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -93,6 +94,13 @@ private:
     std::optional<double> rowFigure(int n, const QStringList& values, int column) const;
     // The same for the box showing the current row's value.
     std::optional<double> boxFigure(const QString& box, const QStringList& values, int column) const;
+    // values' entries for the selected rows become value; those it
+    // changes count as the user's.
+    void setSelectedRows(QStringList& values, const QString& value);
+    // A literal a row writes into a number column: a text that reads as a
+    // number is written as that number; one that reads as none is refused
+    // (ErrRefused), naming the item and the field.
+    QString numberColumnLiteral(const QString& literal, const QString& item, int column) const;
     // What an item's prices come from: its cost and VAT rate as stored.
     struct ItemPricing {
         std::optional<double> cost;
@@ -121,6 +129,10 @@ private:
     // for), and the list's stored rows no grid row shows.
     QList<plat::StoredRow> m_storedRows;
     QList<QVariantList> m_unshownRows;
+    // Grid rows (0-based) whose markup, discount or price the user
+    // changed: an edited list writes a row for an item it had none for
+    // only then.
+    QSet<int> m_changedRows;
     // The clicked item's pricing; no cost when none was read.
     ItemPricing m_item;
     QString m_conflict; // why the last save found the stored list changed

@@ -42,6 +42,13 @@ QString money(double value)
     return plat::formatNumber(value);
 }
 
+// An amount as the card shows it, to the cent (halves away from zero);
+// one that reads as none (empty, NULL) is nothing.
+double shownAmount(std::optional<double> value)
+{
+    return plat::roundAmount(Datovia::figureInput(value));
+}
+
 } // namespace
 
 void FFatture::showLineFields(int row)
@@ -104,16 +111,12 @@ void FFatture::CalcIva()
         if (lines->itemText(i, Amount) != amount)
             lines->setItemText(i, Amount, amount);
     }
-    // The running total goes through its shown form after each line, as
-    // it would in the box, and the box is written once.
-    QString running = QStringLiteral("0");
-    for (int i = 1; i <= lines->itemCount(); ++i) {
-        const auto amount = lineFigure(i, Amount);
-        const auto total = number(running);
-        if (amount && total)
-            running = money(*amount + *total);
-    }
-    setText(QStringLiteral("TxtImportoTotale"), running);
+    // The total adds the lines' amounts as they are shown, each to the
+    // cent; an amount that reads as none adds nothing.
+    double running = 0;
+    for (int i = 1; i <= lines->itemCount(); ++i)
+        running += shownAmount(lineFigure(i, Amount));
+    setText(QStringLiteral("TxtImportoTotale"), money(running));
     auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
     rates->clear();
     for (int i = 1; i <= lines->itemCount(); ++i) {
@@ -129,19 +132,15 @@ void FFatture::CalcIva()
 
 void FFatture::CalcImposta()
 {
-    auto setAmount = [&](const char* target, std::optional<double> value) {
-        if (value)
-            setText(QLatin1String(target), money(*value));
-    };
-    const auto total = number(text(QStringLiteral("TxtImportoTotale")));
-    const auto discount = headerFigure("TxtSconto", "sconti");
-    if (total && discount)
-        setAmount("TxtINetto", *total - *discount * *total / 100);
+    // Every figure from the amounts as the card shows them; an empty
+    // discount or charge is none, never a reason to leave a sum out.
+    const double total = shownAmount(number(text(QStringLiteral("TxtImportoTotale"))));
+    const double discount = Datovia::figureInput(headerFigure("TxtSconto", "sconti"));
+    setText(QStringLiteral("TxtINetto"), money(total - discount * total / 100));
     // The charges first: each rate's taxable base carries its share of them.
-    const auto bank = headerFigure("TxtSBanca", "spese bancarie");
-    const auto transport = headerFigure("TxtSpTrasporto", "trasporto");
-    if (bank && transport)
-        setAmount("TxtTotSpese", *bank + *transport);
+    const double bank = shownAmount(headerFigure("TxtSBanca", "spese bancarie"));
+    const double transport = shownAmount(headerFigure("TxtSpTrasporto", "trasporto"));
+    setText(QStringLiteral("TxtTotSpese"), money(bank + transport));
 
     auto* lines = list("ListView2");
     auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
@@ -153,12 +152,12 @@ void FFatture::CalcImposta()
         entry.rate = number(rate);
         for (int i = 1; i <= lines->itemCount(); ++i)
             if (vatRateKey(lines->itemText(i, Rate)) == rate)
-                if (const auto amount = lineFigure(i, Amount))
-                    entry.amount += *amount;
+                entry.amount += shownAmount(lineFigure(i, Amount));
         entries << entry;
     }
-    const VatSummary summary = vatSummary(entries, number(text(QStringLiteral("TxtINetto"))).value_or(0),
-                                          number(text(QStringLiteral("TxtTotSpese"))).value_or(0));
+    const double net = shownAmount(number(text(QStringLiteral("TxtINetto"))));
+    const double charges = shownAmount(number(text(QStringLiteral("TxtTotSpese"))));
+    const VatSummary summary = vatSummary(entries, net, charges);
     taxes->clear();
     m_rateBases.clear();
     for (int r = 0; r < summary.taxes.size(); ++r) {
@@ -167,19 +166,15 @@ void FFatture::CalcImposta()
         m_rateBases << money(summary.bases[r]);
     }
     setText(QStringLiteral("TxtTotImposta"), money(summary.totalTax));
-    const auto net = number(text(QStringLiteral("TxtINetto")));
-    const auto charges = number(text(QStringLiteral("TxtTotSpese")));
-    if (net && charges)
-        setAmount("TxtImponibile", *net + *charges);
+    setText(QStringLiteral("TxtImponibile"), money(net + charges));
     CalcTot();
 }
 
 void FFatture::CalcTot()
 {
-    const auto taxable = number(text(QStringLiteral("TxtImponibile")));
-    const auto tax = number(text(QStringLiteral("TxtTotImposta")));
-    if (taxable && tax)
-        setText(QStringLiteral("TxtTotale"), money(*taxable + *tax));
+    const double taxable = shownAmount(number(text(QStringLiteral("TxtImponibile"))));
+    const double tax = shownAmount(number(text(QStringLiteral("TxtTotImposta"))));
+    setText(QStringLiteral("TxtTotale"), money(taxable + tax));
 }
 
 void FFatture::TxtQT_Change()

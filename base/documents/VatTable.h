@@ -11,7 +11,7 @@ namespace BRT2Base {
 
 struct VatEntry {
     std::optional<double> rate; // per cent; nullopt for a rate text that is no number
-    double amount = 0;          // the lines' amounts at that rate, before the document discount
+    double amount = 0;          // the lines' amounts at that rate as shown (each to the cent), before the document discount
 };
 
 struct VatSummary {

@@ -1,4 +1,5 @@
 #include "base/repairs/JobScreen.h"
+#include "framework/records/Figures.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
@@ -258,13 +259,14 @@ void FMagazzinoS::CalcTot()
 {
     if (filling())
         return;
-    const auto number = [&](const char* box) { return figure(QLatin1String(box)); };
-    const auto spese = number("TxtSpese"), importo = number("TxtImporto"), ricarico = number("TxtRicarico");
-    if (spese && importo && ricarico)
-        setText(QStringLiteral("TxtTotale"), plat::formatNumber(*spese + *importo * (100 + *ricarico) / 100));
-    const auto totale = number("TxtTotale"), acconto = number("TxtAcconto");
-    if (totale && acconto)
-        setText(QStringLiteral("TxtNetto"), plat::formatNumber(*totale - *acconto));
+    // An empty charge, amount, markup or deposit is none (0), never a
+    // reason to keep a total worked out before.
+    const auto number = [&](const char* box) { return Datovia::figureInput(figure(QLatin1String(box))); };
+    setText(QStringLiteral("TxtTotale"),
+            plat::formatNumber(number("TxtSpese") + number("TxtImporto") * (100 + number("TxtRicarico")) / 100));
+    // From the total as shown and stored.
+    const double total = Datovia::figureInput(plat::parseNumber(text(QStringLiteral("TxtTotale"))));
+    setText(QStringLiteral("TxtNetto"), plat::formatNumber(total - number("TxtAcconto")));
 }
 
 void FMagazzinoS::amountValidate(const QString& box)

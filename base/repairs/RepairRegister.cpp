@@ -14,6 +14,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/objects/Factory.h"
 #include "platform/text/Italian.h"
+#include "platform/text/StoredNumbers.h"
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
@@ -158,6 +159,12 @@ void RepairRegister::GetRecord(const QString& Code)
         case RepairField::Amount: {
             const auto n = plat::parseNumber(value);
             setText(f.control, n ? plat::formatNumber(*n) : value);
+            break;
+        }
+        case RepairField::Percent: {
+            // As stored, written out in full: never an exponent.
+            const auto n = plat::parseNumber(value);
+            setText(f.control, n ? plat::plainNumber(*n) : value);
             break;
         }
         default:

@@ -16,8 +16,9 @@ QString euro(double value, const char* pattern)
 
 TariffPanel tariffPanel(const QString& cost, const QString& vat, const QList<TariffTerms>& tariffs)
 {
-    const auto p = plat::parseNumber(cost);
-    const auto v = plat::parseNumber(vat);
+    // An empty cost or VAT rate is none (0), as an empty markup is.
+    const auto p = boxNumber(cost);
+    const auto v = boxNumber(vat);
     TariffPanel panel;
     double ric = 0, sc = 0, net = 0, gross = 0;
     double sumNet = 0, sumGross = 0;

@@ -27,8 +27,9 @@ struct TariffPanel {
 
 // Each tariff's net price (cost + markup - discount of the markup) and
 // VAT-inclusive price (from the unrounded net), and the averages over the
-// tariffs (0 without any). A value that reads as no number leaves its step
-// with the previous tariff's result (0 for the first), as before.
+// tariffs (0 without any). An empty value counts as 0; a text that reads
+// as no number leaves its step with the previous tariff's result (0 for
+// the first), as before.
 TariffPanel tariffPanel(const QString& cost, const QString& vat, const QList<TariffTerms>& tariffs);
 
 } // namespace BRT2Base

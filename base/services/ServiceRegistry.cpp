@@ -11,6 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/FilterBuilder.h"
 #include "platform/text/Italian.h"
+#include "platform/text/StoredNumbers.h"
 #include "platform/controls/ListView.h"
 #include "platform/text/Numbers.h"
 #include "platform/core/RuntimeError.h"
@@ -137,10 +138,7 @@ void ServiceRegistry::GetRecord(const QVariant& IDCodice)
     setText(QStringLiteral("Descrizione"), row.GetFieldValue(0, QStringLiteral("Descrizione")));
     // The stored number as the field writes amounts, unless that would
     // round it: a save with nothing changed keeps what was stored.
-    const QString price = row.GetFieldValue(0, QStringLiteral("Prezzo"));
-    const auto number = plat::parseNumber(price);
-    const QString shown = number ? plat::formatNumber(*number, QStringLiteral("#,0.00")) : price;
-    setText(QStringLiteral("Prezzo"), plat::parseNumber(shown) == number ? shown : price);
+    setText(QStringLiteral("Prezzo"), plat::storedNumberText(row.GetFieldValue(0, QStringLiteral("Prezzo"))));
     setText(QStringLiteral("Note"), row.GetFieldValue(0, QStringLiteral("note")));
     if (!editing()) {
         setEnabled(QStringLiteral("BtnModifica"), true);

@@ -1,6 +1,7 @@
 // Creating, editing, saving and deleting a service.
 #include "base/registries/CodeProposal.h"
 #include "base/services/ServiceRegistry.h"
+#include "base/shared/NumberInput.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
@@ -112,7 +113,8 @@ bool ServiceRegistry::saveCard()
 
 void ServiceRegistry::BtnSalva_Click()
 {
-    if (!plat::checkNumbers(this, {{"Prezzo", "Costo orario €"}}))
+    if (!checkTypedNumbers(this, m_newRecord ? nullptr : &m_stored, {{"Prezzo", "Costo orario €"}},
+                           QStringLiteral("Brontesa 2")))
         return;
     // A refused or failed save keeps the edit open with what was typed.
     if (!saveCard())

@@ -1,6 +1,8 @@
 #include "base/shared/NumberInput.h"
 
+#include "framework/records/RowSnapshot.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/text/Italian.h"
 #include "platform/text/Numbers.h"
 #include "platform/work/Handlers.h"
@@ -35,6 +37,19 @@ std::optional<double> boxNumber(const QString& text)
     if (text.trimmed().isEmpty())
         return 0.0;
     return plat::parseNumber(text);
+}
+
+bool checkTypedNumbers(QWidget* card, const Datovia::RowSnapshot* loaded,
+                       std::initializer_list<plat::NumberField> fields, const QString& title)
+{
+    for (const plat::NumberField& f : fields) {
+        auto* box = card->findChild<QWidget*>(QLatin1String(f.control));
+        if (!box || (loaded && loaded->isTaken() && plat::showsStoredValue(box)))
+            continue;
+        if (!plat::checkNumber(box, QString::fromUtf8(f.field), f.rule, title))
+            return false;
+    }
+    return true;
 }
 
 } // namespace BRT2Base

@@ -5,10 +5,16 @@
 // another form ("22.5") stays for the save to refuse. A box still showing
 // its record's stored value is left as it is (an empty one stays empty,
 // more decimals than the pattern stay shown), so a save keeps it.
+#include "platform/controls/FieldChecks.h"
+
 #include <QString>
 #include <optional>
 
 class FText;
+
+namespace Datovia {
+class RowSnapshot;
+}
 
 namespace BRT2Base {
 
@@ -22,5 +28,11 @@ void formattedBox(FText* box, const QString& pattern);
 // The number a box holds for a sum: an empty box (an empty stored value,
 // or one the user emptied) counts as 0; a text that is no number, none.
 std::optional<double> boxNumber(const QString& text);
+// The check of a card's number boxes before a save (plat::checkNumbers),
+// passing over each box that still shows the value loaded (when loaded
+// holds a record): the save writes that back as stored, so what it holds
+// ("1E-07", a text) is nothing the user typed to refuse.
+bool checkTypedNumbers(QWidget* card, const Datovia::RowSnapshot* loaded,
+                       std::initializer_list<plat::NumberField> fields, const QString& title);
 
 } // namespace BRT2Base

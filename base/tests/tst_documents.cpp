@@ -437,7 +437,7 @@ private slots:
             QCOMPARE(listEntries("List1"), (QStringList{"22", "4"}));
             QCOMPARE(listEntries("List2"), (QStringList{"20,68", "0,94"}));
             pickRow(docs(), 2);
-            QCOMPARE(totals(), (QStringList{"0", "0,00", "6,50", "6,50", "0,00", "6,50"}));
+            QCOMPARE(totals(), (QStringList{"0,00", "0,00", "6,50", "6,50", "0,00", "6,50"}));
             QCOMPARE(listEntries("List1"), QStringList());
             QCOMPARE(listEntries("List2"), QStringList());
         }
@@ -451,7 +451,7 @@ private slots:
         typeIn("TxtSBanca", QStringLiteral("2"));
         clickOn("FCommand4");
         QCOMPARE(lines()->itemCount(), 0);
-        QCOMPARE(t("TxtImportoTotale"), QStringLiteral("0"));
+        QCOMPARE(t("TxtImportoTotale"), QStringLiteral("0,00"));
         QCOMPARE(t("TxtTotImposta"), QStringLiteral("0,00"));
         QCOMPARE(t("TxtImponibile"), QStringLiteral("2,00"));
         QCOMPARE(t("TxtTotale"), QStringLiteral("2,00"));

@@ -193,12 +193,11 @@ private slots:
         QTest::newRow("decimals and grouping") << "1.000,5" << "0,25" << "0" << "10" << "1.100,80" << "1.100,80"
                                                << "10";
         QTest::newRow("negative markup") << "200" << "0" << "0" << "-50" << "100,00" << "100,00" << "-50";
-        // The markup box emptied: the total keeps what it was, the net
-        // amount follows the deposit.
+        // The markup box emptied: it counts as none.
         QTest::newRow("empty markup") << "100" << "15" << "50" << "" << "115,00" << "65,00" << "";
-        // A number in another form: the total keeps what the last number
-        // typed ("1") gave, and the text stays for "Salva" to refuse.
-        QTest::newRow("markup not a number") << "100" << "15" << "50" << "1." << "116,00" << "66,00" << "1.";
+        // A number in another form counts as none, and the text stays for
+        // "Salva" to refuse.
+        QTest::newRow("markup not a number") << "100" << "15" << "50" << "1." << "115,00" << "65,00" << "1.";
         // No digit at all reads 0 once left.
         QTest::newRow("markup without digits") << "100" << "15" << "50" << "-" << "115,00" << "65,00" << "0";
     }

@@ -191,8 +191,10 @@ void TstPriceLists::sellingPrices_data()
     QTest::newRow("half cent up from even") << "0,125" << "0" << "0" << "0" << "0,13" << "0,13";
     QTest::newRow("half cent up from odd") << "0,135" << "0" << "0" << "0" << "0,14" << "0,14";
     QTest::newRow("half cent, VAT on the rounded net") << "2,345" << "0" << "0" << "10" << "2,35" << "2,59";
-    QTest::newRow("markup no number") << "100" << "abc" << "0" << "22" << "0,00" << "0,00";
-    QTest::newRow("emptied boxes") << "100" << "" << "" << "22" << "0,00" << "0,00";
+    // A markup or discount that is empty or reads as no number counts as
+    // none, as the pickers read it: the cost, never a price of 0.
+    QTest::newRow("markup no number") << "100" << "abc" << "0" << "22" << "100,00" << "122,00";
+    QTest::newRow("emptied boxes") << "100" << "" << "" << "22" << "100,00" << "122,00";
     QTest::newRow("no VAT rate") << "100" << "20" << "0" << "" << "120,00" << "120,00";
 }
 

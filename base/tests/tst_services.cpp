@@ -195,6 +195,9 @@ void TstServices::priceRules_data()
     // Of the marked-up cost: 60 - 6.
     QTest::newRow("tariff card, discount") << "tariff card" << "50" << "20" << "10" << "22" << "54,00" << "65,88";
     QTest::newRow("tariff card, markup") << "tariff card" << "80" << "25" << "0" << "10" << "100,00" << "110,00";
+    // An empty markup or discount is none, as the picker reads it.
+    QTest::newRow("tariff card, discount empty") << "tariff card" << "10" << "20" << "" << "22" << "12,00" << "14,64";
+    QTest::newRow("tariff card, markup empty") << "tariff card" << "10" << "" << "0" << "22" << "10,00" << "12,20";
     // Of the markup amount: 100 + 20 - 2.
     QTest::newRow("service card, discount") << "service card" << "100" << "20" << "10" << "22" << "€ 118,00"
                                             << "€ 143,96";
@@ -263,8 +266,10 @@ void TstServices::serviceCardPanel_data()
     QTest::newRow("discount empty")
         << "100" << "0" << QStringList{"20", "50", "20", ""}
         << QStringList{"€ 110,00", "€ 110,00", "€ 120,00", "€ 120,00"} << "€ 115,00" << "€ 115,00";
-    QTest::newRow("no VAT rate") << "100" << "" << QStringList{"0", "0"} << QStringList{"€ 100,00", "€ 0,00"}
-                                 << "€ 100,00" << "€ 0,00";
+    // An empty VAT rate or cost is none: 0, never a reason to keep the
+    // previous tariff's figure.
+    QTest::newRow("no VAT rate") << "100" << "" << QStringList{"0", "0"} << QStringList{"€ 100,00", "€ 100,00"}
+                                 << "€ 100,00" << "€ 100,00";
 }
 
 void TstServices::serviceCardPanel()
@@ -835,12 +840,20 @@ void TstServices::newTariffOneRowPerService()
     QCOMPARE(sql("select Descrizione from tariffe where Codice='LI00000'"), QStringLiteral("Festivi d'estate"));
     QCOMPARE(tariffs()->currentId(), sql("select ID from tariffe where Codice='LI00000'"));
     QCOMPARE(storedRows("LI00000"), (QStringList{"PR'02:0.0:0.0", "PR00001:12.5:0.0", "PR00003:0.0:0.0"}));
-    // A service added later shows with 0 and gets its row at the next save.
+    // A service added later shows with 0; an unchanged save writes it no
+    // row, one that gives it a markup does.
     addService("PR00004", "Quattro", 40);
     click(m_screen, "BtnModifica");
     QCOMPARE(list("ListView2")->itemCount(), 4);
     click(m_screen, "BtnSalva");
-    QCOMPARE(storedRows("LI00000").size(), 4);
+    QCOMPARE(storedRows("LI00000").size(), 3);
+    click(m_screen, "BtnModifica");
+    pickRow(list("ListView2"), 4);
+    type(m_screen, "Ricarico", "5");
+    click(m_screen, "BtnSalva");
+    QCOMPARE(m_boxes->count(), 0);
+    QCOMPARE(storedRows("LI00000"),
+             (QStringList{"PR'02:0.0:0.0", "PR00001:12.5:0.0", "PR00003:0.0:0.0", "PR00004:5.0:0.0"}));
 }
 
 void TstServices::editAndDeleteTariff()

@@ -170,7 +170,10 @@ private slots:
         QTest::newRow("fraction") << "(Carico) Acquisto" << "1" << "12,5" << "1" << "13,5";
         QTest::newRow("case matters") << "(carico) x" << "1" << "4" << "1" << "3";
         QTest::newRow("other cause never capped") << "Rettifica" << "9" << "4" << "9" << "-5";
-        QTest::newRow("no stock") << "(Carico) Acquisto" << "2" << "" << "2" << "";
+        // An empty stock is none: the level shown counts from 0.
+        QTest::newRow("no stock") << "(Carico) Acquisto" << "2" << "" << "2" << "2";
+        QTest::newRow("stock no number") << "(Carico) Acquisto" << "2" << "abc" << "2" << "";
+        QTest::newRow("tiny stock") << "(Carico) Acquisto" << "2" << "1E-07" << "2" << "2,0000001";
     }
     void stockArithmetic()
     {

@@ -1,6 +1,8 @@
 #include "base/warehouse/StockArithmetic.h"
 
+#include "base/shared/NumberInput.h"
 #include "platform/text/Italian.h"
+#include "platform/text/StoredNumbers.h"
 
 namespace BRT2Base {
 
@@ -16,11 +18,12 @@ bool isUnloadCause(const QString& cause)
 
 std::optional<QString> stockAfter(const QString& cause, const QString& quantity, const QString& before)
 {
+    // An empty stock is none (0), never a reason to show no level.
     const auto q = plat::parseNumber(quantity);
-    const auto b = plat::parseNumber(before);
+    const auto b = boxNumber(before);
     if (!q || !b)
         return std::nullopt;
-    return plat::numberText(isLoadCause(cause) ? *b + *q : *b - *q);
+    return plat::plainNumber(isLoadCause(cause) ? *b + *q : *b - *q);
 }
 
 QString cappedQuantity(const QString& cause, const QString& quantity, const QString& stock)
@@ -30,7 +33,7 @@ QString cappedQuantity(const QString& cause, const QString& quantity, const QStr
     const auto q = plat::parseNumber(quantity);
     const auto s = plat::parseNumber(stock);
     if (q && s && *q > *s)
-        return plat::numberText(*s);
+        return plat::plainNumber(*s);
     return quantity;
 }
 

@@ -13,7 +13,8 @@ bool isLoadCause(const QString& cause);
 bool isUnloadCause(const QString& cause);
 
 // The stock after moving quantity under cause from before (plain number
-// text); nullopt when either does not read as a number.
+// text, never an exponent); an empty before counts as 0; nullopt when
+// either does not read as a number.
 std::optional<QString> stockAfter(const QString& cause, const QString& quantity, const QString& before);
 
 // The quantity an unload may move out of stock: the quantity itself, or

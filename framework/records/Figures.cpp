@@ -23,6 +23,16 @@ std::optional<double> storedNumber(const QVariant& value)
     }
 }
 
+double figureInput(const QVariant& value)
+{
+    return storedNumber(value).value_or(0.0);
+}
+
+double figureInput(std::optional<double> value)
+{
+    return value.value_or(0.0);
+}
+
 QString figureLiteral(const QVariant& Stored, const QString& Shown)
 {
     const auto shown = Shown.trimmed().isEmpty() ? std::optional<double>(0.0) : plat::parseNumber(Shown);

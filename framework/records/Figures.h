@@ -15,6 +15,13 @@ class RowSnapshot;
 // reads as no number.
 std::optional<double> storedNumber(const QVariant& value);
 
+// An input of a worked-out figure (an amount, a charge, a cost, a markup,
+// a discount): its number; an empty one (NULL, '', blanks) or one that
+// reads as no number counts as nothing, 0, never as a reason to leave
+// the figure out. The cards, their printouts and the pickers read so.
+double figureInput(const QVariant& value);
+double figureInput(std::optional<double> value);
+
 // The literal a save writes for a figure whose stored value is Stored and
 // which the card shows as Shown: the stored value while it reads as Shown
 // to the cents the card shows (a figure stored empty reads as 0), so a row

@@ -512,7 +512,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             settle();
             listedBefore = text(s, QStringLiteral("RicTotale"));
-            QCOMPARE(listedBefore, QLatin1String(start ? "40" : "70"));
+            QCOMPARE(listedBefore, QLatin1String(start ? "40,00" : "70,00"));
         } else if (isCashBook(screen) || isBudget(screen)) {
             // The period from 01/03 to the year's end: the book holds the
             // movement of 02/03 until a date typed is read.
@@ -585,7 +585,7 @@ private slots:
                 QCOMPARE(said(), QString());
                 // From 15/03 on: P1's 10 and P4's 40, not P2's of 01/03;
                 // up to 15/03: P2's 20 and P1's 10.
-                QCOMPARE(text(s, QStringLiteral("RicTotale")), QLatin1String(screen == DeadlineWindow ? "50" : "30"));
+                QCOMPARE(text(s, QStringLiteral("RicTotale")), QLatin1String(screen == DeadlineWindow ? "50,00" : "30,00"));
             }
             return;
         }
@@ -970,7 +970,7 @@ private slots:
         auto* list = control<plat::ListView>(s, QStringLiteral("ListView1"));
         const QStringList clients = column(list, 0);
         QVERIFY2(clients.contains(QStringLiteral("P9")), qPrintable(clients.join(u',')));
-        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("27"));
+        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("27,00"));
         pickRow(list, int(clients.indexOf(QStringLiteral("P9"))) + 1);
         QCOMPARE(text(s, QStringLiteral("RicCliente")), QStringLiteral("P9"));
         QCOMPARE(control<DTPicker>(s, QStringLiteral("RicScadenza"))->text(), shown);
@@ -985,7 +985,7 @@ private slots:
         press(s, QStringLiteral("BtnElimina"));
         QCOMPARE(sql("select count(*) from Scadenzario where Cliente = 'P9'"), QStringLiteral("0"));
         QVERIFY(!column(list, 0).contains(QStringLiteral("P9")));
-        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("20"));
+        QCOMPARE(text(s, QStringLiteral("RicTotale")), QStringLiteral("20,00"));
     }
 
     // A day its month lacks typed into the window's "Inizio", then

@@ -422,7 +422,7 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("shown");
         QTest::newRow("assets") << "BRT2Funzioni.Beni" << "TxtCodice" << "B1";
-        QTest::newRow("deadlines") << "BRT2Strumenti.Scadenzario" << "RicTotale" << "10";
+        QTest::newRow("deadlines") << "BRT2Strumenti.Scadenzario" << "RicTotale" << "10,00";
         QTest::newRow("nations") << "TabelleBRT2.TNazioni" << "" << "Zedlandia";
     }
     void openingNotReadIsNotOpened()

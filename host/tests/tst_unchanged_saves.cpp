@@ -2,9 +2,10 @@
 // nothing changed: records holding what their boxes cannot show ('' and
 // NULL, a text that is no date, a date before the boxes' first year or
 // with a time, a value no combo entry has, a number with more decimals
-// than the box shows), each opened with "Modifica" and saved with
-// "Salva", leave the database byte for byte as it was, without a word;
-// so do they with every box of the card passed through before "Salva".
+// than the box shows, a tiny amount the runtime writes "1E-07"), each
+// opened with "Modifica" and saved with "Salva", leave the database byte
+// for byte as it was, without a word; so do they with every box of the
+// card passed through before "Salva", and a card with boxes visits some.
 // A deadline with a text column NULL is listed all the same.
 #include "MenuScreens.h"
 
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -39,7 +41,7 @@ const QStringList kUnseeded{QStringLiteral("ID"),
                             QStringLiteral("stampa"),      QStringLiteral("MagazzinoC")};
 // Tables of one row: the card shows and writes that row.
 const QStringList kOneRow{QStringLiteral("azienda")};
-constexpr int kVariants = 5;
+constexpr int kVariants = 6;
 const QStringList kDocumentTypes{QStringLiteral("Fattura"),          QStringLiteral("DDT"),
                                  QStringLiteral("Preventivo"),       QStringLiteral("Fattura proforma"),
                                  QStringLiteral("Ricevuta fiscale"), QStringLiteral("Ordine a fornitore")};
@@ -94,25 +96,28 @@ QStringList oddValues(const QString& table, const Column& c, int variant, const 
     // A picture's file is looked for on the disk: none is named.
     if (name.contains(QLatin1String("immagine")) || name.contains(QLatin1String("logo")))
         return {variant % 2 ? QStringLiteral("''") : QStringLiteral("NULL")};
+    // The number variants have one more (a tiny amount, "1E-07" as the
+    // runtime writes it); the others take their first ones again.
+    const int other = variant % 5;
     if (c.type.contains(QLatin1String("DATE")))
         return {QStringList{QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("'1000-01-01'"),
                             QStringLiteral("'2026-03-02 10:30:00'"), QStringLiteral("'xyz'")}
-                    .at(variant),
+                    .at(other),
                 QStringLiteral("'0026-03-02'"), QStringLiteral("NULL")};
     if (c.type.contains(QLatin1String("YESNO")))
         return {QStringList{QStringLiteral("NULL"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"),
                             QStringLiteral("1")}
-                    .at(variant),
+                    .at(other),
                 QStringLiteral("1"), QStringLiteral("NULL")};
     for (const char* number : {"INT", "LONG", "DOUBLE", "CURRENCY", "REAL", "NUM", "COUNTER"})
         if (c.type.contains(QLatin1String(number)))
             return {QStringList{QStringLiteral("NULL"), QStringLiteral("1234.5678"), QStringLiteral("0.30000000000000004"),
-                                QStringLiteral("7"), QStringLiteral("(-2.125)")}
+                                QStringLiteral("7"), QStringLiteral("(-2.125)"), QStringLiteral("1e-7")}
                         .at(variant),
                     QStringLiteral("NULL")};
     return {QStringList{QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("'Voce sconosciuta'"),
                         QStringLiteral("'l''apostrofo'"), QStringLiteral("'  spazi  '")}
-                .at(variant),
+                .at(other),
             QStringLiteral("NULL")};
 }
 
@@ -172,9 +177,9 @@ QString oddNumber(const QString& row, int shift)
         .arg(shift);
 }
 
-// A price list's rows: one for each item its grid lists (a save of the
-// list writes a row for each), a second row of the first item and a row
-// of an item no longer there.
+// A price list's rows: one for each item its grid lists but the last (a
+// save with nothing changed writes it none), a second row of the first
+// item and a row of an item no longer there.
 void seedListRows(const TestFolder& db)
 {
     for (const auto& [rows, lists, items] : {std::tuple{"ListiniArticoli", "Listini", "articoli"},
@@ -184,7 +189,8 @@ void seedListRows(const TestFolder& db)
                         oddNumber(QStringLiteral("i.rowid"), 2), oddNumber(QStringLiteral("i.rowid"), 3)}
                 .join(u',');
         const QString columns = QStringLiteral("codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale");
-        db.sql(QStringLiteral("insert into %1 (%4) select l.Codice, i.Codice, %5 from %2 l, %3 i")
+        db.sql(QStringLiteral("insert into %1 (%4) select l.Codice, i.Codice, %5 from %2 l, %3 i "
+                              "where i.rowid < (select max(rowid) from %3)")
                    .arg(QLatin1String(rows), QLatin1String(lists), QLatin1String(items), columns, numbers));
         db.sql(QStringLiteral("insert into %1 (%4) select l.Codice, (select min(Codice) from %3), 1, 2, 3, 4 from %2 l "
                               "union all select l.Codice, 'gone', 7.25, NULL, 150, 0.1 from %2 l")
@@ -224,9 +230,10 @@ void seedAgreeingFigures(const TestFolder& db)
     for (const auto& [rows, items, cost] :
          {std::tuple{"ListiniArticoli", "articoli", "coalesce([costo base], 0) + coalesce([costo altri elementi], 0)"},
           std::tuple{"tariffeprestazioni", "prestazioni", "coalesce(Prezzo, 0)"}}) {
+        // An empty markup or discount counts as none.
         const QString net =
-            QStringLiteral("(case when %1 is null or %2 is null then 0 else "
-                           "((%1 + 100) * i.cost / 100) - (%2 * ((%1 + 100) * i.cost / 100)) / 100 end)")
+            QStringLiteral("(((coalesce(%1, 0) + 100) * i.cost / 100) - "
+                           "(coalesce(%2, 0) * ((coalesce(%1, 0) + 100) * i.cost / 100)) / 100)")
                 .arg(number(QStringLiteral("r.ricarico")), number(QStringLiteral("r.sconto")));
         db.sql(QStringLiteral("update %1 as r set imponibile = %3, "
                               "prezzofinale = ((coalesce(i.vat, 0) + 100) / 100.0) * round(%3, 2) "
@@ -237,7 +244,8 @@ void seedAgreeingFigures(const TestFolder& db)
     }
     db.sql(QStringLiteral("update Lavori set [totale intervento] = spese + [importo intervento] * (100 + ricarico) / 100 "
                           "where spese is not null and [importo intervento] is not null and ricarico is not null"));
-    db.sql(QStringLiteral("update Lavori set [netto da pagare] = [totale intervento] - acconto "
+    // The net amount from the total as the card shows it.
+    db.sql(QStringLiteral("update Lavori set [netto da pagare] = round([totale intervento], 2) - acconto "
                           "where [totale intervento] is not null and acconto is not null"));
 }
 
@@ -371,7 +379,14 @@ private slots:
     void everyBoxVisitedUnchanged()
     {
         QFETCH(QString, path);
-        saveEveryRecord(path, [this](QWidget* s) { visitBoxes(s); });
+        int boxes = 0, visited = 0;
+        saveEveryRecord(path, [&](QWidget* s) {
+            boxes = std::max(boxes, int(textBoxes(s, false).size()));
+            visited = std::max(visited, visitBoxes(s));
+        });
+        // A card with boxes of which none could be visited proves nothing.
+        QVERIFY2(boxes == 0 || visited > 0,
+                 qPrintable(QStringLiteral("%1 boxes on the card, none visited").arg(boxes)));
     }
 
     // A deadline with one text column NULL is listed in the widest window
@@ -436,17 +451,29 @@ private slots:
     }
 
 private:
-    // Every box of the card that takes text (numbers, dates, texts), on
-    // every page of its tab strips: clicked where drawn, then left by Tab.
-    void visitBoxes(QWidget* s)
+    // The boxes of the card that take text (numbers, dates, texts) and
+    // are enabled; only those shown when shown is true.
+    static QList<QWidget*> textBoxes(QWidget* s, bool shown)
+    {
+        QList<QWidget*> out;
+        for (QWidget* w : s->findChildren<QWidget*>()) {
+            const bool box = (qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)->isReadOnly())
+                             || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
+                                 && !qobject_cast<QLineEdit*>(w)->isReadOnly());
+            if (box && w->isEnabled() && (!shown || w->isVisible()))
+                out << w;
+        }
+        return out;
+    }
+
+    // Every box of the card that takes text, on every page of its tab
+    // strips: clicked where drawn, then left by Tab. How many were.
+    int visitBoxes(QWidget* s)
     {
         QList<QWidget*> visited;
         const auto visitShown = [&] {
-            for (QWidget* w : s->findChildren<QWidget*>()) {
-                const bool box = (qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)->isReadOnly())
-                                 || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
-                                     && !qobject_cast<QLineEdit*>(w)->isReadOnly());
-                if (!box || visited.contains(w) || !w->isVisible() || !w->isEnabled())
+            for (QWidget* w : textBoxes(s, false)) {
+                if (visited.contains(w) || !w->isVisible() || !w->isEnabled())
                     continue;
                 visited << w;
                 focusByClick(w);
@@ -466,6 +493,7 @@ private:
             clickWhereDrawn(m_host.get(), bar, bar->tabRect(was).center());
             settle();
         }
+        return int(visited.size());
     }
 
     // Every record the card of path lists, opened with "Modifica", given

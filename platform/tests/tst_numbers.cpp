@@ -2,6 +2,7 @@
 #include "platform/text/Italian.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/controls/FieldChecks.h"
+#include "platform/text/StoredNumbers.h"
 #include "platform/testing/MsgBoxRecorder.h"
 
 #include <QApplication>
@@ -283,6 +284,34 @@ private slots:
             QCOMPARE(*v, value);
         // The runtime's test stays lenient for key filters while typing.
         QVERIFY(IsNumeric(QStringLiteral("1.")));
+    }
+
+    // A stored number as a box shows it: in the box's mask when that keeps
+    // every digit, otherwise written out in full, never in an exponent.
+    void storedNumberShown_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cents") << "1234,5" << "#,0.00" << "1.234,50";
+        QTest::newRow("whole") << "15" << "#,0" << "15";
+        QTest::newRow("tiny") << "1E-07" << "#,0.00" << "0,0000001";
+        QTest::newRow("tiny, whole mask") << "1E-07" << "#,0" << "0,0000001";
+        QTest::newRow("negative tiny") << "-2,5E-08" << "#,0.00" << "-0,000000025";
+        QTest::newRow("more decimals") << "1234,5678" << "#,0.00" << "1234,5678";
+        QTest::newRow("decimals under a whole mask") << "0,3" << "#,0" << "0,3";
+        QTest::newRow("no number") << "abc" << "#,0.00" << "abc";
+        QTest::newRow("empty") << "" << "#,0.00" << "";
+    }
+    void storedNumberShown()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, mask);
+        QFETCH(QString, shown);
+        QCOMPARE(storedNumberText(stored, mask), shown);
+        // What a box shows of a number, the reader takes back.
+        if (parseNumber(stored))
+            QVERIFY2(readNumber(shown, QStringLiteral("Importo")).ok, qPrintable(shown));
     }
 
     void checkShowsTheRefusal()

@@ -16,6 +16,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/objects/Handles.h"
 #include "platform/text/Italian.h"
+#include "platform/text/StoredNumbers.h"
 #include "platform/controls/ListView.h"
 #include "platform/work/Guard.h"
 #include "platform/work/OpeningRead.h"
@@ -283,6 +284,20 @@ void FScadenzario::resizeEvent(QResizeEvent* event)
     plat::ignoreErrors([&] { m_stretch->PaintAllTransparent(this); });
 }
 
+namespace {
+
+// Which entries a tab lists, by their kind as the comparison reads it
+// (blanks around and case ignored): "Ver" those to pay; "Ric" every other,
+// so an entry of a kind neither tab names (NULL, '', a stray text) is
+// listed to receive, where it can be seen, changed and deleted.
+QString kindCondition(const QString& kind)
+{
+    const QString paid = QStringLiteral("trim(ifnull(tipo, '')) = 'Ver' collate nocase");
+    return kind == QLatin1String("Ver") ? paid : QStringLiteral("not (%1)").arg(paid);
+}
+
+} // namespace
+
 QString FScadenzario::condition(int tab) const
 {
     const Side& s = tab == Versare ? *m_ver : *m_ric;
@@ -291,9 +306,9 @@ QString FScadenzario::condition(int tab) const
     // as '', so the empty filter lists every entry. An entry stored without a
     // due date (or with a text that is none) is in every window, to be
     // dated or deleted; the window's last day holds its stored times.
-    return QStringLiteral(" Where tipo='%1' and (%2 or scadenza >='%3' and scadenza <'%4') and "
+    return QStringLiteral(" Where %1 and (%2 or scadenza >='%3' and scadenza <'%4') and "
                           "ifnull([tipo di documento], '') like '%5%'")
-        .arg(s.kind, plat::noStoredDate(QStringLiteral("scadenza")), s.inizio->date().toString(Qt::ISODate),
+        .arg(kindCondition(s.kind), plat::noStoredDate(QStringLiteral("scadenza")), s.inizio->date().toString(Qt::ISODate),
              plat::isoDayEnd(s.fine->date()), Datovia::DataAccess::quote(s.filtro->text()));
 }
 
@@ -349,13 +364,14 @@ void FScadenzario::fillList(int tab)
     if (tab == Versare && s.list->columnHeaderCount() > 0)
         s.list->setColumnHeaderText(0, QStringLiteral("Fornitore"));
     s.list->endRefill();
+    // The total adds the amounts as their rows show them, to the cent, and
+    // is shown as they are.
     double total = 0;
-    // The amounts as read, not as their column shows them rounded.
     for (int r = 1; r <= s.list->itemCount(); ++r)
         if (const auto n = plat::parseNumber(s.list->cellText(r, 4)))
-            total += *n;
+            total += plat::roundAmount(*n);
     m_quiet = true;
-    s.totale->setText(plat::numberText(plat::moneySum(total)));
+    s.totale->setText(plat::formatNumber(total));
     m_quiet = false;
     m_modifica->setEnabled(!m_ids.isEmpty());
     if (s.list->itemCount() > 0)
@@ -402,9 +418,7 @@ void FScadenzario::loadRecord(int tab, const QString& id)
         s.tdoc->setText(field("tipo di documento"));
         s.ndoc->setText(field("N° documento"));
         // Two decimals, as the list shows it, unless that would round it.
-        const QString amount = field("importo");
-        const QString shown = plat::amountText(amount);
-        s.importo->setText(plat::parseNumber(shown) == plat::parseNumber(amount) ? shown : amount);
+        s.importo->setText(plat::storedNumberText(field("importo")));
         // An unchanged save writes back what was stored, not what is shown.
         m_loaded.keepIn(s.cliente, QStringLiteral("Cliente"));
         m_loaded.keepIn(s.scadenza, QStringLiteral("scadenza"));
@@ -570,7 +584,8 @@ void FScadenzario::salva()
                                    "[N° documento]=%4, [importo]=%5, [tipo]=%6 WHERE ID=%7;")
                         .arg(kept(s.cliente, "Cliente", q(s.cliente->text())), date,
                              kept(s.tdoc, "tipo di documento", q(s.tdoc->text())),
-                             kept(s.ndoc, "N° documento", q(s.ndoc->text())), amount, q(s.kind),
+                             kept(s.ndoc, "N° documento", q(s.ndoc->text())), amount,
+                             Datovia::RowSnapshot::storedLiteral(m_loaded.value(QStringLiteral("tipo"))),
                              Datovia::DataAccess::numberLiteral(id));
     }
     bool saved = false;
@@ -628,9 +643,9 @@ bool FScadenzario::widenToHold(int tab, const QString& id)
     Side& s = side(tab);
     QVariantList stored;
     plat::ignoreErrors([&] {
-        stored = m_db->ReadValues(QStringLiteral("select Scadenza, Tipo = '%1', ifnull([tipo di documento], '') like '%2%' from "
+        stored = m_db->ReadValues(QStringLiteral("select Scadenza, %1, ifnull([tipo di documento], '') like '%2%' from "
                                                  "Scadenzario where ID=%3")
-                                      .arg(s.kind, Datovia::DataAccess::quote(s.filtro->text()),
+                                      .arg(kindCondition(s.kind), Datovia::DataAccess::quote(s.filtro->text()),
                                            Datovia::DataAccess::numberLiteral(id)));
     });
     // An entry of the other kind, or gone, is for no window of this tab.

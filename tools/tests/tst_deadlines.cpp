@@ -132,7 +132,7 @@ private slots:
     {
         FScadenzario* s = open();
         QCOMPARE(list(s, 1)->itemCount(), 0);
-        QCOMPARE(text(s, "RicTotale"), QString("0"));
+        QCOMPARE(text(s, "RicTotale"), QString("0,00"));
         QVERIFY(!isEnabled(s, "BtnModifica"));
         QVERIFY(!isEnabled(s, "BtnSalva"));
         QCOMPARE(text(s, "RicCliente"), QString());
@@ -154,12 +154,12 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("total");
-        QTest::newRow("collect, all of the window") << 1 << "" << QStringList{"1", "2", "3", "4"} << "112,5";
-        QTest::newRow("collect, prefix ignoring case") << 1 << "fat" << QStringList{"1", "2"} << "112,5";
-        QTest::newRow("collect, no match") << 1 << "Ricevuta" << QStringList{} << "0";
-        QTest::newRow("collect, apostrophe") << 1 << "Nota d'" << QStringList{"4"} << "0";
-        QTest::newRow("collect, wildcard") << 1 << "%proforma" << QStringList{"2"} << "12,5";
-        QTest::newRow("pay") << 2 << "" << QStringList{"7"} << "40";
+        QTest::newRow("collect, all of the window") << 1 << "" << QStringList{"1", "2", "3", "4"} << "112,50";
+        QTest::newRow("collect, prefix ignoring case") << 1 << "fat" << QStringList{"1", "2"} << "112,50";
+        QTest::newRow("collect, no match") << 1 << "Ricevuta" << QStringList{} << "0,00";
+        QTest::newRow("collect, apostrophe") << 1 << "Nota d'" << QStringList{"4"} << "0,00";
+        QTest::newRow("collect, wildcard") << 1 << "%proforma" << QStringList{"2"} << "12,50";
+        QTest::newRow("pay") << 2 << "" << QStringList{"7"} << "40,00";
     }
     void listing()
     {
@@ -192,6 +192,45 @@ private slots:
             QCOMPARE(list(s, 1)->columnHeaderText(0), QString("Cliente"));
     }
 
+    // An entry's kind read as the comparison reads it, blanks around and
+    // case ignored; an entry of a kind neither tab names is listed to
+    // receive, where it can be seen, saved and deleted. The total adds the
+    // amounts as their rows show them, and is shown as they are.
+    void kindsListed_data()
+    {
+        QTest::addColumn<QString>("kind"); // as stored, an SQL literal
+        QTest::addColumn<int>("tabIndex");
+        QTest::newRow("NULL") << "NULL" << 1;
+        QTest::newRow("empty") << "''" << 1;
+        QTest::newRow("blank after") << "'Ric '" << 1;
+        QTest::newRow("lower case") << "'ric'" << 1;
+        QTest::newRow("neither") << "'XYZ'" << 1;
+        QTest::newRow("pay, blanks and case") << "' vER '" << 2;
+    }
+    void kindsListed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, tabIndex);
+        add("Ric", "A", kToday, "Fattura", "1", "12.3456");
+        add("Ric", "B", kToday.addDays(1), "Fattura", "2", "2.005");
+        sql(QStringLiteral("update Scadenzario set Tipo = %1").arg(kind));
+        const QString stored = sql("select group_concat(quote(Tipo), ';') from Scadenzario");
+        FScadenzario* s = open();
+        tab(s, 3 - tabIndex);
+        QCOMPARE(list(s, 3 - tabIndex)->itemCount(), 0);
+        tab(s, tabIndex);
+        QCOMPARE(list(s, tabIndex)->itemCount(), 2);
+        QCOMPARE(column(list(s, tabIndex), 4), (QStringList{"12,35", "2,01"}));
+        // 12,35 + 2,01, not the 14,3506 stored.
+        const QString n = tabIndex == 1 ? "Ric" : "Ver";
+        QCOMPARE(text(s, n + "Totale"), QString("14,36"));
+        // Saved with nothing changed, the entry keeps its kind as stored.
+        click(s, "BtnModifica");
+        click(s, "BtnSalva");
+        QCOMPARE(m_boxes->prompts(), QStringList());
+        QCOMPARE(sql("select group_concat(quote(Tipo), ';') from Scadenzario"), stored);
+    }
+
     void windowBounds()
     {
         add("Ric", "A", kToday.addDays(2), "Fattura", "1", "5");
@@ -201,7 +240,7 @@ private slots:
         // Start after end: nothing.
         closeUp(s, "DTPicker1", kToday.addDays(3));
         QCOMPARE(list(s, 1)->itemCount(), 0);
-        QCOMPARE(text(s, "RicTotale"), QString("0"));
+        QCOMPARE(text(s, "RicTotale"), QString("0,00"));
         QVERIFY(!isEnabled(s, "BtnModifica"));
         // On the start and end date exactly.
         closeUp(s, "DTPicker1", kToday.addDays(2));
@@ -260,7 +299,7 @@ private slots:
         shown.sort();
         QCOMPARE(shown, numbers);
         const QString n = tabIndex == 1 ? "Ric" : "Ver";
-        QCOMPARE(text(s, n + "Totale"), typed.startsWith("31") ? QString("241,8") : QString("10"));
+        QCOMPARE(text(s, n + "Totale"), typed.startsWith("31") ? QString("241,80") : QString("10,00"));
     }
 
     // A deadline just saved is listed and selected, on its card: the
@@ -440,7 +479,7 @@ private slots:
         QVERIFY(isEnabled(s, "BtnElimina"));
         QVERIFY(isEnabled(s, "BtnChiudi"));
         // "Nuovo..." empties the totals as well as the cards.
-        QCOMPARE(text(s, "RicTotale"), command == "BtnNuovo" ? QString() : QString("10"));
+        QCOMPARE(text(s, "RicTotale"), command == "BtnNuovo" ? QString() : QString("10,00"));
     }
 
     // The "Da versare" boxes take at most 45 typed characters; every box
@@ -629,7 +668,7 @@ private slots:
         click(s, "BtnSalva");
         QCOMPARE(sql("select group_concat(Cliente || '=' || Importo, ';') from (select * from Scadenzario order by ID)"),
                  QString("A=10.0;B=25.5"));
-        QCOMPARE(text(s, "RicTotale"), QString("35,5"));
+        QCOMPARE(text(s, "RicTotale"), QString("35,50"));
     }
 
     void clickOutsideRowsReloadsTheCard()
