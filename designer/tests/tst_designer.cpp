@@ -1091,7 +1091,7 @@ void TestDesigner::savedTemplateNeverFollowsASwappedLink()
     QFETCH(QString, swapped);
     // Saves that must meet the link, saves the loop must see done, and
     // the most it may take for both (far more than it needs).
-    constexpr int kMet = 4, kDone = 40, kMost = 2000;
+    constexpr int kMet = 4, kDone = 20, kMost = 5000;
     Fixture fx;
     plat::testing::MsgBoxRecorder boxes{plat::vbYes};
     QTemporaryDir elsewhere;

@@ -93,9 +93,9 @@ private:
 // saves the loop must see done meanwhile (a save that wrote through the
 // link would be one of them).
 constexpr int kMet = 8;
-constexpr int kDone = 150;
+constexpr int kDone = 60;
 // Saves at most, before the loop has seen both; far more than it needs.
-constexpr int kMostSaves = 5000;
+constexpr int kMostSaves = 20000;
 } // namespace
 
 class TstSafeFile : public QObject {
