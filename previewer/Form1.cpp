@@ -1,4 +1,5 @@
 #include "previewer/Form1.h"
+#include "platform/files/DataFiles.h"
 #include "platform/files/SafeFile.h"
 
 #include "platform/dialogs/Dialogs.h"
@@ -267,6 +268,13 @@ void Form1::fillTemplateList()
     m_list->clearItems();
     const QString pattern = m_start.TemplatePattern;
     const QFileInfo info(pattern);
+    // A folder on the way that is a pipe, a file or (where links are not
+    // followed) a link lists nothing, and the user is told which.
+    m_folderProblem = plat::folderProblem(info.path());
+    if (!m_folderProblem.isEmpty()) {
+        plat::MsgBox(m_folderProblem, plat::vbExclamation, kProgramTitle);
+        return;
+    }
     QDir dir(info.path());
     // A pipe, a folder or a link to nothing under a template's name is
     // listed too: choosing it says what it is and what to do.
@@ -423,7 +431,9 @@ bool Form1::readyToPrint()
 {
     // Nothing printed or exported in silence: say why there is nothing.
     if (!m_templateLoaded || m_layout.PageCount < 1) {
-        plat::MsgBox(QStringLiteral("Nessun modello di stampa caricato: scegliere un modello dall'elenco."),
+        plat::MsgBox(!m_templateLoaded && !m_folderProblem.isEmpty()
+                         ? m_folderProblem
+                         : QStringLiteral("Nessun modello di stampa caricato: scegliere un modello dall'elenco."),
                      plat::vbExclamation, kProgramTitle);
         return false;
     }

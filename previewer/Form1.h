@@ -98,6 +98,9 @@ private:
     bool m_startFailed = false;
     bool m_pagesReady = false;
     bool m_templateLoaded = false;
+    // What keeps the templates' folder from being listed (a pipe or a file
+    // in its place, or a link where links are not followed); empty if none.
+    QString m_folderProblem;
     QString m_templateName;  // the file of the template shown
     bool m_unloaded = false;
     bool m_job = false;

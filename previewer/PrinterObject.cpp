@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 
@@ -43,19 +42,12 @@ bool PdfBox::BeginDoc()
         m_error = QStringLiteral("il nome indica una cartella, non un file: scegliere un nome di file");
         return false;
     }
-    if (target.exists() && !target.isWritable()) {
+    // The folder must take the temporary file the document is written to,
+    // made as the save will make it (never beside what a link leads to).
+    m_error = plat::saveCanBegin(Filename);
+    if (m_error.isEmpty() && target.exists() && !target.isWritable())
         m_error = plat::writeFailureReason(EACCES);
-        return false;
-    }
-    // The folder must take the temporary file the document is written to.
-    QSaveFile probe(Filename);
-    errno = 0;
-    if (!probe.open(QIODevice::WriteOnly)) {
-        m_error = plat::writeFailureReason(errno, probe.errorString());
-        return false;
-    }
-    probe.cancelWriting();
-    return true;
+    return m_error.isEmpty();
 }
 
 bool PdfBox::EndDoc()

@@ -8,12 +8,14 @@
 #include "designer/tests/GridTyping.h"
 
 #include "platform/work/Guard.h"
+#include "platform/files/SafeFile.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/files/Settings.h"
 #include "platform/work/DiskWait.h"
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/NameSwapper.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/SceneFiles.h"
 #include "platform/testing/TestFolder.h"
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -34,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace formaro;
 using report::Template;
@@ -193,6 +198,8 @@ private slots:
     void toolbarShowsItsThreeButtons();
     void savedNameGetsItsSuffix_data();
     void savedNameGetsItsSuffix();
+    void savedTemplateNeverFollowsASwappedLink_data();
+    void savedTemplateNeverFollowsASwappedLink();
 };
 
 void TestDesigner::commandLine_data()
@@ -1062,6 +1069,97 @@ void TestDesigner::savedNameGetsItsSuffix()
     QCOMPARE(form->windowTitle(), QStringLiteral("Formaro - ") + written);
     QCOMPARE(QDir(fx.reportFolder).entryList({QStringLiteral("*.tvr")}, QDir::Files, QDir::Name | QDir::IgnoreCase),
              QStringList{written});
+}
+
+// Another user of the group renames a link to a private 0600 file over
+// the template the user saves with "Salva": in a tight loop, right after
+// the save looked at the name, or before the user clicked. The private
+// file stays byte for byte and mode for mode, nothing is made beside it
+// or left beside the template; a link met before the save is refused
+// naming the file, without asking whether to replace it; every save told
+// done leaves the template under its name.
+void TestDesigner::savedTemplateNeverFollowsASwappedLink_data()
+{
+    QTest::addColumn<QString>("swapped");
+    QTest::newRow("in a tight loop") << "loop";
+    QTest::newRow("once the save looked at the name") << "step";
+    QTest::newRow("before the click") << "before";
+}
+
+void TestDesigner::savedTemplateNeverFollowsASwappedLink()
+{
+    QFETCH(QString, swapped);
+    // Saves that must meet the link, saves the loop must see done, and
+    // the most it may take for both (far more than it needs).
+    constexpr int kMet = 4, kDone = 20, kMost = 5000;
+    Fixture fx;
+    plat::testing::MsgBoxRecorder boxes{plat::vbYes};
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("privato.db"));
+    plat::testing::writeSceneFile(secret, QByteArray("di un altro utente"));
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QStringList there = QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QString path = fx.file(QStringLiteral("Fattura.tvr"));
+    Form1* form = fx.startWithModel();
+    form->show();
+    const auto save = [&] {
+        boxes.clear();
+        fx.dialogs.answerText(path);
+        pressTool(form, "Salva");
+        QStringList told = boxes.prompts();
+        told.removeAll(QStringLiteral("Il file «Fattura.tvr» esiste già. Sostituirlo?"));
+        return told;
+    };
+    QCOMPARE(save(), QStringList());
+    const QStringList beside = QDir(fx.reportFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto refusal = [&](const QStringList& told) {
+        return told.size() == 1 && told.first().contains(QDir::toNativeSeparators(path)) &&
+               told.first().contains(QStringLiteral("collegamento"));
+    };
+    int met = 0, done = 0, saves = 0;
+    if (swapped == QLatin1String("loop")) {
+        plat::testing::NameSwapper swapper(path, secret);
+        while ((met < kMet || done < kDone) && saves++ < kMost) {
+            const QStringList told = save();
+            if (told.isEmpty())
+                ++done;
+            else if (refusal(told))
+                ++met;
+            else
+                QFAIL(qPrintable(told.join(QLatin1Char('\n'))));
+        }
+        swapper.stop();
+        QVERIFY(swapper.rounds() > 0);
+        QVERIFY2(met >= kMet && done >= kDone,
+                 qPrintable(QStringLiteral("%1 met the link, %2 done of %3").arg(met).arg(done).arg(saves)));
+    } else if (swapped == QLatin1String("step")) {
+        const plat::SaveStep previous = plat::setSaveStep([&](const QString& saving) {
+            if (saving == path && plat::testing::putLinkOver(path, secret))
+                ++met;
+        });
+        const auto restore = qScopeGuard([&] { plat::setSaveStep(previous); });
+        for (; saves < kMet; ++saves) {
+            QCOMPARE(save(), QStringList());
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QCOMPARE(report::readTemplateFile(path, {}).read.count(), 5);
+        }
+        QCOMPARE(met, kMet);
+    } else {
+        QVERIFY(plat::testing::putLinkOver(path, secret));
+        const QStringList told = save();
+        QVERIFY2(refusal(told), qPrintable(told.join(QLatin1Char('\n'))));
+        QVERIFY(!boxes.prompts().join(QString()).contains(QStringLiteral("Sostituirlo")));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(save(), QStringList());
+    }
+    QFile kept(secret);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("di un altro utente"));
+    QCOMPARE(QFileInfo(secret).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), there);
+    QCOMPARE(QDir(fx.reportFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside);
+    QCOMPARE(report::readTemplateFile(path, {}).status, report::ReadStatus::Ok);
 }
 
 // Zoom steps taken from the menu in turn, then a save: whatever the

@@ -3,6 +3,8 @@
 #include "platform/dialogs/MsgBox.h"
 #include "platform/dialogs/OwnedWindow.h"
 #include "platform/core/Seam.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/SafeFile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -235,6 +237,14 @@ namespace {
 // False when a file of that name exists and the user keeps it.
 bool mayReplace(const QString& path, const ReplaceQuestion& question)
 {
+    // Where the save never writes through a link or a pipe (another user
+    // of the group may have put it there), what is in the way is told
+    // first, instead of a question whose Yes could only fail.
+    if (savedInItsFolder(path))
+        if (const QString problem = nameProblem(path, false); !problem.isEmpty()) {
+            MsgBox(problem, vbExclamation, question.title);
+            return false;
+        }
     const QFileInfo file(path);
     if ((!file.exists() && !file.isSymLink()) || file.isDir())
         return true;

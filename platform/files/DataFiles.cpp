@@ -199,15 +199,6 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-// The names given in the folder at (an O_PATH descriptor), on disk too.
-void syncFolder(int at)
-{
-    if (const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 // Made whole under a name of its own beside target, then linked to
 // target's name where nothing has it, the name synced with its folder
 // (a database placed survives a power cut). fill writes the content into
@@ -243,6 +234,48 @@ Placed placeWith(const QString& target, Fill fill)
 }
 
 } // namespace
+
+void syncFolder(int at)
+{
+    if (const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+int openFolderOf(const QString& path, QByteArray& name, QString* blocked)
+{
+    Parent at(path);
+    name = at.name;
+    if (at.fd < 0) {
+        if (blocked)
+            *blocked = at.blocked;
+        return at.failed();
+    }
+    return std::exchange(at.fd, -1);
+}
+
+QString folderProblem(const QString& folder)
+{
+    QByteArray name;
+    QString blocked;
+    const int fd = openFolderOf(QDir(folder).filePath(QStringLiteral("x")), name, &blocked);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (!blocked.isEmpty())
+        return notFolderText(blocked);
+    if (errno != ENOTDIR)
+        return {};
+    // Outside the guarded folders a link there is followed: the first
+    // name on the way that leads to no folder is the one in the way.
+    QString way = cleaned(folder);
+    for (QString up = way; !up.isEmpty() && up != QLatin1String("/"); up = QFileInfo(up).absolutePath())
+        if (const QFileInfo at(up); at.exists() && !at.isDir())
+            way = up;
+    return notFolderText(way);
+}
 
 bool groupShared(const QString& folder)
 {
@@ -715,34 +748,7 @@ Placed placeData(const QString& target, const QByteArray& data)
 
 QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
 {
-    if (const QString problem = nameProblem(path, false); !problem.isEmpty())
-        return problem;
-    const QString folder = QFileInfo(path).absolutePath();
-    const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
-    ::unlink(encoded(fresh).constData());
-    const int fd = createFile(fresh);
-    if (fd < 0)
-        return writeFailureReason(errno);
-    errno = 0;
-    bool ok = writeAll(fd, data.constData(), data.size());
-    if (mode)
-        ok = ok && ::fchmod(fd, mode_t(mode & 0777) | (groupShared(folder) ? S_IRGRP | S_IWGRP : 0)) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    // rename replaces the name, never what a link there points at; the
-    // folder is the one reached without a link.
-    const Parent at(path);
-    if (ok && at.fd < 0)
-        at.failed();
-    else if (ok && ::renameat(at.fd, encoded(QFileInfo(fresh).fileName()).constData(), at.fd,
-                              at.name.constData()) == 0) {
-        syncFolder(at.fd);
-        return {};
-    }
-    const int failed = ok ? errno : error;
-    ::unlink(encoded(fresh).constData());
-    return writeFailureReason(failed ? failed : EIO);
+    return writeInFolder(path, data, mode);
 }
 
 } // namespace plat

@@ -52,6 +52,19 @@ int openName(const QString& path, int flags, unsigned mode = 0666, unsigned kind
 // through openName (done once, when the platform loads).
 void guardEngineOpens();
 
+// The folder holding path's last name, reached as openName reaches it:
+// an O_PATH descriptor the caller closes, or -1 with errno (ELOOP, with
+// blocked naming the folder on the way that is a link or no folder).
+// name: path's last name, as the system spells it.
+int openFolderOf(const QString& path, QByteArray& name, QString* blocked = nullptr);
+// Empty when folder is a folder reached as above (or missing); otherwise
+// what the user reads, naming the folder on the way that is a link or no
+// folder and saying to remove it.
+QString folderProblem(const QString& folder);
+// The names given in the folder at (a descriptor, O_PATH too), on disk
+// too.
+void syncFolder(int at);
+
 // The name's own status (a link's, never what it leads to), its folder
 // reached as above.
 bool statName(const QString& path, struct stat& st);
@@ -159,8 +172,9 @@ Placed placeCopy(const QString& from, const QString& target);
 Placed placeData(const QString& target, const QByteArray& data);
 
 // Replaces the file at path by data, as one step (a new file synced and
-// renamed over the old one, whoever owned that), with mode (0644 ...;
-// 0: as a new file gets it) plus the group's read and write where the
+// renamed over the old one, whoever owned that, inside the folder's own
+// descriptor: writeInFolder), with mode (0644 ...; 0: the old file's own,
+// or as a new file gets it) plus the group's read and write where the
 // folder is its group's.
 // Refused where a link or something other than a regular file has the
 // name. Empty, or the reason in Italian.

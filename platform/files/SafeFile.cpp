@@ -5,14 +5,20 @@
 #include "platform/core/Seam.h"
 #include "platform/core/Threads.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
 #include <csignal>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -83,12 +89,16 @@ WriteFault setWriteFault(WriteFault fault)
 
 namespace {
 
+struct StepSlot {
+    SaveStep step;
+};
+
 // What is produced goes into the file being saved a megabyte at a time,
 // as far as the disk has room (a test may say how much): a long document
 // is neither held whole in memory first nor written in one go at the end.
 class FileSink : public QIODevice {
 public:
-    FileSink(QSaveFile& file, qint64 room)
+    FileSink(QFileDevice& file, qint64 room)
         : m_file(file)
         , m_room(room)
     {
@@ -139,7 +149,7 @@ private:
         return true;
     }
 
-    QSaveFile& m_file;
+    QFileDevice& m_file;
     qint64 m_room;
     QByteArray m_held;
     qint64 m_sent = 0; // bytes already sent to the disk
@@ -147,27 +157,148 @@ private:
     int m_error = 0;
 };
 
-} // namespace
+// A save under way: a temporary file that replaces the saved one in one
+// rename once it is whole and synced, or goes.
+class Saving {
+public:
+    virtual ~Saving() = default;
+    virtual QFileDevice& device() = 0;
+    // Syncs, then renames over the old file: 0, or the system's error
+    // number (-1: none known).
+    virtual int commit() = 0;
+    virtual void cancel() = 0;
+};
 
-QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
-                  QFileDevice::Permissions permissions)
+// Where the user chose, the path is followed as the user picked it (a
+// link there is the user's own): the temporary file is made beside what
+// the name leads to.
+class SavingAlongThePath : public Saving {
+public:
+    explicit SavingAlongThePath(const QString& path)
+        : m_file(path)
+    {
+    }
+    // Empty, or the reason.
+    QString open(QFileDevice::Permissions permissions)
+    {
+        errno = 0;
+        if (!m_file.open(QIODevice::WriteOnly))
+            return reasonText(errno, m_file.errorString());
+        if (permissions)
+            m_file.setPermissions(permissions);
+        return {};
+    }
+    QFileDevice& device() override { return m_file; }
+    int commit() override
+    {
+        errno = 0;
+        return m_file.commit() ? 0 : errno ? errno : -1;
+    }
+    void cancel() override { m_file.cancelWriting(); }
+
+private:
+    QSaveFile m_file;
+};
+
+mode_t modeOf(QFileDevice::Permissions p)
 {
-    // In a folder its group shares (the data folder) the file is the
-    // group's too, and a link or a pipe in its place, or in place of a
-    // folder on its way, is never written through: another user of the
-    // group may have put it there.
-    const bool shared = groupShared(QFileInfo(path).absolutePath());
-    if (shared || guardedName(path))
-        if (const QString problem = nameProblem(path, false); !problem.isEmpty())
-            return problem.chopped(1); // the caller ends the sentence
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return reasonText(errno, file.errorString());
-    if (permissions)
-        file.setPermissions(permissions);
-    if (shared)
-        file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    const auto bits = unsigned(p);
+    return mode_t((((bits >> 12) | (bits >> 8)) & 7) << 6 | ((bits >> 4) & 7) << 3 | (bits & 7));
+}
+
+// Inside the guarded folders, and in a folder its group shares, another
+// user of the group may swap the name for a link at any moment: the
+// folder is reached once without following a link, and the temporary
+// file is made, and renamed over the name, inside that folder's own
+// descriptor. The rename replaces the name itself, whatever it is by
+// then, never what a link there leads to.
+class SavingInTheFolder : public Saving {
+public:
+    ~SavingInTheFolder() override
+    {
+        cancel();
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    // Empty, or the reason; a name in the way is told as a whole sentence.
+    // mode: the file's (0: an existing file keeps its own, a new one gets
+    // what the umask leaves), the group's read and write added where the
+    // folder is its group's.
+    QString open(const QString& path, mode_t mode)
+    {
+        QString blocked;
+        m_folder = openFolderOf(path, m_name, &blocked);
+        if (m_folder < 0)
+            return !blocked.isEmpty() ? notFolderText(blocked) : reasonText(errno, {});
+        struct stat st {};
+        if (::fstatat(m_folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!S_ISREG(st.st_mode))
+                return notRegularText(path);
+            if (!mode)
+                mode = st.st_mode & 0777;
+        } else if (errno != ENOENT) {
+            return reasonText(errno, {});
+        }
+        if (const SaveStep& step = detail::seam<StepSlot>().step)
+            step(path);
+        static std::atomic<unsigned> g_made{0};
+        const QByteArray own = m_name + '.' + QByteArray::number(QCoreApplication::applicationPid()) + '-';
+        do {
+            m_temp = own + QByteArray::number(++g_made) + ".nuovo";
+            m_fd = ::openat(m_folder, m_temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        } while (m_fd < 0 && errno == EEXIST);
+        if (m_fd < 0)
+            return reasonText(errno, {});
+        struct stat folder {};
+        const bool shared = ::fstat(m_folder, &folder) == 0 && (folder.st_mode & S_ISGID);
+        if (shared || mode) {
+            if (!mode && ::fstat(m_fd, &st) == 0)
+                mode = st.st_mode & 0777;
+            if (::fchmod(m_fd, (mode & 0777) | (shared ? S_IRGRP | S_IWGRP : 0)) != 0)
+                return reasonText(errno, {});
+        }
+        if (!m_file.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            return reasonText(errno, m_file.errorString());
+        return {};
+    }
+    QFileDevice& device() override { return m_file; }
+    int commit() override
+    {
+        m_file.close();
+        int error = ::fsync(m_fd) == 0 ? 0 : errno;
+        ::close(std::exchange(m_fd, -1));
+        if (!error && ::renameat(m_folder, m_temp.constData(), m_folder, m_name.constData()) != 0)
+            error = errno;
+        if (error) {
+            cancel();
+            return error;
+        }
+        // Replaced: a failed sync of the folder no longer undoes that.
+        m_temp.clear();
+        syncFolder(m_folder);
+        return 0;
+    }
+    void cancel() override
+    {
+        m_file.close();
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        if (!m_temp.isEmpty())
+            ::unlinkat(m_folder, std::exchange(m_temp, {}).constData(), 0);
+    }
+
+private:
+    int m_folder = -1;
+    int m_fd = -1;
+    QByteArray m_name, m_temp;
+    QFile m_file;
+};
+
+// The content produced into the save opened, finished and committed:
+// empty, or the reason.
+QString produceInto(Saving& saving, const QString& path, const std::function<bool(QIODevice&)>& produce)
+{
+    QFileDevice& file = saving.device();
     qint64 room = -1;
     if (const WriteFault& fault = detail::seam<FaultSlot>().fault)
         room = fault(path);
@@ -207,32 +338,94 @@ QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& pr
     }
     if (!written) {
         const QString text = file.errorString();
-        file.cancelWriting();
+        saving.cancel();
         return reasonText(error, text);
     }
     if (!produced) {
-        file.cancelWriting();
+        saving.cancel();
         return QStringLiteral("impossibile preparare il contenuto del file");
     }
     if (!going) {
-        file.cancelWriting();
+        saving.cancel();
         return QStringLiteral("salvataggio interrotto");
     }
     // Syncs to the disk, then renames over the old file: as a database's
     // sync, never on the window's thread.
-    const int commitError = syncAsDisk([&file] {
-        errno = 0;
-        return file.commit() ? 0 : errno ? errno : -1;
-    });
-    if (commitError)
+    if (const int commitError = syncAsDisk([&saving] { return saving.commit(); }))
         return reasonText(commitError, file.errorString());
     return {};
 }
 
+QString savedInTheFolder(const QString& path, const std::function<bool(QIODevice&)>& produce, mode_t mode)
+{
+    SavingInTheFolder saving;
+    if (const QString problem = saving.open(path, mode); !problem.isEmpty())
+        return problem;
+    return produceInto(saving, path, produce);
+}
+
+// The save of path begun, or none with the reason in problem. In a
+// folder its group shares (the data folder) the file is the group's too,
+// and there and below the guarded folders a link or a pipe in its place,
+// or in place of a folder on its way, is never written through: another
+// user of the group may have put it there.
+std::unique_ptr<Saving> begun(const QString& path, QFileDevice::Permissions permissions, QString& problem)
+{
+    if (savedInItsFolder(path)) {
+        auto saving = std::make_unique<SavingInTheFolder>();
+        problem = saving->open(path, modeOf(permissions));
+        if (problem.endsWith(QLatin1Char('.')))
+            problem.chop(1); // the caller ends the sentence
+        return problem.isEmpty() ? std::move(saving) : nullptr;
+    }
+    auto saving = std::make_unique<SavingAlongThePath>(path);
+    problem = saving->open(permissions);
+    return problem.isEmpty() ? std::move(saving) : nullptr;
+}
+
+// data as what a save produces.
+std::function<bool(QIODevice&)> bytes(const QByteArray& data)
+{
+    return [&data](QIODevice& device) { return device.write(data) == data.size(); };
+}
+
+} // namespace
+
+bool savedInItsFolder(const QString& path)
+{
+    return groupShared(QFileInfo(path).absolutePath()) || guardedName(path);
+}
+
+SaveStep setSaveStep(SaveStep step)
+{
+    StepSlot old = detail::replaceSeam(StepSlot{std::move(step)});
+    return std::move(old.step);
+}
+
+QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
+                  QFileDevice::Permissions permissions)
+{
+    QString problem;
+    const std::unique_ptr<Saving> saving = begun(path, permissions, problem);
+    return saving ? produceInto(*saving, path, produce) : problem;
+}
+
+QString saveCanBegin(const QString& path)
+{
+    QString problem;
+    if (const std::unique_ptr<Saving> saving = begun(path, {}, problem))
+        saving->cancel();
+    return problem;
+}
+
 QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions)
 {
-    return writeFile(
-        path, [&](QIODevice& device) { return device.write(data) == data.size(); }, permissions);
+    return writeFile(path, bytes(data), permissions);
+}
+
+QString writeInFolder(const QString& path, const QByteArray& data, unsigned mode)
+{
+    return savedInTheFolder(path, bytes(data), mode_t(mode));
 }
 
 QString saveFailedMessage(const QString& path, const QString& reason)

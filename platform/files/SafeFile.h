@@ -22,6 +22,33 @@ QString writeFile(const QString& path, const QByteArray& data, QFileDevice::Perm
 QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& produce,
                   QFileDevice::Permissions permissions = {});
 
+// Inside the data folder, the program folder and the user's scratch
+// folder, and in a folder its group shares, the folder is reached once
+// without following a link and the temporary file is made and renamed
+// over the name inside that folder's own descriptor: a link or anything
+// but a regular file under the name is refused, and one put there
+// meanwhile is replaced, never written through. Elsewhere (a PDF saved
+// where the user chose) the path is followed as the user picked it.
+
+// Whether a save to path is made inside its folder's descriptor, as
+// above (a link or a pipe under the name refused).
+bool savedInItsFolder(const QString& path);
+
+// Whether a save to path can begin (its temporary file made, then
+// removed): empty, or the reason, as writeFile tells it.
+QString saveCanBegin(const QString& path);
+
+// As writeFile inside the guarded folders, wherever path is. mode: the
+// file's (0: an existing file keeps its own, a new one gets what the
+// umask leaves), the group's read and write added where the folder is
+// its group's. A name in the way is told as a whole sentence.
+QString writeInFolder(const QString& path, const QByteArray& data, unsigned mode);
+
+// For tests: called by a save made inside its folder's descriptor once
+// the name was looked at, before anything is made. Returns the previous.
+using SaveStep = std::function<void(const QString& path)>;
+SaveStep setSaveStep(SaveStep step);
+
 // "Impossibile salvare il file <name>: <reason>."
 QString saveFailedMessage(const QString& path, const QString& reason);
 

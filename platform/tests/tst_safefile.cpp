@@ -1,57 +1,151 @@
-// Writing a file: whole or not at all, with the reason told.
+// Writing a file: whole or not at all, with the reason told; in the data
+// folder never through a link another user of the group puts under the
+// name meanwhile.
+#include "platform/files/DataFiles.h"
 #include "platform/files/SafeFile.h"
+#include "platform/testing/NameSwapper.h"
+#include "platform/testing/TestFolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace plat;
 
 namespace {
-QByteArray contents(const QString& path)
+QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// What a save of the kind writes the nth time: a template's bytes, a
+// PDF's, a statistics export's text.
+QByteArray content(const QString& kind, int n)
+{
+    if (kind != QLatin1String("pdf"))
+        return QStringLiteral("%1 numero %2\r\n").arg(kind).arg(n).toUtf8();
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(QStringLiteral("Esportazione %1").arg(n));
+        QPainter painter(&writer);
+        painter.drawRect(10 * n, 10, 100, 100);
+    }
+    return pdf.data();
+}
+
+// Where a file is saved: a folder of the user's choice, the data folder,
+// a folder its group shares elsewhere.
+constexpr const char* kPlaces[] = {"elsewhere", "data folder", "group's folder"};
+
+void places()
+{
+    QTest::addColumn<QString>("place");
+    for (const char* place : kPlaces)
+        QTest::newRow(place) << QString::fromLatin1(place);
+}
+
+// An empty folder at the place named.
+class Place {
+public:
+    explicit Place(const QString& place)
+    {
+        if (place == QLatin1String("data folder")) {
+            m_data = std::make_unique<plat::testing::TestFolder>();
+            m_path = m_data->file(QStringLiteral("Esportazioni"));
+            QDir().mkpath(m_path);
+            return;
+        }
+        m_path = m_dir.path();
+        if (place == QLatin1String("group's folder"))
+            ::chmod(QFile::encodeName(m_path).constData(), 02770);
+    }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<plat::testing::TestFolder> m_data;
+    QString m_path;
+};
+
+// Saves that must meet the link, in each way the link is swapped in, and
+// saves the loop must see done meanwhile (a save that wrote through the
+// link would be one of them).
+constexpr int kMet = 8;
+constexpr int kDone = 60;
+// Saves at most, before the loop has seen both; far more than it needs.
+constexpr int kMostSaves = 20000;
 } // namespace
 
 class TstSafeFile : public QObject {
     Q_OBJECT
 private slots:
+    void writesAndReplaces_data() { places(); }
     void writesAndReplaces()
     {
-        QTemporaryDir dir;
+        QFETCH(QString, place);
+        Place dir(place);
         const QString path = dir.filePath(QStringLiteral("a.txt"));
         QCOMPARE(writeFile(path, QByteArray("primo")), QString());
-        QCOMPARE(contents(path), QByteArray("primo"));
+        QCOMPARE(bytesOf(path), QByteArray("primo"));
+        // An existing file keeps its own mode (the group's read and write
+        // added where the folder is its group's).
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         QCOMPARE(writeFile(path, QByteArray("x")), QString());
-        QCOMPARE(contents(path), QByteArray("x"));
+        QCOMPARE(bytesOf(path), QByteArray("x"));
+        QCOMPARE(modeOf(path) & 0777, place == QLatin1String("group's folder") ? 0660u : 0640u);
         QCOMPARE(writeFile(path, [](QIODevice& d) { return d.write("dal produttore") > 0; }), QString());
-        QCOMPARE(contents(path), QByteArray("dal produttore"));
+        QCOMPARE(bytesOf(path), QByteArray("dal produttore"));
         QCOMPARE(writeFile(dir.filePath(QStringLiteral("p.txt")), QByteArray("p"), QFile::ReadOwner | QFile::WriteOwner |
                                                                                     QFile::ReadOther),
                  QString());
         QVERIFY(QFile(dir.filePath(QStringLiteral("p.txt"))).permissions() & QFile::ReadOther);
+        QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("p.txt")}));
     }
 
     void failureKeepsTheOldFile_data()
     {
+        QTest::addColumn<QString>("place");
         QTest::addColumn<qint64>("room");
         QTest::addColumn<bool>("producerFails");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("disk full at once") << qint64(0) << false
-                                           << "spazio su disco esaurito: liberare spazio e riprovare";
-        QTest::newRow("disk full midway") << qint64(3) << false
-                                          << "spazio su disco esaurito: liberare spazio e riprovare";
-        QTest::newRow("content not made") << qint64(-1) << true << "impossibile preparare il contenuto del file";
+        for (const char* place : kPlaces) {
+            QTest::addRow("%s, disk full at once", place)
+                << place << qint64(0) << false << "spazio su disco esaurito: liberare spazio e riprovare";
+            QTest::addRow("%s, disk full midway", place)
+                << place << qint64(3) << false << "spazio su disco esaurito: liberare spazio e riprovare";
+            QTest::addRow("%s, content not made", place)
+                << place << qint64(-1) << true << "impossibile preparare il contenuto del file";
+        }
     }
     void failureKeepsTheOldFile()
     {
+        QFETCH(QString, place);
         QFETCH(qint64, room);
         QFETCH(bool, producerFails);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
+        Place dir(place);
         const QString path = dir.filePath(QStringLiteral("modello.tvr"));
         QCOMPARE(writeFile(path, QByteArray("vecchio contenuto")), QString());
         const WriteFault previous = setWriteFault([room](const QString&) { return room; });
@@ -59,10 +153,97 @@ private slots:
                                             : writeFile(path, QByteArray("nuovo contenuto più lungo"));
         setWriteFault(previous);
         QCOMPARE(error, reason);
-        QCOMPARE(contents(path), QByteArray("vecchio contenuto"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("modello.tvr")});
+        QCOMPARE(bytesOf(path), QByteArray("vecchio contenuto"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("modello.tvr")});
         QCOMPARE(saveFailedMessage(path, error), QStringLiteral("Impossibile salvare il file modello.tvr: ") + reason +
                                                      QLatin1Char('.'));
+    }
+
+    // Another user of the group renames a link to a private 0600 file
+    // over a name the suite saves in the data folder: a template, a PDF
+    // exported there, a statistics export. Swapped in a tight loop by a
+    // process of its own, or right after the save looked at the name: the
+    // private file stays byte for byte and mode for mode as it was,
+    // nothing is made beside it or left beside the name, a save meeting
+    // the link before it is refused naming the file, and one meeting it
+    // after that replaces the link itself with the new bytes.
+    void savesNeverFollowASwappedLink_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loop");
+        const QList<std::pair<QString, QString>> saved{
+            {QStringLiteral("ComponenteStampa/Report/Fattura/Fattura.tvr"), QStringLiteral("modello")},
+            {QStringLiteral("Fattura.pdf"), QStringLiteral("pdf")},
+            {QStringLiteral("Statistiche/Vendite.txt"), QStringLiteral("statistiche")}};
+        for (const auto& [relative, kind] : saved) {
+            QTest::addRow("%s, swapped in a tight loop", qPrintable(kind)) << relative << kind << true;
+            QTest::addRow("%s, swapped in once looked at", qPrintable(kind)) << relative << kind << false;
+        }
+    }
+    void savesNeverFollowASwappedLink()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, kind);
+        QFETCH(bool, loop);
+        plat::testing::TestFolder folder;
+        QTemporaryDir elsewhere;
+        const QString secret = elsewhere.filePath(QStringLiteral("privato.txt"));
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("di un altro utente") > 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        const QByteArray secretBytes = bytesOf(secret);
+        const QStringList there = entries(elsewhere.path());
+        const QString path = folder.file(relative);
+        const QString at = QFileInfo(path).absolutePath();
+        QVERIFY(QDir().mkpath(at));
+        QCOMPARE(writeFile(path, content(kind, 0)), QString());
+        const QStringList beside = entries(at);
+        int saves = 0, met = 0, done = 0;
+        const auto refusedNamingTheFile = [&](const QString& error) {
+            return error.contains(QDir::toNativeSeparators(path)) && error.contains(QStringLiteral("collegamento"));
+        };
+        if (loop) {
+            plat::testing::NameSwapper swapper(path, secret);
+            while ((met < kMet || done < kDone) && saves < kMostSaves) {
+                const QString error = writeFile(path, content(kind, ++saves));
+                if (error.isEmpty())
+                    ++done;
+                else if (refusedNamingTheFile(error))
+                    ++met;
+                else
+                    QFAIL(qPrintable(error));
+            }
+            swapper.stop();
+            QVERIFY(swapper.rounds() > 0);
+            QVERIFY2(done >= kDone, qPrintable(QStringLiteral("%1 saves done of %2").arg(done).arg(saves)));
+        } else {
+            const SaveStep previous = setSaveStep([&](const QString& saved) {
+                if (saved == path && plat::testing::putLinkOver(path, secret))
+                    ++met;
+            });
+            const auto restore = qScopeGuard([&] { setSaveStep(previous); });
+            for (saves = 1; saves <= kMet; ++saves) {
+                const QByteArray wanted = content(kind, saves);
+                QCOMPARE(writeFile(path, wanted), QString());
+                QCOMPARE(bytesOf(path), wanted);
+                QVERIFY(!QFileInfo(path).isSymLink());
+            }
+            setSaveStep({});
+            // A link there before the save: refused, naming the file.
+            QVERIFY(plat::testing::putLinkOver(path, secret));
+            QVERIFY2(refusedNamingTheFile(writeFile(path, content(kind, 0))), qPrintable(path));
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(writeFile(path, content(kind, 0)), QString());
+        }
+        QVERIFY2(loop ? met >= kMet : met == kMet, qPrintable(QStringLiteral("%1 saves met the link of %2").arg(met).arg(saves)));
+        QCOMPARE(bytesOf(secret), secretBytes);
+        QCOMPARE(modeOf(secret) & 07777, 0600u);
+        QCOMPARE(entries(elsewhere.path()), there);
+        QCOMPARE(entries(at), beside);
+        QVERIFY(S_ISREG(modeOf(path)));
     }
 
     void missingFolder()
@@ -72,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSafeFile)
+QTEST_MAIN(TstSafeFile)
 #include "tst_safefile.moc"

@@ -8,6 +8,7 @@
 
 #include "platform/work/Guard.h"
 #include "platform/controls/ListView.h"
+#include "platform/testing/SceneFiles.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/work/LongWork.h"
 #include "platform/controls/PictureBox.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace stampiro;
 using namespace previewtest;
@@ -173,6 +175,8 @@ private slots:
     void printToFileDoesNotStickToTheNextJob();
     void nothingToPrintSaysSo_data();
     void nothingToPrintSaysSo();
+    void templatesFolderInTheWayIsNamed_data();
+    void templatesFolderInTheWayIsNamed();
     void closingEmptiesTablesAndKeepsPlacement();
     void damagedDataIsNamed();
     void printsEveryPageOncePerCopy_data();
@@ -482,6 +486,47 @@ void WindowTest::nothingToPrintSaysSo()
     for (const char* command : {"Esporta", "Stampa"})
         f->findChild<QAction*>(QLatin1String(command))->trigger();
     QCOMPARE(doc.fx.boxes.prompts(), (QStringList{message, message}));
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(doc.fx.printer.count(), 0);
+}
+
+// Another user of the group put a pipe, a file or a link where the
+// templates' folder is: the window lists nothing and says, at its start
+// and at each print or export, which folder is in the way and what to do.
+void WindowTest::templatesFolderInTheWayIsNamed_data()
+{
+    QTest::addColumn<QString>("inTheWay");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a link to a folder of templates") << "link";
+}
+
+void WindowTest::templatesFolderInTheWayIsNamed()
+{
+    QFETCH(QString, inTheWay);
+    Document doc;
+    const QString folder = doc.fx.templateFolder(), real = folder + QStringLiteral(".vero");
+    QVERIFY(QFile::rename(folder, real));
+    const QByteArray name = QFile::encodeName(folder);
+    if (inTheWay == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(name.constData(), 0660), 0);
+    else if (inTheWay == QLatin1String("file"))
+        QVERIFY(plat::testing::writeSceneFile(folder, "x"));
+    else
+        QVERIFY(QFile::link(real, folder));
+    Form1* f = doc.start();
+    QVERIFY(f);
+    plat::testing::DialogRecorder dialogs;
+    for (const char* command : {"Esporta", "Stampa"})
+        f->findChild<QAction*>(QLatin1String(command))->trigger();
+    const QStringList told = doc.fx.boxes.prompts();
+    QCOMPARE(told.size(), 3);
+    for (const QString& message : told)
+        QVERIFY2(message.contains(QDir::toNativeSeparators(folder) + QLatin1Char(' ')) &&
+                     message.contains(QStringLiteral("Eliminarlo")),
+                 qPrintable(message));
+    QCOMPARE(told.count(told.first()), told.size());
+    QCOMPARE(control<plat::ListView>(f, QStringLiteral("ListView1"))->itemCount(), 0);
     QCOMPARE(dialogs.count(), 0);
     QCOMPARE(doc.fx.printer.count(), 0);
 }
