@@ -471,16 +471,21 @@ private slots:
     // prints (data folder apart, scratch files in ~/.cache/brontesa2):
     // the print's data is refused naming the file, nothing waits, and the
     // link's target stays as it was.
+    // A second name of the user's own file is refused alike, naming it:
+    // the print's data would be written into that file.
     void scratchNameNotAFile_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("link") << "link";
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("folder") << "folder";
+        QTest::addColumn<QString>("said");
+        QTest::newRow("link") << "link" << "Eliminarlo";
+        QTest::newRow("pipe") << "pipe" << "Eliminarlo";
+        QTest::newRow("folder") << "folder" << "Eliminarlo";
+        QTest::newRow("second name of the user's own file") << "second name" << "collegamento fisso";
     }
     void scratchNameNotAFile()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, said);
         Lab lab;
         QTemporaryDir data, cache;
         const QByteArray oldData = qgetenv("BRONTESA_DATA_DIR"), oldCache = qgetenv("XDG_CACHE_HOME");
@@ -501,6 +506,8 @@ private slots:
             QVERIFY(QFile::link(lab.secret, scratch));
         else if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(scratch).constData(), 0600), 0);
+        else if (kind == QLatin1String("second name"))
+            QCOMPARE(::link(QFile::encodeName(lab.secret).constData(), QFile::encodeName(scratch).constData()), 0);
         else
             QVERIFY(QDir().mkpath(scratch));
         const QByteArray secret = bytesOf(lab.secret);
@@ -517,7 +524,7 @@ private slots:
             told = e.description();
         }
         told += boxes.prompts().join(QLatin1Char('\n'));
-        QVERIFY2(told.contains(scratch) && told.contains(QStringLiteral("Eliminarlo")), qPrintable(told));
+        QVERIFY2(told.contains(scratch) && told.contains(said), qPrintable(told));
         QCOMPARE(bytesOf(lab.secret), secret);
     }
 };
