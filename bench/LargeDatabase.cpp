@@ -1,6 +1,7 @@
 #include "bench/LargeDatabase.h"
 
 #include "framework/access/DataAccess.h"
+#include "framework/app/Application.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,10 +146,13 @@ QString largeDatabase(int scale)
 
 bool placeDatabase(const QString& file, const QString& at)
 {
+    // Named by ConnStr.INI where it is, as a shared folder's database is:
+    // no second name (the suite refuses a database with two), no copy of
+    // gigabytes, and each file its own name for the program's run.
     QFile::remove(at);
-    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(at).constData()) == 0)
-        return true;
-    return QFile::copy(file, at);
+    QString text = Datovia::Application::connectionStringFor(QFileInfo(file).absoluteFilePath());
+    Datovia::Application().CriptPwD(text);
+    return Datovia::Application::writeConnStr(Datovia::Application::connStrTarget(), text).isEmpty();
 }
 
 QString linkLargeDatabase(int scale, const QString& link)

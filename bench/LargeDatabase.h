@@ -59,13 +59,14 @@ QString cacheFolder();
 // cache folder; empty (and why on stdout) when the disk is short.
 QString largeDatabase(int scale);
 
-// The database file put at at, as the program folder's tessaro.db: a hard
-// link (the suite refuses a symbolic one in its place), a copy where the
-// two folders are on different disks. False when neither could be made.
+// The database file made the suite's in place of at (the program folder's
+// tessaro.db, removed): the program folder's ConnStr.INI names it where it
+// is (the suite refuses a link, or a second name, in a database's
+// place). False when ConnStr.INI could not be written.
 bool placeDatabase(const QString& file, const QString& at);
 
-// The database of that scale linked at link (the program folder's
-// tessaro.db), its file read once into the system's cache, so that neither
+// The database of that scale made the suite's in place of link (the
+// program folder's tessaro.db), its file read once into the system's cache, so that neither
 // a screen nor its bare statement finds on the disk what the other found
 // in memory, and the indexes this build adds to an older file made, all
 // untimed. Returns the cached file; empty as largeDatabase.

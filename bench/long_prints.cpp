@@ -419,8 +419,8 @@ void activate(QWidget* host)
 
 int measureOne(const Printout& printout, int scale)
 {
-    const QString db = QDir(g_folder).filePath(QStringLiteral("tessaro.db"));
-    if (bench::linkLargeDatabase(scale, db).isEmpty())
+    const QString db = bench::linkLargeDatabase(scale, QDir(g_folder).filePath(QStringLiteral("tessaro.db")));
+    if (db.isEmpty())
         return 1;
     host::HostWindow::registerInstalledModules();
     auto* host = new host::HostWindow;

@@ -465,7 +465,8 @@ int main(int argc, char** argv)
     g_scale = scale;
     const bench::LargeSizes sizes = bench::LargeSizes().times(scale);
     // The large database of that scale, made once and kept.
-    if (bench::linkLargeDatabase(scale, g_db).isEmpty())
+    g_db = bench::linkLargeDatabase(scale, g_db);
+    if (g_db.isEmpty())
         return scale > 1 ? 0 : 1; // a larger one is left out on a short disk
     startHost();
     std::printf("database: %d customers, %d articles, %d documents with %d lines, %d stock movements, %d cash rows "

@@ -16,15 +16,18 @@ function(brontesa_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# brontesa_test(<name> SOURCES ... LIBS ... [TIMEOUT s] [PARTS n])
+# brontesa_test(<name> SOURCES ... LIBS ... [TIMEOUT s] [PARTS n] [RUNS ...])
 # One QtTest executable = one CTest test, headless, in the build's tests/ folder.
 # PARTS n: n CTest tests <name>_1 .. <name>_n instead, each running every n-th
 # test function of the executable (TestParts.h), each with the whole time.
+# RUNS "<part>|<argument>|...": one CTest test <name>_<part> for each, running
+# the functions (or "function:row") its arguments name, each with the whole
+# time; together they name every function.
 function(brontesa_test name)
   if(NOT BRONTESA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;PARTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PARTS" "SOURCES;LIBS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt6::Test brontesa_testing ${ARG_LIBS})
@@ -41,6 +44,15 @@ function(brontesa_test name)
   math(EXPR _function_ms "${ARG_TIMEOUT} * 1000")
   set(_env ";QTEST_FUNCTION_TIMEOUT=${_function_ms}")
   set(_env "QT_QPA_PLATFORM=offscreen;BRONTESA_DELIVERED_DIR=${BRONTESA_PROGRAM_DIR};LC_ALL=C.UTF-8${BRONTESA_SANITIZER_ENV}${_env}")
+  if(ARG_RUNS)
+    foreach(_run IN LISTS ARG_RUNS)
+      string(REPLACE "|" ";" _words "${_run}")
+      list(POP_FRONT _words _part)
+      add_test(NAME ${name}_${_part} COMMAND ${name} ${_words})
+      set_tests_properties(${name}_${_part} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}")
+    endforeach()
+    return()
+  endif()
   if(NOT ARG_PARTS)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}")

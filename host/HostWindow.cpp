@@ -201,9 +201,16 @@ bool HostWindow::checkDatabase()
     return checkDatabase(true);
 }
 
+HostWindow::~HostWindow()
+{
+    Datovia::DataAccess::endRun();
+}
+
 bool HostWindow::checkDatabase(bool tell)
 {
-    const QString problem = Datovia::DataAccess::startupCheck();
+    // The file checked stays the program's, and the program stays
+    // announced on it, from here to its end, with a screen open or none.
+    const QString problem = Datovia::DataAccess::startupCheck(true);
     m_databaseReady = problem.isEmpty();
     if (!m_databaseReady && tell)
         plat::MsgBox(problem, plat::vbCritical, kTitle);

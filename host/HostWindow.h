@@ -15,6 +15,8 @@ class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit HostWindow(QWidget* parent = nullptr);
+    // The database kept since the start is let go.
+    ~HostWindow() override;
 
     // Adds to the module list the installed modules it does not hold yet
     // (all of them on first start).

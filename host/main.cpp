@@ -15,8 +15,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QMdiArea>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -41,7 +45,8 @@ int main(int argc, char** argv)
     // "Annulla"), so nothing is written or deleted, and the run goes on.
     const QString shots = qEnvironmentVariable("BRONTESA_SCREENSHOTS");
     const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
-    if (!shots.isEmpty() || !shot.isEmpty())
+    const bool commands = qEnvironmentVariableIsSet("BRONTESA_COMMANDS");
+    if (!shots.isEmpty() || !shot.isEmpty() || commands)
         plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) {
             fprintf(stderr, "(%s) %s\n", qPrintable(call.title), qPrintable(call.prompt));
             switch (call.buttons()) {
@@ -95,6 +100,37 @@ int main(int argc, char** argv)
             app.exit(faults ? 1 : 0);
         });
         return app.exec();
+    }
+    // Driven line by line from a script's standard input, once started
+    // ("pronto" on the standard output): "apri MODULO", "premi PULSANTE"
+    // (of the screen in front), "chiudi" (every screen), "fine"; each
+    // answered "fatto" once done, the boxes it raised on the error output.
+    if (commands) {
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(input, &QSocketNotifier::activated, &app, [&window, input] {
+            QByteArray line;
+            char c = 0;
+            while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n')
+                line += c;
+            const QString command = QString::fromUtf8(line).trimmed();
+            const QString what = command.section(QLatin1Char(' '), 1).trimmed();
+            if (command.isEmpty() || command == QLatin1String("fine")) {
+                input->setEnabled(false);
+                window.close();
+                return;
+            }
+            if (command.startsWith(QLatin1String("apri ")))
+                window.openModule(what);
+            else if (command.startsWith(QLatin1String("premi ")) && !window.screens().isEmpty())
+                if (auto* button = window.screens().last()->findChild<QAbstractButton*>(what))
+                    button->click();
+            if (command == QLatin1String("chiudi"))
+                window.frame()->closeAllSubWindows();
+            std::fprintf(stdout, "fatto %s\n", qPrintable(command));
+            std::fflush(stdout);
+        });
+        std::fprintf(stdout, "pronto\n");
+        std::fflush(stdout);
     }
     if (!shot.isEmpty())
         QTimer::singleShot(1500, &app, [&] {

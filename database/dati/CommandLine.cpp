@@ -128,10 +128,10 @@ QString databaseOf(const Options& o)
 
 QString databaseName(const Options& o)
 {
-    const QString named = databaseOf(o);
-    // Below the data folder a link is another user's: the name is checked
-    // as it is, never exchanged for what the link leads to.
-    return plat::guardedName(named) ? QDir::cleanPath(QFileInfo(named).absoluteFilePath()) : dbfile::realPath(named);
+    // A link in the database's folder is another user's: the name is
+    // checked as it is, never exchanged for what the link leads to (only
+    // the administrator's own link is followed).
+    return plat::fileNamed(databaseOf(o));
 }
 
 void announce(const QString& database, bool given)

@@ -69,6 +69,12 @@ void putBack(sqlite3* copy, sqlite3* target, const QString& database)
     const int rc = copySteps(copy, target, 10000, progress, busyTooLong);
     if (rc == SQLITE_DONE)
         return;
+    // A name beside either file another user took meanwhile (a link, a
+    // pipe as a journal) is named, whatever the engine made of it.
+    for (sqlite3* db : {target, copy})
+        if (const QString refused = plat::takeRefusal(QString::fromUtf8(sqlite3_db_filename(db, "main")));
+            !refused.isEmpty())
+            throw Failure(refused + QStringLiteral(" Il database è rimasto com'era."));
     const int systemError = sqlite3_system_errno(target);
     if ((rc & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT)
         throw Failure(fullText(QFileInfo(database).absolutePath()) + QStringLiteral(" Il database è rimasto com'era."));
@@ -144,6 +150,11 @@ void restore(const Options& o)
     const QString db = shown(database);
     const QString copyName = shown(o.copy);
     const QFileInfo copyFile(o.copy);
+    // The same file by any name (a link, hard or symbolic): said as such
+    // before the database's second name is.
+    if (plat::samePath(o.copy, database))
+        throw Failure(QStringLiteral("La copia %1 è il database stesso: indicare il file della copia di sicurezza.")
+                          .arg(copyName));
     refuseUnusableName(database);
     if (const QString unreachable = plat::unreachableText(o.copy); !unreachable.isEmpty())
         throw Failure(unreachable);
@@ -151,10 +162,6 @@ void restore(const Options& o)
         throw Failure(QStringLiteral("La copia %1 non è stata trovata.").arg(copyName));
     if (copyFile.size() == 0)
         throw Failure(QStringLiteral("La copia %1 è vuota (0 byte): non viene ripristinata; sceglierne un'altra.")
-                          .arg(copyName));
-    // The same file by any name (a link, hard or symbolic).
-    if (plat::samePath(o.copy, database))
-        throw Failure(QStringLiteral("La copia %1 è il database stesso: indicare il file della copia di sicurezza.")
                           .arg(copyName));
     // The copy is only read, and read as it is: no lock, no journal of its own.
     Connection copy;

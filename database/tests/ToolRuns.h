@@ -2,6 +2,8 @@
 // The build's tool run as a plain child process on a test's program
 // folder, its output kept in files (a case run as another user can write
 // them too), and what the tests of names in the data folder share.
+#include "framework/app/Application.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -46,6 +48,15 @@ inline Run tool(const QStringList& args, const QString& outputs, int killAfter =
     command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
     const int status = std::system(QFile::encodeName(command).constData());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+// ConnStr.INI names database (a shared folder's, as connessione writes it).
+inline void nameInConnStr(const QString& database)
+{
+    Datovia::Application app;
+    QString text = Datovia::Application::connectionStringFor(database);
+    app.CriptPwD(text);
+    app.SaveConnStr(Datovia::Application::connStrFile(), text);
 }
 
 } // namespace toolruns

@@ -1455,63 +1455,52 @@ private slots:
                  QStringLiteral("CL1|\nCL2|\n"));
     }
 
-    // One database file by two names (a hard link): a workstation
-    // connected by one name holds it against a restore given the other,
-    // and a save there is told of a copy made through the other name.
-    void hardLinkedNamesAreOneDatabase_data()
+    // One database file by two names (a hard link), which anyone able to
+    // reach the file may have made: the program's save and a restore
+    // given either name are refused, naming the file and what to do,
+    // whoever runs them; nothing is written through either name.
+    void hardLinkedNamesAreRefused_data()
     {
-        QTest::addColumn<bool>("restore");
-        QTest::newRow("a restore by the other name") << true;
-        QTest::newRow("a copy by the other name") << false;
+        QTest::addColumn<QString>("by");
+        QTest::newRow("a restore by the other name") << QStringLiteral("restore other");
+        QTest::newRow("a restore by the database's name") << QStringLiteral("restore");
+        QTest::newRow("a save") << QStringLiteral("save");
     }
-    void hardLinkedNamesAreOneDatabase()
+    void hardLinkedNamesAreRefused()
     {
-        QFETCH(bool, restore);
+        QFETCH(QString, by);
         Lab lab;
         const TestFolder& folder = lab.folder;
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
         const QString other = folder.file(QStringLiteral("altro-nome.db"));
         QCOMPARE(::link(folder.mainDatabase().toUtf8().constData(), other.toUtf8().constData()), 0);
-        plat::testing::MsgBoxRecorder boxes;
-        Datovia::DataAccess::setBusyTimeout(300);
-        Datovia::DataAccess screen;
-        screen.Connect();
         const QString now = dump(folder.mainDatabase());
-        bool stored = false, told = false;
-        if (restore) {
-            const Run r = script(QStringLiteral("restore.sh"), {lab.copy, QStringLiteral("--database"), other});
+        QString said, named = folder.mainDatabase();
+        if (by.startsWith(QLatin1String("restore"))) {
+            QStringList args{lab.copy};
+            if (by.endsWith(QLatin1String("other"))) {
+                args << QStringLiteral("--database") << other;
+                named = other;
+            }
+            const Run r = script(QStringLiteral("restore.sh"), args);
             QCOMPARE(r.exit, 1);
-            // Refused by the lock, not only by the heartbeat.
-            QVERIFY2(r.err.contains(QStringLiteral("è aperto su almeno una postazione")), qPrintable(r.err));
-            QCOMPARE(dump(folder.mainDatabase()), now);
-            QCOMPARE(asideFiles(folder), QStringList{});
+            said = r.err;
         } else {
-            HeldCopy copy(other);
-            QVERIFY(copy.holding());
-            QElapsedTimer waited;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                const plat::LongWork* work = plat::LongWork::current();
-                if (work && work->text() == kCopyWait)
-                    told = true;
-                // Held past the save's own time.
-                if (told && waited.elapsed() > 900)
-                    copy.end();
-            });
-            watch.start(20);
-            waited.start();
-            stored = screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL7', 'Durante')"),
-                                    false);
+            plat::testing::MsgBoxRecorder boxes;
+            try {
+                Datovia::DataAccess screen;
+                screen.Connect();
+                screen.Execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL7', 'Durante')"),
+                               false);
+            } catch (const plat::RuntimeError& e) {
+                said = e.description();
+            }
+            said += boxes.prompts().join(QLatin1Char('\n'));
+            Datovia::DataAccess::closeIdleConnections();
         }
-        screen.Disconnect();
-        Datovia::DataAccess::closeIdleConnections();
-        Datovia::DataAccess::setBusyTimeout(5000);
-        if (!restore) {
-            QVERIFY2(stored && told, qPrintable(boxes.prompts().join(QLatin1Char('|'))));
-            QCOMPARE(boxes.count(), 0);
-            QCOMPARE(query(other, QStringLiteral("select Cognome from clienti where Codice = 'CL7'")),
-                     QStringLiteral("Durante|\n"));
-        }
+        QVERIFY2(said.contains(named) && said.contains(QStringLiteral("collegamento fisso")), qPrintable(said));
+        QCOMPARE(dump(folder.mainDatabase()), now);
+        QCOMPARE(asideFiles(folder), QStringList{});
     }
 
     // An idle workstation while another holds the database (a save half

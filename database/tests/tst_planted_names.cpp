@@ -4,6 +4,8 @@
 // refuse each by name, whoever runs them, and never read, copy or replace
 // what a link leads to, nor wait on a pipe.
 #include "framework/access/DataAccess.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
 #include "ToolRuns.h"
@@ -167,6 +169,119 @@ private slots:
         QVERIFY2(said.contains(journal) && said.contains(QStringLiteral("Eliminarlo")), qPrintable(said));
         QCOMPARE(hashOf(lab.folder.mainDatabase()), database);
         QCOMPARE(hashOf(target), QCryptographicHash::hash(QByteArray(4096, 'g'), QCryptographicHash::Sha256));
+    }
+
+    // The database in a group's shared folder outside the data folder,
+    // named by ConnStr.INI (a share every member can put names in): a link
+    // to root's private database or to another user's file, a pipe, or a
+    // second name of another database, in place of the database, of its
+    // journals or of the workstations' side file. The backup, the restore
+    // and the start refuse it, naming the file, root included; what a link
+    // leads to is neither read into a copy nor replaced, and nothing is
+    // made beside it or in the share. A second name of the data folder's
+    // own database is refused alike.
+    void namesPlantedInTheDatabasesFolder_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        for (const char* name : {"", "-journal", "-wal", ".postazioni"})
+            for (const char* kind : {"link to a private database", "link to another user's file", "pipe"})
+                QTest::addRow("share, tessaro.db%s, %s", name, kind)
+                    << QStringLiteral("share") << QString::fromLatin1(name) << QString::fromLatin1(kind);
+        QTest::newRow("share, tessaro.db, second name of another database")
+            << QStringLiteral("share") << QString() << QStringLiteral("second name");
+        QTest::newRow("data folder, tessaro.db, second name of another database")
+            << QStringLiteral("data folder") << QString() << QStringLiteral("second name");
+    }
+    void namesPlantedInTheDatabasesFolder()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        Lab lab;
+        QVERIFY(QFileInfo::exists(lab.copy));
+        QTemporaryDir share;
+        QString database = lab.folder.mainDatabase();
+        if (where == QLatin1String("share")) {
+            // The group's folder, as an administrator shares it.
+            QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+            database = share.filePath(QStringLiteral("tessaro.db"));
+            QVERIFY(QFile::rename(lab.folder.mainDatabase(), database));
+            nameInConnStr(database);
+        }
+        const QString planted = database + name;
+        const QString target = lab.elsewhere.filePath(kind.contains(QLatin1String("file")) ? QStringLiteral("appunti.txt")
+                                                                                          : QStringLiteral("segreto.db"));
+        if (kind.contains(QLatin1String("file")))
+            write(target, "appunti riservati", 0600);
+        else if (kind != QLatin1String("pipe")) {
+            QVERIFY(plat::testing::copyFile(lab.copy, target));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), kind == QLatin1String("second name") ? 0660 : 0600),
+                     0);
+        }
+        if (name.isEmpty())
+            QVERIFY(QFile::remove(database));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(planted).constData(), 0660), 0);
+        else if (kind == QLatin1String("second name"))
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(planted).constData()), 0);
+        else
+            QVERIFY(QFile::link(target, planted));
+        // Never opened where a pipe has the name: that would wait.
+        const QByteArray before = hashOf(target), own = name.isEmpty() ? QByteArray() : hashOf(database);
+        const QStringList there = entries(lab.elsewhere.path()), shared = entries(share.path()),
+                          program = entries(lab.folder.path());
+        const QString newCopy = lab.outputs.filePath(QStringLiteral("nuova.db"));
+        for (const char* command : {"backup", "restore", "start", "save"}) {
+            QString said;
+            if (qstrcmp(command, "start") == 0) {
+                said = Datovia::DataAccess::startupCheck();
+            } else if (qstrcmp(command, "save") == 0) {
+                // Never opened to read only when refused to write: refused.
+                plat::testing::MsgBoxRecorder boxes;
+                try {
+                    Datovia::DataAccess data;
+                    data.Connect();
+                    data.Execute(QStringLiteral("CREATE TABLE Prova (Riga INTEGER)"), false);
+                    data.Disconnect();
+                } catch (const plat::RuntimeError& e) {
+                    said = e.description();
+                }
+                said += boxes.prompts().join(QLatin1Char('\n'));
+                Datovia::DataAccess::closeIdleConnections();
+            } else {
+                const Run r = qstrcmp(command, "backup") == 0
+                                  ? tool({QStringLiteral("backup"), newCopy}, lab.outputs.path())
+                                  : tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+                // The workstations' side file is no business of a backup's:
+                // it copies the database, never what the name leads to.
+                if (name == QLatin1String(".postazioni") && qstrcmp(command, "backup") == 0) {
+                    QVERIFY2(r.exit == 0, qPrintable(r.err));
+                    QVERIFY2(r.out.contains(QStringLiteral("Copia di sicurezza di %1 scritta").arg(database)), qPrintable(r.out));
+                    QVERIFY(QFile::remove(newCopy));
+                    continue;
+                }
+                QVERIFY2(r.exit == 1, qPrintable(QString::fromLatin1(command) + QLatin1Char(' ') + r.out + r.err));
+                said = r.err;
+            }
+            QVERIFY2(said.contains(planted) &&
+                         said.contains(kind == QLatin1String("second name") ? QStringLiteral("collegamento fisso")
+                                                                           : QStringLiteral("eliminarlo"),
+                                       Qt::CaseInsensitive) &&
+                         !said.contains(QStringLiteral("sola lettura")),
+                     qPrintable(QString::fromLatin1(command) + QLatin1Char(' ') + said));
+            QVERIFY(!QFileInfo::exists(newCopy));
+        }
+        if (!kind.contains(QLatin1String("pipe"))) {
+            QCOMPARE(hashOf(target), before);
+            QCOMPARE(int(modeOf(target) & 0777), kind == QLatin1String("second name") ? 0660 : 0600);
+        }
+        if (!name.isEmpty())
+            QCOMPARE(hashOf(database), own);
+        QCOMPARE(entries(lab.elsewhere.path()), there);
+        QCOMPARE(entries(share.path()).join(QLatin1Char(' ')), shared.join(QLatin1Char(' ')));
+        QCOMPARE(entries(lab.folder.path()).join(QLatin1Char(' ')), program.join(QLatin1Char(' ')));
     }
 
     // What connessione is given is told as what it is: a pipe, a folder,

@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,8 +25,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -37,6 +40,7 @@ namespace {
 
 using toolruns::Run;
 using toolruns::entries;
+using toolruns::nameInConnStr;
 
 // Only a guard against a hang: a run that waits on a pipe never ends.
 constexpr int kHangGuardSeconds = 60;
@@ -113,7 +117,10 @@ private:
 class Swapper {
 public:
     Swapper(const QString& folder, bool pipe)
+        : m_swaps(static_cast<std::atomic<long>*>(
+              ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)))
     {
+        new (m_swaps) std::atomic<long>(0);
         const QByteArray dir = QFile::encodeName(folder);
         m_pid = ::fork();
         if (m_pid != 0)
@@ -122,15 +129,22 @@ public:
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
         for (;;) {
+            bool done = false;
             if (pipe) {
-                ::mkfifoat(fd, "tessaro.db-journal", 0666);
+                done = ::mkfifoat(fd, "tessaro.db-journal", 0666) == 0;
                 ::unlinkat(fd, "tessaro.db-journal", 0);
             } else {
-                ::renameat2(fd, "tessaro.db", fd, "scambio", RENAME_EXCHANGE);
+                done = ::renameat2(fd, "tessaro.db", fd, "scambio", RENAME_EXCHANGE) == 0;
             }
+            if (done)
+                m_swaps->fetch_add(1);
         }
     }
-    ~Swapper() { stop(); }
+    ~Swapper()
+    {
+        stop();
+        ::munmap(m_swaps, sizeof(std::atomic<long>));
+    }
     void stop()
     {
         if (m_pid <= 0)
@@ -139,8 +153,11 @@ public:
         ::waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }
+    // How many times the loop changed the name so far.
+    long swaps() const { return m_swaps->load(); }
 
 private:
+    std::atomic<long>* m_swaps;
     pid_t m_pid = -1;
 };
 
@@ -163,7 +180,6 @@ struct Lab {
         plat::testing::copyFile(folder.mainDatabase(), secret);
         ::chmod(QFile::encodeName(secret).constData(), 0600);
     }
-    QString swap() const { return folder.file(QStringLiteral("scambio")); }
 };
 
 // A save through the program's own connection: empty, or what the user
@@ -180,6 +196,29 @@ QString save(int row)
         return e.description();
     }
     return boxes.prompts().join(QLatin1Char('\n'));
+}
+
+// One value read from database straight, outside the program.
+QString valueIn(const QString& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString value;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+int rowsIn(const QString& database)
+{
+    return valueIn(database, "SELECT count(*) FROM Prova").toInt();
+}
+QString integrityOf(const QString& database)
+{
+    return valueIn(database, "PRAGMA integrity_check");
 }
 
 // A start, then a save.
@@ -203,26 +242,41 @@ private slots:
     // naming the file; root's private database stays byte for byte as it
     // was, and nothing is made beside it; every save done is in the
     // laboratory's database.
+    // The same in a group's shared folder outside the data folder, named by
+    // ConnStr.INI. Each loop is seen changing the name, and some runs meet
+    // the name changed.
     void namesChangingMeanwhile_data()
     {
         QTest::addColumn<bool>("pipe");
-        QTest::newRow("link swapped over the database") << false;
-        QTest::newRow("pipe made and removed as its journal") << true;
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("link swapped over the database") << false << false;
+        QTest::newRow("pipe made and removed as its journal") << true << false;
+        QTest::newRow("shared folder, link swapped over the database") << false << true;
+        QTest::newRow("shared folder, pipe made and removed as its journal") << true << true;
     }
     void namesChangingMeanwhile()
     {
         QFETCH(bool, pipe);
+        QFETCH(bool, shared);
         Lab lab;
         QVERIFY(QFileInfo::exists(lab.copy));
+        QTemporaryDir share;
+        const QString home = shared ? share.path() : lab.folder.path();
+        const QString db = QDir(home).filePath(QStringLiteral("tessaro.db"));
+        if (shared) {
+            QCOMPARE(::chmod(QFile::encodeName(home).constData(), 02770), 0);
+            QVERIFY(QFile::rename(lab.folder.mainDatabase(), db));
+            nameInConnStr(db);
+        }
+        const QString swap = QDir(home).filePath(QStringLiteral("scambio"));
         if (!pipe)
-            QVERIFY(QFile::link(lab.secret, lab.swap()));
+            QVERIFY(QFile::link(lab.secret, swap));
         const QByteArray secret = bytesOf(lab.secret);
         const QStringList there = entries(lab.elsewhere.path());
-        const QString db = lab.folder.mainDatabase();
         const QString named = pipe ? db + QStringLiteral("-journal") : db;
-        int saved = 0, toolDone = 0;
+        int saved = 0, toolDone = 0, met = 0;
         {
-            Swapper swapper(lab.folder.path(), pipe);
+            Swapper swapper(home, pipe);
             for (int run = 0; run < kRuns; ++run) {
                 const bool backup = run % 2 == 0;
                 const QString to = lab.outputs.filePath(QStringLiteral("nuova-%1.db").arg(run));
@@ -232,10 +286,12 @@ private slots:
                                                                      .arg(run)
                                                                      .arg(r.exit)
                                                                      .arg(r.err)));
-                if (r.exit == 1)
+                if (r.exit == 1) {
                     QVERIFY2(r.err.contains(db), qPrintable(r.err));
-                else
+                    ++met;
+                } else {
                     ++toolDone;
+                }
                 // A backup made is the laboratory's database, never the secret.
                 if (backup && r.exit == 0)
                     QVERIFY(bytesOf(to) != secret);
@@ -244,15 +300,22 @@ private slots:
             for (int run = 0; run < kRuns; ++run) {
                 guard.started("start and save");
                 const QString said = startAndSave(run);
-                if (said.isEmpty())
+                if (said.isEmpty()) {
                     ++saved;
-                else
+                } else {
                     QVERIFY2(said.contains(db), qPrintable(said));
+                    ++met;
+                }
             }
+            // The loop ran all along, and the runs met what it did.
+            QVERIFY(swapper.swaps() > 2 * kRuns);
+            QVERIFY2(met > 0, qPrintable(QStringLiteral("%1 swaps, no run of %2 met one")
+                                             .arg(swapper.swaps())
+                                             .arg(2 * kRuns)));
         }
         if (!pipe && isLink(db))
             QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(db).constData(), AT_FDCWD,
-                                 QFile::encodeName(lab.swap()).constData(), RENAME_EXCHANGE),
+                                 QFile::encodeName(swap).constData(), RENAME_EXCHANGE),
                      0);
         if (pipe)
             QFile::remove(named);
@@ -262,14 +325,14 @@ private slots:
         // Every save told as done is there. The loop's removing the journal
         // of a save under way ends that save's transaction for it: such a
         // save, told as failed, may be there too.
-        const int rows = lab.folder.sql(QStringLiteral("SELECT count(*) FROM Prova")).toInt();
+        const int rows = rowsIn(db);
         if (pipe)
             QVERIFY2(rows >= saved && rows <= kRuns,
                      qPrintable(QStringLiteral("%1 rows, %2 saves").arg(rows).arg(saved)));
         else
             QCOMPARE(rows, saved);
-        QCOMPARE(lab.folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        qInfo("%d tool runs done, %d saves done of %d each", toolDone, saved, kRuns);
+        QCOMPARE(integrityOf(db), QStringLiteral("ok"));
+        qInfo("%d tool runs done, %d saves done of %d each, %d met a changed name", toolDone, saved, kRuns, met);
     }
 
     // After the start the database's name is given to a link, or to
@@ -334,20 +397,95 @@ private slots:
         QCOMPARE(lab.folder.sql(QStringLiteral("SELECT group_concat(Riga) FROM Prova")), QStringLiteral("1"));
     }
 
+    // The program itself (its window, started as a user starts it) keeps
+    // the file it checked at its start, with no screen open since the start
+    // or after one was closed: a restore meanwhile is refused, and another
+    // database renamed over the name takes nothing; the next screen says
+    // so as the start says it, naming the file.
+    void hostKeepsItsStartFile_data()
+    {
+        QTest::addColumn<bool>("screenFirst");
+        QTest::newRow("no screen opened since the start") << false;
+        QTest::newRow("a screen opened and closed") << true;
+    }
+    void hostKeepsItsStartFile()
+    {
+        QFETCH(bool, screenFirst);
+        Lab lab;
+        const QString db = lab.folder.mainDatabase();
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
+        host.setProcessEnvironment(env);
+        // The boxes in the order they came, before each command's answer.
+        host.setProcessChannelMode(QProcess::MergedChannels);
+        host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
+        const auto finish = qScopeGuard([&] {
+            host.closeWriteChannel();
+            if (!host.waitForFinished(kHangGuardSeconds * 1000))
+                host.kill();
+            host.waitForFinished();
+        });
+        QString shown;
+        // Whether the program answered line after what it had shown from.
+        const auto answered = [&](const QString& line, qsizetype from = 0) {
+            while (shown.indexOf(line + QLatin1Char('\n'), from) < 0) {
+                if (!host.waitForReadyRead(kHangGuardSeconds * 1000))
+                    return false;
+                shown += QString::fromUtf8(host.readAllStandardOutput());
+            }
+            return true;
+        };
+        const auto command = [&](const QString& line) {
+            const qsizetype from = shown.size();
+            host.write(line.toUtf8() + '\n');
+            return answered(QStringLiteral("fatto ") + line, from);
+        };
+        QVERIFY2(answered(QStringLiteral("pronto")), qPrintable(shown));
+        if (screenFirst) {
+            QVERIFY(command(QStringLiteral("apri BRT2Base.Clienti")));
+            QVERIFY(command(QStringLiteral("chiudi")));
+        }
+        const Run restore = tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+        QCOMPARE(restore.exit, 1);
+        QVERIFY2(restore.err.contains(QStringLiteral("è aperto su almeno una postazione")), qPrintable(restore.err));
+        // A member's own database renamed over the laboratory's name.
+        const QString aside = lab.folder.file(QStringLiteral("vero.db"));
+        const QString theirs = lab.folder.file(QStringLiteral("suo.db"));
+        QVERIFY(QFile::rename(db, aside));
+        QVERIFY(plat::testing::copyFile(lab.secret, theirs));
+        const QByteArray before = bytesOf(theirs), laboratory = bytesOf(aside);
+        QVERIFY(QFile::rename(theirs, db));
+        const qsizetype sofar = shown.size();
+        QVERIFY(command(QStringLiteral("apri BRT2Base.Clienti")));
+        const QString told = shown.mid(sofar);
+        QVERIFY2(told.contains(db) && told.contains(QStringLiteral("non è più quello controllato all'avvio")),
+                 qPrintable(shown));
+        host.write("fine\n");
+        QVERIFY(host.waitForFinished(kHangGuardSeconds * 1000));
+        QCOMPARE(bytesOf(db), before);
+        QCOMPARE(bytesOf(aside), laboratory);
+    }
+
     // A link, a pipe or a folder as the user's own scratch file of the
     // prints (data folder apart, scratch files in ~/.cache/brontesa2):
     // the print's data is refused naming the file, nothing waits, and the
     // link's target stays as it was.
+    // A second name of the user's own file is refused alike, naming it:
+    // the print's data would be written into that file.
     void scratchNameNotAFile_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("link") << "link";
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("folder") << "folder";
+        QTest::addColumn<QString>("said");
+        QTest::newRow("link") << "link" << "Eliminarlo";
+        QTest::newRow("pipe") << "pipe" << "Eliminarlo";
+        QTest::newRow("folder") << "folder" << "Eliminarlo";
+        QTest::newRow("second name of the user's own file") << "second name" << "collegamento fisso";
     }
     void scratchNameNotAFile()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, said);
         Lab lab;
         QTemporaryDir data, cache;
         const QByteArray oldData = qgetenv("BRONTESA_DATA_DIR"), oldCache = qgetenv("XDG_CACHE_HOME");
@@ -368,6 +506,8 @@ private slots:
             QVERIFY(QFile::link(lab.secret, scratch));
         else if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(scratch).constData(), 0600), 0);
+        else if (kind == QLatin1String("second name"))
+            QCOMPARE(::link(QFile::encodeName(lab.secret).constData(), QFile::encodeName(scratch).constData()), 0);
         else
             QVERIFY(QDir().mkpath(scratch));
         const QByteArray secret = bytesOf(lab.secret);
@@ -384,7 +524,7 @@ private slots:
             told = e.description();
         }
         told += boxes.prompts().join(QLatin1Char('\n'));
-        QVERIFY2(told.contains(scratch) && told.contains(QStringLiteral("Eliminarlo")), qPrintable(told));
+        QVERIFY2(told.contains(scratch) && told.contains(said), qPrintable(told));
         QCOMPARE(bytesOf(lab.secret), secret);
     }
 };

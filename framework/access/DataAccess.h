@@ -130,7 +130,12 @@ public:
     // Before any screen opens: whether the connection-string file and the
     // database it names can be read, written and are whole. The empty
     // text when they are, otherwise what is wrong and what to do.
-    static QString startupCheck();
+    // forTheRun: the database checked is then kept until endRun (its file
+    // the one every connection reaches, this workstation announced on it),
+    // connections open or not: a program's start.
+    static QString startupCheck(bool forTheRun = false);
+    // The program ends its use of the database kept at its start.
+    static void endRun();
     // What a user reads for an engine error: what happened and what to do.
     static QString errorText(int code, const QString& engineText);
     // The same for an error on a given file, which it names (the disk to

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <sys/stat.h>
 #include <atomic>
+#include <utility>
 
 namespace Datovia {
 
@@ -76,9 +77,11 @@ int keepGoing(void* connection)
 sqlite3* openFile(const QString& path, bool jet, int waitMs)
 {
     sqlite3* db = nullptr;
-    // Its syncs never stop the window (a save on a slow disk).
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, plat::diskWaitVfs());
+    // Its syncs never stop the window (a save on a slow disk). Opened by
+    // the name checked: where the administrator's link leads, never a link
+    // in the database's folder.
+    const int rc = sqlite3_open_v2(QFile::encodeName(plat::fileNamed(path)).constData(), &db, SQLITE_OPEN_READWRITE,
+                                   plat::diskWaitVfs());
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = db ? sqlite3_extended_errcode(db) : rc;
@@ -173,14 +176,17 @@ bool useDatabase(const QString& path, QString* refusal)
         // The name is a regular file now, and stays that file for the
         // program's connections; a link, a pipe or a folder is refused
         // with the start's message. A missing file is left to the engine.
+        // A file of two names, or a journal's name another user took, is
+        // refused before this workstation announces itself beside it.
         h.pinned = plat::pinName(path);
-        if (!h.pinned)
-            if (const QString problem = plat::databaseNameProblem(path); !problem.isEmpty()) {
-                held().erase(key);
-                if (refusal)
-                    *refusal = problem;
-                return false;
-            }
+        if (const QString problem = plat::databaseNameProblem(path); !problem.isEmpty()) {
+            if (h.pinned)
+                plat::unpinName(path);
+            held().erase(key);
+            if (refusal)
+                *refusal = problem;
+            return false;
+        }
         // A side file this user cannot make, open or lock still leaves the
         // database's own lock taken (DatabaseFile.h); only a file system
         // that keeps no locks at all goes on without, as nobody can
@@ -418,7 +424,24 @@ void DataAccess::Disconnect()
     d->hasResult = false;
 }
 
-QString DataAccess::startupCheck()
+namespace {
+
+// The database a program's start checked and keeps for its run.
+QString& runDatabase()
+{
+    static auto* path = new QString;
+    return *path;
+}
+
+} // namespace
+
+void DataAccess::endRun()
+{
+    if (const QString path = std::exchange(runDatabase(), QString()); !path.isEmpty())
+        leaveDatabase(path);
+}
+
+QString DataAccess::startupCheck(bool forTheRun)
 {
     // A data folder that is a link is never followed into.
     if (plat::dataFolderNotOurs())
@@ -504,6 +527,13 @@ QString DataAccess::startupCheck()
             return dbfile::newerText(path, version);
     } catch (const plat::RuntimeError& e) {
         return e.description();
+    }
+    // Taken over from the check's own use, the file pinned by it: no other
+    // file put under the name in between is ever the one kept.
+    if (forTheRun && runDatabase() != path) {
+        endRun();
+        if (useDatabase(path))
+            runDatabase() = path;
     }
     return {};
 }

@@ -36,6 +36,12 @@ QString lastErrorText(sqlite3* db)
     const char* file = sqlite3_db_filename(db, "main");
     if (isDamaged(code) && file && *file)
         return plat::damagedDatabaseText(QString::fromUtf8(file));
+    // A journal's name another user took (a pipe) keeps the engine from a
+    // lock as another workstation would: the name refused is the cause,
+    // asked for before the database is said to be in use.
+    if (((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) && file && *file)
+        if (const QString refused = plat::takeRefusal(QString::fromUtf8(file)); !refused.isEmpty())
+            return refused;
     // Kept out by a backup's copy, not by a workstation (the user stopped
     // the wait for it): said as what it is.
     if ((code & 0xff) == SQLITE_BUSY && file && *file && plat::copyUnderWay(QString::fromUtf8(file)))
@@ -244,9 +250,13 @@ QString DataAccess::errorText(int code, const QString& engineText, const QString
             return cannot;
         break;
     // A database held by another workstation, or a wait the user
-    // stopped, reads alike wherever it is met: the file is not the matter.
+    // stopped, reads alike wherever it is met: the file is not the matter,
+    // unless a name beside it was refused meanwhile (a pipe as a journal).
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        if (const QString refused = plat::takeRefusal(file); !refused.isEmpty())
+            return refused;
+        return errorText(code, engineText);
     case SQLITE_INTERRUPT:
         return errorText(code, engineText);
     default:

@@ -97,6 +97,7 @@ struct Installed {
             .rename(folder.file(QStringLiteral("ComponenteStampa/Report")),
                     folder.file(QStringLiteral("Iniziali/ComponenteStampa/Report")));
         write(plat::dataFolderFile(), data.toUtf8() + '\n');
+        plat::readDataFolderAgain();
     }
     QString dataFile(const QString& relative) const { return QDir(data).filePath(relative); }
     QString cacheOf(const QString& user) const { return folder.file(QStringLiteral("users/") + user + "/cache"); }

@@ -77,14 +77,38 @@ QString spelledReal(const QString& folder)
     return real;
 }
 
+// The folders that hold a database this program uses, wherever
+// ConnStr.INI (or the tool's --database) puts it: guarded as the data
+// folder is, since the group that shares the database can plant names
+// there too.
+struct DatabaseFolders {
+    QMutex mutex;
+    QHash<QString, QString> named; // a database as given, its name to use
+    QStringList folders;
+};
+
+DatabaseFolders& databaseFolders()
+{
+    static auto* all = new DatabaseFolders;
+    return *all;
+}
+
+QStringList guardedFolders()
+{
+    DatabaseFolders& known = databaseFolders();
+    QStringList folders{dataFolder(), programFolder(), scratchFolder()};
+    const QMutexLocker hold(&known.mutex);
+    return folders + known.folders;
+}
+
 // The folder below which no link is followed on the way to path (an
-// absolute, cleaned path): the data folder, the program folder or the
-// user's scratch folder, the deeper one where two hold it; empty where
-// none does. The root is given as path spells it.
+// absolute, cleaned path): the data folder, the program folder, the
+// user's scratch folder or a database's folder, the deeper one where two
+// hold it; empty where none does. The root is given as path spells it.
 QString guardedRoot(const QString& path)
 {
     QString root;
-    for (const QString& folder : {dataFolder(), programFolder(), scratchFolder()}) {
+    for (const QString& folder : guardedFolders()) {
         const QString clean = cleaned(folder);
         for (const QString& candidate : {clean, spelledReal(clean)})
             if (below(path, candidate) && candidate.size() > root.size())
@@ -101,6 +125,8 @@ struct Parent {
     int error = 0;
     QByteArray name;
     QString blocked;
+    // Whether path lies below a guarded folder.
+    bool guarded = false;
 
     explicit Parent(const QString& path)
     {
@@ -109,6 +135,7 @@ struct Parent {
         name = encoded(info.fileName());
         const QString folder = info.absolutePath();
         const QString root = guardedRoot(absolute);
+        guarded = !root.isEmpty();
         if (root.isEmpty()) {
             fd = ::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             error = fd < 0 ? errno : 0;
@@ -392,7 +419,7 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
         return -1;
     }
     struct stat st {};
-    const bool guarded = !guardedRoot(cleaned(path)).isEmpty();
+    const bool guarded = at.guarded;
     bool fits = ::fstat(fd, &st) == 0;
     const bool regular = fits && S_ISREG(st.st_mode) && (!(kinds & OneName) || st.st_nlink == 1);
     fits = regular || (fits && (kinds & FolderToo) && S_ISDIR(st.st_mode)) ||
@@ -446,8 +473,9 @@ bool statName(const QString& path, struct stat& st)
     return at.fd >= 0 && ::fstatat(at.fd, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool pinName(const QString& path, int fd)
+bool pinName(const QString& database, int fd)
 {
+    const QString path = fileNamed(database);
     const Parent at(path);
     struct stat folder {}, file {};
     if (at.fd < 0 || ::fstat(at.fd, &folder) != 0 ||
@@ -469,9 +497,9 @@ bool pinName(const QString& path, int fd)
     return true;
 }
 
-void unpinName(const QString& path)
+void unpinName(const QString& database)
 {
-    const QString key = cleaned(path);
+    const QString key = fileNamed(database);
     const QMutexLocker hold(&pinMutex());
     auto& all = pins();
     for (auto it = all.begin(); it != all.end(); ++it)
@@ -484,9 +512,9 @@ void unpinName(const QString& path)
         }
 }
 
-void repinName(const QString& path)
+void repinName(const QString& database)
 {
-    const QString key = cleaned(path);
+    const QString path = fileNamed(database), key = path;
     {
         const QMutexLocker hold(&pinMutex());
         auto& all = pins();
@@ -500,11 +528,12 @@ void repinName(const QString& path)
     pinName(path);
 }
 
-QString pinnedProblem(const QString& path)
+QString pinnedProblem(const QString& database)
 {
+    const QString path = fileNamed(database);
     {
         const QMutexLocker hold(&pinMutex());
-        const QString key = cleaned(path);
+        const QString key = path;
         if (std::none_of(pins().begin(), pins().end(), [&](const Pin& p) { return p.path == key; }))
             return {};
     }
@@ -524,10 +553,15 @@ QString takeRefusal(const QString& database)
 {
     const QString name = std::exchange(t_refused, QString());
     const int why = std::exchange(t_refusedWhy, 0);
-    const QString own = database.isEmpty() ? QString() : cleaned(database);
+    const QString own = database.isEmpty() ? QString() : fileNamed(database);
     if (name.isEmpty() || own.isEmpty() || (name != own && !name.startsWith(own + QLatin1Char('-'))))
         return {};
-    return why == ESTALE ? replacedText(name) : notRegularText(name);
+    if (why == ESTALE)
+        return replacedText(name);
+    // A file with another name too is told as such while it is there.
+    if (const QString problem = nameProblem(name, true); !problem.isEmpty())
+        return problem;
+    return notRegularText(name);
 }
 
 QString replacedText(const QString& path)
@@ -538,13 +572,53 @@ QString replacedText(const QString& path)
         .arg(shown(path));
 }
 
+namespace {
+
+// A link only its folder's owner (root, or this user) can have put there:
+// the administrator's choice, never a member's of the group.
+bool chosenLink(const QString& name)
+{
+    struct stat link {}, folder {};
+    return ::lstat(encoded(name).constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+           ::stat(encoded(QFileInfo(name).absolutePath()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+           !(folder.st_mode & (S_IWGRP | S_IWOTH)) && (folder.st_uid == 0 || folder.st_uid == ::geteuid());
+}
+
+} // namespace
+
 QString fileNamed(const QString& database)
 {
-    // Below the guarded folders the checked folder and name, never what a
-    // link put there meanwhile leads to; elsewhere what a link the user
-    // chose leads to, as the engine names it.
     const QString clean = cleaned(database);
-    return guardedRoot(clean).isEmpty() ? realPath(database) : clean;
+    DatabaseFolders& known = databaseFolders();
+    {
+        const QMutexLocker hold(&known.mutex);
+        if (const auto it = known.named.constFind(clean); it != known.named.constEnd())
+            return *it;
+    }
+    // Below the guarded folders the checked folder and name, never what a
+    // link put there meanwhile leads to. Elsewhere the database's folder
+    // becomes one of them (the folders above it are the administrator's,
+    // followed as they lead); the name itself is followed only where a
+    // link there is the administrator's (chosenLink), once, as the program
+    // starts using it.
+    QString name = clean;
+    if (guardedRoot(clean).isEmpty()) {
+        for (int hops = 0; hops < 8 && chosenLink(name); ++hops) {
+            // A link to nothing stays the name, told as the link it is.
+            const QString target = QFile::symLinkTarget(name);
+            struct stat there {};
+            if (target.isEmpty() || ::lstat(encoded(target).constData(), &there) != 0)
+                break;
+            name = cleaned(target);
+        }
+        if (guardedRoot(name).isEmpty()) {
+            const QMutexLocker hold(&known.mutex);
+            known.folders << QFileInfo(name).absolutePath();
+        }
+    }
+    const QMutexLocker hold(&known.mutex);
+    known.named.insert(clean, name);
+    return name;
 }
 
 QString besideName(const QString& database, const QString& suffix)
@@ -635,19 +709,17 @@ QStringList engineFiles(const QString& database)
 
 QString databaseNameProblem(const QString& database)
 {
-    // Below the data folder and the program folder the name itself is
-    // never a link; elsewhere a link the user chose leads to the database,
-    // and the engine keeps its journals beside what it leads to.
-    if (guardedName(database))
-        if (const QString problem = nameProblem(database, false); !problem.isEmpty())
+    // The database's folder is guarded: there the name is never a link
+    // and the file has no other name (whoever could reach it by that one,
+    // root's tool included, would write another's file), nor are its
+    // journals anything but files of theirs. A link the administrator
+    // chose leads to the name checked.
+    const QString name = fileNamed(database);
+    if (const QString problem = nameProblem(name, true); !problem.isEmpty())
+        return problem;
+    for (const QString& file : engineFiles(name))
+        if (const QString problem = nameProblem(file); !problem.isEmpty())
             return problem;
-    QStringList beside{database};
-    if (const QString real = realPath(database); real != cleaned(database))
-        beside << real;
-    for (const QString& name : beside)
-        for (const QString& file : engineFiles(name))
-            if (const QString problem = nameProblem(file); !problem.isEmpty())
-                return problem;
     return {};
 }
 

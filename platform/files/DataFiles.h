@@ -13,9 +13,11 @@
 // suite expects a file, or a link where it expects a folder: such a name
 // is never followed, never waited on and never written through; only a
 // regular file is opened, and the user is told to remove what is there.
-// Below the data folder, the program folder and the scratch folder every name is reached
-// folder by folder without following a link (what a link would reach is
-// never what a name there means); elsewhere only the last name is.
+// Below the data folder, the program folder, the scratch folder and the
+// folder of each database the program uses (wherever ConnStr.INI puts it)
+// every name is reached folder by folder without following a link (what a
+// link would reach is never what a name there means); elsewhere only the
+// last name is.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -69,9 +71,9 @@ void syncFolder(int at);
 // reached as above.
 bool statName(const QString& path, struct stat& st);
 
-// Pins the regular file that has path's name now: until unpinned (as
-// often as pinned), openName reaches that file through the name or
-// refuses it. False (nothing pinned) when no regular file has the name,
+// Pins the regular file that has path's name now (its fileNamed): until
+// unpinned (as often as pinned), openName reaches that file through the
+// name or refuses it. False (nothing pinned) when no regular file has the name,
 // or another file than the one already pinned. fd: the file made there
 // by this program (its own descriptor says which).
 bool pinName(const QString& path, int fd = -1);
@@ -91,14 +93,14 @@ QString replacedText(const QString& path);
 // this one's).
 QString takeRefusal(const QString& database);
 
-// The name under which database is opened: below the guarded folders
-// the given folder and name, elsewhere what a link the user chose leads
-// to (as the engine names it).
+// The name under which database is opened, settled the first time it is
+// asked for: the given folder and name, its folder guarded from then on as
+// the data folder is. Only a link only its folder's owner (root, or this
+// user) can have put there is followed, to what it leads to, once: the
+// administrator's choice, never a member's of the group.
 QString fileNamed(const QString& database);
 // The name of a file kept beside database (suffix ".postazioni"...):
-// below the guarded folders from the checked folder and name, never from
-// what a link leads to; elsewhere beside the file a link the user chose
-// leads to, where the engine keeps its journals.
+// beside fileNamed, never beside what a link in its place leads to.
 QString besideName(const QString& database, const QString& suffix);
 
 // A new file at path, made only where nothing has the name (a dangling
@@ -136,12 +138,14 @@ Named lookAtName(const QString& path, bool oneName, QString* blocked = nullptr);
 QString nameProblem(const QString& path, bool oneName = true);
 // The files the engine opens beside a database (its journals).
 QStringList engineFiles(const QString& database);
-// nameProblem for a database (a second name is the same database) and
-// for each file the engine would open beside it.
+// nameProblem for a database (a second name too is refused: whoever
+// reaches the file by it may be anyone) and for each file the engine
+// would open beside it.
 QString databaseNameProblem(const QString& database);
 
-// Whether path lies below the data folder, the program folder or the
-// user's scratch folder, where no link is followed on the way to a name.
+// Whether path lies below the data folder, the program folder, the
+// user's scratch folder or a database's folder, where no link is followed
+// on the way to a name.
 bool guardedName(const QString& path);
 
 // What the user reads for a name that is not a regular file.

@@ -24,13 +24,19 @@ int engineOpen(const char* name, int flags, int mode)
     try {
         // A folder only to read (the engine syncs the folder of a journal
         // it deleted); a device only outside the guarded folders (its
-        // source of random bytes). A name it may make (a journal) is
-        // written only as a file of that one name: a second name of
-        // another file there is refused as a link is.
+        // source of random bytes). A file it writes (the database, a
+        // journal, a scratch file) is written only as a file of that one
+        // name: a second name of another file there is refused as a link
+        // is, whoever runs the program.
         const bool toRead = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
-        const unsigned kinds =
-            unsigned(DeviceToo) | (toRead ? unsigned(FolderToo) : 0U) | (flags & O_CREAT ? unsigned(OneName) : 0U);
-        return openName(QFile::decodeName(name), flags, unsigned(mode), kinds);
+        const unsigned kinds = unsigned(DeviceToo) | (toRead ? unsigned(FolderToo) : unsigned(OneName));
+        const int fd = openName(QFile::decodeName(name), flags, unsigned(mode), kinds);
+        // A name refused for writing is never opened again to read: the
+        // engine would then tell a link as a file it may not write. It
+        // retries read-only on any error but this one.
+        if (fd < 0 && !toRead && (errno == ELOOP || errno == ESTALE || errno == ENXIO))
+            errno = EISDIR;
+        return fd;
     } catch (...) {
         errno = ENOMEM;
         return -1;

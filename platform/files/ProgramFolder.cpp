@@ -18,6 +18,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace plat {
 
@@ -42,20 +43,68 @@ QString dataFolderFile()
     return programPath(QStringLiteral("CartellaDati.txt"));
 }
 
-QString dataFolder()
+namespace {
+
+// What the install's file says, read once for each program folder: the
+// guard asks for the data folder at every name it opens, and a re-read
+// there cost a connection half of a bare one. The program is told to
+// read it again (readDataFolderAgain) where it changes it itself.
+struct DataFolderRead {
+    QMutex mutex;
+    QString program, data;
+    bool apart = false;
+    bool read = false;
+};
+
+DataFolderRead& dataFolderRead()
 {
-    const QByteArray env = qgetenv("BRONTESA_DATA_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(QString::fromLocal8Bit(env));
-    // Written by the install, which may run again while the suite runs:
-    // read each time.
-    QFile file(dataFolderFile());
+    static auto* once = new DataFolderRead;
+    return *once;
+}
+
+QString namedDataFolder(const QString& program)
+{
+    QFile file(QDir(program).filePath(QStringLiteral("CartellaDati.txt")));
     if (file.open(QIODevice::ReadOnly)) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (QDir::isAbsolutePath(line))
             return QDir::cleanPath(line);
     }
-    return programFolder();
+    return program;
+}
+
+// The data folder and whether it stands apart, for the program folder of now.
+std::pair<QString, bool> dataFolderNow()
+{
+    const QByteArray env = qgetenv("BRONTESA_DATA_DIR");
+    const QString program = programFolder();
+    if (!env.isEmpty()) {
+        const QString data = QDir::cleanPath(QString::fromLocal8Bit(env));
+        return {data, data != program && !samePath(data, program)};
+    }
+    DataFolderRead& known = dataFolderRead();
+    const QMutexLocker hold(&known.mutex);
+    if (!known.read || known.program != program) {
+        known.program = program;
+        known.data = namedDataFolder(program);
+        known.apart = known.data != program && !samePath(known.data, program);
+        known.read = true;
+    }
+    return {known.data, known.apart};
+}
+
+} // namespace
+
+QString dataFolder()
+{
+    return dataFolderNow().first;
+}
+
+void readDataFolderAgain()
+{
+    DataFolderRead& known = dataFolderRead();
+    const QMutexLocker hold(&known.mutex);
+    known.read = false;
 }
 
 QString dataPath(const QString& relative)
@@ -65,8 +114,7 @@ QString dataPath(const QString& relative)
 
 bool dataApart()
 {
-    const QString data = dataFolder(), program = programFolder();
-    return data != program && !samePath(data, program);
+    return dataFolderNow().second;
 }
 
 namespace {

@@ -16,12 +16,16 @@ QString programPath(const QString& relative);
 // ConnStr.INI, the edited print templates). Installed, the program's files
 // stay read-only and the data folder is the one the install wrote into the
 // program folder's CartellaDati.txt (a folder every user of the suite on
-// the workstation can write); in the build tree, and for a test, it is the
-// program folder itself. $BRONTESA_DATA_DIR points it elsewhere.
+// the workstation can write), read once per run; in the build tree, and
+// for a test, it is the program folder itself. $BRONTESA_DATA_DIR points
+// it elsewhere.
 QString dataFolder();
 QString dataPath(const QString& relative);
 // Whether the data folder is apart from the program folder (installed).
 bool dataApart();
+// The install's file is read once for each program folder: read it again
+// (the program, or a test, wrote it meanwhile).
+void readDataFolderAgain();
 // The file an install writes into the program folder, naming the data folder.
 QString dataFolderFile();
 
