@@ -27,9 +27,9 @@ namespace dati {
 
 namespace {
 
-// ".brontesa-dati-<workstation>-<process>-<n>-copia.parziale": short whatever
-// the final name (a name of 255 characters still gets one), and telling
-// which run of which workstation made it.
+// ".brontesa-dati-<workstation>-<process>-<n>-copia.parziale": short
+// whatever the final name (a name of 255 characters still gets one), and
+// telling which run of which workstation made it.
 QString workstationTag()
 {
     QString host = QSysInfo::machineHostName();
@@ -280,7 +280,8 @@ void removeLeftovers(const QString& folder)
     if (real.isEmpty() || swept.contains(real))
         return;
     swept << real;
-    static const QRegularExpression ours(QStringLiteral("^\\.brontesa-dati-([^-]+)-(\\d+)-\\d+(-copia)?\\.parziale(-journal)?$"));
+    static const QRegularExpression ours(
+        QStringLiteral("^\\.brontesa-dati-([^-]+)-(\\d+)-\\d+(-copia)?\\.parziale(-journal)?$"));
     static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
     const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
@@ -302,9 +303,10 @@ void removeLeftovers(const QString& folder)
             continue;
         const QString path = QDir(real).filePath(name);
         if (!copyOnly && !journal && wholeDatabase(path)) {
-            say(QStringLiteral("Il file %1, lasciato da un'esecuzione interrotta, è un database intero e può esserne "
-                               "l'unica copia: non viene eliminato. Controllarne i dati (per esempio ripristinandolo "
-                               "con --database in un file di prova) e poi spostarlo altrove o eliminarlo.")
+            say(QStringLiteral("Il file %1, lasciato da un'esecuzione interrotta, contiene un database intero che "
+                               "potrebbe non esistere altrove: non viene eliminato. Controllarne i dati (per esempio "
+                               "ripristinandolo con --database in un file di prova), poi spostarlo altrove o "
+                               "eliminarlo.")
                     .arg(shown(path)));
             continue;
         }

@@ -1314,7 +1314,7 @@ private slots:
             QVERIFY(restore.waitForFinished());
             syncs = n;
             const QString at = QStringLiteral("ucciso al sync %1").arg(n);
-            // The next backup first: whatever it removes must not be either database.
+            // The next backup first: what it removes must be neither database.
             const QString next = lab.copies.filePath(QStringLiteral("dopo-%1.db").arg(n));
             const Run backup = script(QStringLiteral("backup.sh"), {next});
             const bool isOld = holdsTheOld(database);
@@ -1327,7 +1327,8 @@ private slots:
             for (const QString& name : asideFiles(folder))
                 oldKept = oldKept || holdsTheOld(folder.file(name));
             QVERIFY2(oldKept, qPrintable(at + QLatin1Char(' ') + backup.out));
-            QVERIFY2(!backup.out.contains(QStringLiteral("unica copia")), qPrintable(at + QLatin1Char(' ') + backup.out));
+            QVERIFY2(!backup.out.contains(QStringLiteral("non viene eliminato")),
+                     qPrintable(at + QLatin1Char(' ') + backup.out));
         }
         // The copy aside, its name, the put-back's journal and commit.
         QVERIFY2(syncs >= 4, qPrintable(QString::number(syncs)));

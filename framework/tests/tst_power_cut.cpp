@@ -220,7 +220,7 @@ private slots:
         DiskRecording recording;
         QVERIFY(recording.load(file));
         const PowerCutFindings found =
-            checkPowerCuts(recording, 256, QRegularExpression(QStringLiteral("^tessaro-sostituito-.*\\.db$")));
+            checkPowerCuts(recording, 1 << 12, QRegularExpression(QStringLiteral("^tessaro-sostituito-.*\\.db$")));
         qInfo().noquote() << summary(found);
         QVERIFY2(found.commits >= 1, qPrintable(summary(found)));
         QVERIFY2(found.faults.isEmpty(), qPrintable(summary(found)));
