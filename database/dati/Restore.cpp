@@ -299,29 +299,32 @@ void restore(const Options& o)
         throw Failure(QStringLiteral("Il database %1 è in uso da un altro programma: chiuderlo e riprovare.").arg(db));
     const bool unreadable = (read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT;
     const QString aside = asideName(database);
-    if (unreadable) {
-        // Not even readable as a database: kept aside byte for byte, and
-        // the copy made whole beside it, then put in its place.
-        target.close();
-        replaceUnreadable(database, copy.db, aside);
-    } else {
-        // The replaced database is copied aside under a temporary name and
-        // given its kept name before the put-back begins: whatever stops
-        // the restore (a kill, a power cut), the database is the old one
-        // or the restored one and the other is under a name no run removes.
-        Partial kept(aside);
-        copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
-                      QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
-        keepAside(kept, aside, database);
-        try {
+    try {
+        if (unreadable) {
+            // Not even readable as a database: kept aside byte for byte,
+            // and the copy made whole beside it, then put in its place.
+            target.close();
+            replaceUnreadable(database, copy.db, aside);
+        } else {
+            // The replaced database is copied aside under a temporary name
+            // and given its kept name before the put-back begins: whatever
+            // stops the restore (a kill, a power cut), the database is the
+            // old one or the restored one and the other is under a name no
+            // run removes.
+            Partial kept(aside);
+            copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
+                          QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
+            keepAside(kept, aside, database);
             putBack(copy.db, target.db, database);
-        } catch (const Failure& e) {
-            // Nothing replaced: the copy kept aside is the database as it
-            // still is, kept all the same.
-            throw Failure(QString::fromUtf8(e.what()) +
-                          QStringLiteral(" Una copia del database com'era è in %1: eliminarla quando non serve più.")
-                              .arg(shown(aside)));
         }
+    } catch (const Failure& e) {
+        // A copy already kept aside is the database as it still is: kept
+        // all the same, and told.
+        if (!QFileInfo::exists(aside))
+            throw;
+        throw Failure(QString::fromUtf8(e.what()) +
+                      QStringLiteral(" Una copia del database com'era è in %1: eliminarla quando non serve più.")
+                          .arg(shown(aside)));
     }
     target.close();
     say(QStringLiteral("Database %1 ripristinato dalla copia %2.").arg(db, copyName));

@@ -89,6 +89,23 @@ Run script(const QString& name, const QStringList& args, const QString& folder =
     return finish(p);
 }
 
+// Runs one of the README's scripts where no file may grow past 1 MB
+// (ulimit -f 1024): a disk full for whatever it writes past that.
+Run scriptWithin1MB(const QString& name, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"),
+                                                     QStringLiteral("ulimit -f 1024 && exec \"$0\" \"$@\""),
+                                                     QStringLiteral(SOURCE_DIR "/scripts/") + name} +
+                                             args);
+    if (!p.waitForStarted())
+        return {};
+    return finish(p);
+}
+
 // What a running script has written so far, once a line holds text.
 QString waitForOutput(QProcess& p, const QString& text)
 {
@@ -1337,6 +1354,32 @@ private slots:
         QVERIFY(holdsTheOld(folder.file(asideFiles(folder).first())));
     }
 
+    // A put-back the disk refuses (a copy larger than the files this user
+    // may write) leaves the database as it was, and says where the copy
+    // of it kept aside before the put-back is.
+    void restoreRefusedByTheDiskKeepsTheOldDatabaseAside()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 2);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        folder.sql(QStringLiteral("drop table Zavorra"));
+        folder.sql(QStringLiteral("VACUUM"));
+        saveCustomers(folder, 1, 3);
+        const QString before = dump(folder.mainDatabase());
+        const Run r = scriptWithin1MB(QStringLiteral("restore.sh"), {lab.copy});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("rimasto com'era")), qPrintable(r.err));
+        QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(dump(folder.mainDatabase()), before);
+        const QStringList aside = asideFiles(folder);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Una copia del database com'era è in ") + folder.file(aside.first())),
+                 qPrintable(r.err));
+        QCOMPARE(dump(folder.file(aside.first())), before);
+        QCOMPARE(partials(folder.path()), QStringList{});
+    }
+
     // "restore --crea" onto a disk that fills up makes nothing: no
     // database, no journal, no side file, no temporary file.
     void createOnAFullDiskMakesNothing()
@@ -1346,16 +1389,8 @@ private slots:
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
         const QString made = lab.copies.filePath(QStringLiteral("nuovo.db"));
         // Room for 1 MB of each file written: the disk full for the copy.
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("/bin/bash"),
-                {QStringLiteral("-c"), QStringLiteral("ulimit -f 1024 && exec \"$0\" \"$@\""),
-                 QStringLiteral(SOURCE_DIR "/scripts/restore.sh"), lab.copy, QStringLiteral("--database"), made,
-                 QStringLiteral("--crea")});
-        QVERIFY(p.waitForStarted());
-        const Run r = finish(p);
+        const Run r = scriptWithin1MB(QStringLiteral("restore.sh"),
+                                      {lab.copy, QStringLiteral("--database"), made, QStringLiteral("--crea")});
         QCOMPARE(r.exit, 1);
         QVERIFY2(!r.err.contains(QStringLiteral("rimasto com'era")), qPrintable(r.err));
         // The limit named, with what to do.
