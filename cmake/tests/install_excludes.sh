@@ -56,6 +56,7 @@ tessaro-sostituito-20261216-101010.db-journal
 tessaro-sostituito-20261216-101010-2.db
 .brontesa-dati-pc-4242-1.parziale
 .brontesa-dati-pc-4242-1.parziale-journal
+.brontesa-dati-pc-4242-2-copia.parziale
 tessaro.4242.parziale
 altro.db.postazioni
 altro.db.copia-in-corso

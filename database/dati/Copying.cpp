@@ -27,9 +27,9 @@ namespace dati {
 
 namespace {
 
-// ".brontesa-dati-<workstation>-<process>-<n>.parziale": short whatever
-// the final name (a name of 255 characters still gets one), and telling
-// which run of which workstation made it.
+// ".brontesa-dati-<workstation>-<process>-<n>-copia.parziale": short
+// whatever the final name (a name of 255 characters still gets one), and
+// telling which run of which workstation made it.
 QString workstationTag()
 {
     QString host = QSysInfo::machineHostName();
@@ -198,14 +198,19 @@ void syncFile(const QString& path)
     }
 }
 
-// A name given in a folder, on disk too.
+// A name given in a folder, on disk too: told when the disk refuses (a
+// folder whose file system has no such sync has nothing to settle).
 void syncFolderOf(const QString& path)
 {
-    const int dir = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
+    const QString folder = QFileInfo(path).absolutePath();
+    const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (dir >= 0)
         ::close(dir);
-    }
+    if (!ok)
+        throw Failure(QStringLiteral("Impossibile scrivere su disco i nomi della cartella %1: %2.")
+                          .arg(shown(folder), plat::writeFailureReason(error)));
 }
 
 // Gives the whole file made under from the name to, never over a file
@@ -234,9 +239,40 @@ void giveName(const QString& from, const QString& to)
 // ---------------------------------------------------------------------------
 // Files made under a temporary name, and those a killed run left.
 
+// Whether a file left under a temporary name may be the only copy of a
+// database: one that reads as a whole database (its header, and every
+// page the header counts). A copy cut short is a part of a file that
+// still exists.
+bool wholeDatabase(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // not known: kept
+    const QByteArray header = f.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3")))
+        return false;
+    const auto at = [&](int offset, int bytes) {
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(header[offset + i]);
+        return v;
+    };
+    quint64 pageSize = at(16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint64 pages = at(28, 4);
+    // A count that does not hold (an older engine's file): its size alone.
+    if (pages == 0 || at(24, 4) != at(92, 4))
+        return true;
+    return quint64(f.size()) >= pages * pageSize;
+}
+
 // Removes from folder the temporary files (and their journals) of runs on
-// this workstation whose process has ended, also those named the older
-// way ("<name>.<process>.parziale").
+// this workstation whose process has ended. This build's are always a
+// part or a copy of a file that is still there. Those an earlier build
+// named ("<name>.<process>.parziale", ".brontesa-dati-…-<n>.parziale")
+// may hold the only copy of a database its restore replaced: one that is
+// a whole database is told, never removed.
 void removeLeftovers(const QString& folder)
 {
     static QStringList swept;
@@ -244,24 +280,38 @@ void removeLeftovers(const QString& folder)
     if (real.isEmpty() || swept.contains(real))
         return;
     swept << real;
-    static const QRegularExpression ours(QStringLiteral("^\\.brontesa-dati-(.+)-(\\d+)-\\d+\\.parziale(-journal)?$"));
+    static const QRegularExpression ours(
+        QStringLiteral("^\\.brontesa-dati-([^-]+)-(\\d+)-\\d+(-copia)?\\.parziale(-journal)?$"));
     static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
     const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         qint64 pid = 0;
+        bool copyOnly = false, journal = false;
         if (const auto m = ours.match(name); m.hasMatch()) {
             if (m.captured(1) != workstationTag())
                 continue;
             pid = m.captured(2).toLongLong();
+            copyOnly = m.hasCaptured(3);
+            journal = m.hasCaptured(4);
         } else if (const auto o = older.match(name); o.hasMatch()) {
             pid = o.captured(1).toLongLong();
+            journal = o.hasCaptured(2);
         } else {
             continue;
         }
         if (pid == QCoreApplication::applicationPid() || !processGone(pid))
             continue;
-        if (QFile::remove(QDir(real).filePath(name)))
-            say(QStringLiteral("Rimosso %1, lasciato da un'esecuzione interrotta.").arg(shown(QDir(real).filePath(name))));
+        const QString path = QDir(real).filePath(name);
+        if (!copyOnly && !journal && wholeDatabase(path)) {
+            say(QStringLiteral("Il file %1, lasciato da un'esecuzione interrotta, contiene un database intero che "
+                               "potrebbe non esistere altrove: non viene eliminato. Controllarne i dati (per esempio "
+                               "ripristinandolo con --database in un file di prova), poi spostarlo altrove o "
+                               "eliminarlo.")
+                    .arg(shown(path)));
+            continue;
+        }
+        if (QFile::remove(path))
+            say(QStringLiteral("Rimosso %1, lasciato da un'esecuzione interrotta.").arg(shown(path)));
     }
 }
 
@@ -272,8 +322,10 @@ Partial::Partial(const QString& final)
     static int made = 0;
     const QString folder = QFileInfo(final).absolutePath();
     removeLeftovers(folder);
+    // "-copia": whatever it holds is still in a file of its own, which
+    // the name says to the run that finds it left (removeLeftovers).
     path = QDir(folder).filePath(kPartialPrefix + workstationTag() +
-                                 QStringLiteral("-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made) +
+                                 QStringLiteral("-%1-%2-copia").arg(QCoreApplication::applicationPid()).arg(++made) +
                                  kPartialSuffix);
     QFile::remove(path);
 }

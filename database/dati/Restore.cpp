@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QUrl>
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -36,6 +37,34 @@ QString asideName(const QString& database)
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = f.dir().filePath(base + QStringLiteral("-sostituito-%1-%2.db").arg(stamp).arg(n));
     return name;
+}
+
+// A file made by the tool gets the database's owner, group and mode
+// (changed through the file made, never through a link in its place):
+// whoever could read the database, and only they, read its copies.
+void likeTheDatabase(const QString& path, const QString& database)
+{
+    struct stat was {};
+    const plat::SideFile made = plat::openSideFile(path, false);
+    if (made.fd >= 0 && plat::statName(database, was) && S_ISREG(was.st_mode)) {
+        if (::fchown(made.fd, ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
+            // A group this user is not in: the mode below still holds.
+        }
+        ::fchmod(made.fd, was.st_mode & 07777);
+    }
+    if (made.fd >= 0)
+        ::close(made.fd);
+}
+
+// The copy of the database about to be replaced, whole in kept, is given
+// its kept name, on the disk with its folder: from here on no run removes
+// it, and the database may be replaced.
+void keepAside(Partial& kept, const QString& aside, const QString& database)
+{
+    likeTheDatabase(kept.path, database);
+    syncFile(kept.path);
+    giveName(kept.path, aside);
+    kept.kept = true;
 }
 
 // For the tests, which must kill a restore while it puts the copy back:
@@ -100,9 +129,7 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
         if (!copied)
             throw Failure(QStringLiteral("Impossibile conservare %1 in %2: il database è rimasto com'era.")
                               .arg(shown(database), shown(aside)));
-        syncFile(kept.path);
-        giveName(kept.path, aside);
-        kept.kept = true;
+        keepAside(kept, aside, database);
     }
     Partial whole(database);
     {
@@ -110,22 +137,17 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
         openOwn(out, whole.path);
         putBack(copy, out.db, database);
     }
-    // The file put in its place is the database's to everyone who used it
-    // (changed through the file made, never through a link in its place).
-    struct stat was {};
-    const plat::SideFile made = plat::openSideFile(whole.path, false);
-    if (made.fd >= 0 && plat::statName(database, was) && S_ISREG(was.st_mode)) {
-        if (::fchown(made.fd, ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
-            // A group this user is not in: the mode below still holds.
-        }
-        ::fchmod(made.fd, was.st_mode & 07777);
-    }
-    if (made.fd >= 0)
-        ::close(made.fd);
+    // The file put in its place is the database's to everyone who used it.
+    likeTheDatabase(whole.path, database);
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))
-        throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
+    if (QFileInfo::exists(journal)) {
+        if (!QFile::rename(journal, aside + QStringLiteral("-journal")))
+            throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
+        // Gone from beside the name before the copy takes it: never
+        // rolled back into the copy after a power cut.
+        syncFolderOf(journal);
+    }
     if (::rename(encoded(whole.path).constData(), encoded(database).constData()) != 0)
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
                           .arg(shown(database), plat::writeFailureReason(errno)));
@@ -225,6 +247,12 @@ void restore(const Options& o)
                                          "attendere che finisca, poi controllare il risultato prima di "
                                          "ripristinare di nuovo.")
                               .arg(db));
+        // Its record in the side file names it, however long ago it beat.
+        const QStringList holders = dbfile::liveWorkstations(database, std::numeric_limits<int>::max());
+        if (!holders.isEmpty())
+            throw Failure(QStringLiteral("Il database %1 è aperto sulla postazione %2 (il programma tiene il file %3 "
+                                         "finché è collegato): chiudere il programma su ogni postazione e riprovare.")
+                              .arg(db, holders.join(QStringLiteral(", ")), shown(dbfile::holdFile(database))));
         throw Failure(QStringLiteral("Il database %1 è aperto su almeno una postazione (il programma tiene il "
                                      "file %2 finché è collegato): chiudere il programma su ogni postazione e "
                                      "riprovare.")
@@ -277,37 +305,33 @@ void restore(const Options& o)
     if ((read & 0xff) == SQLITE_BUSY)
         throw Failure(QStringLiteral("Il database %1 è in uso da un altro programma: chiuderlo e riprovare.").arg(db));
     const bool unreadable = (read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT;
-    QString aside = asideName(database);
-    if (unreadable) {
-        // Not even readable as a database: kept aside byte for byte, and
-        // the copy made whole beside it, then put in its place.
-        target.close();
-        replaceUnreadable(database, copy.db, aside);
-    } else {
-        // The replaced database is copied aside under a temporary name and
-        // named only once the copy is in its place: a put-back that fails
-        // or is killed replaced nothing, and leaves nothing aside that the
-        // next run does not remove.
-        Partial kept(aside);
-        copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
-                      QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
-        putBack(copy.db, target.db, database);
-        // Replaced: its only copy is never removed, whatever follows.
-        kept.kept = true;
-        try {
-            giveName(kept.path, aside);
-        } catch (const Failure&) {
-            // Its name taken meanwhile: the next free one.
-            aside = asideName(database);
-            try {
-                giveName(kept.path, aside);
-            } catch (const Failure& e) {
-                throw Failure(QStringLiteral("Database %1 ripristinato dalla copia %2, ma il database sostituito è "
-                                             "rimasto in %3 (%4): spostarlo altrove prima del prossimo backup o "
-                                             "ripristino, che lo eliminerebbe.")
-                                  .arg(db, copyName, shown(kept.path), QString::fromUtf8(e.what())));
-            }
+    const QString aside = asideName(database);
+    try {
+        if (unreadable) {
+            // Not even readable as a database: kept aside byte for byte,
+            // and the copy made whole beside it, then put in its place.
+            target.close();
+            replaceUnreadable(database, copy.db, aside);
+        } else {
+            // The replaced database is copied aside under a temporary name
+            // and given its kept name before the put-back begins: whatever
+            // stops the restore (a kill, a power cut), the database is the
+            // old one or the restored one and the other is under a name no
+            // run removes.
+            Partial kept(aside);
+            copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
+                          QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
+            keepAside(kept, aside, database);
+            putBack(copy.db, target.db, database);
         }
+    } catch (const Failure& e) {
+        // A copy already kept aside is the database as it still is: kept
+        // all the same, and told.
+        if (!QFileInfo::exists(aside))
+            throw;
+        throw Failure(QString::fromUtf8(e.what()) +
+                      QStringLiteral(" Una copia del database com'era è in %1: eliminarla quando non serve più.")
+                          .arg(shown(aside)));
     }
     target.close();
     say(QStringLiteral("Database %1 ripristinato dalla copia %2.").arg(db, copyName));

@@ -20,6 +20,7 @@
 #include "platform/testing/SlowSyncs.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/TestParts.h"
+#include "platform/testing/Unprivileged.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -27,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTest>
 #include <QSet>
 #include <QTimer>
@@ -81,6 +84,23 @@ Run script(const QString& name, const QStringList& args, const QString& folder =
 {
     QProcess p;
     start(p, name, args, folder);
+    if (!p.waitForStarted())
+        return {};
+    return finish(p);
+}
+
+// Runs one of the README's scripts where no file may grow past 1 MB
+// (ulimit -f 1024): a disk full for whatever it writes past that.
+Run scriptWithin1MB(const QString& name, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"),
+                                                     QStringLiteral("ulimit -f 1024 && exec \"$0\" \"$@\""),
+                                                     QStringLiteral(SOURCE_DIR "/scripts/") + name} +
+                                             args);
     if (!p.waitForStarted())
         return {};
     return finish(p);
@@ -561,6 +581,9 @@ private slots:
             QCOMPARE(r.exit, 1);
             QVERIFY2(r.err.contains(folder.mainDatabase() + QStringLiteral(".postazioni")), qPrintable(r.err));
             QVERIFY2(r.err.contains(QStringLiteral("chiudere il programma su ogni postazione")), qPrintable(r.err));
+            // The workstation its record names.
+            QVERIFY2(r.err.contains(QStringLiteral("sulla postazione ") + QSysInfo::machineHostName()),
+                     qPrintable(r.err));
             QCOMPARE(dump(folder.mainDatabase()), now);
             QCOMPARE(asideFiles(folder), QStringList{});
             screen.Disconnect();
@@ -572,6 +595,58 @@ private slots:
         QVERIFY2(r.exit == 0, qPrintable(r.err));
         QCOMPARE(dump(folder.mainDatabase()), dump(copy));
         QVERIFY(QFile::exists(folder.mainDatabase() + QStringLiteral(".postazioni")));
+    }
+
+    // The copy of the replaced database the restore keeps is read by
+    // whoever could read the database, and by no one else: its owner,
+    // group and mode, whatever the tool's umask (root restoring a private
+    // database keeps a private copy).
+    void restoreKeepsTheReplacedDatabasesOwnerAndMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner"); // the database another user's (root only gives it)
+        QTest::addColumn<bool>("damaged");    // kept byte for byte
+        QTest::newRow("privato") << 0600 << false << false;
+        QTest::newRow("del gruppo") << 0660 << false << false;
+        QTest::newRow("leggibile da tutti") << 0644 << false << false;
+        QTest::newRow("di un altro utente") << 0640 << true << false;
+        QTest::newRow("privato e danneggiato") << 0600 << false << true;
+    }
+    void restoreKeepsTheReplacedDatabasesOwnerAndMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, damaged);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString database = folder.mainDatabase();
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        saveCustomers(folder, 1, 3);
+        if (damaged)
+            damage(database, 0, 1024);
+        QVERIFY(::chmod(QFile::encodeName(database).constData(), mode_t(mode)) == 0);
+        const bool root = ::geteuid() == 0;
+        if (otherOwner && root)
+            QVERIFY(::chown(QFile::encodeName(database).constData(), 65534, plat::testing::unprivilegedGroup()) == 0);
+        struct stat was {};
+        QVERIFY(::stat(QFile::encodeName(database).constData(), &was) == 0);
+        // The widest umask: a file made with its mode is read by everyone.
+        const mode_t umask = ::umask(0);
+        const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
+        ::umask(umask);
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        const QStringList aside = asideFiles(folder);
+        QCOMPARE(aside.size(), 1);
+        struct stat kept {};
+        QVERIFY(::stat(QFile::encodeName(folder.file(aside.first())).constData(), &kept) == 0);
+        struct stat now {};
+        QVERIFY(::stat(QFile::encodeName(database).constData(), &now) == 0);
+        for (const struct stat& file : {kept, now}) {
+            QCOMPARE(file.st_mode & 07777, was.st_mode & 07777);
+            QCOMPARE(file.st_gid, was.st_gid);
+            if (root)
+                QCOMPARE(file.st_uid, was.st_uid);
+        }
     }
 
     // While a restore holds the database, the suite neither starts on it
@@ -1155,9 +1230,9 @@ private slots:
     }
 
     // A restore killed while it puts the copy back replaced nothing: the
-    // database is the old one, nothing is kept aside under a dated name,
-    // and the next run removes what it left.
-    void restoreKilledInItsPutBackLeavesNothingAside()
+    // database is the old one, and the copy of it the restore kept aside
+    // before it began is still there after the next run.
+    void restoreKilledInItsPutBackKeepsTheOldDatabaseAside()
     {
         Lab lab;
         const TestFolder& folder = lab.folder;
@@ -1178,11 +1253,131 @@ private slots:
         // The journal it left is rolled back into the old database.
         QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         QCOMPARE(dump(folder.mainDatabase()), before);
-        QCOMPARE(asideFiles(folder), QStringList{});
+        const QStringList aside = asideFiles(folder);
+        QCOMPARE(aside.size(), 1);
         const Run next = script(QStringLiteral("backup.sh"), {lab.copies.filePath(QStringLiteral("dopo.db"))});
         QVERIFY2(next.exit == 0, qPrintable(next.err));
         QCOMPARE(partials(folder.path()), QStringList{});
-        QCOMPARE(asideFiles(folder), QStringList{});
+        QCOMPARE(asideFiles(folder), aside);
+        QCOMPARE(dump(folder.file(aside.first())), before);
+    }
+
+    // A restore killed at any of its syncs (each one as slow as a share's
+    // can be), then a backup: the database is whole, the old one or the
+    // copy, and the other is still there under a name no run removes.
+    void restoreKilledAtAnySyncLosesNeitherDatabase_data()
+    {
+        QTest::addColumn<bool>("damaged"); // the database no longer reads as one
+        QTest::newRow("database leggibile") << false;
+        QTest::newRow("database danneggiato") << true;
+    }
+    void restoreKilledAtAnySyncLosesNeitherDatabase()
+    {
+        QFETCH(bool, damaged);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        const QString database = folder.mainDatabase();
+        saveCustomers(folder, 1, 3);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        saveCustomers(folder, 4, 3);
+        if (damaged)
+            damage(database, 0, 1024);
+        const QString restored = dump(lab.copy);
+        // What the old database is: its rows, or its bytes once damaged.
+        const auto holdsTheOld = [&, old = damaged ? QString::fromLatin1(hashOf(database).toHex()) : dump(database)](
+                                     const QString& file) {
+            return damaged ? QString::fromLatin1(hashOf(file).toHex()) == old : dump(file) == old;
+        };
+        QFile pristine(database);
+        QVERIFY(pristine.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = pristine.readAll();
+        pristine.close();
+        int syncs = 0;
+        for (int n = 1;; ++n) {
+            // The old database again, nothing beside it.
+            for (const QString& name : asideFiles(folder))
+                QVERIFY(QFile::remove(folder.file(name)));
+            QFile::remove(database + QStringLiteral("-journal"));
+            QFile db(database);
+            QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(db.write(oldBytes), oldBytes.size());
+            db.close();
+            // Through the syncs before the n-th, stopped at it.
+            QTemporaryDir gate;
+            for (int before = 1; before < n; ++before) {
+                QFile through(gate.filePath(QStringLiteral("via-%1").arg(before)));
+                QVERIFY(through.open(QIODevice::WriteOnly));
+            }
+            QProcess restore;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
+            env.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(SLOWSYNC_SHIM) + (preload.isEmpty() ? QString() : QLatin1Char(':') + preload));
+            env.insert(QStringLiteral("BRONTESA_SYNC_PAUSA"), gate.path());
+            env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
+            restore.setProcessEnvironment(env);
+            restore.start(QStringLiteral(SOURCE_DIR "/scripts/restore.sh"), {lab.copy});
+            QVERIFY(restore.waitForStarted());
+            const QString stop = gate.filePath(QStringLiteral("sync-%1").arg(n));
+            while (!QFile::exists(stop) && restore.state() != QProcess::NotRunning)
+                QTest::qWait(10);
+            if (!QFile::exists(stop)) {
+                // Past its last sync: the restore went through.
+                const Run whole = finish(restore);
+                QVERIFY2(whole.exit == 0, qPrintable(whole.err));
+                break;
+            }
+            restore.kill();
+            QVERIFY(restore.waitForFinished());
+            syncs = n;
+            const QString at = QStringLiteral("ucciso al sync %1").arg(n);
+            // The next backup first: what it removes must be neither database.
+            const QString next = lab.copies.filePath(QStringLiteral("dopo-%1.db").arg(n));
+            const Run backup = script(QStringLiteral("backup.sh"), {next});
+            const bool isOld = holdsTheOld(database);
+            QVERIFY2(isOld || dump(database) == restored, qPrintable(at));
+            if (!isOld) {
+                QCOMPARE(integrity(database), QStringLiteral("ok|"));
+                QVERIFY2(backup.exit == 0, qPrintable(at + QLatin1Char(' ') + backup.err));
+            }
+            bool oldKept = isOld;
+            for (const QString& name : asideFiles(folder))
+                oldKept = oldKept || holdsTheOld(folder.file(name));
+            QVERIFY2(oldKept, qPrintable(at + QLatin1Char(' ') + backup.out));
+            QVERIFY2(!backup.out.contains(QStringLiteral("non viene eliminato")),
+                     qPrintable(at + QLatin1Char(' ') + backup.out));
+        }
+        // The copy aside, its name, the put-back's journal and commit.
+        QVERIFY2(syncs >= 4, qPrintable(QString::number(syncs)));
+        QCOMPARE(dump(database), restored);
+        QCOMPARE(asideFiles(folder).size(), 1);
+        QVERIFY(holdsTheOld(folder.file(asideFiles(folder).first())));
+    }
+
+    // A put-back the disk refuses (a copy larger than the files this user
+    // may write) leaves the database as it was, and says where the copy
+    // of it kept aside before the put-back is.
+    void restoreRefusedByTheDiskKeepsTheOldDatabaseAside()
+    {
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 2);
+        QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
+        folder.sql(QStringLiteral("drop table Zavorra"));
+        folder.sql(QStringLiteral("VACUUM"));
+        saveCustomers(folder, 1, 3);
+        const QString before = dump(folder.mainDatabase());
+        const Run r = scriptWithin1MB(QStringLiteral("restore.sh"), {lab.copy});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("rimasto com'era")), qPrintable(r.err));
+        QCOMPARE(folder.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(dump(folder.mainDatabase()), before);
+        const QStringList aside = asideFiles(folder);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Una copia del database com'era è in ") + folder.file(aside.first())),
+                 qPrintable(r.err));
+        QCOMPARE(dump(folder.file(aside.first())), before);
+        QCOMPARE(partials(folder.path()), QStringList{});
     }
 
     // "restore --crea" onto a disk that fills up makes nothing: no
@@ -1194,16 +1389,8 @@ private slots:
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
         const QString made = lab.copies.filePath(QStringLiteral("nuovo.db"));
         // Room for 1 MB of each file written: the disk full for the copy.
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(BUILD_DIR));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("/bin/bash"),
-                {QStringLiteral("-c"), QStringLiteral("ulimit -f 1024 && exec \"$0\" \"$@\""),
-                 QStringLiteral(SOURCE_DIR "/scripts/restore.sh"), lab.copy, QStringLiteral("--database"), made,
-                 QStringLiteral("--crea")});
-        QVERIFY(p.waitForStarted());
-        const Run r = finish(p);
+        const Run r = scriptWithin1MB(QStringLiteral("restore.sh"),
+                                      {lab.copy, QStringLiteral("--database"), made, QStringLiteral("--crea")});
         QCOMPARE(r.exit, 1);
         QVERIFY2(!r.err.contains(QStringLiteral("rimasto com'era")), qPrintable(r.err));
         // The limit named, with what to do.
@@ -1308,6 +1495,57 @@ private slots:
         QVERIFY2(!r.err.contains(QStringLiteral("too long")), qPrintable(r.err));
         QVERIFY2(!r.out.contains(QStringLiteral("Controllo della copia")), qPrintable(r.out));
         QCOMPARE(leftovers(lab.copies.path(), {}), QStringList{});
+    }
+
+    // What an earlier build's killed run left under a temporary name may
+    // be the only copy of a database its restore replaced: a whole
+    // database is told with its place and kept; a copy cut short, or a
+    // journal, is removed.
+    void leftoverThatMayBeTheOnlyCopyIsKept_data()
+    {
+        QTest::addColumn<QString>("pattern"); // %1 the ended process
+        QTest::addColumn<int>("bytes");       // of the database copied; -1 all
+        QTest::addColumn<bool>("kept");
+        const QString host = QSysInfo::machineHostName()
+                                 .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"))
+                                 .left(40);
+        const QString earlier = QStringLiteral(".brontesa-dati-") + host + QStringLiteral("-%1-1.parziale");
+        QTest::newRow("intero") << earlier << -1 << true;
+        QTest::newRow("intero, nome più vecchio") << QStringLiteral("tessaro.%1.parziale") << -1 << true;
+        QTest::newRow("interrotto") << earlier << 8192 << false;
+        QTest::newRow("vuoto") << earlier << 0 << false;
+        QTest::newRow("giornale") << earlier + QStringLiteral("-journal") << -1 << false;
+    }
+    void leftoverThatMayBeTheOnlyCopyIsKept()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, bytes);
+        QFETCH(bool, kept);
+        Lab lab;
+        const TestFolder& folder = lab.folder;
+        makeLarge(folder, 1);
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString left = folder.file(pattern.arg(pid));
+        QFile from(folder.mainDatabase());
+        QVERIFY(from.open(QIODevice::ReadOnly));
+        const QByteArray content = bytes < 0 ? from.readAll() : from.read(bytes);
+        QFile to(left);
+        QVERIFY(to.open(QIODevice::WriteOnly));
+        QCOMPARE(to.write(content), content.size());
+        to.close();
+        const Run r = script(QStringLiteral("backup.sh"), {lab.copy});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QCOMPARE(QFile::exists(left), kept);
+        if (kept) {
+            QCOMPARE(hashOf(left), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+            QVERIFY2(r.out.contains(left) && r.out.contains(QStringLiteral("non viene eliminato")), qPrintable(r.out));
+        } else {
+            QVERIFY2(r.out.contains(QStringLiteral("Rimosso ") + left), qPrintable(r.out));
+        }
     }
 
     // A run refused at once still removes what a killed run left.

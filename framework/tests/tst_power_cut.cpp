@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -160,6 +161,70 @@ private slots:
         QVERIFY2(found.faults.isEmpty(), qPrintable(summary(found)));
         if (exhaustive)
             QVERIFY2(found.exhaustive, qPrintable(summary(found)));
+    }
+
+    // The restore's day: the replaced database copied aside and named,
+    // then the copy put back. In every image a cut can leave, the database
+    // is whole (the old one or the restored one) and the old one is whole
+    // under a name no run removes whenever the database is not it. bigger:
+    // the copy has more pages than the database (the put-back grows the
+    // file) or fewer (it cuts it short).
+    void restoreKeepsBothDatabasesThroughACut_data()
+    {
+        QTest::addColumn<bool>("biggerCopy");
+        QTest::newRow("copia più piccola del database") << false;
+        QTest::newRow("copia più grande del database") << true;
+    }
+    void restoreKeepsBothDatabasesThroughACut()
+    {
+        QFETCH(bool, biggerCopy);
+        TestFolder folder;
+        QTemporaryDir copies;
+        const QString database = folder.mainDatabase();
+        const QString copy = copies.filePath(QStringLiteral("copia.db"));
+        const auto rows = [&](int from, int count) {
+            folder.sql(QStringLiteral("with recursive n(i) as (select %1 union all select i + 1 from n where i < %2) "
+                                      "insert into clienti (Codice, Cognome, note) "
+                                      "select printf('CL%05d', i), 'Cliente ' || i, hex(randomblob(300)) from n")
+                           .arg(from)
+                           .arg(from + count - 1));
+        };
+        const auto tool = [](const QStringList& args, const QProcessEnvironment& env) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(DATI_TOOL), args);
+            p.waitForFinished(-1);
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                       ? QString()
+                       : QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        const QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+        rows(1, biggerCopy ? 60 : 5);
+        QString failed = tool({QStringLiteral("backup"), copy, QStringLiteral("--database"), database}, plain);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        if (biggerCopy)
+            folder.sql(QStringLiteral("delete from clienti where Codice > 'CL00010'"));
+        else
+            rows(6, 60);
+        folder.sql(QStringLiteral("VACUUM"));
+
+        const QString file = copies.filePath(QStringLiteral("ripristino.rec"));
+        QProcessEnvironment env = plain;
+        const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"),
+                   QStringLiteral(DISK_RECORDING) + (preload.isEmpty() ? QString() : QLatin1Char(':') + preload));
+        env.insert(QStringLiteral("BRONTESA_REGISTRAZIONE"), file);
+        env.insert(QStringLiteral("BRONTESA_REGISTRAZIONE_DB"), database);
+        failed = tool({QStringLiteral("restore"), copy, QStringLiteral("--database"), database}, env);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        DiskRecording recording;
+        QVERIFY(recording.load(file));
+        const PowerCutFindings found =
+            checkPowerCuts(recording, 1 << 12, QRegularExpression(QStringLiteral("^tessaro-sostituito-.*\\.db$")));
+        qInfo().noquote() << summary(found);
+        QVERIFY2(found.commits >= 1, qPrintable(summary(found)));
+        QVERIFY2(found.faults.isEmpty(), qPrintable(summary(found)));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("tessaro-sostituito-*.db")}, QDir::Files).size(), 1);
     }
 };
 

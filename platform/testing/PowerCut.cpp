@@ -1,6 +1,7 @@
 #include "platform/testing/PowerCut.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,7 +31,7 @@ bool DiskRecording::save(const QString& path) const
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QDataStream out(&f);
-    out << database << qint64(events.size());
+    out << name << database << others << qint64(events.size());
     for (const DiskEvent& e : events)
         out << quint8(e.kind) << e.file << e.offset << e.data;
     return out.status() == QDataStream::Ok && f.flush();
@@ -41,7 +44,7 @@ bool DiskRecording::load(const QString& path)
         return false;
     QDataStream in(&f);
     qint64 n = 0;
-    in >> database >> n;
+    in >> name >> database >> others >> n;
     events.clear();
     for (qint64 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
         DiskEvent e;
@@ -55,15 +58,19 @@ bool DiskRecording::load(const QString& path)
 
 namespace {
 
-// The recorder's storage layer: the system's, each call to the
-// database's two files noted once it has succeeded (an unlink before it
-// is made: the folder's sync comes inside it).
+// The recorder's storage layer: the system's, each call to a file in the
+// database's folder noted once it has succeeded (an unlink before it is
+// made: the folder's sync comes inside it).
 struct Recorder {
     std::mutex mutex;
     bool on = false;
-    std::string database, journal;
+    std::string folder; // canonical, with its final '/'
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+    std::map<std::string, int> names;                  // name in the folder -> file
+    std::map<std::pair<dev_t, ino_t>, int> byInode;    // the system's file -> file
+    std::map<int, int> openThrough;                    // file -> connections' handles open on it
+    int files = 0;
     DiskRecording recording;
     sqlite3_vfs vfs;
     sqlite3_vfs* under = nullptr;
@@ -75,42 +82,74 @@ Recorder& rec()
     return *r;
 }
 
+void noteLocked(Recorder& r, DiskEvent::Kind kind, int file, qint64 offset = 0, QByteArray data = {})
+{
+    DiskEvent e;
+    e.kind = kind;
+    e.file = file;
+    e.offset = offset;
+    e.data = std::move(data);
+    r.recording.events.append(std::move(e));
+}
+
 void note(DiskEvent::Kind kind, int file, qint64 offset = 0, QByteArray data = {})
 {
     Recorder& r = rec();
     const std::lock_guard<std::mutex> hold(r.mutex);
-    if (!r.on)
-        return;
-    DiskEvent e;
-    e.kind = kind;
-    e.file = quint8(file);
-    e.offset = offset;
-    e.data = std::move(data);
-    r.recording.events.append(std::move(e));
+    if (r.on)
+        noteLocked(r, kind, file, offset, std::move(data));
+}
+
+// The name in the folder of a path the program gave (its folder's links
+// resolved), or empty.
+std::string nameInFolder(const Recorder& r, const char* path)
+{
+    if (!path || !*path)
+        return {};
+    const std::string p = path;
+    const size_t slash = p.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : p.substr(0, slash);
+    const std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    char real[PATH_MAX];
+    if (base.empty() || !::realpath(dir.c_str(), real))
+        return {};
+    std::string folder = real;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder == r.folder ? base : std::string();
+}
+
+// The file a name in the folder holds, made known (with what it holds
+// now) when the recording has not met it yet.
+int fileNamed(Recorder& r, const std::string& name)
+{
+    if (const auto it = r.names.find(name); it != r.names.end())
+        return it->second;
+    const int file = r.files++;
+    r.names[name] = file;
+    const std::string path = r.folder + name;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        r.byInode[{st.st_dev, st.st_ino}] = file;
+    noteLocked(r, DiskEvent::Create, file, 0, QByteArray::fromStdString(name));
+    QFile existing(QString::fromStdString(path));
+    if (existing.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = existing.readAll();
+        if (!bytes.isEmpty())
+            noteLocked(r, DiskEvent::Write, file, 0, bytes);
+    }
+    return file;
 }
 
 struct RecFile {
     sqlite3_file base;
     const sqlite3_io_methods* real;
     sqlite3_file* inner;
-    int which; // 0 the database, 1 its journal, -1 another file
+    int which; // the file, or -1 for one outside the folder
 };
 RecFile* recOf(sqlite3_file* f)
 {
     return reinterpret_cast<RecFile*>(f);
-}
-
-int whichFile(const char* name)
-{
-    if (!name)
-        return -1;
-    Recorder& r = rec();
-    const std::lock_guard<std::mutex> hold(r.mutex);
-    if (name == r.database)
-        return 0;
-    if (name == r.journal)
-        return 1;
-    return -1;
 }
 
 int recClose(sqlite3_file* f)
@@ -119,6 +158,11 @@ int recClose(sqlite3_file* f)
     const int rc = file->real->xClose(file->inner);
     sqlite3_free(file->inner);
     file->inner = nullptr;
+    if (file->which >= 0) {
+        Recorder& r = rec();
+        const std::lock_guard<std::mutex> hold(r.mutex);
+        --r.openThrough[file->which];
+    }
     return rc;
 }
 int recRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
@@ -182,9 +226,8 @@ int recOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out
 {
     RecFile* file = recOf(f);
     file->base.pMethods = nullptr;
-    file->which = whichFile(name);
+    file->which = -1;
     sqlite3_vfs* under = rec().under;
-    const bool made = file->which == 1 && (flags & SQLITE_OPEN_CREATE) && ::access(name, F_OK) != 0;
     file->inner = static_cast<sqlite3_file*>(sqlite3_malloc(under->szOsFile));
     if (!file->inner)
         return SQLITE_NOMEM;
@@ -197,8 +240,16 @@ int recOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out
         file->inner = nullptr;
         return rc;
     }
-    if (made)
-        note(DiskEvent::Create, 1);
+    {
+        Recorder& r = rec();
+        const std::lock_guard<std::mutex> hold(r.mutex);
+        if (r.on) {
+            if (const std::string inFolder = nameInFolder(r, name); !inFolder.empty()) {
+                file->which = fileNamed(r, inFolder);
+                ++r.openThrough[file->which];
+            }
+        }
+    }
     file->real = file->inner->pMethods;
     file->base.pMethods = &rec().methods;
     return rc;
@@ -206,8 +257,7 @@ int recOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out
 
 int recDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
-    if (whichFile(name) == 1)
-        note(DiskEvent::Unlink, 1);
+    CommitRecorder::unlinked(name);
     sqlite3_vfs* under = rec().under;
     return under->xDelete(under, name, syncDir);
 }
@@ -217,14 +267,32 @@ int recDelete(sqlite3_vfs*, const char* name, int syncDir)
 CommitRecorder::CommitRecorder(const QString& database)
 {
     Recorder& r = rec();
-    QByteArray initial;
-    QFile file(database);
-    if (file.open(QIODevice::ReadOnly))
-        initial = file.readAll();
     const QFileInfo info(database);
-    const std::string path = QFile::encodeName(info.canonicalFilePath()).toStdString();
+    const QString folderPath = info.canonicalPath();
     struct stat folder {};
-    ::stat(QFile::encodeName(info.canonicalPath()).constData(), &folder);
+    ::stat(QFile::encodeName(folderPath).constData(), &folder);
+    // What the folder holds as recording begins: the database (file 0),
+    // then the others in the order of their names.
+    QByteArray first;
+    std::pair<dev_t, ino_t> firstInode{0, 0};
+    QList<QPair<QString, QByteArray>> others;
+    QList<std::pair<dev_t, ino_t>> inodes;
+    for (const QString& name : QDir(folderPath).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        QFile f(QDir(folderPath).filePath(name));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(f.fileName()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        QByteArray bytes;
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        if (name == info.fileName()) {
+            first = bytes;
+            firstInode = {st.st_dev, st.st_ino};
+        } else {
+            others.append({name, bytes});
+            inodes.append({st.st_dev, st.st_ino});
+        }
+    }
     const std::lock_guard<std::mutex> hold(r.mutex);
     if (!r.under) {
         r.under = sqlite3_vfs_find(nullptr);
@@ -240,12 +308,23 @@ CommitRecorder::CommitRecorder(const QString& database)
                      nullptr,   nullptr,        nullptr,       nullptr,   nullptr,     nullptr};
     }
     sqlite3_vfs_register(&r.vfs, 1);
-    r.database = path;
-    r.journal = path + "-journal";
+    r.folder = QFile::encodeName(folderPath).toStdString() + '/';
     r.folderDevice = folder.st_dev;
     r.folderInode = folder.st_ino;
+    r.names.clear();
+    r.byInode.clear();
+    r.openThrough.clear();
     r.recording = DiskRecording();
-    r.recording.database = initial;
+    r.recording.name = info.fileName();
+    r.recording.database = first;
+    r.recording.others = others;
+    r.names[QFile::encodeName(info.fileName()).toStdString()] = 0;
+    r.byInode[firstInode] = 0;
+    for (int i = 0; i < others.size(); ++i) {
+        r.names[QFile::encodeName(others[i].first).toStdString()] = i + 1;
+        r.byInode[inodes[i]] = i + 1;
+    }
+    r.files = int(others.size()) + 1;
     r.on = true;
 }
 
@@ -273,16 +352,50 @@ DiskRecording CommitRecorder::recording() const
 void CommitRecorder::synced(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         return;
-    bool ours = false;
-    {
-        Recorder& r = rec();
-        const std::lock_guard<std::mutex> hold(r.mutex);
-        ours = r.on && st.st_dev == r.folderDevice && st.st_ino == r.folderInode;
+    Recorder& r = rec();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    if (!r.on)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        if (st.st_dev == r.folderDevice && st.st_ino == r.folderInode)
+            noteLocked(r, DiskEvent::FolderSync, 0);
+        return;
     }
-    if (ours)
-        note(DiskEvent::FolderSync, 0);
+    // A file the engine has open notes its own syncs.
+    const auto it = r.byInode.find({st.st_dev, st.st_ino});
+    if (it != r.byInode.end() && r.openThrough[it->second] <= 0)
+        noteLocked(r, DiskEvent::Sync, it->second);
+}
+
+void CommitRecorder::unlinked(const char* path)
+{
+    Recorder& r = rec();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    if (!r.on)
+        return;
+    const std::string name = nameInFolder(r, path);
+    const auto it = r.names.find(name);
+    if (name.empty() || it == r.names.end())
+        return;
+    noteLocked(r, DiskEvent::Unlink, it->second, 0, QByteArray::fromStdString(name));
+    r.names.erase(it);
+}
+
+void CommitRecorder::renamed(const char* from, const char* to)
+{
+    Recorder& r = rec();
+    const std::lock_guard<std::mutex> hold(r.mutex);
+    if (!r.on)
+        return;
+    const std::string a = nameInFolder(r, from), b = nameInFolder(r, to);
+    if (a.empty() || b.empty())
+        return;
+    const int file = fileNamed(r, a);
+    r.names.erase(a);
+    r.names[b] = file;
+    noteLocked(r, DiskEvent::Rename, file, 0, QByteArray::fromStdString(a) + '\0' + QByteArray::fromStdString(b));
 }
 
 // ---------------------------------------------------------------------------
@@ -717,30 +830,64 @@ QString describe(const Variant& db, const Variant* journal)
 }
 
 
-// Whether an event ends a commit: the journal's name gone, or the journal
-// emptied where it is kept.
-bool commits(const DiskEvent& e)
+// A rename's two names.
+QPair<QByteArray, QByteArray> renameOf(const DiskEvent& e)
 {
-    return e.file == 1 && (e.kind == DiskEvent::Unlink || (e.kind == DiskEvent::Truncate && e.offset == 0));
+    const qsizetype zero = e.data.indexOf('\0');
+    return {e.data.left(zero), e.data.mid(zero + 1)};
 }
 
 // The data each step may leave: what it began with (all that was told
-// before it) and what each of its commits made.
+// before it) and what each of its commits made (the journal's name gone,
+// the journal emptied where it is kept, or a whole file renamed to the
+// database's name).
 // begun: the step each state was found at the start of, first.
 QList<QSet<QByteArray>> stepStates(const DiskRecording& recording, int& commitCount,
                                    QHash<QByteArray, QString>& begun)
 {
-    QByteArray now = recording.database;
-    const auto state = [&] { return evaluate(now, nullptr).state; };
+    const QByteArray dbName = recording.name.toUtf8();
+    const QByteArray journalName = dbName + "-journal";
+    std::map<int, QByteArray> content{{0, recording.database}};
+    for (int i = 0; i < recording.others.size(); ++i)
+        content[i + 1] = recording.others[i].second;
+    QHash<QByteArray, int> names{{dbName, 0}};
+    for (int i = 0; i < recording.others.size(); ++i)
+        names.insert(recording.others[i].first.toUtf8(), i + 1);
+    const auto state = [&] { return evaluate(content[names.value(dbName, 0)], nullptr).state; };
     QList<QSet<QByteArray>> steps{{state()}};
     for (const DiskEvent& e : recording.events) {
-        if (e.kind == DiskEvent::Step) {
+        bool commit = false;
+        switch (e.kind) {
+        case DiskEvent::Step:
             steps.append({state()});
             if (!begun.contains(*steps.last().begin()))
                 begun.insert(*steps.last().begin(), QString::fromUtf8(e.data));
-        } else if (e.file == 0 && (e.kind == DiskEvent::Write || e.kind == DiskEvent::Truncate)) {
-            Inode::apply(now, {e.kind == DiskEvent::Truncate, e.offset, e.data});
-        } else if (commits(e)) {
+            break;
+        case DiskEvent::Create:
+            content.try_emplace(e.file);
+            names.insert(e.data, e.file);
+            break;
+        case DiskEvent::Write:
+        case DiskEvent::Truncate:
+            Inode::apply(content[e.file], {e.kind == DiskEvent::Truncate, e.offset, e.data});
+            commit = e.kind == DiskEvent::Truncate && e.offset == 0 && names.value(journalName, -1) == e.file;
+            break;
+        case DiskEvent::Unlink:
+            names.remove(e.data);
+            commit = e.data == journalName;
+            break;
+        case DiskEvent::Rename: {
+            const auto [from, to] = renameOf(e);
+            names.remove(from);
+            names.insert(to, e.file);
+            commit = to == dbName;
+            break;
+        }
+        case DiskEvent::Sync:
+        case DiskEvent::FolderSync:
+            break;
+        }
+        if (commit) {
             ++commitCount;
             steps.last().insert(state());
         }
@@ -748,45 +895,100 @@ QList<QSet<QByteArray>> stepStates(const DiskRecording& recording, int& commitCo
     return steps;
 }
 
+QList<int> distinct(const QList<int>& values)
+{
+    QList<int> out;
+    for (int v : values)
+        if (!out.contains(v))
+            out.append(v);
+    return out;
+}
+
 } // namespace
 
-PowerCutFindings checkPowerCuts(const DiskRecording& recording, int imagesPerCut)
+PowerCutFindings checkPowerCuts(const DiskRecording& recording, int imagesPerCut, const QRegularExpression& keptNames)
 {
     PowerCutFindings found;
     QHash<QByteArray, QString> begun;
     const QList<QSet<QByteArray>> allowed = stepStates(recording, found.commits, begun);
-    // The files: the database's one inode and each journal made.
-    std::vector<std::unique_ptr<Inode>> inodes;
-    inodes.push_back(std::make_unique<Inode>());
-    inodes[0]->durable = recording.database;
-    Inode& database = *inodes[0];
-    int journal = -1;     // the inode the journal's name holds now (-1: none)
-    QList<int> names{-1}; // what it held since the folder's last sync
+    const QByteArray dbName = recording.name.toUtf8();
+    const QByteArray journalName = dbName + "-journal";
+    // The files, as their number gives them: the database first.
+    std::map<int, std::unique_ptr<Inode>> inodes;
+    const auto inode = [&](int file) -> Inode& {
+        auto& slot = inodes[file];
+        if (!slot) {
+            slot = std::make_unique<Inode>();
+            slot->id = file;
+        }
+        return *slot;
+    };
+    inode(0).durable = recording.database;
+    // Each name: the file it holds now (-1: none), and every one it held
+    // since the folder's last sync (one of which a cut leaves it).
+    QHash<QByteArray, int> now{{dbName, 0}};
+    for (int i = 0; i < recording.others.size(); ++i) {
+        inode(i + 1).durable = recording.others[i].second;
+        now.insert(recording.others[i].first.toUtf8(), i + 1);
+    }
+    QHash<QByteArray, QList<int>> since;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        since.insert(it.key(), {it.value()});
+    const auto held = [&](const QByteArray& name) {
+        return since.contains(name) ? distinct(since[name]) : QList<int>{now.value(name, -1)};
+    };
+    const auto name = [&](const QByteArray& n, int file) {
+        if (!since.contains(n))
+            since.insert(n, {now.value(n, -1)});
+        if (file < 0)
+            now.remove(n);
+        else
+            now.insert(n, file);
+        since[n].append(file);
+    };
+    // The data held when recording began, which must never be lost.
+    const bool keep = !keptNames.pattern().isEmpty();
+    const QByteArray first = keep ? evaluate(recording.database, nullptr).state : QByteArray();
     QHash<QByteArray, Verdict> seen;
     int step = 0;
     QString stepName = QStringLiteral("(inizio)");
     QStringList order;
     QHash<QString, int> counts;
     QHash<QString, QString> firstImage;
+    const auto fault = [&](const QString& text, const QString& image) {
+        // Each fault once for its step, with the first image that shows it
+        // and how many do.
+        const QString what = QStringLiteral("durante \"%1\": %2").arg(stepName, text);
+        if (!counts.contains(what)) {
+            order << what;
+            firstImage.insert(what, image);
+        }
+        ++counts[what];
+    };
 
     const auto cut = [&] {
         ++found.cuts;
-        const BlockVersions dbVersions = blockVersions(database);
-        const QList<Variant> dbVariants = variantsOf(database, dbVersions, imagesPerCut, found.exhaustive);
+        bool firstGone = false;
+        std::vector<std::unique_ptr<BlockVersions>> versions;
+        const auto variants = [&](int file, qint64 limit) {
+            versions.push_back(std::make_unique<BlockVersions>(blockVersions(inode(file))));
+            return variantsOf(inode(file), *versions.back(), limit, found.exhaustive);
+        };
+        QList<Variant> dbVariants;
+        for (int file : held(dbName)) {
+            if (file < 0)
+                fault(QStringLiteral("il database non ha più il suo nome"), QStringLiteral("senza database"));
+            else
+                dbVariants += variants(file, imagesPerCut);
+        }
         // The journal's name as far as no folder sync settled it, and each
         // journal's content as far as no sync settled it.
-        QList<int> held;
-        for (int n : names)
-            if (!held.contains(n))
-                held.append(n);
-        std::map<int, BlockVersions> jVersions;
         std::map<int, QList<Variant>> jVariants;
         const qint64 perJournal = std::max<qint64>(16, imagesPerCut / std::max<qsizetype>(1, dbVariants.size()));
-        for (int n : held)
-            if (n >= 0) {
-                jVersions[n] = blockVersions(*inodes[size_t(n)]);
-                jVariants[n] = variantsOf(*inodes[size_t(n)], jVersions[n], perJournal, found.exhaustive);
-            }
+        const QList<int> journals = held(journalName);
+        for (int n : journals)
+            if (n >= 0)
+                jVariants[n] = variants(n, perJournal);
         for (const Variant& d : dbVariants) {
             const QByteArray dbBytes = d.bytes();
             const auto check = [&](const Variant* j) {
@@ -797,23 +999,16 @@ PowerCutFindings checkPowerCuts(const DiskRecording& recording, int imagesPerCut
                     it = seen.insert(key, evaluate(dbBytes, j ? &jBytes : nullptr));
                     ++found.images;
                 }
-                QString fault = it->problem;
-                if (fault.isEmpty() && !allowed[step].contains(it->state))
-                    fault = begun.contains(it->state)
-                                ? QStringLiteral("perso quanto detto fatto da \"%1\" in poi").arg(begun[it->state])
-                                : QStringLiteral("i dati non sono quelli di un passo concluso né di un commit");
-                if (fault.isEmpty())
-                    return;
-                // Each fault once for its step, with the first image that
-                // shows it and how many do.
-                const QString what = QStringLiteral("durante \"%1\": %2").arg(stepName, fault);
-                if (!counts.contains(what)) {
-                    order << what;
-                    firstImage.insert(what, describe(d, j));
-                }
-                ++counts[what];
+                QString problem = it->problem;
+                if (problem.isEmpty() && !allowed[step].contains(it->state))
+                    problem = begun.contains(it->state)
+                                  ? QStringLiteral("perso quanto detto fatto da \"%1\" in poi").arg(begun[it->state])
+                                  : QStringLiteral("i dati non sono quelli di un passo concluso né di un commit");
+                firstGone = firstGone || it->state != first;
+                if (!problem.isEmpty())
+                    fault(problem, describe(d, j));
             };
-            for (int n : held) {
+            for (int n : journals) {
                 if (n < 0)
                     check(nullptr);
                 else
@@ -821,39 +1016,75 @@ PowerCutFindings checkPowerCuts(const DiskRecording& recording, int imagesPerCut
                         check(&j);
             }
         }
+        if (!keep || !firstGone)
+            return;
+        // Some image's database holds other data: a kept name holds the
+        // first whole in every form a cut can leave it.
+        QSet<QByteArray> candidates(now.keyBegin(), now.keyEnd());
+        for (auto it = since.cbegin(); it != since.cend(); ++it)
+            candidates.insert(it.key());
+        for (const QByteArray& candidate : std::as_const(candidates)) {
+            if (candidate == dbName || candidate == journalName ||
+                !keptNames.match(QString::fromUtf8(candidate)).hasMatch())
+                continue;
+            bool whole = true;
+            for (int file : held(candidate)) {
+                if (file < 0) {
+                    whole = false;
+                    break;
+                }
+                for (const Variant& v : variants(file, imagesPerCut)) {
+                    const QByteArray key = v.key + "|kept";
+                    auto s = seen.find(key);
+                    if (s == seen.end()) {
+                        s = seen.insert(key, evaluate(v.bytes(), nullptr));
+                        ++found.images;
+                    }
+                    whole = whole && s->problem.isEmpty() && s->state == first;
+                }
+            }
+            if (whole)
+                return;
+        }
+        QStringList names;
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            names << QString::fromUtf8(it.key());
+        names.sort();
+        fault(QStringLiteral("i dati di prima non sono interi sotto nessun nome che resta"),
+              QStringLiteral("nomi presenti ora: ") + names.join(QStringLiteral(", ")));
     };
 
     for (const DiskEvent& e : recording.events) {
         if (e.kind == DiskEvent::Step || e.kind == DiskEvent::Sync || e.kind == DiskEvent::FolderSync)
             cut();
-        Inode* target = e.file == 0 ? &database : (journal >= 0 ? inodes[size_t(journal)].get() : nullptr);
         switch (e.kind) {
         case DiskEvent::Step:
             ++step;
             stepName = QString::fromUtf8(e.data);
             break;
         case DiskEvent::Create:
-            inodes.push_back(std::make_unique<Inode>());
-            inodes.back()->id = int(inodes.size()) - 1;
-            journal = inodes.back()->id;
-            names.append(journal);
+            inode(e.file);
+            name(e.data, e.file);
             break;
         case DiskEvent::Write:
         case DiskEvent::Truncate:
-            if (target)
-                target->pending.append({e.kind == DiskEvent::Truncate, e.offset, e.data});
+            inode(e.file).pending.append({e.kind == DiskEvent::Truncate, e.offset, e.data});
             break;
         case DiskEvent::Sync:
-            if (target)
-                target->sync();
+            inode(e.file).sync();
             break;
         case DiskEvent::FolderSync:
-            names = {journal};
+            since.clear();
             break;
         case DiskEvent::Unlink:
-            journal = -1;
-            names.append(-1);
+            name(e.data, -1);
             break;
+        case DiskEvent::Rename: {
+            const auto [from, to] = renameOf(e);
+            name(from, -1);
+            name(to, e.file);
+            break;
+        }
         }
     }
     cut();

@@ -1,11 +1,16 @@
 /* A disk whose syncs are slow, as on a network share, for a whole process
  * and the programs it starts: preloaded (LD_PRELOAD), it makes every
  * fsync, fdatasync, syncfs and sync_file_range wait BRONTESA_SLOW_SYNC_MS
- * milliseconds before doing its work. Unset or 0: no wait. */
+ * milliseconds before doing its work. Unset or 0: no wait.
+ * With BRONTESA_SYNC_PAUSA=<folder> as well, the process's n-th sync (from
+ * 1) first makes <folder>/sync-<n> and waits until <folder>/via-<n>
+ * exists: a test stops a program at any of its syncs, whatever the
+ * machine's speed, and kills it there or lets it go on. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,7 +27,7 @@ static long delayMs(void)
     return ms;
 }
 
-static void slowDown(void)
+static void slowDelay(void)
 {
     const long ms = delayMs();
     if (ms == 0)
@@ -32,6 +37,32 @@ static void slowDown(void)
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
     errno = saved;
+}
+
+static void pauseAtSync(void)
+{
+    static long count = 0;
+    const char* folder = getenv("BRONTESA_SYNC_PAUSA");
+    if (!folder || !*folder)
+        return;
+    const int saved = errno;
+    const long n = __atomic_add_fetch(&count, 1, __ATOMIC_SEQ_CST);
+    char path[4096];
+    snprintf(path, sizeof path, "%s/sync-%ld", folder, n);
+    const int made = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (made >= 0)
+        close(made);
+    snprintf(path, sizeof path, "%s/via-%ld", folder, n);
+    const struct timespec poll = {0, 10 * 1000000L};
+    while (access(path, F_OK) != 0)
+        nanosleep(&poll, NULL);
+    errno = saved;
+}
+
+static void slowDown(void)
+{
+    pauseAtSync();
+    slowDelay();
 }
 
 #define NEXT(name) ((name##_fn)dlsym(RTLD_NEXT, #name))
