@@ -214,6 +214,11 @@ int DataAccess::errorIcon(int code)
     return detail::errorIcon(code);
 }
 
+bool DataAccess::isDamage(int code)
+{
+    return isDamaged(code);
+}
+
 QString DataAccess::errorText(int code, const QString& engineText, const QString& file)
 {
     if (isDamaged(code) && !file.isEmpty())

@@ -61,8 +61,22 @@ auto preparing(Step step)
     }
 }
 
-// The scratch file with a transaction begun and Tmp created in it.
-Handle beginScratch(const QString& definitions)
+// Whether what a print's rows meet in the scratch file is whole: its
+// schema and the list of its free pages (with Tmp empty, a check of next
+// to nothing).
+bool scratchWhole(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool checked = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+                         sqlite3_step(st) == SQLITE_ROW;
+    const bool whole = checked && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    if (!checked && !isDamaged(sqlite3_extended_errcode(db)))
+        raiseScratch(db);
+    return whole;
+}
+
+Handle startScratch(const QString& definitions)
 {
     Handle db = openScratch();
     runScratch(db.get(), "BEGIN");
@@ -71,14 +85,33 @@ Handle beginScratch(const QString& definitions)
         const int code = sqlite3_extended_errcode(db.get());
         const QString engineText = QString::fromUtf8(sqlite3_errmsg(db.get()));
         // A table an earlier print left, which the clear could not drop
-        // (silently): a drop tried here, and undone with the rest,
-        // tells why, a full disk above all.
-        if (runAll(db.get(), "DROP TABLE Tmp") != SQLITE_OK
-            && sqlite3_extended_errcode(db.get()) != SQLITE_ERROR)
-            raiseScratch(db.get());
-        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, engineText, scratchPath()));
+        // (silently): dropped here, undone with the rest when the print
+        // fails; a drop that fails tells why, a full disk above all.
+        if (runAll(db.get(), "DROP TABLE Tmp") != SQLITE_OK) {
+            if (sqlite3_extended_errcode(db.get()) != SQLITE_ERROR)
+                raiseScratch(db.get());
+            plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, engineText, scratchPath()));
+        }
+        runScratch(db.get(), (QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");")).toUtf8());
     }
+    if (!scratchWhole(db.get()))
+        plat::raise(plat::ErrDatabase + SQLITE_CORRUPT, DataAccess::errorText(SQLITE_CORRUPT, {}, scratchPath()));
     return db;
+}
+
+// The scratch file with a transaction begun and Tmp created in it. One a
+// power cut left damaged is made again as its damage is told (what it
+// held is written by each print anew), and the print goes on in the new
+// one without a word.
+Handle beginScratch(const QString& definitions)
+{
+    try {
+        return startScratch(definitions);
+    } catch (const plat::RuntimeError& e) {
+        if (e.number() < plat::ErrDatabase || !isDamaged(e.number() - plat::ErrDatabase))
+            throw;
+    }
+    return startScratch(definitions);
 }
 
 // Writes Tmp in one transaction: a failure leaves no table behind, and
