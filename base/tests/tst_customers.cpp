@@ -636,6 +636,7 @@ private slots:
         for (const QString& damage : plat::testing::fileDamages())
             QTest::newRow(qPrintable(damage)) << damage;
         QTest::newRow("a killed print's table left") << "table left";
+        QTest::newRow("a killed print's table left, its pages garbled") << "table garbled";
         QTest::newRow("a link in its place") << "link";
     }
     void printedListMendsItsScratchFile()
@@ -645,10 +646,13 @@ private slots:
         f->addPeople("clienti", "CL", 1, 12);
         const QString file = f->folder.scratchDatabase();
         const QString elsewhere = f->folder.file("altrove.db");
-        if (damage == "table left") {
+        if (damage.startsWith("table")) {
             scratch("create table Tmp (Vecchio)");
-            scratch("insert into Tmp values ('stampa interrotta')");
-            QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"1"});
+            scratch("insert into Tmp with recursive c(i) as (select 1 union all select i + 1 from c where i < 2000) "
+                    "select 'stampa interrotta ' || i from c");
+            QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"2000"});
+            if (damage == "table garbled")
+                QVERIFY(plat::testing::damageFile(file, "pages garbled"));
         } else if (damage == "link") {
             QVERIFY(QFile::rename(file, elsewhere));
             QVERIFY(QFile::link(elsewhere, file));

@@ -85,14 +85,12 @@ Handle startScratch(const QString& definitions)
         const int code = sqlite3_extended_errcode(db.get());
         const QString engineText = QString::fromUtf8(sqlite3_errmsg(db.get()));
         // A table an earlier print left, which the clear could not drop
-        // (silently): dropped here, undone with the rest when the print
-        // fails; a drop that fails tells why, a full disk above all.
-        if (runAll(db.get(), "DROP TABLE Tmp") != SQLITE_OK) {
-            if (sqlite3_extended_errcode(db.get()) != SQLITE_ERROR)
-                raiseScratch(db.get());
-            plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, engineText, scratchPath()));
-        }
-        runScratch(db.get(), (QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");")).toUtf8());
+        // (silently): a drop tried here, and undone with the rest,
+        // tells why, a full disk above all.
+        if (runAll(db.get(), "DROP TABLE Tmp") != SQLITE_OK
+            && sqlite3_extended_errcode(db.get()) != SQLITE_ERROR)
+            raiseScratch(db.get());
+        plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, engineText, scratchPath()));
     }
     if (!scratchWhole(db.get()))
         plat::raise(plat::ErrDatabase + SQLITE_CORRUPT, DataAccess::errorText(SQLITE_CORRUPT, {}, scratchPath()));
@@ -224,7 +222,13 @@ void DataAccess::ClearReportTable()
                     break;
             }
         }
-        sqlite3_exec(db.get(), "drop table tmp", nullptr, nullptr, nullptr);
+        // A file a power cut left damaged is made again here, without a
+        // word, so that the next print finds it whole.
+        if (sqlite3_exec(db.get(), "drop table tmp", nullptr, nullptr, nullptr) != SQLITE_OK &&
+            isDamaged(sqlite3_extended_errcode(db.get()))) {
+            db.reset();
+            plat::remakeScratch(scratchPath());
+        }
     });
 }
 

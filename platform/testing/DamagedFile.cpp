@@ -52,6 +52,8 @@ bool damageFile(const QString& path, const QString& damage)
         return file.write(garbage(size)) == size;
     if (damage == QLatin1String("half a page"))
         return file.resize(2048);
+    if (damage == QLatin1String("pages garbled"))
+        return size > 4096 && file.seek(4096) && file.write(garbage(size - 4096)) == size - 4096;
     if (damage == QLatin1String("schema garbled"))
         return file.seek(100) && file.write(garbage(4096 - 100)) == 4096 - 100;
     return false;

@@ -9,7 +9,8 @@
 namespace plat::testing {
 
 // The damages below, by name: "zeroed", "garbled", "half a page",
-// "schema garbled", "no tables".
+// "schema garbled", "no tables". ("pages garbled", every page but the
+// first, is for a file of more than one page.)
 QStringList fileDamages();
 // Damages the file at path as named; false when it could not.
 bool damageFile(const QString& path, const QString& damage);
