@@ -94,9 +94,11 @@ void start(const char* what, const QString& path, const QString& folder, double&
 // waited for in a batch as the host once did, and as it is now (in memory,
 // written aside); then the program's end right after, which waits for the
 // write under way. The floor: the same window with the modules listed.
+// A write of a settings file syncs twice, the toolkit's lock file beside
+// it and then the file: the seam, held once a write, stands for both.
 void firstStart(const QString& dir)
 {
-    plat::setDiskSyncSeam([] { QThread::msleep(2500); });
+    plat::setDiskSyncSeam([] { QThread::msleep(2 * 2500); });
     int fresh = 0;
     const auto freshSettings = [&] {
         const QString folder = dir + QStringLiteral("/settings%1").arg(++fresh);
@@ -126,12 +128,12 @@ void firstStart(const QString& dir)
     const double end = timed([] { plat::writeLaterSettings(); });
     const double floor = timed(shown);
     plat::setDiskSyncSeam({});
-    std::printf("first start, settings syncs of 2.5 s\n");
+    std::printf("first start, syncs of 2.5 s (two a settings write: its lock file, then the file)\n");
     std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "window shown, listing waited (before)", waited,
                 floor, waited / floor);
     std::printf("  %-40s %9.2f ms   bare %8.2f ms   ratio %7.1f\n", "window shown, listing aside (now)", aside, floor,
                 aside / floor);
-    std::printf("  %-40s %9.2f ms   (the write under way, its sync whole)\n", "program's end right after", end);
+    std::printf("  %-40s %9.2f ms   (the write under way, its two syncs whole)\n", "program's end right after", end);
     std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/system/Display.h"
 #include "platform/core/Threads.h"
+#include "platform/system/NoThreads.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/dialogs/MessageTitle.h"
@@ -21,8 +22,9 @@ int main(int argc, char** argv)
     if (plat::reportMissingDisplay(argc, argv, formaro::kProgramTitle))
         return 1;
     plat::GuardedApplication app(argc, argv);
-    // Without a thread the toolkit cannot paint: said in Italian.
-    if (plat::reportNoThreads(formaro::kProgramTitle))
+    // Without a thread the toolkit cannot paint: said in Italian, on the
+    // error output and in a window it can paint.
+    if (plat::reportNoThreadsOnScreen(formaro::kProgramTitle))
         return 1;
     plat::runInItalian(app);
     app.setApplicationName(formaro::kProgramTitle);

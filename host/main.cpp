@@ -3,6 +3,7 @@
 #include "host/ScreenTour.h"
 #include "platform/system/Display.h"
 #include "platform/core/Threads.h"
+#include "platform/system/NoThreads.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/work/Guard.h"
@@ -31,8 +32,9 @@ int main(int argc, char** argv)
     if (plat::reportMissingDisplay(argc, argv, QStringLiteral("Brontesa 2")))
         return 1;
     plat::GuardedApplication app(argc, argv);
-    // Without a thread the toolkit cannot paint: said in Italian.
-    if (plat::reportNoThreads(QStringLiteral("Brontesa 2")))
+    // Without a thread the toolkit cannot paint: said in Italian, on the
+    // error output and in a window it can paint.
+    if (plat::reportNoThreadsOnScreen(QStringLiteral("Brontesa 2")))
         return 1;
     app.setApplicationName(QStringLiteral("Brontesa 2"));
     app.setOrganizationName(QStringLiteral("Tessaro"));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <sqlite3.h>
+#include <utility>
 
 namespace BRT2Base {
 
@@ -40,19 +41,20 @@ public:
             m_error = Datovia::DataAccess::errorText(SQLITE_CANTOPEN, {}, expectedFile());
             return;
         }
-        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            fail(m_db ? sqlite3_extended_errcode(m_db) : rc);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return;
+        // A file a power cut left damaged, or with its tables gone, is made
+        // again from the delivered one without a word: each print writes
+        // what it holds anew.
+        if (open() && !whole()) {
+            sqlite3_close(std::exchange(m_db, nullptr));
+            if (const QString failed = plat::remakeScratch(file); !failed.isEmpty()) {
+                m_error = failed;
+                return;
+            }
+            if (open() && !whole())
+                fail(SQLITE_CORRUPT);
         }
-        sqlite3_extended_result_codes(m_db, 1);
-        plat::waitWhenBusy(m_db, 5000);
-        // A print's data is written again by the next print: never worth a
-        // wait for the disk while the window waits for the preview.
-        sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        upgrade();
+        if (ok())
+            upgrade();
     }
     ~ReportDb() { sqlite3_close(m_db); }
     bool ok() const { return m_error.isEmpty(); }
@@ -89,6 +91,24 @@ public:
     }
 
 private:
+    bool open()
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(m_db ? sqlite3_extended_errcode(m_db) : rc);
+            sqlite3_close(std::exchange(m_db, nullptr));
+            return false;
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        plat::waitWhenBusy(m_db, 5000);
+        // A print's data is written again by the next print: never worth a
+        // wait for the disk while the window waits for the preview.
+        sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        return true;
+    }
+    // False when the file is damaged or lacks a document's tables; another
+    // failure (another program's hold) is kept as the user reads it.
+    bool whole();
     void fail(int code)
     {
         if (m_error.isEmpty())
@@ -141,6 +161,29 @@ QStringList missingColumns(sqlite3* db, const QString& table)
         if (!have.contains(c, Qt::CaseInsensitive))
             missing << c;
     return have.isEmpty() ? QStringList() : missing;
+}
+
+bool ReportDb::whole()
+{
+    sqlite3_stmt* st = nullptr;
+    bool checked = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+                   sqlite3_step(st) == SQLITE_ROW;
+    const bool sound = checked && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    if (!checked) {
+        const int code = sqlite3_extended_errcode(m_db);
+        if (Datovia::DataAccess::isDamage(code))
+            return false;
+        fail(code);
+        return true;
+    }
+    if (!sound)
+        return false;
+    for (const QString& type : documentTypes())
+        for (const char* part : {"-Intestazione", "-Dettagli"})
+            if (tableColumns(m_db, type + QLatin1String(part)).isEmpty())
+                return false;
+    return true;
 }
 
 void ReportDb::upgrade()

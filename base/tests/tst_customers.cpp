@@ -14,6 +14,7 @@
 #include "platform/work/LongWork.h"
 #include "platform/printing/ReportPreview.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/DamagedFile.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
@@ -623,6 +624,59 @@ private slots:
         QCOMPARE(f->modals.count(), 2);
         QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"10"});
         QCOMPARE(f->boxes.count(), 1);
+    }
+
+    // A scratch file a power cut left damaged, or a print's table a killed
+    // print left in it, never stops the next print: the program makes the
+    // file again without a word and the list prints whole. A link in its
+    // place is refused by name and left as it is.
+    void printedListMendsItsScratchFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        for (const QString& damage : plat::testing::fileDamages())
+            QTest::newRow(qPrintable(damage)) << damage;
+        QTest::newRow("a killed print's table left") << "table left";
+        QTest::newRow("a killed print's table left, its pages garbled") << "table garbled";
+        QTest::newRow("a link in its place") << "link";
+    }
+    void printedListMendsItsScratchFile()
+    {
+        QFETCH(QString, damage);
+        f->folder.addDeliveredScratch();
+        f->addPeople("clienti", "CL", 1, 12);
+        const QString file = f->folder.scratchDatabase();
+        const QString elsewhere = f->folder.file("altrove.db");
+        if (damage.startsWith("table")) {
+            scratch("create table Tmp (Vecchio)");
+            scratch("insert into Tmp with recursive c(i) as (select 1 union all select i + 1 from c where i < 2000) "
+                    "select 'stampa interrotta ' || i from c");
+            QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"2000"});
+            if (damage == "table garbled")
+                QVERIFY(plat::testing::damageFile(file, "pages garbled"));
+        } else if (damage == "link") {
+            QVERIFY(QFile::rename(file, elsewhere));
+            QVERIFY(QFile::link(elsewhere, file));
+        } else
+            QVERIFY(plat::testing::damageFile(file, damage));
+        openCustomers();
+        f->modals.onNext([](QWidget* w) { QVERIFY(qobject_cast<plat::ReportPreview*>(w)); });
+        click(s(), "Command3");
+        if (damage == "link") {
+            QCOMPARE(f->modals.count(), 0);
+            QCOMPARE(f->boxes.count(), 1);
+            QVERIFY2(f->boxes.last().prompt.contains(QDir::toNativeSeparators(file)) &&
+                         f->boxes.last().prompt.contains("collegamento"),
+                     qPrintable(f->boxes.last().prompt));
+            QVERIFY(QFileInfo(file).isSymLink());
+            QCOMPARE(QFileInfo(elsewhere).size(), qint64(4096));
+            return;
+        }
+        QCOMPARE(f->boxes.count(), 0);
+        QCOMPARE(f->modals.count(), 1);
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QCOMPARE(scratch("pragma integrity_check"), QStringList{"ok"});
+        QCOMPARE(scratch("select count(*) from Tmp"), QStringList{"12"});
+        QCOMPARE(scratch("select count(*) from Tmp where Codice = 'CL00001'"), QStringList{"1"});
     }
 
     void picture();

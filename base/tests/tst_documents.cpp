@@ -19,6 +19,7 @@
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/TestParts.h"
+#include "platform/testing/DamagedFile.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/DesktopRecorder.h"
 #include "platform/testing/DialogRecorder.h"
@@ -1703,6 +1704,51 @@ private slots:
         QCOMPARE(processes.count(), 1);
         QCOMPARE(reportRow(QStringLiteral("[Fattura proforma-Intestazione]")).at(3), QStringLiteral("8"));
         QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Dettagli]")), 2);
+        processes.finish();
+    }
+
+    // The document's print data a power cut left damaged (or with its
+    // tables gone) never stops "Stampa documento": the program makes the
+    // file again without a word, and the document reaches the previewer
+    // whole. A link in the file's place is refused by name and kept.
+    void printMendsDamagedReportData_data()
+    {
+        QTest::addColumn<QString>("damage");
+        for (const QString& damage : fileDamages())
+            QTest::newRow(qPrintable(damage)) << damage;
+        QTest::newRow("a link in its place") << "link";
+    }
+    void printMendsDamagedReportData()
+    {
+        QFETCH(QString, damage);
+        m_folder->addDeliveredScratch();
+        const QString type = QStringLiteral("Fattura proforma");
+        addDocument(type, 8, QStringLiteral("2026-03-03"), {{"A", "a", 1, 10, 22}, {"B", "b", 2, 5, 4}});
+        ProcessRecorder processes;
+        const QString file = reportDataFile();
+        const QString elsewhere = m_folder->file(QStringLiteral("altrove.db"));
+        if (damage == QLatin1String("link")) {
+            QVERIFY(QFile::rename(file, elsewhere));
+            QVERIFY(QFile::link(elsewhere, file));
+        } else
+            QVERIFY(damageFile(file, damage));
+        open(type);
+        clickOn("Command4");
+        if (damage == QLatin1String("link")) {
+            QCOMPARE(processes.count(), 0);
+            QVERIFY2(lastPrompt().contains(QDir::toNativeSeparators(file)) &&
+                         lastPrompt().contains(QStringLiteral("collegamento")),
+                     qPrintable(lastPrompt()));
+            QVERIFY(QFileInfo(file).isSymLink());
+            QVERIFY(QFileInfo(elsewhere).size() > 4096);
+            return;
+        }
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(processes.count(), 1);
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QCOMPARE(reportRow(QStringLiteral("[Fattura proforma-Intestazione]")).at(3), QStringLiteral("8"));
+        QCOMPARE(reportCount(QStringLiteral("[Fattura proforma-Dettagli]")), 2);
+        QCOMPARE(reportRow(QStringLiteral("pragma_integrity_check")), QStringList{QStringLiteral("ok")});
         processes.finish();
     }
 

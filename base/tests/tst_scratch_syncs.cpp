@@ -6,6 +6,7 @@
 #include "base/documents/ReportData.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/Heartbeat.h"
+#include "platform/testing/DamagedFile.h"
 #include "platform/testing/SlowSyncs.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/work/DiskWait.h"
@@ -75,19 +76,29 @@ private slots:
     void writtenWithoutSyncs_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("a list's print data, tmp.db") << "tmp";
-        QTest::newRow("a document's print data, RPTDATA.db") << "document";
-        QTest::newRow("the previewer emptying it as it starts") << "previewer";
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a list's print data, tmp.db") << "tmp" << false;
+        QTest::newRow("a document's print data, RPTDATA.db") << "document" << false;
+        QTest::newRow("the previewer emptying it as it starts") << "previewer" << false;
+        // A file a power cut left damaged is made again as scratch is
+        // written: with no sync either.
+        QTest::newRow("a damaged tmp.db made again") << "tmp" << true;
+        QTest::newRow("a damaged RPTDATA.db made again") << "document" << true;
     }
     void writtenWithoutSyncs()
     {
         QFETCH(QString, what);
+        QFETCH(bool, damaged);
         TestFolder folder;
         folder.addDeliveredReports();
+        folder.addDeliveredScratch();
         const Datovia::QuietHeartbeat quiet;
         // The delivered file is in place before counting: copying it is
         // not writing the print.
         QVERIFY(!BRT2Base::reportDataFile().isEmpty());
+        if (damaged)
+            QVERIFY(damageFile(what == QLatin1String("tmp") ? folder.scratchDatabase() : BRT2Base::reportDataFile(),
+                               QStringLiteral("garbled")));
         g_syncs = 0;
         QCOMPARE(writing(what)(), QString());
         QCOMPARE(g_syncs.load(), 0);

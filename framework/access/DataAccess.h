@@ -144,6 +144,8 @@ public:
     // The icon of its message box: a warning for what passes (the database
     // busy, a value to correct), else an error.
     static int errorIcon(int code);
+    // Whether an engine's code says the file is damaged (or no database).
+    static bool isDamage(int code);
     // The same doubling without an instance.
     static QString quote(const QString& text);
     // A number typed in the Italian format as a statement's literal:

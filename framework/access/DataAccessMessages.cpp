@@ -4,6 +4,7 @@
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/files/DataFiles.h"
+#include "platform/files/EngineErrors.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/core/RuntimeError.h"
@@ -179,45 +180,21 @@ QString DataAccess::errorText(int code, const QString& engineText)
     if (code == SQLITE_READONLY_DBMOVED)
         return QStringLiteral("Il file del database è stato sostituito o spostato mentre il programma lo usava: "
                               "chiudere il programma e riaprirlo.");
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante.");
-    case SQLITE_FULL:
-        return QStringLiteral("Il disco del database è pieno: liberare spazio su disco e riprovare.");
-    case SQLITE_READONLY:
-        return QStringLiteral("Il database è di sola lettura: chiedere i permessi di scrittura sul file del database "
-                              "e riprovare.");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("Il database è danneggiato: chiudere il programma su ogni postazione e ripristinare "
-                              "una copia di sicurezza con %1.")
-            .arg(plat::restoreCommand());
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("Impossibile aprire il database: verificare che il file esista e sia accessibile.");
-    case SQLITE_IOERR:
-        return QStringLiteral("Errore di lettura o scrittura del database: verificare il disco o la rete e "
-                              "riprovare.");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("Accesso al database negato: chiedere i permessi sul file del database.");
-    case SQLITE_NOMEM:
-        return QStringLiteral("Memoria insufficiente: chiudere qualche finestra e riprovare.");
-    case SQLITE_TOOBIG:
-        return QStringLiteral("Il dato inserito è troppo grande per il database: ridurlo e riprovare.");
-    case SQLITE_CONSTRAINT:
+    // A refusal of the schema's own rules names the field it concerns.
+    if ((code & 0xff) == SQLITE_CONSTRAINT)
         if (const QString text = constraintText(code, engineText); !text.isEmpty())
             return text;
-        return QStringLiteral("Il database ha rifiutato i dati inseriti: controllare i valori e riprovare (%1).")
-            .arg(engineText);
-    default:
-        return QStringLiteral("Errore del database: %1.").arg(engineText);
-    }
+    return plat::engineErrorText(code, engineText);
 }
 
 int DataAccess::errorIcon(int code)
 {
     return detail::errorIcon(code);
+}
+
+bool DataAccess::isDamage(int code)
+{
+    return isDamaged(code);
 }
 
 QString DataAccess::errorText(int code, const QString& engineText, const QString& file)

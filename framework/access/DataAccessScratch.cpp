@@ -61,8 +61,22 @@ auto preparing(Step step)
     }
 }
 
-// The scratch file with a transaction begun and Tmp created in it.
-Handle beginScratch(const QString& definitions)
+// Whether what a print's rows meet in the scratch file is whole: its
+// schema and the list of its free pages (with Tmp empty, a check of next
+// to nothing).
+bool scratchWhole(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool checked = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+                         sqlite3_step(st) == SQLITE_ROW;
+    const bool whole = checked && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    if (!checked && !isDamaged(sqlite3_extended_errcode(db)))
+        raiseScratch(db);
+    return whole;
+}
+
+Handle startScratch(const QString& definitions)
 {
     Handle db = openScratch();
     runScratch(db.get(), "BEGIN");
@@ -78,7 +92,24 @@ Handle beginScratch(const QString& definitions)
             raiseScratch(db.get());
         plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, engineText, scratchPath()));
     }
+    if (!scratchWhole(db.get()))
+        plat::raise(plat::ErrDatabase + SQLITE_CORRUPT, DataAccess::errorText(SQLITE_CORRUPT, {}, scratchPath()));
     return db;
+}
+
+// The scratch file with a transaction begun and Tmp created in it. One a
+// power cut left damaged is made again as its damage is told (what it
+// held is written by each print anew), and the print goes on in the new
+// one without a word.
+Handle beginScratch(const QString& definitions)
+{
+    try {
+        return startScratch(definitions);
+    } catch (const plat::RuntimeError& e) {
+        if (e.number() < plat::ErrDatabase || !isDamaged(e.number() - plat::ErrDatabase))
+            throw;
+    }
+    return startScratch(definitions);
 }
 
 // Writes Tmp in one transaction: a failure leaves no table behind, and
@@ -191,7 +222,13 @@ void DataAccess::ClearReportTable()
                     break;
             }
         }
-        sqlite3_exec(db.get(), "drop table tmp", nullptr, nullptr, nullptr);
+        // A file a power cut left damaged is made again here, without a
+        // word, so that the next print finds it whole.
+        if (sqlite3_exec(db.get(), "drop table tmp", nullptr, nullptr, nullptr) != SQLITE_OK &&
+            isDamaged(sqlite3_extended_errcode(db.get()))) {
+            db.reset();
+            plat::remakeScratch(scratchPath());
+        }
     });
 }
 

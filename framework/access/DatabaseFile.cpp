@@ -249,13 +249,13 @@ QString integrity(sqlite3* db)
     QStringList lines;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(20)", -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
-        return QString::fromUtf8(sqlite3_errmsg(db));
+        return DataAccess::errorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     if (rc != SQLITE_DONE)
-        lines << QString::fromUtf8(sqlite3_errmsg(db));
+        lines << DataAccess::errorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_finalize(st);
     return lines.join(QStringLiteral("; "));
 }

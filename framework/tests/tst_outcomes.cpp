@@ -379,7 +379,11 @@ private slots:
         QTest::newRow("not a database") << int(SQLITE_NOTADB) << "Il database è danneggiato";
         QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << "Impossibile aprire il database";
         QTest::newRow("disk") << int(SQLITE_IOERR_WRITE) << "Errore di lettura o scrittura del database";
-        QTest::newRow("other") << int(SQLITE_ERROR) << "Errore del database: engine text.";
+        QTest::newRow("stopped") << int(SQLITE_INTERRUPT)
+                                 << "L'operazione sul database è stata interrotta prima della fine: ripeterla se serve.";
+        QTest::newRow("other") << int(SQLITE_ERROR)
+                               << "Il database non ha potuto eseguire l'operazione (codice 1). Riprovare;";
+        QTest::newRow("internal") << int(SQLITE_INTERNAL) << "Errore interno del database (codice 2): chiudere";
     }
     void errorTexts()
     {
@@ -387,6 +391,33 @@ private slots:
         QFETCH(QString, start);
         const QString text = DataAccess::errorText(code, QStringLiteral("engine text"));
         QVERIFY2(text.startsWith(start), qPrintable(text));
+    }
+
+    // Every code the engine can give, primary or extended, reaches the
+    // user in Italian: its English text only names what it names.
+    void everyEngineErrorInItalian_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("a word of its own") << "interrupted" << "";
+        QTest::newRow("a table") << "no such table: Fatture" << "la tabella \"Fatture\" non c'è nel database";
+        QTest::newRow("a column") << "table Clienti has no column named Nazione"
+                                  << "la tabella \"Clienti\" non ha la colonna \"Nazione\"";
+    }
+    void everyEngineErrorInItalian()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, names);
+        for (int primary = 1; primary <= SQLITE_WARNING; ++primary)
+            for (int extended = 0; extended < 40; ++extended) {
+                const int code = primary | (extended << 8);
+                const QString text = DataAccess::errorText(code, engine);
+                QVERIFY2(!text.isEmpty() && text.endsWith(QLatin1Char('.')) && !text.contains(QLatin1String("such")) &&
+                             !text.contains(QLatin1String("interrupted")),
+                         qPrintable(QString::number(code) + QStringLiteral(": ") + text));
+                if (primary == SQLITE_ERROR && extended == 0 && !names.isEmpty())
+                    QVERIFY2(text.contains(names), qPrintable(text));
+            }
     }
 
     // A statement running while the user waits is stopped by "Annulla":

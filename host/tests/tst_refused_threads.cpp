@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -81,13 +84,24 @@ struct Run {
     QString out, err;
 };
 
-Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs)
+Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs,
+        const QString& picture = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BRONTESA_THREADS"), threads);
-    env.insert(QStringLiteral("BRONTESA_SLOW_SYNC_MS"), QString::number(syncMs));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NOTHREADS_SHIM " " SLOWSYNC_SHIM));
+    // A run on a slow disk (scripts/test-slow-disk.sh) keeps its disk: the
+    // slower of the two, and what it preloads stays, the shims added.
+    const int callers = env.value(QStringLiteral("BRONTESA_SLOW_SYNC_MS")).toInt();
+    env.insert(QStringLiteral("BRONTESA_SLOW_SYNC_MS"), QString::number(std::max(syncMs, callers)));
+    QStringList preload = env.value(QStringLiteral("LD_PRELOAD")).split(QRegularExpression(QStringLiteral("[ :]")),
+                                                                         Qt::SkipEmptyParts);
+    for (const QString& shim : {QStringLiteral(NOTHREADS_SHIM), QStringLiteral(SLOWSYNC_SHIM)})
+        if (!preload.contains(shim))
+            preload << shim;
+    env.insert(QStringLiteral("LD_PRELOAD"), preload.join(QLatin1Char(' ')));
+    if (!picture.isEmpty())
+        env.insert(QStringLiteral("BRONTESA_SCREENSHOT"), picture);
     child.setProcessEnvironment(env);
     child.start(program, arguments);
     Run r;
@@ -141,18 +155,28 @@ private slots:
         QTest::newRow("previewer") << "ComponenteStampa/Stampiro";
         QTest::newRow("designer") << "ComponenteStampa/Formaro";
     }
-    // Not one thread to be had: the program says why in Italian and ends,
-    // never hanging at its first paint.
+    // Not one thread to be had: the program says why in Italian, on its
+    // error output and in a window painted whole (a user who started it
+    // from the desktop reads it there), and ends, never hanging at a paint.
     void noThreadAtAllIsSaid()
     {
         QFETCH(QString, program);
         TestFolder folder;
         folder.addDeliveredReports();
-        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, QStringLiteral("none"), 300);
+        const QString picture = folder.file(QStringLiteral("messaggio.png"));
+        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, QStringLiteral("none"), 300, picture);
         QVERIFY2(r.ended, qPrintable(QStringLiteral("the program never ended\n") + r.err.right(4000)));
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
                  qPrintable(r.err.right(4000)));
+        // The window's picture: the message's text drawn over its ground.
+        const QImage shown(picture);
+        QVERIFY2(!shown.isNull(), qPrintable(r.err.right(4000)));
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
     }
 };
 

@@ -108,18 +108,20 @@ bool keepToolkitThreads()
     return kept;
 }
 
+QString noThreadsText(const QString& program)
+{
+    return QStringLiteral("%1 non può partire: il sistema non gli concede nessun thread (raggiunto il limite di "
+                          "processi o di thread dell'utente, o memoria esaurita), e senza non può disegnare le "
+                          "sue finestre. Chiudere qualche programma o alzare il limite (ulimit -u), poi "
+                          "avviarlo di nuovo.")
+        .arg(program);
+}
+
 bool reportNoThreads(const QString& program)
 {
     if (keepToolkitThreads())
         return false;
-    std::fprintf(stderr, "%s\n",
-                 QStringLiteral("%1 non può partire: il sistema non gli concede nessun thread (raggiunto il limite di "
-                                "processi o di thread dell'utente, o memoria esaurita), e senza non può disegnare le "
-                                "sue finestre. Chiudere qualche programma o alzare il limite (ulimit -u), poi "
-                                "avviarlo di nuovo.")
-                     .arg(program)
-                     .toUtf8()
-                     .constData());
+    std::fprintf(stderr, "%s\n", noThreadsText(program).toUtf8().constData());
     return true;
 }
 

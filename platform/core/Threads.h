@@ -21,8 +21,10 @@ std::optional<std::thread> newThread(const std::function<void()>& f);
 bool keepToolkitThreads();
 // Says on the error output, in Italian, that program cannot start for want
 // of threads; true when it must end (exit 1). After the application is
-// made.
+// made. (The programs say it on screen too: system/NoThreads.h.)
 bool reportNoThreads(const QString& program);
+// What it says.
+QString noThreadsText(const QString& program);
 
 // Tests: while set, no thread can be had, as when the system refuses one.
 // Returns the previous setting.

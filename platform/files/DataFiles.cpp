@@ -823,4 +823,30 @@ QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
     return writeInFolder(path, data, mode);
 }
 
+QString replaceScratch(const QString& path, const QByteArray& data)
+{
+    if (const QString problem = nameProblem(path, false); !problem.isEmpty())
+        return problem;
+    const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
+    ::unlink(encoded(fresh).constData());
+    const int fd = createFile(fresh);
+    if (fd < 0)
+        return writeFailureReason(errno);
+    const bool written = writeAll(fd, data.constData(), data.size());
+    const int error = errno;
+    ::close(fd);
+    const Parent at(path);
+    if (written && at.fd < 0)
+        at.failed();
+    else if (written) {
+        for (const char* journal : {"-journal", "-wal", "-shm"})
+            ::unlinkat(at.fd, at.name + journal, 0);
+        if (::renameat(at.fd, encoded(QFileInfo(fresh).fileName()).constData(), at.fd, at.name.constData()) == 0)
+            return {};
+    }
+    const int failed = written ? errno : error;
+    ::unlink(encoded(fresh).constData());
+    return writeFailureReason(failed ? failed : EIO);
+}
+
 } // namespace plat

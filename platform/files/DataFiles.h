@@ -183,5 +183,10 @@ Placed placeData(const QString& target, const QByteArray& data);
 // Refused where a link or something other than a regular file has the
 // name. Empty, or the reason in Italian.
 QString replaceFile(const QString& path, const QByteArray& data, unsigned mode);
+// The same for a scratch file, with no sync (what it holds is written again
+// by its next use), its folder reached as above; the engine's journals
+// left beside it go first, since one would be played back into the new
+// file. Empty, or the reason in Italian.
+QString replaceScratch(const QString& path, const QByteArray& data);
 
 } // namespace plat

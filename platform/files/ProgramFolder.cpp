@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <algorithm>
 #include <dlfcn.h>
 #include <cerrno>
 #include <cstring>
@@ -339,6 +340,56 @@ bool samePath(const QString& a, const QString& b)
     return QDir::cleanPath(one.absoluteFilePath()) == QDir::cleanPath(other.absoluteFilePath());
 }
 
+namespace {
+
+const char* const kScratchFiles[] = {"tmp.db", "ComponenteStampa/RPTDATA.db"};
+
+// The scratch file (relative to the scratch folder) that file names: the
+// same name in the same folder, the name's case aside (an older install
+// spelled RPTDATA.db otherwise); empty for any other file.
+QString scratchNamed(const QString& file)
+{
+    const QFileInfo info(file);
+    for (const char* scratch : kScratchFiles) {
+        const QFileInfo own(scratchPath(QString::fromLatin1(scratch)));
+        if (info.fileName().compare(own.fileName(), Qt::CaseInsensitive) == 0 &&
+            samePath(info.absolutePath(), own.absolutePath()))
+            return QString::fromLatin1(scratch);
+    }
+    return {};
+}
+
+} // namespace
+
+bool isScratchFile(const QString& file)
+{
+    return !scratchNamed(file).isEmpty();
+}
+
+QString remakeScratch(const QString& file)
+{
+    const QString relative = scratchNamed(file);
+    if (relative.isEmpty())
+        return {};
+    const QString from = programPath(QStringLiteral("Iniziali/") + relative);
+    QByteArray data;
+    switch (readRegular(from, data, true)) {
+    case Opened::Ok: break;
+    case Opened::NotRegular: return nameProblem(from);
+    case Opened::Missing:
+        return QStringLiteral("Il file %1 è danneggiato e manca il file %2 da cui ricrearlo: reinstallare il "
+                              "programma.")
+            .arg(shown(file), shown(from));
+    case Opened::Failed:
+        return QStringLiteral("Il file %1 è danneggiato e non si può leggere il file %2 da cui ricrearlo: %3.")
+            .arg(shown(file), shown(from), writeFailureReason(errno));
+    }
+    if (const QString failed = replaceScratch(file, data); !failed.isEmpty())
+        return QStringLiteral("Il file %1 è danneggiato e non si può ricreare: %2")
+            .arg(shown(file), failed.endsWith(QLatin1Char('.')) ? failed : failed + QLatin1Char('.'));
+    return {};
+}
+
 QString installedFolder()
 {
     Dl_info info{};
@@ -356,11 +407,13 @@ QString restoreCommand()
 QString damagedDatabaseText(const QString& file)
 {
     const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    for (const char* scratch : {"tmp.db", "ComponenteStampa/RPTDATA.db"})
-        if (samePath(file, scratchPath(QString::fromLatin1(scratch))))
-            return QStringLiteral("Il file %1 è danneggiato: chiudere il programma ed eliminarlo; il programma lo "
-                                  "ricrea alla prossima stampa.")
-                .arg(shown);
+    if (isScratchFile(file)) {
+        if (const QString failed = remakeScratch(file); !failed.isEmpty())
+            return failed;
+        return QStringLiteral("Il file %1 era danneggiato e il programma lo ha ricreato: i dati di questa stampa "
+                              "sono andati persi. Ripetere la stampa.")
+            .arg(shown);
+    }
     return QStringLiteral("Il database %1 è danneggiato: chiudere il programma su ogni postazione e ripristinare "
                           "una copia di sicurezza con %2.")
         .arg(shown, restoreCommand());
@@ -402,7 +455,8 @@ QString delivered(const QString& relative)
 
 bool isScratch(const QString& relative)
 {
-    return relative == QLatin1String("tmp.db") || relative == QLatin1String("ComponenteStampa/RPTDATA.db");
+    return std::any_of(std::begin(kScratchFiles), std::end(kScratchFiles),
+                       [&](const char* scratch) { return relative == QLatin1String(scratch); });
 }
 
 // The data folder's file, taken over from the program folder where an

@@ -77,10 +77,20 @@ QString installedFolder();
 // "<folder>/brontesa-dati restore COPIA".
 QString restoreCommand();
 
-// What a user reads for a damaged database file: named, with what to do
-// (a working scratch file is remade from the delivered one; the user's
-// database comes back from a backup copy).
+// What a user reads for a damaged database file: named, with what to do.
+// The user's database comes back from a backup copy; a scratch file is
+// remade here and then (what it held is lost), or what stopped that.
 QString damagedDatabaseText(const QString& file);
+
+// Whether file is one of the scratch files of prints (its name in the
+// scratch folder, whatever its case).
+bool isScratchFile(const QString& file);
+// A scratch file found damaged (garbled, cut short, its tables gone) made
+// again from the delivered one, in one step under its folder and with no
+// sync; a link or anything but a regular file in its place is refused,
+// by name. Empty once remade (or when file is no scratch file), otherwise
+// what the user reads.
+QString remakeScratch(const QString& file);
 
 // Every delivered file below Iniziali/<relativeFolder> that the data
 // folder lacks (the print templates) put in its place; the ones there,

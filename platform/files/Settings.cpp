@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace plat {
@@ -103,6 +107,82 @@ void moveLaterInto(std::map<QString, std::unique_ptr<QSettings>>& stores, QSet<Q
     }
 }
 
+// What was last read of each settings file, with the file as it stood
+// then. Qt's store of a file takes the file's lock as it is made, and a
+// write (the one aside, on a thread of its own) holds that lock through
+// its sync, seconds on a slow disk: a read finds the values here instead,
+// with no lock a write holds, and reads the file again only once it is
+// another (a write renames a new file into its place) or changed.
+struct Snapshot {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    std::map<QString, QVariant> values;
+};
+
+QMutex g_snapshotMutex;
+std::map<QString, Snapshot> g_snapshots;
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The file as it stands now (its values not read).
+Snapshot standing(const QString& file)
+{
+    Snapshot now;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return now;
+    now.exists = true;
+    now.device = st.st_dev;
+    now.inode = st.st_ino;
+    now.size = st.st_size;
+    now.modified = st.st_mtim;
+    now.changed = st.st_ctim;
+    return now;
+}
+
+bool sameFile(const Snapshot& a, const Snapshot& b)
+{
+    if (!a.exists || !b.exists)
+        return a.exists == b.exists;
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && sameTime(a.modified, b.modified) &&
+           sameTime(a.changed, b.changed);
+}
+
+// The stored value of file at path, if any.
+std::optional<QVariant> storedValue(const QString& file, const QString& path)
+{
+    Snapshot now = standing(file);
+    const QMutexLocker hold(&g_snapshotMutex);
+    auto known = g_snapshots.find(file);
+    if (known == g_snapshots.end() || !sameFile(known->second, now)) {
+        // Looked at before it is read: a write meanwhile is read next time.
+        if (now.exists) {
+            const QSettings store(file, QSettings::IniFormat);
+            for (const QString& key : store.allKeys())
+                now.values[key] = store.value(key);
+        }
+        known = g_snapshots.insert_or_assign(file, std::move(now)).first;
+    }
+    const auto v = known->second.values.find(path);
+    if (v == known->second.values.end())
+        return std::nullopt;
+    return v->second;
+}
+
+// What this program wrote is read from the file again.
+void forgetRead(const QString& file)
+{
+    const QMutexLocker hold(&g_snapshotMutex);
+    g_snapshots.erase(file);
+}
+
 // The settings file is replaced whole through a temporary file by Qt
 // itself; a write that failed is told, the old file stays.
 bool synced(QSettings& s, bool waited = true)
@@ -110,10 +190,12 @@ bool synced(QSettings& s, bool waited = true)
     if (waited)
         ++g_syncs;
     // Its sync is the disk's: never on the window's thread.
-    return syncAsDisk([&s] {
-               s.sync();
-               return s.status() == QSettings::NoError ? 0 : 1;
-           }) == 0;
+    const bool ok = syncAsDisk([&s] {
+                        s.sync();
+                        return s.status() == QSettings::NoError ? 0 : 1;
+                    }) == 0;
+    forgetRead(s.fileName());
+    return ok;
 }
 
 // What is kept for later is written aside, on a thread of its own, at the
@@ -342,9 +424,14 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 {
     if (const QString* kept = laterValue(fileFor(app), keyPath(section, key)))
         return *kept;
-    Store s(app);
-    const QVariant v = s->value(keyPath(section, key));
-    return v.isValid() ? v.toString() : defaultValue;
+    // A batch's store holds its changes, not written yet.
+    if (g_batch) {
+        Store s(app);
+        const QVariant v = s->value(keyPath(section, key));
+        return v.isValid() ? v.toString() : defaultValue;
+    }
+    const std::optional<QVariant> v = storedValue(fileFor(app), keyPath(section, key));
+    return v && v->isValid() ? v->toString() : defaultValue;
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
@@ -372,7 +459,11 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 
 bool HasSetting(const QString& app, const QString& section, const QString& key)
 {
-    return laterValue(fileFor(app), keyPath(section, key)) || Store(app)->contains(keyPath(section, key));
+    if (laterValue(fileFor(app), keyPath(section, key)))
+        return true;
+    if (g_batch)
+        return Store(app)->contains(keyPath(section, key));
+    return storedValue(fileFor(app), keyPath(section, key)).has_value();
 }
 
 } // namespace plat

@@ -1,10 +1,12 @@
 #include "platform/printing/DataReport.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/LongWork.h"
+#include "platform/files/EngineErrors.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/core/Threads.h"
 
+#include <QDir>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -180,11 +182,15 @@ void DataReport::loadTmp(const QString& databasePath)
     const QString path = databasePath.isEmpty() ? workingDatabase(QStringLiteral("tmp.db")) : databasePath;
     sqlite3* db = nullptr;
     const auto fail = [&](const QString& why) {
-        const int code = db ? sqlite3_errcode(db) : SQLITE_OK;
-        // A damaged file is named, with what to do about it.
-        const QString text = code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? damagedDatabaseText(path)
-                             : db                                           ? QString::fromUtf8(sqlite3_errmsg(db))
-                                                                            : why;
+        const int code = db ? sqlite3_extended_errcode(db) : SQLITE_OK;
+        // A damaged file is named, with what to do about it; what else
+        // kept the engine from reading it (a hold, the disk) is said in
+        // Italian, naming the file.
+        QString text = why;
+        if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+            text = damagedDatabaseText(path);
+        else if (code != SQLITE_OK && (code & 0xff) != SQLITE_ERROR)
+            text = engineErrorText(code) + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')');
         sqlite3_close(db);
         raise(ErrDatabase, text.isEmpty() ? why : text);
     };

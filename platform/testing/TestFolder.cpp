@@ -62,6 +62,15 @@ void TestFolder::addDeliveredReports() const
     copyFolder(deliveredReports(), file(QStringLiteral("ComponenteStampa/Report")));
 }
 
+void TestFolder::addDeliveredScratch() const
+{
+    for (const char* name : {"tmp.db", "ComponenteStampa/RPTDATA.db"}) {
+        const QString relative = QStringLiteral("Iniziali/") + QString::fromLatin1(name);
+        QDir().mkpath(QFileInfo(file(relative)).path());
+        copyFile(QDir(deliveredFolder()).filePath(relative), file(relative));
+    }
+}
+
 namespace {
 
 // A connection a test opens itself waits, as the suite's own do, for

@@ -40,6 +40,9 @@ public:
     QString storedRow(const QString& table, const QString& where) const;
     // The print models (ComponenteStampa/Report) as the build delivers them.
     void addDeliveredReports() const;
+    // The delivered scratch files below Iniziali/, from which the program
+    // makes a damaged one again.
+    void addDeliveredScratch() const;
 
 private:
     QTemporaryDir m_dir;

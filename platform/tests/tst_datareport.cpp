@@ -225,7 +225,9 @@ private slots:
         // A text box bound to a field that Tmp lacks.
         QVERIFY_THROWS_EXCEPTION(RuntimeError, r.document());
         QVERIFY_THROWS_EXCEPTION(RuntimeError, r.loadTmp(folder.file(QStringLiteral("manca/tmp.db"))));
-        // A damaged scratch file is named, with what to do.
+        // A damaged scratch file is named and made again: the print's rows
+        // it held are lost, and the print is to be repeated.
+        folder.addDeliveredScratch();
         QFile damaged(folder.scratchDatabase());
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write(QByteArray(4096, 'x'));
@@ -236,9 +238,13 @@ private slots:
         } catch (const RuntimeError& e) {
             text = e.description();
         }
-        QVERIFY2(text.startsWith(QStringLiteral("Il file ") + folder.scratchDatabase() + QStringLiteral(" è danneggiato")) &&
-                     text.contains(QStringLiteral("eliminarlo")),
+        QVERIFY2(text.startsWith(QStringLiteral("Il file ") + folder.scratchDatabase() +
+                                 QStringLiteral(" era danneggiato e il programma lo ha ricreato")) &&
+                     text.endsWith(QStringLiteral("Ripetere la stampa.")),
                  qPrintable(text));
+        scratchSql(folder, QStringLiteral("CREATE TABLE Tmp ([Codice] varchar (255) ); INSERT INTO Tmp VALUES ('2');"));
+        r.loadTmp();
+        QCOMPARE(r.rowCount(), 1);
     }
 
     void imageSizeModes_data()

@@ -531,11 +531,12 @@ void WindowTest::templatesFolderInTheWayIsNamed()
     QCOMPARE(doc.fx.printer.count(), 0);
 }
 
-// The document's data in a damaged file: the file is named, with what to
-// do, instead of a silently empty preview.
+// The document's data in a damaged file: lost, and said so instead of a
+// silently empty preview; the file is made again for the next print.
 void WindowTest::damagedDataIsNamed()
 {
     Document doc;
+    doc.fx.folder.addDeliveredScratch();
     QFile data(doc.fx.database());
     QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
     data.write(QByteArray(8192, 'x'));
@@ -543,9 +544,11 @@ void WindowTest::damagedDataIsNamed()
     QVERIFY(doc.start());
     QVERIFY(doc.fx.boxes.count() >= 1);
     const QString prompt = doc.fx.boxes.prompts().first();
-    QVERIFY2(prompt.startsWith(QStringLiteral("Il file ") + doc.fx.database() + QStringLiteral(" è danneggiato")) &&
-                 prompt.contains(QStringLiteral("eliminarlo")),
+    QVERIFY2(prompt.startsWith(QStringLiteral("Il file ") + doc.fx.database() +
+                               QStringLiteral(" era danneggiato e il programma lo ha ricreato")) &&
+                 prompt.endsWith(QStringLiteral("Ripetere la stampa.")),
              qPrintable(prompt));
+    QCOMPARE(doc.fx.count(QStringLiteral("Fattura-Intestazione")), 0);
 }
 
 void WindowTest::closingEmptiesTablesAndKeepsPlacement()
