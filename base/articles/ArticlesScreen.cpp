@@ -321,6 +321,7 @@ void AArticoli::TabStrip1_Click()
         return;
     }
     ignoreErrors([&] { ctl(QLatin1String(tab == 1 ? "Cont2" : tab == 3 ? "Cont3" : "Cont1"))->setVisible(true); });
+    forgetPending();
     ignoreErrors([&] {
         if (tab == 1) {
             // The list shown is the first page, and so is the paging's.

@@ -192,27 +192,45 @@ void PriceListScreen::takeCode(Datovia::RowSnapshot& snapshot, const QString& co
                           QStringLiteral("codice = '%1'").arg(Datovia::DataAccess::quote(code)));
 }
 
-void PriceListScreen::showSaved(const QString& saved)
+void PriceListScreen::showSaved(const QString saved, bool readAgain)
 {
     bool number = false;
     const QString id = QString::number(saved.toLongLong(&number));
     if (!number)
         return;
+    // Till its page is read and its row chosen, the refresh shows it.
+    m_toShow = id;
     qint64 before = -1;
-    ignoreErrors([&] { before = Datovia::RowPosition(*m_db, listStatement(), id.toLongLong()); });
+    if (!ignoreErrors([&] { before = Datovia::RowPosition(*m_db, listStatement(), id.toLongLong()); }))
+        return;
     if (before < 0)
         before = 0;
     const int offset = int(before / kPage * kPage);
-    if (offset != pageOffset()) {
+    if (readAgain || offset != pageOffset()) {
+        const int shown = pageOffset();
         setPageOffset(offset);
-        ignoreErrors([&] {
+        const bool read = ignoreErrors([&] {
             QVariant start = offset + 1, length = kPage;
             GetList(start, length);
         });
-        setEnabled(QStringLiteral("Command1"), offset > 0);
+        // Refused, the page shown stays, and its offset with it.
+        if (!read)
+            setPageOffset(shown);
+        setEnabled(QStringLiteral("Command1"), pageOffset() > 0);
+        if (!read)
+            return;
     }
     const int row = rowOfList(id);
     selectList(row > 0 ? row : 1);
+    m_toShow.clear();
+}
+
+bool PriceListScreen::showPending()
+{
+    if (m_toShow.isEmpty())
+        return false;
+    showSaved(m_toShow, true);
+    return true;
 }
 
 void PriceListScreen::LockText()

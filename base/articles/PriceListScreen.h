@@ -117,8 +117,10 @@ private:
     void takeList(Datovia::RowSnapshot& snapshot, qint64 id);
     void takeCode(Datovia::RowSnapshot& snapshot, const QString& code);
     // After a save: the page of the list holding the list saved, its row
-    // selected and the list current.
-    void showSaved(const QString& saved);
+    // selected and the list current; that page read again with readAgain
+    // (a refresh), else only when it is not the page shown.
+    void showSaved(QString saved, bool readAgain = false);
+    bool showPending() override;
 
     const PriceListConfig& m_cfg;
     std::unique_ptr<Datovia::DbRecordset> m_ids;

@@ -63,8 +63,16 @@ FFatture::FFatture()
     // the chosen document's card, read again (an open edit keeps its card).
     plat::offerRefresh(this, [this] {
         plat::guard([&] {
-            if (!editing())
-                GetList(m_listStart, kPage, selectedId());
+            if (editing())
+                return;
+            // A document saved whose page was not read: that page, it chosen.
+            if (m_toShow >= 0) {
+                const bool shown = showDocument(m_toShow);
+                m_toShow = -1;
+                if (shown)
+                    return;
+            }
+            GetList(m_listStart, kPage, selectedId());
         });
     });
 }
@@ -344,10 +352,14 @@ void FFatture::TabStrip1_Click()
                 return;
             }
             setShown(QStringLiteral("Cont1"), true);
-            // After a save the list shows the document just saved.
-            const qint64 keep = std::exchange(m_keepInView, -1);
-            if (showDocument(keep))
+            // After a save the list shows the document just saved; a
+            // refused read leaves it to the refresh.
+            m_toShow = std::exchange(m_keepInView, -1);
+            if (showDocument(m_toShow)) {
+                m_toShow = -1;
                 return;
+            }
+            m_toShow = -1;
             m_listStart = 1;
             GetList(1, kPage);
             return;
@@ -398,7 +410,8 @@ void FFatture::turnPage(int start)
     for (const char* c : kept)
         on << isOn(QLatin1String(c));
     m_listStart = start;
-    if (plat::readOrTell([&] { GetList(m_listStart, kPage); }))
+    m_toShow = -1;
+    if (plat::readListOrTell(windowTitle(), [&] { GetList(m_listStart, kPage); }))
         return;
     // Refused before the list was touched: the page shown stays, with the
     // buttons that turn it again and act on its row.

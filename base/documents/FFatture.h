@@ -215,6 +215,9 @@ private:
     bool m_dateKept = false;
     // Shown after the list reloads on "Elenco": the document just saved.
     qint64 m_keepInView = -1;
+    // The document just saved whose page could not be read yet: the
+    // refresh shows it, till the user turns to a page of his own.
+    qint64 m_toShow = -1;
     qint64 m_savedId = -1;
     // The counter the numbering panel showed.
     QVariant m_panelCounter;

@@ -71,9 +71,9 @@ RegistryScreen::RegistryScreen(const QString& name, const QString& title, QWidge
             if (editing())
                 return;
             const QString code = text(m_codeBox);
-            if (!m_toShow.isEmpty() && !listStatement().isEmpty())
-                showRecord(m_toShow);
-            else if (selectedTab() == 1)
+            if (showPending())
+                return;
+            if (selectedTab() == 1)
                 showPageAgain();
             else if (!code.isEmpty() && !listStatement().isEmpty())
                 showRecord(code);
@@ -196,7 +196,7 @@ void RegistryScreen::TabStrip1_Click()
         ctl(QStringLiteral("Cont2"))->setVisible(false);
     });
     const bool list = selectedTab() == 1;
-    m_toShow.clear();
+    forgetPending();
     ignoreErrors([&] {
         ctl(QLatin1String(list ? "Cont2" : "Cont1"))->setVisible(true);
         if (list) {
@@ -264,7 +264,7 @@ void RegistryScreen::turnPage(bool forward, const std::function<void(QVariant&, 
     const bool next = isOn(QStringLiteral("Command2"));
     // The page the user turns to is his choice from here, whatever was
     // still to be shown.
-    m_toShow.clear();
+    forgetPending();
     QVariant start = forward ? nextPageStart() : previousPageStart(), length = rows;
     // Refused before the list was touched: the page shown stays, with the
     // buttons that turn it again, so the same click can be retried.
@@ -284,7 +284,7 @@ bool RegistryScreen::readOverShown(const std::function<void()>& read, const std:
     // list to this one.
     const bool outer = std::exchange(m_turning, true);
     m_turnRefused = false;
-    const bool done = plat::readOrTell(read);
+    const bool done = plat::readListOrTell(windowTitle(), read);
     m_turning = outer;
     if (done && !std::exchange(m_turnRefused, false)) {
         rowActionsBackOn();
@@ -439,7 +439,10 @@ void RegistryScreen::rowActionsBackOn()
 
 bool RegistryScreen::readPage(const std::function<void()>& page)
 {
-    if (plat::readOrTell(page)) {
+    // A screen's page reads through readPage itself (GetList): refused in
+    // there, it is not read here either, though nothing reached this one.
+    m_pageRefused = false;
+    if (plat::readListOrTell(windowTitle(), page) && !std::exchange(m_pageRefused, false)) {
         rowActionsBackOn();
         return true;
     }
@@ -447,6 +450,7 @@ bool RegistryScreen::readPage(const std::function<void()>& page)
         m_turnRefused = true;
     else
         unreadList();
+    m_pageRefused = true;
     return false;
 }
 
@@ -492,12 +496,17 @@ qint64 RegistryScreen::listRowId(int row) const
 
 bool RegistryScreen::showPageHolding(const QString& sql, qint64 id)
 {
+    // Till its page is read, the refresh shows it.
+    m_pendingSql = sql;
+    m_pendingId = id;
     const qint64 n = rowNumberOf(*m_db, sql, id);
     const int offset = n > 0 ? int((n - 1) / kPage) * kPage : 0;
     setPageOffset(offset);
     QVariant start = offset + 1, length = kPage;
     if (!readPage([&] { loadPage(start, length); }))
         return false;
+    m_pendingSql.clear();
+    m_pendingId = -1;
     setEnabled(QStringLiteral("Command1"), offset > 0);
     plat::ListView* list = listView();
     for (int i = 1; n > 0 && i <= list->itemCount(); ++i)
@@ -613,11 +622,12 @@ QString RegistryScreen::listedConflict(const QVariant& key)
     return m_listed.conflict(*m_db, key);
 }
 
-void RegistryScreen::showRecord(const QString& code)
+void RegistryScreen::showRecord(const QString code)
 {
     // The card first: its snapshot gives the row's ID, which finds its page.
-    ignoreErrors([&] { loadCard(code); });
-    const bool loaded = m_stored.isTaken() && m_stored.value(QStringLiteral("Codice")).toString() == code;
+    // A card not read leaves the snapshot of the one before.
+    const bool loaded = ignoreErrors([&] { loadCard(code); }) && m_stored.isTaken() &&
+                        m_stored.value(QStringLiteral("Codice")).toString() == code;
     qint64 before = -1;
     if (loaded && !listStatement().isEmpty())
         ignoreErrors([&] {
@@ -639,6 +649,27 @@ void RegistryScreen::showRecord(const QString& code)
             ignoreErrors([&] { list->scrollToItemIndex(i); });
             break;
         }
+}
+
+bool RegistryScreen::showPending()
+{
+    // Taken as copies: what is still to show changes as it is shown.
+    if (m_pendingId >= 0) {
+        const QString sql = m_pendingSql;
+        showPageHolding(sql, m_pendingId);
+        return true;
+    }
+    if (m_toShow.isEmpty() || listStatement().isEmpty())
+        return false;
+    showRecord(m_toShow);
+    return true;
+}
+
+void RegistryScreen::forgetPending()
+{
+    m_toShow.clear();
+    m_pendingSql.clear();
+    m_pendingId = -1;
 }
 
 bool RegistryScreen::cardAsStored(const QString& table)

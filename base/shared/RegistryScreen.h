@@ -170,7 +170,7 @@ protected:
     // and the page of the list that holds it, that row selected: a record
     // just saved stays in view. A code the list does not hold shows the
     // page where the list stood.
-    void showRecord(const QString& code);
+    void showRecord(QString code);
     // The row of table with this ID as stored now, after a write refused
     // because another workstation changed or deleted it.
     void showStoredRow(const QString& table, qint64 id);
@@ -179,6 +179,16 @@ protected:
     // and the card shows the stored row again; nothing is printed then.
     // During an edit the card prints as typed.
     bool cardAsStored(const QString& table);
+    // The record a save left to show (its card, its place or its page
+    // refused), till the user chooses a tab or a page: showRecord keeps
+    // its code here, a screen that shows its saved record otherwise
+    // what it needs.
+    QString m_toShow;
+    // The refresh's first step: that record shown, its page read and its
+    // row chosen; false with none.
+    virtual bool showPending();
+    // The user chose a tab or a page: nothing left to show for him.
+    void forgetPending();
 
     // Keeps each page the list shows as stored: every column of its rows
     // of table, by keyColumn ("ID": the ID kept with each row; otherwise
@@ -315,11 +325,15 @@ private:
     // A page turn is reading (turnPage), and its read was refused.
     bool m_turning = false;
     bool m_turnRefused = false;
-    // The record showRecord could not show whole (its card, its place or
-    // its page refused), till the user chooses a tab or a page.
-    QString m_toShow;
+    // The last page read by readPage was refused.
+    bool m_pageRefused = false;
     // The page of the list shown, read again, the row chosen on it kept.
     void showPageAgain();
+    // The record showPageHolding could not show (its place or its page
+    // refused), by its list's statement and ID; -1 with none.
+    QString m_pendingSql;
+    qint64 m_pendingId = -1;
+
     // A read over the list shown (a page turned, the page read again);
     // one that cannot be made is told, and leaves the list as it was shown
     // when nothing of it was touched (keptAsShown then runs), else unread.

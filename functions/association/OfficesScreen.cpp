@@ -281,17 +281,7 @@ void OfficesScreen::BtnSalva_Click()
     setEditState(false);
     // The member saved stays in view while the list holds him: his page,
     // his row selected, his card read again as stored.
-    const qint64 saved = m_cardId;
-    const qint64 n = BRT2Base::rowNumberOf(*m_db, listSql(), saved);
-    showPage(n > 0 ? int((n - 1) / kPage) * kPage + 1 : 1);
-    plat::ListView* lv = list();
-    for (int i = 1; n > 0 && i <= lv->itemCount(); ++i)
-        if (BRT2Base::rowId(lv, i) == saved) {
-            lv->selectIndex(i);
-            lv->scrollToItemIndex(i);
-            loadSelected();
-            break;
-        }
+    showSaved(listSql(), m_cardId);
 }
 
 // Drops the edit: the card is loaded again from the list's first page.

@@ -5,7 +5,6 @@
 #include "framework/access/DataAccess.h"
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
-#include "platform/work/HeldErrors.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
 
@@ -22,8 +21,14 @@ PagedScreen::PagedScreen(const QString& name, const QString& title, const QList<
     setWindowFlags(Qt::FramelessWindowHint);
     BRT2Base::buildScreen(this, layout, 11940, 7950);
     setOn("Command1", false);
-    BRT2Base::onClick(this, "Command1", [this] { turnPage(std::max(1, m_firstRow - kPage)); });
-    BRT2Base::onClick(this, "Command2", [this] { turnPage(m_firstRow + kPage); });
+    BRT2Base::onClick(this, "Command1", [this] {
+        m_pendingId = -1;
+        turnPage(std::max(1, m_firstRow - kPage));
+    });
+    BRT2Base::onClick(this, "Command2", [this] {
+        m_pendingId = -1;
+        turnPage(m_firstRow + kPage);
+    });
     // After a stored write whose reads were refused, and once the database
     // is free after a page was refused: the page shown, again, its row
     // chosen still chosen. An open edit keeps its card.
@@ -31,6 +36,11 @@ PagedScreen::PagedScreen(const QString& name, const QString& title, const QList<
         plat::guard([&] {
             if (editing())
                 return;
+            if (m_pendingId >= 0) {
+                const QString sql = m_pendingSql; // changes as it is shown
+                showSaved(sql, m_pendingId);
+                return;
+            }
             // Read as a page turned to: refused, the page shown stays.
             const qint64 chosen = BRT2Base::rowId(list(), list()->selectedIndex());
             if (!turnPage(m_firstRow))
@@ -81,33 +91,50 @@ bool PagedScreen::isOn(const char* name) const
 
 bool PagedScreen::readList(int start)
 {
-    return plat::readOrTell([&] {
+    return plat::readListOrTell(windowTitle(), [&] {
         QVariant from = start, length = kPage;
-        try {
-            GetList(from, length);
-            plat::detail::raiseHeld();
-        } catch (const plat::RuntimeError& e) {
-            if (!plat::isBusyError(e.number()))
-                throw;
-            plat::raise(e.number(), e.description() + QStringLiteral("\nL'elenco di \"%1\" non è stato letto.")
-                                                          .arg(windowTitle()));
-        }
+        GetList(from, length);
     });
 }
 
 void PagedScreen::showPage(int start)
+{
+    m_pendingId = -1;
+    pageAt(start);
+}
+
+bool PagedScreen::pageAt(int start)
 {
     m_firstRow = start;
     // A page that cannot be read (another workstation holding the
     // database) is told, and nothing is listed: never an empty list that
     // reads as no rows, nor the rows of another source or filter.
     if (readList(start))
-        return;
+        return true;
     list()->clearItems();
     plat::readAgainOnceFree(list());
     setOn("Command1", false);
     setOn("Command2", false);
     unread();
+    return false;
+}
+
+void PagedScreen::showSaved(const QString& sql, qint64 id)
+{
+    m_pendingSql = sql;
+    m_pendingId = id;
+    const qint64 n = BRT2Base::rowNumberOf(*m_db, sql, id);
+    if (!pageAt(n > 0 ? int((n - 1) / kPage) * kPage + 1 : 1))
+        return;
+    m_pendingId = -1;
+    plat::ListView* rows = list();
+    for (int i = 1; n > 0 && i <= rows->itemCount(); ++i)
+        if (BRT2Base::rowId(rows, i) == id) {
+            rows->selectIndex(i);
+            rows->scrollToItemIndex(i);
+            rowChosenAgain();
+            break;
+        }
 }
 
 bool PagedScreen::turnPage(int start)

@@ -49,6 +49,11 @@ protected:
     // The page from row start (the first page: 1); one that cannot be
     // read is told and leaves the list empty.
     void showPage(int start);
+    // A record just saved stays in view: the page of sql (its ID among
+    // its columns) holding id, its row chosen (rowChosenAgain follows).
+    // Its place or its page refused, the refresh shows it, unless the
+    // user turns to a page of his own first.
+    void showSaved(const QString& sql, qint64 id);
     // "< Precedenti" and "Successivi >": the page from row start; one that
     // cannot be read is told and the page shown stays, buttons and all.
     // True when read.
@@ -76,6 +81,11 @@ protected:
     int m_firstRow = 1;
 
 private:
+    // showPage, true when read.
+    bool pageAt(int start);
+    // The record showSaved could not show yet; -1 with none.
+    QString m_pendingSql;
+    qint64 m_pendingId = -1;
     // A page's read; one that cannot be made is told with what was not
     // read (false then).
     bool readList(int start);

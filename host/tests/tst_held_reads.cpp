@@ -431,7 +431,7 @@ private slots:
                  qPrintable(said()));
         QVERIFY2(said().endsWith(QStringLiteral("\nAggiornarla adesso?")), qPrintable(said()));
         QCOMPARE(m_boxes->last().icon(), int(plat::vbExclamation));
-        // Brought up to date: the record saved is shown.
+        // Brought up to date: the record saved is shown, its row chosen.
         const auto showing = [&] {
             for (const QStringList& row : rows(list(s)))
                 if (row.contains(shown))
@@ -439,6 +439,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY2(showing(), qPrintable(said() + QLatin1Char('#') + rows(list(s)).value(0).join(QLatin1Char('|'))));
+        QTRY_VERIFY2(list(s)->rowTexts(list(s)->selectedIndex()).contains(shown),
+                     qPrintable(list(s)->rowTexts(list(s)->selectedIndex()).join(QLatin1Char('|'))));
         QCOMPARE(m_boxes->count(), 1);
     }
 };

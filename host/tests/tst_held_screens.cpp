@@ -6,8 +6,10 @@
 // names typed into a filter during a wait are kept and read once. Keys
 // and clicks given during a wait reach, once it is through, only what
 // they were aimed at, or are dropped with a sign; a timer's read met by another action's wait reads after it; a
-// page turn refused keeps its page; a document's toggles after a refused
-// read are no other document's.
+// page turn refused keeps its page and names its list; a document's
+// toggles after a refused read are no other document's; the refresh of a
+// screen after a save shows the record saved, and one refused is done
+// once the database is free.
 #include "HostScreens.h"
 
 #include "base/documents/FFatture.h"
@@ -717,9 +719,10 @@ private slots:
 
     // "Successivi 500 record" refused while another workstation holds the
     // database, from before the click or taken half way through the page
-    // (its first rows read, the next ones not): one warning, the page
-    // shown stays with the buttons that turn it; the same click once the
-    // database is free shows the next page.
+    // (its first rows read, the next ones not): one warning, naming the
+    // list that was not read; the page shown stays with the buttons that
+    // turn it; the same click once the database is free shows the next
+    // page.
     void refusedPageTurnKeepsThePage_data()
     {
         QTest::addColumn<QString>("module");
@@ -760,6 +763,8 @@ private slots:
         QVERIFY(!isEnabled(s, QStringLiteral("Command1")));
         QVERIFY(pressHeld(s, QStringLiteral("Command2"), halfWay));
         toldBusyOnce();
+        QCOMPARE(m_boxes->last().prompt,
+                 kBusy + QStringLiteral("\nL'elenco di \"%1\" non è stato letto.").arg(s->windowTitle()));
         QCOMPARE(plat::testing::column(list(s), column), firstPage);
         QVERIFY(isEnabled(s, QStringLiteral("Command2")));
         QVERIFY(!isEnabled(s, QStringLiteral("Command1")));
@@ -929,6 +934,118 @@ private slots:
         QCOMPARE(list(s)->itemText(list(s)->selectedIndex()), QStringLiteral("CL00001"));
         QCOMPARE(text(s, QStringLiteral("Note")), QStringLiteral("nota 00001"));
         toldInputDropped();
+    }
+
+    // A record on the list's second page changed and saved; another
+    // workstation takes the database the moment the commit is through. The
+    // user reads that the changes are saved and the screen, named, was not
+    // brought up to date, and answers "Sì". Held no longer than the refresh
+    // waits, the refresh shows the record saved: its page, its row chosen,
+    // its card on "Scheda". Held longer, the refresh is told as not done
+    // yet, naming the screen and saying the changes are stored, and is done
+    // by itself once the database is free, with nothing more said.
+    void aRefreshAfterASaveShowsTheRecordSaved_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("outlasting");
+        const QString customers =
+            QStringLiteral("insert into clienti (Codice, Nome, Cognome) select printf('CL%05d', n), 'N', 'P' from n");
+        const QString suppliers =
+            QStringLiteral("insert into fornitori (Codice, Nome, Cognome) select printf('FO%05d', n), 'N', 'P' from n");
+        const QString members = QStringLiteral("insert into Soci (Codice, Nome, Cognome, Carica, Importanza) "
+                                               "select printf('S%04d', n), 'N', printf('C%04d', n), 'Socio', n from n");
+        for (const bool outlasting : {false, true}) {
+            const char* how = outlasting ? "held past the refresh" : "released while the refresh waits";
+            QTest::newRow(qPrintable(QStringLiteral("customers, %1").arg(QLatin1String(how))))
+                << "BRT2Base.Clienti" << customers << "CL00550" << "Nome"
+                << "select Nome from clienti where Codice = 'CL00550'" << outlasting;
+            QTest::newRow(qPrintable(QStringLiteral("suppliers, %1").arg(QLatin1String(how))))
+                << "BRT2Base.Fornitori" << suppliers << "FO00550" << "Nome"
+                << "select Nome from fornitori where Codice = 'FO00550'" << outlasting;
+            QTest::newRow(qPrintable(QStringLiteral("offices, %1").arg(QLatin1String(how))))
+                << "BRT2Funzioni.Cariche" << members << "S0550" << "TxtCarica"
+                << "select Carica from Soci where Codice = 'S0550'" << outlasting;
+        }
+    }
+    void aRefreshAfterASaveShowsTheRecordSaved()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, rows);
+        QFETCH(QString, code);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(bool, outlasting);
+        QWidget* s = openOnSixHundred(module, rows);
+        QVERIFY(s);
+        // A card of its own beside the list, or on "Scheda".
+        const bool tabs = hasControl(s, QStringLiteral("TabStrip1"));
+        press(s, QStringLiteral("Command2"));
+        QCOMPARE(list(s)->itemCount(), 100);
+        pickRow(list(s), 50);
+        QCOMPARE(list(s)->itemText(50), code);
+        if (tabs)
+            tab(s, 2);
+        press(s, QStringLiteral("BtnModifica"));
+        type(s, field, QStringLiteral("Bice"));
+        QCOMPARE(said(), QString());
+
+        std::unique_ptr<DatabaseHolder> other;
+        qint64 waitsAtCommit = -1;
+        plat::setCommitSeam([&] {
+            if (other)
+                return;
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+            waitsAtCommit = plat::busyWaitsBegun();
+        });
+        // Let go once the refresh asked for waits on the hold (the save's
+        // own wait first, then the refresh's), or once it has been told
+        // refused.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (other && (outlasting ? m_boxes->count() == 2
+                                     : m_boxes->count() == 1 && plat::busyWaitsBegun() >= waitsAtCommit + 2))
+                other.reset();
+        });
+        watch.start(10);
+        m_boxes->answerNext(plat::vbYes);
+        press(s, QStringLiteral("BtnSalva"));
+        plat::setCommitSeam({});
+        QTRY_VERIFY2_WITH_TIMEOUT(!other, qPrintable(said()), 20000);
+        watch.stop();
+        QCOMPARE(sql(stored), QStringLiteral("Bice"));
+
+        // Shown once the database is free, by the refresh or by the look
+        // that reads the screen again.
+        QTRY_COMPARE(list(s)->itemText(list(s)->selectedIndex()), code);
+        QTRY_VERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+        settle();
+        const QString title = s->windowTitle();
+        QVERIFY2(m_boxes->count() == (outlasting ? 2 : 1), qPrintable(said()));
+        QVERIFY2(m_boxes->calls().at(0).prompt.startsWith(
+                     QStringLiteral("Le modifiche sono state salvate, ma la finestra \"%1\" ").arg(title)),
+                 qPrintable(said()));
+        QVERIFY2(m_boxes->calls().at(0).prompt.endsWith(QStringLiteral("\nAggiornarla adesso?")), qPrintable(said()));
+        if (outlasting)
+            QCOMPARE(m_boxes->calls().at(1).prompt,
+                     QStringLiteral("Le modifiche sono state salvate, ma la finestra \"%1\" non è stata ancora "
+                                    "aggiornata perché il database è in uso da un'altra postazione: sarà aggiornata "
+                                    "appena il database sarà libero.")
+                         .arg(title));
+        QVERIFY2(!said().contains(QStringLiteral("iprovare")), qPrintable(said()));
+        QCOMPARE(list(s)->itemCount(), 100);
+        QCOMPARE(list(s)->itemText(list(s)->selectedIndex()), code);
+        QCOMPARE(list(s)->itemText(1), list(s)->itemText(50).chopped(3) + QStringLiteral("501"));
+        QVERIFY(isEnabled(s, QStringLiteral("Command1")));
+        if (tabs) {
+            tab(s, 2);
+            QCOMPARE(text(s, QStringLiteral("Codice")), code);
+        }
+        QCOMPARE(text(s, field), QStringLiteral("Bice"));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnModifica")));
     }
 
     // While the suppliers' screen opens and waits for another workstation,

@@ -75,6 +75,9 @@ struct Action {
     QList<QPointer<QWidget>> unread;
     // The screens' refreshes the user asked for once it ends.
     QList<QPointer<QObject>> refresh;
+    // The screen it brings up to date after a stored write (a refresh the
+    // user asked for): a read of it refused is told as not done yet.
+    QPointer<QWidget> refreshing;
     Wait wait;
 };
 
@@ -546,10 +549,32 @@ void refreshLater(const QList<QPointer<QObject>>& offers)
             QMetaObject::invokeMethod(
                 offer.data(),
                 [offer] {
-                    if (auto* asked = static_cast<RefreshOffer*>(offer.data()); asked && asked->refresh)
-                        asked->refresh();
+                    auto* asked = static_cast<RefreshOffer*>(offer.data());
+                    if (!asked || !asked->refresh)
+                        return;
+                    if (Action* action = currentAction())
+                        action->refreshing = qobject_cast<QWidget*>(asked->parent());
+                    asked->refresh();
                 },
                 Qt::QueuedConnection);
+}
+
+// A refresh of stored changes that another workstation's hold refused:
+// the changes are stored and the screen is brought up to date by itself
+// once the database is free, as a refused list is.
+void tellNotRefreshedYet(QWidget* screen)
+{
+    if (RefreshOffer* offer = offerFor(screen)) {
+        ReadAgain* look = readAgainIn(screen);
+        if (!look)
+            look = new ReadAgain(offer);
+        look->waitFor(screen);
+    }
+    MsgBox(QStringLiteral("Le modifiche sono state salvate, ma la finestra \"%1\" non è stata ancora aggiornata "
+                          "perché il database è in uso da un'altra postazione: sarà aggiornata appena il database "
+                          "sarà libero.")
+               .arg(screen->windowTitle()),
+           vbExclamation, messageTitle());
 }
 
 // The action whose wait lets through the events that reached action.
@@ -571,11 +596,16 @@ void tellUnread(Action& action)
     if (LongWork::quitAsked())
         return;
     QWidget* own = screenOf(action.to);
+    const bool refreshRefused = action.refreshing && action.unshown;
+    if (refreshRefused) {
+        tellNotRefreshedYet(action.refreshing);
+        own = action.refreshing;
+    }
     QList<QWidget*> screens;
     if (action.committed && action.unshown && own)
         screens.append(own);
     for (const QPointer<QWidget>& screen : std::as_const(action.unread))
-        if (screen && !screens.contains(screen.data()) && !(action.told && screen.data() == own))
+        if (screen && !screens.contains(screen.data()) && !((action.told || refreshRefused) && screen.data() == own))
             screens.append(screen.data());
     if (action.committed) {
         if (action.unshown || !screens.isEmpty())
@@ -693,6 +723,12 @@ bool mayTellBusy(bool ofAWrite)
     // workstation, and the statement that waits goes on.
     if (action->inside > 0)
         return false;
+    // A refresh of stored changes refused: said once it has ended, as not
+    // done yet.
+    if (action->refreshing && !action->committed && !ofAWrite) {
+        action->unshown = true;
+        return false;
+    }
     // A write of the action is stored whatever its reads met afterwards:
     // said once the action has ended, with the screens its wait left
     // unread.

@@ -72,7 +72,9 @@ bool actionCommitted();
 void setCommitSeam(std::function<void()> seam);
 
 // How screen is brought up to date when a read after a stored write was
-// refused: offered to the user then, run as an action of its own.
+// refused: offered to the user then, run as an action of its own. That
+// refresh refused in turn is told once it ends as not done yet (the
+// changes stored) and runs again by itself once the database is free.
 void offerRefresh(QWidget* screen, std::function<void()> refresh);
 
 // A list in the screen of inScreen could not be read because the database

@@ -169,6 +169,21 @@ bool readOrTell(const std::function<void()>& read)
     return false;
 }
 
+bool readListOrTell(const QString& screen, const std::function<void()>& read)
+{
+    return readOrTell([&] {
+        try {
+            read();
+            detail::raiseHeld();
+        } catch (const RuntimeError& e) {
+            if (!isBusyError(e.number()))
+                throw;
+            raise(e.number(),
+                  e.description() + QStringLiteral("\nL'elenco di \"%1\" non è stato letto.").arg(screen));
+        }
+    });
+}
+
 std::exception_ptr failureOf(const std::function<void()>& read)
 {
     try {

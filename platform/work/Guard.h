@@ -81,6 +81,9 @@ bool reported(const std::function<void()>& step);
 // that failed otherwise is shown as the guard shows errors (another
 // workstation holding the database: "Il database è in uso..."), and false.
 bool readOrTell(const std::function<void()>& read);
+// The same for the list of screen (its title): refused because another
+// workstation holds the database, the warning says which list was not read.
+bool readListOrTell(const QString& screen, const std::function<void()>& read);
 // The same read told later: its error, or null when it succeeded;
 // tellFailure then shows it as readOrTell would (false when there was one).
 std::exception_ptr failureOf(const std::function<void()>& read);
