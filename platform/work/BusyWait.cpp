@@ -552,7 +552,9 @@ void refreshLater(const QList<QPointer<QObject>>& offers)
                     auto* asked = static_cast<RefreshOffer*>(offer.data());
                     if (!asked || !asked->refresh)
                         return;
-                    if (Action* action = currentAction())
+                    // Reached through another action's wait, it is that one's
+                    // to tell.
+                    if (Action* action = currentAction(); action && !anyInside())
                         action->refreshing = qobject_cast<QWidget*>(asked->parent());
                     asked->refresh();
                 },
