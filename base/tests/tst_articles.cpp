@@ -859,7 +859,8 @@ private slots:
             f->sql("select sql from sqlite_master where name = 'articoli'").replace(" MEMO,", " MEMO TEXT,");
         open();
         QCOMPARE(f->boxes.count(), 1);
-        QVERIFY(f->boxes.last().prompt.contains("duplicate column name: DescrizioneTmp"));
+        QVERIFY2(f->boxes.last().prompt.contains("la colonna \"DescrizioneTmp\" c'è già"),
+                 qPrintable(f->boxes.last().prompt));
         QCOMPARE(f->boxes.last().title, QString("Brontesa 2"));
         QCOMPARE(f->sql("select sql from sqlite_master where name = 'articoli'"), before);
         QCOMPARE(stored("Descrizione", "AR00001"), QString("Vite"));

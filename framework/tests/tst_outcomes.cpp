@@ -384,6 +384,9 @@ private slots:
         QTest::newRow("other") << int(SQLITE_ERROR)
                                << "Il database non ha potuto eseguire l'operazione (codice 1). Riprovare;";
         QTest::newRow("internal") << int(SQLITE_INTERNAL) << "Errore interno del database (codice 2): chiudere";
+        QTest::newRow("a trigger's own words")
+            << int(SQLITE_CONSTRAINT_TRIGGER)
+            << "Il database ha rifiutato i dati inseriti: controllare i valori e riprovare (engine text).";
     }
     void errorTexts()
     {
@@ -411,6 +414,9 @@ private slots:
         for (int primary = 1; primary <= SQLITE_WARNING; ++primary)
             for (int extended = 0; extended < 40; ++extended) {
                 const int code = primary | (extended << 8);
+                // A trigger's refusal says the schema's own words.
+                if (code == SQLITE_CONSTRAINT_TRIGGER)
+                    continue;
                 const QString text = DataAccess::errorText(code, engine);
                 QVERIFY2(!text.isEmpty() && text.endsWith(QLatin1Char('.')) && !text.contains(QLatin1String("such")) &&
                              !text.contains(QLatin1String("interrupted")),

@@ -22,6 +22,7 @@ QString refusedStatement(const QString& engineText)
         {"^no such column: (.+)$", "la colonna \"%1\" non c'è nel database"},
         {"^table (.+) has no column named (.+)$", "la tabella \"%1\" non ha la colonna \"%2\""},
         {"^table (.+) already exists$", "la tabella \"%1\" c'è già"},
+        {"^duplicate column name: (.+)$", "la colonna \"%1\" c'è già"},
         {"^no such function: (.+)$", "la funzione \"%1\" non c'è"},
         {"^ambiguous column name: (.+)$", "la colonna \"%1\" è in più tabelle"},
         {"^near \"(.+)\": syntax error$", "l'istruzione non è valida vicino a \"%1\""},
@@ -75,6 +76,10 @@ QString engineErrorText(int code, const QString& engineText)
         return QStringLiteral("Il database è più grande di quanto il disco o il sistema consentano: liberare spazio "
                               "o spostare il database su un altro disco.");
     case SQLITE_CONSTRAINT:
+        // A trigger's refusal is the schema's own words.
+        if (code == SQLITE_CONSTRAINT_TRIGGER && !engineText.isEmpty())
+            return QStringLiteral("Il database ha rifiutato i dati inseriti: controllare i valori e riprovare (%1).")
+                .arg(engineText);
         return QStringLiteral("Il database ha rifiutato i dati inseriti: controllare i valori e riprovare.");
     case SQLITE_MISMATCH:
         return QStringLiteral("Un valore non è del tipo che il database attende: controllare i valori e riprovare.");
