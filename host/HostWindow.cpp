@@ -205,7 +205,8 @@ bool HostWindow::checkDatabase(bool tell)
 {
     const QString problem = Datovia::DataAccess::startupCheck();
     m_databaseReady = problem.isEmpty();
-    if (!m_databaseReady && tell)
+    // Closed while the check waited: the user asked for the end.
+    if (!m_databaseReady && tell && !plat::LongWork::quitAsked())
         plat::MsgBox(problem, plat::vbCritical, kTitle);
     if (!m_recheck) {
         m_recheck = new QTimer(this);
@@ -318,6 +319,7 @@ void HostWindow::closeEvent(QCloseEvent* event)
         if (!sub->close()) {
             m_frame->setActiveSubWindow(sub);
             event->ignore();
+            plat::LongWork::quitRefused();
             return;
         }
     }
