@@ -123,6 +123,7 @@ struct Aim {
     std::shared_ptr<Batch> batch;
     std::shared_ptr<Press> press;
     bool isPress = false;
+    bool fresh = false; // given after the wait: only kept in its place in the order
 };
 
 // Input meant for the screens while they are held, in the order given.
@@ -481,6 +482,8 @@ Aim aimOf(QObject* watched, QEvent* event)
 // a click must move to reach its row where the row now stands.
 bool stillAimed(QObject* watched, QEvent* event, Aim& aim, QPoint& shift)
 {
+    if (aim.fresh)
+        return true;
     if (aim.batch && !aim.batch->looked) {
         // The screens' records as the wait left them, before any of the
         // held input changes them.
@@ -616,7 +619,8 @@ void deliverDeferred()
         return;
     for (HeldInput& input : std::exchange(deferred(), {})) {
         if (!input.to) {
-            signDropped(input.aim.batch, input.aim, nullptr);
+            if (input.aim.batch)
+                signDropped(input.aim.batch, input.aim, nullptr);
             continue;
         }
         redelivered().insert(input.event.get(), std::move(input.aim));
@@ -663,6 +667,18 @@ protected:
                     heldInput().push_back({watched, std::unique_ptr<QEvent>(event->clone()), std::move(aim)});
                     return true;
                 }
+            }
+        }
+        // Given after the wait while what was held then still waits for
+        // work to end: it comes after that, as it was given.
+        if (!again && !deferred().empty() && isUserInput(event->type()) && event->type() != QEvent::ShortcutOverride
+            && onWindowThread()) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window ? forAScreen(window, event) : ofAScreen(watched) && !isEscape(event)) {
+                Aim aim;
+                aim.fresh = true;
+                defer(watched, event, std::move(aim));
+                return true;
             }
         }
         if (again) {
