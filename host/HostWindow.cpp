@@ -212,7 +212,8 @@ bool HostWindow::checkDatabase(bool tell)
     // announced on it, from here to its end, with a screen open or none.
     const QString problem = Datovia::DataAccess::startupCheck(true);
     m_databaseReady = problem.isEmpty();
-    if (!m_databaseReady && tell)
+    // Closed while the check waited: the user asked for the end.
+    if (!m_databaseReady && tell && !plat::LongWork::quitAsked())
         plat::MsgBox(problem, plat::vbCritical, kTitle);
     if (!m_recheck) {
         m_recheck = new QTimer(this);
@@ -325,6 +326,7 @@ void HostWindow::closeEvent(QCloseEvent* event)
         if (!sub->close()) {
             m_frame->setActiveSubWindow(sub);
             event->ignore();
+            plat::LongWork::quitRefused();
             return;
         }
     }

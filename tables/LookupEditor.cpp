@@ -1,4 +1,8 @@
 #include "tables/LookupEditor.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+#include <utility>
 
 #include "framework/app/Application.h"
 #include "framework/records/ColumnBounds.h"
@@ -99,10 +103,33 @@ LookupEditor::LookupEditor(const EditorConfig& config, QWidget* parent)
 
 LookupEditor::~LookupEditor()
 {
-    // Unloading ends any edit: its lock must not outlive the screen.
-    releaseLock();
+    // Unloading ends any edit: its lock must not outlive the screen. Its
+    // release waits for the disk and lets events through, which nothing
+    // may do while the screen is half destroyed: it goes once it is gone,
+    // on a connection of its own.
+    if (!m_heldLock.isEmpty()) {
+        const auto release = [table = m_config.lockTable, id = std::exchange(m_heldLock, {})] {
+            plat::ignoreErrors([&] {
+                Datovia::DataAccess db;
+                db.Connect();
+                db.UnLockRecord(table, id);
+            });
+        };
+        if (QCoreApplication::closingDown())
+            release();
+        else
+            QTimer::singleShot(0, qApp, release);
+    }
     if (m_config.className == QLatin1String("AliquoteIva"))
         plat::ignoreErrors([&] { m_db->Disconnect(); });
+}
+
+void LookupEditor::closeEvent(QCloseEvent* event)
+{
+    // Closed (its frame's tab, the program): the edit ends while the
+    // screen is whole.
+    releaseLock();
+    QWidget::closeEvent(event);
 }
 
 // ---- Layout ----------------------------------------------------------------

@@ -448,7 +448,10 @@ private slots:
         }
         const Run restore = tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
         QCOMPARE(restore.exit, 1);
-        QVERIFY2(restore.err.contains(QStringLiteral("è aperto su almeno una postazione")), qPrintable(restore.err));
+        // Refused whether or not the workstation's record names it yet.
+        QVERIFY2(restore.err.contains(QStringLiteral("è aperto sulla postazione")) ||
+                     restore.err.contains(QStringLiteral("è aperto su almeno una postazione")),
+                 qPrintable(restore.err));
         // A member's own database renamed over the laboratory's name.
         const QString aside = lab.folder.file(QStringLiteral("vero.db"));
         const QString theirs = lab.folder.file(QStringLiteral("suo.db"));

@@ -5,7 +5,11 @@
 // record, a screen that could not read what it shows does not open, and
 // names typed into a filter during a wait are kept and read once. Keys
 // and clicks given during a wait reach, once it is through, only what
-// they were aimed at, or are dropped with a sign; a timer's read met by another action's wait reads after it; a
+// they were aimed at, or are dropped with a sign: a click on a list onto
+// the row it was given on, wherever the list read meanwhile puts it; keys
+// typed ahead into a search box whose read waits, into that box; nothing
+// once the user has closed the program; nothing of a screen that closes
+// meanwhile. A timer's read met by another action's wait reads after it; a
 // page turn refused keeps its page and names its list; a document's
 // toggles after a refused read are no other document's; the refresh of a
 // screen after a save shows the record saved, and one refused is done
@@ -30,6 +34,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "tables/Modules.h"
+#include "platform/work/ScreenReady.h"
 #include "tools/deadlines/Scadenzario.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
@@ -37,6 +42,7 @@
 #include "platform/testing/Ui.h"
 
 #include <QComboBox>
+#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,6 +126,79 @@ class TstHeldScreens : public QObject, HostScreens {
         QVERIFY(bar);
         QVERIFY2(bar->currentMessage().contains(QStringLiteral("durante l'attesa")), qPrintable(bar->currentMessage()));
     }
+    void toldInputDropped(const QString& named)
+    {
+        toldInputDropped();
+        QVERIFY2(told().contains(named), qPrintable(told()));
+    }
+    QString told() const
+    {
+        auto* bar = m_host->findChild<QStatusBar*>();
+        return bar ? bar->currentMessage() : QString();
+    }
+    // act run under a watch: once a wait for another workstation has
+    // begun inside it, given runs, once. False when no wait began.
+    bool onceAWaitBegins(const std::function<void()>& act, const std::function<void()>& given)
+    {
+        const qint64 waitsBefore = plat::busyWaitsBegun();
+        bool done = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (done || plat::busyWaitsBegun() == waitsBefore)
+                return;
+            done = true;
+            given();
+        });
+        watch.start(10);
+        act();
+        watch.stop();
+        return done;
+    }
+    // button pressed while another workstation holds the database: once
+    // its wait has begun, input is given through the host's window, then
+    // the other workstation lets go, storing what it wrote meanwhile.
+    // False when the press never waited.
+    bool pressGivingDuringTheWait(QWidget* s, const QString& button, const std::function<void(QWindow*)>& input,
+                                  const QString& stored = {})
+    {
+        Datovia::DataAccess::setBusyTimeout(60000);
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        const bool given = onceAWaitBegins([&] { press(s, button); },
+                                           [&] {
+                                               input(m_host->windowHandle());
+                                               if (stored.isEmpty())
+                                                   other.reset();
+                                               else
+                                                   other->releaseStoring(stored);
+                                           });
+        settle();
+        settle();
+        return given;
+    }
+    // Where a control is drawn in the host's window.
+    QPoint at(QWidget* control) const { return control->mapTo(m_host.get(), control->rect().center()); }
+    // Where row index of a list is drawn in the host's window.
+    QPoint at(plat::ListView* list, int index) const
+    {
+        return list->viewport()->mapTo(m_host.get(),
+                                       list->visualRect(list->model()->index(index - 1, 0)).center());
+    }
+    // Customers CL00001 to CL00008 listed under a filter that keeps them
+    // all; "Cerca" pressed again reads the whole list anew.
+    QWidget* customersFiltered()
+    {
+        QStringList rows;
+        for (int i = 1; i <= 8; ++i)
+            rows << QStringLiteral("('CL%1', 'Nome %1', 'P%1')").arg(i, 5, 10, QLatin1Char('0'));
+        sql(QStringLiteral("insert into clienti (Codice, Nome, Cognome) values %1;").arg(rows.join(u',')));
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        if (!s)
+            return nullptr;
+        answerFilter(QStringLiteral("Cognome:"), QStringLiteral("inizia con"), QStringLiteral("P"));
+        press(s, QStringLiteral("BtnCerca"));
+        return s;
+    }
+
     // "Salva" on screen with every sync of the disk held in sync (a slow
     // disk): turn runs every 10 ms meanwhile, and lets the sync go.
     void saveWithSyncHeld(QWidget* screen, HeldWork& sync, const std::function<void()>& turn)
@@ -1065,20 +1144,12 @@ private slots:
         const QPoint at = edit->mapTo(m_host.get(), edit->rect().center());
         QWindow* window = m_host->windowHandle();
         auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
-        const qint64 waitsBefore = plat::busyWaitsBegun();
-        bool given = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (given || plat::busyWaitsBegun() == waitsBefore)
-                return;
-            given = true;
-            QTest::mouseClick(window, Qt::LeftButton, {}, at);
-            other.reset();
-        });
-        watch.start(10);
-        QPointer<QWidget> suppliers = open(QStringLiteral("BRT2Base.Fornitori"));
-        watch.stop();
-        QVERIFY(given);
+        QPointer<QWidget> suppliers;
+        QVERIFY(onceAWaitBegins([&] { suppliers = open(QStringLiteral("BRT2Base.Fornitori")); },
+                                [&] {
+                                    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+                                    other.reset();
+                                }));
         QVERIFY(suppliers);
         settle();
         settle();
@@ -1091,6 +1162,198 @@ private slots:
         QVERIFY(!isEnabled(suppliers, QStringLiteral("BtnSalva")));
         QVERIFY(!isEnabled(customers, QStringLiteral("BtnSalva")));
         toldInputDropped();
+    }
+
+    // While Clienti's list is read anew under another workstation's hold,
+    // the user gives a double click, or a click and "Elimina", on the
+    // fifth row; the other workstation stores a customer that the list
+    // puts second. The input reaches the customer that was under the
+    // pointer, now sixth. "Elimina" given while that workstation deletes
+    // the row chosen reaches no other row chosen since: dropped, named.
+    void heldClicksOnAListReachTheRowSeen_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("card");   // the card shown after
+        QTest::addColumn<QString>("asked");  // the delete's question
+        QTest::addColumn<QString>("left");   // the customers stored after
+        QTest::addColumn<QString>("named");  // the sign's
+        const QString inserted = QStringLiteral(
+            "insert into clienti (Codice, Nome, Cognome) values ('CL00001A', 'Nuovo', 'P');");
+        const QString all = QStringLiteral("CL00001|CL00001A|CL00002|CL00003|CL00004|CL00005|CL00006|CL00007|CL00008");
+        QTest::newRow("a double click on a row that moved")
+            << "double click" << inserted << "CL00005" << "" << all << "";
+        QTest::newRow("a click and Elimina on a row that moved")
+            << "click, Elimina" << inserted << "" << kQuestion + "\nCL00005"
+            << "CL00001|CL00001A|CL00002|CL00003|CL00004|CL00006|CL00007|CL00008" << "";
+        QTest::newRow("Elimina, its row deleted meanwhile")
+            << "Elimina" << "delete from clienti where Codice = 'CL00003';" << "" << ""
+            << "CL00001|CL00002|CL00004|CL00005|CL00006|CL00007|CL00008" << "il pulsante \"Elimina\"";
+    }
+    void heldClicksOnAListReachTheRowSeen()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, stored);
+        QWidget* s = customersFiltered();
+        QVERIFY(s);
+        QCOMPARE(list(s)->itemCount(), 8);
+        // The third chosen where "Elimina" alone is given, the first else.
+        if (given == QLatin1String("Elimina"))
+            pickRow(list(s), 3);
+        const QPoint fifth = at(list(s), 5);
+        const QPoint remove = at(control(s, QStringLiteral("BtnElimina")));
+        m_boxes->answerNext(plat::vbYes);
+        QVERIFY(pressGivingDuringTheWait(
+            s, QStringLiteral("BtnCerca"),
+            [&](QWindow* window) {
+                if (given == QLatin1String("double click"))
+                    QTest::mouseDClick(window, Qt::LeftButton, {}, fifth);
+                if (given.startsWith(QLatin1String("click")))
+                    QTest::mouseClick(window, Qt::LeftButton, {}, fifth);
+                if (given.endsWith(QLatin1String("Elimina")))
+                    QTest::mouseClick(window, Qt::LeftButton, {}, remove);
+            },
+            stored));
+        QFETCH(QString, card);
+        if (!card.isEmpty())
+            QCOMPARE(text(s, QStringLiteral("Codice")), card);
+        QTEST(said(), "asked");
+        QTEST(sql("select group_concat(Codice, '|') from (select Codice from clienti order by Codice)"), "left");
+        QFETCH(QString, named);
+        if (named.isEmpty())
+            QVERIFY2(!told().contains(QStringLiteral("durante l'attesa")), qPrintable(told()));
+        else
+            toldInputDropped(named);
+    }
+
+    // Rubrica: "Ro" typed into the surname box starts a read that waits
+    // for another workstation; "ssi" typed meanwhile reaches the box once
+    // the read is through, whatever it listed, and the book then lists
+    // what the whole name finds. Nothing is told.
+    void keysTypedAheadDuringTheirReadAreKept()
+    {
+        sql("insert into Soci (Codice, Nome, Cognome) values ('S01', 'Anna', 'Rossi'), ('S02', 'Bruno', 'Verdi'), "
+            "('S03', 'Carla', 'Rossini'), ('S04', 'Dora', 'Rovere');");
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.Buste"));
+        QVERIFY(s);
+        auto* typing = s->findChild<QTimer*>(QStringLiteral("TypingPause"));
+        QVERIFY(typing);
+        Datovia::DataAccess::setBusyTimeout(60000);
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        // Clicked and typed into through the window, as the user does: the
+        // read "Ro" starts once typing pauses.
+        QWidget* surname = control(s, QStringLiteral("TxtCognome"));
+        QApplication::setActiveWindow(m_host.get());
+        QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, {}, at(surname));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), surname);
+        QVERIFY(onceAWaitBegins(
+            [&] {
+                for (const char key : QByteArrayLiteral("Ro"))
+                    QTest::keyClick(m_host->windowHandle(), key);
+                QTest::qWaitFor([&] { return !other; });
+            },
+            [&] {
+                for (const char key : QByteArrayLiteral("ssi"))
+                    QTest::keyClick(m_host->windowHandle(), key);
+                other.reset();
+            }));
+        QTRY_COMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
+        QTRY_VERIFY(!typing->isActive());
+        settle();
+        QCOMPARE(said(), QString());
+        QCOMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
+        QVERIFY2(!told().contains(QStringLiteral("durante l'attesa")), qPrintable(told()));
+    }
+
+    // "Nuovo" or "Elimina" clicked while Clienti's list waits for another
+    // workstation, then the program's window closed: the close wins.
+    // Neither runs, nothing is asked or told after the close, and the
+    // window then closes.
+    void aCloseDuringAWaitWins_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Nuovo") << "BtnNuovo";
+        QTest::newRow("Elimina") << "BtnElimina";
+    }
+    void aCloseDuringAWaitWins()
+    {
+        QFETCH(QString, button);
+        QWidget* s = customersFiltered();
+        QVERIFY(s);
+        const QPoint where = at(control(s, button));
+        QVERIFY(pressGivingDuringTheWait(s, QStringLiteral("BtnCerca"), [&](QWindow* window) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, where);
+            m_host->close();
+        }));
+        QVERIFY(plat::LongWork::quitAsked());
+        QCOMPARE(said(), QString());
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnSalva")));
+        QCOMPARE(sql("select count(*) from clienti"), QStringLiteral("8"));
+        // The program's end closes its window: nothing refuses it.
+        QVERIFY(m_host->close());
+        QCOMPARE(said(), QString());
+    }
+
+    // Anagrafica casse: a row's edit begun, then the screen closed with
+    // its frame's tab while the disk's syncs are slow. The lock's release
+    // waits for the disk; a click given meanwhile on the menu bar, on the
+    // screen's own tab or on its own "Modifica" reaches nothing of the
+    // screen going, and the host lives on with the lock released.
+    void aClickWhileAnEditorClosesReachesNothingOfIt_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the menu bar") << "menu";
+        QTest::newRow("its own tab") << "tab";
+        QTest::newRow("its own Modifica") << "BtnModifica";
+    }
+    void aClickWhileAnEditorClosesReachesNothingOfIt()
+    {
+        QFETCH(QString, where);
+        offer<TabelleBRT2::TCasse>("TabelleBRT2.TCasse");
+        sql("insert into Casse (Codice, Descrizione) values ('C1', 'Cassa uno'), ('C2', 'Cassa due');");
+        QPointer<QWidget> s = open(QStringLiteral("TabelleBRT2.TCasse"));
+        QVERIFY(s);
+        press(s, QStringLiteral("BtnModifica"));
+        QCOMPARE(sql("select count(*) from ID"), QStringLiteral("1"));
+        auto* frame = m_host->findChild<QMdiArea*>();
+        auto* tabs = frame->findChild<QTabBar*>();
+        QVERIFY(tabs);
+        const int tab = tabs->currentIndex();
+        QWidget* closeButton = tabs->tabButton(tab, QTabBar::RightSide);
+        QVERIFY(closeButton);
+        QPoint given;
+        if (where == QLatin1String("menu")) {
+            QMenuBar* bar = m_host->menuBar();
+            given = bar->mapTo(m_host.get(), bar->actionGeometry(bar->actions().first()).center());
+        } else if (where == QLatin1String("tab")) {
+            given = tabs->mapTo(m_host.get(), tabs->tabRect(tab).center());
+        } else {
+            given = at(control(s, where));
+        }
+        HeldWork sync;
+        bool clicked = false;
+        plat::setDiskSyncSeam([&sync] { sync.hold(); });
+        QTimer turning;
+        connect(&turning, &QTimer::timeout, this, [&] {
+            if (clicked || !sync.waiting())
+                return;
+            clicked = true;
+            QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, {}, given);
+            sync.go();
+        });
+        turning.start(10);
+        clickWhereDrawn(m_host.get(), closeButton);
+        settle();
+        settle();
+        turning.stop();
+        plat::setDiskSyncSeam({});
+        QVERIFY(clicked);
+        QVERIFY(!s);
+        QCOMPARE(sql("select count(*) from ID"), QStringLiteral("0"));
+        QCOMPARE(said(), QString());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(m_host->isVisible());
     }
 };
 

@@ -71,9 +71,13 @@ ListView::ListView(QWidget* parent)
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, remeasure);
     connect(m_model, &QAbstractItemModel::dataChanged, this, remeasure);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, remeasure);
+    listMade(this);
 }
 
-ListView::~ListView() = default;
+ListView::~ListView()
+{
+    listGone(this);
+}
 
 void ListView::setMoreRows(std::function<bool()> more)
 {
@@ -674,29 +678,74 @@ void ListView::setFlatHeaders(bool flat)
 
 namespace {
 
-// The record a screen shows: each of its own lists' chosen row, by the ID
-// kept with it (or its hidden last cell), else its code. A card shows the
-// record its list has chosen.
-QVariant shownInLists(QWidget* screen)
+ListView* listOf(QWidget* control)
 {
-    QStringList shown;
-    for (ListView* list : screen->findChildren<ListView*>()) {
-        // A screen's own lists, not those of the screens inside it.
-        if (screenOf(list) != screen)
-            continue;
-        const int i = list->selectedIndex();
-        if (i < 1 || i > list->itemCount()) {
-            shown << QString();
-            continue;
-        }
-        const QVariant key = list->itemKey(i);
-        shown << (key.isValid() ? key.toString()
-                                : list->itemText(i) + QLatin1Char('\x1f') + list->cellText(i, list->columnCount()));
-    }
-    return shown.isEmpty() ? QVariant() : QVariant(shown);
+    auto* list = control ? qobject_cast<ListView*>(control->parentWidget()) : nullptr;
+    return list && list->viewport() == control ? list : nullptr;
 }
 
-const bool g_registered = (setShownRecord(shownInLists), true);
+// A row's key: the ID kept with it (or its hidden last cell), else its code.
+QVariant rowKey(const ListView* list, int i)
+{
+    const QVariant key = list->itemKey(i);
+    return key.isValid() ? QVariant(key.toString())
+                         : QVariant(list->itemText(i) + QLatin1Char('\x1f') + list->cellText(i, list->columnCount()));
+}
+
+QVariant chosenRow(QWidget* w)
+{
+    auto* list = static_cast<ListView*>(w);
+    const int i = list->selectedIndex();
+    return i >= 1 && i <= list->itemCount() ? rowKey(list, i) : QVariant();
+}
+
+int rowIndexAt(ListView* list, const QPoint& at)
+{
+    const QModelIndex index = list->indexAt(at);
+    return index.isValid() ? index.row() + 1 : 0;
+}
+
+QVariant rowAt(QWidget* control, const QPoint& at, QString* name)
+{
+    ListView* list = listOf(control);
+    const int i = list ? rowIndexAt(list, at) : 0;
+    if (i < 1)
+        return {};
+    if (name)
+        *name = QStringLiteral("la riga \"%1\"").arg(list->itemText(i));
+    return rowKey(list, i);
+}
+
+// The row of key nearest to where it was, shown on the list: at moves by
+// as much as the row did.
+bool rowPlace(QWidget* control, const QVariant& key, QPoint& at)
+{
+    ListView* list = listOf(control);
+    if (!list)
+        return false;
+    const int was = rowIndexAt(list, at);
+    if (was >= 1 && rowKey(list, was) == key)
+        return true;
+    int found = 0;
+    for (int i = 1; i <= list->itemCount(); ++i)
+        if (rowKey(list, i) == key && (!found || std::abs(i - was) < std::abs(found - was)))
+            found = i;
+    if (!found)
+        return false;
+    const QRect row = list->visualRect(list->model()->index(found - 1, 0));
+    const QPoint now(at.x(), row.center().y());
+    if (!row.isValid() || !control->rect().contains(now))
+        return false;
+    at = now;
+    return true;
+}
+
+QWidget* listOfControl(QWidget* control)
+{
+    return listOf(control);
+}
+
+const bool g_registered = (setListRows({listOfControl, chosenRow, rowAt, rowPlace}), true);
 
 } // namespace
 

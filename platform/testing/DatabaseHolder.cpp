@@ -28,4 +28,16 @@ void DatabaseHolder::release()
     m_db = nullptr;
 }
 
+void DatabaseHolder::releaseStoring(const QString& statements)
+{
+    if (!m_db)
+        return;
+    if (sqlite3_exec(m_db, statements.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        qWarning("cannot store: %s", sqlite3_errmsg(m_db));
+        QTest::qFail("cannot store while holding the database", __FILE__, __LINE__);
+    }
+    release();
+}
+
 } // namespace plat::testing

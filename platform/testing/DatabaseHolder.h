@@ -17,6 +17,9 @@ public:
     DatabaseHolder& operator=(const DatabaseHolder&) = delete;
 
     void release();
+    // Writes statements inside the hold, then commits them as it ends:
+    // another workstation's change, stored the moment it lets go.
+    void releaseStoring(const QString& statements);
 
 private:
     sqlite3* m_db = nullptr;

@@ -1,16 +1,22 @@
 // Clicks and keys given while the screens are held (a wait for another
 // workstation, a slow disk's sync) reach, once the wait is over, only the
 // control they were aimed at, if it is still there, on and showing the
-// same record; otherwise they are dropped with a sign on the status bar,
-// never given to what lies under the pointer now. All of it is given
+// same record; a click on a list goes onto the row that was under the
+// pointer wherever it now stands; keys typed ahead into a box whose read
+// waits reach it whatever the read chose. Otherwise they are dropped with
+// a sign on the status bar naming them, never given to what lies under
+// the pointer now. Esc is the wait's, never held. All of it is given
 // through the window, as the window system gives a user's input.
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 #include "platform/work/ScreenReady.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -55,23 +61,31 @@ struct Screen : QWidget {
     }
 };
 
-// A main window with its status bar, the screens in one frame; input is
-// given to its window at the place a control is drawn.
+// A main window with its menu and status bar, the screens in one frame;
+// input is given to its window at the place a control is drawn.
 struct Host {
     QMainWindow main;
     QWidget* frame = new QWidget;
+    QMenu* menu = nullptr;
+    int opened = 0; // the menu's entry chosen
 
     Host()
     {
-        main.resize(400, 340);
+        main.resize(400, 370);
         main.setCentralWidget(frame);
         main.statusBar();
+        menu = main.menuBar()->addMenu(QStringLiteral("Anagrafiche"));
+        QObject::connect(menu->addAction(QStringLiteral("Clienti")), &QAction::triggered, [this] { ++opened; });
     }
     bool shown()
     {
         main.show();
-        return QTest::qWaitForWindowExposed(&main);
+        if (!QTest::qWaitForWindowExposed(&main))
+            return false;
+        QApplication::setActiveWindow(&main);
+        return true;
     }
+    QString told() { return main.statusBar()->currentMessage(); }
     void click(QWidget* control)
     {
         QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, control->mapTo(&main, control->rect().center()));
@@ -81,10 +95,34 @@ struct Host {
         for (const char key : keys)
             QTest::keyClick(main.windowHandle(), key);
     }
+    // Where row index of list is drawn, in the window.
+    QPoint rowAt(plat::ListView* list, int index)
+    {
+        const QRect row = list->visualRect(list->model()->index(index - 1, 0));
+        return list->viewport()->mapTo(&main, row.center());
+    }
 };
 
-enum Given { ClickEdit, ClickRemove, KeysIntoNote };
-enum Change { Nothing, OtherScreenInFront, ScreenClosed, RemoveTurnedOn, NoteLocked, OtherRecordChosen };
+// The codes listed, as a list of one column.
+QList<QStringList> rows(const QStringList& codes)
+{
+    QList<QStringList> out;
+    for (const QString& code : codes)
+        out << QStringList{code};
+    return out;
+}
+
+void refill(plat::ListView* list, const QStringList& codes)
+{
+    list->clearItems();
+    list->addRows(rows(codes));
+    list->selectIndex(1);
+}
+
+const QStringList kSix{"CL00001", "CL00002", "CL00003", "CL00004", "CL00005", "CL00006"};
+
+enum Given { ClickEdit, ClickRemove, KeysIntoNote, EscIntoNote, ClickMenu };
+enum Change { Nothing, OtherScreenInFront, ScreenClosed, RemoveTurnedOn, NoteLocked, OtherRecordChosen, NoteRetyped };
 
 } // namespace
 
@@ -93,10 +131,11 @@ class TstHeldInput : public QObject {
 
     // input given while the screens are held; once the hold is over the
     // action goes on (then), before its held input comes to be delivered.
-    static void duringAWait(const std::function<void()>& input, const std::function<void()>& then)
+    static void duringAWait(const std::function<void()>& input, const std::function<void()>& then,
+                            const QObject* origin = nullptr)
     {
         {
-            const plat::HoldingScreens hold;
+            const plat::HoldingScreens hold(origin);
             QEventLoop wait;
             QTimer::singleShot(0, &wait, [&] {
                 input();
@@ -119,22 +158,30 @@ private slots:
         QTest::addColumn<int>("removes");
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("named"); // what the sign names
 
-        QTest::newRow("a click, nothing changed") << int(ClickEdit) << int(Nothing) << 1 << 0 << 0 << "x" << false;
-        QTest::newRow("keys, nothing changed") << int(KeysIntoNote) << int(Nothing) << 0 << 0 << 0 << "x abc" << false;
+        QTest::newRow("a click, nothing changed") << int(ClickEdit) << int(Nothing) << 1 << 0 << 0 << "x" << false << "";
+        QTest::newRow("keys, nothing changed")
+            << int(KeysIntoNote) << int(Nothing) << 0 << 0 << 0 << "x abc" << false << "";
         QTest::newRow("a click, another screen in front")
-            << int(ClickEdit) << int(OtherScreenInFront) << 0 << 0 << 0 << "x" << true;
-        QTest::newRow("a click, its screen closed") << int(ClickEdit) << int(ScreenClosed) << 0 << 0 << 0 << "" << true;
+            << int(ClickEdit) << int(OtherScreenInFront) << 0 << 0 << 0 << "x" << true << "il pulsante \"Modifica\"";
+        QTest::newRow("a click, its screen closed")
+            << int(ClickEdit) << int(ScreenClosed) << 0 << 0 << 0 << "" << true << "il pulsante \"Modifica\"";
         QTest::newRow("keys, another screen in front")
-            << int(KeysIntoNote) << int(OtherScreenInFront) << 0 << 0 << 0 << "x" << true;
+            << int(KeysIntoNote) << int(OtherScreenInFront) << 0 << 0 << 0 << "x" << true << "i tasti \" abc\"";
         QTest::newRow("a click on a button that was off")
-            << int(ClickRemove) << int(RemoveTurnedOn) << 0 << 0 << 0 << "x" << true;
+            << int(ClickRemove) << int(RemoveTurnedOn) << 0 << 0 << 0 << "x" << true << "il pulsante \"Elimina\"";
         QTest::newRow("keys into a box locked since")
-            << int(KeysIntoNote) << int(NoteLocked) << 0 << 0 << 0 << "x" << true;
+            << int(KeysIntoNote) << int(NoteLocked) << 0 << 0 << 0 << "x" << true << "i tasti \" abc\"";
         QTest::newRow("a click, another record chosen")
-            << int(ClickEdit) << int(OtherRecordChosen) << 0 << 0 << 0 << "x" << true;
+            << int(ClickEdit) << int(OtherRecordChosen) << 0 << 0 << 0 << "x" << true << "il pulsante \"Modifica\"";
         QTest::newRow("keys, another record chosen")
-            << int(KeysIntoNote) << int(OtherRecordChosen) << 0 << 0 << 0 << "x" << true;
+            << int(KeysIntoNote) << int(OtherRecordChosen) << 0 << 0 << 0 << "x" << true << "i tasti \" abc\"";
+        // Esc stops the wait: nothing of it is kept for the box.
+        QTest::newRow("Esc, the box locked since") << int(EscIntoNote) << int(NoteLocked) << 0 << 0 << 0 << "x" << false << "";
+        // The menu's title clicked while its menu could not open.
+        QTest::newRow("a click on the menu bar")
+            << int(ClickMenu) << int(Nothing) << 0 << 0 << 0 << "x" << true << "il menu \"Anagrafiche\"";
     }
     void heldInputGoesWhereItWasAimed()
     {
@@ -147,6 +194,8 @@ private slots:
         first->remove->setEnabled(change != RemoveTurnedOn);
         QVERIFY(host.shown());
         first->edit->setFocus();
+        if (given == EscIntoNote)
+            first->note->setFocus();
 
         duringAWait(
             [&] {
@@ -157,6 +206,13 @@ private slots:
                 if (given == KeysIntoNote) {
                     host.click(first->note);
                     host.keys(" abc");
+                }
+                if (given == EscIntoNote)
+                    QTest::keyClick(host.main.windowHandle(), Qt::Key_Escape);
+                if (given == ClickMenu) {
+                    const QRect title = host.main.menuBar()->actionGeometry(host.menu->menuAction());
+                    QTest::mouseClick(host.main.windowHandle(), Qt::LeftButton, {},
+                                      host.main.menuBar()->mapTo(&host.main, title.center()));
                 }
             },
             [&] {
@@ -182,7 +238,108 @@ private slots:
         QCOMPARE(other->note->text(), QStringLiteral("x"));
         QTEST(first ? first->note->text() : QString(), "note");
         QFETCH(bool, told);
-        QCOMPARE(!host.main.statusBar()->currentMessage().isEmpty(), told);
+        QCOMPARE(!host.told().isEmpty(), told);
+        QFETCH(QString, named);
+        QVERIFY2(host.told().contains(named), qPrintable(host.told()));
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(host.opened, 0);
+    }
+
+    // A click or a double click on a list during a wait goes onto the row
+    // that was under the pointer, by its code, wherever the list read
+    // meanwhile puts it; a row no longer listed takes none, and the sign
+    // names it.
+    void heldClickOnAListGoesToItsRow_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<QStringList>("readMeanwhile");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened"); // the row the double click opened
+        QTest::addColumn<QString>("named");
+        const QStringList above{"CL00001", "CL00001A", "CL00002", "CL00003", "CL00004", "CL00005", "CL00006"};
+        const QStringList gone{"CL00001", "CL00002", "CL00003", "CL00005", "CL00006"};
+        QTest::newRow("a click, the same rows") << false << kSix << "CL00004" << "" << "";
+        QTest::newRow("a click, a row listed above it") << false << above << "CL00004" << "" << "";
+        QTest::newRow("a double click, a row listed above it") << true << above << "CL00004" << "CL00004" << "";
+        QTest::newRow("a double click, its row no longer listed")
+            << true << gone << "CL00001" << "" << "la riga \"CL00004\"";
+    }
+    void heldClickOnAListGoesToItsRow()
+    {
+        QFETCH(bool, twice);
+        QFETCH(QStringList, readMeanwhile);
+        Host host;
+        auto* screen = new Screen(host.frame, QStringLiteral("Clienti"));
+        plat::ListView* list = screen->list;
+        refill(list, kSix);
+        QString opened;
+        connect(list, &plat::ListView::itemDblClick, list, [&](int index) { opened = list->itemText(index); });
+        QVERIFY(host.shown());
+        const QPoint fourth = host.rowAt(list, 4);
+
+        duringAWait(
+            [&] {
+                if (twice)
+                    QTest::mouseDClick(host.main.windowHandle(), Qt::LeftButton, {}, fourth);
+                else
+                    QTest::mouseClick(host.main.windowHandle(), Qt::LeftButton, {}, fourth);
+            },
+            [&] { refill(list, readMeanwhile); });
+
+        QTEST(list->itemText(list->selectedIndex()), "chosen");
+        QTEST(opened, "opened");
+        QFETCH(QString, named);
+        QCOMPARE(host.told().isEmpty(), named.isEmpty());
+        QVERIFY2(host.told().contains(named), qPrintable(host.told()));
+    }
+
+    // Keys typed into a search box while the read its typing started waits
+    // reach it, in order, whatever that read chose in the list beside it,
+    // as long as the box still shows what it showed and takes typing; keys
+    // typed into a box while another action waits keep to its record.
+    void keysTypedAheadReachTheirBox_data()
+    {
+        QTest::addColumn<bool>("itsRead"); // the wait is a read the box's typing started
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("its read chose another row") << true << int(OtherRecordChosen) << "x abc" << "";
+        QTest::newRow("its read, nothing changed") << true << int(Nothing) << "x abc" << "";
+        QTest::newRow("its read, the box shows another text")
+            << true << int(NoteRetyped) << "y" << "i tasti \" abc\"";
+        QTest::newRow("its read, the box locked since") << true << int(NoteLocked) << "x" << "i tasti \" abc\"";
+        QTest::newRow("another action, another record chosen")
+            << false << int(OtherRecordChosen) << "x" << "i tasti \" abc\"";
+    }
+    void keysTypedAheadReachTheirBox()
+    {
+        QFETCH(bool, itsRead);
+        QFETCH(int, change);
+        Host host;
+        auto* screen = new Screen(host.frame, QStringLiteral("Rubrica"));
+        // The pause after typing that starts the screen's read.
+        auto* pause = new QTimer(screen);
+        QVERIFY(host.shown());
+        host.click(screen->note);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), screen->note);
+
+        duringAWait([&] { host.keys(" abc"); },
+                    [&] {
+                        if (change == OtherRecordChosen)
+                            screen->list->selectIndex(2);
+                        if (change == NoteRetyped)
+                            screen->note->setText(QStringLiteral("y"));
+                        if (change == NoteLocked)
+                            screen->note->setReadOnly(true);
+                    },
+                    itsRead ? static_cast<QObject*>(pause) : screen->edit);
+
+        QTEST(screen->note->text(), "note");
+        QFETCH(QString, named);
+        QCOMPARE(host.told().isEmpty(), named.isEmpty());
+        QVERIFY2(host.told().contains(named), qPrintable(host.told()));
+        QCOMPARE(screen->edits, 0);
     }
 
     // Held keys arrive whole and in order in the box a held click put them

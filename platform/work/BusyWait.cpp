@@ -332,7 +332,7 @@ int waitRetry(void* context, int count)
     {
         const Inside inside(*action);
         if (!action->held)
-            action->held = std::make_unique<HoldingScreens>();
+            action->held = std::make_unique<HoldingScreens>(action->to.data());
         if (wait.work && wait.forDisk && LongWork::current() == wait.work.get())
         wait.work.reset();
         wait.forDisk = false;
@@ -809,7 +809,7 @@ int waitForDisk(const std::function<int()>& sync)
             // The screens' input is kept till the statement's syncs are all
             // through, as in a wait for another workstation.
             if (!action->held)
-                action->held = std::make_unique<HoldingScreens>();
+                action->held = std::make_unique<HoldingScreens>(action->to.data());
             Wait& wait = action->wait;
             if (!wait.work && !LongWork::current()) {
                 wait.work = std::make_unique<LongWork>(workWindow(), kDiskText, LongWork::Stop::Never);

@@ -236,6 +236,8 @@ void LongWork::end()
     delete m_filter;
     m_filter = nullptr;
     delete m_panel.data();
+    if (!g_current)
+        longWorkEnded();
     // A quit asked while the work ran: a quit posted then would have been
     // dropped by the next loop the work ran for its window's events.
     if (!g_current && std::exchange(g_quitWhenDone, false))
@@ -263,6 +265,11 @@ void LongWork::setProgramWindow(QWidget* window)
 bool LongWork::quitAsked()
 {
     return g_quitAsked;
+}
+
+void LongWork::quitRefused()
+{
+    g_quitAsked = false;
 }
 
 LongWork* LongWork::current()

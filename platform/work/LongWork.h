@@ -93,6 +93,9 @@ public:
     // Whether the program was asked so to end since its window was set:
     // what the stopped work leaves undone is no news to the user.
     static bool quitAsked();
+    // The program's window refused to close after all (a screen's edit
+    // not saved): the program goes on, and tells again what it tells.
+    static void quitRefused();
     // Closing this window (the program's main window) while work runs
     // anywhere ends the program as quitWhenDone() does.
     static void setProgramWindow(QWidget* window);
