@@ -257,6 +257,10 @@ QString PriceListScreen::numberColumnLiteral(const QString& literal, const QStri
     const QString stored = literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     if (const auto n = plat::parseNumber(stored))
         return Datovia::DataAccess::numberLiteral(*n);
+    // Empty in a file from before the columns took numbers only: it reads
+    // as none, as the card prices it, and goes back as it was.
+    if (stored.trimmed().isEmpty())
+        return literal;
     // The fields as the card names them.
     static const char* const kFields[] = {"% Ricarico", "% Sconto", "Prezzo finale (Iva escl.) €",
                                           "Prezzo finale (Iva incl.) €"};

@@ -60,7 +60,7 @@ void PriceListScreen::listPage(QVariant& Start, QVariant& Length)
     m_db->GetData(*ids, from, count);
     m_db->RetriveData(list, Start, Length);
     list->setColumnCount(2); // the ID is not shown
-    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+    const qint64 rows = m_db->RowsUpTo(Datovia::DataAccess::rowCount(Start.toDouble() + Length.toDouble()));
     m_ids = std::move(ids);
     shown.done();
     ignoreErrors([&] { sizeColumns(QStringLiteral("ListView1")); });

@@ -141,6 +141,12 @@ private:
     // two decimals a cell shows.
     std::optional<double> lineFigure(int row, int column) const;
     std::optional<double> headerFigure(const char* control, const char* column) const;
+    // A line's amount as its cell shows it, to the cent; NaN when the cell
+    // tells it too large for a box.
+    double lineAmount(int row) const;
+    // The refusal naming the first figure of the card too large for its
+    // box (a line's amount, a total, a rate's tax); empty when none is.
+    QString tooLargeFigure() const;
     void backToBrowse();
 
     // Lines.

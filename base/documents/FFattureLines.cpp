@@ -17,9 +17,11 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QListWidget>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,20 @@ QString money(double value)
 double shownAmount(std::optional<double> value)
 {
     return plat::roundAmount(Datovia::figureInput(value));
+}
+
+// A figure the card works out, as its box shows it: past the largest
+// amount a box holds it is told so, never shown wrapped or cut. A figure
+// worked out from one told so is told so too: it reads back as NaN,
+// which every sum carries on.
+QString figureText(double value)
+{
+    return std::isfinite(value) ? plat::amountOrTooLarge(value) : plat::tooLargeText();
+}
+
+double shownFigure(const QString& shown)
+{
+    return plat::isTooLarge(shown) ? std::nan("") : shownAmount(number(shown));
 }
 
 } // namespace
@@ -107,7 +123,7 @@ void FFatture::CalcIva()
             continue;
         const auto discount = lineFigure(i, Discount);
         const double unitDiscount = discount ? *discount * *price / 100 : 0;
-        const QString amount = money(*qty * (*price - unitDiscount));
+        const QString amount = figureText(*qty * (*price - unitDiscount));
         if (lines->itemText(i, Amount) != amount)
             lines->setItemText(i, Amount, amount);
     }
@@ -115,8 +131,8 @@ void FFatture::CalcIva()
     // cent; an amount that reads as none adds nothing.
     double running = 0;
     for (int i = 1; i <= lines->itemCount(); ++i)
-        running += shownAmount(lineFigure(i, Amount));
-    setText(QStringLiteral("TxtImportoTotale"), money(running));
+        running += lineAmount(i);
+    setText(QStringLiteral("TxtImportoTotale"), figureText(running));
     auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
     rates->clear();
     for (int i = 1; i <= lines->itemCount(); ++i) {
@@ -134,13 +150,13 @@ void FFatture::CalcImposta()
 {
     // Every figure from the amounts as the card shows them; an empty
     // discount or charge is none, never a reason to leave a sum out.
-    const double total = shownAmount(number(text(QStringLiteral("TxtImportoTotale"))));
+    const double total = shownFigure(text(QStringLiteral("TxtImportoTotale")));
     const double discount = Datovia::figureInput(headerFigure("TxtSconto", "sconti"));
-    setText(QStringLiteral("TxtINetto"), money(total - discount * total / 100));
+    setText(QStringLiteral("TxtINetto"), figureText(total - discount * total / 100));
     // The charges first: each rate's taxable base carries its share of them.
     const double bank = shownAmount(headerFigure("TxtSBanca", "spese bancarie"));
     const double transport = shownAmount(headerFigure("TxtSpTrasporto", "trasporto"));
-    setText(QStringLiteral("TxtTotSpese"), money(bank + transport));
+    setText(QStringLiteral("TxtTotSpese"), figureText(bank + transport));
 
     auto* lines = list("ListView2");
     auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
@@ -152,29 +168,55 @@ void FFatture::CalcImposta()
         entry.rate = number(rate);
         for (int i = 1; i <= lines->itemCount(); ++i)
             if (vatRateKey(lines->itemText(i, Rate)) == rate)
-                entry.amount += shownAmount(lineFigure(i, Amount));
+                entry.amount += lineAmount(i);
         entries << entry;
     }
-    const double net = shownAmount(number(text(QStringLiteral("TxtINetto"))));
-    const double charges = shownAmount(number(text(QStringLiteral("TxtTotSpese"))));
+    const double net = shownFigure(text(QStringLiteral("TxtINetto")));
+    const double charges = shownFigure(text(QStringLiteral("TxtTotSpese")));
     const VatSummary summary = vatSummary(entries, net, charges);
     taxes->clear();
     m_rateBases.clear();
     for (int r = 0; r < summary.taxes.size(); ++r) {
-        taxes->addItem(money(summary.taxes[r]));
+        taxes->addItem(plat::amountOrTooLarge(summary.taxes[r]));
         taxes->item(r)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_rateBases << money(summary.bases[r]);
+        m_rateBases << plat::amountOrTooLarge(summary.bases[r]);
     }
-    setText(QStringLiteral("TxtTotImposta"), money(summary.totalTax));
-    setText(QStringLiteral("TxtImponibile"), money(net + charges));
+    setText(QStringLiteral("TxtTotImposta"), plat::amountOrTooLarge(summary.totalTax));
+    setText(QStringLiteral("TxtImponibile"), figureText(net + charges));
     CalcTot();
 }
 
 void FFatture::CalcTot()
 {
-    const double taxable = shownAmount(number(text(QStringLiteral("TxtImponibile"))));
-    const double tax = shownAmount(number(text(QStringLiteral("TxtTotImposta"))));
-    setText(QStringLiteral("TxtTotale"), money(taxable + tax));
+    const double taxable = shownFigure(text(QStringLiteral("TxtImponibile")));
+    const double tax = shownFigure(text(QStringLiteral("TxtTotImposta")));
+    setText(QStringLiteral("TxtTotale"), figureText(taxable + tax));
+}
+
+double FFatture::lineAmount(int row) const
+{
+    const QString shown = list("ListView2")->itemText(row, Amount);
+    return plat::isTooLarge(shown) ? std::nan("") : shownAmount(lineFigure(row, Amount));
+}
+
+QString FFatture::tooLargeFigure() const
+{
+    const QString whatToDo = QStringLiteral("Correggere quantità, prezzi, sconti, aliquote o spese del documento.");
+    const auto* lines = list("ListView2");
+    for (int row = 1; row <= lines->itemCount(); ++row)
+        if (plat::isTooLarge(lines->itemText(row, Amount)))
+            return QStringLiteral("Riga %1 del documento. ").arg(row) + plat::tooLargeMessage(QStringLiteral("Importo"), whatToDo);
+    for (const auto& [box, caption] :
+         {std::pair{"TxtImportoTotale", "Importo totale"}, std::pair{"TxtINetto", "Importo netto"},
+          std::pair{"TxtTotSpese", "Totale spese"}, std::pair{"TxtImponibile", "Imponibile"},
+          std::pair{"TxtTotImposta", "Totale imposta"}, std::pair{"TxtTotale", "Totale"}})
+        if (plat::isTooLarge(text(QLatin1String(box))))
+            return plat::tooLargeMessage(QString::fromUtf8(caption), whatToDo);
+    const auto* taxes = qobject_cast<QListWidget*>(ctl(QStringLiteral("List2")));
+    for (int r = 0; taxes && r < taxes->count(); ++r)
+        if (plat::isTooLarge(taxes->item(r)->text()))
+            return plat::tooLargeMessage(QStringLiteral("Imposta €"), whatToDo);
+    return {};
 }
 
 void FFatture::TxtQT_Change()

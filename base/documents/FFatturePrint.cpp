@@ -99,6 +99,11 @@ void FFatture::Command4_Click()
         }
         // What was typed into the notes since the load is not stored.
         GetRecord(id);
+        // A document prints its figures, never a sign in their place.
+        if (const QString tooLarge = tooLargeFigure(); !tooLarge.isEmpty()) {
+            plat::MsgBox(tooLarge, plat::vbCritical, kMsgTitle);
+            return;
+        }
     }
     // No printer test here: the previewer shows and exports the document
     // on A4 without one, and only its "Stampa..." needs a printer.

@@ -430,6 +430,9 @@ void FFatture::BtnNuovo_Click()
 
 QString FFatture::numberRefusal() const
 {
+    // A figure too large for its box cannot be stored as shown.
+    if (const QString tooLarge = tooLargeFigure(); !tooLarge.isEmpty())
+        return tooLarge;
     const plat::NumberRule headerRules[] = {plat::NumberRule::percent(), plat::NumberRule::amount(),
                                             plat::NumberRule::amount(), plat::NumberRule::amount()};
     for (int i = 0; i < int(std::size(kNumberColumns)); ++i) {

@@ -9,6 +9,7 @@
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/FieldChecks.h"
+#include "platform/controls/StoredValues.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/work/Handlers.h"
 
@@ -123,8 +124,11 @@ void FattLinee::fill(const QStringList& line)
 {
     const char* fields[] = {"Codice", "Descrizione", "UM", "Quantita", "Prezzo", "Sconto", nullptr, "Iva"};
     for (int c = 0; c < 8 && c < line.size(); ++c)
-        if (fields[c])
+        if (fields[c]) {
             setField(fields[c], line.at(c));
+            // What the line shows goes back to it as it was unless changed.
+            plat::keepStored(findChild<QWidget*>(QLatin1String(fields[c])), QLatin1String(fields[c]), line.at(c));
+        }
 }
 
 void FattLinee::FCheck1_Click()
@@ -152,10 +156,18 @@ void FattLinee::FCommand1_Click()
     if (!note) {
         // "OK" by Enter leaves no box: each reads as when left, and a value
         // the card cannot reckon with is refused before the line is written.
-        for (const NumberField& f : kNumbers)
-            leave(findChild<FText*>(QLatin1String(f.control)));
-        if (!plat::checkNumbers(this, {kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}, kMsgTitle))
-            return;
+        // A box still showing the line's value as it was (stored '', more
+        // decimals than a box shows) is no value typed: its cell keeps it.
+        for (const NumberField& f : kNumbers) {
+            auto* box = findChild<FText*>(QLatin1String(f.control));
+            if (!plat::showsStoredValue(box))
+                leave(box);
+        }
+        for (const NumberField& f : kNumbers) {
+            auto* box = findChild<FText*>(QLatin1String(f.control));
+            if (!plat::showsStoredValue(box) && !plat::checkNumber(box, QString::fromUtf8(f.field), f.rule, kMsgTitle))
+                return;
+        }
     }
     QStringList line;
     if (note)
@@ -168,8 +180,11 @@ void FattLinee::FCommand1_Click()
         lines->addRows({line});
         row = lines->itemCount();
     } else if (row >= 1) {
+        // The amount is the card's to work out from the rest: a line it
+        // cannot work out (no quantity) keeps its own.
         for (int c = 0; c < 8; ++c)
-            lines->setItemText(row, c, line.at(c));
+            if (c != 6 || note)
+                lines->setItemText(row, c, line.at(c));
     } else {
         // Nothing selected to change.
         accept();

@@ -1,40 +1,48 @@
 #include "base/documents/VatTable.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
-
-#include <cmath>
 
 namespace BRT2Base {
 
 namespace {
 
-qint64 cents(double value)
+using Cents = std::optional<qint64>;
+
+std::optional<double> amount(Cents cents)
 {
-    return std::llround(plat::roundAmount(value) * 100);
+    return cents ? std::optional<double>(double(*cents) / 100) : std::nullopt;
 }
 
-// A share or a tax in cents, its half cent rounded up as printed amounts are.
-qint64 wholeCents(double value)
-{
-    return qint64(plat::roundAmount(value, 0));
-}
-
-// Splits total over the weights; the entry `last` takes what rounding leaves.
-QList<qint64> apportion(qint64 total, const QList<qint64>& weights, int last)
+// Splits total over the weights; the entry `last` takes what rounding
+// leaves. None when a share, or the weights' sum, is past the largest
+// amount a box holds.
+std::optional<QList<qint64>> apportion(qint64 total, const QList<qint64>& weights, int last)
 {
     QList<qint64> shares(weights.size(), 0);
-    qint64 sum = 0;
+    Cents sum = 0;
     for (qint64 w : weights)
-        sum += w;
-    qint64 given = 0;
+        if (sum)
+            sum = plat::addCents(*sum, w);
+    if (!sum)
+        return std::nullopt;
+    Cents given = 0;
     for (int i = 0; i < weights.size(); ++i) {
-        if (i == last || sum == 0)
+        if (i == last || *sum == 0)
             continue;
-        shares[i] = wholeCents(double(total) * double(weights[i]) / double(sum));
-        given += shares[i];
+        // A share, its half cent rounded up as printed amounts are.
+        const Cents share = plat::wholeCents(double(total) * double(weights[i]) / double(*sum));
+        given = share ? plat::addCents(*given, *share) : std::nullopt;
+        if (!given)
+            return std::nullopt;
+        shares[i] = *share;
     }
-    if (last >= 0)
-        shares[last] = total - given;
+    if (last >= 0) {
+        const Cents rest = plat::addCents(total, -*given);
+        if (!rest)
+            return std::nullopt;
+        shares[last] = *rest;
+    }
     return shares;
 }
 
@@ -43,6 +51,12 @@ QList<qint64> apportion(qint64 total, const QList<qint64>& weights, int last)
 VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges)
 {
     VatSummary out;
+    // Past what a box holds, every figure is told too large.
+    const auto tooLarge = [&] {
+        out.bases = out.taxes = QList<std::optional<double>>(entries.size());
+        out.totalTax.reset();
+        return out;
+    };
     int last = int(entries.size()) - 1;
     for (int i = int(entries.size()) - 1; i >= 0; --i)
         if (entries[i].rate) {
@@ -50,19 +64,30 @@ VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges
             break;
         }
     QList<qint64> amounts;
-    for (const VatEntry& e : entries)
-        amounts << cents(e.amount);
-    const QList<qint64> discounted = apportion(cents(net), amounts, last);
-    const QList<qint64> charged = apportion(cents(charges), discounted, last);
-    qint64 taxTotal = 0;
-    for (int i = 0; i < entries.size(); ++i) {
-        const qint64 base = discounted[i] + charged[i];
-        const qint64 tax = entries[i].rate ? wholeCents(double(base) * *entries[i].rate / 100) : 0;
-        out.bases << double(base) / 100;
-        out.taxes << double(tax) / 100;
-        taxTotal += tax;
+    for (const VatEntry& e : entries) {
+        const Cents cents = plat::amountCents(e.amount);
+        if (!cents)
+            return tooLarge();
+        amounts << *cents;
     }
-    out.totalTax = double(taxTotal) / 100;
+    const Cents netCents = plat::amountCents(net), chargeCents = plat::amountCents(charges);
+    if (!netCents || !chargeCents)
+        return tooLarge();
+    const auto discounted = apportion(*netCents, amounts, last);
+    const auto charged = discounted ? apportion(*chargeCents, *discounted, last) : std::nullopt;
+    if (!charged)
+        return tooLarge();
+    Cents taxTotal = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Cents base = plat::addCents(discounted->at(i), charged->at(i));
+        Cents tax = 0;
+        if (entries[i].rate)
+            tax = base ? plat::wholeCents(double(*base) * *entries[i].rate / 100) : std::nullopt;
+        out.bases << amount(base);
+        out.taxes << amount(tax);
+        taxTotal = taxTotal && tax ? plat::addCents(*taxTotal, *tax) : std::nullopt;
+    }
+    out.totalTax = amount(taxTotal);
     return out;
 }
 

@@ -2,7 +2,8 @@
 // The VAT summary of a document: each rate's taxable base is its share of
 // the discounted total plus its share of the charges, both in proportion
 // to the amounts at that rate; the tax of a rate is its base times the
-// rate. All in cents, so the bases add up to the taxable amount exactly.
+// rate. All in cents, so the bases add up to the taxable amount exactly;
+// a figure past the largest amount a box holds is none, never wrapped.
 #include <QList>
 #include <QString>
 #include <optional>
@@ -14,10 +15,13 @@ struct VatEntry {
     double amount = 0;          // the lines' amounts at that rate as shown (each to the cent), before the document discount
 };
 
+// Each figure none when it is past the largest amount a box holds
+// (plat::kLargestCents); an amount, net or charges past it make every
+// figure none.
 struct VatSummary {
-    QList<double> bases; // one per entry, in entry order
-    QList<double> taxes; // one per entry; 0 for a rate that is no number
-    double totalTax = 0;
+    QList<std::optional<double>> bases; // one per entry, in entry order
+    QList<std::optional<double>> taxes; // one per entry; 0 for a rate that is no number
+    std::optional<double> totalTax = 0;
 };
 
 // net: the total after the document discount; charges: bank plus

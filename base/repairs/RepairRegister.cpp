@@ -99,7 +99,7 @@ void RepairRegister::listPage(QVariant& Start, QVariant& Length)
     m_db->RetriveData(list, Start, Length);
     sizeColumns();
     list->endRefill();
-    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+    const qint64 rows = m_db->RowsUpTo(Datovia::DataAccess::rowCount(Start.toDouble() + Length.toDouble()));
     shown.done();
     updatePaging(rows);
     // A fill never disables them.

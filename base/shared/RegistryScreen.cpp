@@ -395,7 +395,7 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
     plat::ListView* list = listView();
     // The same page of unchanged data is already there (back from the
     // card): shown as a fresh fill would show it, first row selected.
-    const QString page = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
+    const QString page = m_db->PageName(sql, Datovia::DataAccess::rowCount(Start.toDouble()), Datovia::DataAccess::rowCount(Length.toDouble()));
     qint64 rows = list->shownPageRows();
     if (!page.isEmpty() && list->shownPage() == page) {
         plat::listRead(list);
@@ -408,7 +408,7 @@ void RegistryScreen::fillPage(const QString& sql, QVariant& Start, QVariant& Len
         m_db->Execute(sql, true);
         list->beginRefill();
         m_db->RetriveData(list, Start, Length);
-        rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+        rows = m_db->RowsUpTo(Datovia::DataAccess::rowCount(Start.toDouble() + Length.toDouble()));
         shown.done();
         if (sizeColumns)
             sizeColumns();

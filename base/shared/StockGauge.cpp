@@ -5,6 +5,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/NumberInput.h"
 #include "platform/text/Italian.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/controls/PictureBox.h"
 #include "platform/core/RuntimeError.h"
@@ -141,7 +142,11 @@ int StockGauge::position(int width, const QString& maximum, const QString& value
     if (!max || !v || *max == 0 || *v == 0)
         return 0;
     const double at = 100.0 / (*max / *v) * width / 100.0;
-    return std::isfinite(at) ? int(std::lround(at)) : 0;
+    if (!std::isfinite(at))
+        return 0;
+    // A stock far past the maximum is far off the gauge, never wrapped
+    // back onto it.
+    return int(plat::clampedWhole(std::round(at), QWIDGETSIZE_MAX));
 }
 
 void StockGauge::setText(FText* box, const QString& text)

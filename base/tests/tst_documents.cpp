@@ -444,6 +444,98 @@ private slots:
         }
     }
 
+    // A stored document's figures as its card works them out from the
+    // stored lines and charges: an empty (NULL) charge counts as none, the
+    // VAT table adds the lines' amounts as shown (each to the cent), and a
+    // figure past the largest amount a box holds (9.999.999.999.999,99) is
+    // told too large, never wrapped: "Salva" and "Stampa documento" then
+    // refuse, naming it.
+    void storedFigures_data()
+    {
+        QTest::addColumn<QString>("charges"); // spese bancarie, trasporto
+        QTest::addColumn<QStringList>("lines"); // quantita, prezzo, iva
+        QTest::addColumn<QStringList>("shown"); // total, net, charges, taxable, tax, grand total
+        QTest::addColumn<QString>("taxes");
+        QTest::addColumn<QString>("refusal"); // the figure "Salva" and the print name; empty: none
+        const QString large = QStringLiteral("troppo grande");
+        QTest::newRow("bank charge empty")
+            << QStringLiteral("NULL, 1.5") << QStringList{QStringLiteral("1, 10, 22")}
+            << QStringList{"10,00", "10,00", "1,50", "11,50", "2,53", "14,03"} << QStringLiteral("2,53") << QString();
+        QTest::newRow("transport empty")
+            << QStringLiteral("1.5, NULL") << QStringList{QStringLiteral("1, 10, 22")}
+            << QStringList{"10,00", "10,00", "1,50", "11,50", "2,53", "14,03"} << QStringLiteral("2,53") << QString();
+        // Ten lines of 0,125 shown 0,13 each: 1,30 at 22 % (VAT 0,29, not
+        // the 0,28 of the unrounded 1,25) and 100,00 at 4 %.
+        QStringList tenths(10, QStringLiteral("1, 0.125, 22"));
+        tenths << QStringLiteral("1, 100, 4");
+        QTest::newRow("VAT table of the shown amounts")
+            << QStringLiteral("0, 0") << tenths << QStringList{"101,30", "101,30", "0,00", "101,30", "4,29", "105,59"}
+            << QStringLiteral("0,29|4,00") << QString();
+        // 8.196.721.311.475,40 + 22 % is the largest amount; a cent more
+        // takes the total past it.
+        QTest::newRow("a total at the largest amount")
+            << QStringLiteral("0, 0") << QStringList{QStringLiteral("1, 8196721311475.40, 22")}
+            << QStringList{"8.196.721.311.475,40", "8.196.721.311.475,40", "0,00", "8.196.721.311.475,40",
+                           "1.803.278.688.524,59", "9.999.999.999.999,99"}
+            << QStringLiteral("1.803.278.688.524,59") << QString();
+        QTest::newRow("a total past it")
+            << QStringLiteral("0, 0") << QStringList{QStringLiteral("1, 8196721311475.41, 22")}
+            << QStringList{"8.196.721.311.475,41", "8.196.721.311.475,41", "0,00", "8.196.721.311.475,41",
+                           "1.803.278.688.524,59", large}
+            << QStringLiteral("1.803.278.688.524,59") << QStringLiteral("Totale");
+        QTest::newRow("a rate past it")
+            << QStringLiteral("0, 0") << QStringList{QStringLiteral("1, 9999999999999.99, 99999999.999")}
+            << QStringList{"9.999.999.999.999,99", "9.999.999.999.999,99", "0,00", "9.999.999.999.999,99", large, large}
+            << large << QStringLiteral("Totale imposta");
+        // Twelve lines of 99.999.999,999 x 99.999.999,999 at 22 %.
+        QTest::newRow("amounts past it")
+            << QStringLiteral("0, 0") << QStringList(12, QStringLiteral("99999999.999, 99999999.999, 22"))
+            << QStringList{large, large, "0,00", large, large, large} << large << QStringLiteral("Importo");
+    }
+    void storedFigures()
+    {
+        QFETCH(QString, charges);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, taxes);
+        QFETCH(QString, refusal);
+        const qint64 id = addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"));
+        const QStringList charge = charges.split(QStringLiteral(", "));
+        sql(QStringLiteral("update fatture set [spese bancarie] = %1, trasporto = %2, totale = 7 where ID = %3")
+                .arg(charge.value(0), charge.value(1))
+                .arg(id));
+        for (const QString& line : lines) {
+            const QStringList v = line.split(QStringLiteral(", "));
+            sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, "
+                               "iva, ndoc, [Tipo documento]) values ('R', 'riga', 'pz', %1, %2, 0, %1 * %2, %3, "
+                               "'12026', 'Fattura')")
+                    .arg(v.value(0), v.value(1), v.value(2)));
+        }
+        ProcessRecorder processes;
+        open(QStringLiteral("Fattura"));
+        pickRow(docs(), 1);
+        const auto figures = [&] {
+            return QStringList{t("TxtImportoTotale"), t("TxtINetto"),    t("TxtTotSpese"),
+                               t("TxtImponibile"),    t("TxtTotImposta"), t("TxtTotale")};
+        };
+        QCOMPARE(figures(), shown);
+        QCOMPARE(listEntries("List2").join(u'|'), taxes);
+        if (refusal.isEmpty())
+            return;
+        const QString told = QStringLiteral("L'importo del campo \"%1\" è troppo grande: un campo contiene importi "
+                                            "fino a 9.999.999.999.999,99.")
+                                 .arg(refusal);
+        clickOn("Command4");
+        QVERIFY2(lastPrompt().contains(told), qPrintable(lastPrompt()));
+        QCOMPARE(processes.count(), 0);
+        clickOn("BtnModifica");
+        const int said = m_boxes->count();
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), said + 1);
+        QVERIFY2(lastPrompt().contains(told), qPrintable(lastPrompt()));
+        QCOMPARE(sql(QStringLiteral("select quote(totale) from fatture where ID = %1").arg(id)), QStringLiteral("7.0"));
+    }
+
     void removingLastLine()
     {
         addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{"A", "a", 1, 10, 22}});
@@ -1537,6 +1629,30 @@ private slots:
         QCOMPARE(lines()->rowTexts(2), (QStringList{"B", "b", "pz", "1", "20,00", "0", "20,00", "22"}));
         QCOMPARE(lines()->itemCount(), 3);
         QCOMPARE(lines()->selectedIndex(), 1);
+    }
+
+    // The line dialog confirmed with nothing changed: each value the line
+    // held (an empty quantity, a price with more decimals than a price
+    // box shows) goes back to it and to the stored line as it was.
+    void lineDialogOkWithNothingChanged()
+    {
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"));
+        sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, "
+                           "iva, ndoc, [Tipo documento]) values ('A', 'a', 'pz', NULL, 5.555, NULL, 0, 22, '12026', "
+                           "'Fattura')"));
+        const QString stored = QStringLiteral("select quote(quantita) || ' ' || quote(prezzo) || ' ' || quote(sconto) "
+                                              "|| ' ' || quote(iva) from dettaglifatture");
+        const QString before = sql(stored);
+        open(QStringLiteral("Fattura"));
+        clickOn("BtnModifica");
+        pickRow(lines(), 1);
+        const QStringList shown = lines()->rowTexts(1);
+        m_modals->onNext([](QWidget* dialog) { click(dialog, QStringLiteral("FCommand1")); });
+        clickOn("FCommand14");
+        QCOMPARE(lines()->rowTexts(1), shown);
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql(stored), before);
     }
 
     void olderLinesTableGetsItsMarker()

@@ -6,12 +6,25 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace BRT2Base;
 
 Q_DECLARE_METATYPE(BRT2Base::VatEntry)
 
 class TstLogic : public QObject {
     Q_OBJECT
+
+    // A figure too large for a box, in the rows below.
+    static constexpr double tooLarge = -std::numeric_limits<double>::infinity();
+    static QList<double> figures(const QList<std::optional<double>>& values)
+    {
+        QList<double> out;
+        for (const auto& v : values)
+            out << v.value_or(tooLarge);
+        return out;
+    }
+
 private slots:
     // The VAT summary: bases add up to net + charges, each tax is its base
     // times its rate, rounded to the cent.
@@ -46,6 +59,24 @@ private slots:
                                                       << QList<double>{15} << QList<double>{0.35};
         QTest::newRow("a credit line") << QList<VatEntry>{{22.0, 100}, {22.5, -20}} << 80.0 << 0.0
                                        << QList<double>{100, -20} << QList<double>{22, -4.5};
+        // The largest amount a box holds, 9.999.999.999.999,99, and past it:
+        // a figure past it is told too large, never wrapped.
+        const double largest = 9999999999999.99;
+        QTest::newRow("a base at the largest amount") << QList<VatEntry>{{0.0, largest}} << largest << 0.0
+                                                      << QList<double>{largest} << QList<double>{0};
+        QTest::newRow("a base a cent past it") << QList<VatEntry>{{22.0, largest}, {4.0, 0}} << largest << 0.01
+                                               << QList<double>{tooLarge, 0} << QList<double>{tooLarge, 0};
+        // Twelve lines of 99.999.999,999 x 99.999.999,999 at 22 %.
+        const double absurd = 12 * 9999999999800000.0001;
+        QTest::newRow("amounts past it") << QList<VatEntry>{{22.0, absurd}, {4.0, 10}} << absurd + 10 << 0.0
+                                         << QList<double>{tooLarge, tooLarge} << QList<double>{tooLarge, tooLarge};
+        QTest::newRow("a tax past it") << QList<VatEntry>{{99999999.999, 9999999999989.99}, {4.0, 10}} << largest
+                                       << 0.0 << QList<double>{9999999999989.99, 10} << QList<double>{tooLarge, 0.40};
+        // Amounts of opposite signs: a share of the charges many times the
+        // charges themselves.
+        QTest::newRow("a share of the charges past it")
+            << QList<VatEntry>{{22.0, largest}, {4.0, -9999999999999.98}} << 0.01 << 1.0
+            << QList<double>{tooLarge, tooLarge} << QList<double>{tooLarge, tooLarge};
     }
     void vat()
     {
@@ -55,15 +86,19 @@ private slots:
         QFETCH(QList<double>, bases);
         QFETCH(QList<double>, taxes);
         const VatSummary v = vatSummary(entries, net, charges);
-        QCOMPARE(v.bases, bases);
-        QCOMPARE(v.taxes, taxes);
+        QCOMPARE(figures(v.bases), bases);
+        QCOMPARE(figures(v.taxes), taxes);
+        if (bases.contains(tooLarge) || taxes.contains(tooLarge)) {
+            QCOMPARE(figures({v.totalTax}), QList<double>{tooLarge});
+            return;
+        }
         double sumBases = 0, sumTaxes = 0;
-        for (double b : v.bases)
+        for (double b : figures(v.bases))
             sumBases += b;
-        for (double t : v.taxes)
+        for (double t : figures(v.taxes))
             sumTaxes += t;
         QCOMPARE(qRound64(sumBases * 100), qRound64((net + charges) * 100));
-        QCOMPARE(qRound64(v.totalTax * 100), qRound64(sumTaxes * 100));
+        QCOMPARE(qRound64(*v.totalTax * 100), qRound64(sumTaxes * 100));
     }
     // Which resizes after a load a screen handles: a size per resize,
     // "s" for each one passed over.

@@ -153,6 +153,8 @@ private slots:
     void percentBoxesOnLeaving_data();
     void percentBoxesOnLeaving();
     void cardShowsStoredPrices();
+    void emptyStoredValuesSavedUnchanged_data();
+    void emptyStoredValuesSavedUnchanged();
     void computedBoxesLookReadOnly_data();
     void computedBoxesLookReadOnly();
     void storedPricesPastTheTableCapacity();
@@ -498,6 +500,57 @@ void TstPriceLists::storedPricesPastTheTableCapacity()
     QCOMPARE(text(m_screen, "Ricarico"), QStringLiteral("1")); // 6000 % 50 + 1
     pickRow(list("ListView2"), 5999);
     QCOMPARE(text(m_screen, "Ricarico"), QStringLiteral("50"));
+}
+
+// A database file from before the rows' columns took numbers only: a
+// markup or discount stored '' (or blanks) reads as none, the prices
+// shown from it, and a save with nothing changed (the focus passing
+// through the box) writes every row back as it was.
+void TstPriceLists::emptyStoredValuesSavedUnchanged_data()
+{
+    QTest::addColumn<QString>("terms"); // ricarico, sconto
+    QTest::addColumn<QStringList>("shown"); // Ricarico, Sconto, Imponibile, Prezzofinale
+    QTest::addColumn<QString>("prices"); // imponibile, prezzofinale as stored
+    // Cost 10, 20 % more: 12,00; VAT 22 % 14,64.
+    QTest::newRow("discount ''") << "20, ''" << QStringList{"20", "", "12,00", "14,64"} << "12, 14.64";
+    QTest::newRow("discount of blanks") << "20, '  '" << QStringList{"20", "  ", "12,00", "14,64"} << "12, 14.64";
+    QTest::newRow("markup ''") << "'', 0" << QStringList{"", "0", "10,00", "12,20"} << "10, 12.2";
+    QTest::newRow("prices ''") << "0, 0" << QStringList{"0", "0", "0,00", "0,00"} << "'', ''";
+}
+
+void TstPriceLists::emptyStoredValuesSavedUnchanged()
+{
+    QFETCH(QString, terms);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, prices);
+    addArticle({QStringLiteral("AR00001"), {}, QStringLiteral("Art 1"), {}, 10, 0, 22});
+    if (prices.startsWith(u'\''))
+        sql("update articoli set [Costo base] = 0");
+    // The rows' table as an older file has it: no check on its columns.
+    sql("drop table ListiniArticoli");
+    sql("create table ListiniArticoli (codice TEXT(15) COLLATE NOCASE, codicearticolo TEXT(15) COLLATE NOCASE, "
+        "ricarico DOUBLE, sconto DOUBLE, imponibile DOUBLE, prezzofinale DOUBLE)");
+    sql("insert into Listini (Codice, Descrizione) values ('LI00001', 'Vecchio')");
+    sql(QStringLiteral("insert into ListiniArticoli values ('LI00001', 'AR00001', %1, %2)").arg(terms, prices));
+    const QString stored = QStringLiteral("select typeof(ricarico) || ':' || quote(ricarico) || ' ' || typeof(sconto) || "
+                                          "':' || quote(sconto) || ' ' || quote(imponibile) || ' ' || "
+                                          "quote(prezzofinale) from ListiniArticoli");
+    const QString before = sql(stored);
+    open();
+    click(m_screen, "BtnModifica");
+    pickRow(list("ListView2"), 1);
+    QCOMPARE((QStringList{text(m_screen, "Ricarico"), text(m_screen, "Sconto"), text(m_screen, "Imponibile"),
+                          text(m_screen, "Prezzofinale")}),
+             shown);
+    for (const char* box : {"Ricarico", "Sconto"}) {
+        focusByClick(control(m_screen, QLatin1String(box)));
+        leaveByTab(control(m_screen, QLatin1String(box)));
+    }
+    click(m_screen, "BtnSalva");
+    QCOMPARE(m_boxes->count(), 0);
+    QVERIFY(!m_screen->editing());
+    QCOMPARE(sql(stored), before);
+    QCOMPARE(sql("select count(*) from ListiniArticoli"), QStringLiteral("1"));
 }
 
 void TstPriceLists::cardShowsStoredPrices()

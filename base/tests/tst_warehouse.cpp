@@ -535,6 +535,69 @@ private slots:
         QCOMPARE(t("Quantita"), QStringLiteral("10"));
     }
 
+    // An article picked after one at 22 %: its own rate counts, an empty
+    // one as 0, and nothing of the article before stays (an article on no
+    // price list has no prices). Saved, the movement shows the same
+    // figures again.
+    void pickedArticleWithoutARate_data()
+    {
+        QTest::addColumn<QString>("rate"); // the article's Iva as stored
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QStringList>("figures"); // Iva, Totale, TotaleIva, FText1
+        QTest::addColumn<QString>("stored"); // list price / price with VAT / rate
+        const QStringList untaxed{"0,00", "24,00", "24,00", "12,00"};
+        QTest::newRow("rate NULL") << "NULL" << true << untaxed << "12.0/12.0/NULL";
+        QTest::newRow("rate 4") << "4" << true << QStringList{"0,48", "24,00", "24,96", "12,48"} << "12.0/12.48/4.0";
+        QTest::newRow("on no price list") << "22" << false << QStringList{"", "", "", ""} << QString();
+    }
+    void pickedArticleWithoutARate()
+    {
+        QFETCH(QString, rate);
+        QFETCH(bool, listed);
+        QFETCH(QStringList, figures);
+        QFETCH(QString, stored);
+        addCauses();
+        addArticle(QStringLiteral("R1"), QStringLiteral("Con Iva"), 10, 10, 22);
+        addArticle(QStringLiteral("N1"), QStringLiteral("Senza Iva"), 10, 10, 22,
+                   listed ? QList<std::pair<double, double>>{{30, 10}} : QList<std::pair<double, double>>{});
+        sql(QStringLiteral("update articoli set Iva = %1 where Codice = 'N1'").arg(rate));
+        // A movement at 22 % stored before.
+        sql("insert into MagazzinoC (data, causale, codice, descrizione, [quantità], [costo di acquisto], imponibile, "
+            "iva, [codice listino]) values ('2026-03-02', '(Carico) Acquisto', 'A0', 'Prima', 2, 10, 14.64, 22, 12);");
+        const auto shown = [&] { return QStringList{t("Iva"), t("Totale"), t("TotaleIva"), t("FText1")}; };
+        // 10 + 30 % - 10 % = 12,00; VAT 22 % 2,64; two of them.
+        const QStringList taxed{"2,64", "24,00", "29,28", "14,64"};
+        open();
+        click(m_screen, "BtnNuovo");
+        chooseCause(0);
+        typeQuantity(QStringLiteral("2"));
+        pick(QStringLiteral("R1"));
+        QCOMPARE(shown(), taxed);
+        pick(QStringLiteral("N1"));
+        QCOMPARE(t("CodiceArticolo"), QStringLiteral("N1"));
+        QCOMPARE(shown(), figures);
+        if (!listed)
+            return;
+        click(m_screen, "BtnSalva");
+        QCOMPARE(m_boxes->count(), 0);
+        QCOMPARE(sql("select [codice listino] || '/' || imponibile || '/' || quote(iva) from MagazzinoC "
+                     "where codice = 'N1'"),
+                 stored);
+        // The stored movement shown after the one at 22 %.
+        const auto show = [&](const QString& code) {
+            clickTab(1);
+            for (int row = 1; row <= list()->itemCount(); ++row)
+                if (list()->itemText(row, 2) == code)
+                    pickRow(list(), row);
+            clickTab(2);
+            QCOMPARE(t("CodiceArticolo"), code);
+        };
+        show(QStringLiteral("A0"));
+        QCOMPARE(shown(), taxed);
+        show(QStringLiteral("N1"));
+        QCOMPARE(shown(), figures);
+    }
+
     // A movement written by the documents shows its own cause and prices.
     void documentMovementCard()
     {

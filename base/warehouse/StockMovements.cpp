@@ -11,6 +11,7 @@
 #include "base/warehouse/ColumnPrint.h"
 #include "base/warehouse/StockArithmetic.h"
 #include "framework/records/ColumnBounds.h"
+#include "framework/records/Figures.h"
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/DbRecordset.h"
@@ -319,20 +320,23 @@ void StockMovements::GetRecord()
     ignoreErrors([&] { setText(QStringLiteral("Piva"), field(6)); });
     ignoreErrors([&] { setText(QStringLiteral("FText1"), amount(field(7))); });
     ignoreErrors([&] { fillPriceLists(field(2)); });
-    ignoreErrors([&] {
-        const auto net = plat::parseNumber(text(QStringLiteral("FText1")));
-        const auto rate = plat::parseNumber(text(QStringLiteral("Piva")));
-        const auto qty = plat::parseNumber(text(QStringLiteral("Quantita")));
-        if (!net || !rate || !qty)
-            return;
-        const QString vat = plat::formatNumber(*rate * *net / 100, kAmount);
-        setText(QStringLiteral("Iva"), vat);
-        setText(QStringLiteral("Totale"), plat::formatNumber(*qty * *net, kAmount));
-        const double v = plat::parseNumber(vat).value_or(0);
-        setText(QStringLiteral("TotaleIva"), plat::formatNumber(*qty * (v + *net), kAmount));
-        setText(QStringLiteral("FText1"), plat::formatNumber(v + *net, kAmount));
-    });
+    ignoreErrors([&] { showPrices(plat::parseNumber(text(QStringLiteral("FText1")))); });
     ignoreErrors([&] { UpdateGraph(); });
+}
+
+void StockMovements::showPrices(std::optional<double> net)
+{
+    // Each figure from the one before it as shown; a net price, a rate or
+    // a quantity stored or picked empty is none, 0, never a reason to
+    // keep the figures of the article shown before.
+    const double price = plat::roundAmount(Datovia::figureInput(net));
+    const double rate = Datovia::figureInput(plat::parseNumber(text(QStringLiteral("Piva"))));
+    const double qty = Datovia::figureInput(plat::parseNumber(text(QStringLiteral("Quantita"))));
+    const double vat = plat::roundAmount(price * rate / 100);
+    setText(QStringLiteral("Iva"), plat::formatNumber(vat, kAmount));
+    setText(QStringLiteral("Totale"), plat::formatNumber(qty * price, kAmount));
+    setText(QStringLiteral("TotaleIva"), plat::formatNumber(qty * (price + vat), kAmount));
+    setText(QStringLiteral("FText1"), plat::formatNumber(price + vat, kAmount));
 }
 
 void StockMovements::fillPriceLists(const QString& code)
@@ -624,6 +628,11 @@ void StockMovements::Command5_Click()
     if (prices->itemCount() > 0) {
         prices->selectIndex(1);
         ListView2_ItemClick();
+    } else {
+        // An article on no price list has no price: nothing of the one
+        // picked before stays.
+        for (const char* box : {"Iva", "Totale", "TotaleIva", "FText1"})
+            setText(QLatin1String(box), QString());
     }
     ignoreErrors([&] { UpdateGraph(); });
     m_giacenzaArticolo = text(QStringLiteral("Giacenza"));
@@ -655,22 +664,7 @@ void StockMovements::ListView2_ItemClick()
     const int row = prices->selectedIndex();
     if (row <= 0)
         return;
-    const auto p = plat::parseNumber(prices->itemText(row, 1));
-    if (!p)
-        return;
-    setText(QStringLiteral("FText1"), plat::formatNumber(*p, kAmount));
-    const auto rate = plat::parseNumber(text(QStringLiteral("Piva")));
-    if (!rate)
-        return;
-    setText(QStringLiteral("Iva"), plat::formatNumber(*p * *rate / 100, kAmount));
-    const auto qty = plat::parseNumber(text(QStringLiteral("Quantita")));
-    if (!qty)
-        return;
-    setText(QStringLiteral("Totale"), plat::formatNumber(*p * *qty, kAmount));
-    const double price = plat::parseNumber(text(QStringLiteral("FText1"))).value_or(0);
-    const double vat = plat::parseNumber(text(QStringLiteral("Iva"))).value_or(0);
-    setText(QStringLiteral("TotaleIva"), plat::formatNumber(*qty * (price + vat), kAmount));
-    setText(QStringLiteral("FText1"), plat::formatNumber(price + vat, kAmount));
+    showPrices(plat::parseNumber(prices->itemText(row, 1)));
 }
 
 // The stock after the movement follows every typed quantity; the typed

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace BRT2Base {
 
@@ -62,6 +63,10 @@ private:
     void selectionChanged();
     // The price lists holding code, priced on the card's cost.
     void fillPriceLists(const QString& code);
+    // The VAT, the totals and the price with VAT from the net price (the
+    // chosen list's, or the movement's as stored) and the card's rate and
+    // quantity.
+    void showPrices(std::optional<double> net);
     // Cap and stock arithmetic after a change of cause, quantity or article.
     void recomputeStock(const QString& capStock);
     // Writes the card and the article's stock in one transaction; the new

@@ -165,6 +165,9 @@ public:
     // exists without counting the whole result. A page read holds one row
     // past its end, so asking right after it reads nothing more.
     qint64 RowsUpTo(qint64 Limit) const;
+    // A page's start, length or end given as a number, as a count of rows:
+    // past any count a result can have, the most (never a wrapped one).
+    static qint64 rowCount(double value);
     // A name for rows Start..Start+Length-1 of SQL as the database holds
     // them now: the same name later means the same rows, so a list showing
     // them need not read them again. Empty when that cannot be told (no

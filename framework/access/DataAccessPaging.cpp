@@ -1,6 +1,7 @@
 #include "framework/access/DataAccessPrivate.h"
 
 #include "framework/access/DbRecordset.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
@@ -220,12 +221,12 @@ Page pageOf(qint64 total, double start, double length)
     if (!(n >= 0))
         return {};
     // A start below the first row stays on the first row.
-    qint64 position = qint64(plat::roundHalfEven(start));
+    qint64 position = DataAccess::rowCount(plat::roundHalfEven(start));
     if (position < 1 || position > total)
         position = 1;
     Page p;
     p.first = position - 1;
-    p.count = std::min<qint64>(qint64(std::floor(n)) + 1, total - p.first);
+    p.count = std::min<qint64>(DataAccess::rowCount(std::floor(n)) + 1, total - p.first);
     return p;
 }
 
@@ -243,8 +244,8 @@ Page DataAccess::Private::page(double start, double length)
             readPage(db, r, p.first, p.count);
         return p;
     }
-    const qint64 from = qint64(start) - 1;
-    qint64 want = qint64(std::min(length, 1e15));
+    const qint64 from = rowCount(start) - 1;
+    qint64 want = rowCount(length);
     if (r.rows >= 0)
         want = std::min(want, r.rows - from);
     if (want <= 0)
@@ -281,7 +282,7 @@ void DataAccess::retrive(QObject* ListView, QVariant& Start, QVariant& Length, b
     // fill would show it, without reading it again.
     QString name;
     if (d->isOpen() && bounds && d->result->binds.isEmpty())
-        name = PageName(QString::fromUtf8(d->result->sql), qint64(start), qint64(length));
+        name = PageName(QString::fromUtf8(d->result->sql), rowCount(start), rowCount(length));
     if (!name.isEmpty() && lv->shownPage() == name) {
         lv->showPageAgain();
         return;
@@ -362,6 +363,14 @@ qint16 DataAccess::RecordsCount() const
 qint64 DataAccess::ResultRows() const
 {
     return countRows(d->db, d->openResult());
+}
+
+qint64 DataAccess::rowCount(double value)
+{
+    // Far past any table's rows, and far from a qint64's end: a start and
+    // a length added stay what they are.
+    constexpr qint64 kMostRows = 1'000'000'000'000'000;
+    return plat::clampedWhole(value, kMostRows);
 }
 
 qint64 DataAccess::RowsUpTo(qint64 Limit) const

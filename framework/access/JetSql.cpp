@@ -1,6 +1,7 @@
 #include "framework/access/JetSql.h"
 #include "platform/work/Clock.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "platform/core/RuntimeError.h"
 
@@ -262,9 +263,15 @@ std::optional<QDateTime> argDate(sqlite3_value* v)
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
         const double serial = sqlite3_value_double(v);
-        const double days = std::floor(serial);
-        const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
-        return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
+        // A serial past any day the calendar reaches is no date.
+        const auto days = plat::wholeNumber(std::floor(serial));
+        if (!days)
+            return std::nullopt;
+        const qint64 ms = qint64(std::llround((serial - std::floor(serial)) * 86400000.0));
+        const QDate day = QDate(1899, 12, 30).addDays(*days);
+        if (!day.isValid())
+            return std::nullopt;
+        return QDateTime(day, QTime(0, 0)).addMSecs(ms);
     }
     case SQLITE_NULL: return std::nullopt;
     default: break;
@@ -646,15 +653,23 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
     const auto d = argNumber(argv[2]);
     if (!y || !m || !d)
         return isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]) ? sqlite3_result_null(ctx) : mismatch(ctx);
-    int year = int(plat::roundHalfEven(*y));
+    // A part past any the calendar reaches overflows, as CInt's does.
+    const auto part = [](double value) -> std::optional<int> {
+        const auto whole = plat::wholeNumber(plat::roundHalfEven(value));
+        if (!whole || *whole > 100'000'000 || *whole < -100'000'000)
+            return std::nullopt;
+        return int(*whole);
+    };
+    const auto wholeYear = part(*y), month = part(*m), day = part(*d);
+    if (!wholeYear || !month || !day)
+        return fail(ctx, plat::ErrOverflow);
+    int year = *wholeYear;
     if (year >= 0 && year < 30)
         year += 2000;
     else if (year >= 30 && year < 100)
         year += 1900;
     // Months and days outside their range carry over, as the runtime does.
-    const QDate date = QDate(year, 1, 1)
-                           .addMonths(int(plat::roundHalfEven(*m)) - 1)
-                           .addDays(qint64(plat::roundHalfEven(*d)) - 1);
+    const QDate date = QDate(year, 1, 1).addMonths(*month - 1).addDays(*day - 1);
     if (!date.isValid())
         return mismatch(ctx);
     resultText(ctx, isoDate(date));

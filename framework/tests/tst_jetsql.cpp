@@ -158,12 +158,26 @@ private slots:
         QCOMPARE(jet::translate(jet), sqlite);
     }
 
+    // A function's error fails the statement: a text that is no number, a
+    // number past what the function's whole number or date can hold
+    // (never a wrapped one read as a date or a number).
+    void jetFunctionErrorsReachCaller_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("no number") << "select CDbl('abc')";
+        QTest::newRow("a serial date past the calendar") << "select Year(1e300)";
+        QTest::newRow("a negative one") << "select Month(-9.3e18)";
+        QTest::newRow("a year past the calendar") << "select DateSerial(1e300, 1, 1)";
+        QTest::newRow("days past the calendar") << "select DateSerial(2026, 1, 1e19)";
+        QTest::newRow("CLng past 32 bits") << "select CLng(1e300)";
+    }
     void jetFunctionErrorsReachCaller()
     {
+        QFETCH(QString, query);
         TestFolder folder;
         DataAccess da;
         da.Connect();
-        const int error = errorOf([&] { da.Execute(QStringLiteral("select CDbl('abc')"), true); });
+        const int error = errorOf([&] { da.Execute(query, true); });
         QVERIFY(error > plat::ErrDatabase);
     }
 

@@ -239,7 +239,7 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
     plat::ListView* list = listView();
     const QString sql = listSql();
     // The same page of unchanged data is already shown (back from the card).
-    const QString shownAs = m_db->PageName(sql, qint64(Start.toDouble()), qint64(Length.toDouble()));
+    const QString shownAs = m_db->PageName(sql, Datovia::DataAccess::rowCount(Start.toDouble()), Datovia::DataAccess::rowCount(Length.toDouble()));
     if (!shownAs.isEmpty() && list->shownPage() == shownAs) {
         updatePaging(list->shownPageRows());
         setEnabled(QStringLiteral("BtnModifica"), !editing() && list->shownPageRows() > 0);
@@ -253,7 +253,7 @@ void CashScreen::GetList(QVariant& Start, QVariant& Length)
         return;
     Datovia::DbRecordset page;
     m_db->GetData(page, Start, Length);
-    const qint64 rows = m_db->RowsUpTo(qint64(Start.toDouble() + Length.toDouble()));
+    const qint64 rows = m_db->RowsUpTo(Datovia::DataAccess::rowCount(Start.toDouble() + Length.toDouble()));
     list->clearItems();
     m_ids->ClearRecords();
     m_ids->ClearFields();

@@ -3,11 +3,15 @@
 #include "platform/dialogs/MsgBox.h"
 #include "platform/controls/FieldChecks.h"
 #include "platform/text/StoredNumbers.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/testing/MsgBoxRecorder.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace plat;
 using plat::testing::MsgBoxRecorder;
@@ -143,6 +147,50 @@ private slots:
                                     NumberRule::whole(0, 999), NumberRule::whole(1, 9999)};
         QCOMPARE(typedNumberLength(rules[rule], decimals), int(largest.size()));
         QVERIFY(readNumber(largest, QStringLiteral("Importo"), rules[rule]).ok);
+    }
+
+    // A double turned into cents or a whole number is checked: past the
+    // largest amount a box holds (or a qint64), none, never a wrapped one.
+    void checkedCents_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("cents"); // "none" past the largest
+        QTest::newRow("a cent") << 0.01 << "1";
+        QTest::newRow("half a cent up, as shown") << 1.005 << "101";
+        QTest::newRow("negative half a cent") << -1.005 << "-101";
+        QTest::newRow("the largest amount") << 9999999999999.99 << "999999999999999";
+        QTest::newRow("the largest negative amount") << -9999999999999.99 << "-999999999999999";
+        QTest::newRow("a cent past it") << 10000000000000.0 << "none";
+        QTest::newRow("past a qint64 in cents") << 1.2e17 << "none";
+        QTest::newRow("past a qint64 itself") << -1e300 << "none";
+        QTest::newRow("not a number") << std::nan("") << "none";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "none";
+    }
+    void checkedCents()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, cents);
+        const auto c = amountCents(amount);
+        QCOMPARE(c ? QString::number(*c) : QStringLiteral("none"), cents);
+        QCOMPARE(amountOrTooLarge(amount), c ? formatNumber(amount) : QStringLiteral("troppo grande"));
+    }
+    void checkedSumsAndWholes()
+    {
+        QCOMPARE(addCents(kLargestCents - 1, 1), std::optional<qint64>(kLargestCents));
+        QCOMPARE(addCents(kLargestCents, 1), std::optional<qint64>());
+        QCOMPARE(addCents(-kLargestCents, -1), std::optional<qint64>());
+        QCOMPARE(addCents(std::numeric_limits<qint64>::max(), 1), std::optional<qint64>());
+        QCOMPARE(wholeNumber(-2.9), std::optional<qint64>(-2));
+        QCOMPARE(wholeNumber(9223372036854775808.0), std::optional<qint64>());
+        QCOMPARE(wholeNumber(-9223372036854775808.0), std::optional<qint64>(std::numeric_limits<qint64>::min()));
+        QCOMPARE(clampedWhole(1e300, 1000), qint64(1000));
+        QCOMPARE(clampedWhole(-std::numeric_limits<double>::infinity(), 1000), qint64(-1000));
+        QCOMPARE(clampedWhole(std::nan(""), 1000), qint64(0));
+        QCOMPARE(largestAmount(), 9999999999999.99);
+        QVERIFY(isTooLarge(tooLargeText()));
+        QCOMPARE(tooLargeMessage(QStringLiteral("Totale"), QStringLiteral("Correggere le righe.")),
+                 QStringLiteral("L'importo del campo \"Totale\" è troppo grande: un campo contiene importi fino a "
+                                "9.999.999.999.999,99.\nCorreggere le righe."));
     }
 
     void emptyIsNoValue()

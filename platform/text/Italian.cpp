@@ -1,4 +1,5 @@
 #include "platform/text/Italian.h"
+#include "platform/text/CheckedNumbers.h"
 
 #include "platform/core/RuntimeError.h"
 
@@ -154,18 +155,18 @@ double roundHalfEven(double value)
 
 qint16 CInt(const QVariant& value)
 {
-    const double r = roundHalfEven(CDbl(value));
-    if (r < -32768.0 || r > 32767.0)
+    const auto r = wholeNumber(roundHalfEven(CDbl(value)));
+    if (!r || *r < -32768 || *r > 32767)
         raise(ErrOverflow);
-    return static_cast<qint16>(r);
+    return static_cast<qint16>(*r);
 }
 
 qint32 CLng(const QVariant& value)
 {
-    const double r = roundHalfEven(CDbl(value));
-    if (r < -2147483648.0 || r > 2147483647.0)
+    const auto r = wholeNumber(roundHalfEven(CDbl(value)));
+    if (!r || *r < -2147483648LL || *r > 2147483647LL)
         raise(ErrOverflow);
-    return static_cast<qint32>(r);
+    return static_cast<qint32>(*r);
 }
 
 double moneySum(double sum)
