@@ -1,6 +1,7 @@
 // The card's overview of the article's prices in every price list.
 #include "base/articles/ArticlesPrices.h"
 #include "base/articles/ArticlesScreen.h"
+#include "base/shared/NumberInput.h"
 
 #include "base/shared/ScreenBuilder.h"
 #include "framework/access/DataAccess.h"
@@ -68,12 +69,13 @@ void AArticoli::AggiornaListini()
         QVariant from = 1, count = m_db->RecordsCount();
         m_db->GetData(rows, from, count);
     });
-    // A figure that reads as no number leaves its price out (shown empty).
+    // A figure that reads as no number leaves its price out (shown empty);
+    // an empty one is none, 0.
     double netSum = 0, grossSum = 0;
-    int nets = 0, grosses = 0;
+    int nets = 0;
     const int count = rows.RecordsCount();
     for (int i = 0; i < count; ++i) {
-        const auto cost = plat::parseNumber(text(QStringLiteral("CostoAcquisto")));
+        const auto cost = boxNumber(text(QStringLiteral("CostoAcquisto")));
         const auto markup = percentage(rows.GetFieldValue(i, QStringLiteral("ricarico")));
         const auto discount = percentage(rows.GetFieldValue(i, QStringLiteral("sconto")));
         const auto vat = plat::parseNumber(vatRate());
@@ -83,20 +85,18 @@ void AArticoli::AggiornaListini()
             prices->addSubItem(i + 1, QString());
             continue;
         }
+        // No rate (empty, or a code that is no number) counts as 0.
         const CardPrice p = cardPrice(*cost, *markup, *discount, vat.value_or(0));
         netSum += p.net;
         ++nets;
         prices->addSubItem(i + 1, euro(p.net));
-        if (vat) {
-            grossSum += p.gross;
-            ++grosses;
-        }
-        prices->addSubItem(i + 1, vat ? euro(p.gross) : QString());
+        grossSum += p.gross;
+        prices->addSubItem(i + 1, euro(p.gross));
     }
     setCaption(ctl(QStringLiteral("Label30")),
                QStringLiteral("Prezzo medio (iva esclusa): ") + euro(nets ? netSum / nets : 0));
     setCaption(ctl(QStringLiteral("Label10")),
-               QStringLiteral("Prezzo media (iva inclusa): ") + euro(grosses ? grossSum / grosses : 0));
+               QStringLiteral("Prezzo media (iva inclusa): ") + euro(nets ? grossSum / nets : 0));
     setEnabled(QStringLiteral("BtnModifica"), true);
     // An article in some list gets a live overview again.
     prices->setEnabled(count > 0);

@@ -759,9 +759,9 @@ private slots:
         QTest::newRow("rate not listed: no gross price")
             << "100" << "4" << QList<QStringList>{{"Base", "10", "0"}}
             << QList<QStringList>{{"Base", "€ 110,00", "€ 114,40"}} << "€ 110,00" << "€ 114,40";
-        QTest::newRow("no rate: no gross price") << "100" << "NULL" << QList<QStringList>{{"Base", "10", "0"}}
-                                                 << QList<QStringList>{{"Base", "€ 110,00", ""}} << "€ 110,00"
-                                                 << "€ 0,00";
+        QTest::newRow("no rate counts as 0") << "100" << "NULL" << QList<QStringList>{{"Base", "10", "0"}}
+                                             << QList<QStringList>{{"Base", "€ 110,00", "€ 110,00"}} << "€ 110,00"
+                                             << "€ 110,00";
         QTest::newRow("no list") << "100" << "20" << QList<QStringList>{}
                                  << QList<QStringList>{{"Articolo non ancora associato...", "", ""}} << "€ 0,00"
                                  << "€ 0,00";
