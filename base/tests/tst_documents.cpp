@@ -491,6 +491,11 @@ private slots:
         QTest::newRow("amounts past it")
             << QStringLiteral("0, 0") << QStringList(12, QStringLiteral("99999999.999, 99999999.999, 22"))
             << QStringList{large, large, "0,00", large, large, large} << large << QStringLiteral("Importo");
+        // A line without a quantity keeps its amount as stored: past the
+        // largest, told so.
+        QTest::newRow("a stored amount past it") << QStringLiteral("0, 0") << QStringList{QStringLiteral("NULL, 1e16, 22")}
+                                                 << QStringList{large, large, "0,00", large, large, large} << large
+                                                 << QStringLiteral("Importo");
     }
     void storedFigures()
     {
@@ -507,7 +512,7 @@ private slots:
         for (const QString& line : lines) {
             const QStringList v = line.split(QStringLiteral(", "));
             sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, "
-                               "iva, ndoc, [Tipo documento]) values ('R', 'riga', 'pz', %1, %2, 0, %1 * %2, %3, "
+                               "iva, ndoc, [Tipo documento]) values ('R', 'riga', 'pz', %1, %2, 0, coalesce(%1, 1) * %2, %3, "
                                "'12026', 'Fattura')")
                     .arg(v.value(0), v.value(1), v.value(2)));
         }
