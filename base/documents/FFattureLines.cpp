@@ -119,8 +119,13 @@ void FFatture::CalcIva()
     // is stored as the card shows it.
     for (int i = 1; i <= lines->itemCount(); ++i) {
         const auto qty = lineFigure(i, Quantity), price = lineFigure(i, Price);
-        if (!qty || !price)
+        if (!qty || !price) {
+            // An amount the card cannot work out stays as stored, unless
+            // no box can hold it.
+            if (const auto stored = lineFigure(i, Amount); stored && !plat::amountCents(*stored))
+                lines->setItemText(i, Amount, plat::tooLargeText());
             continue;
+        }
         const auto discount = lineFigure(i, Discount);
         const double unitDiscount = discount ? *discount * *price / 100 : 0;
         const QString amount = figureText(*qty * (*price - unitDiscount));
