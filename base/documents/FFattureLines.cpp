@@ -57,7 +57,7 @@ double shownAmount(std::optional<double> value)
 // which every sum carries on.
 QString figureText(double value)
 {
-    return std::isfinite(value) ? plat::amountOrTooLarge(value) : plat::tooLargeText();
+    return plat::amountOrTooLarge(value);
 }
 
 double shownFigure(const QString& shown)
