@@ -607,11 +607,11 @@ void fnNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         return mismatch(ctx);
     double r = *v;
     if (Kind == 1 || Kind == 2) {
-        r = plat::roundHalfEven(r);
-        const double limit = Kind == 1 ? 2147483647.0 : 32767.0;
-        if (r > limit || r < -limit - 1)
+        const auto whole = plat::wholeNumber(plat::roundHalfEven(r));
+        const qint64 limit = Kind == 1 ? 2147483647 : 32767;
+        if (!whole || *whole > limit || *whole < -limit - 1)
             return fail(ctx, plat::ErrOverflow);
-        return sqlite3_result_int64(ctx, sqlite3_int64(r));
+        return sqlite3_result_int64(ctx, *whole);
     }
     if (Kind == 3)
         return resultNumber(ctx, std::floor(r));
