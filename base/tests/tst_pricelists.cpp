@@ -6,6 +6,7 @@
 #include "base/articles/PriceListModule.h"
 #include "base/articles/PriceListPricing.h"
 #include "base/articles/PriceListScreen.h"
+#include "base/services/ServiceModules.h"
 #include "base/shared/SharedModule.h"
 #include "base/tests/ClassTesting.h"
 
@@ -508,35 +509,53 @@ void TstPriceLists::storedPricesPastTheTableCapacity()
 // through the box) writes every row back as it was.
 void TstPriceLists::emptyStoredValuesSavedUnchanged_data()
 {
+    QTest::addColumn<bool>("tariff");
     QTest::addColumn<QString>("terms"); // ricarico, sconto
     QTest::addColumn<QStringList>("shown"); // Ricarico, Sconto, Imponibile, Prezzofinale
     QTest::addColumn<QString>("prices"); // imponibile, prezzofinale as stored
-    // Cost 10, 20 % more: 12,00; VAT 22 % 14,64.
-    QTest::newRow("discount ''") << "20, ''" << QStringList{"20", "", "12,00", "14,64"} << "12, 14.64";
-    QTest::newRow("discount of blanks") << "20, '  '" << QStringList{"20", "  ", "12,00", "14,64"} << "12, 14.64";
-    QTest::newRow("markup ''") << "'', 0" << QStringList{"", "0", "10,00", "12,20"} << "10, 12.2";
-    QTest::newRow("prices ''") << "0, 0" << QStringList{"0", "0", "0,00", "0,00"} << "'', ''";
+    for (const bool tariff : {false, true}) {
+        const char* kind = tariff ? "tariff" : "price list";
+        // Cost 10, 20 % more: 12,00; VAT 22 % 14,64.
+        QTest::addRow("%s, discount ''", kind) << tariff << "20, ''" << QStringList{"20", "", "12,00", "14,64"}
+                                               << "12, 14.64";
+        QTest::addRow("%s, markup ''", kind) << tariff << "'', 0" << QStringList{"", "0", "10,00", "12,20"}
+                                             << "10, 12.2";
+    }
+    QTest::newRow("price list, discount of blanks") << false << "20, '  '" << QStringList{"20", "  ", "12,00", "14,64"}
+                                                    << "12, 14.64";
+    QTest::newRow("price list, prices ''") << false << "0, 0" << QStringList{"0", "0", "0,00", "0,00"} << "'', ''";
 }
 
 void TstPriceLists::emptyStoredValuesSavedUnchanged()
 {
+    QFETCH(bool, tariff);
     QFETCH(QString, terms);
     QFETCH(QStringList, shown);
     QFETCH(QString, prices);
-    addArticle({QStringLiteral("AR00001"), {}, QStringLiteral("Art 1"), {}, 10, 0, 22});
-    if (prices.startsWith(u'\''))
-        sql("update articoli set [Costo base] = 0");
+    const QString cost = prices.startsWith(u'\'') ? QStringLiteral("0") : QStringLiteral("10");
+    const QString lists = tariff ? QStringLiteral("tariffe") : QStringLiteral("Listini");
+    const QString rows = tariff ? QStringLiteral("tariffeprestazioni") : QStringLiteral("ListiniArticoli");
+    if (tariff)
+        sql(QStringLiteral("insert into prestazioni (Codice, Descrizione, Prezzo, Iva) values ('AR00001', 'Art 1', %1, 22)")
+                .arg(cost));
+    else
+        addArticle({QStringLiteral("AR00001"), {}, QStringLiteral("Art 1"), {}, cost.toDouble(), 0, 22});
     // The rows' table as an older file has it: no check on its columns.
-    sql("drop table ListiniArticoli");
-    sql("create table ListiniArticoli (codice TEXT(15) COLLATE NOCASE, codicearticolo TEXT(15) COLLATE NOCASE, "
-        "ricarico DOUBLE, sconto DOUBLE, imponibile DOUBLE, prezzofinale DOUBLE)");
-    sql("insert into Listini (Codice, Descrizione) values ('LI00001', 'Vecchio')");
-    sql(QStringLiteral("insert into ListiniArticoli values ('LI00001', 'AR00001', %1, %2)").arg(terms, prices));
+    sql(QStringLiteral("drop table %1").arg(rows));
+    sql(QStringLiteral("create table %1 (codice TEXT(15) COLLATE NOCASE, codicearticolo TEXT(15) COLLATE NOCASE, "
+                       "ricarico DOUBLE, sconto DOUBLE, imponibile DOUBLE, prezzofinale DOUBLE)")
+            .arg(rows));
+    sql(QStringLiteral("insert into %1 (Codice, Descrizione) values ('LI00001', 'Vecchio')").arg(lists));
+    sql(QStringLiteral("insert into %1 values ('LI00001', 'AR00001', %2, %3)").arg(rows, terms, prices));
     const QString stored = QStringLiteral("select typeof(ricarico) || ':' || quote(ricarico) || ' ' || typeof(sconto) || "
                                           "':' || quote(sconto) || ' ' || quote(imponibile) || ' ' || "
-                                          "quote(prezzofinale) from ListiniArticoli");
+                                          "quote(prezzofinale) from %1")
+                               .arg(rows);
     const QString before = sql(stored);
-    open();
+    m_screen = tariff ? FTariffe() : FListini();
+    m_screen->show();
+    m_screen->activateWindow();
+    settle();
     click(m_screen, "BtnModifica");
     pickRow(list("ListView2"), 1);
     QCOMPARE((QStringList{text(m_screen, "Ricarico"), text(m_screen, "Sconto"), text(m_screen, "Imponibile"),
@@ -550,7 +569,7 @@ void TstPriceLists::emptyStoredValuesSavedUnchanged()
     QCOMPARE(m_boxes->count(), 0);
     QVERIFY(!m_screen->editing());
     QCOMPARE(sql(stored), before);
-    QCOMPARE(sql("select count(*) from ListiniArticoli"), QStringLiteral("1"));
+    QCOMPARE(sql(QStringLiteral("select count(*) from %1").arg(rows)), QStringLiteral("1"));
 }
 
 void TstPriceLists::cardShowsStoredPrices()
