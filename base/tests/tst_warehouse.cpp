@@ -277,6 +277,9 @@ private slots:
         typeQuantity(keys);
         QCOMPARE(t("Quantita"), quantity);
         QCOMPARE(t("Giacenza"), stock);
+        // The totals follow the quantity typed after the pick.
+        QCOMPARE(t("Totale"), plat::formatNumber(quantity.toDouble() * 12));
+        QCOMPARE(t("TotaleIva"), plat::formatNumber(quantity.toDouble() * 14.4));
         const QString date = t("Data");
         click(m_screen, "BtnSalva");
         QCOMPARE(m_boxes->count(), 0);

@@ -604,6 +604,7 @@ void StockMovements::recomputeStock(const QString& capStock)
         m_digitazione = false;
         setText(QStringLiteral("Quantita"), capped);
         m_digitazione = typing;
+        ListView2_ItemClick();
     }
     if (const auto after = stockAfter(cause, capped, m_giacenzaIniziale))
         setText(QStringLiteral("Giacenza"), *after);
@@ -682,6 +683,8 @@ void StockMovements::Quantita_Change()
     if (!cause.isEmpty())
         if (const auto after = stockAfter(cause, q, m_giacenzaIniziale))
             setText(QStringLiteral("Giacenza"), *after);
+    // The totals follow the quantity typed, never the one before.
+    ListView2_ItemClick();
     m_inQuantity = false;
 }
 
