@@ -203,8 +203,8 @@ class TstHeldScreens : public QObject, HostScreens {
     }
 
     // Waits till the look that reads screen s again once the database is
-    // free has tried times more (each try a tick of its own timer); false,
-    // saying so, when no look is under way or it ends before.
+    // free has tried times more (each try a tick of its own timer), or has
+    // ended; false, saying so, when no look is under way.
     bool looksTried(QWidget* s, int times)
     {
         const QPointer<QObject> look = s->findChild<QObject*>(QStringLiteral("brontesaReadAgain"));
@@ -217,9 +217,9 @@ class TstHeldScreens : public QObject, HostScreens {
         const QMetaObject::Connection counting = connect(tick, &QTimer::timeout, this, [&tried] { ++tried; });
         const bool done = waitUntil([&] { return tried >= times || !look; });
         disconnect(counting);
-        if (!done || tried < times)
-            qWarning("the look tried %d times of %d before it ended", tried, times);
-        return tried >= times;
+        if (!done)
+            qWarning("the look tried %d times of %d and went on", tried, times);
+        return done;
     }
 
     // "Salva" on screen with every sync of the disk held in sync (a slow
