@@ -99,6 +99,7 @@ void MenuScreens::leaveClean()
     for (QWidget* s : m_host->screens())
         left << s->windowTitle();
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("still open after the case: ") + left.join(QStringLiteral(", "))));
+    keepsNothingGone();
 }
 
 QWidget* MenuScreens::button(QWidget* s, const char* name)

@@ -31,7 +31,8 @@ protected:
     void closeScreens();
     // The same after each case, so the next starts from a clean screen
     // whatever this one left open; fails the case, naming each screen,
-    // when one stays.
+    // when one stays, or when the gate that holds input keeps something
+    // of one gone.
     void leaveClean();
     // A button of screen s named name, when it is shown.
     static QWidget* button(QWidget* s, const char* name);

@@ -295,7 +295,6 @@ private slots:
             TabelleBRT2::resetLibrary();
         });
         Datovia::DataAccess::setBusyTimeout(5000);
-        keepsNothingGone();
     }
 
     // The third row chosen, "Elimina" while another workstation holds the
