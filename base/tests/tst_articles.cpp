@@ -19,6 +19,7 @@
 #include "platform/controls/PictureBox.h"
 #include "platform/files/Settings.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -176,7 +177,7 @@ private slots:
         area.addSubWindow(sub);
         s()->show();
         sub->showMaximized();
-        QTest::qWait(20);
+        BRONTESA_WAIT_UNTIL(s()->width() > 11850 / 15 * 1.3, "the screen never took the maximized frame's width");
         const double ratio = s()->width() / (11850.0 / 15);
         QVERIFY(ratio > 1.3);
         const QRect tabs = control(s(), "TabStrip1")->geometry();

@@ -21,6 +21,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/TestParts.h"
 #include "platform/testing/Unprivileged.h"
+#include "platform/testing/Waits.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -71,10 +72,13 @@ void start(QProcess& p, const QString& name, const QStringList& args, const QStr
 // holder's timer may end its hold, a screen's heart beats).
 Run finish(QProcess& p, QString out = {})
 {
-    // However long it takes (a disk whose syncs are slow): the test's own
-    // time limit bounds it.
-    while (p.state() != QProcess::NotRunning)
-        QTest::qWait(20);
+    // However long it takes (a disk whose syncs are slow); one that never
+    // ends is stopped at the last guard and told as such.
+    if (!plat::testing::waitUntil([&] { return p.state() == QProcess::NotRunning; })) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, out, QStringLiteral("%1 never ended").arg(p.program())};
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             out + QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
@@ -878,7 +882,7 @@ private slots:
         {
             Datovia::DataAccess screen;
             screen.Connect();
-            QTRY_COMPARE(running(folder.mainDatabase()), 1);
+            BRONTESA_WAIT_COMPARE(running(folder.mainDatabase()), 1);
             QVERIFY(QFile::remove(side));
             const Run first = script(QStringLiteral("restore.sh"), {lab.copy});
             // Refused by its heartbeat, or (its next beat come first) by its
@@ -894,7 +898,7 @@ private slots:
                 Datovia::dbfile::releaseHold(fd);
                 return hold == Datovia::dbfile::Hold::Refused;
             };
-            QTRY_VERIFY(heldAgain());
+            BRONTESA_WAIT_UNTIL(heldAgain(), "the workstation never held the side file made anew");
             const Run second = script(QStringLiteral("restore.sh"), {lab.copy});
             QCOMPARE(second.exit, 1);
             QVERIFY2(second.err.contains(QStringLiteral("è aperto")), qPrintable(second.err));
@@ -905,7 +909,7 @@ private slots:
         Datovia::DataAccess::setHeartbeatInterval(20000);
         // Let go: the heartbeat goes with the last connection (from the
         // heart's own thread).
-        QTRY_COMPARE(running(folder.mainDatabase()), 0);
+        BRONTESA_WAIT_COMPARE(running(folder.mainDatabase()), 0);
         const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
         QVERIFY2(r.exit == 0, qPrintable(r.err));
     }
@@ -1644,7 +1648,7 @@ private slots:
             firstSaved = sqlite3_exec(first, "insert into clienti (Codice, Cognome) values ('CL1', 'Prima')", nullptr,
                                       nullptr, nullptr);
         });
-        QTRY_VERIFY(writerInside(file));
+        BRONTESA_WAIT_UNTIL(writerInside(file), "the first workstation's save never came to wait behind the copy");
         // Past its own time behind the copy, the copy ends; the first
         // commits then, its sync held until the second waits for it. The
         // second, whose wait lets this watch through, looks again only
@@ -1757,7 +1761,7 @@ private slots:
         window.show();
         Datovia::DataAccess screen;
         screen.Connect();
-        QTRY_COMPARE(running(file), 1);
+        BRONTESA_WAIT_COMPARE(running(file), 1);
         const QString firstBeat = Datovia::running::read(file).value(0).beat;
         const QByteArray before = changeCounter(file);
         bool bar = false;

@@ -8,6 +8,7 @@
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Waits.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(da.LockRecord(QStringLiteral("Prova"), QStringLiteral("Nazioni"), QStringLiteral("12"),
                                QStringLiteral("x")),
                  kRefusal + QStringLiteral("Altro"));
-        QTRY_COMPARE(records(folder, other.processId()), 1);
+        BRONTESA_WAIT_COMPARE(records(folder, other.processId()), 1);
         const qint64 killed = other.processId();
         other.kill();
         QVERIFY(other.waitForFinished());
@@ -181,7 +182,7 @@ private slots:
         TestFolder folder;
         QProcess other;
         QVERIFY(startHolder(other, keepsAConnection));
-        QTRY_COMPARE(records(folder, other.processId()), 1);
+        BRONTESA_WAIT_COMPARE(records(folder, other.processId()), 1);
         {
             plat::testing::DatabaseHolder hold(folder.mainDatabase(), plat::testing::DatabaseHolder::Exclusive);
             other.closeWriteChannel();
@@ -252,11 +253,11 @@ private slots:
         QTimer ticking;
         QObject::connect(&ticking, &QTimer::timeout, [&] { ++turns; });
         ticking.start(10);
-        QTRY_VERIFY(beat.reached());
+        BRONTESA_WAIT_UNTIL(beat.reached(), "the beat never came to its sync");
         QVERIFY(!beat.onWindowThread());
         QVERIFY(beat.waiting());
         const int before = turns;
-        QTRY_VERIFY(turns >= before + 5);
+        BRONTESA_WAIT_UNTIL(turns >= before + 5, "the window's loop stopped turning while the beat synced");
         QVERIFY(beat.waiting());
         // Its record is not written yet; the screen's save does not wait.
         QCOMPARE(records(folder), 0);
@@ -264,7 +265,7 @@ private slots:
         QCOMPARE(rows(folder.mainDatabase(), "select Lock from ID"), QStringList{"Banche9"});
         const QByteArray stored = fileBytes(folder.mainDatabase());
         beat.go();
-        QTRY_COMPARE(records(folder), 1);
+        BRONTESA_WAIT_COMPARE(records(folder), 1);
         settleHeartbeat();
         QCOMPARE(fileBytes(folder.mainDatabase()), stored);
         da.Disconnect();

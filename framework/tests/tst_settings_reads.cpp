@@ -8,14 +8,17 @@
 #include "framework/access/Heartbeat.h"
 #include "platform/files/Settings.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Waits.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -51,17 +54,14 @@ struct SyncHold {
         holding = false;
     }
     // Waits until a write is in its sync, the window's events let through
-    // meanwhile (the write aside starts at a turn of the event loop).
-    void awaitHeld()
+    // meanwhile (the write aside starts at a turn of the event loop);
+    // false when none came to it within the last guard.
+    bool awaitHeld()
     {
-        for (;;) {
-            {
-                std::unique_lock lock(mutex);
-                if (changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return holding; }))
-                    return;
-            }
-            QCoreApplication::processEvents();
-        }
+        return plat::testing::waitUntil([this] {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return holding; });
+        });
     }
     void open()
     {
@@ -72,6 +72,51 @@ struct SyncHold {
 };
 
 SyncHold g_hold;
+
+// A read on the window's thread, bounded: should it wait on the write
+// held in its sync, the hold is opened once the bound is past, so the
+// read comes back and the test fails on its own word, never by hanging.
+// The bound is far beyond what any read takes, and leaves every row its
+// turn within the test's time.
+class BoundedRead {
+public:
+    BoundedRead()
+        : m_watch([this] {
+            std::unique_lock lock(m_mutex);
+            if (m_changed.wait_for(lock, std::chrono::milliseconds(plat::testing::lastGuardMs() / 5),
+                                   [this] { return m_back; }))
+                return;
+            m_waited = true;
+            lock.unlock();
+            g_hold.open();
+        })
+    {
+    }
+    ~BoundedRead() { back(); }
+    BoundedRead(const BoundedRead&) = delete;
+    BoundedRead& operator=(const BoundedRead&) = delete;
+
+    // The read is back: whether it came back on its own, the write still
+    // held in its sync.
+    bool back()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_back = true;
+        }
+        m_changed.notify_all();
+        if (m_watch.joinable())
+            m_watch.join();
+        return !m_waited;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_back = false;
+    bool m_waited = false;
+    std::thread m_watch;
+};
 
 int syncThrough(const char* name, int fd)
 {
@@ -116,10 +161,11 @@ private slots:
 
         g_hold.close(folder.settingsFolder());
         plat::SaveSettingLater(app, QStringLiteral("Guida"), QStringLiteral("Clienti"), QStringLiteral("clienti.htm"));
-        g_hold.awaitHeld();
+        QVERIFY2(g_hold.awaitHeld(), "the write kept for later never came to its sync off the window's thread");
 
         // The write sits in its sync: the window's thread reads on.
         QString got;
+        BoundedRead bound;
         if (read == QLatin1String("connection")) {
             Datovia::DataAccess data;
             data.Connect();
@@ -134,7 +180,9 @@ private slots:
         else
             got = plat::HasSetting(app, QStringLiteral("Operatore"), QStringLiteral("Nome")) ? QStringLiteral("sì")
                                                                                             : QStringLiteral("no");
+        const bool readAlone = bound.back();
         g_hold.open();
+        QVERIFY2(readAlone, "the read waited for the write of the settings held in its sync");
         QCOMPARE(got, expected);
 
         // The write ends whole, and is what the file holds.

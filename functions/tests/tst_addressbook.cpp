@@ -16,6 +16,7 @@
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QTest>
 #include <QTimer>
@@ -45,7 +46,7 @@ class TstAddressBook : public QObject {
         type(m_screen, box, value);
         auto* typing = m_screen->findChild<QTimer*>(QStringLiteral("TypingPause"));
         QVERIFY(typing);
-        QTRY_VERIFY(!typing->isActive());
+        BRONTESA_WAIT_UNTIL(!typing->isActive(), "the typing pause never ended in a read");
         settle();
     }
     void source(int index)
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(column(list(), 1), QStringList({"Officina Bianchi srl", "Mario", "Luca", "Luisa"}));
         type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("offi"));
         // Read once typing pauses.
-        QTRY_COMPARE(column(list(), 1), QStringList({"Officina Bianchi srl"}));
+        BRONTESA_WAIT_COMPARE(column(list(), 1), QStringList({"Officina Bianchi srl"}));
         pickRow(list(), 1);
         plat::PrintDocument shown;
         m_modals->onNext([&](QWidget* w) {
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(shown.pageCount(), 1);
         QCOMPARE(shown.pages.first().texts(), QStringList({"Officina Bianchi srl", "Via Verdi 5", "40100 Bologna BO"}));
         type(m_screen, QStringLiteral("TxtNome"), QStringLiteral("Lu"));
-        QTRY_COMPARE(column(list(), 1), QStringList({"Luca", "Luisa"}));
+        BRONTESA_WAIT_COMPARE(column(list(), 1), QStringList({"Luca", "Luisa"}));
         QCOMPARE(m_boxes->count(), 0);
     }
 

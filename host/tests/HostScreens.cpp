@@ -41,6 +41,8 @@ void HostScreens::closeHost(const std::function<void()>& resetScreens)
     m_dialogs.reset();
     m_boxes.reset();
     m_folder.reset();
+    // Every screen gone: the gate that holds input keeps nothing of them.
+    keepsNothingGone();
 }
 
 QWidget* HostScreens::open(const QString& module)

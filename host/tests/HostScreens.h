@@ -21,7 +21,8 @@ protected:
     // Before each test: the folder, the recorders and the host, shown.
     void startHost();
     // After it: the host closed, with its screens and what the shared
-    // module keeps; then the recorders and the folder.
+    // module keeps; then the recorders and the folder. Fails the test when
+    // the gate that holds input still keeps something of a screen gone.
     void closeHost(const std::function<void()>& resetScreens = {});
 
     QString sql(const QString& statement) { return m_folder->sql(statement); }

@@ -90,6 +90,18 @@ void MenuScreens::closeScreens()
     settle();
 }
 
+void MenuScreens::leaveClean()
+{
+    closeScreens();
+    if (!m_host)
+        return;
+    QStringList left;
+    for (QWidget* s : m_host->screens())
+        left << s->windowTitle();
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("still open after the case: ") + left.join(QStringLiteral(", "))));
+    keepsNothingGone();
+}
+
 QWidget* MenuScreens::button(QWidget* s, const char* name)
 {
     auto* b = s->findChild<QWidget*>(QLatin1String(name));

@@ -29,6 +29,11 @@ protected:
     QWidget* pick(QAction* a);
     // Every screen closed, an edit left open given up first.
     void closeScreens();
+    // The same after each case, so the next starts from a clean screen
+    // whatever this one left open; fails the case, naming each screen,
+    // when one stays, or when the gate that holds input keeps something
+    // of one gone.
+    void leaveClean();
     // A button of screen s named name, when it is shown.
     static QWidget* button(QWidget* s, const char* name);
     // A click where b is drawn, and what it set off.

@@ -7,6 +7,7 @@
 #include "platform/testing/Menus.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/Waits.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -51,7 +52,7 @@ private slots:
         QVERIFY(!customers->isEnabled());
 
         Datovia::dbfile::releaseHold(restore);
-        QTRY_VERIFY_WITH_TIMEOUT(customers->isEnabled(), 15000);
+        BRONTESA_WAIT_UNTIL(customers->isEnabled(), "the menu's entries stayed off once the restore had ended");
         chooseMenuEntry(w.menuBar(), QStringLiteral("Anagrafiche"), QStringLiteral("Clienti"));
         QMdiSubWindow* sub = w.frame()->activeSubWindow();
         QVERIFY(sub && sub->widget());

@@ -24,6 +24,7 @@
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -413,7 +414,7 @@ private slots:
         else
             press(s, QStringLiteral("BtnSalva"));
         plat::setCommitSeam({});
-        QTRY_VERIFY(!other);
+        BRONTESA_WAIT_UNTIL(!other, qPrintable(QStringLiteral("the other workstation was never let go: ") + said()));
         watch.stop();
         if (third.t.joinable())
             third.t.join();
@@ -438,9 +439,11 @@ private slots:
                     return true;
             return false;
         };
-        QTRY_VERIFY2(showing(), qPrintable(said() + QLatin1Char('#') + rows(list(s)).value(0).join(QLatin1Char('|'))));
-        QTRY_VERIFY2(list(s)->rowTexts(list(s)->selectedIndex()).contains(shown),
-                     qPrintable(list(s)->rowTexts(list(s)->selectedIndex()).join(QLatin1Char('|'))));
+        BRONTESA_WAIT_UNTIL(showing(), qPrintable(QStringLiteral("the record saved was never shown: ") + said() +
+                                                  QLatin1Char('#') + rows(list(s)).value(0).join(QLatin1Char('|'))));
+        BRONTESA_WAIT_UNTIL(list(s)->rowTexts(list(s)->selectedIndex()).contains(shown),
+                            qPrintable(QStringLiteral("the record saved was never chosen: ") +
+                                       list(s)->rowTexts(list(s)->selectedIndex()).join(QLatin1Char('|'))));
         QCOMPARE(m_boxes->count(), 1);
     }
 };

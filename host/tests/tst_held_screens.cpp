@@ -40,6 +40,7 @@
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/ToolkitFrames.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QComboBox>
 #include <QMenuBar>
@@ -60,6 +61,8 @@ const QString kBusy = QStringLiteral("Il database è in uso da un'altra postazio
 const QString kQuestion = QStringLiteral("Si desidera eliminare il record selezionato?");
 // Longer than the interval of the look that reads a refused list again.
 constexpr int kPastTheLooksTickMs = 700;
+const char* const kNoPause = "the typing pause never ended in a read";
+const char* const kLookGoes = "the look that reads the screen again once the database is free never ended";
 
 } // namespace
 
@@ -197,6 +200,26 @@ class TstHeldScreens : public QObject, HostScreens {
         answerFilter(QStringLiteral("Cognome:"), QStringLiteral("inizia con"), QStringLiteral("P"));
         press(s, QStringLiteral("BtnCerca"));
         return s;
+    }
+
+    // Waits till the look that reads screen s again once the database is
+    // free has tried times more (each try a tick of its own timer), or has
+    // ended; false, saying so, when no look is under way.
+    bool looksTried(QWidget* s, int times)
+    {
+        const QPointer<QObject> look = s->findChild<QObject*>(QStringLiteral("brontesaReadAgain"));
+        auto* tick = look ? look->findChild<QTimer*>() : nullptr;
+        if (!tick) {
+            qWarning("no look reads the screen again once the database is free");
+            return false;
+        }
+        int tried = 0;
+        const QMetaObject::Connection counting = connect(tick, &QTimer::timeout, this, [&tried] { ++tried; });
+        const bool done = waitUntil([&] { return tried >= times || !look; });
+        disconnect(counting);
+        if (!done)
+            qWarning("the look tried %d times of %d and went on", tried, times);
+        return done;
     }
 
     // "Salva" on screen with every sync of the disk held in sync (a slow
@@ -559,7 +582,7 @@ private slots:
             // Every key landed, and none of them read yet.
             QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Ros"));
             QCOMPARE(plat::busyWaitsBegun(), waitsBefore);
-            QTRY_VERIFY(!typing->isActive());
+            BRONTESA_WAIT_UNTIL(!typing->isActive(), kNoPause);
             settle();
             QCOMPARE(list(s)->itemCount(), 0);
         }
@@ -568,12 +591,12 @@ private slots:
         const qint64 waits = plat::busyWaitsBegun() - waitsBefore;
         QVERIFY2(waits >= 1 && waits <= 2, qPrintable(QString::number(waits)));
         QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Ros"));
-        QTRY_COMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
+        BRONTESA_WAIT_COMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
         toldBusyOnce();
 
         m_boxes->clear();
         typeIn(s, QStringLiteral("TxtCognome"), QStringLiteral("Rossi"));
-        QTRY_VERIFY(!typing->isActive());
+        BRONTESA_WAIT_UNTIL(!typing->isActive(), kNoPause);
         settle();
         QCOMPARE(said(), QString());
         QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
@@ -615,17 +638,17 @@ private slots:
             m_boxes->clear();
         }
         // Several of its looks meet the database still held.
-        QTest::qWait(1500);
+        QVERIFY(looksTried(s, 3));
         QCOMPARE(list(s)->itemCount(), 0);
         other.reset();
         if (editing) {
             // Its look, once the database is free, leaves the edit be.
-            QTRY_VERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+            BRONTESA_WAIT_UNTIL(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")), kLookGoes);
             settle();
             QCOMPARE(list(s)->itemCount(), 0);
             QCOMPARE(text(s, QStringLiteral("Cognome")), QStringLiteral("Bianchi"));
         } else {
-            QTRY_COMPARE(column(list(s), 0), QStringList({"CL00001", "CL00002", "CL00003"}));
+            BRONTESA_WAIT_COMPARE(column(list(s), 0), QStringList({"CL00001", "CL00002", "CL00003"}));
         }
         QCOMPARE(said(), QString());
     }
@@ -745,7 +768,7 @@ private slots:
         watch.stop();
         QVERIFY(!other);
         QVERIFY(s);
-        QTRY_VERIFY(!typing->isActive());
+        BRONTESA_WAIT_UNTIL(!typing->isActive(), kNoPause);
         settle();
         QCOMPARE(said(), QString());
         QCOMPARE(column(list(book), 2), QStringList({"Rossi", "Rossini"}));
@@ -913,13 +936,12 @@ private slots:
             QCOMPARE(plat::testing::column(list(s), column), secondPage);
             // The look is under way while the database is held, and its
             // tries then change nothing of what is shown.
-            QVERIFY(s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
-            QTest::qWait(kPastTheLooksTickMs);
+            QVERIFY(looksTried(s, 1));
             QCOMPARE(plat::testing::column(list(s), column), secondPage);
             QCOMPARE(list(s)->itemText(list(s)->selectedIndex(), column), chosen);
         }
         m_boxes->clear();
-        QTRY_VERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+        BRONTESA_WAIT_UNTIL(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")), kLookGoes);
         settle();
         QCOMPARE(said(), QString());
         QCOMPARE(plat::testing::column(list(s), column), secondPage);
@@ -1093,14 +1115,15 @@ private slots:
         m_boxes->answerNext(plat::vbYes);
         press(s, QStringLiteral("BtnSalva"));
         plat::setCommitSeam({});
-        QTRY_VERIFY2_WITH_TIMEOUT(!other, qPrintable(said()), 20000);
+        BRONTESA_WAIT_UNTIL(!other, qPrintable(QStringLiteral("the refresh never waited on the other workstation's "
+                                                              "hold, nor was told refused: ") + said()));
         watch.stop();
         QCOMPARE(sql(stored), QStringLiteral("Bice"));
 
         // Shown once the database is free, by the refresh or by the look
         // that reads the screen again.
-        QTRY_COMPARE(list(s)->itemText(list(s)->selectedIndex()), code);
-        QTRY_VERIFY(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")));
+        BRONTESA_WAIT_COMPARE(list(s)->itemText(list(s)->selectedIndex()), code);
+        BRONTESA_WAIT_UNTIL(!s->findChild<QObject*>(QStringLiteral("brontesaReadAgain")), kLookGoes);
         settle();
         const QString title = s->windowTitle();
         QVERIFY2(m_boxes->count() == (outlasting ? 2 : 1), qPrintable(said()));
@@ -1247,19 +1270,24 @@ private slots:
         QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, {}, at(surname));
         settle();
         QCOMPARE(QApplication::focusWidget(), surname);
-        QVERIFY(onceAWaitBegins(
+        // Till the read "Ro" started is through: it waited (and "ssi" was
+        // typed meanwhile) or it read without waiting.
+        bool read = false;
+        const bool typedDuring = onceAWaitBegins(
             [&] {
                 for (const char key : QByteArrayLiteral("Ro"))
                     QTest::keyClick(m_host->windowHandle(), key);
-                QTest::qWaitFor([&] { return !other; });
+                read = waitUntil([&] { return !other || !typing->isActive(); });
             },
             [&] {
                 for (const char key : QByteArrayLiteral("ssi"))
                     QTest::keyClick(m_host->windowHandle(), key);
                 other.reset();
-            }));
-        QTRY_COMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
-        QTRY_VERIFY(!typing->isActive());
+            });
+        QVERIFY2(read, "the typing pause never started the read of \"Ro\"");
+        QVERIFY2(typedDuring, "the read of \"Ro\" never waited for the other workstation");
+        BRONTESA_WAIT_COMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
+        BRONTESA_WAIT_UNTIL(!typing->isActive(), kNoPause);
         settle();
         QCOMPARE(said(), QString());
         QCOMPARE(column(list(s), 2), QStringList({"Rossi", "Rossini"}));
@@ -1350,6 +1378,8 @@ private slots:
         plat::setDiskSyncSeam({});
         QVERIFY(clicked);
         QVERIFY(!s);
+        // Its lists went with it: nothing of them is kept for the next wait.
+        keepsNothingGone();
         QCOMPARE(sql("select count(*) from ID"), QStringLiteral("0"));
         QCOMPARE(said(), QString());
         QVERIFY(!QApplication::activePopupWidget());

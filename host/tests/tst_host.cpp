@@ -15,6 +15,7 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -412,8 +413,7 @@ private slots:
         QCOMPARE(plat::settingsSyncs() - before, 0);
         QCOMPARE(host::HostWindow::listedModules().size(), int(plat::installedModules().size()));
         // The window's loop turns: the write starts, and meets the disk.
-        while (!disk.waiting())
-            QTest::qWait(10);
+        BRONTESA_WAIT_UNTIL(disk.waiting(), "the settings' write never met the disk");
         QVERIFY(!disk.onWindowThread());
         QCOMPARE(host::HostWindow::listedModules().size(), int(plat::installedModules().size()));
         disk.go();

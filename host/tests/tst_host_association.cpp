@@ -19,6 +19,7 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -155,7 +156,7 @@ private slots:
         control<FCombo>(s, QStringLiteral("DBCombo"))->setListIndex(1);
         typeIn(s, "TxtCognome", QStringLiteral("Ro"));
         // Read once typing pauses.
-        QTRY_COMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
+        BRONTESA_WAIT_COMPARE(control<plat::ListView>(s, QStringLiteral("ListView1"))->itemCount(), 1);
         QStringList texts;
         m_modals->onNext([&](QWidget* w) { texts = qobject_cast<plat::ReportPreview*>(w)->document().pages.first().texts(); });
         press(s, "FCommand3");

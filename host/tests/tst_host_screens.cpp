@@ -20,6 +20,7 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 #include "tools/deadlines/Scadenzario.h"
 
 #include <QComboBox>
@@ -377,7 +378,8 @@ private slots:
         QTest::qWait(200);
         QVERIFY(processState(designer) != 0 && processState(designer) != 'Z');
         ::kill(pid_t(designer), SIGTERM);
-        QTRY_VERIFY(processState(designer) == 0 || processState(designer) == 'Z');
+        BRONTESA_WAIT_UNTIL(processState(designer) == 0 || processState(designer) == 'Z',
+                            "the designer never ended on SIGTERM");
     }
 };
 

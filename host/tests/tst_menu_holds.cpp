@@ -367,6 +367,8 @@ private slots:
         Datovia::DataAccess::setBusyTimeout(kHeldTimeoutMs);
     }
     void cleanupTestCase() { stopMenus(); }
+    // Each case starts from a clean screen, whatever the last one left.
+    void cleanup() { leaveClean(); }
 
     // One row for each entry of the menu, as the menu lists it; the rows
     // run in parts, each in its own time.

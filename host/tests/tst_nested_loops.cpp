@@ -11,6 +11,7 @@
 #include "platform/objects/Factory.h"
 #include "platform/work/Guard.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QCalendarWidget>
 #include <QEventLoop>
@@ -178,7 +179,7 @@ private slots:
         // Once the handler has returned the screen goes, with its frame.
         settle();
         QVERIFY(m_screen.isNull());
-        QTRY_VERIFY(m_sub.isNull());
+        BRONTESA_WAIT_UNTIL(m_sub.isNull(), "the screen's frame never went");
         // The event the box asked about is still there.
         QCOMPARE(sql("select count(*) from CalendarioEventi"), QStringLiteral("1"));
     }

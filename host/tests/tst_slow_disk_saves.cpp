@@ -21,6 +21,7 @@
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 #include "tables/Modules.h"
 
 #include <QApplication>
@@ -161,7 +162,8 @@ private slots:
         };
         QVERIFY(open(QStringLiteral("BRT2Base.Clienti")));
         // However slow the disk: the test waits for the file, not a time.
-        QTRY_VERIFY_WITH_TIMEOUT(onDisk().contains(QStringLiteral("AClienti.htm")), 300000);
+        BRONTESA_WAIT_UNTIL(onDisk().contains(QStringLiteral("AClienti.htm")),
+                            "the help page the screen keeps never reached the settings file");
         std::atomic<bool> synced{false};
         plat::setDiskSyncSeam([&] { synced = true; });
         // What the program's end runs for its settings.
@@ -185,7 +187,8 @@ private slots:
         });
         Datovia::DataAccess::heartbeatNow();
         // The beat is either through or held in a sync.
-        QTRY_VERIFY(beatSync.reached() || Datovia::heartbeatSettled());
+        BRONTESA_WAIT_UNTIL(beatSync.reached() || Datovia::heartbeatSettled(),
+                            "the beat asked for neither came to a sync nor was through");
         QString bar;
         int turnsHeld = 0;
         QTimer ticking;

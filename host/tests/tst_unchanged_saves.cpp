@@ -354,6 +354,8 @@ private slots:
         agreeingTotals();
     }
     void cleanupTestCase() { stopMenus(); }
+    // Each case starts from a clean screen, whatever the last one left.
+    void cleanup() { leaveClean(); }
 
     // One row for each entry of the menu; entries that open no card pass.
     // The rows run in parts, each in its own time.

@@ -105,6 +105,8 @@ class TstWorkedOutFigures : public QObject, MenuScreens {
 private slots:
     void initTestCase() { startMenus({}, plat::vbOK); }
     void cleanupTestCase() { stopMenus(); }
+    // Each case starts from a clean screen, whatever the last one left.
+    void cleanup() { leaveClean(); }
 
     // A document whose stored total and one line's amount disagree with
     // its lines, saved with nothing changed: the line's amount and the

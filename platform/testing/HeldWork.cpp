@@ -1,7 +1,12 @@
 #include "platform/testing/HeldWork.h"
 
+#include "platform/testing/Waits.h"
+
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
+
+#include <chrono>
 
 namespace plat::testing {
 
@@ -11,6 +16,10 @@ HeldWork::~HeldWork()
     // The work leaves the seam before what it waits on goes.
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_waiting; });
+    if (m_outlasted)
+        QTest::qFail("work held at its seam was let go only by the last guard: nothing let it go (the window's "
+                     "thread waited on it?)",
+                     __FILE__, __LINE__);
 }
 
 void HeldWork::hold()
@@ -24,7 +33,10 @@ void HeldWork::hold()
         return;
     }
     m_waiting = true;
-    m_changed.wait(lock, [this] { return m_go; });
+    // Never for good: past the last guard the work goes on by itself (the
+    // window's thread may be waiting on it), and the test is failed.
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(lastGuardMs()), [this] { return m_go; }))
+        m_outlasted = true;
     m_waiting = false;
     m_changed.notify_all();
 }

@@ -4,7 +4,8 @@
 // machine. The work's seam calls hold(); the first call waits there until
 // go() (or the holder's end), later ones go on at once. On the window's
 // thread hold() does not wait (nothing would let it go): it is noted, for
-// the test to fail on.
+// the test to fail on. Work nothing lets go goes on by itself past the
+// last guard (Waits.h), and the holder's end fails the test saying so.
 #include <condition_variable>
 #include <mutex>
 
@@ -35,6 +36,7 @@ private:
     bool m_waiting = false;
     bool m_go = false;
     bool m_onWindowThread = false;
+    bool m_outlasted = false;
 };
 
 } // namespace plat::testing

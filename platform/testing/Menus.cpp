@@ -1,6 +1,7 @@
 #include "platform/testing/Menus.h"
 
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +22,7 @@ void chooseMenuEntry(QMenuBar* bar, const QString& group, const QString& entry)
     QVERIFY2(menuAction && menuAction->menu(), qPrintable(group));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
     QMenu* menu = menuAction->menu();
-    QTRY_VERIFY2(menu->isVisible(), qPrintable(group));
+    BRONTESA_WAIT_UNTIL(menu->isVisible(), qPrintable(QStringLiteral("the menu %1 never opened").arg(group)));
     QAction* item = captioned(menu->actions(), entry);
     QVERIFY2(item && item->isEnabled(), qPrintable(entry));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

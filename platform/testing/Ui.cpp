@@ -1,6 +1,8 @@
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include "platform/controls/ListView.h"
+#include "platform/work/ScreenReady.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -424,7 +426,7 @@ void chooseEntry(QComboBox* combo, const QString& entry)
     clickWhereDrawn(combo->window(), combo, QPoint(combo->width() - 6, combo->height() / 2));
     settle();
     QAbstractItemView* view = combo->view();
-    QTRY_VERIFY2(view->isVisible(), qPrintable(name));
+    BRONTESA_WAIT_UNTIL(view->isVisible(), qPrintable(QStringLiteral("the list of %1 never opened").arg(name)));
     const int i = combo->findText(entry);
     QVERIFY2(i >= 0, qPrintable(name + QLatin1String(": ") + entry));
     // In the open list, the arrow keys to the entry, then Enter.
@@ -541,7 +543,7 @@ void pickFromContextMenu(QWidget* box, const QString& entry)
     });
     poll.start();
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, at);
-    QTRY_VERIFY2_WITH_TIMEOUT(shown, "no menu opened", 2000);
+    BRONTESA_WAIT_UNTIL(shown, "no menu opened");
     settle();
     QVERIFY2(picked, qPrintable(QStringLiteral("no entry \"%1\" in %2").arg(entry, seen.join(QStringLiteral(" | ")))));
 }
@@ -550,6 +552,13 @@ void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+void keepsNothingGone()
+{
+    const QStringList kept = keptOfGoneWidgets();
+    QVERIFY2(kept.isEmpty(),
+             qPrintable(QStringLiteral("the held input's gate still keeps: ") + kept.join(QStringLiteral("; "))));
 }
 
 bool closeUnderModal(QWidget* window)

@@ -100,6 +100,11 @@ void pickFromContextMenu(QWidget* box, const QString& entry);
 // Processes pending events (deferred deletes included).
 void settle();
 
+// Fails the current test, naming what, when the gate that holds input
+// during a wait still keeps something of a widget being destroyed or
+// already gone (ScreenReady.h): the next wait would reach through it.
+void keepsNothingGone();
+
 // Closes window as its close button does while a modal box is up: the
 // close arrives as an event of the box's own event loop, which then runs
 // the events that follow (deferred deletes included); whether the window

@@ -7,6 +7,7 @@
 #include "platform/testing/Errors.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -276,11 +277,11 @@ private slots:
             cancel = refuse;
         });
         a->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(a->hasFocus());
+        BRONTESA_WAIT_UNTIL(a->hasFocus(), "the first box never took the focus");
         b->setFocus(Qt::TabFocusReason);
         QCOMPARE(validations, 1);
         // Cancel brings the focus back.
-        QTRY_VERIFY(a->hasFocus());
+        BRONTESA_WAIT_UNTIL(a->hasFocus(), "a refused validation did not bring the focus back");
         refuse = false;
         b->setFocus(Qt::TabFocusReason);
         QTest::qWait(10);

@@ -149,6 +149,14 @@ class TstHeldInput : public QObject {
     }
 
 private slots:
+    // Each case's screens are gone by now: nothing the gate keeps refers
+    // to them (the next wait would reach through it).
+    void cleanup()
+    {
+        settle();
+        keepsNothingGone();
+    }
+
     void heldInputGoesWhereItWasAimed_data()
     {
         QTest::addColumn<int>("given");

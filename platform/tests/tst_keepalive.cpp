@@ -7,6 +7,7 @@
 #include "platform/printing/PrintJob.h"
 #include "platform/printing/ReportPreview.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ private slots:
             QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         else
             QTimer::singleShot(0, window, [&] { guard([&] { handler(); }); });
-        QTRY_VERIFY(whole);
+        BRONTESA_WAIT_UNTIL(whole, "the handler never ran to its end");
         QVERIFY(after);
         plat::testing::settle();
         QVERIFY(window.isNull());

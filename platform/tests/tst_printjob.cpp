@@ -19,6 +19,7 @@
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 #include "LongTexts.h"
 
 #include <QApplication>
@@ -274,7 +275,7 @@ private slots:
             beat.stop();
             over = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(over, 120000);
+        BRONTESA_WAIT_UNTIL(over, "the print never ended");
         plat::setPrintSystemHandler(recorder);
         QVERIFY(printed);
         QVERIFY(askedOn && askedOn != QThread::currentThread());

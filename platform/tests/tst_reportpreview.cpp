@@ -11,6 +11,7 @@
 #include "platform/testing/PrintSystemRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/Waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -549,7 +550,7 @@ private slots:
         QTimer::singleShot(0, this, [&] { turned = true; });
         ReportPreview preview(document, QStringLiteral("Anteprima di stampa"));
         preview.show();
-        QTRY_VERIFY(source->drawn);
+        BRONTESA_WAIT_UNTIL(source->drawn, "the preview never drew its first page");
         QVERIFY(!source->drawnBeforeEvents);
         const auto* sheet =
             qobject_cast<QLabel*>(preview.findChild<QScrollArea*>(QStringLiteral("Foglio"))->widget());

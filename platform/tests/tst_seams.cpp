@@ -7,6 +7,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/MsgBoxRecorder.h"
+#include "platform/testing/Waits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -505,7 +506,7 @@ private slots:
         int code = -5;
         QVERIFY(startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
                              [&](int c, bool) { ++ended; code = c; }));
-        QTRY_COMPARE(ended, 1);
+        BRONTESA_WAIT_COMPARE(ended, 1);
         QCOMPARE(code, 3);
         bool crashed = false;
         QVERIFY(!startProcess(QStringLiteral("/nessuna/cartella/programma"), {},

@@ -72,9 +72,11 @@ QPointer<QWidget> g_holdFocus;
 
 ListRows g_rows;
 // Every list made and not gone, so that nothing here searches a tree.
-std::vector<QWidget*>& lists()
+// Each goes out as it goes; one that never said so is passed over, never
+// reached through.
+std::vector<QPointer<QWidget>>& lists()
 {
-    static std::vector<QWidget*> all;
+    static std::vector<QPointer<QWidget>> all;
     return all;
 }
 
@@ -334,7 +336,7 @@ std::vector<std::pair<QPointer<QWidget>, QVariant>> shownBy(QWidget* screen)
     if (!screen || !g_rows.chosen)
         return shown;
     for (QWidget* list : lists())
-        if (!isBeingDestroyed(list) && screenOf(list) == screen)
+        if (list && !isBeingDestroyed(list) && screenOf(list) == screen)
             shown.emplace_back(list, g_rows.chosen(list));
     return shown;
 }
@@ -859,7 +861,21 @@ void listMade(QWidget* list)
 
 void listGone(QWidget* list)
 {
-    std::erase(lists(), list);
+    std::erase_if(lists(), [list](const QPointer<QWidget>& l) { return l == list; });
+}
+
+QStringList keptOfGoneWidgets()
+{
+    QStringList kept;
+    int gone = 0;
+    for (const QPointer<QWidget>& list : lists())
+        if (!list)
+            ++gone;
+        else if (isBeingDestroyed(list))
+            kept << QStringLiteral("a list being destroyed (%1)").arg(list->objectName());
+    if (gone > 0)
+        kept << QStringLiteral("%1 list(s) destroyed without saying so (listGone)").arg(gone);
+    return kept;
 }
 
 QWidget* screenOf(QWidget* control)

@@ -9,6 +9,8 @@
 // the handlers of its controls (a click, a change, a queued call that
 // selects a tab) do not run. The screen's own load, running below the
 // stretch, is never held.
+#include <QtCore/qcontainerfwd.h>
+
 class QObject;
 class QPoint;
 class QString;
@@ -94,6 +96,11 @@ void listMade(QWidget* list);
 void listGone(QWidget* list);
 // The screen a control lies in: the nearest widget with a title.
 QWidget* screenOf(QWidget* control);
+
+// For tests: what the gate still keeps of a widget being destroyed or
+// already gone (a list that went without listGone), in a few words each;
+// empty when nothing. Nothing held may outlive what it refers to.
+QStringList keptOfGoneWidgets();
 
 // Whether the code running now was reached through events such a
 // stretch let through (an event loop deeper than where it began).

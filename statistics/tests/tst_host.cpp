@@ -13,6 +13,7 @@
 #include "platform/testing/DialogRecorder.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/PrinterRecorder.h"
+#include "platform/testing/Waits.h"
 
 #include <QFile>
 #include <QChart>
@@ -204,7 +205,7 @@ private slots:
         QVERIFY(view);
         const QPoint at = view->mapFromScene(chart->chart()->mapToScene(chart->markerRect(2).center()));
         QTest::mouseMove(view->viewport(), at);
-        QTRY_COMPARE(QToolTip::text(), QStringLiteral("marzo: 1.077.502,51"));
+        BRONTESA_WAIT_COMPARE(QToolTip::text(), QStringLiteral("marzo: 1.077.502,51"));
 
         // Sales per customer over 100,000 customers: long runs without a
         // sale between runs of amounts.
