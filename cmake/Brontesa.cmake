@@ -17,18 +17,21 @@ function(brontesa_library target)
 endfunction()
 
 # Registers test (one CTest test of a QtTest program) with its time limit
-# and environment, and with the work it does on the disk: SYNCS, the syncs
-# its processes make in all (counted by scripts/test-slow-disk.sh count),
-# by which a run on a slow disk raises its limit (cmake/TestTimeScale.cmake);
-# STARTS, the programs it starts. A test that starts many programs runs
-# beside fewer others (ctest -j counts it as PROCESSORS 2: the test and the
-# program it waits on), and one that makes many syncs takes one of the two
-# disk locks, so that a -j8 run never has more than two such at once.
-# COST: its seconds on a calm machine, so that a first run with no times
-# of its own starts the longest first.
-set(BRONTESA_TEST_DEFAULT_SYNCS 300 CACHE STRING "Syncs a test that declares none is taken to make")
-set(BRONTESA_HEAVY_STARTS 40 CACHE STRING "Program starts from which a test counts two processors")
-set(BRONTESA_HEAVY_SYNCS 1500 CACHE STRING "Syncs from which a test takes a disk lock")
+# and environment, and with the work it does: SYNCS, the syncs its
+# processes make in all, and STARTS, the programs it starts (both counted
+# by scripts/test-slow-disk.sh count). A slow disk raises its limit by its
+# syncs (cmake/TestTimeScale.cmake). A heavy test (many starts or syncs)
+# takes one of BRONTESA_HEAVY_LANES locks, so that a -j run never holds
+# more heavy tests at once than that, the others running beside them; one
+# that starts many programs counts as two processors (the test and the
+# program it waits on). COST: its seconds on a calm machine, so that a
+# first run (no times of its own yet) starts the longest first.
+# Syncs a test that gives none is taken to make; program starts and syncs
+# that make a test heavy; heavy tests at most at once.
+set(BRONTESA_TEST_DEFAULT_SYNCS 300)
+set(BRONTESA_HEAVY_STARTS 40)
+set(BRONTESA_HEAVY_SYNCS 400)
+set(BRONTESA_HEAVY_LANES 3)
 function(brontesa_register_test test)
   cmake_parse_arguments(ARG "" "TIMEOUT;SYNCS;STARTS;COST" "ENV;COMMAND" ${ARGN})
   if(NOT ARG_SYNCS)
@@ -44,16 +47,16 @@ function(brontesa_register_test test)
   if(ARG_STARTS GREATER_EQUAL BRONTESA_HEAVY_STARTS)
     list(APPEND props PROCESSORS 2)
   endif()
-  if(ARG_SYNCS GREATER_EQUAL BRONTESA_HEAVY_SYNCS)
-    # Alternating between the two locks in the order the tests are made.
-    get_property(_n GLOBAL PROPERTY BRONTESA_DISK_TESTS)
+  if(ARG_STARTS GREATER_EQUAL BRONTESA_HEAVY_STARTS OR ARG_SYNCS GREATER_EQUAL BRONTESA_HEAVY_SYNCS)
+    # The lanes taken in turn, in the order the tests are made.
+    get_property(_n GLOBAL PROPERTY BRONTESA_HEAVY_TESTS)
     if(NOT _n)
       set(_n 0)
     endif()
-    math(EXPR _lock "${_n} % 2 + 1")
+    math(EXPR _lane "${_n} % ${BRONTESA_HEAVY_LANES} + 1")
     math(EXPR _n "${_n} + 1")
-    set_property(GLOBAL PROPERTY BRONTESA_DISK_TESTS ${_n})
-    list(APPEND props RESOURCE_LOCK brontesa_disk_${_lock})
+    set_property(GLOBAL PROPERTY BRONTESA_HEAVY_TESTS ${_n})
+    list(APPEND props RESOURCE_LOCK brontesa_heavy_${_lane})
   endif()
   if(ARG_COST)
     list(APPEND props COST ${ARG_COST})
