@@ -30,7 +30,7 @@ endfunction()
 # that make a test heavy; heavy tests at most at once.
 set(BRONTESA_TEST_DEFAULT_SYNCS 300)
 set(BRONTESA_HEAVY_STARTS 40)
-set(BRONTESA_HEAVY_SYNCS 400)
+set(BRONTESA_HEAVY_SYNCS 1000)
 set(BRONTESA_HEAVY_LANES 3)
 function(brontesa_register_test test)
   cmake_parse_arguments(ARG "" "TIMEOUT;SYNCS;STARTS;COST" "ENV;COMMAND" ${ARGN})
