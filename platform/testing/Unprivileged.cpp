@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -145,7 +146,9 @@ bool placeIn(const QString& folder, const QString& file, QString* why)
 // user, load them from there. Empty, or why it could not.
 QString copyForTheUser(const QStringList& programs)
 {
-    QStringList preloaded = QString::fromLocal8Bit(qgetenv("LD_PRELOAD")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // The loader takes them apart at colons and spaces alike.
+    QStringList preloaded = QString::fromLocal8Bit(qgetenv("LD_PRELOAD"))
+                                .split(QRegularExpression(QStringLiteral("[ :]")), Qt::SkipEmptyParts);
     const bool preloadsBuild = std::any_of(preloaded.begin(), preloaded.end(), inBuildTree);
     if (programs.isEmpty() && !preloadsBuild)
         return {};
