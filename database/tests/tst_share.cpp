@@ -97,11 +97,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("dati"))));
     }
 
+    // Run by root, the case runs as another user, who may not reach the
+    // build tree (a checkout in root's own home): the tool runs from a copy
+    // that user reaches.
     void onlyAsRoot()
     {
         TestFolder folder;
+        const bool byRoot = plat::testing::privileged();
         if (!plat::testing::goOnUnprivileged({folder.path()}, {kTool}))
             return;
+        if (byRoot)
+            QVERIFY2(!plat::testing::runnable(kTool).startsWith(QStringLiteral(BUILD_DIR "/")),
+                     qPrintable(plat::testing::runnable(kTool)));
         const Run run = share(QStringLiteral("root"), folder.file(QStringLiteral("dati")));
         QCOMPARE(run.exit, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("Il comando va eseguito come amministratore: sudo ")),
