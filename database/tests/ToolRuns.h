@@ -3,6 +3,7 @@
 // folder, its output kept in files (a case run as another user can write
 // them too), and what the tests of names in the data folder share.
 #include "framework/app/Application.h"
+#include "platform/testing/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,18 @@ inline QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The build's tool, by its path in the build tree (a case run as another
+// user names it among the programs it runs).
+inline QString toolProgram()
+{
+    return QStringLiteral(BUILD_DIR "/program/brontesa-dati");
+}
+
 // killAfter > 0: a run that hangs is killed then (exit 137).
 inline Run tool(const QStringList& args, const QString& outputs, int killAfter = 0)
 {
     QString command = killAfter > 0 ? QStringLiteral("timeout -s KILL %1 ").arg(killAfter) : QString();
-    command += quoted(QStringLiteral(BUILD_DIR "/program/brontesa-dati"));
+    command += quoted(plat::testing::runnable(toolProgram()));
     for (const QString& a : args)
         command += QLatin1Char(' ') + quoted(a);
     const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
@@ -48,6 +56,28 @@ inline Run tool(const QStringList& args, const QString& outputs, int killAfter =
     command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
     const int status = std::system(QFile::encodeName(command).constData());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+// A backup of the program folder's database made by the tool into to: the
+// first of a test's run, whose program folders all start alike; each later
+// one is a copy of that backup's bytes (a run of the tool less a case).
+inline void backupOfAFreshFolder(const QString& to, const QString& outputs)
+{
+    static QByteArray made;
+    if (made.isEmpty()) {
+        const Run backup = tool({QStringLiteral("backup"), to}, outputs);
+        if (backup.exit != 0) {
+            qWarning("%s", qPrintable(backup.err));
+            return;
+        }
+        QFile copy(to);
+        if (copy.open(QIODevice::ReadOnly))
+            made = copy.readAll();
+        return;
+    }
+    QFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(made) != made.size())
+        qWarning("%s: %s", qPrintable(to), qPrintable(copy.errorString()));
 }
 
 // ConnStr.INI names database (a shared folder's, as connessione writes it).

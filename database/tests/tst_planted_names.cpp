@@ -7,6 +7,7 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/Unprivileged.h"
 #include "ToolRuns.h"
 
@@ -60,9 +61,7 @@ struct Lab {
     {
         // The outputs are written by whoever runs the case.
         ::chmod(QFile::encodeName(outputs.path()).constData(), 0777);
-        const Run backup = tool({QStringLiteral("backup"), copy}, outputs.path());
-        if (backup.exit != 0)
-            qWarning("%s", qPrintable(backup.err));
+        toolruns::backupOfAFreshFolder(copy, outputs.path());
     }
 };
 
@@ -118,7 +117,8 @@ private slots:
                      qPrintable(r.out + r.err));
         };
         if (groupUser)
-            plat::testing::asUnprivileged({lab.folder.path(), lab.elsewhere.path(), lab.outputs.path()}, run);
+            plat::testing::asUnprivileged({lab.folder.path(), lab.elsewhere.path(), lab.outputs.path()}, run,
+                                          {toolProgram()});
         else
             run();
         QCOMPARE(hashOf(target), before);
@@ -324,7 +324,7 @@ private slots:
             QCOMPARE(r.exit, 1);
             QVERIFY2(r.err.contains(name) && r.err.contains(said), qPrintable(r.err));
             QVERIFY2(!r.err.contains(QStringLiteral("non è stato trovato")), qPrintable(r.err));
-        });
+        }, {toolProgram()});
         QCOMPARE(QFileInfo::exists(ini), hadIni);
     }
 
@@ -343,11 +343,11 @@ private slots:
                                           .arg(lab.folder.mainDatabase())),
                      qPrintable(r.err));
             QVERIFY2(r.err.contains(QStringLiteral("Chiedere il permesso al proprietario")), qPrintable(r.err));
-        });
+        }, {toolProgram()});
         QCOMPARE(hashOf(lab.folder.mainDatabase()), before);
         QVERIFY(QDir(lab.folder.path()).entryList({QStringLiteral("*-sostituito-*")}).isEmpty());
     }
 };
 
-QTEST_MAIN(TstPlantedNames)
+BRONTESA_TEST_MAIN_IN_PARTS(TstPlantedNames)
 #include "tst_planted_names.moc"

@@ -25,6 +25,8 @@ struct Run {
     QString out, err;
 };
 
+const QString kTool = QStringLiteral(BUILD_DIR "/program/brontesa-dati");
+
 // The build's tool on the test's program folder; data: the data folder
 // the install would name (none: the build tree's own).
 Run share(const QString& group, const QString& data)
@@ -36,9 +38,9 @@ Run share(const QString& group, const QString& data)
     else
         env.insert(QStringLiteral("BRONTESA_DATA_DIR"), data);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(BUILD_DIR "/program/brontesa-dati"), {QStringLiteral("condividi"), group});
+    p.start(plat::testing::runnable(kTool), {QStringLiteral("condividi"), group});
     if (!p.waitForFinished(-1))
-        return {};
+        return {-1, {}, QStringLiteral("%1 did not run: %2").arg(plat::testing::runnable(kTool), p.errorString())};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -95,11 +97,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("dati"))));
     }
 
+    // Run by root, the case runs as another user, who may not reach the
+    // build tree (a checkout in root's own home): the tool runs from a copy
+    // that user reaches.
     void onlyAsRoot()
     {
         TestFolder folder;
-        if (!plat::testing::goOnUnprivileged({folder.path()}))
+        const bool byRoot = plat::testing::privileged();
+        if (!plat::testing::goOnUnprivileged({folder.path()}, {kTool}))
             return;
+        if (byRoot)
+            QVERIFY2(!plat::testing::runnable(kTool).startsWith(QStringLiteral(BUILD_DIR "/")),
+                     qPrintable(plat::testing::runnable(kTool)));
         const Run run = share(QStringLiteral("root"), folder.file(QStringLiteral("dati")));
         QCOMPARE(run.exit, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("Il comando va eseguito come amministratore: sudo ")),

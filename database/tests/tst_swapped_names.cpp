@@ -44,7 +44,20 @@ using toolruns::nameInConnStr;
 
 // Only a guard against a hang: a run that waits on a pipe never ends.
 constexpr int kHangGuardSeconds = 60;
+// Runs of each kind (the tool's backups, its restores, the program's start
+// and save) go on until kEach of them met the changed name and were
+// refused: the race met, whatever the disk's speed. Runs that do not meet
+// it (one that follows the name instead) go on to kRuns, and the checks
+// after the loop find what they did.
+constexpr int kEach = 8;
 constexpr int kRuns = 50;
+
+// What the runs of one kind came to: refused, done, done while the loop
+// changed the name.
+struct Outcomes {
+    int met = 0, done = 0, raced = 0;
+    bool enough() const { return met >= kEach; }
+};
 
 QByteArray bytesOf(const QString& path)
 {
@@ -173,9 +186,7 @@ struct Lab {
     Lab()
     {
         folder.sql(QStringLiteral("CREATE TABLE Prova (Riga INTEGER)"));
-        const Run backup = tool({QStringLiteral("backup"), copy}, outputs.path());
-        if (backup.exit != 0)
-            qWarning("%s", qPrintable(backup.err));
+        toolruns::backupOfAFreshFolder(copy, outputs.path());
         // Another database, so that the engine would gladly write into it.
         plat::testing::copyFile(folder.mainDatabase(), secret);
         ::chmod(QFile::encodeName(secret).constData(), 0600);
@@ -238,10 +249,10 @@ private slots:
     void cleanup() { Datovia::DataAccess::closeIdleConnections(); }
 
     // The loop runs while the tool backs up and restores and the program
-    // starts and saves, kRuns times each. A run ends, done or refused
-    // naming the file; root's private database stays byte for byte as it
-    // was, and nothing is made beside it; every save done is in the
-    // laboratory's database.
+    // starts and saves, until each has met it kEach times. A run ends, done
+    // or refused naming the file; root's private database stays byte for
+    // byte as it was, and nothing is made beside it; every save done is in
+    // the laboratory's database.
     // The same in a group's shared folder outside the data folder, named by
     // ConnStr.INI. Each loop is seen changing the name, and some runs meet
     // the name changed.
@@ -274,12 +285,16 @@ private slots:
         const QByteArray secret = bytesOf(lab.secret);
         const QStringList there = entries(lab.elsewhere.path());
         const QString named = pipe ? db + QStringLiteral("-journal") : db;
-        int saved = 0, toolDone = 0, met = 0;
+        Outcomes backups, restores, saves;
+        int toolRuns = 0, saveRuns = 0;
         {
             Swapper swapper(home, pipe);
-            for (int run = 0; run < kRuns; ++run) {
+            for (; toolRuns < kRuns && !(backups.enough() && restores.enough()); ++toolRuns) {
+                const int run = toolRuns;
                 const bool backup = run % 2 == 0;
+                Outcomes& kind = backup ? backups : restores;
                 const QString to = lab.outputs.filePath(QStringLiteral("nuova-%1.db").arg(run));
+                const long before = swapper.swaps();
                 const Run r = backup ? tool({QStringLiteral("backup"), to}, lab.outputs.path())
                                      : tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
                 QVERIFY2(r.exit == 0 || r.exit == 1, qPrintable(QStringLiteral("run %1 ended with %2: %3")
@@ -288,31 +303,38 @@ private slots:
                                                                      .arg(r.err)));
                 if (r.exit == 1) {
                     QVERIFY2(r.err.contains(db), qPrintable(r.err));
-                    ++met;
+                    ++kind.met;
                 } else {
-                    ++toolDone;
+                    ++kind.done;
+                    if (swapper.swaps() > before)
+                        ++kind.raced;
                 }
                 // A backup made is the laboratory's database, never the secret.
                 if (backup && r.exit == 0)
                     QVERIFY(bytesOf(to) != secret);
             }
             HangGuard guard;
-            for (int run = 0; run < kRuns; ++run) {
+            for (; saveRuns < kRuns && !saves.enough(); ++saveRuns) {
                 guard.started("start and save");
-                const QString said = startAndSave(run);
+                const long before = swapper.swaps();
+                const QString said = startAndSave(saveRuns);
                 if (said.isEmpty()) {
-                    ++saved;
+                    ++saves.done;
+                    if (swapper.swaps() > before)
+                        ++saves.raced;
                 } else {
                     QVERIFY2(said.contains(db), qPrintable(said));
-                    ++met;
+                    ++saves.met;
                 }
             }
             // The loop ran all along, and the runs met what it did.
-            QVERIFY(swapper.swaps() > 2 * kRuns);
-            QVERIFY2(met > 0, qPrintable(QStringLiteral("%1 swaps, no run of %2 met one")
-                                             .arg(swapper.swaps())
-                                             .arg(2 * kRuns)));
+            QVERIFY(swapper.swaps() > toolRuns + saveRuns);
+            QVERIFY2(backups.met + restores.met + saves.met > 0,
+                     qPrintable(QStringLiteral("%1 swaps, no run of %2 met one")
+                                    .arg(swapper.swaps())
+                                    .arg(toolRuns + saveRuns)));
         }
+        const int saved = saves.done;
         if (!pipe && isLink(db))
             QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(db).constData(), AT_FDCWD,
                                  QFile::encodeName(swap).constData(), RENAME_EXCHANGE),
@@ -327,12 +349,15 @@ private slots:
         // save, told as failed, may be there too.
         const int rows = rowsIn(db);
         if (pipe)
-            QVERIFY2(rows >= saved && rows <= kRuns,
+            QVERIFY2(rows >= saved && rows <= saveRuns,
                      qPrintable(QStringLiteral("%1 rows, %2 saves").arg(rows).arg(saved)));
         else
             QCOMPARE(rows, saved);
         QCOMPARE(integrityOf(db), QStringLiteral("ok"));
-        qInfo("%d tool runs done, %d saves done of %d each, %d met a changed name", toolDone, saved, kRuns, met);
+        qInfo("backups %d done (%d raced), %d met a changed name; restores %d done (%d raced), %d met; saves %d "
+              "done (%d raced), %d met",
+              backups.done, backups.raced, backups.met, restores.done, restores.raced, restores.met, saves.done,
+              saves.raced, saves.met);
     }
 
     // After the start the database's name is given to a link, or to

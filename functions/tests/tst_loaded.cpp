@@ -30,6 +30,7 @@
 #include "platform/testing/OtherWorkstation.h"
 #include "platform/testing/PrinterRecorder.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/TestParts.h"
 #include "platform/testing/Ui.h"
 
 #include <QApplication>
@@ -627,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLoaded)
+BRONTESA_TEST_MAIN_IN_PARTS(TstLoaded)
 #include "tst_loaded.moc"

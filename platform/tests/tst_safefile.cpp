@@ -90,10 +90,12 @@ private:
 };
 
 // Saves that must meet the link, in each way the link is swapped in, and
-// saves the loop must see done meanwhile (a save that wrote through the
-// link would be one of them).
+// saves done that the swap raced: a link put under the name between the
+// save's look at it and its end (a save that wrote through the link would
+// be one of them). Counted by the race met, not by saves: on a slow disk
+// every save is raced, on a fast one the loop goes on until enough are.
 constexpr int kMet = 8;
-constexpr int kDone = 60;
+constexpr int kRaced = 20;
 // Saves at most, before the loop has seen both; far more than it needs.
 constexpr int kMostSaves = 20000;
 } // namespace
@@ -201,24 +203,38 @@ private slots:
         QVERIFY(QDir().mkpath(at));
         QCOMPARE(writeFile(path, content(kind, 0)), QString());
         const QStringList beside = entries(at);
-        int saves = 0, met = 0, done = 0;
+        int saves = 0, met = 0, done = 0, raced = 0;
         const auto refusedNamingTheFile = [&](const QString& error) {
             return error.contains(QDir::toNativeSeparators(path)) && error.contains(QStringLiteral("collegamento"));
         };
         if (loop) {
             plat::testing::NameSwapper swapper(path, secret);
-            while ((met < kMet || done < kDone) && saves < kMostSaves) {
+            // The swapper's rounds when the save had looked at the name.
+            long lookedAt = -1;
+            const SaveStep previous = setSaveStep([&](const QString& saved) {
+                if (saved == path)
+                    lookedAt = swapper.rounds();
+            });
+            const auto restore = qScopeGuard([&] { setSaveStep(previous); });
+            while ((met < kMet || raced < kRaced) && saves < kMostSaves) {
+                lookedAt = -1;
                 const QString error = writeFile(path, content(kind, ++saves));
-                if (error.isEmpty())
+                if (error.isEmpty()) {
                     ++done;
-                else if (refusedNamingTheFile(error))
+                    if (lookedAt >= 0 && swapper.rounds() > lookedAt)
+                        ++raced;
+                } else if (refusedNamingTheFile(error)) {
                     ++met;
-                else
+                } else {
                     QFAIL(qPrintable(error));
+                }
             }
             swapper.stop();
             QVERIFY(swapper.rounds() > 0);
-            QVERIFY2(done >= kDone, qPrintable(QStringLiteral("%1 saves done of %2").arg(done).arg(saves)));
+            QVERIFY2(raced >= kRaced, qPrintable(QStringLiteral("%1 saves done of %2, %3 of them raced by the swap")
+                                                     .arg(done)
+                                                     .arg(saves)
+                                                     .arg(raced)));
         } else {
             const SaveStep previous = setSaveStep([&](const QString& saved) {
                 if (saved == path && plat::testing::putLinkOver(path, secret))

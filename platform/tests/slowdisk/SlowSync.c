@@ -5,7 +5,11 @@
  * With BRONTESA_SYNC_PAUSA=<folder> as well, the process's n-th sync (from
  * 1) first makes <folder>/sync-<n> and waits until <folder>/via-<n>
  * exists: a test stops a program at any of its syncs, whatever the
- * machine's speed, and kills it there or lets it go on. */
+ * machine's speed, and kills it there or lets it go on.
+ * With BRONTESA_DISK_TALLY=<folder> and BRONTESA_TEST_NAME=<test> (each
+ * test's own, from CMake), every program started and every sync adds a
+ * byte to <folder>/<test>.starts and <folder>/<test>.syncs: the work a
+ * test does on the disk, counted (scripts/test-slow-disk.sh count). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -59,8 +63,33 @@ static void pauseAtSync(void)
     errno = saved;
 }
 
+/* One byte more in the tally file of the test this process belongs to. */
+static void tally(const char* what)
+{
+    const char* folder = getenv("BRONTESA_DISK_TALLY");
+    const char* test = getenv("BRONTESA_TEST_NAME");
+    if (!folder || !*folder || !test || !*test)
+        return;
+    const int saved = errno;
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s.%s", folder, test, what);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const ssize_t written = write(fd, "x", 1);
+        (void)written;
+        close(fd);
+    }
+    errno = saved;
+}
+
+__attribute__((constructor)) static void started(void)
+{
+    tally("starts");
+}
+
 static void slowDown(void)
 {
+    tally("syncs");
     pauseAtSync();
     slowDelay();
 }
