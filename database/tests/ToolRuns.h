@@ -3,12 +3,16 @@
 // folder, its output kept in files (a case run as another user can write
 // them too), and what the tests of names in the data folder share.
 #include "framework/app/Application.h"
+#include "platform/testing/TestFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace toolruns {
@@ -49,6 +53,32 @@ inline Run tool(const QStringList& args, const QString& outputs, int killAfter =
     const int status = std::system(QFile::encodeName(command).constData());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
 }
+
+inline QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A test's program folder (its data folder too), with a backup copy of
+// its database in a folder outside it, and a folder for the tool's
+// outputs, which whoever runs a case can write.
+struct Lab {
+    plat::testing::TestFolder folder;
+    QTemporaryDir elsewhere;
+    QTemporaryDir outputs;
+    QString copy = elsewhere.filePath(QStringLiteral("copia.db"));
+
+    Lab()
+    {
+        ::chmod(QFile::encodeName(outputs.path()).constData(), 0777);
+        const Run backup = tool({QStringLiteral("backup"), copy}, outputs.path());
+        if (backup.exit != 0)
+            qWarning("%s", qPrintable(backup.err));
+    }
+};
 
 // ConnStr.INI names database (a shared folder's, as connessione writes it).
 inline void nameInConnStr(const QString& database)
