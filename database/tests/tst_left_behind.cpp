@@ -171,6 +171,9 @@ private slots:
         QVERIFY(restore.waitForStarted());
         const QString out = readUntil(restore, QStringLiteral("In pausa durante il ripristino."));
         QVERIFY2(out.contains(QStringLiteral("In pausa durante il ripristino.")), qPrintable(out));
+        // Under way, it is no stopped restore.
+        const Run meanwhile = tool({QStringLiteral("--sbagliato")}, lab.outputs.path(), kBoundSeconds);
+        QVERIFY2(!meanwhile.out.contains(QStringLiteral("si è interrotto")), qPrintable(meanwhile.out));
         restore.kill();
         QVERIFY(restore.waitForFinished());
         const QStringList aside = QDir(lab.folder.path()).entryList({QStringLiteral("tessaro-sostituito-*.db")});

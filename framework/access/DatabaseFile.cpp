@@ -272,6 +272,13 @@ QString stoppedRestoreText(const QString& database)
     if (copy.isEmpty() || QFileInfo(aside).absolutePath() != QFileInfo(name).absolutePath() ||
         !QFileInfo(aside).fileName().contains(QLatin1String("-sostituito-")))
         return {};
+    // A restore under way holds the database for itself: its own run
+    // tells how it ends.
+    int probe = -1;
+    const plat::ByteLock held = plat::lockDatabase(name, plat::DatabaseByte::Workstations, false, probe);
+    plat::unlockDatabase(probe);
+    if (held == plat::ByteLock::Refused)
+        return {};
     if (plat::lookAtName(aside, false) != plat::Named::Regular) {
         endRestoreNote(database);
         return {};
