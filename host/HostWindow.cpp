@@ -4,6 +4,7 @@
 
 #include "framework/app/Application.h"
 #include "framework/access/DataAccess.h"
+#include "framework/access/DatabaseFile.h"
 #include "framework/access/DbRecordset.h"
 #include "platform/system/Desktop.h"
 #include "platform/objects/Factory.h"
@@ -215,6 +216,14 @@ bool HostWindow::checkDatabase(bool tell)
     // Closed while the check waited: the user asked for the end.
     if (!m_databaseReady && tell && !plat::LongWork::quitAsked())
         plat::MsgBox(problem, plat::vbCritical, kTitle);
+    // A restore stopped half way is told at every start until its note
+    // is removed: the laboratory's database before it may be only aside.
+    if (tell && !plat::LongWork::quitAsked()) {
+        QString stopped;
+        plat::ignoreErrors([&] { stopped = Datovia::dbfile::stoppedRestoreText(Datovia::DataAccess::suiteDatabase()); });
+        if (!stopped.isEmpty())
+            plat::MsgBox(stopped, plat::vbExclamation, kTitle);
+    }
     if (!m_recheck) {
         m_recheck = new QTimer(this);
         m_recheck->setInterval(kRecheckMs);

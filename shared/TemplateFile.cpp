@@ -5,7 +5,6 @@
 #include "platform/dialogs/MsgBox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
@@ -167,16 +166,15 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
         result.reason = QStringLiteral("non è un file ma un collegamento o un altro elemento: eliminarlo");
         return result;
     }
+    // Read in the one step that never waits on a pipe: what a link there
+    // leads to is read only when it is a regular file when opened.
     QByteArray content;
-    QFile file(path);
-    const plat::Opened read = followed ? plat::Opened::Ok : plat::readRegular(path, content);
-    if (followed) {
-        if (!file.open(QIODevice::ReadOnly) || (content = file.readAll(), file.error() != QFileDevice::NoError)) {
-            result.reason = QStringLiteral("non si può leggere (%1)").arg(file.errorString());
-            return result;
-        }
-        file.close();
-    } else if (read != plat::Opened::Ok) {
+    const plat::Opened read = plat::readRegular(path, content, followed ? plat::LinkToo : plat::PlainFile);
+    if (read == plat::Opened::NotRegular) {
+        result.reason = QStringLiteral("non è un file ma un collegamento o un altro elemento: eliminarlo");
+        return result;
+    }
+    if (read != plat::Opened::Ok) {
         result.reason = errno == EACCES || errno == EPERM
                             ? QStringLiteral("non si può leggere: manca il permesso di lettura sul file")
                             : QStringLiteral("non si può leggere");

@@ -19,7 +19,6 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/files/Settings.h"
 
-#include <QImageReader>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,7 +33,14 @@ namespace {
 
 QImage readPicture(const QString& file)
 {
-    return file.isEmpty() ? QImage() : QImageReader(file).read();
+    // Read as every picture is (a pipe in its place never waited on);
+    // one that cannot be read leaves the screen without it.
+    if (!file.isEmpty())
+        try {
+            return plat::LoadPicture(file);
+        } catch (const plat::RuntimeError&) {
+        }
+    return {};
 }
 
 } // namespace

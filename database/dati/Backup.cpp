@@ -14,6 +14,7 @@ void backup(const Options& o)
     const QString database = databaseName(o);
     announce(database, o.databaseGiven);
     removeLeftovers(QFileInfo(database).absolutePath());
+    tellStoppedRestore(database);
     const QString db = shown(database);
     checkName(o.copy);
     if (QFileInfo(o.copy).exists() || QFileInfo(o.copy).isSymLink())

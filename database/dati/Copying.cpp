@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dati {
@@ -140,6 +141,9 @@ void openOwn(Connection& c, const QString& path)
     const int made = plat::createFile(path);
     if (made < 0) {
         const int error = errno;
+        // Another user's link or pipe under the name this run picked.
+        if (error == EEXIST && plat::lookAtName(path, false) == plat::Named::NotRegular)
+            throw Failure(plat::notRegularText(path));
         writeFailed(error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN, QFileInfo(path).absolutePath(),
                     plat::writeFailureReason(error), error);
     }
@@ -203,31 +207,18 @@ void syncFile(const QString& path)
 void syncFolderOf(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);
-    const int error = errno;
-    if (dir >= 0)
-        ::close(dir);
-    if (!ok)
+    if (!plat::syncFolderOf(path)) {
+        const int error = errno;
         throw Failure(QStringLiteral("Impossibile scrivere su disco i nomi della cartella %1: %2.")
                           .arg(shown(folder), plat::writeFailureReason(error)));
+    }
 }
 
 // Gives the whole file made under from the name to, never over a file
 // that is there.
 void giveName(const QString& from, const QString& to)
 {
-    const QByteArray a = encoded(from), b = encoded(to);
-    int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without that rename: a hard link fails the same way.
-        rc = ::link(a.constData(), b.constData());
-        if (rc == 0)
-            ::unlink(a.constData());
-        else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
-            rc = QFileInfo::exists(to) ? (errno = EEXIST, -1) : ::rename(a.constData(), b.constData());
-    }
-    if (rc != 0)
+    if (plat::renameName(from, to, false) != 0)
         throw Failure(QStringLiteral("Impossibile dare il nome %1 al file: %2.")
                           .arg(shown(to), errno == EEXIST ? QStringLiteral("quel nome è già di un altro elemento "
                                                                            "(un file, un collegamento): eliminarlo o "
@@ -242,14 +233,22 @@ void giveName(const QString& from, const QString& to)
 // Whether a file left under a temporary name may be the only copy of a
 // database: one that reads as a whole database (its header, and every
 // page the header counts). A copy cut short is a part of a file that
-// still exists.
-bool wholeDatabase(const QString& path)
+// still exists. fd: the file, opened as a regular file.
+bool wholeDatabase(int fd)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return true; // not known: kept
-    const QByteArray header = f.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3")))
+    QByteArray header(100, '\0');
+    qint64 got = 0;
+    while (got < header.size()) {
+        const ssize_t n = ::pread(fd, header.data() + got, size_t(header.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return true; // not known: kept
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3")))
         return false;
     const auto at = [&](int offset, int bytes) {
         quint64 v = 0;
@@ -264,7 +263,18 @@ bool wholeDatabase(const QString& path)
     // A count that does not hold (an older engine's file): its size alone.
     if (pages == 0 || at(24, 4) != at(92, 4))
         return true;
-    return quint64(f.size()) >= pages * pageSize;
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || quint64(st.st_size) >= pages * pageSize;
+}
+
+// What is said of a name made like a killed run's file that is no file:
+// another user's, left as it is.
+QString notALeftoverText(const QString& path)
+{
+    return QStringLiteral("Il nome %1 è come quello di un file lasciato da un'esecuzione interrotta, ma non è un file "
+                          "(è un collegamento, una pipe o una cartella): il programma non lo apre, non lo segue e lo "
+                          "lascia com'è. Eliminarlo se non serve.")
+        .arg(shown(path));
 }
 
 // Removes from folder the temporary files (and their journals) of runs on
@@ -272,7 +282,9 @@ bool wholeDatabase(const QString& path)
 // part or a copy of a file that is still there. Those an earlier build
 // named ("<name>.<process>.parziale", ".brontesa-dati-…-<n>.parziale")
 // may hold the only copy of a database its restore replaced: one that is
-// a whole database is told, never removed.
+// a whole database is told, never removed. A name of theirs that is no
+// regular file (another user's link or pipe) is told and left: never
+// opened, so never followed nor waited on.
 void removeLeftovers(const QString& folder)
 {
     static QStringList swept;
@@ -283,7 +295,7 @@ void removeLeftovers(const QString& folder)
     static const QRegularExpression ours(
         QStringLiteral("^\\.brontesa-dati-([^-]+)-(\\d+)-\\d+(-copia)?\\.parziale(-journal)?$"));
     static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
-    const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         qint64 pid = 0;
         bool copyOnly = false, journal = false;
@@ -302,17 +314,46 @@ void removeLeftovers(const QString& folder)
         if (pid == QCoreApplication::applicationPid() || !processGone(pid))
             continue;
         const QString path = QDir(real).filePath(name);
-        if (!copyOnly && !journal && wholeDatabase(path)) {
-            say(QStringLiteral("Il file %1, lasciato da un'esecuzione interrotta, contiene un database intero che "
-                               "potrebbe non esistere altrove: non viene eliminato. Controllarne i dati (per esempio "
-                               "ripristinandolo con --database in un file di prova), poi spostarlo altrove o "
-                               "eliminarlo.")
-                    .arg(shown(path)));
-            continue;
+        if (!copyOnly && !journal) {
+            int fd = -1;
+            const plat::Opened opened = plat::openRegular(path, O_RDONLY, fd);
+            const bool whole = opened != plat::Opened::Ok || wholeDatabase(fd);
+            if (fd >= 0)
+                ::close(fd);
+            if (opened == plat::Opened::Missing)
+                continue;
+            if (opened == plat::Opened::NotRegular) {
+                say(notALeftoverText(path));
+                continue;
+            }
+            // One this user cannot read is not known: kept, and told only
+            // when it is known to be a whole database.
+            if (opened == plat::Opened::Failed)
+                continue;
+            if (whole) {
+                say(QStringLiteral("Il file %1, lasciato da un'esecuzione interrotta, contiene un database intero "
+                                   "che potrebbe non esistere altrove: non viene eliminato. Controllarne i dati (per "
+                                   "esempio ripristinandolo con --database in un file di prova), poi spostarlo "
+                                   "altrove o eliminarlo.")
+                        .arg(shown(path)));
+                continue;
+            }
         }
-        if (QFile::remove(path))
+        switch (plat::removeRegular(path)) {
+        case plat::Opened::Ok:
             say(QStringLiteral("Rimosso %1, lasciato da un'esecuzione interrotta.").arg(shown(path)));
+            break;
+        case plat::Opened::NotRegular: say(notALeftoverText(path)); break;
+        case plat::Opened::Missing:
+        case plat::Opened::Failed: break;
+        }
     }
+}
+
+void tellStoppedRestore(const QString& database)
+{
+    if (const QString stopped = dbfile::stoppedRestoreText(database); !stopped.isEmpty())
+        say(stopped);
 }
 
 // A file made under a temporary name beside its final one, removed
@@ -327,14 +368,14 @@ Partial::Partial(const QString& final)
     path = QDir(folder).filePath(kPartialPrefix + workstationTag() +
                                  QStringLiteral("-%1-%2-copia").arg(QCoreApplication::applicationPid()).arg(++made) +
                                  kPartialSuffix);
-    QFile::remove(path);
+    plat::removeRegular(path);
 }
 
 Partial::~Partial()
 {
     if (!kept) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
+        plat::removeRegular(path);
+        plat::removeRegular(path + QStringLiteral("-journal"));
     }
 }
 

@@ -34,7 +34,7 @@ QString asideName(const QString& database)
     while (QFile::encodeName(base).size() > 200)
         base.chop(1);
     QString name = f.dir().filePath(base + QStringLiteral("-sostituito-") + stamp + QStringLiteral(".db"));
-    for (int n = 2; QFileInfo::exists(name); ++n)
+    for (int n = 2; plat::lookAtName(name, false) != plat::Named::Missing; ++n)
         name = f.dir().filePath(base + QStringLiteral("-sostituito-%1-%2.db").arg(stamp).arg(n));
     return name;
 }
@@ -141,14 +141,13 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
     likeTheDatabase(whole.path, database);
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal)) {
-        if (!QFile::rename(journal, aside + QStringLiteral("-journal")))
-            throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
+    if (plat::renameName(journal, aside + QStringLiteral("-journal"), false) == 0)
         // Gone from beside the name before the copy takes it: never
         // rolled back into the copy after a power cut.
         syncFolderOf(journal);
-    }
-    if (::rename(encoded(whole.path).constData(), encoded(database).constData()) != 0)
+    else if (errno != ENOENT)
+        throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
+    if (plat::renameName(whole.path, database, true) != 0)
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
                           .arg(shown(database), plat::writeFailureReason(errno)));
     whole.kept = true;
@@ -169,6 +168,7 @@ void restore(const Options& o)
     announce(database, o.databaseGiven);
     // What a killed run left goes first, whatever this run then refuses.
     removeLeftovers(QFileInfo(database).absolutePath());
+    tellStoppedRestore(database);
     const QString db = shown(database);
     const QString copyName = shown(o.copy);
     const QFileInfo copyFile(o.copy);
@@ -270,7 +270,7 @@ void restore(const Options& o)
         ~Release()
         {
             if (removeSide)
-                QFile::remove(side);
+                plat::removeRegular(side);
             dbfile::releaseHold(fd);
         }
     } release{hold, !existed && !sideExisted, dbfile::holdFile(database)};
@@ -306,6 +306,14 @@ void restore(const Options& o)
         throw Failure(QStringLiteral("Il database %1 è in uso da un altro programma: chiuderlo e riprovare.").arg(db));
     const bool unreadable = (read & 0xff) == SQLITE_NOTADB || (read & 0xff) == SQLITE_CORRUPT;
     const QString aside = asideName(database);
+    // From here to its end the restore is noted beside the database: one
+    // stopped on the way is told by every later run and start.
+    if (const QString problem = dbfile::noteRestore(database, o.copy, aside); !problem.isEmpty())
+        throw Failure(problem);
+    struct Noted {
+        QString database;
+        ~Noted() { dbfile::endRestoreNote(database); }
+    } noted{database};
     try {
         if (unreadable) {
             // Not even readable as a database: kept aside byte for byte,

@@ -86,9 +86,10 @@ void share(const Options& o)
     if (plat::dataFolderNotOurs())
         throw Failure(plat::notDataFolderText(folder));
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
-            throw Failure(QStringLiteral("Impossibile creare la cartella dei dati %1: %2.")
-                              .arg(shown(folder), plat::writeFailureReason(errno)));
+        // Its reason names the folder it could not make or open.
+        if (const QString reason = plat::makeFolders(folder); !reason.isEmpty())
+            throw Failure(reason.endsWith(QLatin1Char('.')) ? reason
+                                                            : reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.'));
         ::chmod(encoded(folder).constData(), 02770);
         say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
     }

@@ -79,6 +79,8 @@ void syncFile(const QString& path);
 void syncFolderOf(const QString& path);
 void giveName(const QString& from, const QString& to);
 void removeLeftovers(const QString& folder);
+// Says so when a restore of database was stopped before its end.
+void tellStoppedRestore(const QString& database);
 
 // A file made under a temporary name beside its final one, removed
 // (with a journal) unless kept.

@@ -54,7 +54,9 @@ int main(int argc, char** argv)
         // Even a wrong command line removes what a killed run left beside
         // the suite's database.
         try {
-            removeLeftovers(QFileInfo(Datovia::DataAccess::suiteDatabase()).absolutePath());
+            const QString database = Datovia::DataAccess::suiteDatabase();
+            removeLeftovers(QFileInfo(database).absolutePath());
+            tellStoppedRestore(database);
         } catch (const plat::RuntimeError&) {
         }
         std::fprintf(e.asked ? stdout : stderr, "%s\n", e.what());

@@ -3,13 +3,17 @@
 // folder, its output kept in files (a case run as another user can write
 // them too), and what the tests of names in the data folder share.
 #include "framework/app/Application.h"
+#include "platform/testing/TestFolder.h"
 #include "platform/testing/Unprivileged.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace toolruns {
@@ -79,6 +83,30 @@ inline void backupOfAFreshFolder(const QString& to, const QString& outputs)
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(made) != made.size())
         qWarning("%s: %s", qPrintable(to), qPrintable(copy.errorString()));
 }
+
+inline QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A test's program folder (its data folder too), with a backup copy of
+// its database in a folder outside it, and a folder for the tool's
+// outputs, which whoever runs a case can write.
+struct Lab {
+    plat::testing::TestFolder folder;
+    QTemporaryDir elsewhere;
+    QTemporaryDir outputs;
+    QString copy = elsewhere.filePath(QStringLiteral("copia.db"));
+
+    Lab()
+    {
+        ::chmod(QFile::encodeName(outputs.path()).constData(), 0777);
+        backupOfAFreshFolder(copy, outputs.path());
+    }
+};
 
 // ConnStr.INI names database (a shared folder's, as connessione writes it).
 inline void nameInConnStr(const QString& database)

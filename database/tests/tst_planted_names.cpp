@@ -26,14 +26,6 @@ using namespace toolruns;
 
 namespace {
 
-QByteArray hashOf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -48,22 +40,6 @@ void write(const QString& path, const QByteArray& bytes, mode_t mode)
     f.close();
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
-
-// A test's program folder (its data folder too), with a backup copy and
-// a folder outside it where another user keeps files.
-struct Lab {
-    TestFolder folder;
-    QTemporaryDir elsewhere;
-    QTemporaryDir outputs;
-    QString copy = elsewhere.filePath(QStringLiteral("copia.db"));
-
-    Lab()
-    {
-        // The outputs are written by whoever runs the case.
-        ::chmod(QFile::encodeName(outputs.path()).constData(), 0777);
-        toolruns::backupOfAFreshFolder(copy, outputs.path());
-    }
-};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QSysInfo>
 #include <cerrno>
@@ -219,6 +220,79 @@ QString inRestoreText(const QString& database)
 {
     return QStringLiteral("Il database %1 è in ripristino da una copia di sicurezza: riprovare tra qualche istante.")
         .arg(shown(database));
+}
+
+QString restoreNoteFile(const QString& database)
+{
+    return plat::besideName(database, QStringLiteral(".ripristino"));
+}
+
+QString noteRestore(const QString& database, const QString& copy, const QString& aside)
+{
+    const QString text = QStringLiteral("copia=%1\nconservato=%2\ninizio=%3\npostazione=%4\n")
+                             .arg(QFileInfo(copy).absoluteFilePath(), QFileInfo(aside).absoluteFilePath(),
+                                  QDateTime::currentDateTime().toString(Qt::ISODate), QSysInfo::machineHostName());
+    // Read by whoever reads the database.
+    struct stat st {};
+    const unsigned mode = plat::statName(plat::fileNamed(database), st) && S_ISREG(st.st_mode) ? st.st_mode & 0666 : 0;
+    const QString failed = plat::replaceFile(restoreNoteFile(database), text.toUtf8(), mode);
+    if (failed.isEmpty())
+        return {};
+    if (const QString problem = plat::nameProblem(restoreNoteFile(database), false); !problem.isEmpty())
+        return problem;
+    return QStringLiteral("Impossibile scrivere il file %1 (%2): il ripristino non è iniziato e il database è "
+                          "rimasto com'era.")
+        .arg(shown(restoreNoteFile(database)), failed);
+}
+
+void endRestoreNote(const QString& database)
+{
+    if (plat::removeRegular(restoreNoteFile(database)) == plat::Opened::Ok)
+        plat::syncFolderOf(restoreNoteFile(database));
+}
+
+QString stoppedRestoreText(const QString& database)
+{
+    const QString note = restoreNoteFile(database);
+    QByteArray data;
+    switch (plat::readRegular(note, data)) {
+    case plat::Opened::Ok: break;
+    case plat::Opened::NotRegular: return plat::notRegularText(note);
+    case plat::Opened::Missing:
+    case plat::Opened::Failed: return {};
+    }
+    QHash<QString, QString> said;
+    for (const QString& line : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (const qsizetype at = line.indexOf(QLatin1Char('=')); at > 0)
+            said.insert(line.left(at), line.mid(at + 1));
+    const QString copy = said.value(QStringLiteral("copia")), aside = said.value(QStringLiteral("conservato"));
+    // The kept database is always beside the database: a note naming
+    // another file is no restore's.
+    const QString name = plat::fileNamed(database);
+    if (copy.isEmpty() || QFileInfo(aside).absolutePath() != QFileInfo(name).absolutePath() ||
+        !QFileInfo(aside).fileName().contains(QLatin1String("-sostituito-")))
+        return {};
+    // A restore under way holds the database for itself: its own run
+    // tells how it ends.
+    int probe = -1;
+    const plat::ByteLock held = plat::lockDatabase(name, plat::DatabaseByte::Workstations, false, probe);
+    plat::unlockDatabase(probe);
+    if (held == plat::ByteLock::Refused)
+        return {};
+    if (plat::lookAtName(aside, false) != plat::Named::Regular) {
+        endRestoreNote(database);
+        return {};
+    }
+    const QDateTime began = QDateTime::fromString(said.value(QStringLiteral("inizio")), Qt::ISODate);
+    return QStringLiteral("Un ripristino del database %1 dalla copia %2, iniziato %3sulla postazione %4, si è "
+                          "interrotto prima della fine (il comando o il computer si sono fermati). Il database %1 è "
+                          "quello di prima del ripristino oppure quello della copia, mai un misto dei due; il "
+                          "database com'era prima del ripristino è conservato in %5, la copia è in %2. Controllarne i "
+                          "dati; per ripristinare la copia ripetere il ripristino. Questo avviso si ripete finché c'è "
+                          "il file %6: eliminarlo dopo il controllo.")
+        .arg(shown(name), shown(copy),
+             began.isValid() ? began.toString(QStringLiteral("'il 'dd/MM/yyyy' alle 'HH:mm' '")) : QString(),
+             said.value(QStringLiteral("postazione"), QStringLiteral("?")), shown(aside), shown(note));
 }
 
 int keyTables(sqlite3* db, QString& error)

@@ -48,6 +48,23 @@ QString noHoldText(const QString& database);
 // What a program starting reads while a restore replaces the database.
 QString inRestoreText(const QString& database);
 
+// A restore's note: "<database>.ripristino" beside the database, written
+// before the database as it was is kept aside and removed when the
+// restore ends by itself (done or refused, each told then). One still
+// there was left by a restore that was stopped (killed, a power cut):
+// every later run of the tool and every start says so, naming where each
+// database is, until the note is removed. Never read or written through a
+// link or a pipe in its place.
+QString restoreNoteFile(const QString& database);
+// Empty, or why the note cannot be written (what is in its place).
+QString noteRestore(const QString& database, const QString& copy, const QString& aside);
+void endRestoreNote(const QString& database);
+// Empty unless a note of a stopped restore is beside database: then what
+// the user reads (a note whose kept database is gone is removed, unsaid:
+// the restore stopped before it replaced anything, or the user removed
+// that database).
+QString stoppedRestoreText(const QString& database);
+
 // The tables every database of the suite has.
 constexpr int kKeyTables = 4;
 // How many of them db has, or -1 (the engine's error in error).

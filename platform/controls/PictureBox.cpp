@@ -2,12 +2,15 @@
 
 #include "platform/drawing/TextFit.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/DataFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
+#include <cerrno>
 #include <cmath>
 
 namespace plat {
@@ -16,10 +19,23 @@ QImage LoadPicture(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    // The user reads which file, not only that one failed.
-    if (!QFileInfo(path).isFile())
+    // The user reads which file, not only that one failed. Read in one
+    // step that never waits: a pipe another user put in its place (the
+    // logo in a shared folder) is told, never waited on.
+    QByteArray bytes;
+    switch (readRegular(path, bytes, LinkToo)) {
+    case Opened::Ok: break;
+    case Opened::NotRegular: raise(ErrFileIo, notRegularText(path));
+    case Opened::Failed:
+        if (errno == EACCES || errno == EPERM)
+            raise(ErrFileIo, QStringLiteral("Impossibile leggere il file \"%1\": chiedere il permesso di lettura sul file.")
+                                 .arg(QDir::toNativeSeparators(path)));
+        [[fallthrough]];
+    case Opened::Missing:
         raise(ErrFileNotFound, QStringLiteral("Impossibile trovare il file \"%1\".").arg(QDir::toNativeSeparators(path)));
-    QImageReader reader(path);
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (image.isNull())

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <utility>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,7 +210,7 @@ void removeStalePlacings(const QString& target)
         folder.entryInfoList({t.fileName() + QStringLiteral(".*placing")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& f : found)
         if (!f.fileName().endsWith(ours) && f.lastModified().toUTC() < g_started)
-            QFile::remove(f.absoluteFilePath());
+            removeRegular(f.absoluteFilePath());
 }
 
 bool writeAll(int fd, const char* data, qint64 size)
@@ -262,12 +263,26 @@ Placed placeWith(const QString& target, Fill fill)
 
 } // namespace
 
-void syncFolder(int at)
+bool syncFolder(int at)
 {
-    if (const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(dir);
+    errno = synced ? 0 : error;
+    return synced;
+}
+
+bool syncFolderOf(const QString& path)
+{
+    const Parent at(path);
+    if (at.fd < 0) {
+        at.failed();
+        return false;
     }
+    return syncFolder(at.fd);
 }
 
 int openFolderOf(const QString& path, QByteArray& name, QString* blocked)
@@ -407,7 +422,10 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
     const Parent at(path);
     if (at.fd < 0)
         return at.failed();
-    const int fd = ::openat(at.fd, at.name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+    // A link the user put where the user chose is the user's own; in the
+    // guarded folders none is followed.
+    const int noLink = (kinds & LinkToo) && !at.guarded ? 0 : O_NOFOLLOW;
+    const int fd = ::openat(at.fd, at.name.constData(), flags | noLink | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                             mode_t(mode));
     if (fd < 0) {
         if (errno == ELOOP || errno == ENXIO || errno == EISDIR) {
@@ -454,9 +472,9 @@ int createFile(const QString& path)
     return fd;
 }
 
-Opened openRegular(const QString& path, int flags, int& fd, bool oneName)
+Opened openRegular(const QString& path, int flags, int& fd, unsigned kinds)
 {
-    fd = openName(path, flags, 0, oneName ? OneName : PlainFile);
+    fd = openName(path, flags, 0, kinds & (OneName | LinkToo));
     if (fd >= 0)
         return Opened::Ok;
     if (errno == ENOENT)
@@ -626,11 +644,11 @@ QString besideName(const QString& database, const QString& suffix)
     return fileNamed(database) + suffix;
 }
 
-Opened readRegular(const QString& path, QByteArray& data, bool oneName)
+Opened readRegular(const QString& path, QByteArray& data, unsigned kinds)
 {
     data.clear();
     int fd = -1;
-    const Opened opened = openRegular(path, O_RDONLY, fd, oneName);
+    const Opened opened = openRegular(path, O_RDONLY, fd, kinds);
     if (opened != Opened::Ok)
         return opened;
     char buffer[65536];
@@ -762,10 +780,10 @@ bool dataFolderNotOurs()
     return dataApart() && ::lstat(encoded(dataFolder()).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-Opened copyRegular(const QString& from, int to, bool oneName)
+Opened copyRegular(const QString& from, int to, unsigned kinds)
 {
     int source = -1;
-    const Opened opened = openRegular(from, O_RDONLY, source, oneName);
+    const Opened opened = openRegular(from, O_RDONLY, source, kinds);
     if (opened != Opened::Ok)
         return opened;
     char buffer[1 << 16];
@@ -785,6 +803,56 @@ Opened copyRegular(const QString& from, int to, bool oneName)
     ::close(source);
     errno = error;
     return result;
+}
+
+Opened removeRegular(const QString& path)
+{
+    const Parent at(path);
+    if (at.fd < 0) {
+        at.failed();
+        return errno == ENOENT ? Opened::Missing : errno == ELOOP ? Opened::NotRegular : Opened::Failed;
+    }
+    // Looked at in the folder's own descriptor: what another program puts
+    // there in between is at worst a name removed, never a file followed
+    // or waited on.
+    struct stat st {};
+    if (::fstatat(at.fd, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Opened::Missing : Opened::Failed;
+    if (!S_ISREG(st.st_mode)) {
+        errno = ELOOP;
+        return Opened::NotRegular;
+    }
+    if (::unlinkat(at.fd, at.name.constData(), 0) != 0)
+        return errno == ENOENT ? Opened::Missing : Opened::Failed;
+    return Opened::Ok;
+}
+
+int renameName(const QString& from, const QString& to, bool replace)
+{
+    const Parent at(from);
+    if (at.fd < 0)
+        return at.failed();
+    const QByteArray name = encoded(QFileInfo(to).fileName());
+    if (QFileInfo(cleaned(to)).absolutePath() != QFileInfo(cleaned(from)).absolutePath()) {
+        errno = EXDEV;
+        return -1;
+    }
+    if (replace)
+        return ::renameat(at.fd, at.name.constData(), at.fd, name.constData());
+    int rc = ::renameat2(at.fd, at.name.constData(), at.fd, name.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without that rename: a hard link fails the same way.
+        rc = ::linkat(at.fd, at.name.constData(), at.fd, name.constData(), 0);
+        if (rc == 0) {
+            ::unlinkat(at.fd, at.name.constData(), 0);
+        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+            struct stat st {};
+            rc = ::fstatat(at.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                     ? (errno = EEXIST, -1)
+                     : ::renameat(at.fd, at.name.constData(), at.fd, name.constData());
+        }
+    }
+    return rc;
 }
 
 Placed placeCopy(const QString& from, const QString& target)

@@ -40,7 +40,10 @@ enum NameKind : unsigned {
     PlainFile = 0,
     OneName = 1,  // a regular file with no other name (a hard link is refused)
     FolderToo = 2, // a folder (the engine syncs its folders)
-    DeviceToo = 4  // a character device, outside the guarded folders (/dev/urandom)
+    DeviceToo = 4, // a character device, outside the guarded folders (/dev/urandom)
+    LinkToo = 8    // outside the guarded folders, a link as the last name followed
+                   // (a place the user chose): what it leads to still opened in
+                   // one call, never waited on, of a kind allowed
 };
 // The one way a name is opened, by the suite, its tool and the database
 // engine: the folder reached as above, the name opened in one call that
@@ -64,8 +67,12 @@ int openFolderOf(const QString& path, QByteArray& name, QString* blocked = nullp
 // folder and saying to remove it.
 QString folderProblem(const QString& folder);
 // The names given in the folder at (a descriptor, O_PATH too), on disk
-// too.
-void syncFolder(int at);
+// too. False, errno set, when the disk refused (a file system that has
+// no such sync has nothing to settle: true).
+bool syncFolder(int at);
+// The same for the folder holding path's last name, reached as openName
+// reaches it.
+bool syncFolderOf(const QString& path);
 
 // The name's own status (a link's, never what it leads to), its folder
 // reached as above.
@@ -115,16 +122,28 @@ enum class Opened {
     Failed      // errno says why (no permission, ...)
 };
 // Opens path as a regular file (flags: O_RDONLY or O_RDWR) without
-// following a link and without waiting on a pipe. oneName: a file with
-// another name too (a hard link) is refused as a link is. fd is -1
-// unless Ok; errno is kept for Failed.
-Opened openRegular(const QString& path, int flags, int& fd, bool oneName = false);
+// following a link and without waiting on a pipe: openName's one step.
+// kinds as openName's (OneName: a file with another name too, a hard
+// link, is refused as a link is; true stands for it). fd is -1 unless Ok;
+// errno is kept for Failed.
+Opened openRegular(const QString& path, int flags, int& fd, unsigned kinds = PlainFile);
 // The whole content of the regular file at path.
-Opened readRegular(const QString& path, QByteArray& data, bool oneName = false);
+Opened readRegular(const QString& path, QByteArray& data, unsigned kinds = PlainFile);
 
-// Copies the regular file at from into the open file to (oneName as
+// Copies the regular file at from into the open file to (kinds as
 // above); Failed when reading or writing failed (errno says why).
-Opened copyRegular(const QString& from, int to, bool oneName = false);
+Opened copyRegular(const QString& from, int to, unsigned kinds = PlainFile);
+
+// Removes the name path when a regular file has it, in its folder reached
+// as openName reaches it; a link, a pipe or a folder is left as it is
+// (NotRegular), for the caller to tell. errno is kept for Failed.
+Opened removeRegular(const QString& path);
+
+// Gives the name to (in from's own folder) to what has the name from,
+// inside the folder's descriptor reached as openName reaches it: never
+// over a name that is there unless replace (EEXIST then). 0, or -1 with
+// errno set.
+int renameName(const QString& from, const QString& to, bool replace);
 
 // How a name stands, looked at without opening what it names (a pipe is
 // never waited on). NotRegular: a link, a pipe, a folder, a folder on

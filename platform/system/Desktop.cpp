@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/core/Seam.h"
@@ -104,7 +105,7 @@ bool openLocalFile(const QString& path, const QString& section)
 QString sectionPage(const QUrl& page)
 {
     const QString folder = scratchFolder();
-    if (!QDir().mkpath(folder))
+    if (!makeFolders(folder).isEmpty())
         return {};
     const QString target = page.toString(QUrl::FullyEncoded).toHtmlEscaped();
     const QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\">"

@@ -2,10 +2,13 @@
 #include "platform/core/RuntimeError.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace plat;
 
@@ -181,6 +184,45 @@ private slots:
         } catch (const RuntimeError& e) {
             QCOMPARE(e.number(), int(ErrFileNotFound));
         }
+        // A link the user made to a picture is the user's own.
+        const QString link = dir.filePath(QStringLiteral("collegato.png"));
+        QVERIFY(QFile::link(good, link));
+        QCOMPARE(LoadPicture(link).size(), QSize(12, 8));
+    }
+
+    // A pipe another user put where a picture is read (a logo in a shared
+    // folder), or a link to one: told by name, never waited on.
+    void pictureNotAFileIsTold_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("pipe") << false;
+        QTest::newRow("link to a pipe") << true;
+    }
+    void pictureNotAFileIsTold()
+    {
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("logo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0660), 0);
+        const QString named = throughLink ? dir.filePath(QStringLiteral("collegato.png")) : pipe;
+        if (throughLink)
+            QVERIFY(QFile::link(pipe, named));
+        // A writer that ends any wait on the pipe, so that a wait fails
+        // by the check below rather than holding the test.
+        QProcess writer;
+        writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 5; : > \"$0\""), pipe});
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            LoadPicture(named);
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QVERIFY2(e.description().contains(named) && e.description().contains(QStringLiteral("non è un file")),
+                     qPrintable(e.description()));
+        }
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        writer.kill();
+        writer.waitForFinished();
     }
 };
 
