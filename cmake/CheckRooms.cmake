@@ -4,7 +4,7 @@
 # own floor or above (so controls and printing never include each other),
 # and neither library keeps a source at its top level. The framework stands
 # on the whole platform; the platform never includes the framework.
-set(platform_floors core 0 text 1 files 1 dialogs 2 system 2 objects 2 work 3 drawing 4 controls 5 printing 5)
+set(platform_floors core 0 text 1 files 1 dialogs 2 system 2 objects 2 held 3 work 4 drawing 5 controls 6 printing 6)
 set(framework_floors schema 0 access 1 stretch 1 records 2 app 3)
 
 function(floor_of library room out)

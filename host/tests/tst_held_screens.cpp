@@ -34,7 +34,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "tables/Modules.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/HoldingScreens.h"
 #include "tools/deadlines/Scadenzario.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"

@@ -9,7 +9,7 @@
 // through the window, as the window system gives a user's input.
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/HoldingScreens.h"
 
 #include <QApplication>
 #include <QEventLoop>
