@@ -1295,6 +1295,35 @@ private slots:
         QCOMPARE(said(), QString());
     }
 
+    // Clienti's card changed, "Salva" pressed while another workstation
+    // holds the database; during its wait "Salva" is clicked again and the
+    // program's window closed. The close stops the wait and runs nothing
+    // held; the card keeps what was typed, so the program's end is refused
+    // as for any edit not saved, and the status line names the "Salva"
+    // held meanwhile as not done.
+    void aSaveHeldThenTheCloseIsNamed()
+    {
+        QWidget* s = customersFiltered();
+        QVERIFY(s);
+        editFirst(s);
+        typeIn(s, QStringLiteral("Cognome"), QStringLiteral("Cambiato"));
+        const QPoint save = at(control(s, QStringLiteral("BtnSalva")));
+        QVERIFY(pressGivingDuringTheWait(s, QStringLiteral("BtnSalva"), [&](QWindow* window) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, save);
+            m_host->close();
+        }));
+        QVERIFY(plat::LongWork::quitAsked());
+        QCOMPARE(said(), QString());
+        // The program's end closes its window, which the edit refuses.
+        QVERIFY(!m_host->close());
+        settle();
+        QVERIFY2(said().startsWith(QStringLiteral("I dati non sono stati salvati.")), qPrintable(said()));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        QCOMPARE(text(s, QStringLiteral("Cognome")), QStringLiteral("Cambiato"));
+        QCOMPARE(sql("select Cognome from clienti where Codice = 'CL00001'"), QStringLiteral("P00001"));
+        toldInputDropped(QStringLiteral("il pulsante \"Salva\""));
+    }
+
     // Anagrafica casse: a row's edit begun, then the screen closed with
     // its frame's tab while the disk's syncs are slow. The lock's release
     // waits for the disk; a click given meanwhile on the menu bar, on the

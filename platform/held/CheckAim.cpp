@@ -2,6 +2,7 @@
 
 #include "platform/held/Given.h"
 #include "platform/held/Going.h"
+#include "platform/held/HeaderColumns.h"
 #include "platform/held/ListRows.h"
 #include "platform/held/ScreenReady.h"
 
@@ -58,10 +59,13 @@ bool stillAimed(QObject* watched, QEvent* event, Aim& aim, QPoint& shift)
         fine = false;
     auto* window = qobject_cast<QWindow*>(watched);
     if (fine && isClick(event)) {
-        if (aim.onList && event->type() != QEvent::Wheel) {
-            // Onto the row that was under the pointer, wherever it stands.
+        if ((aim.onList || aim.onHeader) && event->type() != QEvent::Wheel) {
+            // Onto the row that was under the pointer, or the column,
+            // wherever it stands.
             QPoint now = aim.at;
-            if (aim.row.isNull())
+            if (aim.onHeader)
+                fine = columnPlace(control, {aim.section, aim.caption, aim.within}, now);
+            else if (aim.row.isNull())
                 fine = listRows().rowAt(control, aim.at, nullptr).isNull();
             else
                 fine = listRows().rowPlace(control, aim.row, now);
@@ -70,6 +74,10 @@ bool stillAimed(QObject* watched, QEvent* event, Aim& aim, QPoint& shift)
                 fine = false;
         }
         fine = fine && control->isVisible() && (!window || underClick(window, clickAt(event) + shift) == control);
+        // A click that moved keys typed ahead into its box: as they go.
+        if (fine && aim.typedAhead)
+            fine = aim.box && !isBeingDestroyed(aim.box)
+                   && (*aim.keysGone >= 0 ? *aim.keysGone == 1 : boxText(aim.box) == aim.text);
     }
     if (fine && isKey(event)) {
         fine = editableNow(control) == aim.editable;

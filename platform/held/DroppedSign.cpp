@@ -27,6 +27,9 @@ QStatusBar* barOf(QWidget* w)
     return w->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// At most so many things named on the line; the rest counted.
+constexpr int kNamedAtMost = 5;
+
 void showSign(const Batch& batch)
 {
     QStatusBar* bar = barOf(batch.window);
@@ -36,32 +39,21 @@ void showSign(const Batch& batch)
     if (!bar)
         return;
     QString text = kDropped;
-    if (!batch.names.isEmpty())
-        text += QStringLiteral(" Non eseguito: %1.").arg(batch.names.join(QStringLiteral(", ")));
+    if (!batch.names.isEmpty()) {
+        QStringList named = batch.names.mid(0, kNamedAtMost);
+        const qsizetype rest = batch.names.size() - named.size();
+        QString list = named.join(QStringLiteral(", "));
+        if (rest > 0)
+            list += rest == 1 ? QStringLiteral(" e un altro") : QStringLiteral(" e altri %1").arg(rest);
+        text += QStringLiteral(" Non eseguito: %1.").arg(list);
+    }
     bar->showMessage(text, 8000);
 }
 
-} // namespace
-
-void signDropped(const std::shared_ptr<Batch>& batch, const Aim& aim, QObject* watched)
+// The sign of a batch given where watched lies: the beep at once, the line
+// once the rest of its input has come.
+void postSign(const std::shared_ptr<Batch>& batch, QObject* watched)
 {
-    batch->dropping = true;
-    if (!aim.name.isEmpty()) {
-        if (aim.key && batch->typedAt >= 0 && batch->typedTo == aim.control) {
-            batch->typed += aim.name;
-        } else if (aim.key) {
-            batch->typedAt = int(batch->names.size());
-            batch->typedTo = aim.control;
-            batch->typed = aim.name;
-            batch->names << QString();
-        } else {
-            batch->names << aim.name;
-        }
-        if (aim.key)
-            batch->names[batch->typedAt] = batch->typed.size() == 1
-                                               ? QStringLiteral("il tasto \"%1\"").arg(batch->typed)
-                                               : QStringLiteral("i tasti \"%1\"").arg(batch->typed);
-    }
     if (std::exchange(batch->signPosted, true))
         return;
     QApplication::beep();
@@ -70,6 +62,56 @@ void signDropped(const std::shared_ptr<Batch>& batch, const Aim& aim, QObject* w
     else if (watched && watched->isWidgetType() && !isBeingDestroyed(static_cast<QWidget*>(watched)))
         batch->window = static_cast<QWidget*>(watched)->window();
     QTimer::singleShot(0, qApp, [batch] { showSign(*batch); });
+}
+
+// What the program's close dropped: signed only if the close is refused.
+std::shared_ptr<Batch>& droppedByClose()
+{
+    static std::shared_ptr<Batch> batch;
+    return batch;
+}
+
+} // namespace
+
+void noteDropped(const std::shared_ptr<Batch>& batch, const Aim& aim)
+{
+    batch->dropping = true;
+    if (aim.name.isEmpty())
+        return;
+    if (aim.key && batch->typedAt >= 0 && batch->typedTo == aim.control) {
+        batch->typed += aim.name;
+    } else if (aim.key) {
+        batch->typedAt = int(batch->names.size());
+        batch->typedTo = aim.control;
+        batch->typed = aim.name;
+        batch->names << QString();
+    } else if (!batch->names.contains(aim.name)) {
+        // Each thing once, however many times it was clicked.
+        batch->names << aim.name;
+    }
+    if (aim.key)
+        batch->names[batch->typedAt] = batch->typed.size() == 1
+                                           ? QStringLiteral("il tasto \"%1\"").arg(batch->typed)
+                                           : QStringLiteral("i tasti \"%1\"").arg(batch->typed);
+}
+
+void signDropped(const std::shared_ptr<Batch>& batch, const Aim& aim, QObject* watched)
+{
+    noteDropped(batch, aim);
+    postSign(batch, watched);
+}
+
+void droppedForTheClose(const Aim& aim)
+{
+    if (!droppedByClose())
+        droppedByClose() = std::make_shared<Batch>();
+    noteDropped(droppedByClose(), aim);
+}
+
+void closeRefused()
+{
+    if (const std::shared_ptr<Batch> batch = std::exchange(droppedByClose(), {}))
+        postSign(batch, nullptr);
 }
 
 } // namespace plat::held

@@ -1,5 +1,7 @@
 #include "platform/held/HeldStore.h"
 
+#include <QCoreApplication>
+
 namespace plat::held {
 
 std::vector<HeldInput>& heldInput()
@@ -15,6 +17,21 @@ QHash<const QEvent*, Aim>& redelivered()
 {
     static QHash<const QEvent*, Aim> all;
     return all;
+}
+
+void deliverAgain(HeldInput& input)
+{
+    input.aim.postedTo = input.to;
+    redelivered().insert(input.event.get(), std::move(input.aim));
+    QCoreApplication::postEvent(input.to.data(), input.event.release());
+}
+
+bool deliveryPending()
+{
+    QHash<const QEvent*, Aim>& all = redelivered();
+    for (auto it = all.begin(); it != all.end();)
+        it = it->postedTo ? std::next(it) : all.erase(it);
+    return !all.isEmpty();
 }
 
 std::vector<HeldInput>& deferred()

@@ -51,9 +51,17 @@ struct Aim {
     bool onList = false;
     QVariant row;
     QPoint at;
-    // Keys typed ahead into the box whose screen's read waits: the text it
-    // showed, and how the first of them went.
+    // A click on a list's column header: its column, wherever a read moves
+    // it (HeaderColumns.h).
+    bool onHeader = false;
+    int section = -1;
+    QString caption;
+    int within = 0;
+    // Keys typed ahead (and the clicks that move them from box to box)
+    // while a read the typing in a box of the same screen started waits:
+    // the box, the text it showed, and how the first input to it went.
     bool typedAhead = false;
+    QPointer<QWidget> box;
     QString text;
     std::shared_ptr<int> keysGone;
     QString name;     // a few words naming it, for the sign
@@ -62,6 +70,7 @@ struct Aim {
     std::shared_ptr<Press> press;
     bool isPress = false;
     bool fresh = false; // given after the wait: only kept in its place in the order
+    QPointer<QObject> postedTo; // where it was posted to be delivered again
 };
 
 // Input meant for the screens, in the order given.
@@ -77,6 +86,11 @@ std::vector<HeldInput>& heldInput();
 // The held input delivered again, until it reaches the gate, with what it
 // was aimed at.
 QHash<const QEvent*, Aim>& redelivered();
+// Posts input to be delivered again where it was given, with its aim.
+void deliverAgain(HeldInput& input);
+// Whether held input posted so has yet to arrive (input given now comes
+// after it). A post whose receiver went is dropped with it.
+bool deliveryPending();
 
 // Held input that came while work went on after its wait, in order.
 std::vector<HeldInput>& deferred();

@@ -30,7 +30,8 @@ int g_holdLevel = 0;
 void deliverDeferred()
 {
     if (programEnding())
-        deferred().clear();
+        for (HeldInput& input : std::exchange(deferred(), {}))
+            droppedForTheClose(input.aim);
     if (deferred().empty() || workUnderWay() || g_holdingScreens > 0)
         return;
     for (HeldInput& input : std::exchange(deferred(), {})) {
@@ -39,8 +40,7 @@ void deliverDeferred()
                 signDropped(input.aim.batch, input.aim, nullptr);
             continue;
         }
-        redelivered().insert(input.event.get(), std::move(input.aim));
-        QCoreApplication::postEvent(input.to.data(), input.event.release());
+        deliverAgain(input);
     }
 }
 
@@ -76,21 +76,31 @@ bool gateHeldInput(QObject* watched, QEvent* event)
         }
     }
     // Given after the wait while what was held then still waits for
-    // work to end: it comes after that, as it was given.
-    if (!again && !deferred().empty() && isUserInput(event->type()) && event->type() != QEvent::ShortcutOverride
-        && onWindowThread()) {
+    // work to end, or is yet to be delivered: it comes after that, as it
+    // was given.
+    // (The held input itself, handed on by its window to its control, is
+    // not the window system's.)
+    if (!again && isUserInput(event->type()) && event->type() != QEvent::ShortcutOverride && onWindowThread()
+        && (!deferred().empty() || (event->spontaneous() && deliveryPending()))) {
         auto* window = qobject_cast<QWindow*>(watched);
         if (window ? forAScreen(window, event) : ofAScreen(watched) && !isEscape(event)) {
             Aim aim;
             aim.fresh = true;
-            defer(watched, event, std::move(aim));
+            if (!deferred().empty()) {
+                defer(watched, event, std::move(aim));
+            } else {
+                HeldInput input{watched, std::unique_ptr<QEvent>(event->clone()), std::move(aim)};
+                deliverAgain(input);
+            }
             return true;
         }
     }
     if (again) {
         // The user closed the program during the wait: the close wins.
-        if (programEnding())
+        if (programEnding()) {
+            droppedForTheClose(*again);
             return true;
+        }
         QPoint shift;
         // Work still under way after the wait (the rest of the action
         // that waited) would take it for input given to it: it waits
@@ -140,9 +150,13 @@ HoldingScreens::~HoldingScreens()
         return;
     std::vector<HeldInput> held = std::exchange(heldInput(), {});
     stopAiming();
-    // Closed during the wait: nothing held runs after the close.
-    if (programEnding())
+    // Closed during the wait: nothing held runs after the close, and it is
+    // named if the close is refused.
+    if (programEnding()) {
+        for (const HeldInput& input : held)
+            droppedForTheClose(input.aim);
         return;
+    }
     // Posted, they come before any input given after the hold; each is
     // looked at as it arrives.
     const auto batch = std::make_shared<Batch>();
@@ -153,8 +167,7 @@ HoldingScreens::~HoldingScreens()
             signDropped(batch, input.aim, nullptr);
             continue;
         }
-        redelivered().insert(input.event.get(), std::move(input.aim));
-        QCoreApplication::postEvent(input.to.data(), input.event.release());
+        deliverAgain(input);
     }
     longWorkEnded();
 }
@@ -163,6 +176,11 @@ void longWorkEnded()
 {
     if (!deferred().empty())
         QTimer::singleShot(0, qApp, deliverDeferred);
+}
+
+void programCloseRefused()
+{
+    closeRefused();
 }
 
 bool holdingScreens()

@@ -16,25 +16,29 @@ namespace plat {
 // (under the click, or the box the keys were typed into, a held click or
 // Tab moving it as it would), its screen and the row each of that
 // screen's lists had chosen, the row of a list under the pointer (by its
-// key), the text of the box keys were typed into, and whether the
-// control took input then. Once the last hold ends each is delivered only
-// to that control, if it is still there and on (a box still as editable
-// as it was; a click's control still under the pointer, a key's still in
-// focus) and its screen still shows the same record; a click on a list
-// row goes onto that same row wherever it now stands on the list. Keys
-// typed ahead into the box that had the focus when a read its screen
-// started began to wait reach it whatever the read changed, as long as
-// it shows what it showed when they were typed. Otherwise held input is
-// dropped, with the system's beep and a line on the window's status bar
-// that names what was dropped, never given to whatever lies there now;
-// what follows a dropped click or key in the same wait is dropped with
-// it (it was given on what that one would have done). A click on a
-// control that was off, or on the menu bar, is never delivered; a
-// press's release goes as its press went; Esc is never held (it stops
-// the wait). Once the user has closed the program during the wait,
-// nothing held is delivered. Nothing of this searches a widget tree when
-// the input is delivered, nor reaches a widget being destroyed. Timers of
-// screens fire again afterwards. Timers of no widget run as usual.
+// key) or the column of a header, the text of the box keys were typed
+// into, and whether the control took input then. Once the last hold ends
+// each is delivered only to that control, if it is still there and on (a
+// box still as editable as it was; a click's control still under the
+// pointer, a key's still in focus) and its screen still shows the same
+// record; a click on a list row goes onto that same row wherever it now
+// stands on the list, a click on a header onto its column. Keys typed
+// ahead while a read that typing into a box started waits, into that box
+// or into another box of its screen that a held Tab, Shift+Tab or click
+// moved to, reach each box whatever the read changed, as long as it shows
+// what it showed when they were typed. Input given after the wait comes
+// after the held input. Otherwise held input is dropped, with the
+// system's beep and a line on the window's status bar that names what was
+// dropped, each thing once, never given to whatever lies there now; what
+// follows a dropped click or key in the same wait is dropped with it (it
+// was given on what that one would have done). A click on a control that
+// was off, or on the menu bar, is never delivered; a press's release goes
+// as its press went; Esc is never held (it stops the wait). Once the user
+// has closed the program during the wait, nothing held is delivered; it is
+// named if the close is refused. Nothing of this searches a widget tree
+// when the input is delivered, nor reaches a widget being destroyed.
+// Timers of screens fire again afterwards. Timers of no widget run as
+// usual.
 class HoldingScreens {
 public:
     // origin: what the action that waits was delivered to (a box, or a
@@ -47,6 +51,10 @@ public:
 
 // Whether screens are held now.
 bool holdingScreens();
+
+// The user's close of the program was refused (an edit not saved): what
+// the close dropped of the held input is named now.
+void programCloseRefused();
 
 // Long work has ended: held input that came while it still ran after its
 // wait (long work's own gate would take it for input given to the work)

@@ -2,6 +2,7 @@
 
 #include "platform/held/Given.h"
 #include "platform/held/Going.h"
+#include "platform/held/HeaderColumns.h"
 #include "platform/held/ListRows.h"
 
 #include <QAction>
@@ -50,6 +51,32 @@ bool readStartedBy(QWidget* box)
         o = o->parent();
     QWidget* screen = screenOf(box);
     return o && screen && screenOf(static_cast<QWidget*>(const_cast<QObject*>(o))) == screen;
+}
+
+// Whether input to box is typed ahead: given while a read that typing into
+// a box of the same screen started waits, to that box or to another one
+// of the screen a held Tab, Shift+Tab or click moved to. Such input goes
+// to its box whatever the read chose, as long as the box shows what it
+// showed when the input was given.
+bool typedAheadInto(QWidget* box)
+{
+    QWidget* first = g_holdFocus.data();
+    if (!box || !first || !boxText(box) || !readStartedBy(first))
+        return false;
+    return box == first || (screenOf(box) && screenOf(box) == screenOf(first));
+}
+
+// Input typed ahead into box: its text now, and how the first input to
+// it goes, which every input to it follows.
+void typeAheadInto(Aim& aim, QWidget* box)
+{
+    aim.typedAhead = true;
+    aim.box = box;
+    aim.text = *boxText(box);
+    std::shared_ptr<int>& gone = g_typedAhead[box];
+    if (!gone)
+        gone = std::make_shared<int>(-1);
+    aim.keysGone = gone;
 }
 
 // The screen's own lists, each with its chosen row's key.
@@ -175,35 +202,48 @@ Aim aimOf(QObject* watched, QEvent* event)
     if (click && control) {
         aim.at = control->mapFrom(control->window(), clickAt(event));
         aim.never = qobject_cast<QMenuBar*>(control) != nullptr;
-        if (listRows().listOf && listRows().listOf(control)) {
+        if (event->type() == QEvent::Wheel) {
+            // A turn of the wheel names no row or column: it only scrolls.
+            aim.name = aim.screen && !aim.screen->windowTitle().isEmpty()
+                           ? QStringLiteral("la rotella del mouse nella finestra \"%1\"").arg(plain(aim.screen->windowTitle()))
+                           : QStringLiteral("la rotella del mouse");
+        } else if (listRows().listOf && listRows().listOf(control)) {
             aim.onList = true;
             aim.row = listRows().rowAt(control, aim.at, &aim.name);
+        } else if (isHeader(control)) {
+            const Column column = columnAt(control, aim.at, &aim.name);
+            aim.onHeader = column.section >= 0;
+            aim.section = column.section;
+            aim.caption = column.caption;
+            aim.within = column.within;
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {
         aim.isPress = true;
         aim.press = std::make_shared<Press>();
         g_presses.insert(int(static_cast<QMouseEvent*>(event)->button()), aim.press);
-        if (QWidget* f = clickFocusOf(control); f && aim.on)
+        if (QWidget* f = clickFocusOf(control); f && aim.on) {
+            // A click into another box of a screen whose typing's read
+            // waits moves the keys typed ahead there.
+            if (typedAheadInto(f))
+                typeAheadInto(aim, f);
             g_keysAim = f;
+        }
         if (aim.name.isEmpty() && control)
             aim.name = clickName(control, aim.at, aim.screen);
     } else if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
         aim.press = g_presses.value(int(static_cast<QMouseEvent*>(event)->button()));
+        // Named by its press, once, whatever befalls them.
+        if (aim.press)
+            aim.name.clear();
     } else if (isKey(event)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress) {
             aim.name = keyName(key);
             aim.key = true;
         }
-        if (const std::optional<QString> text = boxText(control); text && readStartedBy(control)) {
-            aim.typedAhead = true;
-            aim.text = *text;
-            std::shared_ptr<int>& gone = g_typedAhead[control];
-            if (!gone)
-                gone = std::make_shared<int>(-1);
-            aim.keysGone = gone;
-        }
+        if (typedAheadInto(control))
+            typeAheadInto(aim, control);
         if (event->type() == QEvent::KeyPress && window) {
             if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
                 g_keysAim =

@@ -270,6 +270,8 @@ bool LongWork::quitAsked()
 void LongWork::quitRefused()
 {
     g_quitAsked = false;
+    // The input the close dropped is no longer the user's choice to end.
+    programCloseRefused();
 }
 
 LongWork* LongWork::current()
