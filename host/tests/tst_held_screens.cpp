@@ -1324,6 +1324,41 @@ private slots:
         toldInputDropped(QStringLiteral("il pulsante \"Salva\""));
     }
 
+    // "Nuovo" clicked while Clienti's list is read under another
+    // workstation's hold reaches the list once the read is through: a new
+    // card. The program's window then closed: a new card nothing was typed
+    // into asks nothing and the window closes; one with a surname typed is
+    // refused, the surname kept.
+    void aNewCardHeldThenTheClose_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << "";
+        QTest::newRow("a surname typed") << "Rossi";
+    }
+    void aNewCardHeldThenTheClose()
+    {
+        QFETCH(QString, typed);
+        QWidget* s = customersFiltered();
+        QVERIFY(s);
+        const QPoint add = at(control(s, QStringLiteral("BtnNuovo")));
+        QVERIFY(pressGivingDuringTheWait(s, QStringLiteral("BtnCerca"), [&](QWindow* window) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, add);
+        }));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        if (!typed.isEmpty())
+            typeIn(s, QStringLiteral("Cognome"), typed);
+        settle();
+        QCOMPARE(m_host->close(), typed.isEmpty());
+        settle();
+        if (typed.isEmpty()) {
+            QCOMPARE(said(), QString());
+        } else {
+            QVERIFY2(said().startsWith(QStringLiteral("I dati non sono stati salvati.")), qPrintable(said()));
+            QCOMPARE(text(s, QStringLiteral("Cognome")), typed);
+        }
+        QCOMPARE(sql("select count(*) from clienti"), QStringLiteral("8"));
+    }
+
     // Anagrafica casse: a row's edit begun, then the screen closed with
     // its frame's tab while the disk's syncs are slow. The lock's release
     // waits for the disk; a click given meanwhile on the menu bar, on the
