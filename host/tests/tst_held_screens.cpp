@@ -1321,7 +1321,8 @@ private slots:
         QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
         QCOMPARE(text(s, QStringLiteral("Cognome")), QStringLiteral("Cambiato"));
         QCOMPARE(sql("select Cognome from clienti where Codice = 'CL00001'"), QStringLiteral("P00001"));
-        toldInputDropped(QStringLiteral("il pulsante \"Salva\""));
+        QVERIFY2(told().contains(QStringLiteral("chiusura del programma")), qPrintable(told()));
+        QVERIFY2(told().contains(QStringLiteral("il pulsante \"Salva\"")), qPrintable(told()));
     }
 
     // "Nuovo" clicked while Clienti's list is read under another

@@ -15,6 +15,8 @@ namespace {
 
 const QString kDropped = QStringLiteral(
     "Un clic o un tasto dato durante l'attesa non è stato eseguito: quello a cui era diretto è cambiato.");
+const QString kDroppedByClose = QStringLiteral("Un clic o un tasto dato durante l'attesa non è stato eseguito "
+                                               "perché era stata chiesta la chiusura del programma.");
 
 // The bar a window's short notes go to: the main window's, or one of the
 // window's own.
@@ -38,7 +40,7 @@ void showSign(const Batch& batch)
             bar = barOf(w);
     if (!bar)
         return;
-    QString text = kDropped;
+    QString text = batch.byClose ? kDroppedByClose : kDropped;
     if (!batch.names.isEmpty()) {
         QStringList named = batch.names.mid(0, kNamedAtMost);
         const qsizetype rest = batch.names.size() - named.size();
@@ -103,9 +105,16 @@ void signDropped(const std::shared_ptr<Batch>& batch, const Aim& aim, QObject* w
 
 void droppedForTheClose(const Aim& aim)
 {
-    if (!droppedByClose())
+    if (!droppedByClose()) {
         droppedByClose() = std::make_shared<Batch>();
+        droppedByClose()->byClose = true;
+    }
     noteDropped(droppedByClose(), aim);
+}
+
+void closeDecided()
+{
+    droppedByClose().reset();
 }
 
 void closeRefused()

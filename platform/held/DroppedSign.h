@@ -21,5 +21,9 @@ void noteDropped(const std::shared_ptr<Batch>& batch, const Aim& aim);
 // saved), the sign names what the close dropped.
 void droppedForTheClose(const Aim& aim);
 void closeRefused();
+// A wait ends with the program going on: a close asked before it was let
+// be (the program went on without it ending), and what it dropped is
+// past telling.
+void closeDecided();
 
 } // namespace plat::held

@@ -26,6 +26,7 @@ struct Batch {
     QPointer<QWidget> typedTo;
     QString typed;
     QPointer<QWidget> window; // where the first dropped input was given
+    bool byClose = false;     // dropped because the user closed the program
 };
 
 // How a press went, for its release and double click: -1 not yet, 0

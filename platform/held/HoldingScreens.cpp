@@ -157,6 +157,7 @@ HoldingScreens::~HoldingScreens()
             droppedForTheClose(input.aim);
         return;
     }
+    closeDecided();
     // Posted, they come before any input given after the hold; each is
     // looked at as it arrives.
     const auto batch = std::make_shared<Batch>();

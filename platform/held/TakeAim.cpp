@@ -204,9 +204,9 @@ Aim aimOf(QObject* watched, QEvent* event)
         aim.never = qobject_cast<QMenuBar*>(control) != nullptr;
         if (event->type() == QEvent::Wheel) {
             // A turn of the wheel names no row or column: it only scrolls.
-            aim.name = aim.screen && !aim.screen->windowTitle().isEmpty()
-                           ? QStringLiteral("la rotella del mouse nella finestra \"%1\"").arg(plain(aim.screen->windowTitle()))
-                           : QStringLiteral("la rotella del mouse");
+            aim.name = QStringLiteral("la rotella del mouse");
+            if (aim.screen && !aim.screen->windowTitle().isEmpty())
+                aim.name += QStringLiteral(" nella finestra \"%1\"").arg(plain(aim.screen->windowTitle()));
         } else if (listRows().listOf && listRows().listOf(control)) {
             aim.onList = true;
             aim.row = listRows().rowAt(control, aim.at, &aim.name);

@@ -37,7 +37,8 @@ UserAction::UserAction(QObject* to)
 
 void actionReaches(QObject* receiver, int eventType)
 {
-    if (!onWindowThread() || actionsUnderWay().empty() || !receiver || !receiver->isWidgetType() || !isUserInput(eventType))
+    if (!onWindowThread() || actionsUnderWay().empty() || !receiver || !receiver->isWidgetType()
+        || !isUserInput(eventType))
         return;
     // The window system gives input to the top-level window, which passes
     // it on to the control under the pointer or with the focus: that
