@@ -12,6 +12,7 @@
 #include "platform/work/OpeningRead.h"
 #include "platform/objects/LateBinding.h"
 #include "platform/work/LongWork.h"
+#include "platform/work/ProgramClose.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/work/BusyWait.h"
@@ -331,6 +332,7 @@ void HostWindow::closeEvent(QCloseEvent* event)
 {
     // Each screen decides whether it may close (an edit not saved
     // refuses); one refusal keeps the host open on that screen.
+    const plat::ProgramClosing closing;
     for (QMdiSubWindow* sub : m_frame->subWindowList()) {
         if (!sub->close()) {
             m_frame->setActiveSubWindow(sub);

@@ -13,7 +13,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/PictureBox.h"
 #include "platform/core/RuntimeError.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/ScreenReady.h"
 #include "platform/work/Handlers.h"
 
 #include <QKeyEvent>

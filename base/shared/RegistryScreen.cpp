@@ -5,6 +5,7 @@
 #include "base/shared/SaveLoaded.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
+#include "base/shared/UntouchedCard.h"
 #include "framework/access/DataAccess.h"
 #include "framework/records/DeleteQuestion.h"
 #include "framework/access/Texts.h"
@@ -100,6 +101,8 @@ void RegistryScreen::buildFrame(QList<ControlSpec> layout)
     ctl(QStringLiteral("Cont1"))->setVisible(false);
     for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1"})
         setEnabled(QLatin1String(off), false);
+    new UntouchedCard(this, ctl(QStringLiteral("Cont1")), findChild<QAbstractButton*>(QStringLiteral("BtnSalva")),
+                      findChild<QAbstractButton*>(QStringLiteral("BtnAnnulla")));
     auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
     plat::on(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
     // A double click anywhere on the list, below its rows too.
@@ -816,7 +819,7 @@ void RegistryScreen::unload()
 
 void RegistryScreen::closeEvent(QCloseEvent* event)
 {
-    if (editing()) {
+    if (editing() && !untouchedCardEnded(this)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly,
                      m_msgTitle);
         event->ignore();

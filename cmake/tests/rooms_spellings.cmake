@@ -11,7 +11,8 @@ function(check name room line expect)
   set(root ${WORK}/${name})
   file(REMOVE_RECURSE ${root})
   file(WRITE ${root}/platform/core/Low.h "#pragma once\n")
-  file(WRITE ${root}/platform/work/LongWork.h "#pragma once\n")
+  # A fifth argument: what LongWork.h includes.
+  file(WRITE ${root}/platform/work/LongWork.h "#pragma once\n${ARGV4}\n")
   file(WRITE ${root}/platform/${room}/Planted.h "#pragma once\n${line}\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${CHECK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -37,6 +38,10 @@ check(lower_from_the_folder work "#include \"../core/Low.h\"" accepted)
 check(lower_angled work "#include<platform/core/Low.h>" accepted)
 check(own_room core "#include \"Low.h\"" accepted)
 check(toolkit core "#include <QString>" accepted)
+# Within work/, no file's includes come back to it.
+check(circle work "#include \"LongWork.h\"" refused "#include \"platform/work/Planted.h\"")
+check(circle_from_the_folder work "#include \"../work/LongWork.h\"" refused "#include \"Planted.h\"")
+check(no_circle work "#include \"LongWork.h\"" accepted "#include \"platform/core/Low.h\"")
 
 if(failed)
   message(FATAL_ERROR "The check of the floors misread:${failed}")

@@ -3,6 +3,7 @@
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
 #include "base/shared/SaveLoaded.h"
+#include "base/shared/UntouchedCard.h"
 #include "base/shared/ScreenBuilder.h"
 #include "base/shared/SharedModule.h"
 #include "framework/app/Application.h"
@@ -564,7 +565,7 @@ void ConformityScreen::resizeEvent(QResizeEvent* event)
 
 void ConformityScreen::closeEvent(QCloseEvent* event)
 {
-    if (editing()) {
+    if (editing() && !BRT2Base::untouchedCardEnded(this)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly, kTitle);
         event->ignore();
         return;

@@ -34,7 +34,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "tables/Modules.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/HoldingScreens.h"
 #include "tools/deadlines/Scadenzario.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
@@ -1321,6 +1321,71 @@ private slots:
         // The program's end closes its window: nothing refuses it.
         QVERIFY(m_host->close());
         QCOMPARE(said(), QString());
+    }
+
+    // Clienti's card changed, "Salva" pressed while another workstation
+    // holds the database; during its wait "Salva" is clicked again and the
+    // program's window closed. The close stops the wait and runs nothing
+    // held; the card keeps what was typed, so the program's end is refused
+    // as for any edit not saved, and the status line names the "Salva"
+    // held meanwhile as not done.
+    void aSaveHeldThenTheCloseIsNamed()
+    {
+        QWidget* s = customersFiltered();
+        QVERIFY(s);
+        editFirst(s);
+        typeIn(s, QStringLiteral("Cognome"), QStringLiteral("Cambiato"));
+        const QPoint save = at(control(s, QStringLiteral("BtnSalva")));
+        QVERIFY(pressGivingDuringTheWait(s, QStringLiteral("BtnSalva"), [&](QWindow* window) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, save);
+            m_host->close();
+        }));
+        QVERIFY(plat::LongWork::quitAsked());
+        QCOMPARE(said(), QString());
+        // The program's end closes its window, which the edit refuses.
+        QVERIFY(!m_host->close());
+        settle();
+        QVERIFY2(said().startsWith(QStringLiteral("I dati non sono stati salvati.")), qPrintable(said()));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        QCOMPARE(text(s, QStringLiteral("Cognome")), QStringLiteral("Cambiato"));
+        QCOMPARE(sql("select Cognome from clienti where Codice = 'CL00001'"), QStringLiteral("P00001"));
+        QVERIFY2(told().contains(QStringLiteral("chiusura del programma")), qPrintable(told()));
+        QVERIFY2(told().contains(QStringLiteral("il pulsante \"Salva\"")), qPrintable(told()));
+    }
+
+    // "Nuovo" clicked while Clienti's list is read under another
+    // workstation's hold reaches the list once the read is through: a new
+    // card. The program's window then closed: a new card nothing was typed
+    // into asks nothing and the window closes; one with a surname typed is
+    // refused, the surname kept.
+    void aNewCardHeldThenTheClose_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << "";
+        QTest::newRow("a surname typed") << "Rossi";
+    }
+    void aNewCardHeldThenTheClose()
+    {
+        QFETCH(QString, typed);
+        QWidget* s = customersFiltered();
+        QVERIFY(s);
+        const QPoint add = at(control(s, QStringLiteral("BtnNuovo")));
+        QVERIFY(pressGivingDuringTheWait(s, QStringLiteral("BtnCerca"), [&](QWindow* window) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, add);
+        }));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        if (!typed.isEmpty())
+            typeIn(s, QStringLiteral("Cognome"), typed);
+        settle();
+        QCOMPARE(m_host->close(), typed.isEmpty());
+        settle();
+        if (typed.isEmpty()) {
+            QCOMPARE(said(), QString());
+        } else {
+            QVERIFY2(said().startsWith(QStringLiteral("I dati non sono stati salvati.")), qPrintable(said()));
+            QCOMPARE(text(s, QStringLiteral("Cognome")), typed);
+        }
+        QCOMPARE(sql("select count(*) from clienti"), QStringLiteral("8"));
     }
 
     // Anagrafica casse: a row's edit begun, then the screen closed with

@@ -1,5 +1,5 @@
 #include "platform/controls/ListView.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/ListRows.h"
 #include "platform/controls/ListCells.h"
 #include "platform/controls/ListModel.h"
 #include "platform/controls/FlatLook.h"

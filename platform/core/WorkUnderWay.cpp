@@ -7,6 +7,7 @@ namespace plat {
 namespace {
 std::atomic<bool (*)()> g_underWay{nullptr};
 std::atomic<bool (*)()> g_goesOn{nullptr};
+std::atomic<bool (*)()> g_ending{nullptr};
 std::atomic<int (*)(const std::function<int()>&)> g_syncAsDisk{nullptr};
 }
 
@@ -22,10 +23,17 @@ bool workGoesOn()
     return !answer || answer();
 }
 
-void answerWorkUnderWay(bool (*underWay)(), bool (*goesOn)())
+bool programEnding()
+{
+    const auto answer = g_ending.load();
+    return answer && answer();
+}
+
+void answerWorkUnderWay(bool (*underWay)(), bool (*goesOn)(), bool (*ending)())
 {
     g_underWay = underWay;
     g_goesOn = goesOn;
+    g_ending = ending;
 }
 
 } // namespace plat

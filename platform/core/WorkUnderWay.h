@@ -10,8 +10,12 @@ namespace plat {
 bool workUnderWay();
 bool workGoesOn();
 
+// Whether the user closed the program's window while work ran: what
+// waits to be done for the screens is then left undone.
+bool programEnding();
+
 // Long work gives its answers.
-void answerWorkUnderWay(bool (*underWay)(), bool (*goesOn)());
+void answerWorkUnderWay(bool (*underWay)(), bool (*goesOn)(), bool (*ending)());
 
 // Runs sync (a file's last sync and its rename over the old one) as a
 // database's sync is run: off the window's thread while the window waits

@@ -2,7 +2,7 @@
 #include "platform/testing/Waits.h"
 
 #include "platform/controls/ListView.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/ListRows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -9,10 +9,11 @@
 // through the window, as the window system gives a user's input.
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/HoldingScreens.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 
@@ -374,6 +376,168 @@ private slots:
         QCOMPARE(screen->note->text(), QStringLiteral("x12"));
         QCOMPARE(second->text(), QStringLiteral("ROSSI"));
         QCOMPARE(screen->edits, 0);
+    }
+
+    // A click on a column's header while the list is read: the read widens
+    // the first column over the place clicked. The click sorts on the
+    // column it was given on, wherever that now stands; a column no longer
+    // shown takes none, and the sign names it.
+    void heldHeaderClickGoesToItsColumn_data()
+    {
+        QTest::addColumn<bool>("columnGone");
+        QTest::addColumn<int>("sorted");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("the columns widen") << false << 1 << "";
+        QTest::newRow("its column no longer shown") << true << -1 << "la colonna \"Ragione sociale\"";
+    }
+    void heldHeaderClickGoesToItsColumn()
+    {
+        QFETCH(bool, columnGone);
+        Host host;
+        auto* screen = new Screen(host.frame, QStringLiteral("Clienti"));
+        plat::ListView* list = screen->list;
+        list->clearItems();
+        list->clearColumnHeaders();
+        list->addColumnHeader(QStringLiteral("Codice"), 100);
+        list->addColumnHeader(QStringLiteral("Ragione sociale"), 250);
+        list->addRows({{QStringLiteral("CL001"), QStringLiteral("Anna")}});
+        int sorted = -1;
+        connect(list, &plat::ListView::columnClicked, list, [&](int column) { sorted = column; });
+        QVERIFY(host.shown());
+        QHeaderView* header = list->header();
+        // The left part of "Ragione sociale".
+        const QPoint there(header->sectionViewportPosition(1) + 6, header->viewport()->height() / 2);
+        const QPoint aimed = header->viewport()->mapTo(&host.main, there);
+
+        duringAWait([&] { QTest::mouseClick(host.main.windowHandle(), Qt::LeftButton, {}, aimed); },
+                    [&] {
+                        if (columnGone) {
+                            list->clearColumnHeaders();
+                            list->addColumnHeader(QStringLiteral("Codice"), 350);
+                        } else {
+                            // Refilled as a read does: fitted at its end.
+                            list->beginRefill();
+                            list->addRows({{QStringLiteral("CL00000000000000000000002"), QStringLiteral("Bruno")}});
+                            list->endRefill();
+                        }
+                    });
+
+        // The place clicked is the first column's now.
+        QCOMPARE(header->logicalIndexAt(there), 0);
+        QTEST(sorted, "sorted");
+        QFETCH(QString, named);
+        QCOMPARE(host.told().isEmpty(), named.isEmpty());
+        QVERIFY2(host.told().contains(named), qPrintable(host.told()));
+    }
+
+    // Rubrica: "Ro" typed into the surname box starts its read; while it
+    // waits, Shift+Tab or a click moves to the name box and "Ma" is typed
+    // there, and the read chooses another row. Each box gets what was
+    // typed into it, in order, nothing dropped; so does a key typed once
+    // the wait is over, after the held ones.
+    void keysTypedAheadFollowTheMovesBetweenBoxes_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QByteArray>("during");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("Shift+Tab") << "Shift+Tab" << QByteArray("Ma") << QByteArray();
+        QTest::newRow("a click into the other box") << "click" << QByteArray("Ma") << QByteArray();
+        QTest::newRow("Shift+Tab, a key given after the wait") << "Shift+Tab" << QByteArray("M") << QByteArray("a");
+    }
+    void keysTypedAheadFollowTheMovesBetweenBoxes()
+    {
+        QFETCH(QString, move);
+        QFETCH(QByteArray, during);
+        QFETCH(QByteArray, after);
+        Host host;
+        auto* screen = new Screen(host.frame, QStringLiteral("Rubrica"));
+        QLineEdit* surname = screen->note;
+        auto* name = new QLineEdit(screen);
+        name->setGeometry(220, 50, 170, 30);
+        QWidget::setTabOrder(name, surname);
+        auto* pause = new QTimer(screen);
+        QVERIFY(host.shown());
+        host.click(surname);
+        host.keys("Ro");
+        settle();
+        QCOMPARE(surname->text(), QStringLiteral("xRo"));
+
+        duringAWait(
+            [&] {
+                if (move == QLatin1String("click"))
+                    host.click(name);
+                else
+                    QTest::keyClick(host.main.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+                host.keys(during);
+            },
+            [&] {
+                screen->list->selectIndex(2);
+                host.keys(after);
+            },
+            pause);
+
+        QCOMPARE(surname->text(), QStringLiteral("xRo"));
+        QCOMPARE(name->text(), QStringLiteral("Ma"));
+        QVERIFY2(host.told().isEmpty(), qPrintable(host.told()));
+        QCOMPARE(screen->edits, 0);
+    }
+
+    // What is dropped is named once on the status line: a click by its row,
+    // a double click too, wheel turns by the wheel, a button clicked again
+    // and again once; a long list names the first few and counts the rest.
+    void aDroppedThingIsNamedOnce_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("counted"); // the rest of a long list
+        QTest::newRow("a click on a row no longer listed") << "click" << "la riga \"CL00004\"" << "";
+        QTest::newRow("a double click on a row no longer listed") << "double click" << "la riga \"CL00004\"" << "";
+        QTest::newRow("wheel turns, their screen closed") << "wheel" << "la rotella del mouse" << "";
+        QTest::newRow("a button clicked again and again, its screen closed")
+            << "Modifica" << "il pulsante \"Modifica\"" << "";
+        QTest::newRow("every row clicked, none listed any more") << "every row" << "la riga \"CL00001\"" << "e un altro";
+    }
+    void aDroppedThingIsNamedOnce()
+    {
+        QFETCH(QString, given);
+        Host host;
+        QPointer<Screen> screen = new Screen(host.frame, QStringLiteral("Clienti"));
+        plat::ListView* list = screen->list;
+        refill(list, kSix);
+        QVERIFY(host.shown());
+        QWindow* window = host.main.windowHandle();
+        const QPoint fourth = host.rowAt(list, 4);
+        const QPoint edit = screen->edit->mapTo(&host.main, screen->edit->rect().center());
+
+        duringAWait(
+            [&] {
+                if (given == QLatin1String("click"))
+                    QTest::mouseClick(window, Qt::LeftButton, {}, fourth);
+                if (given == QLatin1String("double click"))
+                    QTest::mouseDClick(window, Qt::LeftButton, {}, fourth);
+                for (int turn = 0; given == QLatin1String("wheel") && turn < 3; ++turn) {
+                    QWheelEvent wheel(edit, window->mapToGlobal(edit), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QCoreApplication::sendEvent(window, &wheel);
+                }
+                for (int click = 0; given == QLatin1String("Modifica") && click < 4; ++click)
+                    QTest::mouseClick(window, Qt::LeftButton, {}, edit);
+                for (int row = 1; given == QLatin1String("every row") && row <= 6; ++row)
+                    QTest::mouseClick(window, Qt::LeftButton, {}, host.rowAt(list, row));
+            },
+            [&] {
+                if (given == QLatin1String("wheel") || given == QLatin1String("Modifica"))
+                    delete screen;
+                else
+                    refill(list, {"CL00009"});
+            });
+
+        QFETCH(QString, named);
+        QVERIFY2(host.told().count(named) == 1, qPrintable(host.told()));
+        QFETCH(QString, counted);
+        QVERIFY2(host.told().contains(counted), qPrintable(host.told()));
+        if (!counted.isEmpty())
+            QVERIFY2(!host.told().contains(QStringLiteral("CL00006")), qPrintable(host.told()));
     }
 };
 

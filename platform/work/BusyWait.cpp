@@ -1,32 +1,31 @@
+// The waits BusyWait.h declares: a statement's retries while another
+// workstation holds the database, and a sync the window waits for
+// (DiskWait.h). The action they belong to is UserAction.cpp's; the
+// notice of a copy under way, CopyUnderWay.cpp's.
 #include "platform/work/BusyWait.h"
-#include "platform/work/DiskWait.h"
-#include "platform/work/DiskThread.h"
 
+#include "platform/work/Actions.h"
+#include "platform/work/DiskThread.h"
+#include "platform/work/DiskWait.h"
 #include "platform/work/LongWork.h"
-#include "platform/dialogs/MessageTitle.h"
-#include "platform/dialogs/MsgBox.h"
-#include "platform/files/ProgramFolder.h"
-#include "platform/work/ScreenReady.h"
 #include "platform/files/SideFiles.h"
-#include "platform/files/DataFiles.h"
+#include "platform/held/HoldingScreens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace plat {
+
+using namespace actions;
 
 namespace {
 
@@ -45,72 +44,7 @@ QHash<sqlite3*, int>& timeouts()
     return all;
 }
 
-struct Wait {
-    bool forCopy = false; // waiting for a copy's end
-    bool forDisk = false; // its bar is a sync's, which cannot be stopped
-    // The wait's own long work, when no other was under way; it goes with
-    // the statement that waited, or with the action.
-    std::unique_ptr<LongWork> work;
-};
-
-// One user action's waits on the window's thread.
-struct Action {
-    int level = 0;        // the event loop it was delivered in
-    qint64 spentMs = 0;   // waited so far, a copy's run not counted
-    bool refused = false; // gave up: further waits fail at once
-    bool told = false;    // the user was told the database is held
-    int inside = 0;       // busy handlers of it running now (they let events through)
-    bool onDisk = false;  // waiting for a sync: no connection may start a statement
-    qint64 syncedMs = 0;  // the statement's syncs so far
-    sqlite3* on = nullptr; // the connection that waits
-    QElapsedTimer lastLook; // the wait's previous retry
-    bool afterCopy = false; // a copy held the database during the action
-    bool committed = false; // a write of it is stored: nothing after tells it refused
-    bool metHeld = false;   // a statement of it found the database held
-    bool unshown = false;   // a read of its own screen refused after its commit
-    QPointer<QObject> to;   // what the toolkit delivered it to
-    // The screens' input while it waits, delivered when the wait ends.
-    std::unique_ptr<HoldingScreens> held;
-    // Screens whose read, reached through its wait, was refused.
-    QList<QPointer<QWidget>> unread;
-    // The screens' refreshes the user asked for once it ends.
-    QList<QPointer<QObject>> refresh;
-    // The screen it brings up to date after a stored write (a refresh the
-    // user asked for): a read of it refused is told as not done yet.
-    QPointer<QWidget> refreshing;
-    Wait wait;
-};
-
-thread_local std::vector<Action*> t_actions;
 qint64 g_waitsBegun = 0;
-// For a statement run outside any action (before the event loop, from code
-// the toolkit did not deliver): an action of its own.
-thread_local Action* t_loose = nullptr;
-
-bool onWindowThread()
-{
-    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    return app && QThread::currentThread() == app->thread();
-}
-
-int loopLevel()
-{
-    return QThread::currentThread() ? QThread::currentThread()->loopLevel() : 0;
-}
-
-Action* currentAction()
-{
-    return t_actions.empty() ? t_loose : t_actions.back();
-}
-
-// A wait lets events through while it sleeps: whether one is doing so.
-bool anyInside()
-{
-    for (const Action* a : t_actions)
-        if (a->inside > 0)
-            return true;
-    return t_loose && t_loose->inside > 0;
-}
 
 // The bar goes once its wait is over, unless other long work began since
 // through the events it let through (that one ends first).
@@ -139,9 +73,9 @@ int statementEnded(unsigned type, void*, void*, void*)
         // The engine hears nothing of a bar that failed to go.
     }
     // Outside any action each statement waits on its own.
-    if (t_loose && currentAction() == t_loose && !t_loose->wait.work) {
-        delete t_loose;
-        t_loose = nullptr;
+    if (looseAction() && currentAction() == looseAction() && !looseAction()->wait.work) {
+        delete looseAction();
+        looseAction() = nullptr;
     }
     return 0;
 }
@@ -151,7 +85,7 @@ int statementEnded(unsigned type, void*, void*, void*)
 void endLooseLater(Action* loose)
 {
     QTimer::singleShot(0, qApp, [loose] {
-        if (t_loose != loose)
+        if (looseAction() != loose)
             return;
         // Not from within its own wait, nor from the events its bar lets
         // through while the statement that waited goes on.
@@ -160,7 +94,7 @@ void endLooseLater(Action* loose)
             return;
         }
         delete loose;
-        t_loose = nullptr;
+        looseAction() = nullptr;
     });
 }
 
@@ -235,18 +169,6 @@ bool timeCounts(sqlite3* db, bool copySeen)
     return !copySeen || !commitsGoOn(db);
 }
 
-// A wait that lets events through, for as long as it lives, however it
-// ends.
-struct Inside {
-    explicit Inside(Action& a)
-        : action(a)
-    {
-        ++action.inside;
-    }
-    ~Inside() { --action.inside; }
-    Action& action;
-};
-
 int waitRetry(void* context, int count)
 {
     auto* db = static_cast<sqlite3*>(context);
@@ -294,7 +216,7 @@ int waitRetry(void* context, int count)
     }
     Action* action = currentAction();
     if (!action) {
-        action = t_loose = new Action;
+        action = looseAction() = new Action;
         action->level = loopLevel();
         endLooseLater(action);
     }
@@ -369,390 +291,6 @@ int busy(void* context, int count)
 
 } // namespace
 
-UserAction::UserAction(QObject* to)
-{
-    if (!onWindowThread())
-        return;
-    const int level = loopLevel();
-    if (!t_actions.empty() && t_actions.back()->level >= level)
-        return;
-    auto* action = new Action;
-    action->level = level;
-    action->to = to;
-    t_actions.push_back(action);
-    m_own = true;
-}
-
-void actionReaches(QObject* receiver, int eventType)
-{
-    if (!onWindowThread() || t_actions.empty() || !receiver || !receiver->isWidgetType() || !isUserInput(eventType))
-        return;
-    // The window system gives input to the top-level window, which passes
-    // it on to the control under the pointer or with the focus: that
-    // control's screen is the action's.
-    Action* action = t_actions.back();
-    if (action->level == loopLevel() && !(action->to && action->to->isWidgetType()))
-        action->to = receiver;
-}
-
-namespace {
-
-// The screen an object lies in: the nearest widget with a title.
-QWidget* screenOf(QObject* object)
-{
-    for (QObject* o = object; o; o = o->parent())
-        if (o->isWidgetType() && !static_cast<QWidget*>(o)->windowTitle().isEmpty())
-            return static_cast<QWidget*>(o);
-    return nullptr;
-}
-
-const char* const kRefreshOffer = "brontesaRefreshOffer";
-
-class RefreshOffer : public QObject {
-public:
-    RefreshOffer(QWidget* screen, std::function<void()> refresh)
-        : QObject(screen)
-        , refresh(std::move(refresh))
-    {
-        setObjectName(QLatin1String(kRefreshOffer));
-    }
-    std::function<void()> refresh;
-};
-
-RefreshOffer* offerFor(QObject* object)
-{
-    for (QObject* o = object; o; o = o->parent())
-        if (auto* offer = o->findChild<RefreshOffer*>(QLatin1String(kRefreshOffer), Qt::FindDirectChildrenOnly))
-            return offer;
-    return nullptr;
-}
-
-const char* const kReadAgain = "brontesaReadAgain";
-// How often a screen whose list was refused looks whether it can read it.
-constexpr int kReadAgainMs = 500;
-
-// A screen's refresh tried now and then, till a try meets no hold, or
-// till what was refused (its lists, or the screen) has been read by any
-// other means.
-class ReadAgain : public QObject {
-public:
-    explicit ReadAgain(RefreshOffer* offer)
-        : QObject(offer)
-        , m_offer(offer)
-    {
-        setObjectName(QLatin1String(kReadAgain));
-        // The screen's own timer: held with the screen's while a wait runs.
-        m_timer = new QTimer(this);
-        m_timer->setInterval(kReadAgainMs);
-        connect(m_timer, &QTimer::timeout, this, [this] { tryAgain(); });
-        m_timer->start();
-    }
-
-    void waitFor(QObject* unread)
-    {
-        if (!m_unread.contains(unread))
-            m_unread.append(unread);
-    }
-
-    // list read: the look ends once nothing it waits for is left unread.
-    void read(QObject* list)
-    {
-        m_unread.removeIf([list](const QPointer<QObject>& unread) {
-            for (QObject* o = list; o; o = o->parent())
-                if (o == unread.data())
-                    return true;
-            return !unread;
-        });
-        if (m_unread.isEmpty())
-            end();
-    }
-
-private:
-    void end()
-    {
-        m_timer->stop();
-        // A list refused from here on asks for a look of its own.
-        setObjectName(QString());
-        deleteLater();
-    }
-
-    void tryAgain()
-    {
-        // Never inside other work, nor under a dialog the screen may wait
-        // on: its handler would find its list changed under it.
-        if (anyInside() || holdingScreens() || lettingEventsThrough() || LongWork::current() ||
-            QApplication::activeModalWidget())
-            return;
-        const UserAction quiet(m_timer);
-        Action* action = currentAction();
-        if (!action || action->to != m_timer || !m_offer->refresh)
-            return;
-        // Its statements fail at once if the database is still held, and
-        // nothing more is told of it.
-        action->refused = true;
-        action->told = true;
-        action->metHeld = false;
-        m_offer->refresh();
-        if (!action->metHeld)
-            end();
-    }
-
-    RefreshOffer* m_offer;
-    QTimer* m_timer;
-    QList<QPointer<QObject>> m_unread;
-};
-
-ReadAgain* readAgainIn(QObject* inScreen)
-{
-    RefreshOffer* offer = offerFor(inScreen);
-    return offer ? offer->findChild<ReadAgain*>(QLatin1String(kReadAgain), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-// The action's write is stored; reads after it were refused, the screens'
-// named (none: the window the user works in). Told once, never as a
-// refusal: the user who retried would store it again.
-void tellStoredNotShown(Action& action, const QList<QWidget*>& screens)
-{
-    QStringList names;
-    QList<QPointer<QObject>> offers;
-    for (QWidget* screen : screens) {
-        names << QStringLiteral("\"%1\"").arg(screen->windowTitle());
-        if (RefreshOffer* offer = offerFor(screen))
-            offers << offer;
-    }
-    const bool many = names.size() > 1;
-    QString text = QStringLiteral("Le modifiche sono state salvate, ma ");
-    if (names.isEmpty())
-        text += QStringLiteral("la finestra non è stata aggiornata");
-    else if (many)
-        text += QStringLiteral("le finestre %1 non sono state aggiornate").arg(names.join(QStringLiteral(", ")));
-    else
-        text += QStringLiteral("la finestra %1 non è stata aggiornata").arg(names.first());
-    text += QStringLiteral(" perché il database è in uso da un'altra postazione.");
-    if (offers.isEmpty()) {
-        MsgBox(text + (many ? QStringLiteral("\nPer vederle aggiornate, chiuderle e riaprirle tra qualche istante.")
-                            : QStringLiteral("\nPer vederla aggiornata, chiuderla e riaprirla tra qualche istante.")),
-               vbExclamation, messageTitle());
-        return;
-    }
-    if (MsgBox(text + (many ? QStringLiteral("\nAggiornarle adesso?") : QStringLiteral("\nAggiornarla adesso?")),
-               vbYesNo | vbExclamation, messageTitle()) == vbYes)
-        action.refresh = offers;
-}
-
-// A refresh asked for runs as an action of its own, once the one that
-// stored the write has ended (its screen back out of its edit).
-void refreshLater(const QList<QPointer<QObject>>& offers)
-{
-    for (const QPointer<QObject>& offer : offers)
-        if (offer)
-            QMetaObject::invokeMethod(
-                offer.data(),
-                [offer] {
-                    auto* asked = static_cast<RefreshOffer*>(offer.data());
-                    if (!asked || !asked->refresh)
-                        return;
-                    // Reached through another action's wait, it is that one's
-                    // to tell.
-                    if (Action* action = currentAction(); action && !anyInside())
-                        action->refreshing = qobject_cast<QWidget*>(asked->parent());
-                    asked->refresh();
-                },
-                Qt::QueuedConnection);
-}
-
-// A refresh of stored changes that another workstation's hold refused:
-// the changes are stored and the screen is brought up to date by itself
-// once the database is free, as a refused list is.
-void tellNotRefreshedYet(QWidget* screen)
-{
-    if (RefreshOffer* offer = offerFor(screen)) {
-        ReadAgain* look = readAgainIn(screen);
-        if (!look)
-            look = new ReadAgain(offer);
-        look->waitFor(screen);
-    }
-    MsgBox(QStringLiteral("Le modifiche sono state salvate, ma la finestra \"%1\" non è stata ancora aggiornata "
-                          "perché il database è in uso da un'altra postazione: sarà aggiornata appena il database "
-                          "sarà libero.")
-               .arg(screen->windowTitle()),
-           vbExclamation, messageTitle());
-}
-
-// The action whose wait lets through the events that reached action.
-Action* waitingAround(const Action* action)
-{
-    for (Action* a : t_actions)
-        if (a != action && a->inside > 0)
-            return a;
-    return t_loose && t_loose != action && t_loose->inside > 0 ? t_loose : nullptr;
-}
-
-// Reads of screens refused inside action's wait, or its own after its
-// commit: told once it has ended. Once a write of it is stored, as stored
-// (its screen first); otherwise naming each screen its own warning did
-// not cover.
-void tellUnread(Action& action)
-{
-    // The program is closing: nothing to bring up to date or retry.
-    if (LongWork::quitAsked())
-        return;
-    QWidget* own = screenOf(action.to);
-    const bool refreshRefused = action.refreshing && action.unshown;
-    if (refreshRefused) {
-        tellNotRefreshedYet(action.refreshing);
-        own = action.refreshing;
-    }
-    QList<QWidget*> screens;
-    if (action.committed && action.unshown && own)
-        screens.append(own);
-    for (const QPointer<QWidget>& screen : std::as_const(action.unread))
-        if (screen && !screens.contains(screen.data()) && !((action.told || refreshRefused) && screen.data() == own))
-            screens.append(screen.data());
-    if (action.committed) {
-        if (action.unshown || !screens.isEmpty())
-            tellStoredNotShown(action, screens);
-        return;
-    }
-    for (QWidget* screen : std::as_const(screens))
-        MsgBox(QStringLiteral("Il database è in uso da un'altra postazione: la finestra \"%1\" non è stata "
-                              "aggiornata. Riprovare tra qualche istante.")
-                   .arg(screen->windowTitle()),
-               vbExclamation, messageTitle());
-}
-
-} // namespace
-
-UserAction::~UserAction()
-{
-    if (!m_own)
-        return;
-    Action* action = t_actions.back();
-    t_actions.pop_back();
-    const std::unique_ptr<Action> gone(action);
-    // Its bar and its hold end with it, wherever it stands among the works
-    // under way.
-    action->held.reset();
-    action->wait.work.reset();
-    if (!action->unread.isEmpty() || action->unshown)
-        tellUnread(*action);
-    refreshLater(action->refresh);
-}
-
-void offerRefresh(QWidget* screen, std::function<void()> refresh)
-{
-    if (!screen)
-        return;
-    delete screen->findChild<QObject*>(QLatin1String(kRefreshOffer), Qt::FindDirectChildrenOnly);
-    new RefreshOffer(screen, std::move(refresh));
-}
-
-void readAgainOnceFree(QObject* inScreen)
-{
-    const Action* action = onWindowThread() ? currentAction() : nullptr;
-    if (!action || !action->metHeld)
-        return;
-    RefreshOffer* offer = offerFor(inScreen);
-    if (!offer)
-        return;
-    ReadAgain* look = readAgainIn(inScreen);
-    if (!look)
-        look = new ReadAgain(offer);
-    look->waitFor(inScreen);
-}
-
-void listRead(QObject* list)
-{
-    if (!list || !onWindowThread())
-        return;
-    if (ReadAgain* look = readAgainIn(list))
-        look->read(list);
-}
-
-namespace {
-std::function<void()>& commitSeam()
-{
-    static std::function<void()> seam;
-    return seam;
-}
-} // namespace
-
-void writeCommitted()
-{
-    if (!onWindowThread())
-        return;
-    if (Action* action = currentAction())
-        action->committed = true;
-    if (const std::function<void()> seam = commitSeam())
-        seam();
-}
-
-bool actionCommitted()
-{
-    const Action* action = onWindowThread() ? currentAction() : nullptr;
-    return action && action->committed;
-}
-
-void setCommitSeam(std::function<void()> seam)
-{
-    commitSeam() = std::move(seam);
-}
-
-qint64 busyWaitsBegun()
-{
-    return g_waitsBegun;
-}
-
-bool mayTellBusy(bool ofAWrite)
-{
-    Action* action = onWindowThread() ? currentAction() : nullptr;
-    if (!action)
-        return true;
-    // Refused inside another action's wait: that one tells it once it
-    // ends, naming the screen, rather than a box inside its wait.
-    if (Action* waiting = waitingAround(action)) {
-        action->told = true;
-        // Kept out by this program's own commit syncing on a slow disk:
-        // no other workstation to name (a list left unread reads again
-        // by itself once the commit is through).
-        if (QWidget* screen = screenOf(action->to); screen && !waiting->onDisk)
-            waiting->unread.append(screen);
-        return false;
-    }
-    // Refused inside the action's own wait, by a call its events let
-    // through with no action of its own (a program whose toolkit makes
-    // none): the database is held by this very statement, not by another
-    // workstation, and the statement that waits goes on.
-    if (action->inside > 0)
-        return false;
-    // A refresh of stored changes refused: said once it has ended, as not
-    // done yet.
-    if (action->refreshing && !action->committed && !ofAWrite) {
-        action->unshown = true;
-        return false;
-    }
-    // A write of the action is stored whatever its reads met afterwards:
-    // said once the action has ended, with the screens its wait left
-    // unread.
-    if (action->committed && !ofAWrite) {
-        // An action of its own for one statement has no end to tell it at.
-        if (action == t_loose && !std::exchange(action->told, true)) {
-            QList<QWidget*> own;
-            if (QWidget* screen = screenOf(action->to))
-                own.append(screen);
-            tellStoredNotShown(*action, own);
-        } else {
-            action->unshown = true;
-        }
-        return false;
-    }
-    // Closing the program stopped the wait: the user asked for the end,
-    // there is nothing to retry.
-    if (LongWork::quitAsked())
-        return false;
-    return !std::exchange(action->told, true);
-}
-
 void waitWhenBusy(sqlite3* db, int timeoutMs)
 {
     if (!db)
@@ -765,14 +303,19 @@ void waitWhenBusy(sqlite3* db, int timeoutMs)
     sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, statementEnded, db);
 }
 
+qint64 busyWaitsBegun()
+{
+    return g_waitsBegun;
+}
+
 bool waitingWhenBusy(sqlite3* db)
 {
     if (!onWindowThread())
         return false;
-    for (const Action* a : t_actions)
+    for (const Action* a : actionsUnderWay())
         if (a->inside > 0 && (a->on == db || a->onDisk))
             return true;
-    return t_loose && t_loose->inside > 0 && (t_loose->on == db || t_loose->onDisk);
+    return looseAction() && looseAction()->inside > 0 && (looseAction()->on == db || looseAction()->onDisk);
 }
 
 namespace detail {
@@ -786,7 +329,7 @@ int waitForDisk(const std::function<int()>& sync)
         return sync();
     Action* action = currentAction();
     if (!action) {
-        action = t_loose = new Action;
+        action = looseAction() = new Action;
         action->level = loopLevel();
         endLooseLater(action);
     }
@@ -832,57 +375,5 @@ int waitForDisk(const std::function<int()>& sync)
 }
 
 } // namespace detail
-
-QString copyUnderWayFile(const QString& database)
-{
-    // Named as the side file is: from the checked folder and name.
-    return besideName(database, QStringLiteral(".copia-in-corso"));
-}
-
-CopyUnderWay::CopyUnderWay(const QString& database)
-    : m_path(copyUnderWayFile(database))
-{
-    // Said on the database file itself, which every name of it meets...
-    lockDatabase(database, DatabaseByte::Copy, false, m_byte);
-    // ...and through the notice, never through a link put in its place.
-    const SideFile notice = openSideFile(m_path, true);
-    m_fd = notice.fd;
-    if (m_fd < 0)
-        return;
-    if (notice.made)
-        shareLike(m_fd, fileNamed(database));
-    // Shared: two copies at once (a scheduled one and the user's) both say so.
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(m_fd, F_SETLK, &lock) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-}
-
-CopyUnderWay::~CopyUnderWay()
-{
-    // The file stays, unlocked: removing it could hide another copy's lock.
-    if (m_fd >= 0)
-        ::close(m_fd);
-    unlockDatabase(m_byte);
-}
-
-bool copyUnderWay(const QString& database)
-{
-    if (databaseLocked(database, DatabaseByte::Copy))
-        return true;
-    // A copy by an earlier build says so through the notice only.
-    const SideFile notice = openSideFile(copyUnderWayFile(database), false);
-    if (notice.fd < 0)
-        return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = ::fcntl(notice.fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(notice.fd);
-    return held;
-}
 
 } // namespace plat

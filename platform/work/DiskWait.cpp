@@ -1,5 +1,6 @@
 #include "platform/work/DiskWait.h"
 
+#include "platform/core/WorkUnderWay.h"
 #include "platform/files/SyncVfs.h"
 
 #include <mutex>
@@ -34,6 +35,11 @@ int waitForSync(const std::function<int()>& sync)
         return sync();
     });
 }
+
+namespace {
+// The files below the waits sync as a database does.
+const bool g_answering = (answerSyncAsDisk(waitForSync), true);
+} // namespace
 
 const char* diskWaitVfs()
 {

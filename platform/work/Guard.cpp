@@ -7,10 +7,11 @@
 
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
-#include "platform/work/OpeningRead.h"
+#include "platform/work/ScreenLoad.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/core/WrittenByName.h"
-#include "platform/work/ScreenReady.h"
+#include "platform/held/Going.h"
+#include "platform/held/ScreenReady.h"
 
 #include <QAction>
 #include <QPointer>
@@ -245,16 +246,6 @@ bool guard(const std::function<void()>& action)
     return reported(action);
 }
 
-bool isBeingDestroyed(const QWidget* w)
-{
-    // The toolkit marks a widget as soon as its own destructor starts,
-    // before it hides itself and deletes its children.
-    for (; w; w = w->parentWidget())
-        if (qt_qwidget_data(const_cast<QWidget*>(w))->in_destructor)
-            return true;
-    return false;
-}
-
 // Runs the handlers of an event, which the toolkit's frames may lie under:
 // an error goes to code only where it cannot cross them. Code that set the
 // event off marking it (FromCode) gets it back when the toolkit returns;
@@ -362,10 +353,6 @@ void deleteWhenUnwound(const QPointer<QObject>& object)
 }
 } // namespace
 
-namespace {
-const char* const kGoing = "brontesaGoing";
-}
-
 KeepAlive::KeepAlive(const QObject* object) { t_handling.push_back(object); }
 
 namespace {
@@ -403,13 +390,8 @@ void deleteWhenDone(QObject* object)
 {
     if (!object)
         return;
-    object->setProperty(kGoing, true);
+    markGoing(object);
     object->deleteLater();
-}
-
-bool isGoing(const QObject* object)
-{
-    return object && object->property(kGoing).toBool();
 }
 
 namespace {

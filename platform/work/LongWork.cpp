@@ -1,9 +1,9 @@
 #include "platform/work/LongWork.h"
-#include "platform/work/DiskWait.h"
 
 #include "platform/core/WorkUnderWay.h"
 
-#include "platform/work/ScreenReady.h"
+#include "platform/held/HoldingScreens.h"
+#include "platform/held/ScreenReady.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -270,6 +270,8 @@ bool LongWork::quitAsked()
 void LongWork::quitRefused()
 {
     g_quitAsked = false;
+    // The input the close dropped is no longer the user's choice to end.
+    programCloseRefused();
 }
 
 LongWork* LongWork::current()
@@ -280,8 +282,8 @@ LongWork* LongWork::current()
 namespace {
 // The layers below learn from here whether work is under way.
 const bool g_answering = [] {
-    answerWorkUnderWay([] { return LongWork::current() != nullptr; }, [] { return LongWork::keepGoing(); });
-    answerSyncAsDisk(waitForSync);
+    answerWorkUnderWay([] { return LongWork::current() != nullptr; }, [] { return LongWork::keepGoing(); },
+                       [] { return LongWork::quitAsked(); });
     return true;
 }();
 } // namespace

@@ -1,31 +1,10 @@
 #pragma once
 // A read a screen makes while it opens.
-#include "platform/work/ScreenReady.h"
+#include "platform/work/ScreenLoad.h"
 
 #include <functional>
 
 namespace plat {
-
-// A screen being loaded (made and its load run, before it shows). While
-// its load runs, a read told through readOrTell is raised instead, so the
-// opening fails whole and the host says the screen was not opened, rather
-// than one shown half-read whose next pick would bring the same unread
-// screen back. Code reached through events a wait lets through is not the
-// load: it tells as usual.
-class ScreenLoad {
-public:
-    ScreenLoad();
-    ~ScreenLoad();
-    ScreenLoad(const ScreenLoad&) = delete;
-    ScreenLoad& operator=(const ScreenLoad&) = delete;
-
-private:
-    ScreenOpening m_opening;
-};
-
-// Whether the code running now is a screen's load (not events let through
-// from within it).
-bool loadingScreen();
 
 // readOrTell (Guard.h), except at a screen's opening (opening true): there
 // a read that fails is raised, as it is anywhere in a ScreenLoad.

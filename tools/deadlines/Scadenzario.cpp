@@ -3,6 +3,7 @@
 #include "base/registries/PersonPickers.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/SingleScreen.h"
+#include "base/shared/UntouchedCard.h"
 #include "framework/records/ColumnBounds.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/Texts.h"
@@ -109,6 +110,7 @@ void FScadenzario::build()
     m_annulla = button("BtnAnnulla", QStringLiteral("Annulla"), 2640);
     m_elimina = button("BtnElimina", QStringLiteral("Elimina"), 3600);
     m_chiudi = button("BtnChiudi", QStringLiteral("Chiudi"), 4440);
+    new BRT2Base::UntouchedCard(this, this, m_salva, m_annulla);
 
     m_tabs = place<TabStrip>(this, QStringLiteral("TabStrip1"), tw(2160, 15, 9780, 360));
     m_tabs->AddTab(QStringLiteral("Da ricevere"));
@@ -751,7 +753,7 @@ void FScadenzario::seleziona(int tab)
 
 void FScadenzario::closeEvent(QCloseEvent* event)
 {
-    if (editing()) {
+    if (editing() && !BRT2Base::untouchedCardEnded(this)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly, kTitle);
         event->ignore();
         return;
