@@ -7,6 +7,7 @@
 #include "platform/files/Settings.h"
 #include "platform/testing/TestFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRect>
@@ -183,11 +184,19 @@ private slots:
         const QString file = settingsFile(folder);
         const QByteArray text("[Generale]\nHelpFile=\"clienti, pagina\"\nMode=True\n");
         writeText(file, text);
+        // A write puts a new file in the old one's place.
+        const auto inode = [&file] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
         const int syncs = settingsSyncs();
         SaveSetting(kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"), QStringLiteral("clienti, pagina"));
         SaveSettingLater(kAppName, QStringLiteral("Generale"), QStringLiteral("Mode"), QStringLiteral("True"));
+        QCoreApplication::processEvents();
         writeLaterSettings();
         QCOMPARE(settingsSyncs(), syncs);
+        QCOMPARE(inode(), before);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), text);
