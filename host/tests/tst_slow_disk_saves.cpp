@@ -4,11 +4,13 @@
 // commit), a save made when the system refuses a thread is stored whole,
 // with nothing said and nothing held after it, and a setting kept as a
 // screen opens is written aside, so the program's end has no setting
-// left to sync.
+// left to sync; a screen opens while another program writes the
+// settings and holds their lock.
 #include "HostScreens.h"
 
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
+#include "base/registries/Suppliers.h"
 #include "framework/access/DataAccess.h"
 #include "framework/access/Heartbeat.h"
 #include "platform/controls/ListView.h"
@@ -20,6 +22,7 @@
 #include "platform/files/Settings.h"
 #include "platform/testing/DatabaseHolder.h"
 #include "platform/testing/HeldWork.h"
+#include "platform/testing/OtherSettingsWriter.h"
 #include "platform/testing/Ui.h"
 #include "platform/testing/Waits.h"
 #include "tables/Modules.h"
@@ -93,6 +96,12 @@ struct BarsShown : QObject {
     int shown = 0;
 };
 
+QString fileText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 bool onHeartbeatThread()
 {
     return QThread::currentThread()->objectName() == QLatin1String("Battito");
@@ -132,6 +141,7 @@ private slots:
     void initTestCase()
     {
         offer<BRT2Base::Clienti>("BRT2Base.Clienti");
+        offer<BRT2Base::Fornitori>("BRT2Base.Fornitori");
         offer<TabelleBRT2::TCasse>("TabelleBRT2.TCasse");
     }
     void init()
@@ -156,10 +166,7 @@ private slots:
     void theEndSyncsNoSetting()
     {
         const QString file = QDir(plat::settingsFolder()).filePath(QStringLiteral("Tessaro.ini"));
-        const auto onDisk = [&] {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        };
+        const auto onDisk = [&] { return fileText(file); };
         QVERIFY(open(QStringLiteral("BRT2Base.Clienti")));
         // However slow the disk: the test waits for the file, not a time.
         BRONTESA_WAIT_UNTIL(onDisk().contains(QStringLiteral("AClienti.htm")),
@@ -170,6 +177,36 @@ private slots:
         plat::writeLaterSettings();
         QVERIFY(!synced);
         QVERIFY(onDisk().contains(QStringLiteral("AClienti.htm")));
+    }
+
+    // Clienti opened while another program of the suite writes the
+    // settings on a slow disk: it holds the settings file's lock, the page
+    // of the screen opened before waits for it to be written, and an
+    // editor saved the file meanwhile. The screen opens, its settings read
+    // and its page kept, while the other program still holds the lock.
+    void aScreenOpensWhileAnotherProgramWritesTheSettings()
+    {
+        const QString file = QDir(plat::settingsFolder()).filePath(QStringLiteral("Tessaro.ini"));
+        // The host's own start written first.
+        plat::writeLaterSettings();
+        plat::testing::OtherSettingsWriter other(file, QStringLiteral("Altro/Valore"),
+                                                 QStringLiteral("scritto dall'altro programma"));
+        QVERIFY(other.holding());
+        QVERIFY(open(QStringLiteral("BRT2Base.Fornitori")));
+        QVERIFY(other.awaitLockTried());
+        QVERIFY(plat::testing::addLinesAsAnEditor(file, "[Editor]\nNota=salvata a mano\n"));
+        QWidget* s = open(QStringLiteral("BRT2Base.Clienti"));
+        QVERIFY2(other.holding(), "the opening waited for the other program's lock");
+        QVERIFY(s);
+        QVERIFY(s->isVisible());
+        QVERIFY(plat::GetSetting(plat::kAppName, QStringLiteral("Generale"), QStringLiteral("HelpFile"))
+                    .endsWith(QStringLiteral("AClienti.htm")));
+        QVERIFY(other.letGo());
+        // Once the lock is free, the page reaches the file beside the
+        // others' values.
+        QTRY_VERIFY_WITH_TIMEOUT(fileText(file).contains(QStringLiteral("AClienti.htm")), 300000);
+        QVERIFY(fileText(file).contains(QStringLiteral("scritto dall'altro programma")));
+        QVERIFY(fileText(file).contains(QStringLiteral("salvata a mano")));
     }
 
     // The heartbeat beats while the disk is slow (its syncs, if it made

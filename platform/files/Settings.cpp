@@ -3,55 +3,57 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/core/Threads.h"
 #include "platform/core/WorkUnderWay.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/SettingsText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <map>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
+
+// The settings file is shared with the other programs of the suite, which
+// write it through Qt's settings store: the store's text and its lock file
+// (name.lock) are kept as the store keeps them. A store object takes a
+// lock of the process that a write holds while it waits for the file's
+// lock and syncs (seconds on a slow disk, as long as another program holds
+// the file): no store is ever made where a read happens. A read finds what
+// this program wrote in memory and the rest in the file's own text, read
+// again (plainly, with no lock) once another file has its name or it
+// changed; the writes go on a thread of their own.
 
 namespace plat {
 
 namespace {
-QString& folderOverride()
-{
-    static QString f;
-    return f;
-}
-
-QString fileFor(const QString& app)
-{
-    QDir().mkpath(settingsFolder());
-    return QDir(settingsFolder()).filePath(app + QStringLiteral(".ini"));
-}
-
-QString keyPath(const QString& section, const QString& key)
-{
-    return section + QLatin1Char('/') + key;
-}
+std::mutex g_folderMutex;
+QString g_folderOverride;
 } // namespace
 
 void setSettingsFolder(const QString& folder)
 {
     // What is kept for later belongs to the folder it was stored in.
     writeLaterSettings();
-    folderOverride() = folder;
+    const std::lock_guard hold(g_folderMutex);
+    g_folderOverride = folder;
 }
 
 QString settingsFolder()
 {
-    if (!folderOverride().isEmpty())
-        return folderOverride();
+    {
+        const std::lock_guard hold(g_folderMutex);
+        if (!g_folderOverride.isEmpty())
+            return g_folderOverride;
+    }
     const QByteArray env = qgetenv("BRONTESA_SETTINGS_DIR");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
@@ -60,94 +62,44 @@ QString settingsFolder()
 }
 
 namespace {
-std::atomic<int> g_syncs{0};
 
-// The stores of the open batch, by file; each written at its end.
-std::map<QString, std::unique_ptr<QSettings>>* g_batch = nullptr;
-std::map<QString, std::unique_ptr<QSettings>> g_batchStores;
-QSet<QString> g_batchChanged;
-
-// Settings kept for later: by file, the value of each key path.
-std::map<QString, std::map<QString, QString>> g_later;
-
-const QString* laterValue(const QString& file, const QString& path)
+QString fileFor(const QString& app)
 {
-    const auto f = g_later.find(file);
-    if (f == g_later.end())
-        return nullptr;
-    const auto v = f->second.find(path);
-    return v == f->second.end() ? nullptr : &v->second;
+    return QDir(settingsFolder()).filePath(app + QStringLiteral(".ini"));
 }
 
-// A write of the key, or of its whole section, replaces what was kept.
-void dropLater(const QString& file, const QString& path, bool section)
+QString keyPath(const QString& section, const QString& key)
 {
-    const auto f = g_later.find(file);
-    if (f == g_later.end())
-        return;
-    std::erase_if(f->second, [&](const auto& kept) {
-        return kept.first == path || (section && kept.first.startsWith(path + QLatin1Char('/')));
-    });
-    if (f->second.empty())
-        g_later.erase(f);
+    return settingsKey(section + QLatin1Char('/') + key);
 }
 
-// The kept settings moved into the stores a batch writes.
-void moveLaterInto(std::map<QString, std::unique_ptr<QSettings>>& stores, QSet<QString>& changed)
-{
-    for (auto& [file, values] : std::exchange(g_later, {})) {
-        auto& store = stores[file];
-        if (!store) {
-            QDir().mkpath(QFileInfo(file).path());
-            store = std::make_unique<QSettings>(file, QSettings::IniFormat);
-        }
-        for (const auto& [path, value] : values)
-            store->setValue(path, value);
-        changed.insert(store->fileName());
-    }
-}
-
-// What was last read of each settings file, with the file as it stood
-// then. Qt's store of a file takes the file's lock as it is made, and a
-// write (the one aside, on a thread of its own) holds that lock through
-// its sync, seconds on a slow disk: a read finds the values here instead,
-// with no lock a write holds, and reads the file again only once it is
-// another (a write renames a new file into its place) or changed.
-struct Snapshot {
+// Which file has the name, as changed when.
+struct Standing {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
     timespec changed{};
-    std::map<QString, QVariant> values;
 };
 
-QMutex g_snapshotMutex;
-std::map<QString, Snapshot> g_snapshots;
+Standing standing(const struct stat& st)
+{
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+Standing standingNow(const QString& file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? standing(st) : Standing{};
+}
 
 bool sameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The file as it stands now (its values not read).
-Snapshot standing(const QString& file)
-{
-    Snapshot now;
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return now;
-    now.exists = true;
-    now.device = st.st_dev;
-    now.inode = st.st_ino;
-    now.size = st.st_size;
-    now.modified = st.st_mtim;
-    now.changed = st.st_ctim;
-    return now;
-}
-
-bool sameFile(const Snapshot& a, const Snapshot& b)
+bool same(const Standing& a, const Standing& b)
 {
     if (!a.exists || !b.exists)
         return a.exists == b.exists;
@@ -155,234 +107,407 @@ bool sameFile(const Snapshot& a, const Snapshot& b)
            sameTime(a.changed, b.changed);
 }
 
-// The stored value of file at path, if any.
-std::optional<QVariant> storedValue(const QString& file, const QString& path)
+// A change this program made to a key: a value, or the key removed with
+// every key below it.
+struct Change {
+    QString value;
+    bool removal = false;
+    quint64 order = 0;
+    // Its caller waits until it is on disk, and is told when it cannot be.
+    bool waited = false;
+    // An open batch's: written when the batch ends.
+    bool held = false;
+    // A write that failed: tried again at the next write aside or the end.
+    bool parked = false;
+    // A write under way stores it.
+    bool sent = false;
+    // The write of the file that stored it (0: none yet).
+    quint64 landed = 0;
+};
+
+struct SettingsFile {
+    // The values as last read from the file, and the file read.
+    bool read = false;
+    Standing stood;
+    quint64 readOrder = 0;
+    std::map<QString, QVariant> values;
+    // This program's changes, by key, until a read of the file after the
+    // write that stored them.
+    std::map<QString, Change> changes;
+    // This program's writes of the file that landed, and those that failed
+    // a caller waiting.
+    quint64 writes = 0;
+    quint64 failures = 0;
+    // Why the last of those failed, when the file's name says it.
+    QString failure;
+};
+
+// Guards what follows; never held across a read or a write of a file.
+std::mutex g_mutex;
+std::map<QString, SettingsFile> g_files;
+// Changes and reads, in the order made.
+quint64 g_order = 0;
+bool g_asideRunning = false;
+
+std::atomic<int> g_syncs{0};
+// The window's thread only.
+bool g_batch = false;
+bool g_asideDue = false;
+std::optional<std::thread> g_aside;
+
+bool toWrite(const Change& c)
 {
-    Snapshot now = standing(file);
-    const QMutexLocker hold(&g_snapshotMutex);
-    auto known = g_snapshots.find(file);
-    if (known == g_snapshots.end() || !sameFile(known->second, now)) {
-        // Looked at before it is read: a write meanwhile is read next time.
-        if (now.exists) {
-            const QSettings store(file, QSettings::IniFormat);
-            for (const QString& key : store.allKeys())
-                now.values[key] = store.value(key);
-        }
-        known = g_snapshots.insert_or_assign(file, std::move(now)).first;
-    }
-    const auto v = known->second.values.find(path);
-    if (v == known->second.values.end())
-        return std::nullopt;
-    return v->second;
+    return !c.held && !c.parked && !c.sent && !c.landed;
 }
 
-// What this program wrote is read from the file again.
-void forgetRead(const QString& file)
+// Under g_mutex.
+bool anyToWrite()
 {
-    const QMutexLocker hold(&g_snapshotMutex);
-    g_snapshots.erase(file);
-}
-
-// The settings file is replaced whole through a temporary file by Qt
-// itself; a write that failed is told, the old file stays.
-bool synced(QSettings& s, bool waited = true)
-{
-    if (waited)
-        ++g_syncs;
-    // Its sync is the disk's: never on the window's thread.
-    const bool ok = syncAsDisk([&s] {
-                        s.sync();
-                        return s.status() == QSettings::NoError ? 0 : 1;
-                    }) == 0;
-    forgetRead(s.fileName());
-    return ok;
-}
-
-// What is kept for later is written aside, on a thread of its own, at the
-// first turn of the event loop after it was kept: nobody waits for that
-// write, and the program's end finds it stored, with nothing left to sync
-// but a write still in flight.
-using Kept = std::map<QString, std::map<QString, QString>>;
-std::optional<std::thread> g_writer; // the window's thread only
-std::atomic<bool> g_writerDone{false};
-Kept g_writing; // what the writer stores
-bool g_writeDue = false;
-
-// The writer ended (waited for when still under way): what it stored is
-// no longer kept, unless kept anew since.
-void collectWriter()
-{
-    if (!g_writer)
-        return;
-    g_writer->join();
-    g_writer.reset();
-    for (const auto& [file, values] : std::exchange(g_writing, {})) {
-        const auto f = g_later.find(file);
-        if (f == g_later.end())
-            continue;
-        for (const auto& [path, value] : values)
-            if (const auto v = f->second.find(path); v != f->second.end() && v->second == value)
-                f->second.erase(v);
-        if (f->second.empty())
-            g_later.erase(f);
-    }
-}
-
-// Whether the write under way stores a value of file at path (for a
-// section, under it): a write of the window's must not be undone by it.
-bool writerStores(const QString& file, const QString& path, bool section)
-{
-    const auto f = g_writing.find(file);
-    if (!g_writer || g_writerDone || f == g_writing.end())
-        return false;
-    for (const auto& [p, v] : f->second)
-        if (p == path || (section && p.startsWith(path + QLatin1Char('/'))))
-            return true;
-    return false;
-}
-
-// Whether it stores a value that is no longer the one kept.
-bool writerBehind()
-{
-    if (!g_writer || g_writerDone)
-        return false;
-    for (const auto& [file, values] : g_writing)
-        for (const auto& [path, value] : values) {
-            const QString* kept = laterValue(file, path);
-            if (!kept || *kept != value)
+    for (const auto& [file, f] : g_files)
+        for (const auto& [key, c] : f.changes)
+            if (toWrite(c))
                 return true;
-        }
     return false;
 }
 
-// The writer collected once it has ended, or waited for when a write of
-// the window's would otherwise race it (rare: the same key written both
-// ways at once); never otherwise.
-void settleWriter(bool race)
+// Under g_mutex: a change not on disk yet that a write now would store
+// (or one under way stores).
+bool anyUnwritten()
 {
-    if (g_writer && (g_writerDone || race))
-        collectWriter();
+    for (const auto& [file, f] : g_files)
+        for (const auto& [key, c] : f.changes)
+            if (!c.held && !c.parked && !c.landed)
+                return true;
+    return false;
 }
 
-void writeAside()
+// Under g_mutex: the changes a failed write left, tried again.
+void unpark()
 {
-    g_writeDue = false;
-    // One writer at a time; its end asks again.
-    if (g_writer && !g_writerDone)
+    for (auto& [file, f] : g_files)
+        for (auto& [key, c] : f.changes)
+            c.parked = false;
+}
+
+// Under g_mutex: this program's change that decides key, if any: the
+// key's own, or the removal of a key above it.
+const Change* ownChange(const SettingsFile& f, const QString& key)
+{
+    if (f.changes.empty())
+        return nullptr;
+    if (const auto c = f.changes.find(key); c != f.changes.end())
+        return &c->second;
+    for (qsizetype slash = key.size(); (slash = key.lastIndexOf(QLatin1Char('/'), slash - 1)) > 0;)
+        if (const auto c = f.changes.find(key.left(slash)); c != f.changes.end() && c->second.removal)
+            return &c->second;
+    if (const auto all = f.changes.find(QString()); all != f.changes.end() && all->second.removal)
+        return &all->second;
+    return nullptr;
+}
+
+// The file's values, read with no lock: none when it is missing, or not
+// a file to read (a link, a pipe: never followed, never waited on).
+void readFile(const QString& file, Standing& stood, std::map<QString, QVariant>& values)
+{
+    const int fd = openName(file, O_RDONLY);
+    if (fd < 0)
         return;
-    collectWriter();
-    if (g_later.empty() || g_batch || QCoreApplication::closingDown())
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        stood = standing(st);
+    QFile f;
+    if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        values = readSettingsText(f.readAll());
+    else
+        ::close(fd);
+}
+
+// The file read again when another file has its name or it changed since
+// it was read; then this program's changes it already holds are the file's.
+void freshen(const QString& file)
+{
+    const Standing now = standingNow(file);
+    quint64 order = 0, writes = 0;
+    {
+        const std::lock_guard hold(g_mutex);
+        const SettingsFile& f = g_files[file];
+        if (f.read && same(f.stood, now))
+            return;
+        order = ++g_order;
+        writes = f.writes;
+    }
+    Standing stood = now;
+    std::map<QString, QVariant> values;
+    readFile(file, stood, values);
+    const std::lock_guard hold(g_mutex);
+    SettingsFile& f = g_files[file];
+    // A read begun later is already there.
+    if (f.readOrder > order)
         return;
-    g_writing = g_later;
-    g_writerDone = false;
-    g_writer = newThread([kept = g_writing] {
-        // A file that cannot be written keeps its values for the next
-        // write; errors are not told, as at the end.
-        for (const auto& [file, values] : kept) {
-            QDir().mkpath(QFileInfo(file).path());
-            QSettings store(file, QSettings::IniFormat);
-            for (const auto& [path, value] : values)
-                store.setValue(path, value);
-            synced(store, false);
+    f.read = true;
+    f.stood = stood;
+    f.values = std::move(values);
+    f.readOrder = order;
+    std::erase_if(f.changes, [writes](const auto& c) { return c.second.landed && c.second.landed <= writes; });
+}
+
+// The value of file at key, if any: this program's own, else the file's.
+std::optional<QVariant> lookup(const QString& file, const QString& key)
+{
+    freshen(file);
+    const std::lock_guard hold(g_mutex);
+    const SettingsFile& f = g_files[file];
+    if (const Change* c = ownChange(f, key))
+        return c->removal ? std::nullopt : std::optional<QVariant>(c->value);
+    const auto v = f.values.find(key);
+    return v == f.values.end() ? std::nullopt : std::optional<QVariant>(v->second);
+}
+
+QString shown(const std::optional<QVariant>& v)
+{
+    return v && v->isValid() ? v->toString() : QString();
+}
+
+// value: none for a removal.
+void change(const QString& file, const QString& key, const std::optional<QString>& value, bool waited)
+{
+    const std::lock_guard hold(g_mutex);
+    SettingsFile& f = g_files[file];
+    // A removal takes the place of every change below it.
+    if (!value)
+        std::erase_if(f.changes, [&key](const auto& c) {
+            return key.isEmpty() || c.first == key || c.first.startsWith(key + QLatin1Char('/'));
+        });
+    Change& c = f.changes[key];
+    c = Change{};
+    c.value = value.value_or(QString());
+    c.removal = !value;
+    c.order = ++g_order;
+    c.waited = waited;
+    c.held = waited && g_batch;
+}
+
+// One file's write: its changes not stored yet, in the order made.
+struct Write {
+    QString file;
+    std::vector<std::pair<QString, Change>> changes;
+    bool waited = false;
+};
+
+// One write at a time: changes land in the order they were made.
+std::mutex g_writing;
+
+std::vector<Write> takeChanges()
+{
+    std::vector<Write> writes;
+    const std::lock_guard hold(g_mutex);
+    for (auto& [file, f] : g_files) {
+        Write w{file, {}, false};
+        for (auto& [key, c] : f.changes)
+            if (toWrite(c)) {
+                c.sent = true;
+                w.changes.emplace_back(key, c);
+                w.waited = w.waited || c.waited;
+            }
+        std::sort(w.changes.begin(), w.changes.end(),
+                  [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+        if (!w.changes.empty())
+            writes.push_back(std::move(w));
+    }
+    return writes;
+}
+
+// Through Qt's store, which merges the changes into the file as it stands
+// under its lock file and replaces the file whole; a failed write leaves
+// the old file.
+bool store(const Write& w, bool throughDisk, QString& why)
+{
+    // A link or a pipe in the file's place is neither written through nor
+    // waited on.
+    why = nameProblem(w.file, false);
+    if (!why.isEmpty() || !makeFolders(QFileInfo(w.file).path()).isEmpty())
+        return false;
+    QSettings s(w.file, QSettings::IniFormat);
+    for (const auto& [key, c] : w.changes)
+        if (!c.removal)
+            s.setValue(key, c.value);
+        else
+            s.remove(key);
+    const auto sync = [&s] {
+        s.sync();
+        return s.status() == QSettings::NoError ? 0 : 1;
+    };
+    return (throughDisk ? syncAsDisk(sync) : sync()) == 0;
+}
+
+void settle(const Write& w, bool ok, const QString& why)
+{
+    const std::lock_guard hold(g_mutex);
+    SettingsFile& f = g_files[w.file];
+    if (ok) {
+        ++f.writes;
+    } else if (w.waited) {
+        ++f.failures;
+        f.failure = why;
+    }
+    for (const auto& [key, c] : w.changes) {
+        const auto now = f.changes.find(key);
+        // Changed again meanwhile: the newer change is written next.
+        if (now == f.changes.end() || now->second.order != c.order)
+            continue;
+        now->second.sent = false;
+        if (ok)
+            now->second.landed = f.writes;
+        else if (c.waited)
+            f.changes.erase(now); // its caller is told; the file keeps its value
+        else
+            now->second.parked = true;
+    }
+}
+
+// Writes every change not held nor written yet, a write a file, until
+// none is left.
+void writeChanges(bool throughDisk)
+{
+    const std::lock_guard one(g_writing);
+    for (std::vector<Write> writes; !(writes = takeChanges()).empty();)
+        for (const Write& w : writes) {
+            QString why;
+            const bool ok = store(w, throughDisk, why);
+            if (w.waited)
+                ++g_syncs;
+            settle(w, ok, why);
         }
-        g_writerDone = true;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { writeAside(); }, Qt::QueuedConnection);
-    });
-    // With no thread to be had, the program's end writes them.
-    if (!g_writer)
-        g_writing.clear();
 }
 
-void writeAsideSoon()
+[[noreturn]] void raiseUnsaved(const QString& file, const QString& why)
 {
-    if (std::exchange(g_writeDue, true))
-        return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { writeAside(); });
-}
-
-[[noreturn]] void raiseUnsaved(const QString& file)
-{
+    if (!why.isEmpty())
+        raise(ErrFileIo,
+              QStringLiteral("Impossibile salvare le impostazioni nel file %1. %2").arg(QDir::toNativeSeparators(file), why));
     raise(ErrFileIo, QStringLiteral("Impossibile salvare le impostazioni nel file %1: verificare lo spazio su disco "
                                     "e i permessi della cartella.")
                          .arg(QDir::toNativeSeparators(file)));
 }
 
-// Outside a batch a change is on disk before the call returns; inside,
-// its file is written when the batch ends.
-void syncOrRaise(QSettings& s)
+// The changes made so far written, the caller waiting (the window's
+// events let through meanwhile); raises naming the first of files that
+// could not be written, when told to.
+void writeNow(const QStringList& files, bool tell)
 {
-    if (g_batch)
-        g_batchChanged.insert(s.fileName());
-    else if (!synced(s))
-        raiseUnsaved(s.fileName());
+    std::map<QString, quint64> failures;
+    {
+        const std::lock_guard hold(g_mutex);
+        if (!anyUnwritten())
+            return;
+        for (const QString& file : files)
+            failures[file] = g_files[file].failures;
+    }
+    syncAsDisk([] {
+        writeChanges(false);
+        return 0;
+    });
+    if (!tell)
+        return;
+    QString failed, why;
+    {
+        const std::lock_guard hold(g_mutex);
+        for (const QString& file : files)
+            if (failed.isEmpty() && g_files[file].failures != failures[file]) {
+                failed = file;
+                why = g_files[file].failure;
+            }
+    }
+    if (!failed.isEmpty())
+        raiseUnsaved(failed, why);
 }
 
-// The store of app's file: the open batch's, or one for this call alone.
-class Store {
-public:
-    explicit Store(const QString& app)
-    {
-        const QString file = fileFor(app);
-        if (!g_batch) {
-            m_own = std::make_unique<QSettings>(file, QSettings::IniFormat);
-            m_s = m_own.get();
-            return;
-        }
-        auto& held = (*g_batch)[file];
-        if (!held)
-            held = std::make_unique<QSettings>(file, QSettings::IniFormat);
-        m_s = held.get();
+void endAside()
+{
+    if (g_aside) {
+        g_aside->join();
+        g_aside.reset();
     }
-    QSettings& operator*() const { return *m_s; }
-    QSettings* operator->() const { return m_s; }
+}
 
-private:
-    std::unique_ptr<QSettings> m_own;
-    QSettings* m_s = nullptr;
-};
+// What is kept for later is written aside, on a thread of its own, at the
+// first turn of the event loop after it was kept: nobody waits for that
+// write, and the program's end finds it stored.
+void writeAside()
+{
+    g_asideDue = false;
+    if (g_batch || QCoreApplication::closingDown())
+        return;
+    {
+        const std::lock_guard hold(g_mutex);
+        unpark();
+        // The writer under way takes the new changes before it ends.
+        if (g_asideRunning || !anyToWrite())
+            return;
+        g_asideRunning = true;
+    }
+    endAside();
+    g_aside = newThread([] {
+        for (;;) {
+            writeChanges(true);
+            const std::lock_guard hold(g_mutex);
+            if (!anyToWrite()) {
+                g_asideRunning = false;
+                return;
+            }
+        }
+    });
+    // With no thread to be had, the program's end writes them.
+    if (!g_aside) {
+        const std::lock_guard hold(g_mutex);
+        g_asideRunning = false;
+    }
+}
+
+void writeAsideSoon()
+{
+    if (std::exchange(g_asideDue, true))
+        return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { writeAside(); }, Qt::QueuedConnection);
+}
+
+// A batch's changes written, the caller waiting.
+void endBatch(bool tell)
+{
+    g_batch = false;
+    QStringList files;
+    {
+        const std::lock_guard hold(g_mutex);
+        for (auto& [file, f] : g_files) {
+            bool held = false;
+            for (auto& [key, c] : f.changes)
+                held = std::exchange(c.held, false) || held;
+            if (held)
+                files << file;
+        }
+    }
+    writeNow(files, tell);
+}
+
 } // namespace
 
 SettingsBatch::SettingsBatch()
     : m_outer(!g_batch)
 {
     if (m_outer)
-        g_batch = &g_batchStores;
+        g_batch = true;
 }
 
 SettingsBatch::~SettingsBatch()
 {
-    if (!m_outer || !g_batch)
-        return;
-    // A write aside of older values ends first: they never land over the
-    // batch's.
-    settleWriter(writerBehind());
-    moveLaterInto(g_batchStores, g_batchChanged);
-    g_batch = nullptr;
-    for (auto& [file, store] : g_batchStores)
-        if (g_batchChanged.contains(store->fileName()))
-            synced(*store);
-    g_batchStores.clear();
-    g_batchChanged.clear();
+    if (m_outer && g_batch)
+        endBatch(false);
 }
 
 void SettingsBatch::finish()
 {
-    if (!m_outer || !g_batch)
-        return;
-    settleWriter(writerBehind());
-    moveLaterInto(g_batchStores, g_batchChanged);
-    g_batch = nullptr;
-    // Every file is written before the first failure is told.
-    auto stores = std::move(g_batchStores);
-    const QSet<QString> changed = std::exchange(g_batchChanged, {});
-    g_batchStores.clear();
-    QString failed;
-    for (auto& [file, store] : stores)
-        if (changed.contains(store->fileName()) && !synced(*store) && failed.isEmpty())
-            failed = store->fileName();
-    if (!failed.isEmpty())
-        raiseUnsaved(failed);
+    if (m_outer && g_batch)
+        endBatch(true);
 }
 
 int settingsSyncs() { return g_syncs.load(); }
@@ -390,16 +515,28 @@ int settingsSyncs() { return g_syncs.load(); }
 void dropLaterSettings()
 {
     // A write under way ends first: it would make the folder again.
-    collectWriter();
-    g_later.clear();
+    endAside();
+    const std::lock_guard one(g_writing);
+    const std::lock_guard hold(g_mutex);
+    g_files.clear();
 }
 
 void writeLaterSettings()
 {
-    collectWriter();
-    if (g_later.empty() || g_batch)
+    if (g_batch)
         return;
-    SettingsBatch batch;
+    endAside();
+    bool any = false;
+    {
+        const std::lock_guard hold(g_mutex);
+        unpark();
+        any = anyToWrite();
+    }
+    if (any)
+        syncAsDisk([] {
+            writeChanges(false);
+            return 0;
+        });
 }
 
 void SaveSettingLater(const QString& app, const QString& section, const QString& key, const QString& value)
@@ -409,61 +546,56 @@ void SaveSettingLater(const QString& app, const QString& section, const QString&
         SaveSetting(app, section, key, value);
         return;
     }
-    if (GetSetting(app, section, key, QString()) == value && HasSetting(app, section, key))
+    const QString file = fileFor(app), path = keyPath(section, key);
+    if (const std::optional<QVariant> v = lookup(file, path); v && shown(v) == value)
         return;
     static const bool atEnd = [] {
         qAddPostRoutine(writeLaterSettings);
         return true;
     }();
     Q_UNUSED(atEnd);
-    g_later[fileFor(app)][keyPath(section, key)] = value;
+    change(file, path, value, false);
     writeAsideSoon();
 }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
-    if (const QString* kept = laterValue(fileFor(app), keyPath(section, key)))
-        return *kept;
-    // A batch's store holds its changes, not written yet.
-    if (g_batch) {
-        Store s(app);
-        const QVariant v = s->value(keyPath(section, key));
-        return v.isValid() ? v.toString() : defaultValue;
-    }
-    const std::optional<QVariant> v = storedValue(fileFor(app), keyPath(section, key));
+    const std::optional<QVariant> v = lookup(fileFor(app), keyPath(section, key));
     return v && v->isValid() ? v->toString() : defaultValue;
-}
-
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
-{
-    Store s(app);
-    // A value already stored leaves the file alone: screens store theirs
-    // (the help page, for one) each time they open.
-    const QString path = keyPath(section, key);
-    settleWriter(writerStores(fileFor(app), path, false));
-    dropLater(fileFor(app), path, false);
-    if (s->contains(path) && s->value(path).toString() == value)
-        return;
-    s->setValue(path, value);
-    syncOrRaise(*s);
-}
-
-void DeleteSetting(const QString& app, const QString& section, const QString& key)
-{
-    Store s(app);
-    settleWriter(writerStores(fileFor(app), key.isEmpty() ? section : keyPath(section, key), key.isEmpty()));
-    dropLater(fileFor(app), key.isEmpty() ? section : keyPath(section, key), key.isEmpty());
-    s->remove(key.isEmpty() ? section : keyPath(section, key));
-    syncOrRaise(*s);
 }
 
 bool HasSetting(const QString& app, const QString& section, const QString& key)
 {
-    if (laterValue(fileFor(app), keyPath(section, key)))
-        return true;
-    if (g_batch)
-        return Store(app)->contains(keyPath(section, key));
-    return storedValue(fileFor(app), keyPath(section, key)).has_value();
+    return lookup(fileFor(app), keyPath(section, key)).has_value();
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    const QString file = fileFor(app), path = keyPath(section, key);
+    // A value already in the file leaves it alone: screens store theirs
+    // (the help page, for one) each time they open.
+    freshen(file);
+    {
+        const std::lock_guard hold(g_mutex);
+        const SettingsFile& f = g_files[file];
+        const Change* own = ownChange(f, path);
+        const auto v = f.values.find(path);
+        const bool stored = own ? own->landed && !own->removal && own->value == value
+                                : v != f.values.end() && shown(v->second) == value;
+        if (stored)
+            return;
+    }
+    change(file, path, value, true);
+    if (!g_batch)
+        writeNow({file}, true);
+}
+
+void DeleteSetting(const QString& app, const QString& section, const QString& key)
+{
+    const QString file = fileFor(app);
+    change(file, key.isEmpty() ? settingsKey(section) : keyPath(section, key), std::nullopt, true);
+    if (!g_batch)
+        writeNow({file}, true);
 }
 
 } // namespace plat

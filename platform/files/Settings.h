@@ -1,7 +1,14 @@
 #pragma once
 // The per-user settings store: application, section, key, text value.
 // One INI file per application name in the user's configuration folder
-// ($BRONTESA_SETTINGS_DIR, or the folder a test sets).
+// ($BRONTESA_SETTINGS_DIR, or the folder a test sets), in the text of Qt's
+// settings store, which the other programs of the suite write too.
+//
+// A read never waits on a write, this program's or another's: what this
+// program wrote is kept in memory, the rest read from the file's text as
+// it stands (a file another program wrote is seen once it is in place).
+// Writes go on a thread of their own; a caller that waits for one lets
+// the window's events through meanwhile.
 #include <QString>
 #include <QStringList>
 
@@ -37,13 +44,14 @@ private:
     bool m_outer = false;
 };
 
-// A setting stored again each time a screen opens (its help page): kept
-// in memory, where every read of this process sees it at once, and
-// written aside, on a thread of its own, at the next turn of the event
-// loop (or with a batch, or when the settings folder changes, whichever
-// comes first); opening a screen never waits for the file's lock and
-// sync, and the program's end finds it stored. A later SaveSetting or
-// DeleteSetting of the key takes its place.
+// A setting stored again each time a screen opens (its help page): the
+// value the key already has changes nothing; another is kept in memory,
+// where every read of this process sees it at once, and written aside, on
+// a thread of its own, at the next turn of the event loop (or with a
+// batch, or when the settings folder changes, whichever comes first);
+// opening a screen never waits for the file's lock and sync, and the
+// program's end finds it stored. A later SaveSetting or DeleteSetting of
+// the key takes its place.
 void SaveSettingLater(const QString& app, const QString& section, const QString& key, const QString& value);
 // Writes what SaveSettingLater keeps and is not stored yet, in one write a
 // file (as a batch does), once a write aside under way has ended; errors
