@@ -206,10 +206,11 @@ const Change* ownChange(const SettingsFile& f, const QString& key)
 }
 
 // The file's values, read with no lock: none when it is missing, or not
-// a file to read (a link, a pipe: never followed, never waited on).
+// a file to read (a pipe is never waited on). The user's own link to it
+// (a dotfiles folder) is followed, in the same one step.
 void readFile(const QString& file, Standing& stood, std::map<QString, QVariant>& values)
 {
-    const int fd = openName(file, O_RDONLY);
+    const int fd = openName(file, O_RDONLY, 0666, LinkToo);
     if (fd < 0)
         return;
     struct stat st {};
@@ -317,14 +318,24 @@ std::vector<Write> takeChanges()
     return writes;
 }
 
+// Whether name is a link the user keeps outside the suite's folders
+// (a dotfiles folder) that leads to a plain file.
+bool userLinkToAFile(const QString& name)
+{
+    const QByteArray n = QFile::encodeName(name);
+    struct stat st {};
+    return !guardedName(name) && ::lstat(n.constData(), &st) == 0 && S_ISLNK(st.st_mode)
+        && ::stat(n.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Through Qt's store, which merges the changes into the file as it stands
 // under its lock file and replaces the file whole; a failed write leaves
 // the old file.
 bool store(const Write& w, bool throughDisk, QString& why)
 {
-    // A link or a pipe in the file's place is neither written through nor
-    // waited on.
-    why = nameProblem(w.file, false);
+    // A pipe in the file's place is never waited on; a link is written
+    // through only where the user alone chose it, to a plain file.
+    why = userLinkToAFile(w.file) ? QString() : nameProblem(w.file, false);
     if (!why.isEmpty() || !makeFolders(QFileInfo(w.file).path()).isEmpty())
         return false;
     QSettings s(w.file, QSettings::IniFormat);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRect>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -249,6 +250,29 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("[Generale]\nMode=Altrove\n"));
         QCOMPARE(GetSetting(kAppName, QStringLiteral("Generale"), QStringLiteral("Mode"), QStringLiteral("(nessuno)")),
                  QStringLiteral("(nessuno)"));
+    }
+
+    // The user's own link, in a settings folder outside the suite's folders
+    // (a dotfiles folder), is followed to its file, read and written.
+    void theUsersOwnLinkIsFollowed()
+    {
+        testing::TestFolder folder;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        plat::setSettingsFolder(home.path());
+        const QString file = QDir(home.path()).filePath(kAppName + QStringLiteral(".ini"));
+        const QString kept = QDir(home.path()).filePath(QStringLiteral("dotfiles-Tessaro.ini"));
+        writeText(kept, "[Generale]\nMode=Altrove\n");
+        QVERIFY(QFile::link(kept, file));
+        const QString mode = GetSetting(kAppName, QStringLiteral("Generale"), QStringLiteral("Mode"),
+                                        QStringLiteral("(nessuno)"));
+        SaveSetting(kAppName, QStringLiteral("Generale"), QStringLiteral("Sfondo"), QStringLiteral("sfondo.png"));
+        plat::setSettingsFolder(folder.settingsFolder());
+        QCOMPARE(mode, QStringLiteral("Altrove"));
+        QVERIFY(QFileInfo(file).isSymLink());
+        StoreReading store(kept);
+        QCOMPARE(store->value(QStringLiteral("Generale/Sfondo")).toString(), QStringLiteral("sfondo.png"));
+        QCOMPARE(store->value(QStringLiteral("Generale/Mode")).toString(), QStringLiteral("Altrove"));
     }
 };
 
