@@ -215,6 +215,9 @@ bool HostWindow::checkDatabase(bool tell)
     // Closed while the check waited: the user asked for the end.
     if (!m_databaseReady && tell && !plat::LongWork::quitAsked())
         plat::MsgBox(problem, plat::vbCritical, kTitle);
+    // What the check did to the database (brought back from the WAL mode).
+    if (const QString notice = Datovia::DataAccess::takeNotice(); !notice.isEmpty())
+        plat::MsgBox(notice, plat::vbInformation, kTitle);
     if (!m_recheck) {
         m_recheck = new QTimer(this);
         m_recheck->setInterval(kRecheckMs);

@@ -14,9 +14,11 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -84,8 +86,17 @@ struct Run {
     QString out, err;
 };
 
+// How long a program with no thread at all may take to end on a loaded
+// machine: it starts, finds no thread and says so, and that is all.
+int endsWithinMs()
+{
+    return 30000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
+}
+
+// display: an X display the program opens its windows on (the xcb
+// platform, a desktop's), else the tests' own offscreen platform.
 Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs,
-        const QString& picture = {})
+        const QString& picture = {}, const QString& display = {}, int waitMs = hangingAfterMs())
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -102,10 +113,14 @@ Run run(const QString& program, const QStringList& arguments, const QString& thr
     env.insert(QStringLiteral("LD_PRELOAD"), preload.join(QLatin1Char(' ')));
     if (!picture.isEmpty())
         env.insert(QStringLiteral("BRONTESA_SCREENSHOT"), picture);
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
     child.setProcessEnvironment(env);
     child.start(program, arguments);
     Run r;
-    r.ended = child.waitForFinished(hangingAfterMs());
+    r.ended = child.waitForFinished(waitMs);
     if (!r.ended) {
         child.kill();
         child.waitForFinished();
@@ -177,6 +192,33 @@ private slots:
             for (int x = 0; x < shown.width(); x += 2)
                 colours.insert(shown.pixel(x, y));
         QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    }
+
+    void noThreadOnADesktopEnds_data() { noThreadAtAllIsSaid_data(); }
+    // On a desktop's X display the toolkit itself needs threads (it reads
+    // the display's events on one, and its accessibility bridge waits for
+    // the session bus's): with not one to be had the program shows nothing
+    // it would wait on, says why on its error output and ends within
+    // seconds, nobody answering anything.
+    void noThreadOnADesktopEnds()
+    {
+        QFETCH(QString, program);
+        TestFolder folder;
+        folder.addDeliveredReports();
+        const plat::testing::VirtualDisplay display;
+        QVERIFY2(!display.name().isEmpty(), qPrintable(display.error()));
+        QElapsedTimer clock;
+        clock.start();
+        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, QStringLiteral("none"), 0, {},
+                          display.name(), endsWithinMs());
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("%1 did not end within %2 s on the X display %3\n%4")
+                                         .arg(program)
+                                         .arg(endsWithinMs() / 1000)
+                                         .arg(display.name(), r.err.right(4000))));
+        qInfo("%s ended in %lld ms", qPrintable(program), clock.elapsed());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
+                 qPrintable(r.err.right(4000)));
     }
 };
 

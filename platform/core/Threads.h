@@ -20,8 +20,9 @@ std::optional<std::thread> newThread(const std::function<void()>& f);
 // the toolkit cannot paint then.
 bool keepToolkitThreads();
 // Says on the error output, in Italian, that program cannot start for want
-// of threads; true when it must end (exit 1). After the application is
-// made. (The programs say it on screen too: system/NoThreads.h.)
+// of threads; true when it must end (exit 1). Before or after the
+// application is made. (The programs say it on screen too where that needs
+// no thread: system/NoThreads.h.)
 bool reportNoThreads(const QString& program);
 // What it says.
 QString noThreadsText(const QString& program);
