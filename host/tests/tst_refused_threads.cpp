@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 using namespace plat::testing;
 
@@ -194,27 +195,42 @@ private slots:
         QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
     }
 
-    void noThreadOnADesktopEnds_data() { noThreadAtAllIsSaid_data(); }
+    void noThreadEndsWithNobodyAnswering_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("desktop");
+        for (bool desktop : {true, false})
+            for (const char* program : {"Brontesa2", "ComponenteStampa/Stampiro", "ComponenteStampa/Formaro"})
+                QTest::addRow("%s, %s", program, desktop ? "X display" : "offscreen")
+                    << QString::fromLatin1(program) << desktop;
+    }
     // On a desktop's X display the toolkit itself needs threads (it reads
     // the display's events on one, and its accessibility bridge waits for
     // the session bus's): with not one to be had the program shows nothing
     // it would wait on, says why on its error output and ends within
-    // seconds, nobody answering anything.
-    void noThreadOnADesktopEnds()
+    // seconds. Where it shows its window (offscreen) and nobody answers,
+    // the window goes by itself within seconds too.
+    void noThreadEndsWithNobodyAnswering()
     {
         QFETCH(QString, program);
+        QFETCH(bool, desktop);
         TestFolder folder;
         folder.addDeliveredReports();
-        const plat::testing::VirtualDisplay display;
-        QVERIFY2(!display.name().isEmpty(), qPrintable(display.error()));
+        std::optional<plat::testing::VirtualDisplay> display;
+        if (desktop) {
+            display.emplace();
+            QVERIFY2(!display->name().isEmpty(), qPrintable(display->error()));
+        }
         QElapsedTimer clock;
         clock.start();
         const Run r = run(QDir(deliveredFolder()).filePath(program), {}, QStringLiteral("none"), 0, {},
-                          display.name(), endsWithinMs());
-        QVERIFY2(r.ended, qPrintable(QStringLiteral("%1 did not end within %2 s on the X display %3\n%4")
+                          desktop ? display->name() : QString(), endsWithinMs());
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("%1 did not end within %2 s (%3)\n%4")
                                          .arg(program)
                                          .arg(endsWithinMs() / 1000)
-                                         .arg(display.name(), r.err.right(4000))));
+                                         .arg(desktop ? QStringLiteral("X display ") + display->name()
+                                                      : QStringLiteral("offscreen"),
+                                              r.err.right(4000))));
         qInfo("%s ended in %lld ms", qPrintable(program), clock.elapsed());
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
