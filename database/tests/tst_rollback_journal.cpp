@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using plat::testing::TestFolder;
 using namespace toolruns;
@@ -193,7 +195,9 @@ private slots:
 
     // A copy made while the database was in the WAL mode (by another
     // program, or an older backup of one): restored, the database is in
-    // the rollback-journal mode, and so is a database made from it.
+    // the rollback-journal mode, and so is a database made from it; it
+    // never passes through the WAL mode on the way (no WAL nor shared
+    // memory is ever made beside it, which a power cut could leave so).
     void walCopyIsRestoredInRollbackMode_data()
     {
         QTest::addColumn<bool>("create");
@@ -219,8 +223,26 @@ private slots:
         QStringList args{QStringLiteral("restore"), lab.copy};
         if (create)
             args << QStringLiteral("--crea");
+        // Every name made in the database's folder meanwhile, as the
+        // kernel queues them.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closed = qScopeGuard([&] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(lab.folder.path()).constData(), IN_CREATE) >= 0);
         const Run r = tool(args, lab.outputs.path(), kHangGuardSeconds);
         QVERIFY2(r.exit == 0, qPrintable(r.out + r.err));
+        QStringList made;
+        alignas(inotify_event) char events[64 * 1024];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            for (char* at = events; at < events + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                if (e->len > 0)
+                    made << QFile::decodeName(e->name);
+                at += sizeof(inotify_event) + e->len;
+            }
+        for (const char* suffix : {"-wal", "-shm"})
+            QVERIFY2(!made.contains(QStringLiteral("tessaro.db") + QLatin1String(suffix)),
+                     qPrintable(made.join(QLatin1Char(' '))));
         QCOMPARE(journalMode(lab.db), QByteArray("rollback"));
         QCOMPARE(rowsOf(lab.db), QStringLiteral("copia,prima"));
         for (const char* suffix : {"-wal", "-shm"})
