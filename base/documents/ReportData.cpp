@@ -107,10 +107,10 @@ private:
         sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         // The rollback journal, as every database of the suite: one found
         // in the WAL mode (the user's own file) is brought back silently.
-        // A damaged one is told by whole(), and made again.
+        // One that cannot be read (damaged) is told by whole(), and made
+        // again.
         if (const plat::Journal mode = plat::keepRollbackJournal(m_db);
-            mode == plat::Journal::HeldInWal ||
-            (mode == plat::Journal::Failed && !Datovia::DataAccess::isDamage(sqlite3_extended_errcode(m_db)))) {
+            mode == plat::Journal::HeldInWal || mode == plat::Journal::Failed) {
             fail(sqlite3_extended_errcode(m_db));
             sqlite3_close(std::exchange(m_db, nullptr));
             return false;

@@ -195,6 +195,10 @@ void keepRollbackJournal(sqlite3* db, const QString& path, bool heldRefused)
             throw Failure(plat::walHeldText(path));
         say(plat::walHeldText(path));
         return;
+    case plat::Journal::Unread:
+        // What keeps it from being read (a damaged file a restore
+        // replaces) is the caller's to tell.
+        return;
     case plat::Journal::Failed:
         break;
     }
@@ -474,8 +478,11 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
     hold.reset();
     // The copy has the source's header: one that asked for the WAL is
     // brought to the rollback journal before the copy is checked or named.
-    if (rc == SQLITE_DONE && plat::keepRollbackJournal(destination) == plat::Journal::Failed)
-        rc = sqlite3_extended_errcode(destination);
+    if (rc == SQLITE_DONE) {
+        const plat::Journal mode = plat::keepRollbackJournal(destination);
+        if (mode == plat::Journal::Unread || mode == plat::Journal::Failed)
+            rc = sqlite3_extended_errcode(destination);
+    }
     if (rc == SQLITE_DONE)
         return rc;
     const int code = sqlite3_extended_errcode(destination);

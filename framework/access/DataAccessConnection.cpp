@@ -105,6 +105,7 @@ void keepRollbackJournal(sqlite3* db, const QString& path)
     case plat::Journal::HeldInWal:
         sqlite3_close(db);
         plat::raise(plat::ErrDatabase + SQLITE_BUSY, plat::walHeldText(path));
+    case plat::Journal::Unread:
     case plat::Journal::Failed:
         break;
     }

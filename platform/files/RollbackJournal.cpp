@@ -35,7 +35,7 @@ Journal keepRollbackJournal(sqlite3* db)
     // The mode is settled by the first read: a header that asks for the
     // WAL, or a WAL file beside the database, opens the WAL there.
     if (sqlite3_exec(db, "PRAGMA main.schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Journal::Failed;
+        return Journal::Unread;
     if (answer(db, "PRAGMA main.journal_mode") != "wal")
         return Journal::Rollback;
     // What the WAL holds goes into the database, the WAL and its shared

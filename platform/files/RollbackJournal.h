@@ -16,7 +16,8 @@ enum class Journal {
     Rollback,    // it was in the rollback-journal mode
     BroughtBack, // it was in the WAL mode, and is no longer (nothing lost)
     HeldInWal,   // it is in the WAL mode, and another program keeps it so
-    Failed       // the engine's error, on db
+    Unread,      // it could not be read (damaged, held...): nothing changed, the engine's error on db
+    Failed       // bringing it back failed: the engine's error, on db
 };
 // Reads db's main database (its header, and a WAL beside it, decide its
 // mode) and brings it to the rollback journal when it is in the WAL mode:
