@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -138,6 +139,35 @@ ssize_t engineReadlink(const char* name, char* buffer, size_t size)
     return reinterpret_cast<Readlink>(g_readlink)(name, buffer, size);
 }
 
+// A journal or a WAL the engine removes: below the guarded folders, the
+// name in its folder reached as openName reaches it, never in a folder a
+// link on the way leads to. The name itself goes, whatever it is now (a
+// name is removed without following a link or waiting on a pipe).
+sqlite3_syscall_ptr g_unlink = nullptr;
+
+int engineUnlink(const char* name)
+{
+    try {
+        const QString path = QFile::decodeName(name);
+        if (guardedName(path)) {
+            QByteArray last;
+            const int folder = openFolderOf(path, last);
+            if (folder < 0)
+                return -1;
+            const int rc = ::unlinkat(folder, last.constData(), 0);
+            const int error = errno;
+            ::close(folder);
+            errno = error;
+            return rc;
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Unlink = int (*)(const char*);
+    return reinterpret_cast<Unlink>(g_unlink)(name);
+}
+
 // Replaces the engine's call name by ours, keeping the system's in real.
 void replaceCall(sqlite3_vfs* unix, const char* name, sqlite3_syscall_ptr ours, sqlite3_syscall_ptr& real)
 {
@@ -157,14 +187,14 @@ void guardEngineOpens()
             return;
         // Every call of the engine's storage layer that takes a name: the
         // folders it syncs are opened through "openDirectory", which opens
-        // through "open"; "unlink" removes the name itself (never what a
-        // link leads to, never waiting on a pipe); "mkdir" and "rmdir"
-        // serve only the dot-file locking, which the suite never asks for.
+        // through "open"; "mkdir" and "rmdir" serve only the dot-file
+        // locking, which the suite never asks for.
         unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&engineOpen));
         replaceCall(unix, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&engineLstat), g_lstat);
         replaceCall(unix, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&engineStat), g_stat);
         replaceCall(unix, "access", reinterpret_cast<sqlite3_syscall_ptr>(&engineAccess), g_access);
         replaceCall(unix, "readlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineReadlink), g_readlink);
+        replaceCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink), g_unlink);
     });
 }
 
