@@ -4,7 +4,8 @@
 // backup and the restore; one another program keeps open in that mode is
 // refused by name (the backup says so and copies it); every copy made is
 // in the rollback-journal mode whatever its source; a pipe put as the WAL
-// after the start is never taken for one.
+// after the start is never taken for one; a journal the engine removes is
+// removed in its own folder, never in one a link on the way leads to.
 #include "framework/access/DataAccess.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/testing/MsgBoxRecorder.h"
@@ -315,6 +316,29 @@ private slots:
         QCOMPARE(journalMode(lab.db), QByteArray("rollback"));
         QFile::remove(wal);
         QCOMPARE(rowsOf(lab.db), QStringLiteral("dopo,prima"));
+    }
+
+    // The folder of the report data (below the program folder) swapped
+    // for a link to another user's folder: the engine's removal of the
+    // journal there removes nothing in that folder.
+    void journalRemovedOnlyInItsOwnFolder()
+    {
+        TestFolder folder;
+        QTemporaryDir elsewhere;
+        const QString theirs = elsewhere.filePath(QStringLiteral("RPTDATA.db-journal"));
+        QFile journal(theirs);
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("suo");
+        journal.close();
+        const QString reports = folder.file(QStringLiteral("ComponenteStampa"));
+        QVERIFY(QDir().mkpath(reports));
+        QVERIFY(QFile::rename(reports, reports + QStringLiteral(".vero")));
+        QVERIFY(QFile::link(elsewhere.path(), reports));
+        sqlite3_vfs* engine = sqlite3_vfs_find("unix");
+        QVERIFY(engine);
+        engine->xDelete(engine, QFile::encodeName(QDir(reports).filePath(QStringLiteral("RPTDATA.db-journal"))).constData(),
+                        0);
+        QVERIFY(QFileInfo::exists(theirs));
     }
 };
 
