@@ -318,6 +318,27 @@ private slots:
         QCOMPARE(rowsOf(lab.db), QStringLiteral("dopo,prima"));
     }
 
+    // The user's own scratch file of the prints found in the WAL mode: the
+    // next print brings it back without a word.
+    void scratchInWalIsBroughtBackSilently()
+    {
+        TestFolder folder;
+        const QString scratch = folder.scratchDatabase();
+        {
+            WalProgram other(scratch);
+            QVERIFY(other.write("CREATE TABLE Altro (x)"));
+        }
+        QCOMPARE(journalMode(scratch), QByteArray("wal"));
+        plat::testing::MsgBoxRecorder boxes;
+        Datovia::DataAccess data;
+        data.ClearReportTable();
+        QCOMPARE(boxes.prompts(), QStringList());
+        QCOMPARE(Datovia::DataAccess::takeNotice(), QString());
+        QCOMPARE(journalMode(scratch), QByteArray("rollback"));
+        for (const char* suffix : {"-wal", "-shm"})
+            QVERIFY2(!besideIt(scratch, suffix), suffix);
+    }
+
     // The folder of the report data (below the program folder) swapped
     // for a link to another user's folder: the engine's removal of the
     // journal there removes nothing in that folder.
