@@ -199,21 +199,28 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("desktop");
-        for (bool desktop : {true, false})
-            for (const char* program : {"Brontesa2", "ComponenteStampa/Stampiro", "ComponenteStampa/Formaro"})
-                QTest::addRow("%s, %s", program, desktop ? "X display" : "offscreen")
-                    << QString::fromLatin1(program) << desktop;
+        QTest::addColumn<QString>("threads");
+        for (const char* program : {"Brontesa2", "ComponenteStampa/Stampiro", "ComponenteStampa/Formaro"}) {
+            QTest::addRow("%s, X display", program) << QString::fromLatin1(program) << true << "none";
+            // The toolkit's pool had, the display's reader or the session
+            // bus's thread refused.
+            QTest::addRow("%s, X display, three threads at most", program)
+                << QString::fromLatin1(program) << true << "limit:3";
+            QTest::addRow("%s, offscreen", program) << QString::fromLatin1(program) << false << "none";
+        }
     }
     // On a desktop's X display the toolkit itself needs threads (it reads
     // the display's events on one, and its accessibility bridge waits for
     // the session bus's): with not one to be had the program shows nothing
     // it would wait on, says why on its error output and ends within
-    // seconds. Where it shows its window (offscreen) and nobody answers,
-    // the window goes by itself within seconds too.
+    // seconds; so with a thread or two, too few for the platform's own.
+    // Where it shows its window (offscreen) and nobody answers, the window
+    // goes by itself within seconds too.
     void noThreadEndsWithNobodyAnswering()
     {
         QFETCH(QString, program);
         QFETCH(bool, desktop);
+        QFETCH(QString, threads);
         TestFolder folder;
         folder.addDeliveredReports();
         std::optional<plat::testing::VirtualDisplay> display;
@@ -223,7 +230,7 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
-        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, QStringLiteral("none"), 0, {},
+        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, threads, 0, {},
                           desktop ? display->name() : QString(), endsWithinMs());
         QVERIFY2(r.ended, qPrintable(QStringLiteral("%1 did not end within %2 s (%3)\n%4")
                                          .arg(program)
@@ -235,6 +242,25 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
                  qPrintable(r.err.right(4000)));
+    }
+
+    // Threads enough for the desktop's platform and the toolkit's pool,
+    // none to spare for the program's own (the print system's): the
+    // platform's come first, the program does without its own, and the
+    // suite shows its window (its picture taken, then it ends).
+    void fewThreadsOnADesktopStillShow()
+    {
+        TestFolder folder;
+        const plat::testing::VirtualDisplay display;
+        QVERIFY2(!display.name().isEmpty(), qPrintable(display.error()));
+        const QString picture = folder.file(QStringLiteral("finestra.png"));
+        const Run r = run(QDir(deliveredFolder()).filePath(QStringLiteral("Brontesa2")), {},
+                          QStringLiteral("limit:5"), 0, picture, display.name(), endsWithinMs());
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("the suite did not end within %1 s on the X display %2\n%3")
+                                         .arg(endsWithinMs() / 1000)
+                                         .arg(display.name(), r.err.right(4000))));
+        QVERIFY2(r.code == 0, qPrintable(r.err.right(4000)));
+        QVERIFY2(!QImage(picture).isNull(), qPrintable(r.err.right(4000)));
     }
 };
 

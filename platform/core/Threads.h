@@ -13,6 +13,11 @@ namespace plat {
 // f started on a new thread; empty when none could be had (f not run).
 std::optional<std::thread> newThread(const std::function<void()>& f);
 
+// Whether count threads can be had at once now: all made and alive
+// together, then ended, and waited for until the system no longer counts
+// them.
+bool threadsToBeHadAtOnce(int count);
+
 // The toolkit's own pool (it splits big fills, image scaling and
 // conversions over it, then waits) given its threads now, kept for the
 // whole run, and never asked for another: a thread refused later can no

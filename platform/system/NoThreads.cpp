@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <cstdio>
 
 namespace plat {
 
@@ -28,15 +29,22 @@ bool paintsWithoutThreads(const QString& platform)
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+// The threads a desktop's platform starts for itself beside the toolkit's
+// pool, waiting for each for good when it is refused: its reader of the
+// display's events, and the session bus's (its accessibility bridge).
+constexpr int kPlatformThreads = 2;
+
 } // namespace
 
 bool reportNoThreadsOnScreen(int& argc, char** argv, const QString& program)
 {
     // Looked for before the application is made: nothing of the toolkit
     // may wait for a thread that will never come.
-    if (!reportNoThreads(program))
+    const bool withoutThreads = paintsWithoutThreads(firstPlatform(argc, argv));
+    if (keepToolkitThreads() && (withoutThreads || threadsToBeHadAtOnce(kPlatformThreads)))
         return false;
-    if (!paintsWithoutThreads(firstPlatform(argc, argv)))
+    std::fprintf(stderr, "%s\n", noThreadsText(program).toUtf8().constData());
+    if (!withoutThreads)
         return true;
     QApplication app(argc, argv);
     QDialog window;

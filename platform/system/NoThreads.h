@@ -4,7 +4,8 @@
 // thread of its own, and its accessibility bridge waits for the session
 // bus's thread (a label's text set would wait for it for good); its
 // painting splits each large fill over helper threads and waits for them.
-// So it looks for a thread before anything of the toolkit starts, says
+// So it looks for its threads before anything of the toolkit starts (on
+// a desktop's platform those the platform starts too, all at once), says
 // in Italian on the error output why it cannot start, and shows it in a
 // window only on a platform that paints without a thread of its own
 // (offscreen), in a window low enough that every fill of it is painted
