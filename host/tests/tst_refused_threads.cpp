@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -117,6 +118,21 @@ Run run(const QString& program, const QStringList& arguments, const QString& thr
     if (!display.isEmpty()) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), display);
+        // The session bus's library (the desktop platform's accessibility
+        // bridge) keeps memory of its own to the program's end: no leak of
+        // the program's, in a sanitizer build.
+        static QTemporaryFile* suppressions = [] {
+            auto* file = new QTemporaryFile;
+            if (file->open()) {
+                file->write("leak:libdbus-1.so\n");
+                file->flush();
+            }
+            return file;
+        }();
+        QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+        if (!lsan.isEmpty())
+            lsan += QLatin1Char(':');
+        env.insert(QStringLiteral("LSAN_OPTIONS"), lsan + QStringLiteral("suppressions=") + suppressions->fileName());
     }
     child.setProcessEnvironment(env);
     child.start(program, arguments);
