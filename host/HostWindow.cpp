@@ -217,6 +217,9 @@ bool HostWindow::checkDatabase(bool tell)
     // Closed while the check waited: the user asked for the end.
     if (!m_databaseReady && tell && !plat::LongWork::quitAsked())
         plat::MsgBox(problem, plat::vbCritical, kTitle);
+    // What the check did to the database (brought back from the WAL mode).
+    if (const QString notice = Datovia::DataAccess::takeNotice(); !notice.isEmpty())
+        plat::MsgBox(notice, plat::vbInformation, kTitle);
     // A restore stopped half way is told at every start until its note
     // is removed: the laboratory's database before it may be only aside.
     if (tell && !plat::LongWork::quitAsked()) {

@@ -3,6 +3,7 @@
 #include "platform/work/BusyWait.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/RollbackJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,13 @@ struct Db {
         // The print's data is the caller's to write again: emptying it as
         // the preview starts never waits for the disk.
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        // The rollback journal, as every database of the suite: one found
+        // in the WAL mode (the user's own file) is brought back silently;
+        // what else fails is told by the statements that follow.
+        if (plat::keepRollbackJournal(db) == plat::Journal::HeldInWal) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
     }
     ~Db() { sqlite3_close(db); }
     bool exec(const char* sql) { return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

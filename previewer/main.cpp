@@ -22,11 +22,12 @@ int main(int argc, char** argv)
     // Without a screen the toolkit would abort in English.
     if (plat::reportMissingDisplay(argc, argv, stampiro::kProgramTitle))
         return 1;
-    plat::GuardedApplication app(argc, argv);
-    // Without a thread the toolkit cannot paint: said in Italian, on the
-    // error output and in a window it can paint.
-    if (plat::reportNoThreadsOnScreen(stampiro::kProgramTitle))
+    // Without a thread the toolkit can neither read the display's events
+    // nor paint: said in Italian, on the error output and, where that
+    // needs no thread, in a window; before the application is made.
+    if (plat::reportNoThreadsOnScreen(argc, argv, stampiro::kProgramTitle))
         return 1;
+    plat::GuardedApplication app(argc, argv);
     plat::runInItalian(app);
     app.setApplicationName(stampiro::kProgramTitle);
     plat::setGuardTitle(stampiro::kProgramTitle);

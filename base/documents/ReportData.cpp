@@ -6,6 +6,7 @@
 #include "framework/schema/TextColumns.h"
 #include "platform/work/BusyWait.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/RollbackJournal.h"
 
 #include <QDir>
 #include <sqlite3.h>
@@ -104,6 +105,16 @@ private:
         // A print's data is written again by the next print: never worth a
         // wait for the disk while the window waits for the preview.
         sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        // The rollback journal, as every database of the suite: one found
+        // in the WAL mode (the user's own file) is brought back silently.
+        // One that cannot be read (damaged) is told by whole(), and made
+        // again.
+        if (const plat::Journal mode = plat::keepRollbackJournal(m_db);
+            mode == plat::Journal::HeldInWal || mode == plat::Journal::Failed) {
+            fail(sqlite3_extended_errcode(m_db));
+            sqlite3_close(std::exchange(m_db, nullptr));
+            return false;
+        }
         return true;
     }
     // False when the file is damaged or lacks a document's tables; another

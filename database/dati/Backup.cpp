@@ -34,7 +34,9 @@ void backup(const Options& o)
     // Writable, so that a journal a crashed program left is rolled back
     // before the copy is read; read-only where that is all one may do.
     try {
-        openDatabase(from, database, SQLITE_OPEN_READWRITE, database);
+        // Held in the WAL mode by another program: said, and copied as
+        // it is (the copy in the rollback-journal mode all the same).
+        openDatabase(from, database, SQLITE_OPEN_READWRITE, database, false);
     } catch (const Failure&) {
         openDatabase(from, database, SQLITE_OPEN_READONLY, database);
     }

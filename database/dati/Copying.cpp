@@ -4,6 +4,7 @@
 #include "framework/access/DataAccess.h"
 #include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/RollbackJournal.h"
 #include "platform/files/SafeFile.h"
 #include "platform/files/SideFiles.h"
 #include "platform/work/BusyWait.h"
@@ -163,7 +164,7 @@ void openOwn(Connection& c, const QString& path)
 }
 
 // The database: its errors as the suite gives them, naming the file.
-void openDatabase(Connection& c, const QString& name, int flags, const QString& path)
+void openDatabase(Connection& c, const QString& name, int flags, const QString& path, bool heldRefused)
 {
     // Below the data folder, a link put in its place since it was checked
     // is never opened.
@@ -178,6 +179,35 @@ void openDatabase(Connection& c, const QString& name, int flags, const QString& 
     }
     sqlite3_extended_result_codes(c.db, 1);
     dbfile::durableCommits(c.db);
+    if (flags & SQLITE_OPEN_READWRITE)
+        keepRollbackJournal(c.db, path, heldRefused);
+}
+
+// The database in the rollback-journal mode before it is used: one found
+// in the WAL mode is brought back, and said; one another program keeps in
+// that mode is refused (or, heldRefused false, said, and used as it is).
+void keepRollbackJournal(sqlite3* db, const QString& path, bool heldRefused)
+{
+    switch (plat::keepRollbackJournal(db)) {
+    case plat::Journal::Rollback:
+        return;
+    case plat::Journal::BroughtBack:
+        say(plat::walBroughtBackText(path));
+        return;
+    case plat::Journal::HeldInWal:
+        if (heldRefused)
+            throw Failure(plat::walHeldText(path));
+        say(plat::walHeldText(path));
+        return;
+    case plat::Journal::Unread:
+        // What keeps it from being read (a damaged file a restore
+        // replaces) is the caller's to tell.
+        return;
+    case plat::Journal::Failed:
+        break;
+    }
+    throw Failure(Datovia::DataAccess::errorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)),
+                                                 path));
 }
 
 // A check reads every page once: through the memory map, as one scan.
@@ -487,6 +517,13 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
     }
     sqlite3_backup_finish(copy);
     hold.reset();
+    // The copy has the source's header: one that asked for the WAL is
+    // brought to the rollback journal before the copy is checked or named.
+    if (rc == SQLITE_DONE) {
+        const plat::Journal mode = plat::keepRollbackJournal(destination);
+        if (mode == plat::Journal::Unread || mode == plat::Journal::Failed)
+            rc = sqlite3_extended_errcode(destination);
+    }
     if (rc == SQLITE_DONE)
         return rc;
     const int code = sqlite3_extended_errcode(destination);

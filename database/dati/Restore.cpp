@@ -5,6 +5,7 @@
 #include "framework/schema/SchemaSteps.h"
 #include "platform/files/DataFiles.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/RollbackJournal.h"
 #include "platform/files/SafeFile.h"
 #include "platform/files/SideFiles.h"
 
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -112,6 +114,27 @@ void putBack(sqlite3* copy, sqlite3* target, const QString& database)
     throw Failure(QStringLiteral("Impossibile ripristinare %1: %2 Il database è rimasto com'era.")
                       .arg(shown(database), Datovia::DataAccess::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
 }
+
+// The copy as the put-back reads it: one whose header asks for the WAL is
+// first copied beside the database, where copySteps brings it to the
+// rollback journal, so that the put-back commits the database in that mode
+// in its one transaction, never in the WAL mode for a moment.
+struct PutBackSource {
+    std::optional<Partial> inRollback;
+    Connection own;
+    sqlite3* db = nullptr;
+    PutBackSource(sqlite3* copy, const QString& copyPath, const QString& copyName, const QString& database, int waitMs)
+        : db(copy)
+    {
+        if (!plat::headerAsksForWal(copyPath))
+            return;
+        inRollback.emplace(database);
+        copyToPartial(copy, copyName, *inRollback, waitMs, false,
+                      QStringLiteral("Copia di %1 nel giornale di rollback").arg(copyName));
+        openDatabase(own, inRollback->path, SQLITE_OPEN_READONLY, inRollback->path);
+        db = own.db;
+    }
+};
 
 // A database whose file SQLite cannot read: kept aside as it is (with a
 // journal left beside it, which must never reach the copy), and the copy
@@ -330,7 +353,8 @@ void restore(const Options& o)
             copyToPartial(target.db, db, kept, o.waitSeconds * 1000, false,
                           QStringLiteral("Copia del database sostituito in %1").arg(shown(aside)));
             keepAside(kept, aside, database);
-            putBack(copy.db, target.db, database);
+            const PutBackSource source(copy.db, o.copy, copyName, database, o.waitSeconds * 1000);
+            putBack(source.db, target.db, database);
         }
     } catch (const Failure& e) {
         // A copy already kept aside is the database as it still is: kept

@@ -5,6 +5,7 @@
 #include "framework/app/Application.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/files/DataFiles.h"
+#include "platform/files/RollbackJournal.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 
@@ -94,11 +95,16 @@ void share(const Options& o)
         say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
     }
     // A journal a crashed older program left beside its database goes
-    // back into it before the database is copied: only regular files with
-    // one name, never a pipe that would hold the command.
+    // back into it before the database is copied, and a database in the
+    // WAL mode (what its WAL holds) is brought to the rollback journal:
+    // only regular files with one name, never a pipe that would hold the
+    // command.
     const QString legacy = plat::programPath(QStringLiteral("tessaro.db"));
+    const auto besideIt = [&](const char* suffix) {
+        return plat::lookAtName(legacy + QLatin1String(suffix), true) == plat::Named::Regular;
+    };
     if (plat::lookAtName(legacy, true) == plat::Named::Regular &&
-        plat::lookAtName(legacy + QStringLiteral("-journal"), true) == plat::Named::Regular &&
+        (besideIt("-journal") || besideIt("-wal") || plat::headerAsksForWal(legacy)) &&
         plat::databaseNameProblem(legacy).isEmpty() &&
         plat::lookAtName(plat::dataPath(QStringLiteral("tessaro.db")), false) == plat::Named::Missing) {
         Connection old;
@@ -106,6 +112,7 @@ void share(const Options& o)
                             nullptr) == SQLITE_OK) {
             dbfile::durableCommits(old.db);
             sqlite3_exec(old.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            keepRollbackJournal(old.db, legacy);
         }
     }
     // Taken over as a start takes it over: the same path.

@@ -73,7 +73,10 @@ void checkSource(sqlite3* db, const QString& name, Source kind);
 
 // Files and copies.
 void openOwn(Connection& c, const QString& path);
-void openDatabase(Connection& c, const QString& name, int flags, const QString& path);
+// Read and write, it is in the rollback-journal mode once open (see
+// keepRollbackJournal).
+void openDatabase(Connection& c, const QString& name, int flags, const QString& path, bool heldRefused = true);
+void keepRollbackJournal(sqlite3* db, const QString& path, bool heldRefused = true);
 void mapForScan(sqlite3* db);
 void syncFile(const QString& path);
 void syncFolderOf(const QString& path);

@@ -48,6 +48,21 @@ inline QString toolProgram()
     return QStringLiteral(BUILD_DIR "/program/brontesa-dati");
 }
 
+// What a database's header asks for (its bytes 18 and 19): "rollback"
+// (1 1), "wal" (2 2), "missing", or the bytes as they are.
+inline QByteArray journalMode(const QString& database)
+{
+    QFile f(database);
+    if (!f.open(QIODevice::ReadOnly))
+        return "missing";
+    const QByteArray bytes = f.read(20).mid(18, 2);
+    if (bytes == QByteArray("\1\1", 2))
+        return "rollback";
+    if (bytes == QByteArray("\2\2", 2))
+        return "wal";
+    return bytes.toHex();
+}
+
 // killAfter > 0: a run that hangs is killed then (exit 137).
 inline Run tool(const QStringList& args, const QString& outputs, int killAfter = 0)
 {

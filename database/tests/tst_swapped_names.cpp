@@ -40,6 +40,7 @@ namespace {
 
 using toolruns::Run;
 using toolruns::entries;
+using toolruns::journalMode;
 using toolruns::nameInConnStr;
 
 // Only a guard against a hang: a run that waits on a pipe never ends.
@@ -126,10 +127,11 @@ private:
 
 // Another user's loop, in a process of its own: a link swapped with the
 // database's name (both names always there), or a pipe made and removed
-// as its journal.
+// under the name of a file the engine keeps beside it (pipe: "-journal",
+// "-wal"; empty for the link).
 class Swapper {
 public:
-    Swapper(const QString& folder, bool pipe)
+    Swapper(const QString& folder, const QByteArray& pipe)
         : m_swaps(static_cast<std::atomic<long>*>(
               ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)))
     {
@@ -141,11 +143,12 @@ public:
         // Never outlives the test.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+        const QByteArray name = "tessaro.db" + pipe;
         for (;;) {
             bool done = false;
-            if (pipe) {
-                done = ::mkfifoat(fd, "tessaro.db-journal", 0666) == 0;
-                ::unlinkat(fd, "tessaro.db-journal", 0);
+            if (!pipe.isEmpty()) {
+                done = ::mkfifoat(fd, name.constData(), 0666) == 0;
+                ::unlinkat(fd, name.constData(), 0);
             } else {
                 done = ::renameat2(fd, "tessaro.db", fd, "scambio", RENAME_EXCHANGE) == 0;
             }
@@ -256,19 +259,25 @@ private slots:
     // The same in a group's shared folder outside the data folder, named by
     // ConnStr.INI. Each loop is seen changing the name, and some runs meet
     // the name changed.
+    // Whatever the loop does, the database stays in the rollback-journal
+    // mode (a pipe the engine took for its WAL would leave it in the WAL
+    // mode for good), with no WAL and no shared memory left beside it.
     void namesChangingMeanwhile_data()
     {
-        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<QByteArray>("pipeName");
         QTest::addColumn<bool>("shared");
-        QTest::newRow("link swapped over the database") << false << false;
-        QTest::newRow("pipe made and removed as its journal") << true << false;
-        QTest::newRow("shared folder, link swapped over the database") << false << true;
-        QTest::newRow("shared folder, pipe made and removed as its journal") << true << true;
+        QTest::newRow("link swapped over the database") << QByteArray() << false;
+        QTest::newRow("pipe made and removed as its journal") << QByteArray("-journal") << false;
+        QTest::newRow("pipe made and removed as its WAL") << QByteArray("-wal") << false;
+        QTest::newRow("shared folder, link swapped over the database") << QByteArray() << true;
+        QTest::newRow("shared folder, pipe made and removed as its journal") << QByteArray("-journal") << true;
+        QTest::newRow("shared folder, pipe made and removed as its WAL") << QByteArray("-wal") << true;
     }
     void namesChangingMeanwhile()
     {
-        QFETCH(bool, pipe);
+        QFETCH(QByteArray, pipeName);
         QFETCH(bool, shared);
+        const bool pipe = !pipeName.isEmpty();
         Lab lab;
         QVERIFY(QFileInfo::exists(lab.copy));
         QTemporaryDir share;
@@ -284,11 +293,11 @@ private slots:
             QVERIFY(QFile::link(lab.secret, swap));
         const QByteArray secret = bytesOf(lab.secret);
         const QStringList there = entries(lab.elsewhere.path());
-        const QString named = pipe ? db + QStringLiteral("-journal") : db;
+        const QString named = db + QString::fromLatin1(pipeName);
         Outcomes backups, restores, saves;
         int toolRuns = 0, saveRuns = 0;
         {
-            Swapper swapper(home, pipe);
+            Swapper swapper(home, pipeName);
             for (; toolRuns < kRuns && !(backups.enough() && restores.enough()); ++toolRuns) {
                 const int run = toolRuns;
                 const bool backup = run % 2 == 0;
@@ -310,8 +319,12 @@ private slots:
                         ++kind.raced;
                 }
                 // A backup made is the laboratory's database, never the secret.
-                if (backup && r.exit == 0)
+                if (backup && r.exit == 0) {
                     QVERIFY(bytesOf(to) != secret);
+                    QCOMPARE(journalMode(to), QByteArray("rollback"));
+                }
+                QVERIFY2(journalMode(db) == "rollback",
+                         qPrintable(QStringLiteral("run %1: %2").arg(run).arg(journalMode(db))));
             }
             HangGuard guard;
             for (; saveRuns < kRuns && !saves.enough(); ++saveRuns) {
@@ -354,6 +367,9 @@ private slots:
         else
             QCOMPARE(rows, saved);
         QCOMPARE(integrityOf(db), QStringLiteral("ok"));
+        QCOMPARE(journalMode(db), QByteArray("rollback"));
+        for (const char* beside : {"-wal", "-shm"})
+            QVERIFY2(!QFileInfo::exists(db + QLatin1String(beside)), beside);
         qInfo("backups %d done (%d raced), %d met a changed name; restores %d done (%d raced), %d met; saves %d "
               "done (%d raced), %d met",
               backups.done, backups.raced, backups.met, restores.done, restores.raced, restores.met, saves.done,

@@ -134,6 +134,10 @@ public:
     // the one every connection reaches, this workstation announced on it),
     // connections open or not: a program's start.
     static QString startupCheck(bool forTheRun = false);
+    // What a connection did to the database that the user is told (one
+    // found in the WAL mode, brought back to the rollback journal); empty
+    // when nothing. Taken once, by whoever tells it.
+    static QString takeNotice();
     // The program ends its use of the database kept at its start.
     static void endRun();
     // What a user reads for an engine error: what happened and what to do.

@@ -8,9 +8,12 @@
 #include "platform/files/DataFiles.h"
 #include "platform/work/DiskWait.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/MessageTitle.h"
+#include "platform/dialogs/MsgBox.h"
 #include "platform/work/LongWork.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/files/RollbackJournal.h"
 #include "platform/files/SideFiles.h"
 
 #include <QCoreApplication>
@@ -72,6 +75,46 @@ int keepGoing(void* connection)
     }
 }
 
+// What the user is told about a database a connection changed.
+std::mutex& noticeMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+QString& pendingNotice()
+{
+    static auto* text = new QString;
+    return *text;
+}
+
+// The database in the rollback-journal mode before any use: one found in
+// the WAL mode is brought back (told, but for the scratch file, which is
+// the user's own and nobody else's); one another program keeps in that
+// mode is refused, naming it.
+void keepRollbackJournal(sqlite3* db, const QString& path)
+{
+    switch (plat::keepRollbackJournal(db)) {
+    case plat::Journal::Rollback:
+        return;
+    case plat::Journal::BroughtBack:
+        if (!plat::samePath(path, plat::workingDatabase(QStringLiteral("tmp.db")))) {
+            const std::lock_guard<std::mutex> hold(noticeMutex());
+            pendingNotice() = plat::walBroughtBackText(path);
+        }
+        return;
+    case plat::Journal::HeldInWal:
+        sqlite3_close(db);
+        plat::raise(plat::ErrDatabase + SQLITE_BUSY, plat::walHeldText(path));
+    case plat::Journal::Unread:
+    case plat::Journal::Failed:
+        break;
+    }
+    const int code = sqlite3_extended_errcode(db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg, path));
+}
+
 } // namespace
 
 sqlite3* openFile(const QString& path, bool jet, int waitMs)
@@ -100,6 +143,7 @@ sqlite3* openFile(const QString& path, bool jet, int waitMs)
         sqlite3_close(db);
         plat::raise(plat::ErrDatabase + code, DataAccess::errorText(code, msg, path));
     }
+    keepRollbackJournal(db, path);
     if (jet) {
         jet::registerFunctions(db);
         // A cache of 8 MiB, enough for the index levels a list walks. A
@@ -408,6 +452,8 @@ void DataAccess::Connect()
         throw;
     }
     heldBy(d->db, path);
+    if (const QString notice = takeNotice(); !notice.isEmpty())
+        plat::MsgBox(notice, plat::vbInformation, plat::messageTitle());
     d->poolPath = path;
     d->poolFile = file;
     d->connectionSerial = ++openings;
@@ -536,6 +582,12 @@ QString DataAccess::startupCheck(bool forTheRun)
             runDatabase() = path;
     }
     return {};
+}
+
+QString DataAccess::takeNotice()
+{
+    const std::lock_guard<std::mutex> hold(noticeMutex());
+    return std::exchange(pendingNotice(), QString());
 }
 
 QString DataAccess::dataSource(const QString& connectionString)

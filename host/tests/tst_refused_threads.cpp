@@ -14,16 +14,20 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 using namespace plat::testing;
 
@@ -84,8 +88,17 @@ struct Run {
     QString out, err;
 };
 
+// How long a program with no thread at all may take to end on a loaded
+// machine: it starts, finds no thread and says so, and that is all.
+int endsWithinMs()
+{
+    return 30000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
+}
+
+// display: an X display the program opens its windows on (the xcb
+// platform, a desktop's), else the tests' own offscreen platform.
 Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs,
-        const QString& picture = {})
+        const QString& picture = {}, const QString& display = {}, int waitMs = hangingAfterMs())
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -102,10 +115,29 @@ Run run(const QString& program, const QStringList& arguments, const QString& thr
     env.insert(QStringLiteral("LD_PRELOAD"), preload.join(QLatin1Char(' ')));
     if (!picture.isEmpty())
         env.insert(QStringLiteral("BRONTESA_SCREENSHOT"), picture);
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        // The session bus's library (the desktop platform's accessibility
+        // bridge) keeps memory of its own to the program's end: no leak of
+        // the program's, in a sanitizer build.
+        static QTemporaryFile* suppressions = [] {
+            auto* file = new QTemporaryFile;
+            if (file->open()) {
+                file->write("leak:libdbus-1.so\n");
+                file->flush();
+            }
+            return file;
+        }();
+        QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+        if (!lsan.isEmpty())
+            lsan += QLatin1Char(':');
+        env.insert(QStringLiteral("LSAN_OPTIONS"), lsan + QStringLiteral("suppressions=") + suppressions->fileName());
+    }
     child.setProcessEnvironment(env);
     child.start(program, arguments);
     Run r;
-    r.ended = child.waitForFinished(hangingAfterMs());
+    r.ended = child.waitForFinished(waitMs);
     if (!r.ended) {
         child.kill();
         child.waitForFinished();
@@ -177,6 +209,74 @@ private slots:
             for (int x = 0; x < shown.width(); x += 2)
                 colours.insert(shown.pixel(x, y));
         QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    }
+
+    void noThreadEndsWithNobodyAnswering_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<QString>("threads");
+        for (const char* program : {"Brontesa2", "ComponenteStampa/Stampiro", "ComponenteStampa/Formaro"}) {
+            QTest::addRow("%s, X display", program) << QString::fromLatin1(program) << true << "none";
+            // The toolkit's pool had, the display's reader or the session
+            // bus's thread refused.
+            QTest::addRow("%s, X display, three threads at most", program)
+                << QString::fromLatin1(program) << true << "limit:3";
+            QTest::addRow("%s, offscreen", program) << QString::fromLatin1(program) << false << "none";
+        }
+    }
+    // On a desktop's X display the toolkit itself needs threads (it reads
+    // the display's events on one, and its accessibility bridge waits for
+    // the session bus's): with not one to be had the program shows nothing
+    // it would wait on, says why on its error output and ends within
+    // seconds; so with a thread or two, too few for the platform's own.
+    // Where it shows its window (offscreen) and nobody answers, the window
+    // goes by itself within seconds too.
+    void noThreadEndsWithNobodyAnswering()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, desktop);
+        QFETCH(QString, threads);
+        TestFolder folder;
+        folder.addDeliveredReports();
+        std::optional<plat::testing::VirtualDisplay> display;
+        if (desktop) {
+            display.emplace();
+            QVERIFY2(!display->name().isEmpty(), qPrintable(display->error()));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const Run r = run(QDir(deliveredFolder()).filePath(program), {}, threads, 0, {},
+                          desktop ? display->name() : QString(), endsWithinMs());
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("%1 did not end within %2 s (%3)\n%4")
+                                         .arg(program)
+                                         .arg(endsWithinMs() / 1000)
+                                         .arg(desktop ? QStringLiteral("X display ") + display->name()
+                                                      : QStringLiteral("offscreen"),
+                                              r.err.right(4000))));
+        qInfo("%s ended in %lld ms", qPrintable(program), clock.elapsed());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
+                 qPrintable(r.err.right(4000)));
+    }
+
+    // Threads enough for the desktop's platform and the toolkit's pool,
+    // none to spare for the program's own (the print system's): the
+    // platform's come first, the program does without its own, and the
+    // suite shows its window (its picture taken, then it ends).
+    void fewThreadsOnADesktopStillShow()
+    {
+        TestFolder folder;
+        const plat::testing::VirtualDisplay display;
+        QVERIFY2(!display.name().isEmpty(), qPrintable(display.error()));
+        const QString picture = folder.file(QStringLiteral("finestra.png"));
+        const Run r = run(QDir(deliveredFolder()).filePath(QStringLiteral("Brontesa2")), {},
+                          QStringLiteral("limit:5"), 0, picture, display.name(), endsWithinMs());
+        QVERIFY2(r.ended, qPrintable(QStringLiteral("the suite did not end within %1 s on the X display %2\n%3")
+                                         .arg(endsWithinMs() / 1000)
+                                         .arg(display.name(), r.err.right(4000))));
+        QVERIFY2(r.code == 0, qPrintable(r.err.right(4000)));
+        QVERIFY2(!QImage(picture).isNull(), qPrintable(r.err.right(4000)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -47,18 +48,47 @@ void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const
 // until the system no longer counts it (a moment after it is joined).
 bool threadToBeHad()
 {
-    std::atomic<pid_t> id{0};
-    std::optional<std::thread> probe = newThread([&id] { id = ::gettid(); });
-    if (!probe)
-        return false;
-    probe->join();
-    const QByteArray task = "/proc/self/task/" + QByteArray::number(id.load());
-    while (::access(task.constData(), F_OK) == 0)
-        QThread::yieldCurrentThread();
-    return true;
+    return threadsToBeHadAtOnce(1);
 }
 
 } // namespace
+
+bool threadsToBeHadAtOnce(int count)
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    bool release = false;
+    std::vector<pid_t> ids(size_t(std::max(0, count)), 0);
+    std::vector<std::thread> made;
+    // Each waits until all are made, so that all are alive together.
+    for (int i = 0; i < count; ++i) {
+        std::optional<std::thread> t = newThread([&, i] {
+            QMutexLocker hold(&mutex);
+            ids[size_t(i)] = ::gettid();
+            changed.wakeAll();
+            while (!release)
+                changed.wait(&mutex);
+        });
+        if (!t)
+            break;
+        made.push_back(std::move(*t));
+    }
+    {
+        QMutexLocker hold(&mutex);
+        release = true;
+        changed.wakeAll();
+    }
+    for (std::thread& t : made)
+        t.join();
+    for (const pid_t id : ids) {
+        if (id == 0)
+            continue;
+        const QByteArray task = "/proc/self/task/" + QByteArray::number(id);
+        while (::access(task.constData(), F_OK) == 0)
+            QThread::yieldCurrentThread();
+    }
+    return int(made.size()) == count;
+}
 
 bool keepToolkitThreads()
 {
@@ -110,10 +140,10 @@ bool keepToolkitThreads()
 
 QString noThreadsText(const QString& program)
 {
-    return QStringLiteral("%1 non può partire: il sistema non gli concede nessun thread (raggiunto il limite di "
-                          "processi o di thread dell'utente, o memoria esaurita), e senza non può disegnare le "
-                          "sue finestre. Chiudere qualche programma o alzare il limite (ulimit -u), poi "
-                          "avviarlo di nuovo.")
+    return QStringLiteral("%1 non può partire: il sistema non gli concede i thread che gli servono (raggiunto il "
+                          "limite di processi o di thread dell'utente, o memoria esaurita), e senza non può aprire "
+                          "né disegnare le sue finestre. Chiudere qualche programma o alzare il limite (ulimit -u), "
+                          "poi avviarlo di nuovo.")
         .arg(program);
 }
 

@@ -13,6 +13,11 @@ namespace plat {
 // f started on a new thread; empty when none could be had (f not run).
 std::optional<std::thread> newThread(const std::function<void()>& f);
 
+// Whether count threads can be had at once now: all made and alive
+// together, then ended, and waited for until the system no longer counts
+// them.
+bool threadsToBeHadAtOnce(int count);
+
 // The toolkit's own pool (it splits big fills, image scaling and
 // conversions over it, then waits) given its threads now, kept for the
 // whole run, and never asked for another: a thread refused later can no
@@ -20,8 +25,9 @@ std::optional<std::thread> newThread(const std::function<void()>& f);
 // the toolkit cannot paint then.
 bool keepToolkitThreads();
 // Says on the error output, in Italian, that program cannot start for want
-// of threads; true when it must end (exit 1). After the application is
-// made. (The programs say it on screen too: system/NoThreads.h.)
+// of threads; true when it must end (exit 1). Before or after the
+// application is made. (The programs say it on screen too where that needs
+// no thread: system/NoThreads.h.)
 bool reportNoThreads(const QString& program);
 // What it says.
 QString noThreadsText(const QString& program);

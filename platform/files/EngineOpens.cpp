@@ -1,5 +1,6 @@
 // The database engine opens its files (the database, its journals, the
 // side files of a shared cache, the folders it syncs) through openName,
+// and looks at their names as openName reaches them,
 // in every program that loads the platform: a name another user of the
 // group swapped for a link or a pipe between a check and the engine's own
 // open is then refused by the engine's open itself, whichever storage
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -66,6 +68,114 @@ int engineLstat(const char* name, struct stat* st)
     return rc;
 }
 
+// What the engine looks at by name without opening it: whether a journal
+// or a WAL is there (stat), whether it may write there (access). Below
+// the guarded folders the name is looked at as openName reaches it (its
+// folders without following a link), and a link or a name that is no
+// file (a pipe, a socket, a device) is no name at all: the engine never
+// takes a pipe another user made and removes again as its WAL (which
+// would put the database in the WAL mode for good) or as a journal to
+// play back, and its own open refuses the name if it ever opens it.
+sqlite3_syscall_ptr g_stat = nullptr;
+sqlite3_syscall_ptr g_access = nullptr;
+
+// 0 with st filled for a file or folder of that name; -1 with errno.
+int lookAtGuarded(const QString& path, struct stat& st)
+{
+    if (!statName(path, st))
+        return -1;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+int engineStat(const char* name, struct stat* st)
+{
+    try {
+        const QString path = QFile::decodeName(name);
+        if (guardedName(path))
+            return lookAtGuarded(path, *st);
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Stat = int (*)(const char*, struct stat*);
+    return reinterpret_cast<Stat>(g_stat)(name, st);
+}
+
+int engineAccess(const char* name, int mode)
+{
+    try {
+        const QString path = QFile::decodeName(name);
+        struct stat st {};
+        if (guardedName(path) && lookAtGuarded(path, st) != 0)
+            return -1;
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Access = int (*)(const char*, int);
+    return reinterpret_cast<Access>(g_access)(name, mode);
+}
+
+// A link below the guarded folders is never resolved (engineLstat hides
+// it already; this holds whoever asks).
+sqlite3_syscall_ptr g_readlink = nullptr;
+
+ssize_t engineReadlink(const char* name, char* buffer, size_t size)
+{
+    try {
+        if (guardedName(QFile::decodeName(name))) {
+            errno = EINVAL;
+            return -1;
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Readlink = ssize_t (*)(const char*, char*, size_t);
+    return reinterpret_cast<Readlink>(g_readlink)(name, buffer, size);
+}
+
+// A journal or a WAL the engine removes: below the guarded folders, the
+// name in its folder reached as openName reaches it, never in a folder a
+// link on the way leads to. The name itself goes, whatever it is now (a
+// name is removed without following a link or waiting on a pipe).
+sqlite3_syscall_ptr g_unlink = nullptr;
+
+int engineUnlink(const char* name)
+{
+    try {
+        const QString path = QFile::decodeName(name);
+        if (guardedName(path)) {
+            QByteArray last;
+            const int folder = openFolderOf(path, last);
+            if (folder < 0)
+                return -1;
+            const int rc = ::unlinkat(folder, last.constData(), 0);
+            const int error = errno;
+            ::close(folder);
+            errno = error;
+            return rc;
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Unlink = int (*)(const char*);
+    return reinterpret_cast<Unlink>(g_unlink)(name);
+}
+
+// Replaces the engine's call name by ours, keeping the system's in real.
+void replaceCall(sqlite3_vfs* unix, const char* name, sqlite3_syscall_ptr ours, sqlite3_syscall_ptr& real)
+{
+    real = unix->xGetSystemCall(unix, name);
+    if (real)
+        unix->xSetSystemCall(unix, name, ours);
+}
+
 } // namespace
 
 void guardEngineOpens()
@@ -75,10 +185,16 @@ void guardEngineOpens()
         sqlite3_vfs* unix = sqlite3_vfs_find("unix");
         if (!unix || unix->iVersion < 3 || !unix->xSetSystemCall)
             return;
+        // Every call of the engine's storage layer that takes a name: the
+        // folders it syncs are opened through "openDirectory", which opens
+        // through "open"; "mkdir" and "rmdir" serve only the dot-file
+        // locking, which the suite never asks for.
         unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&engineOpen));
-        g_lstat = unix->xGetSystemCall(unix, "lstat");
-        if (g_lstat)
-            unix->xSetSystemCall(unix, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&engineLstat));
+        replaceCall(unix, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&engineLstat), g_lstat);
+        replaceCall(unix, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&engineStat), g_stat);
+        replaceCall(unix, "access", reinterpret_cast<sqlite3_syscall_ptr>(&engineAccess), g_access);
+        replaceCall(unix, "readlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineReadlink), g_readlink);
+        replaceCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink), g_unlink);
     });
 }
 

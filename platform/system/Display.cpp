@@ -133,13 +133,27 @@ QString lacking(const QString& platform, int argc, char** argv)
 
 } // namespace
 
+namespace {
+
+// The toolkit tries each platform listed in turn; xcb when none is.
+QStringList platformsTried(int argc, char** argv)
+{
+    const QString platforms = option(argc, argv, "platform", qEnvironmentVariable("QT_QPA_PLATFORM"));
+    const QStringList listed = platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return listed.isEmpty() ? QStringList{QStringLiteral("xcb")} : listed;
+}
+
+} // namespace
+
+QString firstPlatform(int argc, char** argv)
+{
+    return platformsTried(argc, argv).constFirst().section(QLatin1Char(':'), 0, 0).trimmed();
+}
+
 QString missingDisplay(int argc, char** argv, const QString& program)
 {
-    // The toolkit tries each platform listed in turn; xcb when none is.
-    const QString platforms = option(argc, argv, "platform", qEnvironmentVariable("QT_QPA_PLATFORM"));
     QString first;
-    for (const QString& platform : platforms.isEmpty() ? QStringList{QStringLiteral("xcb")}
-                                                       : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& platform : platformsTried(argc, argv)) {
         const QString missing = lacking(platform, argc, argv);
         if (missing.isEmpty())
             return {};

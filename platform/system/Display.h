@@ -15,4 +15,8 @@ QString missingDisplay(int argc, char** argv, const QString& program);
 // Says so on the error output; true when the program must end (exit 1).
 bool reportMissingDisplay(int argc, char** argv, const QString& program);
 
+// The platform the toolkit tries first with these arguments and this
+// environment ("xcb" when none is named), without its options.
+QString firstPlatform(int argc, char** argv);
+
 } // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/system/NoThreads.h"
 
 #include "platform/core/Threads.h"
+#include "platform/system/Display.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <cstdio>
 
 namespace plat {
 
@@ -18,15 +20,33 @@ namespace {
 // pixels or more, to its helper threads: the window stays below both.
 constexpr int kHeight = 92;
 constexpr int kWidth = 1200;
+// How long the window waits for its "OK": the program ends anyway.
+constexpr int kShownMs = 5000;
+
+// The platforms that read no events and start no thread of their own.
+bool paintsWithoutThreads(const QString& platform)
+{
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+// The threads a desktop's platform starts for itself beside the toolkit's
+// pool, waiting for each for good when it is refused: its reader of the
+// display's events, and the session bus's (its accessibility bridge).
+constexpr int kPlatformThreads = 2;
 
 } // namespace
 
-bool reportNoThreadsOnScreen(const QString& program)
+bool reportNoThreadsOnScreen(int& argc, char** argv, const QString& program)
 {
-    if (!reportNoThreads(program))
+    // Looked for before the application is made: nothing of the toolkit
+    // may wait for a thread that will never come.
+    const bool withoutThreads = paintsWithoutThreads(firstPlatform(argc, argv));
+    if (keepToolkitThreads() && (withoutThreads || threadsToBeHadAtOnce(kPlatformThreads)))
         return false;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    std::fprintf(stderr, "%s\n", noThreadsText(program).toUtf8().constData());
+    if (!withoutThreads)
         return true;
+    QApplication app(argc, argv);
     QDialog window;
     window.setWindowTitle(program);
     window.setFixedSize(kWidth, kHeight);
@@ -51,6 +71,7 @@ bool reportNoThreadsOnScreen(const QString& program)
             window.grab().save(picture);
             window.accept();
         });
+    QTimer::singleShot(kShownMs, &window, &QDialog::reject);
     window.exec();
     return true;
 }

@@ -1,17 +1,25 @@
 #pragma once
-// A program that gets not one thread from the system cannot paint its
-// usual windows: the toolkit splits each large fill over helper threads
-// and waits for them. It says so in Italian on the error output and, for
-// a user who started it from the desktop, in a window low enough that
-// every fill of it is painted where it is asked, with no helper thread.
+// A program that gets not one thread from the system cannot open its
+// usual windows: on a desktop the toolkit reads the display's events on a
+// thread of its own, and its accessibility bridge waits for the session
+// bus's thread (a label's text set would wait for it for good); its
+// painting splits each large fill over helper threads and waits for them.
+// So it looks for its threads before anything of the toolkit starts (on
+// a desktop's platform those the platform starts too, all at once), says
+// in Italian on the error output why it cannot start, and shows it in a
+// window only on a platform that paints without a thread of its own
+// (offscreen), in a window low enough that every fill of it is painted
+// where it is asked.
 #include <QString>
 
 namespace plat {
 
-// After the application is made: false when the program has its threads;
-// otherwise said as above (the window waits for its "OK"), and true: the
-// program ends (exit 1). With $BRONTESA_SCREENSHOT set (a script, a test)
-// the window's picture is saved there and nobody is waited for.
-bool reportNoThreadsOnScreen(const QString& program);
+// Before the application is made: false when the program has its
+// threads; otherwise said as above and true: the program ends (exit 1),
+// within seconds whatever it can show (the window closes at its "OK" or
+// by itself after a few seconds). With $BRONTESA_SCREENSHOT set (a
+// script, a test) the window's picture is saved there and nobody is
+// waited for.
+bool reportNoThreadsOnScreen(int& argc, char** argv, const QString& program);
 
 } // namespace plat

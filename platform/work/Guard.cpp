@@ -13,6 +13,7 @@
 #include "platform/held/Going.h"
 #include "platform/held/ScreenReady.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QPointer>
 #include <QSet>
@@ -420,6 +421,12 @@ GuardedApplication::GuardedApplication(int& argc, char** argv)
     // Before the first window paints: the toolkit's painting must never
     // wait for a thread it could not make.
     keepToolkitThreads();
+    // The platform's own threads come before any of the program's (the
+    // print system's, the heartbeat's, which do without when refused): on
+    // a desktop its accessibility bridge waits for good for the session
+    // bus's thread, asked for here, when the start has just found threads
+    // to be had (NoThreads.h).
+    QAccessible::isActive();
     // No window outlives the program: one closed while a handler's loop
     // was up waits for that handler, and the program may quit meanwhile
     // (its last window closed), even from inside that loop, which the
