@@ -115,13 +115,13 @@ QString hostStart()
     return shown + QString::fromUtf8(host.readAllStandardOutput());
 }
 
-struct Lab {
+struct JournalLab {
     TestFolder folder;
     QTemporaryDir outputs;
     QString db = folder.mainDatabase();
     QString copy = outputs.filePath(QStringLiteral("copia.db"));
 
-    Lab()
+    JournalLab()
     {
         folder.sql(QStringLiteral("CREATE TABLE Prova (Riga TEXT); INSERT INTO Prova (Riga) VALUES ('prima')"));
         const Run backup = tool({QStringLiteral("backup"), copy}, outputs.path());
@@ -164,7 +164,7 @@ private slots:
     void walDatabaseIsBroughtBack()
     {
         QFETCH(QString, program);
-        Lab lab;
+        JournalLab lab;
         QVERIFY(QFileInfo::exists(lab.copy));
         putInWal(lab.db);
         QCOMPARE(journalMode(lab.db), QByteArray("wal"));
@@ -208,7 +208,7 @@ private slots:
     void walCopyIsRestoredInRollbackMode()
     {
         QFETCH(bool, create);
-        Lab lab;
+        JournalLab lab;
         {
             WalProgram other(lab.copy);
             QVERIFY(other.write("INSERT INTO Prova (Riga) VALUES ('copia')"));
@@ -264,7 +264,7 @@ private slots:
     void walHeldByAnotherProgram()
     {
         QFETCH(QString, program);
-        Lab lab;
+        JournalLab lab;
         WalProgram other(lab.db);
         QVERIFY(other.write("INSERT INTO Prova (Riga) VALUES ('nel WAL')"));
         const QString backup = lab.outputs.filePath(QStringLiteral("nuova.db"));
@@ -288,7 +288,7 @@ private slots:
     // and the pipe is left as it is.
     void pipeAsWalAfterTheStart()
     {
-        Lab lab;
+        JournalLab lab;
         // Kept from the start for the run, as the suite's window keeps it.
         QCOMPARE(Datovia::DataAccess::startupCheck(true), QString());
         const QString wal = lab.db + QStringLiteral("-wal");
