@@ -146,8 +146,8 @@ void openOwn(Connection& c, const QString& path)
     // The engine opens the file made here, or nothing.
     plat::pinName(path, made);
     ::close(made);
-    const int rc =
-        sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(encoded(plat::engineName(path)).constData(), &c.db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
         c.close();
@@ -165,7 +165,7 @@ void openDatabase(Connection& c, const QString& name, int flags, const QString& 
     // is never opened.
     if (plat::guardedName(name))
         flags |= SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(encoded(name).constData(), &c.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(encoded(plat::engineName(name)).constData(), &c.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
@@ -203,36 +203,31 @@ void syncFile(const QString& path)
 void syncFolderOf(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);
-    const int error = errno;
-    if (dir >= 0)
-        ::close(dir);
-    if (!ok)
+    if (plat::syncFolderOf(path) != 0) {
+        const int error = errno;
+        // A folder no longer the one checked is named as such.
+        if (const QString problem = folderProblem(folder); !problem.isEmpty())
+            throw Failure(problem);
         throw Failure(QStringLiteral("Impossibile scrivere su disco i nomi della cartella %1: %2.")
                           .arg(shown(folder), plat::writeFailureReason(error)));
+    }
 }
 
 // Gives the whole file made under from the name to, never over a file
 // that is there.
 void giveName(const QString& from, const QString& to)
 {
-    const QByteArray a = encoded(from), b = encoded(to);
-    int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without that rename: a hard link fails the same way.
-        rc = ::link(a.constData(), b.constData());
-        if (rc == 0)
-            ::unlink(a.constData());
-        else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
-            rc = QFileInfo::exists(to) ? (errno = EEXIST, -1) : ::rename(a.constData(), b.constData());
-    }
-    if (rc != 0)
+    if (plat::renameName(from, to, true) != 0) {
+        const int error = errno;
+        if (const QString problem = folderProblem(QFileInfo(to).absolutePath()); !problem.isEmpty())
+            throw Failure(problem);
+        errno = error;
         throw Failure(QStringLiteral("Impossibile dare il nome %1 al file: %2.")
                           .arg(shown(to), errno == EEXIST ? QStringLiteral("quel nome è già di un altro elemento "
                                                                            "(un file, un collegamento): eliminarlo o "
                                                                            "indicare un altro nome")
                                                           : plat::writeFailureReason(errno)));
+    }
     syncFolderOf(to);
 }
 
@@ -276,14 +271,16 @@ bool wholeDatabase(const QString& path)
 void removeLeftovers(const QString& folder)
 {
     static QStringList swept;
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    if (real.isEmpty() || swept.contains(real))
+    // Listed from the folder kept since the start, never through a link a
+    // member put in its place.
+    const QString real = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (swept.contains(real))
         return;
     swept << real;
     static const QRegularExpression ours(
         QStringLiteral("^\\.brontesa-dati-([^-]+)-(\\d+)-\\d+(-copia)?\\.parziale(-journal)?$"));
     static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
-    const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = plat::namesIn(real);
     for (const QString& name : names) {
         qint64 pid = 0;
         bool copyOnly = false, journal = false;
@@ -327,14 +324,14 @@ Partial::Partial(const QString& final)
     path = QDir(folder).filePath(kPartialPrefix + workstationTag() +
                                  QStringLiteral("-%1-%2-copia").arg(QCoreApplication::applicationPid()).arg(++made) +
                                  kPartialSuffix);
-    QFile::remove(path);
+    plat::removeName(path);
 }
 
 Partial::~Partial()
 {
     if (!kept) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
+        plat::removeName(path);
+        plat::removeName(path + QStringLiteral("-journal"));
     }
 }
 

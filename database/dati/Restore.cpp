@@ -141,14 +141,16 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
     likeTheDatabase(whole.path, database);
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal)) {
-        if (!QFile::rename(journal, aside + QStringLiteral("-journal")))
+    // Each name in the database's folder as kept since the start, never
+    // through a link a member put in its place since.
+    if (plat::lookAtName(journal, false) != plat::Named::Missing) {
+        if (plat::renameName(journal, aside + QStringLiteral("-journal")) != 0)
             throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
         // Gone from beside the name before the copy takes it: never
         // rolled back into the copy after a power cut.
         syncFolderOf(journal);
     }
-    if (::rename(encoded(whole.path).constData(), encoded(database).constData()) != 0)
+    if (plat::renameName(whole.path, database) != 0)
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
                           .arg(shown(database), plat::writeFailureReason(errno)));
     whole.kept = true;
@@ -216,7 +218,7 @@ void restore(const Options& o)
                           .arg(copyName)
                           .arg(version)
                           .arg(known));
-    const bool existed = QFileInfo(database).isFile();
+    const bool existed = plat::lookAtName(database, false) == plat::Named::Regular;
     if (!existed) {
         if (const QString problem = folderProblem(QFileInfo(database).absolutePath()); !problem.isEmpty())
             throw Failure(QStringLiteral("Il database %1 non è stato trovato. ").arg(db) + problem);
@@ -232,8 +234,7 @@ void restore(const Options& o)
     // No workstation may have it open: each holds the side file's lock.
     // A database that is not there yet has no side file either: one made
     // for a restore that then fails goes with it.
-    const bool sideExisted = QFileInfo::exists(dbfile::holdFile(database)) ||
-                             QFileInfo(dbfile::holdFile(database)).isSymLink();
+    const bool sideExisted = plat::lookAtName(dbfile::holdFile(database), false) != plat::Named::Missing;
     int hold = -1;
     switch (dbfile::takeHold(database, true, hold)) {
     case dbfile::Hold::Refused: {
@@ -270,7 +271,7 @@ void restore(const Options& o)
         ~Release()
         {
             if (removeSide)
-                QFile::remove(side);
+                plat::removeName(side);
             dbfile::releaseHold(fd);
         }
     } release{hold, !existed && !sideExisted, dbfile::holdFile(database)};

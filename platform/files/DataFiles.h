@@ -66,6 +66,19 @@ QString folderProblem(const QString& folder);
 // The names given in the folder at (a descriptor, O_PATH too), on disk
 // too.
 void syncFolder(int at);
+// The same for the folder of path's last name, reached as above: 0, or -1
+// with errno.
+int syncFolderOf(const QString& path);
+// Removes path's last name (never what a link there leads to), its folder
+// reached as above: 0, or -1 with errno.
+int removeName(const QString& path);
+// Renames from to to, both reached as above (a folder kept since the
+// start is only reached while its path leads to it); noReplace: never
+// over a name that is there (EEXIST). 0, or -1 with errno.
+int renameName(const QString& from, const QString& to, bool noReplace = false);
+// The names in folder (reached as above, never through a link a member
+// could have made), "." and ".." left out; none when it cannot be read.
+QStringList namesIn(const QString& folder);
 
 // The name's own status (a link's, never what it leads to), its folder
 // reached as above.
@@ -95,10 +108,18 @@ QString takeRefusal(const QString& database);
 
 // The name under which database is opened, settled the first time it is
 // asked for: the given folder and name, its folder guarded from then on as
-// the data folder is. Only a link only its folder's owner (root, or this
-// user) can have put there is followed, to what it leads to, once: the
-// administrator's choice, never a member's of the group.
+// the data folder is and kept as first reached for the program's life
+// (DatabaseFolder.cpp): every later name there is opened from that folder
+// while its path still leads to it, and refused, naming the folder, once
+// it leads elsewhere. On the way to the folder, and as the name itself, a
+// link is followed only where its folder is writable by its owner alone,
+// root or this user: the administrator's choice, never a member's of the
+// group.
 QString fileNamed(const QString& database);
+// The name the database engine is given for path: the kept folder spelled
+// with no link on the way (the engine refuses a link it meets later), and
+// the last name.
+QString engineName(const QString& path);
 // The name of a file kept beside database (suffix ".postazioni"...):
 // beside fileNamed, never beside what a link in its place leads to.
 QString besideName(const QString& database, const QString& suffix);
@@ -147,6 +168,8 @@ QString databaseNameProblem(const QString& database);
 // user's scratch folder or a database's folder, where no link is followed
 // on the way to a name.
 bool guardedName(const QString& path);
+// Whether path is the folder of a database this program uses.
+bool databaseFolder(const QString& path);
 
 // What the user reads for a name that is not a regular file.
 QString notRegularText(const QString& path);
@@ -154,6 +177,12 @@ QString notRegularText(const QString& path);
 QString twoNamesText(const QString& path);
 // The same for a folder on a name's way.
 QString notFolderText(const QString& path);
+// The same for a database's folder that is no longer the one kept since
+// the program first reached it (a link or another folder under its name).
+QString replacedFolderText(const QString& folder);
+// notFolderText, or replacedFolderText for a kept folder this thread just
+// found replaced.
+QString folderInTheWayText(const QString& folder);
 // The same for the data folder, when a link or no folder has its name.
 QString notDataFolderText(const QString& path);
 // Whether the data folder (apart from the program's) has a link or

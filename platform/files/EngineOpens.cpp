@@ -44,8 +44,9 @@ int engineOpen(const char* name, int flags, int mode)
 }
 
 // The engine makes a database's name whole by resolving the links on its
-// way: below the guarded folders a link is reported as no name at all, so
-// that the name stays as given and openName refuses it.
+// way: below the guarded folders, and as a database's folder itself (one a
+// member swapped for a link), a link is reported as no name at all, so
+// that the name stays as given and openName refuses it, naming it.
 sqlite3_syscall_ptr g_lstat = nullptr;
 
 int engineLstat(const char* name, struct stat* st)
@@ -55,7 +56,7 @@ int engineLstat(const char* name, struct stat* st)
     if (rc != 0 || !S_ISLNK(st->st_mode))
         return rc;
     try {
-        if (guardedName(QFile::decodeName(name))) {
+        if (const QString path = QFile::decodeName(name); guardedName(path) || databaseFolder(path)) {
             errno = ENOENT;
             return -1;
         }
