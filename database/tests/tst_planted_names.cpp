@@ -285,7 +285,8 @@ private slots:
                          said.contains(kind == QLatin1String("second name") ? QStringLiteral("collegamento fisso")
                                                                            : QStringLiteral("eliminarlo"),
                                        Qt::CaseInsensitive) &&
-                         !said.contains(QStringLiteral("sola lettura")),
+                         !said.contains(QStringLiteral("sola lettura")) &&
+                         !said.contains(QStringLiteral("permessi di scrittura")),
                      qPrintable(QString::fromLatin1(command) + QLatin1Char(' ') + said));
             QVERIFY(!QFileInfo::exists(newCopy));
         }

@@ -144,14 +144,21 @@ void removeStalePlacings(const QString& target)
             return;
         swept.insert(target);
     }
+    // Listed and removed in the folder as reached for every name there,
+    // never through a link in its place; only regular files.
     const QFileInfo t(target);
-    const QDir folder(t.absolutePath());
     const QString ours = QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
-    const QFileInfoList found =
-        folder.entryInfoList({t.fileName() + QStringLiteral(".*placing")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : found)
-        if (!f.fileName().endsWith(ours) && f.lastModified().toUTC() < g_started)
-            QFile::remove(f.absoluteFilePath());
+    for (const QString& name : namesIn(t.absolutePath())) {
+        if (!name.startsWith(t.fileName() + QLatin1Char('.')) || !name.endsWith(QLatin1String("placing")) ||
+            name.endsWith(ours))
+            continue;
+        const QString path = t.dir().filePath(name);
+        struct stat st {};
+        if (statName(path, st) && S_ISREG(st.st_mode) &&
+            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC) <
+                g_started)
+            removeName(path);
+    }
 }
 
 bool writeAll(int fd, const char* data, qint64 size)
@@ -180,7 +187,7 @@ Placed placeWith(const QString& target, Fill fill)
     if (!makeFolders(QFileInfo(target).absolutePath()).isEmpty())
         return Placed::Failed;
     const QString copy = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
-    ::unlink(encoded(copy).constData());
+    removeName(copy);
     const int fd = createFile(copy);
     if (fd < 0)
         return Placed::Failed;
@@ -193,12 +200,12 @@ Placed placeWith(const QString& target, Fill fill)
         const QByteArray made = encoded(QFileInfo(copy).fileName());
         if (at.fd < 0 || ::linkat(at.fd, made.constData(), at.fd, at.name.constData(), 0) != 0)
             result = at.fd >= 0 && errno == EEXIST ? Placed::There : Placed::Failed;
-        ::unlink(encoded(copy).constData());
+        removeName(copy);
         if (result == Placed::Made)
             syncFolder(at.fd);
         return result;
     }
-    ::unlink(encoded(copy).constData());
+    removeName(copy);
     return result;
 }
 
@@ -648,7 +655,7 @@ QString replaceScratch(const QString& path, const QByteArray& data)
     if (const QString problem = nameProblem(path, false); !problem.isEmpty())
         return problem;
     const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
-    ::unlink(encoded(fresh).constData());
+    removeName(fresh);
     const int fd = createFile(fresh);
     if (fd < 0)
         return writeFailureReason(errno);
@@ -665,7 +672,7 @@ QString replaceScratch(const QString& path, const QByteArray& data)
             return {};
     }
     const int failed = written ? errno : error;
-    ::unlink(encoded(fresh).constData());
+    removeName(fresh);
     return writeFailureReason(failed ? failed : EIO);
 }
 

@@ -522,13 +522,15 @@ QString takeRefusal(const QString& database)
         return {};
     // A folder on the database's way: a link, or another folder than the
     // one kept.
+    // The engine names the database with the kept folder's own spelling.
+    const QString real = engineName(own);
     if (folder) {
-        const QString real = engineName(own);
         if (!own.startsWith(name + QLatin1Char('/')) && !real.startsWith(name + QLatin1Char('/')))
             return {};
         return why == ESTALE ? replacedFolderText(name) : notFolderText(name);
     }
-    if (name != own && !name.startsWith(own + QLatin1Char('-')))
+    if (name != own && !name.startsWith(own + QLatin1Char('-')) && name != real &&
+        !name.startsWith(real + QLatin1Char('-')))
         return {};
     if (why == ESTALE)
         return replacedText(name);
