@@ -494,13 +494,20 @@ private slots:
     }
 
     // The shared folder itself renamed by a member of the group, and a
-    // link to the member's own folder put under its name, while the
-    // program runs with no screen open: the next screen is refused naming
-    // the folder, and nothing is read into it, written or made in the
-    // folder the link leads to. Root's restore under the link is refused
-    // naming it, and makes nothing there either.
+    // link to the member's own folder (or that folder itself) put under
+    // its name, while the program runs with no screen open: the next
+    // screen is refused naming the folder, and nothing is read into it,
+    // written or made in the member's folder. Root's restore under the
+    // link is refused naming it, and makes nothing there either.
+    void sharedFolderSwappedForALink_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a link to the member's folder") << true;
+        QTest::newRow("the member's folder renamed in its place") << false;
+    }
     void sharedFolderSwappedForALink()
     {
+        QFETCH(bool, link);
         Lab lab;
         // The group's folder, as an administrator shares it: a member may
         // rename what is in it.
@@ -522,11 +529,17 @@ private slots:
             DrivenHost host;
             QVERIFY2(host.answered(QStringLiteral("pronto")), qPrintable(host.shown));
             QVERIFY(QFile::rename(folder, folder + QStringLiteral(".vero")));
-            QVERIFY(QFile::link(theirs, folder));
+            QVERIFY(link ? QFile::link(theirs, folder) : QFile::rename(theirs, folder));
             const QString told = host.told(QStringLiteral("apri BRT2Base.Clienti"));
             QVERIFY2(told.contains(folder) && told.contains(QStringLiteral("non è più quella controllata all'avvio")),
                      qPrintable(host.shown));
             QVERIFY(host.finish());
+        }
+        if (!link) {
+            // A folder of its own there now: the next start's to check.
+            QCOMPARE(entries(folder), there);
+            QCOMPARE(bytesOf(folder + QStringLiteral("/tessaro.db")), before);
+            return;
         }
         QCOMPARE(entries(theirs), there);
         QCOMPARE(bytesOf(theirs + QStringLiteral("/tessaro.db")), before);

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +170,22 @@ Kept* keptAt(DatabaseFolders& all, const QString& root)
     return nullptr;
 }
 
+// A folder kept that has been removed (a test's, a database moved away
+// with its folder) gives back its descriptor; it stays refused as any
+// other folder put under its name is.
+constexpr int kRemoved = -2;
+
+void closeRemovedFolders(DatabaseFolders& all)
+{
+    for (Kept& k : all.kept) {
+        struct stat st {};
+        if (k.fd >= 0 && ::fstat(k.fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(k.fd);
+            k.fd = kRemoved;
+        }
+    }
+}
+
 // The kept folder replaced, as this thread last found it.
 thread_local QString t_replaced;
 
@@ -183,6 +200,7 @@ void keepFolder(const QString& folder)
         const QMutexLocker hold(&all.mutex);
         if (keptAt(all, folder))
             return;
+        closeRemovedFolders(all);
         all.kept.push_back({folder, {}, strict});
         if (!all.folders.contains(folder))
             all.folders << folder;
@@ -251,13 +269,14 @@ int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
         errno = error;
         return -1;
     }
-    if (fd < 0 || (was.fd >= 0 && (st.st_dev != was.dev || st.st_ino != was.ino))) {
+    const bool reached = was.fd >= 0 || was.fd == kRemoved;
+    if (fd < 0 || (reached && (was.fd < 0 || st.st_dev != was.dev || st.st_ino != was.ino))) {
         const int error = fd < 0 ? errno : ESTALE;
         if (fd >= 0)
             ::close(fd);
         // Reached once: a link or another folder under its name now is no
         // longer the folder checked.
-        if (was.fd >= 0 && (fd >= 0 || !blocked.isEmpty())) {
+        if (reached && (fd >= 0 || !blocked.isEmpty())) {
             replaced = true;
             if (blocked.isEmpty())
                 blocked = was.path;
@@ -266,19 +285,22 @@ int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
         errno = replaced ? ESTALE : error;
         return -1;
     }
-    if (was.fd >= 0) {
-        ::close(fd);
-        return ::fcntl(was.fd, F_DUPFD_CLOEXEC, 0);
-    }
     const QMutexLocker hold(&all.mutex);
     Kept* k = keptAt(all, root);
-    if (k && k->fd < 0) {
+    if (k && k->fd == -1) {
         k->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         k->dev = st.st_dev;
         k->ino = st.st_ino;
         k->real = real;
     }
-    return fd;
+    // The one kept (taken here: never a descriptor closed meanwhile).
+    if (k && k->fd >= 0 && k->dev == st.st_dev && k->ino == st.st_ino) {
+        ::close(fd);
+        return ::fcntl(k->fd, F_DUPFD_CLOEXEC, 0);
+    }
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
 }
 
 } // namespace walk

@@ -1,5 +1,6 @@
 // The database engine opens its files (the database, its journals, the
 // side files of a shared cache, the folders it syncs) through openName,
+// and removes its journals through removeName,
 // in every program that loads the platform: a name another user of the
 // group swapped for a link or a pipe between a check and the engine's own
 // open is then refused by the engine's open itself, whichever storage
@@ -67,6 +68,18 @@ int engineLstat(const char* name, struct stat* st)
     return rc;
 }
 
+// The engine removes its journal by name: in the folder kept since the
+// start, never in one a link put in its place leads to.
+int engineUnlink(const char* name)
+{
+    try {
+        return removeName(QFile::decodeName(name));
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
+}
+
 } // namespace
 
 void guardEngineOpens()
@@ -77,6 +90,7 @@ void guardEngineOpens()
         if (!unix || unix->iVersion < 3 || !unix->xSetSystemCall)
             return;
         unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&engineOpen));
+        unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink));
         g_lstat = unix->xGetSystemCall(unix, "lstat");
         if (g_lstat)
             unix->xSetSystemCall(unix, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&engineLstat));
