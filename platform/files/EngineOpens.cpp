@@ -1,5 +1,6 @@
 // The database engine opens its files (the database, its journals, the
 // side files of a shared cache, the folders it syncs) through openName,
+// and removes its journals through removeRegular,
 // in every program that loads the platform: a name another user of the
 // group swapped for a link or a pipe between a check and the engine's own
 // open is then refused by the engine's open itself, whichever storage
@@ -44,8 +45,9 @@ int engineOpen(const char* name, int flags, int mode)
 }
 
 // The engine makes a database's name whole by resolving the links on its
-// way: below the guarded folders a link is reported as no name at all, so
-// that the name stays as given and openName refuses it.
+// way: below the guarded folders, and as a database's folder itself (one a
+// member swapped for a link), a link is reported as no name at all, so
+// that the name stays as given and openName refuses it, naming it.
 sqlite3_syscall_ptr g_lstat = nullptr;
 
 int engineLstat(const char* name, struct stat* st)
@@ -55,7 +57,7 @@ int engineLstat(const char* name, struct stat* st)
     if (rc != 0 || !S_ISLNK(st->st_mode))
         return rc;
     try {
-        if (guardedName(QFile::decodeName(name))) {
+        if (const QString path = QFile::decodeName(name); guardedName(path) || databaseFolder(path)) {
             errno = ENOENT;
             return -1;
         }
@@ -64,6 +66,28 @@ int engineLstat(const char* name, struct stat* st)
         return -1;
     }
     return rc;
+}
+
+// The engine removes its journal by name: in the folder kept since the
+// start, never in one a link put in its place leads to, and only a
+// regular file (a link or a pipe put there is left, told as openName
+// tells it).
+int engineUnlink(const char* name)
+{
+    try {
+        switch (removeRegular(QFile::decodeName(name))) {
+        case Opened::Ok:
+            return 0;
+        case Opened::Missing:
+            errno = ENOENT;
+            return -1;
+        default:
+            return -1;
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
 }
 
 } // namespace
@@ -76,6 +100,7 @@ void guardEngineOpens()
         if (!unix || unix->iVersion < 3 || !unix->xSetSystemCall)
             return;
         unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&engineOpen));
+        unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink));
         g_lstat = unix->xGetSystemCall(unix, "lstat");
         if (g_lstat)
             unix->xSetSystemCall(unix, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&engineLstat));

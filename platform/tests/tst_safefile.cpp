@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace plat;
@@ -260,6 +261,70 @@ private slots:
         QCOMPARE(entries(elsewhere.path()), there);
         QCOMPARE(entries(at), beside);
         QVERIFY(S_ISREG(modeOf(path)));
+    }
+
+    // The folder that holds a database renamed by a member of the group,
+    // and a link to a folder of theirs (or that folder itself) put under
+    // its name after the program first reached it: every step on a name
+    // there is refused, naming the folder, and nothing is read, made,
+    // renamed or removed in the member's folder.
+    void aDatabaseFolderSwappedTakesNothing_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("link");
+        for (const char* step : {"open", "create", "save", "remove", "rename", "list"})
+            for (bool link : {true, false})
+                QTest::addRow("%s, %s", step, link ? "a link in its place" : "another folder in its place")
+                    << QString::fromLatin1(step) << link;
+    }
+    void aDatabaseFolderSwappedTakesNothing()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, link);
+        QTemporaryDir share, member;
+        // The group's folder: a member may rename what is in it.
+        QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+        const QString folder = share.filePath(QStringLiteral("lab"));
+        const QString theirs = member.filePath(QStringLiteral("altra"));
+        for (const QString& at : {folder, theirs}) {
+            QVERIFY(QDir().mkpath(at));
+            for (const char* name : {"tessaro.db", "vecchio"}) {
+                QFile f(at + QLatin1Char('/') + QLatin1String(name));
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(at.toUtf8()) > 0);
+            }
+        }
+        const QString database = folder + QStringLiteral("/tessaro.db");
+        QCOMPARE(fileNamed(database), database);
+        QCOMPARE(nameProblem(database), QString());
+        QVERIFY(QFile::rename(folder, folder + QStringLiteral(".vero")));
+        QVERIFY(link ? QFile::link(theirs, folder) : QFile::rename(theirs, folder));
+        const QString seen = link ? theirs : folder;
+        const QStringList there = entries(seen);
+        const QByteArray bytes = bytesOf(seen + QStringLiteral("/tessaro.db"));
+        const QString old = folder + QStringLiteral("/vecchio");
+        QString told;
+        if (step == QLatin1String("open")) {
+            QCOMPARE(openName(database, O_RDWR), -1);
+            told = nameProblem(database);
+        } else if (step == QLatin1String("create")) {
+            QCOMPARE(createFile(database + QStringLiteral(".postazioni")), -1);
+            told = nameProblem(database + QStringLiteral(".postazioni"));
+        } else if (step == QLatin1String("save")) {
+            told = writeFile(database + QStringLiteral(".nuovo"), QByteArray("x"));
+        } else if (step == QLatin1String("remove")) {
+            QVERIFY(removeRegular(old) != Opened::Ok);
+            told = folderProblem(folder);
+        } else if (step == QLatin1String("rename")) {
+            QCOMPARE(renameName(old, database + QStringLiteral("-journal"), NameThere::Replaced), -1);
+            told = folderProblem(folder);
+        } else {
+            QCOMPARE(namesIn(folder), QStringList());
+            told = folderProblem(folder);
+        }
+        QVERIFY2(told.contains(folder) && told.contains(QStringLiteral("non è più quella controllata all'avvio")),
+                 qPrintable(told));
+        QCOMPARE(entries(seen), there);
+        QCOMPARE(bytesOf(seen + QStringLiteral("/tessaro.db")), bytes);
     }
 
     void missingFolder()
