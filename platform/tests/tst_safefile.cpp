@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -325,6 +326,72 @@ private slots:
                  qPrintable(told));
         QCOMPARE(entries(seen), there);
         QCOMPARE(bytesOf(seen + QStringLiteral("/tessaro.db")), bytes);
+    }
+
+    // In the folder kept for a database, what another user of the group
+    // put there is never removed by the suite or the engine, and a name
+    // given is never given over one that is there unless asked.
+    void removalsAndRenamesInAKeptFolder_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("there"); // what has the name "altro"
+        QTest::addColumn<bool>("done");
+        QTest::newRow("remove a file") << "remove" << "file" << true;
+        QTest::newRow("remove a link") << "remove" << "link" << false;
+        QTest::newRow("remove a pipe") << "remove" << "pipe" << false;
+        QTest::newRow("remove a folder") << "remove" << "folder" << false;
+        QTest::newRow("engine removes a file") << "engine" << "file" << true;
+        QTest::newRow("engine removes a link") << "engine" << "link" << false;
+        QTest::newRow("engine removes a pipe") << "engine" << "pipe" << false;
+        QTest::newRow("rename over a file, refused") << "refused" << "file" << false;
+        QTest::newRow("rename over a link, refused") << "refused" << "link" << false;
+        QTest::newRow("rename over a file, replaced") << "replaced" << "file" << true;
+    }
+    void removalsAndRenamesInAKeptFolder()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, there);
+        QFETCH(bool, done);
+        QTemporaryDir share, member;
+        const QString folder = share.filePath(QStringLiteral("lab"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/tessaro.db");
+        const QString theirs = member.filePath(QStringLiteral("loro"));
+        for (const QString& path : {database, theirs}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(path.toUtf8()) > 0);
+        }
+        QCOMPARE(fileNamed(database), database);
+        const QString other = folder + QStringLiteral("/altro");
+        const QByteArray name = QFile::encodeName(other);
+        if (there == QLatin1String("file"))
+            QVERIFY(QFile::copy(theirs, other));
+        else if (there == QLatin1String("link"))
+            QVERIFY(QFile::link(theirs, other));
+        else if (there == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(other));
+        const unsigned kind = modeOf(other) & S_IFMT;
+        if (step == QLatin1String("remove")) {
+            QCOMPARE(removeRegular(other), done ? Opened::Ok : Opened::NotRegular);
+        } else if (step == QLatin1String("engine")) {
+            sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+            QVERIFY(vfs);
+            QCOMPARE(vfs->xDelete(vfs, name.constData(), 0) == SQLITE_OK, done);
+        } else {
+            const NameThere over = step == QLatin1String("refused") ? NameThere::Refused : NameThere::Replaced;
+            QCOMPARE(renameName(database, other, over), done ? 0 : -1);
+            if (!done)
+                QCOMPARE(errno, EEXIST);
+            QCOMPARE(bytesOf(other), done ? database.toUtf8() : theirs.toUtf8());
+            QCOMPARE(QFile::exists(database), !done);
+        }
+        if (step == QLatin1String("remove") || step == QLatin1String("engine"))
+            QCOMPARE(modeOf(other) & S_IFMT, done ? 0u : kind);
+        else
+            QCOMPARE(modeOf(other) & S_IFMT, kind);
+        QCOMPARE(bytesOf(theirs), theirs.toUtf8());
     }
 
     void missingFolder()
