@@ -151,8 +151,8 @@ void openOwn(Connection& c, const QString& path)
     // The engine opens the file made here, or nothing.
     plat::pinName(path, made);
     ::close(made);
-    const int rc =
-        sqlite3_open_v2(encoded(path).constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(encoded(plat::engineName(path)).constData(), &c.db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
         c.close();
@@ -170,7 +170,7 @@ void openDatabase(Connection& c, const QString& name, int flags, const QString& 
     // is never opened.
     if (plat::guardedName(name))
         flags |= SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(encoded(name).constData(), &c.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(encoded(plat::engineName(name)).constData(), &c.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = c.db ? sqlite3_extended_errcode(c.db) : rc;
         const QString engine = c.db ? QString::fromUtf8(sqlite3_errmsg(c.db)) : QString();
@@ -239,6 +239,9 @@ void syncFolderOf(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!plat::syncFolderOf(path)) {
         const int error = errno;
+        // A folder no longer the one checked is named as such.
+        if (const QString problem = folderProblem(folder); !problem.isEmpty())
+            throw Failure(problem);
         throw Failure(QStringLiteral("Impossibile scrivere su disco i nomi della cartella %1: %2.")
                           .arg(shown(folder), plat::writeFailureReason(error)));
     }
@@ -248,12 +251,17 @@ void syncFolderOf(const QString& path)
 // that is there.
 void giveName(const QString& from, const QString& to)
 {
-    if (plat::renameName(from, to, false) != 0)
+    if (plat::renameName(from, to, plat::NameThere::Refused) != 0) {
+        const int error = errno;
+        if (const QString problem = folderProblem(QFileInfo(to).absolutePath()); !problem.isEmpty())
+            throw Failure(problem);
+        errno = error;
         throw Failure(QStringLiteral("Impossibile dare il nome %1 al file: %2.")
                           .arg(shown(to), errno == EEXIST ? QStringLiteral("quel nome è già di un altro elemento "
                                                                            "(un file, un collegamento): eliminarlo o "
                                                                            "indicare un altro nome")
                                                           : plat::writeFailureReason(errno)));
+    }
     syncFolderOf(to);
 }
 
@@ -318,14 +326,16 @@ QString notALeftoverText(const QString& path)
 void removeLeftovers(const QString& folder)
 {
     static QStringList swept;
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    if (real.isEmpty() || swept.contains(real))
+    // Listed from the folder kept since the start, never through a link a
+    // member put in its place.
+    const QString real = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (swept.contains(real))
         return;
     swept << real;
     static const QRegularExpression ours(
         QStringLiteral("^\\.brontesa-dati-([^-]+)-(\\d+)-\\d+(-copia)?\\.parziale(-journal)?$"));
     static const QRegularExpression older(QStringLiteral("^.+\\.(\\d+)\\.parziale(-journal)?$"));
-    const QStringList names = QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList names = plat::namesIn(real);
     for (const QString& name : names) {
         qint64 pid = 0;
         bool copyOnly = false, journal = false;

@@ -35,6 +35,10 @@ void say(const QString& line)
 // Why a file in folder cannot be made, when the folder says so.
 QString folderProblem(const QString& folder)
 {
+    // A link a member could have made on the way, or a database's folder
+    // no longer the one checked: named, never looked through.
+    if (const QString problem = plat::folderProblem(folder); !problem.isEmpty())
+        return problem;
     const QFileInfo f(folder);
     if (!f.exists())
         return QStringLiteral("La cartella %1 non esiste: crearla o indicarne un'altra.").arg(shown(folder));

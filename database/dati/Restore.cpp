@@ -164,13 +164,15 @@ void replaceUnreadable(const QString& database, sqlite3* copy, const QString& as
     likeTheDatabase(whole.path, database);
     syncFile(whole.path);
     const QString journal = database + QStringLiteral("-journal");
-    if (plat::renameName(journal, aside + QStringLiteral("-journal"), false) == 0)
+    // Each name in the database's folder as kept since the start, never
+    // through a link a member put in its place since.
+    if (plat::renameName(journal, aside + QStringLiteral("-journal"), plat::NameThere::Refused) == 0)
         // Gone from beside the name before the copy takes it: never
         // rolled back into the copy after a power cut.
         syncFolderOf(journal);
     else if (errno != ENOENT)
         throw Failure(QStringLiteral("Impossibile spostare %1: il database è rimasto com'era.").arg(shown(journal)));
-    if (plat::renameName(whole.path, database, true) != 0)
+    if (plat::renameName(whole.path, database, plat::NameThere::Replaced) != 0)
         throw Failure(QStringLiteral("Impossibile ripristinare %1 (%2): il database è rimasto com'era.")
                           .arg(shown(database), plat::writeFailureReason(errno)));
     whole.kept = true;
@@ -239,7 +241,7 @@ void restore(const Options& o)
                           .arg(copyName)
                           .arg(version)
                           .arg(known));
-    const bool existed = QFileInfo(database).isFile();
+    const bool existed = plat::lookAtName(database, false) == plat::Named::Regular;
     if (!existed) {
         if (const QString problem = folderProblem(QFileInfo(database).absolutePath()); !problem.isEmpty())
             throw Failure(QStringLiteral("Il database %1 non è stato trovato. ").arg(db) + problem);
@@ -255,8 +257,7 @@ void restore(const Options& o)
     // No workstation may have it open: each holds the side file's lock.
     // A database that is not there yet has no side file either: one made
     // for a restore that then fails goes with it.
-    const bool sideExisted = QFileInfo::exists(dbfile::holdFile(database)) ||
-                             QFileInfo(dbfile::holdFile(database)).isSymLink();
+    const bool sideExisted = plat::lookAtName(dbfile::holdFile(database), false) != plat::Named::Missing;
     int hold = -1;
     switch (dbfile::takeHold(database, true, hold)) {
     case dbfile::Hold::Refused: {

@@ -409,12 +409,16 @@ private:
 
 // Something other than the side file of the suite in its place: a link to
 // a private file, a link to no file, a folder.
-enum class NotOurs { PrivateFile, MissingFile, Folder, HardLink };
+enum class NotOurs { PrivateFile, MissingFile, Folder, HardLink, Pipe };
 
 void putInPlace(NotOurs kind, const QString& name, const QString& target)
 {
     if (kind == NotOurs::Folder) {
         QVERIFY(QDir().mkdir(name));
+        return;
+    }
+    if (kind == NotOurs::Pipe) {
+        QCOMPARE(::mkfifo(name.toUtf8().constData(), 0660), 0);
         return;
     }
     if (kind == NotOurs::PrivateFile || kind == NotOurs::HardLink) {
@@ -447,6 +451,7 @@ void leftAsItWas(NotOurs kind, const QString& name, const QString& target)
     QVERIFY(::lstat(name.toUtf8().constData(), &st) == 0);
     QVERIFY(kind == NotOurs::Folder     ? S_ISDIR(st.st_mode)
             : kind == NotOurs::HardLink ? S_ISREG(st.st_mode) && st.st_nlink == 2
+            : kind == NotOurs::Pipe     ? S_ISFIFO(st.st_mode)
                                         : S_ISLNK(st.st_mode));
 }
 
@@ -1884,14 +1889,17 @@ private slots:
     void sideFileNotOursIsLeftAlone_data()
     {
         QTest::addColumn<NotOurs>("kind");
-        QTest::newRow("a link to a private file") << NotOurs::PrivateFile;
-        QTest::newRow("a link to a missing file") << NotOurs::MissingFile;
-        QTest::newRow("a folder") << NotOurs::Folder;
-        QTest::newRow("a second name of a private file") << NotOurs::HardLink;
+        QTest::addColumn<QString>("there");
+        QTest::newRow("a link to a private file") << NotOurs::PrivateFile << "un collegamento";
+        QTest::newRow("a link to a missing file") << NotOurs::MissingFile << "un collegamento";
+        QTest::newRow("a folder") << NotOurs::Folder << "una cartella";
+        QTest::newRow("a second name of a private file") << NotOurs::HardLink << "collegamento fisso";
+        QTest::newRow("a pipe") << NotOurs::Pipe << "una pipe";
     }
     void sideFileNotOursIsLeftAlone()
     {
         QFETCH(NotOurs, kind);
+        QFETCH(QString, there);
         Lab lab;
         const TestFolder& folder = lab.folder;
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
@@ -1905,12 +1913,16 @@ private slots:
         const Run r = script(QStringLiteral("restore.sh"), {lab.copy});
         Datovia::DataAccess::closeIdleConnections();
         leftAsItWas(kind, side, target);
-        QVERIFY2(check.contains(side) && check.contains(QStringLiteral("collegamento")) &&
-                     check.contains(QStringLiteral("eliminarlo")),
+        // What is there, and what to do: never a permission to ask for,
+        // nor root sent to the administrator.
+        QVERIFY2(check.contains(side) && check.contains(there) && check.contains(QStringLiteral("liminarlo")) &&
+                     !check.contains(QStringLiteral("permessi")) &&
+                     !(::geteuid() == 0 && check.contains(QStringLiteral("amministratore"))),
                  qPrintable(check));
         QCOMPARE(refusal, check);
         QCOMPARE(r.exit, 1);
-        QVERIFY2(r.err.contains(side) && r.err.contains(QStringLiteral("collegamento")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(side) && r.err.contains(there) && !r.err.contains(QStringLiteral("permessi")),
+                 qPrintable(r.err));
         QCOMPARE(asideFiles(folder), QStringList{});
     }
 

@@ -155,7 +155,9 @@ private slots:
     // and the start refuse it, naming the file, root included; what a link
     // leads to is neither read into a copy nor replaced, and nothing is
     // made beside it or in the share. A second name of the data folder's
-    // own database is refused alike.
+    // own database is refused alike, and so is a link a member put in
+    // place of the share's folder that holds the database: nothing is read
+    // or made in the folder it leads to.
     void namesPlantedInTheDatabasesFolder_data()
     {
         QTest::addColumn<QString>("where");
@@ -167,6 +169,10 @@ private slots:
                     << QStringLiteral("share") << QString::fromLatin1(name) << QString::fromLatin1(kind);
         QTest::newRow("share, tessaro.db, second name of another database")
             << QStringLiteral("share") << QString() << QStringLiteral("second name");
+        // The share's folder that holds the database a member's link to a
+        // folder of theirs, with a database there.
+        QTest::newRow("share, its folder, link to another database's folder")
+            << QStringLiteral("share") << QString() << QStringLiteral("folder link");
         QTest::newRow("data folder, tessaro.db, second name of another database")
             << QStringLiteral("data folder") << QString() << QStringLiteral("second name");
     }
@@ -179,35 +185,45 @@ private slots:
         QVERIFY(QFileInfo::exists(lab.copy));
         QTemporaryDir share;
         QString database = lab.folder.mainDatabase();
+        const bool folderLink = kind == QLatin1String("folder link");
+        // The folder a member's link leads to, with a database of theirs.
+        const QString theirs = lab.elsewhere.filePath(QStringLiteral("altra"));
         if (where == QLatin1String("share")) {
             // The group's folder, as an administrator shares it.
             QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
-            database = share.filePath(QStringLiteral("tessaro.db"));
+            database = share.filePath(folderLink ? QStringLiteral("lab/tessaro.db") : QStringLiteral("tessaro.db"));
+            QVERIFY(QDir().mkpath(QFileInfo(database).absolutePath()));
             QVERIFY(QFile::rename(lab.folder.mainDatabase(), database));
             nameInConnStr(database);
         }
-        const QString planted = database + name;
+        const QString planted = folderLink ? QFileInfo(database).absolutePath() : database + name;
         const QString target = lab.elsewhere.filePath(kind.contains(QLatin1String("file")) ? QStringLiteral("appunti.txt")
                                                                                           : QStringLiteral("segreto.db"));
         if (kind.contains(QLatin1String("file")))
             write(target, "appunti riservati", 0600);
-        else if (kind != QLatin1String("pipe")) {
+        else if (folderLink) {
+            QVERIFY(QDir().mkpath(theirs));
+            QVERIFY(plat::testing::copyFile(lab.copy, theirs + QStringLiteral("/tessaro.db")));
+        } else if (kind != QLatin1String("pipe")) {
             QVERIFY(plat::testing::copyFile(lab.copy, target));
             QCOMPARE(::chmod(QFile::encodeName(target).constData(), kind == QLatin1String("second name") ? 0660 : 0600),
                      0);
         }
-        if (name.isEmpty())
+        if (folderLink)
+            QVERIFY(QFile::rename(planted, planted + QStringLiteral(".vero")) && QFile::link(theirs, planted));
+        else if (name.isEmpty())
             QVERIFY(QFile::remove(database));
         if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(planted).constData(), 0660), 0);
         else if (kind == QLatin1String("second name"))
             QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(planted).constData()), 0);
-        else
+        else if (!folderLink)
             QVERIFY(QFile::link(target, planted));
         // Never opened where a pipe has the name: that would wait.
-        const QByteArray before = hashOf(target), own = name.isEmpty() ? QByteArray() : hashOf(database);
+        const QByteArray before = hashOf(target), own = name.isEmpty() ? QByteArray() : hashOf(database),
+                         theirsBefore = hashOf(theirs + QStringLiteral("/tessaro.db"));
         const QStringList there = entries(lab.elsewhere.path()), shared = entries(share.path()),
-                          program = entries(lab.folder.path());
+                          program = entries(lab.folder.path()), inTheirs = entries(theirs);
         const QString newCopy = lab.outputs.filePath(QStringLiteral("nuova.db"));
         for (const char* command : {"backup", "restore", "start", "save"}) {
             QString said;
@@ -245,17 +261,20 @@ private slots:
                          said.contains(kind == QLatin1String("second name") ? QStringLiteral("collegamento fisso")
                                                                            : QStringLiteral("eliminarlo"),
                                        Qt::CaseInsensitive) &&
-                         !said.contains(QStringLiteral("sola lettura")),
+                         !said.contains(QStringLiteral("sola lettura")) &&
+                         !said.contains(QStringLiteral("permessi di scrittura")),
                      qPrintable(QString::fromLatin1(command) + QLatin1Char(' ') + said));
             QVERIFY(!QFileInfo::exists(newCopy));
         }
-        if (!kind.contains(QLatin1String("pipe"))) {
+        if (!kind.contains(QLatin1String("pipe")) && !folderLink) {
             QCOMPARE(hashOf(target), before);
             QCOMPARE(int(modeOf(target) & 0777), kind == QLatin1String("second name") ? 0660 : 0600);
         }
         if (!name.isEmpty())
             QCOMPARE(hashOf(database), own);
         QCOMPARE(entries(lab.elsewhere.path()), there);
+        QCOMPARE(entries(theirs), inTheirs);
+        QCOMPARE(hashOf(theirs + QStringLiteral("/tessaro.db")), theirsBefore);
         QCOMPARE(entries(share.path()).join(QLatin1Char(' ')), shared.join(QLatin1Char(' ')));
         QCOMPARE(entries(lab.folder.path()).join(QLatin1Char(' ')), program.join(QLatin1Char(' ')));
     }

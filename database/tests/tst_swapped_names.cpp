@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +244,59 @@ QString startAndSave(int row)
     return save(row);
 }
 
+// The program itself, started as a user starts it and driven line by line
+// (BRONTESA_COMMANDS); what it showed, with the boxes it raised before each
+// answer.
+class DrivenHost {
+public:
+    DrivenHost()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
+        m_host.setProcessEnvironment(env);
+        m_host.setProcessChannelMode(QProcess::MergedChannels);
+        m_host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
+    }
+    ~DrivenHost()
+    {
+        m_host.closeWriteChannel();
+        if (!m_host.waitForFinished(kHangGuardSeconds * 1000))
+            m_host.kill();
+        m_host.waitForFinished();
+    }
+    // Whether the program answered line after what it had shown from.
+    bool answered(const QString& line, qsizetype from = 0)
+    {
+        while (shown.indexOf(line + QLatin1Char('\n'), from) < 0) {
+            if (!m_host.waitForReadyRead(kHangGuardSeconds * 1000))
+                return false;
+            shown += QString::fromUtf8(m_host.readAllStandardOutput());
+        }
+        return true;
+    }
+    bool command(const QString& line)
+    {
+        const qsizetype from = shown.size();
+        m_host.write(line.toUtf8() + '\n');
+        return answered(QStringLiteral("fatto ") + line, from);
+    }
+    // What the program showed for command.
+    QString told(const QString& line)
+    {
+        const qsizetype from = shown.size();
+        return command(line) ? shown.mid(from) : QStringLiteral("(nessuna risposta a %1) ").arg(line) + shown;
+    }
+    bool finish()
+    {
+        m_host.write("fine\n");
+        return m_host.waitForFinished(kHangGuardSeconds * 1000);
+    }
+    QString shown;
+
+private:
+    QProcess m_host;
+};
+
 } // namespace
 
 class TstSwappedNames : public QObject {
@@ -454,44 +508,16 @@ private slots:
         QFETCH(bool, screenFirst);
         Lab lab;
         const QString db = lab.folder.mainDatabase();
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
-        host.setProcessEnvironment(env);
-        // The boxes in the order they came, before each command's answer.
-        host.setProcessChannelMode(QProcess::MergedChannels);
-        host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
-        const auto finish = qScopeGuard([&] {
-            host.closeWriteChannel();
-            if (!host.waitForFinished(kHangGuardSeconds * 1000))
-                host.kill();
-            host.waitForFinished();
-        });
-        QString shown;
-        // Whether the program answered line after what it had shown from.
-        const auto answered = [&](const QString& line, qsizetype from = 0) {
-            while (shown.indexOf(line + QLatin1Char('\n'), from) < 0) {
-                if (!host.waitForReadyRead(kHangGuardSeconds * 1000))
-                    return false;
-                shown += QString::fromUtf8(host.readAllStandardOutput());
-            }
-            return true;
-        };
-        const auto command = [&](const QString& line) {
-            const qsizetype from = shown.size();
-            host.write(line.toUtf8() + '\n');
-            return answered(QStringLiteral("fatto ") + line, from);
-        };
-        QVERIFY2(answered(QStringLiteral("pronto")), qPrintable(shown));
+        DrivenHost host;
+        QVERIFY2(host.answered(QStringLiteral("pronto")), qPrintable(host.shown));
         if (screenFirst) {
-            QVERIFY(command(QStringLiteral("apri BRT2Base.Clienti")));
-            QVERIFY(command(QStringLiteral("chiudi")));
+            QVERIFY(host.command(QStringLiteral("apri BRT2Base.Clienti")));
+            QVERIFY(host.command(QStringLiteral("chiudi")));
         }
         const Run restore = tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
         QCOMPARE(restore.exit, 1);
-        // Refused whether or not the workstation's record names it yet.
-        QVERIFY2(restore.err.contains(QStringLiteral("è aperto sulla postazione")) ||
-                     restore.err.contains(QStringLiteral("è aperto su almeno una postazione")),
+        // Its record names the workstation from the start, no screen open.
+        QVERIFY2(restore.err.contains(QStringLiteral("è aperto sulla postazione %1").arg(QSysInfo::machineHostName())),
                  qPrintable(restore.err));
         // A member's own database renamed over the laboratory's name.
         const QString aside = lab.folder.file(QStringLiteral("vero.db"));
@@ -500,15 +526,73 @@ private slots:
         QVERIFY(plat::testing::copyFile(lab.secret, theirs));
         const QByteArray before = bytesOf(theirs), laboratory = bytesOf(aside);
         QVERIFY(QFile::rename(theirs, db));
-        const qsizetype sofar = shown.size();
-        QVERIFY(command(QStringLiteral("apri BRT2Base.Clienti")));
-        const QString told = shown.mid(sofar);
+        const QString told = host.told(QStringLiteral("apri BRT2Base.Clienti"));
         QVERIFY2(told.contains(db) && told.contains(QStringLiteral("non è più quello controllato all'avvio")),
-                 qPrintable(shown));
-        host.write("fine\n");
-        QVERIFY(host.waitForFinished(kHangGuardSeconds * 1000));
+                 qPrintable(host.shown));
+        QVERIFY(host.finish());
         QCOMPARE(bytesOf(db), before);
         QCOMPARE(bytesOf(aside), laboratory);
+    }
+
+    // The shared folder itself renamed by a member of the group, and a
+    // link to the member's own folder (or that folder itself) put under
+    // its name, while the program runs with no screen open: the next
+    // screen is refused naming the folder, and nothing is read into it,
+    // written or made in the member's folder. Root's restore under the
+    // link is refused naming it, and makes nothing there either.
+    void sharedFolderSwappedForALink_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a link to the member's folder") << true;
+        QTest::newRow("the member's folder renamed in its place") << false;
+    }
+    void sharedFolderSwappedForALink()
+    {
+        QFETCH(bool, link);
+        Lab lab;
+        // The group's folder, as an administrator shares it: a member may
+        // rename what is in it.
+        QTemporaryDir share;
+        QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+        const QString folder = share.filePath(QStringLiteral("lab"));
+        const QString db = folder + QStringLiteral("/tessaro.db");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::rename(lab.folder.mainDatabase(), db));
+        nameInConnStr(db);
+        // The member's folder, with a database the engine would gladly
+        // write into.
+        const QString theirs = lab.elsewhere.filePath(QStringLiteral("altra"));
+        QVERIFY(QDir().mkpath(theirs));
+        QVERIFY(plat::testing::copyFile(lab.secret, theirs + QStringLiteral("/tessaro.db")));
+        const QByteArray before = bytesOf(theirs + QStringLiteral("/tessaro.db"));
+        const QStringList there = entries(theirs);
+        {
+            DrivenHost host;
+            QVERIFY2(host.answered(QStringLiteral("pronto")), qPrintable(host.shown));
+            QVERIFY(QFile::rename(folder, folder + QStringLiteral(".vero")));
+            QVERIFY(link ? QFile::link(theirs, folder) : QFile::rename(theirs, folder));
+            const QString told = host.told(QStringLiteral("apri BRT2Base.Clienti"));
+            QVERIFY2(told.contains(folder) && told.contains(QStringLiteral("non è più quella controllata all'avvio")),
+                     qPrintable(host.shown));
+            QVERIFY(host.finish());
+        }
+        if (!link) {
+            // A folder of its own there now: the next start's to check.
+            QCOMPARE(entries(folder), there);
+            QCOMPARE(bytesOf(folder + QStringLiteral("/tessaro.db")), before);
+            return;
+        }
+        QCOMPARE(entries(theirs), there);
+        QCOMPARE(bytesOf(theirs + QStringLiteral("/tessaro.db")), before);
+        // A restore started under the link: the link is named, nothing
+        // made where it leads.
+        const Run restore = tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path());
+        QCOMPARE(restore.exit, 1);
+        QVERIFY2(restore.err.contains(folder) && restore.err.contains(QStringLiteral("collegamento")) &&
+                     !(::geteuid() == 0 && restore.err.contains(QStringLiteral("amministratore"))),
+                 qPrintable(restore.out + restore.err));
+        QCOMPARE(entries(theirs), there);
+        QCOMPARE(bytesOf(theirs + QStringLiteral("/tessaro.db")), before);
     }
 
     // A link, a pipe or a folder as the user's own scratch file of the

@@ -121,10 +121,10 @@ sqlite3* openFile(const QString& path, bool jet, int waitMs)
 {
     sqlite3* db = nullptr;
     // Its syncs never stop the window (a save on a slow disk). Opened by
-    // the name checked: where the administrator's link leads, never a link
-    // in the database's folder.
-    const int rc = sqlite3_open_v2(QFile::encodeName(plat::fileNamed(path)).constData(), &db, SQLITE_OPEN_READWRITE,
-                                   plat::diskWaitVfs());
+    // the name checked: where the administrator's link leads, in the folder
+    // kept since the start, never through a link met on the way since.
+    const int rc = sqlite3_open_v2(QFile::encodeName(plat::engineName(plat::fileNamed(path))).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, plat::diskWaitVfs());
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = db ? sqlite3_extended_errcode(db) : rc;
@@ -282,7 +282,7 @@ void recheckHolds()
             continue;
         // A database whose file is gone (moved away, its folder removed)
         // gets no side file made again where it was.
-        if (!QFileInfo::exists(h.database))
+        if (plat::lookAtName(h.database, false) != plat::Named::Regular)
             continue;
         // Deleted or replaced (a tidied shared folder): the lock moves to
         // the file that now has the name, where a restore looks for it.
@@ -578,8 +578,13 @@ QString DataAccess::startupCheck(bool forTheRun)
     // file put under the name in between is ever the one kept.
     if (forTheRun && runDatabase() != path) {
         endRun();
-        if (useDatabase(path))
+        if (useDatabase(path)) {
             runDatabase() = path;
+            // Its record names this workstation from the start, with no
+            // screen open: a restore meanwhile says where it runs.
+            locks::beat(path);
+            locks::startHeart(path);
+        }
     }
     return {};
 }

@@ -303,6 +303,9 @@ void ensureColumns(sqlite3* db);
 bool clearIfOrphaned(sqlite3* db, const QString& key);
 // One heart per program, living as long as its application object.
 void startHeart(const QString& path);
+// Writes this program's record into path's side file now (no sync):
+// false when it cannot be written.
+bool beat(const QString& path);
 // This program has let go of path: its record of who is running goes.
 void restHeart(const QString& path);
 } // namespace locks

@@ -29,6 +29,10 @@ namespace Datovia::dbfile {
 
 namespace {
 
+// The side file this thread's last hold found not a file of one name (a
+// link, a pipe...): told as such even when it is gone again.
+thread_local QString t_notOurs;
+
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -130,6 +134,7 @@ bool holdCurrent(const QString& database, int fd)
 
 Hold takeHold(const QString& database, bool exclusive, int& fd)
 {
+    t_notOurs.clear();
     // A side file deleted or put in its place between the opening and the
     // lock would lock a file nobody else finds: taken again then.
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -138,6 +143,8 @@ Hold takeHold(const QString& database, bool exclusive, int& fd)
         // lock where the kernel allows it. Never through a link.
         const plat::SideFile side = plat::openSideFile(holdFile(database), true);
         fd = side.fd;
+        if (side.notOurs)
+            t_notOurs = holdFile(database);
         if (fd < 0)
             return side.notOurs || exclusive ? Hold::NoFile : byteOnly(database, fd);
         if (side.made)
@@ -204,7 +211,12 @@ void releaseHold(int fd)
 QString noHoldText(const QString& database)
 {
     const QString side = holdFile(database);
-    if (plat::sideFileNotOurs(side))
+    // The database's folder no longer the one checked, or a link on the
+    // way: named before anything in it.
+    if (const QString folder = plat::folderProblem(QFileInfo(side).absolutePath()); !folder.isEmpty())
+        return folder;
+    // What the last opening refused is told, even when it is gone again.
+    if (plat::sideFileNotOurs(side) || t_notOurs == side)
         return plat::notOurSideFileText(side);
     const QFileInfo file(side);
     if (file.exists() && !file.isWritable())

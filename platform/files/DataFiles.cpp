@@ -1,5 +1,7 @@
 #include "platform/files/DataFiles.h"
 
+#include "platform/files/FolderWalk.h"
+
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 
@@ -17,23 +19,99 @@
 #include <utility>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
 
-namespace {
+// ---------------------------------------------------------------------------
+// How a name's folder is reached (FolderWalk.h).
 
-QByteArray encoded(const QString& path)
+QByteArray walk::encoded(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-QString shown(const QString& path)
+QString walk::shown(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
+
+bool walk::below(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder + QLatin1Char('/'));
+}
+
+walk::Parent::Parent(const QString& path)
+{
+    const QString absolute = cleaned(path);
+    const QFileInfo info(absolute);
+    name = encoded(info.fileName());
+    const QString folder = info.absolutePath();
+    const QString root = guardedRoot(absolute);
+    guarded = !root.isEmpty();
+    if (root.isEmpty()) {
+        fd = ::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+        return;
+    }
+    // A database's folder: the one kept since it was first reached, while
+    // its path still leads there.
+    bool kept = false;
+    fd = openKept(root, kept, blocked, replaced);
+    if (kept && fd < 0) {
+        error = errno;
+        return;
+    }
+    if (!kept) {
+        // The data folder itself is never a link where it stands apart.
+        const QString data = cleaned(dataFolder());
+        const int rootFlags = (root == data || root == QFileInfo(data).canonicalFilePath()) && dataApart() ? O_NOFOLLOW : 0;
+        fd = ::open(encoded(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | rootFlags);
+    }
+    QString sofar = root;
+    if (fd < 0) {
+        fail(sofar);
+        return;
+    }
+    for (const QString& part : folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        sofar += QLatin1Char('/') + part;
+        const int next = ::openat(fd, encoded(part).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int was = errno;
+        ::close(fd);
+        fd = next;
+        if (fd < 0) {
+            errno = was;
+            fail(sofar);
+            return;
+        }
+    }
+}
+
+walk::Parent::~Parent()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void walk::Parent::fail(const QString& at)
+{
+    error = errno;
+    if (error == ELOOP || error == ENOTDIR)
+        blocked = at;
+}
+
+int walk::Parent::failed() const
+{
+    errno = blocked.isEmpty() ? error : replaced ? ESTALE : ELOOP;
+    return -1;
+}
+
+using namespace walk;
+
+namespace {
 
 // A folder's mode put right for its group, when the folder above is shared.
 void shareFolder(int fd, bool shared)
@@ -49,142 +127,6 @@ void shareFile(int fd, bool shared)
     if (shared && ::fstat(fd, &st) == 0 && (st.st_mode & 0060) != 0060)
         ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }
-
-bool below(const QString& path, const QString& folder)
-{
-    return path.startsWith(folder + QLatin1Char('/'));
-}
-
-QString cleaned(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// A folder's canonical spelling, with its own last name kept (never
-// exchanged for what a link there leads to): the engine names its files
-// with the folders above resolved.
-QString spelledReal(const QString& folder)
-{
-    static QMutex mutex;
-    static QHash<QString, QString> known;
-    const QMutexLocker hold(&mutex);
-    const auto it = known.constFind(folder);
-    if (it != known.constEnd())
-        return *it;
-    const QFileInfo info(folder);
-    const QString above = QFileInfo(info.absolutePath()).canonicalFilePath();
-    const QString real = above.isEmpty() ? folder : QDir::cleanPath(above + QLatin1Char('/') + info.fileName());
-    known.insert(folder, real);
-    return real;
-}
-
-// The folders that hold a database this program uses, wherever
-// ConnStr.INI (or the tool's --database) puts it: guarded as the data
-// folder is, since the group that shares the database can plant names
-// there too.
-struct DatabaseFolders {
-    QMutex mutex;
-    QHash<QString, QString> named; // a database as given, its name to use
-    QStringList folders;
-};
-
-DatabaseFolders& databaseFolders()
-{
-    static auto* all = new DatabaseFolders;
-    return *all;
-}
-
-QStringList guardedFolders()
-{
-    DatabaseFolders& known = databaseFolders();
-    QStringList folders{dataFolder(), programFolder(), scratchFolder()};
-    const QMutexLocker hold(&known.mutex);
-    return folders + known.folders;
-}
-
-// The folder below which no link is followed on the way to path (an
-// absolute, cleaned path): the data folder, the program folder, the
-// user's scratch folder or a database's folder, the deeper one where two
-// hold it; empty where none does. The root is given as path spells it.
-QString guardedRoot(const QString& path)
-{
-    QString root;
-    for (const QString& folder : guardedFolders()) {
-        const QString clean = cleaned(folder);
-        for (const QString& candidate : {clean, spelledReal(clean)})
-            if (below(path, candidate) && candidate.size() > root.size())
-                root = candidate;
-    }
-    return root;
-}
-
-// The folder holding path's last name, open (O_PATH) after a walk from
-// its guarded root that follows no link; blocked names the folder on the
-// way that is a link or no folder.
-struct Parent {
-    int fd = -1;
-    int error = 0;
-    QByteArray name;
-    QString blocked;
-    // Whether path lies below a guarded folder.
-    bool guarded = false;
-
-    explicit Parent(const QString& path)
-    {
-        const QString absolute = cleaned(path);
-        const QFileInfo info(absolute);
-        name = encoded(info.fileName());
-        const QString folder = info.absolutePath();
-        const QString root = guardedRoot(absolute);
-        guarded = !root.isEmpty();
-        if (root.isEmpty()) {
-            fd = ::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            error = fd < 0 ? errno : 0;
-            return;
-        }
-        // The data folder itself is never a link where it stands apart.
-        const QString data = cleaned(dataFolder());
-        const int rootFlags = (root == data || root == spelledReal(data)) && dataApart() ? O_NOFOLLOW : 0;
-        fd = ::open(encoded(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | rootFlags);
-        QString sofar = root;
-        if (fd < 0) {
-            fail(sofar);
-            return;
-        }
-        for (const QString& part : folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            sofar += QLatin1Char('/') + part;
-            const int next = ::openat(fd, encoded(part).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            const int was = errno;
-            ::close(fd);
-            fd = next;
-            if (fd < 0) {
-                errno = was;
-                fail(sofar);
-                return;
-            }
-        }
-    }
-    ~Parent()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Parent(const Parent&) = delete;
-    Parent& operator=(const Parent&) = delete;
-
-    void fail(const QString& at)
-    {
-        error = errno;
-        if (error == ELOOP || error == ENOTDIR)
-            blocked = at;
-    }
-    // errno set as the walk left it.
-    int failed() const
-    {
-        errno = blocked.isEmpty() ? error : ELOOP;
-        return -1;
-    }
-};
 
 // Close to when this program started: a placing copy older than that was
 // left by a program that ended (was killed) before it finished.
@@ -203,14 +145,21 @@ void removeStalePlacings(const QString& target)
             return;
         swept.insert(target);
     }
+    // Listed and removed in the folder as reached for every name there,
+    // never through a link in its place; only regular files.
     const QFileInfo t(target);
-    const QDir folder(t.absolutePath());
     const QString ours = QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
-    const QFileInfoList found =
-        folder.entryInfoList({t.fileName() + QStringLiteral(".*placing")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : found)
-        if (!f.fileName().endsWith(ours) && f.lastModified().toUTC() < g_started)
-            removeRegular(f.absoluteFilePath());
+    for (const QString& name : namesIn(t.absolutePath())) {
+        if (!name.startsWith(t.fileName() + QLatin1Char('.')) || !name.endsWith(QLatin1String("placing")) ||
+            name.endsWith(ours))
+            continue;
+        const QString path = t.dir().filePath(name);
+        struct stat st {};
+        if (statName(path, st) && S_ISREG(st.st_mode) &&
+            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC) <
+                g_started)
+            removeRegular(path);
+    }
 }
 
 bool writeAll(int fd, const char* data, qint64 size)
@@ -239,7 +188,7 @@ Placed placeWith(const QString& target, Fill fill)
     if (!makeFolders(QFileInfo(target).absolutePath()).isEmpty())
         return Placed::Failed;
     const QString copy = target + QStringLiteral(".%1.placing").arg(QCoreApplication::applicationPid());
-    ::unlink(encoded(copy).constData());
+    removeRegular(copy);
     const int fd = createFile(copy);
     if (fd < 0)
         return Placed::Failed;
@@ -252,12 +201,12 @@ Placed placeWith(const QString& target, Fill fill)
         const QByteArray made = encoded(QFileInfo(copy).fileName());
         if (at.fd < 0 || ::linkat(at.fd, made.constData(), at.fd, at.name.constData(), 0) != 0)
             result = at.fd >= 0 && errno == EEXIST ? Placed::There : Placed::Failed;
-        ::unlink(encoded(copy).constData());
+        removeRegular(copy);
         if (result == Placed::Made)
             syncFolder(at.fd);
         return result;
     }
-    ::unlink(encoded(copy).constData());
+    removeRegular(copy);
     return result;
 }
 
@@ -285,6 +234,50 @@ bool syncFolderOf(const QString& path)
     return syncFolder(at.fd);
 }
 
+int renameName(const QString& from, const QString& to, NameThere there)
+{
+    const Parent a(from), b(to);
+    if (a.fd < 0)
+        return a.failed();
+    if (b.fd < 0)
+        return b.failed();
+    if (there == NameThere::Replaced)
+        return ::renameat(a.fd, a.name.constData(), b.fd, b.name.constData());
+    int rc = ::renameat2(a.fd, a.name.constData(), b.fd, b.name.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without that rename: a hard link fails the same way.
+        rc = ::linkat(a.fd, a.name.constData(), b.fd, b.name.constData(), 0);
+        if (rc == 0) {
+            ::unlinkat(a.fd, a.name.constData(), 0);
+        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+            struct stat st {};
+            rc = ::fstatat(b.fd, b.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                     ? (errno = EEXIST, -1)
+                     : ::renameat(a.fd, a.name.constData(), b.fd, b.name.constData());
+        }
+    }
+    return rc;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    QStringList names;
+    // The folder of a name in it.
+    const Parent at(QDir(folder).filePath(QStringLiteral("x")));
+    const int dir = at.fd < 0 ? -1 : ::openat(at.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = dir < 0 ? nullptr : ::fdopendir(dir);
+    if (!list) {
+        if (dir >= 0)
+            ::close(dir);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(list))
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+    ::closedir(list);
+    return names;
+}
+
 int openFolderOf(const QString& path, QByteArray& name, QString* blocked)
 {
     Parent at(path);
@@ -307,7 +300,7 @@ QString folderProblem(const QString& folder)
         return {};
     }
     if (!blocked.isEmpty())
-        return notFolderText(blocked);
+        return folderInTheWayText(blocked);
     if (errno != ENOTDIR)
         return {};
     // Outside the guarded folders a link there is followed: the first
@@ -368,60 +361,16 @@ QString makeFolders(const QString& folder)
     return {};
 }
 
-namespace {
-
-// A file the program checked when it started using a name: every later
-// opening of the name reaches that file, or none.
-struct Pin {
-    QString path;
-    dev_t folderDev;
-    ino_t folderIno;
-    QByteArray name;
-    dev_t dev;
-    ino_t ino;
-    int uses;
-};
-
-QMutex& pinMutex()
-{
-    static auto* m = new QMutex;
-    return *m;
-}
-std::vector<Pin>& pins()
-{
-    static auto* all = new std::vector<Pin>;
-    return *all;
-}
-std::atomic<int> g_pinCount{0};
-
-// Whether fd, opened as name in folder, is another file than the one
-// pinned there.
-bool notThePinned(int folder, const QByteArray& name, const struct stat& file)
-{
-    if (g_pinCount.load() == 0)
-        return false;
-    struct stat at {};
-    if (::fstat(folder, &at) != 0)
-        return false;
-    const QMutexLocker hold(&pinMutex());
-    for (const Pin& pin : pins())
-        if (pin.folderDev == at.st_dev && pin.folderIno == at.st_ino && pin.name == name)
-            return pin.dev != file.st_dev || pin.ino != file.st_ino;
-    return false;
-}
-
-// The last name openName refused on this thread, and why (ELOOP, ESTALE):
-// what was there may be gone when the refusal is told.
-thread_local QString t_refused;
-thread_local int t_refusedWhy = 0;
-
-} // namespace
-
 int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
 {
     const Parent at(path);
-    if (at.fd < 0)
+    if (at.fd < 0) {
+        // A folder on the way a link, or no longer the one kept: told as
+        // the engine's open is refused.
+        if (!at.blocked.isEmpty())
+            refused(at.blocked, at.replaced ? ESTALE : ELOOP, true);
         return at.failed();
+    }
     // A link the user put where the user chose is the user's own; in the
     // guarded folders none is followed.
     const int noLink = (kinds & LinkToo) && !at.guarded ? 0 : O_NOFOLLOW;
@@ -430,8 +379,7 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
     if (fd < 0) {
         if (errno == ELOOP || errno == ENXIO || errno == EISDIR) {
             const int was = errno;
-            t_refused = cleaned(path);
-            t_refusedWhy = ELOOP;
+            refused(path, ELOOP);
             errno = was;
         }
         return -1;
@@ -449,8 +397,7 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
     }
     if (!fits) {
         ::close(fd);
-        t_refused = cleaned(path);
-        t_refusedWhy = error;
+        refused(path, error);
         errno = error;
         return -1;
     }
@@ -489,159 +436,6 @@ bool statName(const QString& path, struct stat& st)
 {
     const Parent at(path);
     return at.fd >= 0 && ::fstatat(at.fd, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool pinName(const QString& database, int fd)
-{
-    const QString path = fileNamed(database);
-    const Parent at(path);
-    struct stat folder {}, file {};
-    if (at.fd < 0 || ::fstat(at.fd, &folder) != 0 ||
-        (fd >= 0 ? ::fstat(fd, &file) : ::fstatat(at.fd, at.name.constData(), &file, AT_SYMLINK_NOFOLLOW)) != 0 ||
-        !S_ISREG(file.st_mode))
-        return false;
-    const QString key = cleaned(path);
-    const QMutexLocker hold(&pinMutex());
-    for (Pin& pin : pins())
-        if (pin.path == key) {
-            // Checked again: the file now there is the one kept to.
-            if (pin.dev != file.st_dev || pin.ino != file.st_ino)
-                return false;
-            ++pin.uses;
-            return true;
-        }
-    pins().push_back({key, folder.st_dev, folder.st_ino, at.name, file.st_dev, file.st_ino, 1});
-    ++g_pinCount;
-    return true;
-}
-
-void unpinName(const QString& database)
-{
-    const QString key = fileNamed(database);
-    const QMutexLocker hold(&pinMutex());
-    auto& all = pins();
-    for (auto it = all.begin(); it != all.end(); ++it)
-        if (it->path == key) {
-            if (--it->uses <= 0) {
-                all.erase(it);
-                --g_pinCount;
-            }
-            return;
-        }
-}
-
-void repinName(const QString& database)
-{
-    const QString path = fileNamed(database), key = path;
-    {
-        const QMutexLocker hold(&pinMutex());
-        auto& all = pins();
-        for (auto it = all.begin(); it != all.end(); ++it)
-            if (it->path == key) {
-                all.erase(it);
-                --g_pinCount;
-                break;
-            }
-    }
-    pinName(path);
-}
-
-QString pinnedProblem(const QString& database)
-{
-    const QString path = fileNamed(database);
-    {
-        const QMutexLocker hold(&pinMutex());
-        const QString key = path;
-        if (std::none_of(pins().begin(), pins().end(), [&](const Pin& p) { return p.path == key; }))
-            return {};
-    }
-    if (const QString problem = nameProblem(path, false); !problem.isEmpty())
-        return problem;
-    const int fd = openName(path, O_RDONLY, 0, PlainFile);
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
-    }
-    if (errno != ESTALE)
-        return {};
-    return replacedText(path);
-}
-
-QString takeRefusal(const QString& database)
-{
-    const QString name = std::exchange(t_refused, QString());
-    const int why = std::exchange(t_refusedWhy, 0);
-    const QString own = database.isEmpty() ? QString() : fileNamed(database);
-    if (name.isEmpty() || own.isEmpty() || (name != own && !name.startsWith(own + QLatin1Char('-'))))
-        return {};
-    if (why == ESTALE)
-        return replacedText(name);
-    // A file with another name too is told as such while it is there.
-    if (const QString problem = nameProblem(name, true); !problem.isEmpty())
-        return problem;
-    return notRegularText(name);
-}
-
-QString replacedText(const QString& path)
-{
-    return QStringLiteral("Il file %1 non è più quello controllato all'avvio del programma (è stato sostituito o "
-                          "spostato mentre il programma lo usava): il programma non lo usa. Chiudere il programma e "
-                          "avviarlo di nuovo.")
-        .arg(shown(path));
-}
-
-namespace {
-
-// A link only its folder's owner (root, or this user) can have put there:
-// the administrator's choice, never a member's of the group.
-bool chosenLink(const QString& name)
-{
-    struct stat link {}, folder {};
-    return ::lstat(encoded(name).constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
-           ::stat(encoded(QFileInfo(name).absolutePath()).constData(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-           !(folder.st_mode & (S_IWGRP | S_IWOTH)) && (folder.st_uid == 0 || folder.st_uid == ::geteuid());
-}
-
-} // namespace
-
-QString fileNamed(const QString& database)
-{
-    const QString clean = cleaned(database);
-    DatabaseFolders& known = databaseFolders();
-    {
-        const QMutexLocker hold(&known.mutex);
-        if (const auto it = known.named.constFind(clean); it != known.named.constEnd())
-            return *it;
-    }
-    // Below the guarded folders the checked folder and name, never what a
-    // link put there meanwhile leads to. Elsewhere the database's folder
-    // becomes one of them (the folders above it are the administrator's,
-    // followed as they lead); the name itself is followed only where a
-    // link there is the administrator's (chosenLink), once, as the program
-    // starts using it.
-    QString name = clean;
-    if (guardedRoot(clean).isEmpty()) {
-        for (int hops = 0; hops < 8 && chosenLink(name); ++hops) {
-            // A link to nothing stays the name, told as the link it is.
-            const QString target = QFile::symLinkTarget(name);
-            struct stat there {};
-            if (target.isEmpty() || ::lstat(encoded(target).constData(), &there) != 0)
-                break;
-            name = cleaned(target);
-        }
-        if (guardedRoot(name).isEmpty()) {
-            const QMutexLocker hold(&known.mutex);
-            known.folders << QFileInfo(name).absolutePath();
-        }
-    }
-    const QMutexLocker hold(&known.mutex);
-    known.named.insert(clean, name);
-    return name;
-}
-
-QString besideName(const QString& database, const QString& suffix)
-{
-    return fileNamed(database) + suffix;
 }
 
 Opened readRegular(const QString& path, QByteArray& data, unsigned kinds)
@@ -704,7 +498,7 @@ QString nameProblem(const QString& path, bool oneName)
     switch (lookAtName(path, oneName, &blocked)) {
     case Named::NotRegular:
         if (blocked != cleaned(path))
-            return notFolderText(blocked);
+            return folderInTheWayText(blocked);
         // A file with another name too is no link to remove: its name is
         // the one the suite uses.
         if (struct stat st {}; statName(path, st) && S_ISREG(st.st_mode))
@@ -741,29 +535,39 @@ QString databaseNameProblem(const QString& database)
     return {};
 }
 
+namespace {
+
+// Whom the user asks to remove what is in the way: root removes it.
+QString orAskTheAdministrator()
+{
+    return ::geteuid() == 0 ? QString() : QStringLiteral(" (o chiedere all'amministratore di eliminarlo)");
+}
+
+} // namespace
+
 QString notRegularText(const QString& path)
 {
     return QStringLiteral("Al posto del file %1 c'è un collegamento o un elemento che non è un file: il programma non "
-                          "lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di eliminarlo), poi "
-                          "riprovare.")
-        .arg(shown(path));
+                          "lo segue e non lo usa. Eliminarlo%2, poi riprovare.")
+        .arg(shown(path), orAskTheAdministrator());
 }
 
 QString twoNamesText(const QString& path)
 {
     return QStringLiteral("Il file %1 ha anche un altro nome (un collegamento fisso), che può essere il file di "
                           "chiunque: il programma non lo usa e brontesa-dati condividi lo lascia com'è. "
-                          "L'amministratore lo sostituisce con una copia di un solo nome (cp %1 %1.nuovo && mv "
-                          "%1.nuovo %1), poi riprovare.")
-        .arg(shown(path));
+                          "%2 con una copia di un solo nome (cp %1 %1.nuovo && mv %1.nuovo %1), poi riprovare.")
+        .arg(shown(path), ::geteuid() == 0 ? QStringLiteral("Sostituirlo") : QStringLiteral("L'amministratore lo sostituisce"));
 }
 
 QString notFolderText(const QString& path)
 {
+    // The folder a member moved away to put a link in its place is put
+    // back by whoever removes the link.
     return QStringLiteral("Al posto della cartella %1 c'è un collegamento o un elemento che non è una cartella: il "
-                          "programma non lo segue e non lo usa. Eliminarlo (o chiedere all'amministratore di "
-                          "eliminarlo), poi riprovare.")
-        .arg(shown(path));
+                          "programma non lo segue e non lo usa. Eliminarlo%2 e, se la cartella vera è stata spostata, "
+                          "rimetterla al suo posto; poi riprovare.")
+        .arg(shown(path), orAskTheAdministrator());
 }
 
 QString notDataFolderText(const QString& path)
@@ -827,34 +631,6 @@ Opened removeRegular(const QString& path)
     return Opened::Ok;
 }
 
-int renameName(const QString& from, const QString& to, bool replace)
-{
-    const Parent at(from);
-    if (at.fd < 0)
-        return at.failed();
-    const QByteArray name = encoded(QFileInfo(to).fileName());
-    if (QFileInfo(cleaned(to)).absolutePath() != QFileInfo(cleaned(from)).absolutePath()) {
-        errno = EXDEV;
-        return -1;
-    }
-    if (replace)
-        return ::renameat(at.fd, at.name.constData(), at.fd, name.constData());
-    int rc = ::renameat2(at.fd, at.name.constData(), at.fd, name.constData(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without that rename: a hard link fails the same way.
-        rc = ::linkat(at.fd, at.name.constData(), at.fd, name.constData(), 0);
-        if (rc == 0) {
-            ::unlinkat(at.fd, at.name.constData(), 0);
-        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-            struct stat st {};
-            rc = ::fstatat(at.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                     ? (errno = EEXIST, -1)
-                     : ::renameat(at.fd, at.name.constData(), at.fd, name.constData());
-        }
-    }
-    return rc;
-}
-
 Placed placeCopy(const QString& from, const QString& target)
 {
     removeStalePlacings(target);
@@ -896,7 +672,7 @@ QString replaceScratch(const QString& path, const QByteArray& data)
     if (const QString problem = nameProblem(path, false); !problem.isEmpty())
         return problem;
     const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
-    ::unlink(encoded(fresh).constData());
+    removeRegular(fresh);
     const int fd = createFile(fresh);
     if (fd < 0)
         return writeFailureReason(errno);
@@ -913,7 +689,7 @@ QString replaceScratch(const QString& path, const QByteArray& data)
             return {};
     }
     const int failed = written ? errno : error;
-    ::unlink(encoded(fresh).constData());
+    removeRegular(fresh);
     return writeFailureReason(failed ? failed : EIO);
 }
 

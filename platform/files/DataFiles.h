@@ -71,8 +71,12 @@ QString folderProblem(const QString& folder);
 // no such sync has nothing to settle: true).
 bool syncFolder(int at);
 // The same for the folder holding path's last name, reached as openName
-// reaches it.
+// reaches it (a folder kept since the start only while its path leads to
+// it: false, errno ESTALE, otherwise).
 bool syncFolderOf(const QString& path);
+// The names in folder (reached as above, never through a link a member
+// could have made), "." and ".." left out; none when it cannot be read.
+QStringList namesIn(const QString& folder);
 
 // The name's own status (a link's, never what it leads to), its folder
 // reached as above.
@@ -102,10 +106,18 @@ QString takeRefusal(const QString& database);
 
 // The name under which database is opened, settled the first time it is
 // asked for: the given folder and name, its folder guarded from then on as
-// the data folder is. Only a link only its folder's owner (root, or this
-// user) can have put there is followed, to what it leads to, once: the
-// administrator's choice, never a member's of the group.
+// the data folder is and kept as first reached for the program's life
+// (DatabaseFolder.cpp): every later name there is opened from that folder
+// while its path still leads to it, and refused, naming the folder, once
+// it leads elsewhere. On the way to the folder, and as the name itself, a
+// link is followed only where its folder is writable by its owner alone,
+// root or this user: the administrator's choice, never a member's of the
+// group.
 QString fileNamed(const QString& database);
+// The name the database engine is given for path: the kept folder spelled
+// with no link on the way (the engine refuses a link it meets later), and
+// the last name.
+QString engineName(const QString& path);
 // The name of a file kept beside database (suffix ".postazioni"...):
 // beside fileNamed, never beside what a link in its place leads to.
 QString besideName(const QString& database, const QString& suffix);
@@ -135,15 +147,19 @@ Opened readRegular(const QString& path, QByteArray& data, unsigned kinds = Plain
 Opened copyRegular(const QString& from, int to, unsigned kinds = PlainFile);
 
 // Removes the name path when a regular file has it, in its folder reached
-// as openName reaches it; a link, a pipe or a folder is left as it is
-// (NotRegular), for the caller to tell. errno is kept for Failed.
+// as openName reaches it (the one way a name is removed); a link, a pipe
+// or a folder is left as it is (NotRegular, errno ELOOP), for the caller
+// to tell. Missing also when the folder is; errno is kept for Failed
+// (ESTALE: a folder kept since the start whose path leads elsewhere).
 Opened removeRegular(const QString& path);
 
-// Gives the name to (in from's own folder) to what has the name from,
-// inside the folder's descriptor reached as openName reaches it: never
-// over a name that is there unless replace (EEXIST then). 0, or -1 with
-// errno set.
-int renameName(const QString& from, const QString& to, bool replace);
+// What renameName does where to is a name already.
+enum class NameThere { Replaced, Refused };
+// Gives the name to to what has the name from, each folder reached as
+// openName reaches it and the rename done inside their descriptors (a
+// link is moved as the link it is, never followed): over a name that is
+// there only when Replaced (EEXIST otherwise). 0, or -1 with errno set.
+int renameName(const QString& from, const QString& to, NameThere there);
 
 // How a name stands, looked at without opening what it names (a pipe is
 // never waited on). NotRegular: a link, a pipe, a folder, a folder on
@@ -166,6 +182,8 @@ QString databaseNameProblem(const QString& database);
 // user's scratch folder or a database's folder, where no link is followed
 // on the way to a name.
 bool guardedName(const QString& path);
+// Whether path is the folder of a database this program uses.
+bool databaseFolder(const QString& path);
 
 // What the user reads for a name that is not a regular file.
 QString notRegularText(const QString& path);
@@ -173,6 +191,12 @@ QString notRegularText(const QString& path);
 QString twoNamesText(const QString& path);
 // The same for a folder on a name's way.
 QString notFolderText(const QString& path);
+// The same for a database's folder that is no longer the one kept since
+// the program first reached it (a link or another folder under its name).
+QString replacedFolderText(const QString& folder);
+// notFolderText, or replacedFolderText for a kept folder this thread just
+// found replaced.
+QString folderInTheWayText(const QString& folder);
 // The same for the data folder, when a link or no folder has its name.
 QString notDataFolderText(const QString& path);
 // Whether the data folder (apart from the program's) has a link or

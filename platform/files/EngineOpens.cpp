@@ -1,6 +1,7 @@
 // The database engine opens its files (the database, its journals, the
 // side files of a shared cache, the folders it syncs) through openName,
-// and looks at their names as openName reaches them,
+// looks at their names as openName reaches them, and removes its
+// journals through removeRegular,
 // in every program that loads the platform: a name another user of the
 // group swapped for a link or a pipe between a check and the engine's own
 // open is then refused by the engine's open itself, whichever storage
@@ -46,8 +47,9 @@ int engineOpen(const char* name, int flags, int mode)
 }
 
 // The engine makes a database's name whole by resolving the links on its
-// way: below the guarded folders a link is reported as no name at all, so
-// that the name stays as given and openName refuses it.
+// way: below the guarded folders, and as a database's folder itself (one a
+// member swapped for a link), a link is reported as no name at all, so
+// that the name stays as given and openName refuses it, naming it.
 sqlite3_syscall_ptr g_lstat = nullptr;
 
 int engineLstat(const char* name, struct stat* st)
@@ -57,7 +59,7 @@ int engineLstat(const char* name, struct stat* st)
     if (rc != 0 || !S_ISLNK(st->st_mode))
         return rc;
     try {
-        if (guardedName(QFile::decodeName(name))) {
+        if (const QString path = QFile::decodeName(name); guardedName(path) || databaseFolder(path)) {
             errno = ENOENT;
             return -1;
         }
@@ -139,33 +141,26 @@ ssize_t engineReadlink(const char* name, char* buffer, size_t size)
     return reinterpret_cast<Readlink>(g_readlink)(name, buffer, size);
 }
 
-// A journal or a WAL the engine removes: below the guarded folders, the
-// name in its folder reached as openName reaches it, never in a folder a
-// link on the way leads to. The name itself goes, whatever it is now (a
-// name is removed without following a link or waiting on a pipe).
-sqlite3_syscall_ptr g_unlink = nullptr;
-
+// The engine removes its journal by name: in the folder kept since the
+// start, never in one a link put in its place leads to, and only a
+// regular file (a link or a pipe put there is left, told as openName
+// tells it).
 int engineUnlink(const char* name)
 {
     try {
-        const QString path = QFile::decodeName(name);
-        if (guardedName(path)) {
-            QByteArray last;
-            const int folder = openFolderOf(path, last);
-            if (folder < 0)
-                return -1;
-            const int rc = ::unlinkat(folder, last.constData(), 0);
-            const int error = errno;
-            ::close(folder);
-            errno = error;
-            return rc;
+        switch (removeRegular(QFile::decodeName(name))) {
+        case Opened::Ok:
+            return 0;
+        case Opened::Missing:
+            errno = ENOENT;
+            return -1;
+        default:
+            return -1;
         }
     } catch (...) {
         errno = ENOMEM;
         return -1;
     }
-    using Unlink = int (*)(const char*);
-    return reinterpret_cast<Unlink>(g_unlink)(name);
 }
 
 // Replaces the engine's call name by ours, keeping the system's in real.
@@ -194,7 +189,7 @@ void guardEngineOpens()
         replaceCall(unix, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&engineStat), g_stat);
         replaceCall(unix, "access", reinterpret_cast<sqlite3_syscall_ptr>(&engineAccess), g_access);
         replaceCall(unix, "readlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineReadlink), g_readlink);
-        replaceCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink), g_unlink);
+        unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink));
     });
 }
 

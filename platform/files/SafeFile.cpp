@@ -229,7 +229,7 @@ public:
         QString blocked;
         m_folder = openFolderOf(path, m_name, &blocked);
         if (m_folder < 0)
-            return !blocked.isEmpty() ? notFolderText(blocked) : reasonText(errno, {});
+            return !blocked.isEmpty() ? folderInTheWayText(blocked) : reasonText(errno, {});
         struct stat st {};
         if (::fstatat(m_folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!S_ISREG(st.st_mode))

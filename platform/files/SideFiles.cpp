@@ -46,13 +46,41 @@ bool sideFileNotOurs(const QString& path)
     return lookAtName(path, true) == Named::NotRegular;
 }
 
+namespace {
+
+// What has path's name instead of a side file, as the user reads it;
+// empty when it is gone again.
+QString whatIsThere(const QString& path)
+{
+    struct stat st {};
+    if (!statName(path, st))
+        return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("un collegamento");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("una pipe (FIFO)");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("una cartella");
+    if (S_ISREG(st.st_mode))
+        return st.st_nlink > 1 ? QStringLiteral("un altro nome di un file esistente (un collegamento fisso)")
+                               : QString();
+    return QStringLiteral("un elemento che non è un file");
+}
+
+} // namespace
+
 QString notOurSideFileText(const QString& path)
 {
-    return QStringLiteral("Al posto del file %1, che il programma tiene accanto al database, c'è un collegamento "
-                          "(anche un altro nome di un file esistente) o un elemento che non è un file: il programma "
-                          "non lo usa e non lo modifica. Chiedere "
-                          "all'amministratore di eliminarlo (il programma crea di nuovo il file), poi riprovare.")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    QString there = whatIsThere(path);
+    if (there.isEmpty())
+        there = QStringLiteral("un collegamento (anche un altro nome di un file esistente) o un elemento che non è un "
+                               "file");
+    // Root removes it; another user asks whoever may.
+    const QString remove = ::geteuid() == 0 ? QStringLiteral("Eliminarlo")
+                                            : QStringLiteral("Chiedere all'amministratore di eliminarlo");
+    return QStringLiteral("Al posto del file %1, che il programma tiene accanto al database, c'è %2: il programma "
+                          "non lo usa e non lo modifica. %3 (il programma crea di nuovo il file), poi riprovare.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), there, remove);
 }
 
 void shareLike(int fd, const QString& database)

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace plat;
@@ -260,6 +262,136 @@ private slots:
         QCOMPARE(entries(elsewhere.path()), there);
         QCOMPARE(entries(at), beside);
         QVERIFY(S_ISREG(modeOf(path)));
+    }
+
+    // The folder that holds a database renamed by a member of the group,
+    // and a link to a folder of theirs (or that folder itself) put under
+    // its name after the program first reached it: every step on a name
+    // there is refused, naming the folder, and nothing is read, made,
+    // renamed or removed in the member's folder.
+    void aDatabaseFolderSwappedTakesNothing_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("link");
+        for (const char* step : {"open", "create", "save", "remove", "rename", "list"})
+            for (bool link : {true, false})
+                QTest::addRow("%s, %s", step, link ? "a link in its place" : "another folder in its place")
+                    << QString::fromLatin1(step) << link;
+    }
+    void aDatabaseFolderSwappedTakesNothing()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, link);
+        QTemporaryDir share, member;
+        // The group's folder: a member may rename what is in it.
+        QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+        const QString folder = share.filePath(QStringLiteral("lab"));
+        const QString theirs = member.filePath(QStringLiteral("altra"));
+        for (const QString& at : {folder, theirs}) {
+            QVERIFY(QDir().mkpath(at));
+            for (const char* name : {"tessaro.db", "vecchio"}) {
+                QFile f(at + QLatin1Char('/') + QLatin1String(name));
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(at.toUtf8()) > 0);
+            }
+        }
+        const QString database = folder + QStringLiteral("/tessaro.db");
+        QCOMPARE(fileNamed(database), database);
+        QCOMPARE(nameProblem(database), QString());
+        QVERIFY(QFile::rename(folder, folder + QStringLiteral(".vero")));
+        QVERIFY(link ? QFile::link(theirs, folder) : QFile::rename(theirs, folder));
+        const QString seen = link ? theirs : folder;
+        const QStringList there = entries(seen);
+        const QByteArray bytes = bytesOf(seen + QStringLiteral("/tessaro.db"));
+        const QString old = folder + QStringLiteral("/vecchio");
+        QString told;
+        if (step == QLatin1String("open")) {
+            QCOMPARE(openName(database, O_RDWR), -1);
+            told = nameProblem(database);
+        } else if (step == QLatin1String("create")) {
+            QCOMPARE(createFile(database + QStringLiteral(".postazioni")), -1);
+            told = nameProblem(database + QStringLiteral(".postazioni"));
+        } else if (step == QLatin1String("save")) {
+            told = writeFile(database + QStringLiteral(".nuovo"), QByteArray("x"));
+        } else if (step == QLatin1String("remove")) {
+            QVERIFY(removeRegular(old) != Opened::Ok);
+            told = folderProblem(folder);
+        } else if (step == QLatin1String("rename")) {
+            QCOMPARE(renameName(old, database + QStringLiteral("-journal"), NameThere::Replaced), -1);
+            told = folderProblem(folder);
+        } else {
+            QCOMPARE(namesIn(folder), QStringList());
+            told = folderProblem(folder);
+        }
+        QVERIFY2(told.contains(folder) && told.contains(QStringLiteral("non è più quella controllata all'avvio")),
+                 qPrintable(told));
+        QCOMPARE(entries(seen), there);
+        QCOMPARE(bytesOf(seen + QStringLiteral("/tessaro.db")), bytes);
+    }
+
+    // In the folder kept for a database, what another user of the group
+    // put there is never removed by the suite or the engine, and a name
+    // given is never given over one that is there unless asked.
+    void removalsAndRenamesInAKeptFolder_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("there"); // what has the name "altro"
+        QTest::addColumn<bool>("done");
+        QTest::newRow("remove a file") << "remove" << "file" << true;
+        QTest::newRow("remove a link") << "remove" << "link" << false;
+        QTest::newRow("remove a pipe") << "remove" << "pipe" << false;
+        QTest::newRow("remove a folder") << "remove" << "folder" << false;
+        QTest::newRow("engine removes a file") << "engine" << "file" << true;
+        QTest::newRow("engine removes a link") << "engine" << "link" << false;
+        QTest::newRow("engine removes a pipe") << "engine" << "pipe" << false;
+        QTest::newRow("rename over a file, refused") << "refused" << "file" << false;
+        QTest::newRow("rename over a link, refused") << "refused" << "link" << false;
+        QTest::newRow("rename over a file, replaced") << "replaced" << "file" << true;
+    }
+    void removalsAndRenamesInAKeptFolder()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, there);
+        QFETCH(bool, done);
+        QTemporaryDir share, member;
+        const QString folder = share.filePath(QStringLiteral("lab"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString database = folder + QStringLiteral("/tessaro.db");
+        const QString theirs = member.filePath(QStringLiteral("loro"));
+        for (const QString& path : {database, theirs}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(path.toUtf8()) > 0);
+        }
+        QCOMPARE(fileNamed(database), database);
+        const QString other = folder + QStringLiteral("/altro");
+        const QByteArray name = QFile::encodeName(other);
+        if (there == QLatin1String("file"))
+            QVERIFY(QFile::copy(theirs, other));
+        else if (there == QLatin1String("link"))
+            QVERIFY(QFile::link(theirs, other));
+        else if (there == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(other));
+        const unsigned kind = modeOf(other) & S_IFMT;
+        if (step == QLatin1String("remove")) {
+            QCOMPARE(removeRegular(other), done ? Opened::Ok : Opened::NotRegular);
+        } else if (step == QLatin1String("engine")) {
+            sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+            QVERIFY(vfs);
+            QCOMPARE(vfs->xDelete(vfs, name.constData(), 0) == SQLITE_OK, done);
+        } else {
+            const NameThere over = step == QLatin1String("refused") ? NameThere::Refused : NameThere::Replaced;
+            QCOMPARE(renameName(database, other, over), done ? 0 : -1);
+            if (!done)
+                QCOMPARE(errno, EEXIST);
+            QCOMPARE(bytesOf(other), done ? database.toUtf8() : theirs.toUtf8());
+            QCOMPARE(QFile::exists(database), !done);
+        }
+        if (step == QLatin1String("remove") || step == QLatin1String("engine"))
+            QCOMPARE(modeOf(other) & S_IFMT, done ? 0u : kind);
+        else
+            QCOMPARE(modeOf(other) & S_IFMT, kind);
+        QCOMPARE(bytesOf(theirs), theirs.toUtf8());
     }
 
     void missingFolder()

@@ -1,0 +1,573 @@
+// The folders that hold the databases the program uses, kept as they were
+// checked when the program first reached them, for the program's life; the
+// database files pinned in them; and what the user reads when either is
+// no longer the one checked.
+//
+// A member of the group can rename the database's folder and put a link
+// (or another folder) under its name: every later name there is opened
+// from the folder kept, and only while its path still leads to it; a
+// folder that is no longer the one checked is refused, naming it, so that
+// nothing is read, written or made in the folder the link leads to.
+#include "platform/files/DataFiles.h"
+
+#include "platform/files/FolderWalk.h"
+#include "platform/files/ProgramFolder.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+namespace walk {
+
+namespace {
+
+// A folder's canonical spelling, with its own last name kept (never
+// exchanged for what a link there leads to): the engine names its files
+// with the folders above resolved.
+QString spelledReal(const QString& folder)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    const QMutexLocker hold(&mutex);
+    const auto it = known.constFind(folder);
+    if (it != known.constEnd())
+        return *it;
+    const QFileInfo info(folder);
+    const QString above = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString real = above.isEmpty() ? folder : QDir::cleanPath(above + QLatin1Char('/') + info.fileName());
+    known.insert(folder, real);
+    return real;
+}
+
+// A folder that holds a database, as first reached: its descriptor kept
+// for the program's life (-1 until it was reached).
+struct Kept {
+    QString path;
+    // The path with no link on the way, as the walk found it.
+    QString real;
+    // The folder itself is never a link (the data folder apart).
+    bool strict = false;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// The folders that hold a database this program uses, wherever
+// ConnStr.INI (or the tool's --database) puts it: guarded as the data
+// folder is, since the group that shares the database can plant names
+// there too.
+struct DatabaseFolders {
+    QMutex mutex;
+    QHash<QString, QString> named; // a database as given, its name to use
+    QStringList folders;
+    std::vector<Kept> kept;
+};
+
+DatabaseFolders& known()
+{
+    static auto* all = new DatabaseFolders;
+    return *all;
+}
+
+QStringList guardedFolders()
+{
+    QStringList folders{dataFolder(), programFolder(), scratchFolder()};
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    return folders + all.folders;
+}
+
+// Whether a link in folder can only be the administrator's: the folder
+// is writable by its owner alone, root or this user, never by a member
+// of a group.
+bool adminOnly(int folder)
+{
+    struct stat st {};
+    return ::fstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && !(st.st_mode & (S_IWGRP | S_IWOTH)) &&
+           (st.st_uid == 0 || st.st_uid == ::geteuid());
+}
+
+// Opens folder (O_PATH) from the root, a name at a time: a link on the
+// way is followed only where the administrator alone can have put it
+// (and never as the folder's own name when strict). -1 with errno, and
+// blocked naming the link (or the name that is no folder) in the way.
+// real: the folder's spelling with no link on the way.
+int walkTo(const QString& folder, bool strict, QString& blocked, QString* real = nullptr)
+{
+    QStringList todo = cleaned(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList walked;
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int hops = 0;
+    while (fd >= 0 && !todo.isEmpty()) {
+        const QString part = todo.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        const QByteArray name = encoded(part);
+        if (part == QLatin1String("..")) {
+            const int up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = up;
+            if (!walked.isEmpty())
+                walked.removeLast();
+            continue;
+        }
+        const int next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+            const int was = errno;
+            struct stat st {};
+            char target[PATH_MAX];
+            ssize_t got = -1;
+            if (!(strict && todo.isEmpty()) && ++hops <= 40 &&
+                ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+                adminOnly(fd))
+                got = ::readlinkat(fd, name.constData(), target, sizeof target);
+            if (got > 0 && got < ssize_t(sizeof target)) {
+                const QString to = QFile::decodeName(QByteArray(target, int(got)));
+                todo = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
+                if (to.startsWith(QLatin1Char('/'))) {
+                    ::close(fd);
+                    fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    walked.clear();
+                }
+                continue;
+            }
+            blocked = QLatin1Char('/') + (walked + QStringList{part}).join(QLatin1Char('/'));
+            ::close(fd);
+            errno = was;
+            return -1;
+        }
+        const int was = errno;
+        ::close(fd);
+        fd = next;
+        errno = was;
+        walked << part;
+    }
+    if (fd >= 0 && real)
+        *real = QLatin1Char('/') + walked.join(QLatin1Char('/'));
+    return fd;
+}
+
+Kept* keptAt(DatabaseFolders& all, const QString& root)
+{
+    for (Kept& k : all.kept)
+        if (k.path == root || (!k.real.isEmpty() && k.real == root))
+            return &k;
+    return nullptr;
+}
+
+// A folder kept that has been removed (a test's, a database moved away
+// with its folder) gives back its descriptor; it stays refused as any
+// other folder put under its name is.
+constexpr int kRemoved = -2;
+
+void closeRemovedFolders(DatabaseFolders& all)
+{
+    for (Kept& k : all.kept) {
+        struct stat st {};
+        if (k.fd >= 0 && ::fstat(k.fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(k.fd);
+            k.fd = kRemoved;
+        }
+    }
+}
+
+// The kept folder replaced, as this thread last found it.
+thread_local QString t_replaced;
+
+// Registers folder as the database's: kept from the first time it is
+// reached.
+void keepFolder(const QString& folder)
+{
+    const QString data = cleaned(dataFolder());
+    const bool strict = folder == data && dataApart();
+    {
+        DatabaseFolders& all = known();
+        const QMutexLocker hold(&all.mutex);
+        if (keptAt(all, folder))
+            return;
+        closeRemovedFolders(all);
+        all.kept.push_back({folder, {}, strict});
+        if (!all.folders.contains(folder))
+            all.folders << folder;
+    }
+    bool kept = false, replaced = false;
+    QString blocked;
+    const int fd = openKept(folder, kept, blocked, replaced);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
+QString cleaned(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString guardedRoot(const QString& path)
+{
+    QString root;
+    for (const QString& folder : guardedFolders()) {
+        const QString clean = cleaned(folder);
+        for (const QString& candidate : {clean, spelledReal(clean)})
+            if (below(path, candidate) && candidate.size() > root.size())
+                root = candidate;
+    }
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    for (const Kept& k : all.kept)
+        if (!k.real.isEmpty() && below(path, k.real) && k.real.size() > root.size())
+            root = k.real;
+    return root;
+}
+
+QStringList databaseFolders()
+{
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    QStringList folders;
+    for (const Kept& k : all.kept)
+        folders << k.path << k.real;
+    return folders;
+}
+
+int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
+{
+    DatabaseFolders& all = known();
+    Kept was;
+    {
+        const QMutexLocker hold(&all.mutex);
+        const Kept* k = keptAt(all, root);
+        kept = k != nullptr;
+        if (!k)
+            return -1;
+        was = *k;
+    }
+    // The path as the other programs reach it: it must still lead to the
+    // folder checked.
+    QString real;
+    const int fd = walkTo(was.path, was.strict, blocked, &real);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const bool reached = was.fd >= 0 || was.fd == kRemoved;
+    if (fd < 0 || (reached && (was.fd < 0 || st.st_dev != was.dev || st.st_ino != was.ino))) {
+        const int error = fd < 0 ? errno : ESTALE;
+        if (fd >= 0)
+            ::close(fd);
+        // Reached once: a link or another folder under its name now is no
+        // longer the folder checked.
+        if (reached && (fd >= 0 || !blocked.isEmpty())) {
+            replaced = true;
+            if (blocked.isEmpty())
+                blocked = was.path;
+            t_replaced = blocked;
+        }
+        errno = replaced ? ESTALE : error;
+        return -1;
+    }
+    const QMutexLocker hold(&all.mutex);
+    Kept* k = keptAt(all, root);
+    if (k && k->fd == -1) {
+        k->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        k->dev = st.st_dev;
+        k->ino = st.st_ino;
+        k->real = real;
+    }
+    // The one kept (taken here: never a descriptor closed meanwhile).
+    if (k && k->fd >= 0 && k->dev == st.st_dev && k->ino == st.st_ino) {
+        ::close(fd);
+        return ::fcntl(k->fd, F_DUPFD_CLOEXEC, 0);
+    }
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
+}
+
+} // namespace walk
+
+using namespace walk;
+
+QString folderInTheWayText(const QString& folder)
+{
+    if (t_replaced == cleaned(folder))
+        return replacedFolderText(folder);
+    return notFolderText(folder);
+}
+
+QString replacedFolderText(const QString& folder)
+{
+    return QStringLiteral("La cartella %1, che contiene il database, non è più quella controllata all'avvio del "
+                          "programma (al suo posto ora c'è un collegamento o un'altra cartella): il programma non vi "
+                          "legge e non vi scrive niente. Rimettere al suo posto la cartella vera, poi chiudere il "
+                          "programma e avviarlo di nuovo.")
+        .arg(shown(folder));
+}
+
+namespace {
+
+// Where the link name leads, when only its folder's owner (root, or this
+// user) can have put it there: the administrator's choice, never a
+// member's of the group. The link's folder is reached as the database's
+// folder is (walkTo), never through a link a member could have made.
+QString chosenTarget(const QString& name)
+{
+    const QFileInfo info(name);
+    QString blocked;
+    const int folder = walkTo(info.absolutePath(), false, blocked);
+    if (folder < 0)
+        return {};
+    const QByteArray last = encoded(info.fileName());
+    struct stat link {};
+    char target[PATH_MAX];
+    ssize_t got = -1;
+    if (::fstatat(folder, last.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
+        adminOnly(folder))
+        got = ::readlinkat(folder, last.constData(), target, sizeof target);
+    ::close(folder);
+    if (got <= 0 || got >= ssize_t(sizeof target))
+        return {};
+    const QString to = QFile::decodeName(QByteArray(target, int(got)));
+    return cleaned(to.startsWith(QLatin1Char('/')) ? to : info.absolutePath() + QLatin1Char('/') + to);
+}
+
+} // namespace
+
+QString fileNamed(const QString& database)
+{
+    const QString clean = cleaned(database);
+    DatabaseFolders& all = known();
+    {
+        const QMutexLocker hold(&all.mutex);
+        if (const auto it = all.named.constFind(clean); it != all.named.constEnd())
+            return *it;
+    }
+    // Below the guarded folders the checked folder and name, never what a
+    // link put there meanwhile leads to. Elsewhere the name itself is
+    // followed only where a link there is the administrator's, once, as
+    // the program starts using it. Either way its folder is kept from now
+    // on, as first reached.
+    QString name = clean;
+    if (guardedRoot(clean).isEmpty()) {
+        for (int hops = 0; hops < 8; ++hops) {
+            // A link to nothing stays the name, told as the link it is.
+            const QString target = chosenTarget(name);
+            struct stat there {};
+            if (target.isEmpty() || ::lstat(encoded(target).constData(), &there) != 0)
+                break;
+            name = target;
+        }
+    }
+    keepFolder(QFileInfo(name).absolutePath());
+    const QMutexLocker hold(&all.mutex);
+    all.named.insert(clean, name);
+    return name;
+}
+
+QString besideName(const QString& database, const QString& suffix)
+{
+    return fileNamed(database) + suffix;
+}
+
+bool databaseFolder(const QString& path)
+{
+    return databaseFolders().contains(cleaned(path));
+}
+
+QString engineName(const QString& path)
+{
+    const QFileInfo info(cleaned(path));
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    const Kept* k = keptAt(all, info.absolutePath());
+    return k && !k->real.isEmpty() ? k->real + QLatin1Char('/') + info.fileName() : info.absoluteFilePath();
+}
+
+// ---------------------------------------------------------------------------
+// The database files pinned.
+
+namespace {
+
+// A file the program checked when it started using a name: every later
+// opening of the name reaches that file, or none.
+struct Pin {
+    QString path;
+    dev_t folderDev;
+    ino_t folderIno;
+    QByteArray name;
+    dev_t dev;
+    ino_t ino;
+    int uses;
+};
+
+QMutex& pinMutex()
+{
+    static auto* m = new QMutex;
+    return *m;
+}
+std::vector<Pin>& pins()
+{
+    static auto* all = new std::vector<Pin>;
+    return *all;
+}
+std::atomic<int> g_pinCount{0};
+
+thread_local QString t_refused;
+thread_local int t_refusedWhy = 0;
+thread_local bool t_refusedFolder = false;
+
+} // namespace
+
+bool walk::notThePinned(int folder, const QByteArray& name, const struct stat& file)
+{
+    if (g_pinCount.load() == 0)
+        return false;
+    struct stat at {};
+    if (::fstat(folder, &at) != 0)
+        return false;
+    const QMutexLocker hold(&pinMutex());
+    for (const Pin& pin : pins())
+        if (pin.folderDev == at.st_dev && pin.folderIno == at.st_ino && pin.name == name)
+            return pin.dev != file.st_dev || pin.ino != file.st_ino;
+    return false;
+}
+
+void walk::refused(const QString& path, int why, bool folder)
+{
+    t_refused = cleaned(path);
+    t_refusedWhy = why;
+    t_refusedFolder = folder;
+}
+
+bool pinName(const QString& database, int fd)
+{
+    const QString path = fileNamed(database);
+    const Parent at(path);
+    struct stat folder {}, file {};
+    if (at.fd < 0 || ::fstat(at.fd, &folder) != 0 ||
+        (fd >= 0 ? ::fstat(fd, &file) : ::fstatat(at.fd, at.name.constData(), &file, AT_SYMLINK_NOFOLLOW)) != 0 ||
+        !S_ISREG(file.st_mode))
+        return false;
+    const QString key = cleaned(path);
+    const QMutexLocker hold(&pinMutex());
+    for (Pin& pin : pins())
+        if (pin.path == key) {
+            // Checked again: the file now there is the one kept to.
+            if (pin.dev != file.st_dev || pin.ino != file.st_ino)
+                return false;
+            ++pin.uses;
+            return true;
+        }
+    pins().push_back({key, folder.st_dev, folder.st_ino, at.name, file.st_dev, file.st_ino, 1});
+    ++g_pinCount;
+    return true;
+}
+
+void unpinName(const QString& database)
+{
+    const QString key = fileNamed(database);
+    const QMutexLocker hold(&pinMutex());
+    auto& all = pins();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->path == key) {
+            if (--it->uses <= 0) {
+                all.erase(it);
+                --g_pinCount;
+            }
+            return;
+        }
+}
+
+void repinName(const QString& database)
+{
+    const QString path = fileNamed(database), key = path;
+    {
+        const QMutexLocker hold(&pinMutex());
+        auto& all = pins();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it->path == key) {
+                all.erase(it);
+                --g_pinCount;
+                break;
+            }
+    }
+    pinName(path);
+}
+
+QString pinnedProblem(const QString& database)
+{
+    const QString path = fileNamed(database);
+    {
+        const QMutexLocker hold(&pinMutex());
+        const QString key = path;
+        if (std::none_of(pins().begin(), pins().end(), [&](const Pin& p) { return p.path == key; }))
+            return {};
+    }
+    if (const QString problem = nameProblem(path, false); !problem.isEmpty())
+        return problem;
+    const int fd = openName(path, O_RDONLY, 0, PlainFile);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno != ESTALE)
+        return {};
+    return replacedText(path);
+}
+
+QString takeRefusal(const QString& database)
+{
+    const QString name = std::exchange(t_refused, QString());
+    const int why = std::exchange(t_refusedWhy, 0);
+    const bool folder = std::exchange(t_refusedFolder, false);
+    const QString own = database.isEmpty() ? QString() : fileNamed(database);
+    if (name.isEmpty() || own.isEmpty())
+        return {};
+    // A folder on the database's way: a link, or another folder than the
+    // one kept.
+    // The engine names the database with the kept folder's own spelling.
+    const QString real = engineName(own);
+    if (folder) {
+        if (!own.startsWith(name + QLatin1Char('/')) && !real.startsWith(name + QLatin1Char('/')))
+            return {};
+        return why == ESTALE ? replacedFolderText(name) : notFolderText(name);
+    }
+    if (name != own && !name.startsWith(own + QLatin1Char('-')) && name != real &&
+        !name.startsWith(real + QLatin1Char('-')))
+        return {};
+    if (why == ESTALE)
+        return replacedText(name);
+    // A file with another name too is told as such while it is there.
+    if (const QString problem = nameProblem(name, true); !problem.isEmpty())
+        return problem;
+    return notRegularText(name);
+}
+
+QString replacedText(const QString& path)
+{
+    return QStringLiteral("Il file %1 non è più quello controllato all'avvio del programma (è stato sostituito o "
+                          "spostato mentre il programma lo usava): il programma non lo usa. Chiudere il programma e "
+                          "avviarlo di nuovo.")
+        .arg(shown(path));
+}
+
+} // namespace plat
