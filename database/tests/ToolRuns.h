@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -130,6 +131,28 @@ inline void nameInConnStr(const QString& database)
     QString text = Datovia::Application::connectionStringFor(database);
     app.CriptPwD(text);
     app.SaveConnStr(Datovia::Application::connStrFile(), text);
+}
+
+// The suite started as a user starts it, driven from its standard input
+// as a script's run drives it: what it showed (its boxes) until it was
+// ready, then ended; killed past boundSeconds.
+inline QString hostStart(int boundSeconds)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
+    QString shown;
+    while (!shown.contains(QStringLiteral("pronto\n")) && host.waitForReadyRead(boundSeconds * 1000))
+        shown += QString::fromUtf8(host.readAllStandardOutput());
+    host.write("fine\n");
+    host.closeWriteChannel();
+    if (!host.waitForFinished(boundSeconds * 1000))
+        host.kill();
+    host.waitForFinished();
+    return shown + QString::fromUtf8(host.readAllStandardOutput());
 }
 
 } // namespace toolruns

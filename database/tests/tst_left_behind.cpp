@@ -195,24 +195,8 @@ private slots:
         const Run wrong = tool({QStringLiteral("--sbagliato")}, lab.outputs.path(), kBoundSeconds);
         QCOMPARE(wrong.exit, 2);
         tellsIt(wrong.out);
-        {
-            // The start: the suite's box, answered as a script's run answers it.
-            QProcess host;
-            QProcessEnvironment hostEnv = QProcessEnvironment::systemEnvironment();
-            hostEnv.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
-            host.setProcessEnvironment(hostEnv);
-            host.setProcessChannelMode(QProcess::MergedChannels);
-            host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
-            QVERIFY(host.waitForStarted());
-            QString said = readUntil(host, QStringLiteral("pronto\n"));
-            host.write("fine\n");
-            host.closeWriteChannel();
-            if (!host.waitForFinished(kBoundSeconds * 1000))
-                host.kill();
-            host.waitForFinished();
-            said += QString::fromUtf8(host.readAll());
-            tellsIt(said);
-        }
+        // The start: the suite's box, answered as a script's run answers it.
+        tellsIt(hostStart(kBoundSeconds));
         // The restore run again tells it before it begins, then ends: no
         // note is left, and later runs say nothing of it.
         const Run again = tool({QStringLiteral("restore"), lab.copy}, lab.outputs.path(), kBoundSeconds);

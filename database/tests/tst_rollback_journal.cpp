@@ -94,27 +94,6 @@ QString rowsOf(const QString& database)
     return rows;
 }
 
-// The host as a user starts it, driven from its standard input; what it
-// showed (its boxes) on its error output.
-QString hostStart()
-{
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
-    host.setProcessEnvironment(env);
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
-    QString shown;
-    while (!shown.contains(QStringLiteral("pronto\n")) && host.waitForReadyRead(kHangGuardSeconds * 1000))
-        shown += QString::fromUtf8(host.readAllStandardOutput());
-    host.write("fine\n");
-    host.closeWriteChannel();
-    if (!host.waitForFinished(kHangGuardSeconds * 1000))
-        host.kill();
-    host.waitForFinished();
-    return shown + QString::fromUtf8(host.readAllStandardOutput());
-}
-
 struct JournalLab {
     TestFolder folder;
     QTemporaryDir outputs;
@@ -134,7 +113,7 @@ struct JournalLab {
     {
         exit = 0;
         if (program == QLatin1String("host"))
-            return hostStart();
+            return hostStart(kHangGuardSeconds);
         const Run r = tool(program == QLatin1String("backup") ? QStringList{program, backup} : QStringList{program, copy},
                            outputs.path(), kHangGuardSeconds);
         exit = r.exit;
