@@ -153,10 +153,12 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
         result.reason = QStringLiteral("si trova nella cartella %1, al cui posto c'è un collegamento o un elemento che "
                                        "non è una cartella: eliminarlo")
                             .arg(QDir::toNativeSeparators(blocked));
+        result.notAFile = true;
         return result;
     }
     if (named == plat::Named::NotRegular && info.isDir() && !info.isSymLink()) {
         result.reason = QStringLiteral("è una cartella, non un file: eliminarla o rinominarla");
+        result.notAFile = true;
         return result;
     }
     // Elsewhere (a folder the user chose) a link to a regular file is the
@@ -164,6 +166,7 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
     const bool followed = named == plat::Named::NotRegular && !plat::guardedName(path) && info.isFile();
     if (named == plat::Named::NotRegular && !followed) {
         result.reason = QStringLiteral("non è un file ma un collegamento o un altro elemento: eliminarlo");
+        result.notAFile = true;
         return result;
     }
     // Read in the one step that never waits on a pipe: what a link there
@@ -172,6 +175,7 @@ ReadResult readTemplateFile(const QString& path, const QString& expectedModel)
     const plat::Opened read = plat::readRegular(path, content, followed ? plat::LinkToo : plat::PlainFile);
     if (read == plat::Opened::NotRegular) {
         result.reason = QStringLiteral("non è un file ma un collegamento o un altro elemento: eliminarlo");
+        result.notAFile = true;
         return result;
     }
     if (read != plat::Opened::Ok) {
@@ -256,6 +260,8 @@ QString readFailureMessage(const ReadResult& result, const QString& path, const 
     case ReadStatus::Invalid:
         break;
     }
+    if (result.notAFile)
+        return QStringLiteral("File non valido: %1 %2. Il modello non è stato aperto.").arg(name, result.reason);
     return QStringLiteral("File non valido: %1 %2. %3")
         .arg(name, result.reason.isEmpty() ? QStringLiteral("non si può leggere") : result.reason,
              model ? restore : QStringLiteral("Scegliere un modello di stampa (\".tvr\") salvato con Formaro."));

@@ -60,6 +60,9 @@ struct ReadResult {
     // Why the file was refused, as the message goes on after the file's
     // name ("non esiste", ...); empty when it was read.
     QString reason;
+    // What stands under the name is no file (a link, a pipe, a folder, put
+    // there by someone): removing it is what to do, never a reinstall.
+    bool notAFile = false;
 };
 
 // Reads the file with the header, model and record checks; no messages.

@@ -185,6 +185,8 @@ private slots:
     void damagedTemplate();
     void printSystemIsNeverAsked();
     void missingModelAtStart();
+    void modelNameHoldingNoFile_data();
+    void modelNameHoldingNoFile();
     void refusedOpenNeverEmptiesAFile_data();
     void refusedOpenNeverEmptiesAFile();
     void layout_data();
@@ -778,6 +780,35 @@ void TestDesigner::missingModelAtStart()
     QCOMPARE(form->windowTitle(), QStringLiteral("Formaro"));
     QCOMPARE(form->tpl().count(), 0);
     QVERIFY(form->fieldList()->isHidden());
+}
+
+// A link or a pipe someone put under the model's name is named for what
+// it is, with what to do (remove it): no reinstall is asked for.
+void TestDesigner::modelNameHoldingNoFile_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a link to another model") << false;
+    QTest::newRow("a pipe") << true;
+}
+
+void TestDesigner::modelNameHoldingNoFile()
+{
+    QFETCH(bool, pipe);
+    Fixture fx;
+    const QString folder = fx.folder.file(QStringLiteral("Report/DDT"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString model = QDir(folder).filePath(QStringLiteral("DDT.def"));
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(model).constData(), 0600), 0);
+    } else {
+        plat::testing::writeSceneFile(fx.file("altro.def"), report::encodeTemplate(sample(QStringLiteral("DDT"))));
+        QVERIFY(QFile::link(fx.file("altro.def"), model));
+    }
+    Form1* form = fx.start({QStringLiteral("-") + folder, QStringLiteral("-DDT")});
+    QCOMPARE(fx.boxes.prompts(),
+             QStringList{"File non valido: \"DDT.def\" non è un file ma un collegamento o un altro elemento: "
+                         "eliminarlo. Il modello non è stato aperto."});
+    QCOMPARE(form->tpl().count(), 0);
 }
 
 // Laying out templates is no print: the print system is never asked.
