@@ -1,3 +1,5 @@
+// Longer than our rule: one class serves every lookup editor (list, card,
+// lock, paging), and its edit states run through all of its handlers.
 #include "tables/LookupEditor.h"
 #include <QCloseEvent>
 #include <QCoreApplication>

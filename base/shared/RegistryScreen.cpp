@@ -1,3 +1,7 @@
+// Longer than our rule: one class every register screen of the library
+// is made from (list, paging, card states, close, appearance); its parts
+// reach each other's private state at every step, so one file keeps
+// them readable together.
 #include "base/shared/RegistryScreen.h"
 
 #include "base/shared/BaseLibrary.h"

@@ -1,3 +1,6 @@
+// Longer than our rule: the recording storage layer and the images made
+// from its record share one file format and its private helpers; split,
+// that format would need a header of its own for test support alone.
 #include "platform/testing/PowerCut.h"
 
 #include <QCryptographicHash>
