@@ -20,6 +20,7 @@ UntouchedCard::UntouchedCard(QWidget* screen, QWidget* card, QAbstractButton* sa
     , m_card(card)
     , m_save(save)
     , m_cancel(cancel)
+    , m_watched(save)
 {
     if (save)
         save->installEventFilter(this);
@@ -27,7 +28,8 @@ UntouchedCard::UntouchedCard(QWidget* screen, QWidget* card, QAbstractButton* sa
 
 bool UntouchedCard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_save && event->type() == QEvent::EnabledChange) {
+    // Compared as the object it is: the button may be in its destructor.
+    if (event->type() == QEvent::EnabledChange && watched == m_watched && m_save) {
         m_began.reset();
         // Taken once the handler that began the edit has filled the card.
         if (m_save->isEnabled())

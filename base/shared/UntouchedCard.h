@@ -36,6 +36,7 @@ private:
     QPointer<QWidget> m_card;
     QPointer<QAbstractButton> m_save;
     QPointer<QAbstractButton> m_cancel;
+    const QObject* m_watched; // "Salva", as the filter meets it
     std::optional<QString> m_began; // what the new card showed as its edit began
 };
 
