@@ -135,7 +135,7 @@ private slots:
         };
         if (groupUser)
             plat::testing::asUnprivileged({lab.folder.path(), share.path(), lab.elsewhere.path(), lab.outputs.path()},
-                                          run);
+                                          run, {toolProgram()});
         else
             run();
         // Left as it is, and what the link leads to never read.
