@@ -74,19 +74,23 @@ bool stillAimed(QObject* watched, QEvent* event, Aim& aim, QPoint& shift)
                 fine = false;
         }
         fine = fine && control->isVisible() && (!window || underClick(window, clickAt(event) + shift) == control);
-        // A click that moved keys typed ahead into its box: as they go.
-        if (fine && aim.typedAhead)
-            fine = aim.box && !isBeingDestroyed(aim.box)
-                   && (*aim.keysGone >= 0 ? *aim.keysGone == 1 : boxText(aim.box) == aim.text);
     }
     if (fine && isKey(event)) {
         fine = editableNow(control) == aim.editable;
         if (fine && window)
             if (QWidget* top = topOf(window))
                 fine = top->focusWidget() == control || (!top->focusWidget() && top == control);
-        if (fine && aim.typedAhead)
-            fine = *aim.keysGone >= 0 ? *aim.keysGone == 1 : boxText(control) == aim.text;
     }
+    if (fine && event->type() == QEvent::Shortcut) {
+        // Still there to reach: the label's box, the menu bar's menu.
+        fine = control->isVisible() && (!aim.menu || (aim.menu->isEnabled() && aim.menu->isVisible()));
+    }
+    // Typed ahead, or a click that moved keys typed ahead into its box: as
+    // the first input to that box went, or the box still showing what it
+    // showed.
+    if (fine && aim.typedAhead)
+        fine = aim.box && !isBeingDestroyed(aim.box)
+               && (*aim.keysGone >= 0 ? *aim.keysGone == 1 : boxText(aim.box) == aim.text);
     if (aim.keysGone && *aim.keysGone < 0)
         *aim.keysGone = fine ? 1 : 0;
     if (aim.isPress && aim.press) {

@@ -77,28 +77,33 @@ std::shared_ptr<Batch>& droppedByClose()
 
 void noteDropped(const std::shared_ptr<Batch>& batch, const Aim& aim)
 {
+    if (aim.quiet)
+        return;
     batch->dropping = true;
     if (aim.name.isEmpty())
         return;
     if (aim.key && batch->typedAt >= 0 && batch->typedTo == aim.control) {
         batch->typed += aim.name;
+        ++batch->keysTyped;
     } else if (aim.key) {
         batch->typedAt = int(batch->names.size());
         batch->typedTo = aim.control;
         batch->typed = aim.name;
+        batch->keysTyped = 1;
         batch->names << QString();
     } else if (!batch->names.contains(aim.name)) {
         // Each thing once, however many times it was clicked.
         batch->names << aim.name;
     }
     if (aim.key)
-        batch->names[batch->typedAt] = batch->typed.size() == 1
-                                           ? QStringLiteral("il tasto \"%1\"").arg(batch->typed)
-                                           : QStringLiteral("i tasti \"%1\"").arg(batch->typed);
+        batch->names[batch->typedAt] = batch->keysTyped == 1 ? QStringLiteral("il tasto \"%1\"").arg(batch->typed)
+                                                             : QStringLiteral("i tasti \"%1\"").arg(batch->typed);
 }
 
 void signDropped(const std::shared_ptr<Batch>& batch, const Aim& aim, QObject* watched)
 {
+    if (aim.quiet)
+        return;
     noteDropped(batch, aim);
     postSign(batch, watched);
 }

@@ -2,6 +2,7 @@
 // What is held, with the aim taken when it was given, until it is
 // delivered or dropped: the held input's own store, shared by the files
 // of this room (taking the aim, checking it, the sign, the gate).
+#include <QAction>
 #include <QEvent>
 #include <QHash>
 #include <QPoint>
@@ -25,6 +26,7 @@ struct Batch {
     int typedAt = -1;      // the entry of names the keys dropped last go to
     QPointer<QWidget> typedTo;
     QString typed;
+    int keysTyped = 0;
     QPointer<QWidget> window; // where the first dropped input was given
     bool byClose = false;     // dropped because the user closed the program
 };
@@ -70,6 +72,11 @@ struct Aim {
     std::shared_ptr<Batch> batch;
     std::shared_ptr<Press> press;
     bool isPress = false;
+    // A release, or a modifier's press: its drop is never told on its own
+    // (its press, or the key it went with, is).
+    bool quiet = false;
+    // A shortcut of the menu bar: the menu it opens.
+    QPointer<QAction> menu;
     bool fresh = false; // given after the wait: only kept in its place in the order
     QPointer<QObject> postedTo; // where it was posted to be delivered again
 };

@@ -44,6 +44,41 @@ void deliverDeferred()
     }
 }
 
+// The gate's own deliveries: the event-loop level it hands held input on
+// at, or -1. What the toolkit makes of a delivery on its way to the
+// control (a window's click handed on to the widget under it, which the
+// toolkit marks as the window system's own) is that delivery, never
+// input given after the wait. A loop run inside the delivery (a message,
+// another wait) is deeper: what comes there is the user's again.
+int g_deliveringAt = -1;
+
+class Delivering {
+public:
+    Delivering()
+        : m_outer(std::exchange(g_deliveringAt, loopLevel()))
+    {
+    }
+    ~Delivering() { g_deliveringAt = m_outer; }
+    Delivering(const Delivering&) = delete;
+    Delivering& operator=(const Delivering&) = delete;
+
+private:
+    int m_outer;
+};
+
+bool delivering()
+{
+    return g_deliveringAt >= 0 && g_deliveringAt == loopLevel();
+}
+
+// Input the user gives enters where the window system gives it, its
+// window, or as a shortcut the toolkit takes from a key before the window
+// hears it. Input sent to a control by the program itself is not given.
+bool givenByTheUser(QObject* watched, QEvent* event)
+{
+    return qobject_cast<QWindow*>(watched) || event->type() == QEvent::Shortcut;
+}
+
 // The held input's gate, in front of the screens not ready's: input
 // meant for the screens while they are held is kept, and once delivered
 // again goes only where it was aimed. True when it took the event.
@@ -55,6 +90,9 @@ bool gateHeldInput(QObject* watched, QEvent* event)
             again = std::move(*it);
             redelivered().erase(it);
         }
+    // On its way from the gate to its control.
+    if (!again && onWindowThread() && delivering())
+        return false;
     if (g_holdingScreens > 0 && onWindowThread()) {
         if (event->type() == QEvent::Timer) {
             if (ofAScreen(watched))
@@ -78,10 +116,8 @@ bool gateHeldInput(QObject* watched, QEvent* event)
     // Given after the wait while what was held then still waits for
     // work to end, or is yet to be delivered: it comes after that, as it
     // was given.
-    // (The held input itself, handed on by its window to its control, is
-    // not the window system's.)
     if (!again && isUserInput(event->type()) && event->type() != QEvent::ShortcutOverride && onWindowThread()
-        && (!deferred().empty() || (event->spontaneous() && deliveryPending()))) {
+        && givenByTheUser(watched, event) && (!deferred().empty() || deliveryPending())) {
         auto* window = qobject_cast<QWindow*>(watched);
         if (window ? forAScreen(window, event) : ofAScreen(watched) && !isEscape(event)) {
             Aim aim;
@@ -95,40 +131,42 @@ bool gateHeldInput(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (again) {
-        // The user closed the program during the wait: the close wins.
-        if (programEnding()) {
-            droppedForTheClose(*again);
-            return true;
-        }
-        QPoint shift;
-        // Work still under way after the wait (the rest of the action
-        // that waited) would take it for input given to it: it waits
-        // for that work's end, in order.
-        if (workUnderWay() || !deferred().empty()) {
-            defer(watched, event, std::move(*again));
-            return true;
-        }
-        if (!stillAimed(watched, event, *again, shift)) {
-            signDropped(again->batch, *again, watched);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonPress)
-            focusAsClicked(again->control);
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (window && event->type() != QEvent::Wheel && isClick(event)) {
-            // Given again where the window now stands on the screen,
-            // and where its row now stands on its list.
-            auto* click = static_cast<QMouseEvent*>(event);
-            const QPointF to = click->position() + shift;
-            QMouseEvent placed(click->type(), to, to, window->mapToGlobal(to), click->button(), click->buttons(),
-                               click->modifiers(), click->pointingDevice());
-            placed.setTimestamp(click->timestamp());
-            QCoreApplication::sendEvent(watched, &placed);
-            return true;
-        }
+    if (!again)
+        return false;
+    // The user closed the program during the wait: the close wins.
+    if (programEnding()) {
+        droppedForTheClose(*again);
+        return true;
     }
-    return false;
+    QPoint shift;
+    // Work still under way after the wait (the rest of the action that
+    // waited) would take it for input given to it: it waits for that
+    // work's end, in order.
+    if (workUnderWay() || !deferred().empty()) {
+        defer(watched, event, std::move(*again));
+        return true;
+    }
+    if (!stillAimed(watched, event, *again, shift)) {
+        signDropped(again->batch, *again, watched);
+        return true;
+    }
+    const Delivering mark;
+    if (event->type() == QEvent::MouseButtonPress)
+        focusAsClicked(again->control);
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window && event->type() != QEvent::Wheel && isClick(event)) {
+        // Given again where the window now stands on the screen, and
+        // where its row now stands on its list.
+        auto* click = static_cast<QMouseEvent*>(event);
+        const QPointF to = click->position() + shift;
+        QMouseEvent placed(click->type(), to, to, window->mapToGlobal(to), click->button(), click->buttons(),
+                           click->modifiers(), click->pointingDevice());
+        placed.setTimestamp(click->timestamp());
+        QCoreApplication::sendEvent(watched, &placed);
+    } else {
+        QCoreApplication::sendEvent(watched, event);
+    }
+    return true;
 }
 
 const bool g_gated = (setHeldGate(gateHeldInput), true);

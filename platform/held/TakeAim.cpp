@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -32,6 +33,7 @@ QPointer<QWidget> g_holdFocus;
 bool g_aiming = false;
 QPointer<QWidget> g_keysAim;
 QHash<int, std::shared_ptr<Press>> g_presses;
+QHash<int, std::shared_ptr<Press>> g_keyPresses;
 QHash<const QWidget*, std::shared_ptr<int>> g_typedAhead;
 
 // Whether the action that waits was started from box's screen by the
@@ -119,11 +121,19 @@ QString clickName(QWidget* control, const QPoint& at, QWidget* screen)
     return QStringLiteral("un clic");
 }
 
+// A key given with Alt, Ctrl or Meta, as its shortcut reads.
+QString chordName(const QKeySequence& keys)
+{
+    const QString name = keys.toString(QKeySequence::NativeText);
+    return name.isEmpty() ? QString() : QStringLiteral("[%1]").arg(name);
+}
+
 // A key as the user typed it.
 QString keyName(const QKeyEvent* event)
 {
+    const Qt::KeyboardModifiers chord = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint())
+    if (!chord && !text.isEmpty() && text.at(0).isPrint())
         return text;
     switch (event->key()) {
     case Qt::Key_Return:
@@ -139,8 +149,22 @@ QString keyName(const QKeyEvent* event)
     case Qt::Key_Meta: return QString();
     default: break;
     }
-    const QString name = QKeySequence(event->key()).toString(QKeySequence::NativeText);
-    return name.isEmpty() ? QString() : QStringLiteral("[%1]").arg(name);
+    return chordName(QKeySequence(QKeyCombination(chord, Qt::Key(event->key()))));
+}
+
+// What a shortcut given to watched reaches: a label's box, or the menu bar's
+// menu it opens; the shortcut or action object itself otherwise.
+QWidget* shortcutTarget(QObject* watched, QAction** menu, const QKeySequence& keys)
+{
+    if (auto* label = qobject_cast<QLabel*>(watched); label && label->buddy())
+        return label->buddy();
+    if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+        for (QAction* a : bar->actions())
+            if (QKeySequence::mnemonic(a->text()) == keys)
+                *menu = a;
+        return bar;
+    }
+    return nullptr;
 }
 
 
@@ -157,6 +181,7 @@ void stopAiming()
     g_aiming = false;
     g_keysAim.clear();
     g_presses.clear();
+    g_keyPresses.clear();
     g_typedAhead.clear();
     g_holdOrigin.clear();
     g_holdFocus.clear();
@@ -171,17 +196,21 @@ Aim aimOf(QObject* watched, QEvent* event)
         if (g_keysAim && isBeingDestroyed(g_keysAim))
             g_keysAim.clear();
         g_presses.clear();
+        g_keyPresses.clear();
         g_typedAhead.clear();
     }
     Aim aim;
     auto* window = qobject_cast<QWindow*>(watched);
     QWidget* control = nullptr;
+    QAction* menu = nullptr;
     const bool click = window && isClick(event);
     if (click)
         control = underClick(window, clickAt(event));
     else if (isKey(event))
         control = window ? g_keysAim.data() : static_cast<QWidget*>(watched->isWidgetType() ? watched : nullptr);
-    else
+    else if (event->type() == QEvent::Shortcut)
+        control = shortcutTarget(watched, &menu, static_cast<QShortcutEvent*>(event)->key());
+    if (!control && !click && !isKey(event))
         for (QObject* o = watched; o && !control; o = o->parent())
             if (o->isWidgetType())
                 control = static_cast<QWidget*>(o);
@@ -198,6 +227,9 @@ Aim aimOf(QObject* watched, QEvent* event)
         aim.on = action->isEnabled();
     else if (auto* shortcut = qobject_cast<QShortcut*>(watched))
         aim.on = shortcut->isEnabled();
+    else if (menu)
+        aim.on = aim.on && menu->isEnabled() && menu->isVisible();
+    aim.menu = menu;
     aim.editable = editableNow(control);
     if (click && control) {
         aim.at = control->mapFrom(control->window(), clickAt(event));
@@ -236,11 +268,21 @@ Aim aimOf(QObject* watched, QEvent* event)
         // Named by its press, once, whatever befalls them.
         if (aim.press)
             aim.name.clear();
+        aim.quiet = event->type() == QEvent::MouseButtonRelease;
     } else if (isKey(event)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress) {
             aim.name = keyName(key);
             aim.key = true;
+            // A modifier alone is named with the key it goes with.
+            aim.quiet = aim.name.isEmpty();
+            aim.isPress = true;
+            aim.press = std::make_shared<Press>();
+            g_keyPresses.insert(key->key(), aim.press);
+        } else {
+            // As its press went, if it was held; never told.
+            aim.press = g_keyPresses.value(key->key());
+            aim.quiet = true;
         }
         if (typedAheadInto(control))
             typeAheadInto(aim, control);
@@ -249,6 +291,15 @@ Aim aimOf(QObject* watched, QEvent* event)
                 g_keysAim =
                     tabFrom(g_keysAim, key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
         }
+    } else if (event->type() == QEvent::Shortcut) {
+        // Alt and a letter, or another shortcut: typed where the keys went
+        // then, and named by its keys. A label's moves the keys to its box.
+        aim.name = chordName(static_cast<QShortcutEvent*>(event)->key());
+        aim.key = true;
+        if (typedAheadInto(g_keysAim))
+            typeAheadInto(aim, g_keysAim);
+        if (control && !menu && qobject_cast<QLabel*>(watched) && aim.on && control->focusPolicy() != Qt::NoFocus)
+            g_keysAim = control;
     }
     return aim;
 }

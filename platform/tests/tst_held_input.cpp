@@ -7,6 +7,7 @@
 // a sign on the status bar naming them, never given to what lies under
 // the pointer now. Esc is the wait's, never held. All of it is given
 // through the window, as the window system gives a user's input.
+#include "platform/controls/Controls.h"
 #include "platform/controls/ListView.h"
 #include "platform/testing/Ui.h"
 #include "platform/held/HoldingScreens.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -38,6 +40,7 @@ struct Screen : QWidget {
     QPushButton* remove;
     QLineEdit* note;
     plat::ListView* list;
+    QLabel* noteLabel;
     int edits = 0;
     int removes = 0;
 
@@ -53,6 +56,9 @@ struct Screen : QWidget {
         remove->setGeometry(120, 10, 100, 30);
         note = new QLineEdit(QStringLiteral("x"), this);
         note->setGeometry(10, 50, 200, 30);
+        noteLabel = new QLabel(QStringLiteral("&Nota:"), this);
+        noteLabel->setGeometry(230, 10, 80, 30);
+        noteLabel->setBuddy(note);
         list = new plat::ListView(this);
         list->setGeometry(10, 90, 380, 200);
         list->addColumnHeader(QStringLiteral("Codice"));
@@ -69,6 +75,7 @@ struct Host {
     QMainWindow main;
     QWidget* frame = new QWidget;
     QMenu* menu = nullptr;
+    QMenu* file = nullptr; // reached by Alt+F
     int opened = 0; // the menu's entry chosen
 
     Host()
@@ -78,6 +85,8 @@ struct Host {
         main.statusBar();
         menu = main.menuBar()->addMenu(QStringLiteral("Anagrafiche"));
         QObject::connect(menu->addAction(QStringLiteral("Clienti")), &QAction::triggered, [this] { ++opened; });
+        file = main.menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("Esci"));
     }
     bool shown()
     {
@@ -384,15 +393,21 @@ private slots:
     // shown takes none, and the sign names it.
     void heldHeaderClickGoesToItsColumn_data()
     {
-        QTest::addColumn<bool>("columnGone");
-        QTest::addColumn<int>("sorted");
+        QTest::addColumn<QStringList>("readMeanwhile"); // the columns the read shows, none: only widened
+        QTest::addColumn<QString>("sorted");            // the caption of the column sorted
         QTest::addColumn<QString>("named");
-        QTest::newRow("the columns widen") << false << 1 << "";
-        QTest::newRow("its column no longer shown") << true << -1 << "la colonna \"Ragione sociale\"";
+        QTest::newRow("the columns widen") << QStringList() << "Ragione sociale" << "";
+        QTest::newRow("its column no longer shown") << QStringList{"Codice"} << "" << "la colonna \"Ragione sociale\"";
+        QTest::newRow("the columns swapped")
+            << QStringList{"Ragione sociale", "Codice"} << "Ragione sociale" << "";
+        QTest::newRow("a column before it removed")
+            << QStringList{"Ragione sociale", "Località"} << "Ragione sociale" << "";
+        QTest::newRow("a column before it removed, its own gone too")
+            << QStringList{"Località", "Provincia"} << "" << "la colonna \"Ragione sociale\"";
     }
     void heldHeaderClickGoesToItsColumn()
     {
-        QFETCH(bool, columnGone);
+        QFETCH(QStringList, readMeanwhile);
         Host host;
         auto* screen = new Screen(host.frame, QStringLiteral("Clienti"));
         plat::ListView* list = screen->list;
@@ -401,25 +416,32 @@ private slots:
         list->addColumnHeader(QStringLiteral("Codice"), 100);
         list->addColumnHeader(QStringLiteral("Ragione sociale"), 250);
         list->addRows({{QStringLiteral("CL001"), QStringLiteral("Anna")}});
-        int sorted = -1;
-        connect(list, &plat::ListView::columnClicked, list, [&](int column) { sorted = column; });
-        QVERIFY(host.shown());
         QHeaderView* header = list->header();
+        // The caption of the column the click sorted on, as the list then showed it.
+        QString sorted;
+        connect(list, &plat::ListView::columnClicked, list, [&](int column) {
+            sorted = list->model()->headerData(column, Qt::Horizontal).toString();
+        });
+        QVERIFY(host.shown());
         // The left part of "Ragione sociale".
         const QPoint there(header->sectionViewportPosition(1) + 6, header->viewport()->height() / 2);
         const QPoint aimed = header->viewport()->mapTo(&host.main, there);
 
         duringAWait([&] { QTest::mouseClick(host.main.windowHandle(), Qt::LeftButton, {}, aimed); },
                     [&] {
-                        if (columnGone) {
-                            list->clearColumnHeaders();
-                            list->addColumnHeader(QStringLiteral("Codice"), 350);
-                        } else {
+                        if (readMeanwhile.isEmpty()) {
                             // Refilled as a read does: fitted at its end.
                             list->beginRefill();
                             list->addRows({{QStringLiteral("CL00000000000000000000002"), QStringLiteral("Bruno")}});
                             list->endRefill();
+                            return;
                         }
+                        list->clearItems();
+                        list->clearColumnHeaders();
+                        // The first column over the place clicked.
+                        for (const QString& caption : readMeanwhile)
+                            list->addColumnHeader(caption, caption == readMeanwhile.first() ? 350 : 100);
+                        list->addRows({readMeanwhile});
                     });
 
         // The place clicked is the first column's now.
@@ -428,6 +450,129 @@ private slots:
         QFETCH(QString, named);
         QCOMPARE(host.told().isEmpty(), named.isEmpty());
         QVERIFY2(host.told().contains(named), qPrintable(host.told()));
+    }
+
+    // A click into a box during a wait, then keys: they land where the
+    // click put the cursor, as without a wait; a number box showing its
+    // placeholder takes the first key in its place.
+    void keysAfterAHeldClickLandWhereItPutTheCursor_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("at"); // the place in the text clicked; -1 the box's middle
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QString>("result");
+        for (const bool held : {false, true}) {
+            const char* const during = held ? ", during a wait" : "";
+            QTest::addRow("text, between \"Ro\" and \"ssi\"%s", during)
+                << held << false << "Rossi" << 2 << QByteArray("X") << "RoXssi";
+            QTest::addRow("a number box showing 0,00%s", during) << held << true << "0,00" << -1 << QByteArray("5") << "5";
+            QTest::addRow("a number box showing a value, before its comma%s", during)
+                << held << true << "12,50" << 2 << QByteArray("3") << "123,50";
+        }
+    }
+    void keysAfterAHeldClickLandWhereItPutTheCursor()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, number);
+        QFETCH(QString, shown);
+        QFETCH(int, at);
+        QFETCH(QByteArray, typed);
+        Host host;
+        auto* screen = new Screen(host.frame, QStringLiteral("Articoli"));
+        auto* box = new TextBox(screen);
+        box->setGeometry(220, 50, 170, 30);
+        if (number)
+            box->setNumberInput(QStringLiteral("Costo altri elementi"));
+        box->setText(shown);
+        QVERIFY(host.shown());
+        screen->edit->setFocus();
+        QPoint clicked = box->mapTo(&host.main, box->rect().center());
+        if (at >= 0) {
+            QTextCursor place = box->textCursor();
+            place.setPosition(at);
+            clicked = box->viewport()->mapTo(&host.main, box->cursorRect(place).center());
+        }
+        const auto input = [&] {
+            QTest::mouseClick(host.main.windowHandle(), Qt::LeftButton, {}, clicked);
+            host.keys(typed);
+        };
+        if (held)
+            duringAWait(input, [] {});
+        else
+            input();
+        settle();
+
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTEST(box->text(), "result");
+        QVERIFY2(host.told().isEmpty(), qPrintable(host.told()));
+    }
+
+    // Alt and a letter during a wait: the menu it names opens, the box of
+    // the label it names takes the focus, as without a wait, and nothing
+    // is told; what it reaches turned off meanwhile, it is dropped and
+    // named. The key's release, or a release alone, is never told.
+    void aHeldShortcutGoesAsWithoutAWait_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("offMeanwhile");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("Alt+F, its menu") << "Alt+F" << false << "";
+        QTest::newRow("Alt+N, its label's box") << "Alt+N" << false << "";
+        QTest::newRow("Alt+F, its menu turned off") << "Alt+F" << true << "il tasto \"[Alt+F]\"";
+        QTest::newRow("Alt+N, its label's box turned off") << "Alt+N" << true << "il tasto \"[Alt+N]\"";
+        // Pressed before the wait, released during it on what went off.
+        QTest::newRow("a key's release alone") << "release" << true << "";
+        QTest::newRow("a button's release alone") << "button release" << true << "";
+    }
+    void aHeldShortcutGoesAsWithoutAWait()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, offMeanwhile);
+        QFETCH(QString, named);
+        Host host;
+        auto* screen = new Screen(host.frame, QStringLiteral("Clienti"));
+        QVERIFY(host.shown());
+        QWindow* window = host.main.windowHandle();
+        screen->edit->setFocus();
+        const QPoint edit = screen->edit->mapTo(&host.main, screen->edit->rect().center());
+        if (given == QLatin1String("release")) {
+            host.click(screen->note);
+            QTest::keyPress(window, Qt::Key_A);
+        }
+        if (given == QLatin1String("button release"))
+            QTest::mousePress(window, Qt::LeftButton, {}, edit);
+
+        duringAWait(
+            [&] {
+                if (given == QLatin1String("Alt+F"))
+                    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+                if (given == QLatin1String("Alt+N"))
+                    QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+                if (given == QLatin1String("release"))
+                    QTest::keyRelease(window, Qt::Key_A);
+                if (given == QLatin1String("button release"))
+                    QTest::mouseRelease(window, Qt::LeftButton, {}, edit);
+            },
+            [&] {
+                if (!offMeanwhile)
+                    return;
+                host.file->menuAction()->setEnabled(false);
+                screen->note->setEnabled(false);
+                screen->edit->setEnabled(false);
+            });
+
+        QMenu* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (opened)
+            opened->close();
+        const bool reached = !offMeanwhile && given.startsWith(QLatin1String("Alt"));
+        QCOMPARE(opened == host.file, reached && given == QLatin1String("Alt+F"));
+        if (given == QLatin1String("Alt+N"))
+            QCOMPARE(QApplication::focusWidget() == screen->note, reached);
+        QCOMPARE(host.told().isEmpty(), named.isEmpty());
+        QVERIFY2(host.told().contains(named), qPrintable(host.told()));
+        QCOMPARE(screen->edits, 0);
     }
 
     // Rubrica: "Ro" typed into the surname box starts its read; while it
