@@ -1,5 +1,6 @@
 #include "host/HostWindow.h"
 
+#include "platform/held/HoldingScreens.h"
 #include "platform/work/Guard.h"
 
 #include "framework/app/Application.h"
@@ -267,14 +268,17 @@ QWidget* HostWindow::openModule(const QString& name)
     });
     if (!ok) {
         delete module;
-        // Closed during the opening's wait: the user asked for the end.
-        if (plat::LongWork::quitAsked())
-            return nullptr;
         // Name what failed to open, by its menu entry where it has one.
         QString what = progId;
         for (QAction* a : findChildren<QAction*>())
             if (a->objectName() == name && !a->text().isEmpty())
                 what = a->text();
+        // Closed during the opening's wait: the user asked for the end,
+        // and hears of the screen only if the end is refused.
+        if (plat::LongWork::quitAsked()) {
+            plat::stoppedByTheClose(QStringLiteral("la finestra \"%1\"").arg(what));
+            return nullptr;
+        }
         // The database's own errors say what to do (a damaged file is put
         // back from a copy, not reinstalled); a module that cannot be made is
         // the installation's.

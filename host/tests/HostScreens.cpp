@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace plat::testing;
 
@@ -57,6 +58,23 @@ QWidget* HostScreens::open(const QString& module)
     // A connection of its own, when the screen made one: its beat landed.
     Datovia::settleHeartbeat();
     return screen;
+}
+
+bool HostScreens::onceAWaitBegins(const std::function<void()>& act, const std::function<void()>& given)
+{
+    const qint64 waitsBefore = plat::busyWaitsBegun();
+    bool done = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (done || plat::busyWaitsBegun() == waitsBefore)
+            return;
+        done = true;
+        given();
+    });
+    watch.start(10);
+    act();
+    watch.stop();
+    return done;
 }
 
 void HostScreens::press(QWidget* screen, const QString& name)

@@ -35,6 +35,9 @@ protected:
     // The card of the first list row opened for a change: its card shown,
     // "Modifica".
     void editFirst(QWidget* screen);
+    // act run under a watch: once a wait for another workstation has
+    // begun inside it, given runs, once. False when no wait began.
+    static bool onceAWaitBegins(const std::function<void()>& act, const std::function<void()>& given);
     // The next filter dialog answered: its first condition field, operator,
     // value (typed), then OK clicked.
     void answerFilter(const QString& field, const QString& op, const QString& value);

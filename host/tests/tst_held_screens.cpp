@@ -139,24 +139,6 @@ class TstHeldScreens : public QObject, HostScreens {
         auto* bar = m_host->findChild<QStatusBar*>();
         return bar ? bar->currentMessage() : QString();
     }
-    // act run under a watch: once a wait for another workstation has
-    // begun inside it, given runs, once. False when no wait began.
-    bool onceAWaitBegins(const std::function<void()>& act, const std::function<void()>& given)
-    {
-        const qint64 waitsBefore = plat::busyWaitsBegun();
-        bool done = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (done || plat::busyWaitsBegun() == waitsBefore)
-                return;
-            done = true;
-            given();
-        });
-        watch.start(10);
-        act();
-        watch.stop();
-        return done;
-    }
     // button pressed while another workstation holds the database: once
     // its wait has begun, input is given through the host's window, then
     // the other workstation lets go, storing what it wrote meanwhile.

@@ -217,6 +217,13 @@ void longWorkEnded()
         QTimer::singleShot(0, qApp, deliverDeferred);
 }
 
+void stoppedByTheClose(const QString& what)
+{
+    Aim aim;
+    aim.name = what;
+    droppedForTheClose(aim);
+}
+
 void programCloseRefused()
 {
     closeRefused();

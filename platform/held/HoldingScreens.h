@@ -6,6 +6,7 @@
 // checked when it is delivered (CheckAim.h), and what is dropped is named
 // (DroppedSign.h); the lists register their rows for it (ListRows.h).
 class QObject;
+class QString;
 
 namespace plat {
 
@@ -26,14 +27,20 @@ namespace plat {
 // ahead while a read that typing into a box started waits, into that box
 // or into another box of its screen that a held Tab, Shift+Tab or click
 // moved to, reach each box whatever the read changed, as long as it shows
-// what it showed when they were typed. Input given after the wait comes
-// after the held input. Otherwise held input is dropped, with the
+// what it showed when they were typed. A shortcut (Alt and a letter)
+// goes where it leads, a label's box or the menu bar's menu, as long as
+// that is still on. Held input arrives in the order given, each piece
+// whole before the next (a click's cursor placed before the keys typed
+// after it): the gate knows its own deliveries by the mark it sets, never
+// by the toolkit's flags. Input given after the wait comes after the held
+// input. Otherwise held input is dropped, with the
 // system's beep and a line on the window's status bar that names what was
 // dropped, each thing once, never given to whatever lies there now; what
 // follows a dropped click or key in the same wait is dropped with it (it
 // was given on what that one would have done). A click on a control that
-// was off, or on the menu bar, is never delivered; a press's release goes
-// as its press went; Esc is never held (it stops the wait). Once the user
+// was off, or on the menu bar, is never delivered; a press's release (a
+// button's or a key's) goes as its press went, and a release or a
+// modifier's press is never named on its own; Esc is never held (it stops the wait). Once the user
 // has closed the program during the wait, nothing held is delivered; it is
 // named if the close is refused. Nothing of this searches a widget tree
 // when the input is delivered, nor reaches a widget being destroyed.
@@ -55,6 +62,11 @@ bool holdingScreens();
 // The user's close of the program was refused (an edit not saved): what
 // the close dropped of the held input is named now.
 void programCloseRefused();
+
+// What the user asked for that the program's close stopped before it was
+// done (a screen that never opened), in a few words: named with what the
+// close dropped, if the close is refused.
+void stoppedByTheClose(const QString& what);
 
 // Long work has ended: held input that came while it still ran after its
 // wait (long work's own gate would take it for input given to the work)
