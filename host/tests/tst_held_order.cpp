@@ -26,6 +26,7 @@
 #include "platform/testing/Waits.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -94,6 +95,9 @@ private slots:
     void init()
     {
         startHost();
+        // The menu as the program builds it: "File" and the modules' entries.
+        host::HostWindow::registerInstalledModules();
+        m_host->buildMenus();
         Datovia::DataAccess::setBusyTimeout(300);
     }
     void cleanup()
@@ -105,25 +109,27 @@ private slots:
     // Rubrica: the surname box shows "Rossi"; during a wait the user clicks
     // between "Ro" and "ssi" and types "X": the box shows "RoXssi"; or he
     // gives Alt+A, the shortcut of "&Anagrafica:", and the combo beside it
-    // takes the focus. Beside another workstation the wait is the read
+    // takes the focus; or Alt+F, and the "File" menu opens. Beside another workstation the wait is the read
     // "Rossi" started, typed meanwhile; on a slow disk a setting written as
     // the user works. Nothing is told.
     void heldInputInTheAddressBookLandsAsWithoutAWait_data()
     {
         QTest::addColumn<int>("wait");
-        QTest::addColumn<bool>("shortcut");
+        QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("surname");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("focus"); // none: a menu opened
         for (const int wait : {int(SlowDisk), int(OtherWorkstation)}) {
             const char* const where = wait == SlowDisk ? "a slow disk" : "another workstation";
-            QTest::addRow("%s, a click into the name, then a key", where) << wait << false << "RoXssi" << "TxtCognome";
-            QTest::addRow("%s, Alt+A", where) << wait << true << "Rossi" << "DBCombo";
+            QTest::addRow("%s, a click into the name, then a key", where)
+                << wait << "click" << "RoXssi" << "TxtCognome";
+            QTest::addRow("%s, Alt+A", where) << wait << "Alt+A" << "Rossi" << "DBCombo";
+            QTest::addRow("%s, Alt+F", where) << wait << "Alt+F" << "Rossi" << "";
         }
     }
     void heldInputInTheAddressBookLandsAsWithoutAWait()
     {
         QFETCH(int, wait);
-        QFETCH(bool, shortcut);
+        QFETCH(QString, given);
         QWidget* s = open(QStringLiteral("BRT2Funzioni.Buste"));
         QVERIFY(s);
         auto* typing = s->findChild<QTimer*>(QStringLiteral("TypingPause"));
@@ -138,9 +144,9 @@ private slots:
             for (const char key : QByteArrayLiteral("Rossi"))
                 QTest::keyClick(window, key);
         };
-        const auto given = [&](QWindow* to) {
-            if (shortcut) {
-                QTest::keyClick(to, Qt::Key_A, Qt::AltModifier);
+        const auto input = [&](QWindow* to) {
+            if (given.startsWith(QLatin1String("Alt+"))) {
+                QTest::keyClick(to, Qt::Key(given.back().unicode()), Qt::AltModifier);
                 return;
             }
             QTest::mouseClick(to, Qt::LeftButton, {}, before(surname, 2));
@@ -151,7 +157,7 @@ private slots:
             BRONTESA_WAIT_UNTIL(!typing->isActive(), "the typing pause never ended in a read");
             settle();
             QCOMPARE(text(s, QStringLiteral("TxtCognome")), QStringLiteral("Rossi"));
-            QVERIFY(givenDuringASlowSync(given));
+            QVERIFY(givenDuringASlowSync(input));
         } else {
             Datovia::DataAccess::setBusyTimeout(60000);
             auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
@@ -162,7 +168,7 @@ private slots:
                     read = waitUntil([&] { return !other || !typing->isActive(); });
                 },
                 [&] {
-                    given(window);
+                    input(window);
                     other.reset();
                 });
             QVERIFY2(read, "the typing pause never started the read of \"Rossi\"");
@@ -170,9 +176,16 @@ private slots:
             settle();
             settle();
         }
+        auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QString menu = opened ? opened->title() : QString();
+        if (opened)
+            opened->close();
         QTEST(text(s, QStringLiteral("TxtCognome")), "surname");
         QFETCH(QString, focus);
-        QCOMPARE(QApplication::focusWidget(), control(s, focus));
+        if (focus.isEmpty())
+            QCOMPARE(menu, QStringLiteral("&File"));
+        else
+            QCOMPARE(QApplication::focusWidget(), control(s, focus));
         QCOMPARE(said(), QString());
         QVERIFY2(!told().contains(QStringLiteral("durante l'attesa")), qPrintable(told()));
     }
@@ -235,8 +248,6 @@ private slots:
         QVERIFY(s);
         editFirst(s);
         typeIn(s, QStringLiteral("Cognome"), QStringLiteral("Cambiato"));
-        host::HostWindow::registerInstalledModules();
-        m_host->buildMenus();
         QAction* suppliers = m_host->findChild<QAction*>(QStringLiteral("BRT2Base.Fornitori"));
         QVERIFY(suppliers);
         const QString entry = suppliers->text();

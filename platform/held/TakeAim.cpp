@@ -121,7 +121,7 @@ QString clickName(QWidget* control, const QPoint& at, QWidget* screen)
     return QStringLiteral("un clic");
 }
 
-// A key given with Alt, Ctrl or Meta, as its shortcut reads.
+// Keys as a shortcut reads them, Alt, Ctrl or Meta included.
 QString chordName(const QKeySequence& keys)
 {
     const QString name = keys.toString(QKeySequence::NativeText);
