@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <utility>
 
 namespace plat {
 
@@ -187,6 +188,12 @@ QString TextBoxBase::textWith(const QString& insert) const
 void TextBoxBase::keyPressEvent(QKeyEvent* e)
 {
     int code = keyAscii(e);
+    if (code && std::exchange(m_selectOnRelease, false) && !textCursor().hasSelection()) {
+        // Typed before the click's release: the placeholder goes as the
+        // release would have let it, and the release selects nothing
+        // typed.
+        selectAll();
+    }
     if (code) {
         const int typed = code;
         plat::raiseEvent(this, [&] { emit KeyPress(code); });

@@ -462,14 +462,18 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("at"); // the place in the text clicked; -1 the box's middle
         QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<bool>("buttonDown"); // typed before the button's release
         QTest::addColumn<QString>("result");
         for (const bool held : {false, true}) {
             const char* const during = held ? ", during a wait" : "";
             QTest::addRow("text, between \"Ro\" and \"ssi\"%s", during)
-                << held << false << "Rossi" << 2 << QByteArray("X") << "RoXssi";
-            QTest::addRow("a number box showing 0,00%s", during) << held << true << "0,00" << -1 << QByteArray("5") << "5";
+                << held << false << "Rossi" << 2 << QByteArray("X") << false << "RoXssi";
+            QTest::addRow("a number box showing 0,00%s", during)
+                << held << true << "0,00" << -1 << QByteArray("5") << false << "5";
+            QTest::addRow("a number box showing 0,00, typed before the release%s", during)
+                << held << true << "0,00" << -1 << QByteArray("5") << true << "5";
             QTest::addRow("a number box showing a value, before its comma%s", during)
-                << held << true << "12,50" << 2 << QByteArray("3") << "123,50";
+                << held << true << "12,50" << 2 << QByteArray("3") << false << "123,50";
         }
     }
     void keysAfterAHeldClickLandWhereItPutTheCursor()
@@ -479,6 +483,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, at);
         QFETCH(QByteArray, typed);
+        QFETCH(bool, buttonDown);
         Host host;
         auto* screen = new Screen(host.frame, QStringLiteral("Articoli"));
         auto* box = new TextBox(screen);
@@ -495,8 +500,12 @@ private slots:
             clicked = box->viewport()->mapTo(&host.main, box->cursorRect(place).center());
         }
         const auto input = [&] {
-            QTest::mouseClick(host.main.windowHandle(), Qt::LeftButton, {}, clicked);
+            QTest::mousePress(host.main.windowHandle(), Qt::LeftButton, {}, clicked);
+            if (!buttonDown)
+                QTest::mouseRelease(host.main.windowHandle(), Qt::LeftButton, {}, clicked);
             host.keys(typed);
+            if (buttonDown)
+                QTest::mouseRelease(host.main.windowHandle(), Qt::LeftButton, {}, clicked);
         };
         if (held)
             duringAWait(input, [] {});
