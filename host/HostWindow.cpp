@@ -275,10 +275,8 @@ QWidget* HostWindow::openModule(const QString& name)
                 what = a->text();
         // Closed during the opening's wait: the user asked for the end,
         // and hears of the screen only if the end is refused.
-        if (plat::LongWork::quitAsked()) {
-            plat::stoppedByTheClose(QStringLiteral("la finestra \"%1\"").arg(what));
+        if (plat::openingStoppedByTheClose(what))
             return nullptr;
-        }
         // The database's own errors say what to do (a damaged file is put
         // back from a copy, not reinstalled); a module that cannot be made is
         // the installation's.

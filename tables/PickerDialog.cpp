@@ -14,6 +14,7 @@
 #include "platform/controls/PictureBox.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/files/Settings.h"
+#include "platform/held/HoldingScreens.h"
 #include "tables/LookupEditor.h"
 #include "tables/SelectResult.h"
 #include "platform/work/Handlers.h"
@@ -299,8 +300,10 @@ bool PickerDialog::pick(const QString& className)
         return false;
     auto dialog = std::make_unique<PickerDialog>(*config);
     dialog->load();
-    if (!dialog->m_listRead)
+    if (!dialog->m_listRead) {
+        plat::openingStoppedByTheClose(dialog->windowTitle());
         return false;
+    }
     plat::showModal(dialog.get());
     return dialog->confirmed();
 }

@@ -13,6 +13,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/PictureBox.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/held/HoldingScreens.h"
 #include "platform/held/ScreenReady.h"
 #include "platform/work/Handlers.h"
 
@@ -147,8 +148,10 @@ bool PickerDialog::pick(const PickerConfig& config)
     }
     // Shown as soon as it is loaded: a list the load could not read is
     // told as it failed, without waiting for the database a second time.
-    if (!plat::tellFailure(dialog.m_unread))
+    if (!plat::tellFailure(dialog.m_unread)) {
+        plat::openingStoppedByTheClose(dialog.windowTitle());
         return false;
+    }
     return dialog.showLoaded();
 }
 
@@ -160,8 +163,10 @@ bool PickerDialog::showLoaded()
     // what failed: a busy database is told as busy, never as one that is
     // not connected.
     if (m_unread) {
-        if (!plat::readOrTell([&] { connectAndFill(); }))
+        if (!plat::readOrTell([&] { connectAndFill(); })) {
+            plat::openingStoppedByTheClose(windowTitle());
             return false;
+        }
         m_unread = nullptr;
     }
     plat::showModal(this);

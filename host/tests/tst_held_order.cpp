@@ -13,6 +13,7 @@
 #include "base/registries/Suppliers.h"
 #include "framework/access/DataAccess.h"
 #include "functions/association/AssociationModule.h"
+#include "functions/cash/CashModule.h"
 #include "platform/controls/Controls.h"
 #include "platform/files/Settings.h"
 #include "platform/held/HoldingScreens.h"
@@ -26,6 +27,7 @@
 #include "platform/testing/Waits.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -91,6 +93,7 @@ private slots:
         offer<BRT2Base::Clienti>("BRT2Base.Clienti");
         offer<BRT2Base::Fornitori>("BRT2Base.Fornitori");
         offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
+        offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
     }
     void init()
     {
@@ -234,6 +237,36 @@ private slots:
         QCOMPARE(said(), QString());
         QCOMPARE(sql("select printf('%g', [costo altri elementi]) from articoli where Codice = 'AR00001'"),
                  QStringLiteral("5"));
+    }
+
+    // Cassa: a new movement with its description typed, then the
+    // customers' picker asked for while another workstation holds the
+    // database; during its list's wait the program's window closed. The
+    // picker never opens; the program's end is refused for the movement
+    // typed, and the status line names the picker.
+    void aPickerTheCloseStoppedIsNamed()
+    {
+        QWidget* s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QVERIFY(s);
+        press(s, QStringLiteral("BtnNuovo"));
+        chooseEntry(control<QComboBox>(s, QStringLiteral("TxtSelFornitore")), QStringLiteral("Cliente"));
+        settle();
+        typeIn(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Acconto"));
+        Datovia::DataAccess::setBusyTimeout(60000);
+        auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        QVERIFY2(onceAWaitBegins([&] { press(s, QStringLiteral("FCommand3")); }, [&] { m_host->close(); }),
+                 "the picker never waited for the other workstation");
+        other.reset();
+        settle();
+        QVERIFY(plat::LongWork::quitAsked());
+        QCOMPARE(said(), QString());
+        QCOMPARE(m_dialogs->count(), 0);
+        QVERIFY(!m_host->close());
+        settle();
+        QVERIFY2(said().startsWith(QStringLiteral("I dati non sono stati salvati.")), qPrintable(said()));
+        QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), QStringLiteral("Acconto"));
+        QVERIFY2(told().contains(QStringLiteral("chiusura del programma")), qPrintable(told()));
+        QVERIFY2(told().contains(QStringLiteral("la finestra \"Selezione clienti\"")), qPrintable(told()));
     }
 
     // Clienti's card changed; "Fornitori" asked for from the menu while

@@ -217,11 +217,14 @@ void longWorkEnded()
         QTimer::singleShot(0, qApp, deliverDeferred);
 }
 
-void stoppedByTheClose(const QString& what)
+bool openingStoppedByTheClose(const QString& title)
 {
+    if (!programEnding())
+        return false;
     Aim aim;
-    aim.name = what;
+    aim.name = QStringLiteral("la finestra \"%1\"").arg(title);
     droppedForTheClose(aim);
+    return true;
 }
 
 void programCloseRefused()

@@ -63,10 +63,10 @@ bool holdingScreens();
 // the close dropped of the held input is named now.
 void programCloseRefused();
 
-// What the user asked for that the program's close stopped before it was
-// done (a screen that never opened), in a few words: named with what the
-// close dropped, if the close is refused.
-void stoppedByTheClose(const QString& what);
+// A screen or dialog the user asked for did not open: when the program's
+// close stopped its opening, it is named, by its title, with what the
+// close dropped if the close is refused; true then.
+bool openingStoppedByTheClose(const QString& title);
 
 // Long work has ended: held input that came while it still ran after its
 // wait (long work's own gate would take it for input given to the work)
