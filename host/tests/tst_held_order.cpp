@@ -25,6 +25,7 @@
 #include "platform/testing/HeldWork.h"
 #include "platform/testing/Ui.h"
 #include "platform/testing/Waits.h"
+#include "tables/Modules.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,6 +95,7 @@ private slots:
         offer<BRT2Base::Fornitori>("BRT2Base.Fornitori");
         offer<BRT2Funzioni::Buste>("BRT2Funzioni.Buste");
         offer<BRT2Funzioni::Cassa>("BRT2Funzioni.Cassa");
+        offer<TabelleBRT2::TNazioni>("TabelleBRT2.TNazioni");
     }
     void init()
     {
@@ -105,7 +107,10 @@ private slots:
     }
     void cleanup()
     {
-        closeHost([] { BRT2Base::resetScreens(); });
+        closeHost([] {
+            BRT2Base::resetScreens();
+            TabelleBRT2::resetLibrary();
+        });
         Datovia::DataAccess::setBusyTimeout(5000);
     }
 
@@ -239,22 +244,41 @@ private slots:
                  QStringLiteral("5"));
     }
 
-    // Cassa: a new movement with its description typed, then the
-    // customers' picker asked for while another workstation holds the
-    // database; during its list's wait the program's window closed. The
-    // picker never opens; the program's end is refused for the movement
-    // typed, and the status line names the picker.
+    // A card with something typed, then a picker asked for from it while
+    // another workstation holds the database (Cassa's customers, the
+    // nations of a customer's card); during its list's wait the program's
+    // window closed. The picker never opens; the program's end is refused
+    // for what was typed, and the status line names the picker.
+    void aPickerTheCloseStoppedIsNamed_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("box"); // typed into
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("Cassa, its customers")
+            << "BRT2Funzioni.Cassa" << "TxtDescrizione" << "FCommand3" << "Selezione clienti";
+        QTest::newRow("Clienti, the nations") << "BRT2Base.Clienti" << "Cognome" << "BtnSeleziona1" << "Nazioni";
+    }
     void aPickerTheCloseStoppedIsNamed()
     {
-        QWidget* s = open(QStringLiteral("BRT2Funzioni.Cassa"));
+        QFETCH(QString, module);
+        QFETCH(QString, box);
+        QFETCH(QString, button);
+        QFETCH(QString, picker);
+        sql("insert into clienti (Codice, Nome, Cognome) values ('CL00001', 'Anna', 'Bianchi');");
+        QWidget* s = open(module);
         QVERIFY(s);
-        press(s, QStringLiteral("BtnNuovo"));
-        chooseEntry(control<QComboBox>(s, QStringLiteral("TxtSelFornitore")), QStringLiteral("Cliente"));
-        settle();
-        typeIn(s, QStringLiteral("TxtDescrizione"), QStringLiteral("Acconto"));
+        if (module.endsWith(QLatin1String("Cassa"))) {
+            press(s, QStringLiteral("BtnNuovo"));
+            chooseEntry(control<QComboBox>(s, QStringLiteral("TxtSelFornitore")), QStringLiteral("Cliente"));
+            settle();
+        } else {
+            editFirst(s);
+        }
+        typeIn(s, box, QStringLiteral("Acconto"));
         Datovia::DataAccess::setBusyTimeout(60000);
         auto other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
-        QVERIFY2(onceAWaitBegins([&] { press(s, QStringLiteral("FCommand3")); }, [&] { m_host->close(); }),
+        QVERIFY2(onceAWaitBegins([&] { press(s, button); }, [&] { m_host->close(); }),
                  "the picker never waited for the other workstation");
         other.reset();
         settle();
@@ -264,9 +288,9 @@ private slots:
         QVERIFY(!m_host->close());
         settle();
         QVERIFY2(said().startsWith(QStringLiteral("I dati non sono stati salvati.")), qPrintable(said()));
-        QCOMPARE(text(s, QStringLiteral("TxtDescrizione")), QStringLiteral("Acconto"));
+        QCOMPARE(text(s, box), QStringLiteral("Acconto"));
         QVERIFY2(told().contains(QStringLiteral("chiusura del programma")), qPrintable(told()));
-        QVERIFY2(told().contains(QStringLiteral("la finestra \"Selezione clienti\"")), qPrintable(told()));
+        QVERIFY2(told().contains(QStringLiteral("la finestra \"%1\"").arg(picker)), qPrintable(told()));
     }
 
     // Clienti's card changed; "Fornitori" asked for from the menu while
