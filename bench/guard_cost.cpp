@@ -36,8 +36,10 @@ namespace {
 using bench::median;
 using bench::timed;
 
-constexpr int kOps = 300;
-constexpr int kRounds = 7;
+// Short rounds, guarded and bare in turn, so that a busy machine's
+// changing load falls on both alike.
+constexpr int kOps = 30;
+constexpr int kRounds = 41;
 constexpr int kSaves = 20;
 constexpr double kGoal = 1.3;
 
@@ -140,7 +142,6 @@ bool measure(const char* heading, const QString& path, EngineCalls& calls)
     if (!row)
         return false;
     std::vector<double> openGuarded, openBare, commitGuarded, commitBare;
-    // Alternated, so that a machine's load falls on both alike.
     for (int round = 0; round < kRounds; ++round) {
         calls.guarded();
         openGuarded.push_back(opens(product));

@@ -430,6 +430,12 @@ private slots:
         testing::TestFolder folder;
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // What an exit() from the middle of a program leaves allocated is
+        // no leak of its own (a sanitizer build).
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty())
+            env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":detect_leaks=0"));
+        program.setProcessEnvironment(env);
         program.start(QStringLiteral(SETTINGS_EXIT), {folder.settingsFolder(), QStringLiteral("3")});
         QVERIFY(program.waitForFinished(-1));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
