@@ -6,7 +6,9 @@
 // table renamed, made again, its rows copied, the old one dropped, its
 // indexes made again, in one transaction a table) on another copy, with
 // the ratio. At 1x; at 10x too when that database is in the cache already.
-// BENCH_RUNS=<n> runs each n times (default 3): each run on a new copy.
+// BENCH_RUNS=<n> runs each n times (default 3): each run on a new copy
+// under a name of its own, since the suite keeps the file it checked under
+// a name for the program's life and refuses another one put there.
 #include "bench/LargeDatabase.h"
 #include "bench/LongAction.h"
 #include "bench/ProgramFolder.h"
@@ -125,24 +127,29 @@ struct Run {
     bool bar = false;
 };
 
-// Anagrafiche › Clienti on the older copy at path, in a new main window.
-Run openCustomers(const QString& path, const QString& folder, qint64 rows, const QStringList& tables)
+// Anagrafiche › Clienti on the older copy at path, in a new main window;
+// false (and why on stderr) when it failed.
+bool openCustomers(const QString& path, const QString& folder, qint64 rows, const QStringList& tables, Run& run)
 {
     const QString link = folder + QStringLiteral("/tessaro.db");
-    bench::placeDatabase(path, link);
+    if (!bench::placeDatabase(path, link)) {
+        std::fprintf(stderr, "ConnStr.INI not written\n");
+        return false;
+    }
     Datovia::DataAccess::closeIdleConnections();
     host::HostWindow host;
     host.resize(1024, 800);
     host.show();
-    if (!host.checkDatabase())
-        std::exit(2);
+    if (!host.checkDatabase()) {
+        std::fprintf(stderr, "the main window refused %s\n", qPrintable(path));
+        return false;
+    }
     bench::settle(&host);
     auto* entry = host.findChild<QAction*>(QStringLiteral("BRT2Base.Clienti"));
     if (!entry) {
         std::fprintf(stderr, "no menu entry Anagrafiche > Clienti\n");
-        std::exit(2);
+        return false;
     }
-    Run run;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* text = host.findChild<QLabel*>(QStringLiteral("LongWorkText")); text && text->isVisible())
@@ -165,12 +172,13 @@ Run openCustomers(const QString& path, const QString& folder, qint64 rows, const
     if (kept != rows || left != QLatin1String("0")) {
         std::fprintf(stderr, "upgrade lost rows (%lld of %lld) or left %s tables older\n", kept, rows,
                      qPrintable(left));
-        std::exit(3);
+        return false;
     }
-    return run;
+    return true;
 }
 
-void measure(int scale, const QString& folder)
+// False when a run failed.
+bool measure(int scale, const QString& folder)
 {
     const QString large = scale == 1 ? bench::largeDatabase(1)
                                      : (QFileInfo::exists(bench::cacheFolder() + QStringLiteral("/tessaro-10x.db"))
@@ -178,27 +186,33 @@ void measure(int scale, const QString& folder)
                                             : QString());
     if (large.isEmpty()) {
         std::printf("%dx: no database in the cache, left out\n", scale);
-        return;
+        return true;
     }
-    const QString older = folder + QStringLiteral("/older.db");
+    // The bare rebuild's copy is never the suite's: one name does.
+    const QString bareCopy = folder + QStringLiteral("/bare.db");
     std::vector<double> times, bares, gapsMs;
     bool bar = true;
     QStringList tables;
     qint64 rows = 0;
     for (int i = 0; i < kRuns; ++i) {
+        const QString older = folder + QStringLiteral("/older-%1x-%2.db").arg(scale).arg(i);
         if (!olderCopy(large, older, tables, rows))
-            std::exit(2);
+            return false;
         warm(older);
-        const Run run = openCustomers(older, folder, rows, tables);
+        Run run;
+        const bool done = openCustomers(older, folder, rows, tables, run);
+        QFile::remove(older);
+        if (!done)
+            return false;
         times.push_back(run.ms);
         gapsMs.push_back(run.gap);
         bar = bar && run.bar;
-        if (!olderCopy(large, older, tables, rows))
-            std::exit(2);
-        warm(older);
-        bares.push_back(bareRebuild(older, tables));
+        if (!olderCopy(large, bareCopy, tables, rows))
+            return false;
+        warm(bareCopy);
+        bares.push_back(bareRebuild(bareCopy, tables));
     }
-    QFile::remove(older);
+    QFile::remove(bareCopy);
     QFile load(QStringLiteral("/proc/loadavg"));
     load.open(QIODevice::ReadOnly);
     const double ms = bench::median(times), bare = bench::median(bares);
@@ -210,6 +224,7 @@ void measure(int scale, const QString& folder)
     std::printf("  %-44s %9.1f ms (worst %.1f)   goal <= 100 ms: %s;  bar shown: %s\n", "longest gap without events",
                 bench::median(gapsMs), *std::max_element(gapsMs.begin(), gapsMs.end()),
                 *std::max_element(gapsMs.begin(), gapsMs.end()) <= 100 ? "met" : "NOT MET", bar ? "yes" : "NO");
+    return true;
 }
 
 } // namespace
@@ -222,7 +237,11 @@ int main(int argc, char** argv)
     bench::useProgramFolder(dir.path());
     bench::stopOnMessages(1);
     host::HostWindow::registerInstalledModules();
+    bool ok = true;
     for (int scale : {1, 10})
-        measure(scale, dir.path());
-    return 0;
+        if (!measure(scale, dir.path())) {
+            std::printf("%dx: FAILED\n", scale);
+            ok = false;
+        }
+    return ok ? 0 : 2;
 }

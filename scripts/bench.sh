@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BUILD_DIR:-build-bench}
 benches=("$@")
-[ ${#benches[@]} -gt 0 ] || benches=(datovia_paging customers_registry statistics_reports long_prints host_start suite_at_scale print_road older_upgrade backup_restore guard_cost)
+[ ${#benches[@]} -gt 0 ] || benches=(datovia_paging customers_registry statistics_reports long_prints host_start suite_at_scale print_road report_pages older_upgrade backup_restore held_openings slow_disk_saves guard_cost)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)" --target databases report_models_files "${benches[@]}"
 for bench in "${benches[@]}"; do

@@ -44,12 +44,12 @@ bool walk::below(const QString& path, const QString& folder)
     return path.startsWith(folder + QLatin1Char('/'));
 }
 
-walk::Parent::Parent(const QString& path)
+walk::Parent::Parent(const QString& path, bool look)
 {
     const QString absolute = cleaned(path);
-    const QFileInfo info(absolute);
-    name = encoded(info.fileName());
-    const QString folder = info.absolutePath();
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    name = encoded(absolute.mid(slash + 1));
+    const QString folder = slash > 0 ? absolute.left(slash) : QStringLiteral("/");
     const QString root = guardedRoot(absolute);
     guarded = !root.isEmpty();
     if (root.isEmpty()) {
@@ -60,11 +60,12 @@ walk::Parent::Parent(const QString& path)
     // A database's folder: the one kept since it was first reached, while
     // its path still leads there.
     bool kept = false;
-    fd = openKept(root, kept, blocked, replaced);
+    fd = openKept(root, kept, blocked, replaced, look);
     if (kept && fd < 0) {
         error = errno;
         return;
     }
+    owned = !kept;
     if (!kept) {
         // The data folder itself is never a link where it stands apart.
         const QString data = cleaned(dataFolder());
@@ -80,8 +81,10 @@ walk::Parent::Parent(const QString& path)
         sofar += QLatin1Char('/') + part;
         const int next = ::openat(fd, encoded(part).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int was = errno;
-        ::close(fd);
+        if (owned)
+            ::close(fd);
         fd = next;
+        owned = true;
         if (fd < 0) {
             errno = was;
             fail(sofar);
@@ -92,8 +95,15 @@ walk::Parent::Parent(const QString& path)
 
 walk::Parent::~Parent()
 {
-    if (fd >= 0)
+    if (fd >= 0 && owned)
         ::close(fd);
+}
+
+int walk::Parent::release()
+{
+    const int given = owned ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    fd = -1;
+    return given;
 }
 
 void walk::Parent::fail(const QString& at)
@@ -287,7 +297,7 @@ int openFolderOf(const QString& path, QByteArray& name, QString* blocked)
             *blocked = at.blocked;
         return at.failed();
     }
-    return std::exchange(at.fd, -1);
+    return at.release();
 }
 
 QString folderProblem(const QString& folder)
@@ -361,9 +371,11 @@ QString makeFolders(const QString& folder)
     return {};
 }
 
-int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
+namespace {
+
+// openName, in the folder at reached for path.
+int openIn(const Parent& at, const QString& path, int flags, unsigned mode, unsigned kinds)
 {
-    const Parent at(path);
     if (at.fd < 0) {
         // A folder on the way a link, or no longer the one kept: told as
         // the engine's open is refused.
@@ -401,19 +413,31 @@ int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
         errno = error;
         return -1;
     }
-    if (!(flags & O_NONBLOCK))
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Blocking again as asked (the system takes only the status flags);
+    // a regular file's reads and writes never wait, whatever the flag.
+    if (!(flags & O_NONBLOCK) && !S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, flags);
     errno = 0;
     return fd;
 }
 
+} // namespace
+
+int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
+{
+    const Parent at(path);
+    return openIn(at, path, flags, mode, kinds);
+}
+
 int createFile(const QString& path)
 {
-    const int fd = openName(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    // The group's rules from the folder it is made in, never from a name
+    // looked up again.
+    const Parent at(path);
+    const int fd = openIn(at, path, O_RDWR | O_CREAT | O_EXCL, 0666, PlainFile);
     if (fd >= 0) {
         struct stat folder {};
-        shareFile(fd, statName(QFileInfo(path).absolutePath(), folder) && S_ISDIR(folder.st_mode) &&
-                          (folder.st_mode & S_ISGID));
+        shareFile(fd, ::fstat(at.fd, &folder) == 0 && S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISGID));
         errno = 0;
     }
     return fd;
@@ -436,6 +460,14 @@ bool statName(const QString& path, struct stat& st)
 {
     const Parent at(path);
     return at.fd >= 0 && ::fstatat(at.fd, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int statBeforeActing(const QString& path, struct stat& st)
+{
+    const Parent at(path, false);
+    if (!at.guarded)
+        return 0;
+    return at.fd >= 0 && ::fstatat(at.fd, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : -1;
 }
 
 Opened readRegular(const QString& path, QByteArray& data, unsigned kinds)

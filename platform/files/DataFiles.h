@@ -81,6 +81,13 @@ QStringList namesIn(const QString& folder);
 // The name's own status (a link's, never what it leads to), its folder
 // reached as above.
 bool statName(const QString& path, struct stat& st);
+// The same, where the engine only looks before it acts (whether a journal
+// or a WAL is there, whether its database still has its name): in a kept
+// folder the name is looked at where an act would take place, without
+// learning first that the folder's path still leads there, which the act
+// itself (an open, a removal) learns. 1 with st filled, -1 with errno,
+// 0 when path lies below no guarded folder (nothing looked at).
+int statBeforeActing(const QString& path, struct stat& st);
 
 // Pins the regular file that has path's name now (its fileNamed): until
 // unpinned (as often as pinned), openName reaches that file through the
@@ -114,6 +121,11 @@ QString takeRefusal(const QString& database);
 // root or this user: the administrator's choice, never a member's of the
 // group.
 QString fileNamed(const QString& database);
+// Whether path is a database's kept folder as the engine is given it
+// (engineName), or a folder on its way: st then says what it was when the
+// folder was first reached (a folder, never a link), without asking the
+// system again; whether it still is, the next name opened there learns.
+bool keptFolderWay(const QString& path, struct stat& st);
 // The name the database engine is given for path: the kept folder spelled
 // with no link on the way (the engine refuses a link it meets later), and
 // the last name.
@@ -182,7 +194,9 @@ QString databaseNameProblem(const QString& database);
 // user's scratch folder or a database's folder, where no link is followed
 // on the way to a name.
 bool guardedName(const QString& path);
-// Whether path is the folder of a database this program uses.
+// Whether path is the folder of a database this program uses, or a
+// folder on its way as the engine is given its name (none of them was a
+// link when the folder was first reached).
 bool databaseFolder(const QString& path);
 
 // What the user reads for a name that is not a regular file.

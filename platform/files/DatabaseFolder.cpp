@@ -58,6 +58,8 @@ QString spelledReal(const QString& folder)
 // for the program's life (-1 until it was reached).
 struct Kept {
     QString path;
+    // Its spelling with the folders above it resolved (spelledReal).
+    QString spelled;
     // The path with no link on the way, as the walk found it.
     QString real;
     // The folder itself is never a link (the data folder apart).
@@ -65,6 +67,11 @@ struct Kept {
     int fd = -1;
     dev_t dev = 0;
     ino_t ino = 0;
+    // The path as the system spells it, looked at to learn that it still
+    // leads to the folder kept; through its last name when that is the
+    // administrator's link the folder was first reached by.
+    QByteArray look;
+    bool throughLink = false;
 };
 
 // The folders that hold a database this program uses, wherever
@@ -74,7 +81,6 @@ struct Kept {
 struct DatabaseFolders {
     QMutex mutex;
     QHash<QString, QString> named; // a database as given, its name to use
-    QStringList folders;
     std::vector<Kept> kept;
 };
 
@@ -84,12 +90,23 @@ DatabaseFolders& known()
     return *all;
 }
 
-QStringList guardedFolders()
+// The data, program and scratch folders, each as given and as the system
+// spells the folders above it: worked out again (this thread's copy) only
+// when one of them changes, since every name the suite or the engine
+// opens asks for them.
+const QStringList& programRoots()
 {
-    QStringList folders{dataFolder(), programFolder(), scratchFolder()};
-    DatabaseFolders& all = known();
-    const QMutexLocker hold(&all.mutex);
-    return folders + all.folders;
+    thread_local QStringList given, roots;
+    QStringList now{dataFolder(), programFolder(), scratchFolder()};
+    if (now != given) {
+        roots.clear();
+        for (const QString& folder : now) {
+            const QString clean = cleaned(folder);
+            roots << clean << spelledReal(clean);
+        }
+        given = std::move(now);
+    }
+    return roots;
 }
 
 // Whether a link in folder can only be the administrator's: the folder
@@ -170,22 +187,6 @@ Kept* keptAt(DatabaseFolders& all, const QString& root)
     return nullptr;
 }
 
-// A folder kept that has been removed (a test's, a database moved away
-// with its folder) gives back its descriptor; it stays refused as any
-// other folder put under its name is.
-constexpr int kRemoved = -2;
-
-void closeRemovedFolders(DatabaseFolders& all)
-{
-    for (Kept& k : all.kept) {
-        struct stat st {};
-        if (k.fd >= 0 && ::fstat(k.fd, &st) == 0 && st.st_nlink == 0) {
-            ::close(k.fd);
-            k.fd = kRemoved;
-        }
-    }
-}
-
 // The kept folder replaced, as this thread last found it.
 thread_local QString t_replaced;
 
@@ -195,44 +196,48 @@ void keepFolder(const QString& folder)
 {
     const QString data = cleaned(dataFolder());
     const bool strict = folder == data && dataApart();
+    const QString spelled = spelledReal(folder);
     {
         DatabaseFolders& all = known();
         const QMutexLocker hold(&all.mutex);
         if (keptAt(all, folder))
             return;
-        closeRemovedFolders(all);
-        all.kept.push_back({folder, {}, strict});
-        if (!all.folders.contains(folder))
-            all.folders << folder;
+        Kept k;
+        k.path = folder;
+        k.spelled = spelled;
+        k.strict = strict;
+        all.kept.push_back(std::move(k));
     }
     bool kept = false, replaced = false;
     QString blocked;
-    const int fd = openKept(folder, kept, blocked, replaced);
-    if (fd >= 0)
-        ::close(fd);
+    openKept(folder, kept, blocked, replaced);
 }
 
 } // namespace
 
 QString cleaned(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // An absolute path needs no working folder.
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath());
 }
 
 QString guardedRoot(const QString& path)
 {
     QString root;
-    for (const QString& folder : guardedFolders()) {
-        const QString clean = cleaned(folder);
-        for (const QString& candidate : {clean, spelledReal(clean)})
-            if (below(path, candidate) && candidate.size() > root.size())
-                root = candidate;
-    }
+    const auto deeper = [&](const QString& candidate) {
+        if (candidate.size() > root.size() && below(path, candidate))
+            root = candidate;
+    };
+    for (const QString& candidate : programRoots())
+        deeper(candidate);
     DatabaseFolders& all = known();
     const QMutexLocker hold(&all.mutex);
-    for (const Kept& k : all.kept)
-        if (!k.real.isEmpty() && below(path, k.real) && k.real.size() > root.size())
-            root = k.real;
+    for (const Kept& k : all.kept) {
+        deeper(k.path);
+        deeper(k.spelled);
+        if (!k.real.isEmpty())
+            deeper(k.real);
+    }
     return root;
 }
 
@@ -246,7 +251,22 @@ QStringList databaseFolders()
     return folders;
 }
 
-int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
+// Whether the kept folder's path still leads to it: one look at the path
+// (its last name never followed unless it was the administrator's link
+// when first reached), its device and inode against the kept folder's.
+// Whatever the path goes through on the way, what it reaches is then the
+// very folder the descriptor holds (which keeps its inode from being
+// reused), so a name opened below that descriptor is the name any other
+// program reaches by the path. Anything else is looked at again by the
+// walk, which names what is in the way.
+bool stillLeadsThere(const Kept& k)
+{
+    struct stat st {};
+    const int rc = k.throughLink ? ::stat(k.look.constData(), &st) : ::lstat(k.look.constData(), &st);
+    return rc == 0 && S_ISDIR(st.st_mode) && st.st_dev == k.dev && st.st_ino == k.ino;
+}
+
+int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced, bool look)
 {
     DatabaseFolders& all = known();
     Kept was;
@@ -258,6 +278,11 @@ int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
             return -1;
         was = *k;
     }
+    // Once reached, its descriptor stays open (a folder removed meanwhile
+    // too, whose inode no other folder can then take): the path leads
+    // there or it is looked at again below.
+    if (was.fd >= 0 && (!look || stillLeadsThere(was)))
+        return was.fd;
     // The path as the other programs reach it: it must still lead to the
     // folder checked.
     QString real;
@@ -269,8 +294,8 @@ int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
         errno = error;
         return -1;
     }
-    const bool reached = was.fd >= 0 || was.fd == kRemoved;
-    if (fd < 0 || (reached && (was.fd < 0 || st.st_dev != was.dev || st.st_ino != was.ino))) {
+    const bool reached = was.fd >= 0;
+    if (fd < 0 || (reached && (st.st_dev != was.dev || st.st_ino != was.ino))) {
         const int error = fd < 0 ? errno : ESTALE;
         if (fd >= 0)
             ::close(fd);
@@ -292,11 +317,13 @@ int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced)
         k->dev = st.st_dev;
         k->ino = st.st_ino;
         k->real = real;
+        k->look = encoded(k->path);
+        struct stat own {};
+        k->throughLink = ::lstat(k->look.constData(), &own) == 0 && S_ISLNK(own.st_mode);
     }
-    // The one kept (taken here: never a descriptor closed meanwhile).
     if (k && k->fd >= 0 && k->dev == st.st_dev && k->ino == st.st_ino) {
         ::close(fd);
-        return ::fcntl(k->fd, F_DUPFD_CLOEXEC, 0);
+        return k->fd;
     }
     ::close(fd);
     errno = ESTALE;
@@ -390,7 +417,33 @@ QString besideName(const QString& database, const QString& suffix)
 
 bool databaseFolder(const QString& path)
 {
-    return databaseFolders().contains(cleaned(path));
+    const QString clean = cleaned(path);
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    for (const Kept& k : all.kept)
+        if (clean == k.path || clean == k.real || (!k.real.isEmpty() && below(k.real, clean)))
+            return true;
+    return false;
+}
+
+bool keptFolderWay(const QString& path, struct stat& st)
+{
+    const QString clean = cleaned(path);
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    for (const Kept& k : all.kept) {
+        if (k.fd < 0 || k.real.isEmpty() || (clean != k.real && !below(k.real, clean)))
+            continue;
+        st = {};
+        st.st_mode = S_IFDIR | 0755;
+        st.st_nlink = 1;
+        if (clean == k.real) {
+            st.st_dev = k.dev;
+            st.st_ino = k.ino;
+        }
+        return true;
+    }
+    return false;
 }
 
 QString engineName(const QString& path)

@@ -47,13 +47,25 @@ int engineOpen(const char* name, int flags, int mode)
 }
 
 // The engine makes a database's name whole by resolving the links on its
-// way: below the guarded folders, and as a database's folder itself (one a
-// member swapped for a link), a link is reported as no name at all, so
-// that the name stays as given and openName refuses it, naming it.
+// way: below the guarded folders, as a database's folder itself and as a
+// folder on its way (one a member swapped for a link), a link is reported
+// as no name at all, so that the name stays as given and openName refuses
+// it, naming it; never resolved into a name outside the guarded folders.
 sqlite3_syscall_ptr g_lstat = nullptr;
 
 int engineLstat(const char* name, struct stat* st)
 {
+    // It asks only whether each folder on a name's way is a link: those of
+    // a kept folder were none when it was first reached, and a link put
+    // there since is never followed anyway (its name stays as given and
+    // openName's look at the kept folder's path refuses it).
+    try {
+        if (keptFolderWay(QFile::decodeName(name), *st))
+            return 0;
+    } catch (...) {
+        errno = ENOMEM;
+        return -1;
+    }
     using Lstat = int (*)(const char*, struct stat*);
     const int rc = reinterpret_cast<Lstat>(g_lstat)(name, st);
     if (rc != 0 || !S_ISLNK(st->st_mode))
@@ -73,18 +85,24 @@ int engineLstat(const char* name, struct stat* st)
 // What the engine looks at by name without opening it: whether a journal
 // or a WAL is there (stat), whether it may write there (access). Below
 // the guarded folders the name is looked at as openName reaches it (its
-// folders without following a link), and a link or a name that is no
-// file (a pipe, a socket, a device) is no name at all: the engine never
-// takes a pipe another user made and removes again as its WAL (which
-// would put the database in the WAL mode for good) or as a journal to
-// play back, and its own open refuses the name if it ever opens it.
+// folders without following a link; in a kept folder, the folder kept,
+// whose path the act that follows learns still leads there), and a link
+// or a name that is no file (a pipe, a socket, a device) is no name at
+// all: the engine never takes a pipe another user made and removes again
+// as its WAL (which would put the database in the WAL mode for good) or as
+// a journal to play back, and its own open refuses the name if it ever
+// opens it.
 sqlite3_syscall_ptr g_stat = nullptr;
 sqlite3_syscall_ptr g_access = nullptr;
 
-// 0 with st filled for a file or folder of that name; -1 with errno.
-int lookAtGuarded(const QString& path, struct stat& st)
+// Below the guarded folders, 0 with st filled for a file or folder of
+// that name, -1 with errno; elsewhere 1 (the system is asked).
+int lookAtGuarded(const char* name, struct stat& st)
 {
-    if (!statName(path, st))
+    const int looked = statBeforeActing(QFile::decodeName(name), st);
+    if (looked == 0)
+        return 1;
+    if (looked < 0)
         return -1;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         errno = ENOENT;
@@ -96,9 +114,8 @@ int lookAtGuarded(const QString& path, struct stat& st)
 int engineStat(const char* name, struct stat* st)
 {
     try {
-        const QString path = QFile::decodeName(name);
-        if (guardedName(path))
-            return lookAtGuarded(path, *st);
+        if (const int looked = lookAtGuarded(name, *st); looked <= 0)
+            return looked;
     } catch (...) {
         errno = ENOMEM;
         return -1;
@@ -110,9 +127,8 @@ int engineStat(const char* name, struct stat* st)
 int engineAccess(const char* name, int mode)
 {
     try {
-        const QString path = QFile::decodeName(name);
         struct stat st {};
-        if (guardedName(path) && lookAtGuarded(path, st) != 0)
+        if (lookAtGuarded(name, st) < 0)
             return -1;
     } catch (...) {
         errno = ENOMEM;

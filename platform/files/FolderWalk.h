@@ -23,7 +23,10 @@ bool below(const QString& path, const QString& folder);
 // way that is a link or no folder, or (replaced) the kept folder whose
 // path now leads to another folder.
 struct Parent {
+    // The folder's descriptor: the kept one itself (never closed) or one
+    // of its own.
     int fd = -1;
+    bool owned = true;
     int error = 0;
     QByteArray name;
     QString blocked;
@@ -32,7 +35,10 @@ struct Parent {
     // blocked is a folder kept since the start whose path leads elsewhere.
     bool replaced = false;
 
-    explicit Parent(const QString& path);
+    // look: learn first that a kept folder's path still leads to it (every
+    // act does); without, a name is only looked at in the folder an act
+    // would take place in.
+    explicit Parent(const QString& path, bool look = true);
     ~Parent();
     Parent(const Parent&) = delete;
     Parent& operator=(const Parent&) = delete;
@@ -40,6 +46,8 @@ struct Parent {
     void fail(const QString& at);
     // errno set as the walk left it (ESTALE for a replaced folder).
     int failed() const;
+    // The descriptor given to the caller, who closes it.
+    int release();
 };
 
 // The folder below which no link is followed on the way to path (an
@@ -50,12 +58,13 @@ QString guardedRoot(const QString& path);
 QStringList databaseFolders();
 
 // The folder kept for root, if root is one (kept: false otherwise, and
-// -1): a new O_PATH descriptor of the folder checked when the program
-// first reached it, after checking that root's path still leads to it.
+// -1): the O_PATH descriptor of the folder checked when the program first
+// reached it, kept open for the program's life (never closed by the
+// caller), after checking that root's path still leads to it.
 // -1 with blocked (a link a member could have made, or no folder, on the
 // way: errno ELOOP; the kept folder's path leading to another folder:
 // replaced, errno ESTALE) or errno alone (missing...).
-int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced);
+int openKept(const QString& root, bool& kept, QString& blocked, bool& replaced, bool look = true);
 
 // Whether fd, opened as name in folder, is another file than the one
 // pinned there.

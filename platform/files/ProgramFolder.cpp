@@ -25,13 +25,25 @@ namespace plat {
 
 QString programFolder()
 {
+    // Asked at every name the suite and the engine open: worked out again
+    // only when its setting changes (this thread's copy).
     const QByteArray env = qgetenv("BRONTESA_PROGRAM_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(QString::fromLocal8Bit(env));
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&programFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return QDir::currentPath();
+    thread_local QByteArray given;
+    thread_local QString folder;
+    thread_local bool known = false;
+    if (known && env == given)
+        return folder;
+    if (!env.isEmpty()) {
+        folder = QDir::cleanPath(QString::fromLocal8Bit(env));
+    } else {
+        Dl_info info{};
+        folder = dladdr(reinterpret_cast<void*>(&programFolder), &info) && info.dli_fname
+                     ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
+                     : QDir::currentPath();
+    }
+    given = env;
+    known = true;
+    return folder;
 }
 
 QString programPath(const QString& relative)
@@ -80,8 +92,18 @@ std::pair<QString, bool> dataFolderNow()
     const QByteArray env = qgetenv("BRONTESA_DATA_DIR");
     const QString program = programFolder();
     if (!env.isEmpty()) {
-        const QString data = QDir::cleanPath(QString::fromLocal8Bit(env));
-        return {data, data != program && !samePath(data, program)};
+        // Compared once for each setting (this thread's copy), as the
+        // install's file is read once.
+        thread_local QByteArray given;
+        thread_local QString givenProgram;
+        thread_local std::pair<QString, bool> known;
+        if (env != given || program != givenProgram) {
+            const QString data = QDir::cleanPath(QString::fromLocal8Bit(env));
+            known = {data, data != program && !samePath(data, program)};
+            given = env;
+            givenProgram = program;
+        }
+        return known;
     }
     DataFolderRead& known = dataFolderRead();
     const QMutexLocker hold(&known.mutex);

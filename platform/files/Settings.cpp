@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -440,6 +441,12 @@ void endAside()
         g_aside.reset();
     }
 }
+
+// A program ended by exit() (a tool's error, a benchmark) never reaches
+// the application's end: the writer aside ends here, before what it uses
+// goes (registered after it, so run before it is destroyed), and no
+// thread object is destroyed unjoined, which would abort the program.
+const bool g_endedAtExit = std::atexit([] { endAside(); }) == 0;
 
 // What is kept for later is written aside, on a thread of its own, at the
 // first turn of the event loop after it was kept: nobody waits for that

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -419,6 +420,28 @@ private slots:
         QVERIFY(!HasSetting(kAppName, section, key));
         writeLaterSettings();
         QVERIFY(!onDisk().contains(QStringLiteral("HelpFile")));
+    }
+
+    // A program that ends through exit() (a tool's error, a benchmark)
+    // after a setting was written aside ends with its own code: the
+    // writer's thread never aborts it.
+    void exitAfterAWriteAsideKeepsItsCode()
+    {
+        testing::TestFolder folder;
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // What an exit() from the middle of a program leaves allocated is
+        // no leak of its own (a sanitizer build).
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (const QString asan = env.value(QStringLiteral("ASAN_OPTIONS")); !asan.isEmpty())
+            env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":detect_leaks=0"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(SETTINGS_EXIT), {folder.settingsFolder(), QStringLiteral("3")});
+        QVERIFY(program.waitForFinished(-1));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 3);
+        QFile file(folder.settingsFolder() + QStringLiteral("/Tessaro.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly) && file.readAll().contains("HelpFile=pagina scritta"));
     }
 
     void settingsBatchTellsAFailedWrite()
