@@ -244,6 +244,12 @@ QStringList asideFiles(const TestFolder& folder)
     return QDir(folder.path()).entryList({QStringLiteral("tessaro-sostituito-*.db")}, QDir::Files);
 }
 
+// Every name in folder, hidden ones too.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
 // Files beside the copy other than those named.
 QStringList leftovers(const QString& folder, const QStringList& expected)
 {
@@ -1311,6 +1317,10 @@ private slots:
             QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(db.write(oldBytes), oldBytes.size());
             db.close();
+            // What the folder holds before the run: nothing the run makes
+            // may stay beyond the replaced database kept, the note of a
+            // stopped restore and the workstations' file.
+            const QStringList before = entriesOf(folder.path());
             // Through the syncs before the n-th, stopped at it.
             QTemporaryDir gate;
             for (int before = 1; before < n; ++before) {
@@ -1355,6 +1365,12 @@ private slots:
             QVERIFY2(oldKept, qPrintable(at + QLatin1Char(' ') + backup.out));
             QVERIFY2(!backup.out.contains(QStringLiteral("non viene eliminato")),
                      qPrintable(at + QLatin1Char(' ') + backup.out));
+            QStringList left = entriesOf(folder.path());
+            for (const QString& name : before + asideFiles(folder) +
+                                           QStringList{QStringLiteral("tessaro.db.ripristino"),
+                                                       QStringLiteral("tessaro.db.postazioni")})
+                left.removeAll(name);
+            QVERIFY2(left.isEmpty(), qPrintable(at + QStringLiteral(", left: ") + left.join(QStringLiteral(", "))));
         }
         // The copy aside, its name, the put-back's journal and commit.
         QVERIFY2(syncs >= 4, qPrintable(QString::number(syncs)));

@@ -5,6 +5,7 @@
 // restore stopped half way is told by every later run and start, naming
 // where each database is.
 #include "framework/access/DataAccess.h"
+#include "platform/files/DataFiles.h"
 #include "platform/testing/Unprivileged.h"
 #include "ToolRuns.h"
 
@@ -80,6 +81,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("groupUser");
+        QTest::addColumn<QString>("name"); // the name planted
         for (const char* where : {"data folder", "share"})
             for (const char* kind : {"pipe", "link"})
                 for (const char* command : {"backup", "restore", "wrong command line"})
@@ -87,7 +89,17 @@ private slots:
                         QTest::addRow("%s, %s, %s, by %s", where, kind, command,
                                       groupUser ? "a user of the group" : "this user")
                             << QString::fromLatin1(where) << QString::fromLatin1(kind) << QString::fromLatin1(command)
-                            << groupUser;
+                            << groupUser << kPlanted;
+        // Named like a save's scratch file: this workstation's, and an
+        // earlier build's beside a restore's note.
+        const QString scratch[] = {QStringLiteral(".brontesa-%1-4000000-1.nuovo").arg(plat::workstationTag()),
+                                   QStringLiteral("tessaro.db.ripristino.4000000-1.nuovo")};
+        for (const char* where : {"data folder", "share"})
+            for (const char* kind : {"pipe", "link"})
+                for (const QString& name : scratch)
+                    QTest::addRow("%s, %s, backup, by this user, %s", where, kind, qPrintable(name))
+                        << QString::fromLatin1(where) << QString::fromLatin1(kind) << QStringLiteral("backup") << false
+                        << name;
     }
     void leftoverNamesAreToldNeverOpened()
     {
@@ -95,6 +107,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, command);
         QFETCH(bool, groupUser);
+        QFETCH(QString, name);
         Lab lab;
         QVERIFY(QFileInfo::exists(lab.copy));
         QTemporaryDir share;
@@ -106,7 +119,7 @@ private slots:
             QVERIFY(QFile::rename(lab.folder.mainDatabase(), database));
             nameInConnStr(database);
         }
-        const QString planted = QFileInfo(database).dir().filePath(kPlanted);
+        const QString planted = QFileInfo(database).dir().filePath(name);
         // A folder whose files only this user reads (anyone's to clear).
         QTemporaryDir own;
         QCOMPARE(::chmod(QFile::encodeName(own.path()).constData(), 0777), 0);
