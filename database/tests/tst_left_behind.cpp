@@ -9,6 +9,7 @@
 #include "platform/testing/Unprivileged.h"
 #include "ToolRuns.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,63 @@ private slots:
         QCOMPARE(readAt(secret), unread);
         if (plat::testing::privileged())
             QCOMPARE(hashOf(secret), before);
+    }
+
+    // The scratch files a killed save or placing left (the suite's, the
+    // tool's, an earlier build's), in the data folder, a template folder
+    // below it and the share: removed by the next run of the tool, said;
+    // those of a run still going, or of another workstation, stay.
+    void killedRunsScratchFilesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("data folder") << "";
+        QTest::newRow("template folder") << "ComponenteStampa/Report/Fattura";
+        QTest::newRow("share") << "share";
+    }
+    void killedRunsScratchFilesAreRemoved()
+    {
+        QFETCH(QString, where);
+        Lab lab;
+        QTemporaryDir share;
+        QString folder = lab.folder.file(where);
+        if (where == QLatin1String("share")) {
+            QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+            const QString database = share.filePath(QStringLiteral("tessaro.db"));
+            QVERIFY(QFile::rename(lab.folder.mainDatabase(), database));
+            nameInConnStr(database);
+            folder = share.path();
+        }
+        QVERIFY(QDir().mkpath(folder));
+        const QString tag = plat::workstationTag();
+        // This test's process is one still going.
+        const qint64 alive = QCoreApplication::applicationPid();
+        const QStringList gone{QStringLiteral(".brontesa-%1-4000000-1.nuovo").arg(tag),
+                               QStringLiteral("ConnStr.INI.4000000-2.nuovo"),
+                               QStringLiteral("tessaro.db.ripristino.4000000-1.nuovo"),
+                               QStringLiteral("RPTDATA.db.4000000.nuovo"),
+                               QStringLiteral("Fattura.tvr.4000000.placing")};
+        const QStringList kept{QStringLiteral(".brontesa-%1-%2-1.nuovo").arg(tag).arg(alive),
+                               QStringLiteral(".brontesa-altrapostazione-4000000-1.nuovo"),
+                               QStringLiteral("ConnStr.INI.%1-1.nuovo").arg(alive)};
+        for (const QString& name : gone + kept) {
+            const QString path = QDir(folder).filePath(name);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("parte");
+            f.close();
+            // Left long before this run.
+            const timespec times[2] = {{UTIME_OMIT, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        const Run r = tool({QStringLiteral("--sbagliato")}, lab.outputs.path(), kBoundSeconds);
+        QCOMPARE(r.exit, 2);
+        for (const QString& name : gone) {
+            const QString path = QDir(folder).filePath(name);
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(name));
+            QVERIFY2(r.out.contains(QStringLiteral("Rimosso %1").arg(path)), qPrintable(r.out));
+        }
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
     }
 
     // A restore stopped while it puts the copy back, once the database as
