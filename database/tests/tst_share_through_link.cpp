@@ -115,6 +115,11 @@ void firstWorkstation(const Lab& lab, const Share& share, int umask)
     QVERIFY2(r.exit == 0, qPrintable(r.err));
     r = tool({QStringLiteral("connessione"), database}, lab.outputs.path());
     QVERIFY2(r.exit == 0, qPrintable(r.err));
+    // The workstation's data folder is the group's too: so is the file
+    // naming the share.
+    const struct stat conn = statusOf(lab.folder.file(QStringLiteral("ConnStr.INI")));
+    QVERIFY2(S_ISREG(conn.st_mode) && conn.st_gid == share.group && (conn.st_mode & 0060) == 0060,
+             qPrintable(QString::number(conn.st_mode & 07777, 8)));
     journalTheGroups(share);
     everyFileTheGroups(share, QStringLiteral("made by the first"));
 }
@@ -161,6 +166,10 @@ private slots:
         Lab lab;
         Share share;
         QVERIFY(QFileInfo(share.link).isSymLink());
+        // The data folder as an install shares it with the group.
+        const QByteArray data = QFile::encodeName(lab.folder.path());
+        QCOMPARE(::chown(data.constData(), uid_t(-1), share.group), 0);
+        QCOMPARE(::chmod(data.constData(), (statusOf(lab.folder.path()).st_mode & 07777) | 02070), 0);
         const QStringList reachable{lab.folder.path(), lab.elsewhere.path(), lab.outputs.path()};
         // The user of the group first: the rest of the case is that user's
         // (root, the one other, writes whatever the modes say).
