@@ -767,8 +767,9 @@ bool leftScratch(const QString& folder, const QString& name)
     }
     if (pid == QCoreApplication::applicationPid() || !processGone(pid))
         return false;
-    // Another workstation's run may have the same number as a process
-    // gone here: only what was there before this program started is its.
+    // A name that does not say its workstation may be another's, of a run
+    // still going whose number is gone here: taken as left only when last
+    // changed before this program started.
     return saysWhere || olderThanThisRun(QDir(folder).filePath(name));
 }
 
