@@ -773,6 +773,22 @@ bool leftScratch(const QString& folder, const QString& name)
     return saysWhere || olderThanThisRun(QDir(folder).filePath(name));
 }
 
+void removeLeftScratch(const QString& folder)
+{
+    static QMutex mutex;
+    static QSet<QString> swept;
+    const QString real = cleaned(folder);
+    {
+        const QMutexLocker hold(&mutex);
+        if (swept.contains(real))
+            return;
+        swept.insert(real);
+    }
+    for (const QString& name : namesIn(real))
+        if (leftScratch(real, name))
+            removeRegular(QDir(real).filePath(name));
+}
+
 QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
 {
     return writeInFolder(path, data, mode);
@@ -782,7 +798,8 @@ QString replaceScratch(const QString& path, const QByteArray& data)
 {
     if (const QString problem = nameProblem(path, false); !problem.isEmpty())
         return problem;
-    // A name of its own, never one a run killed here left.
+    // A name of its own; those a killed run left go.
+    removeLeftScratch(QFileInfo(path).absolutePath());
     QString fresh;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {

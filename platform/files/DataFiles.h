@@ -246,6 +246,11 @@ QByteArray scratchName(const char* kind);
 // started). Such a file is never the only copy of anything: the final
 // name still holds what it was made from.
 bool leftScratch(const QString& folder, const QString& name);
+// Removes from folder, once per folder and program, the scratch files
+// leftScratch finds left by a run that ended; a name of theirs that is no
+// regular file is left as it is (the tool names it). Done by every save
+// in a folder the suite guards or a group shares, before it makes its own.
+void removeLeftScratch(const QString& folder);
 
 // Replaces the file at path by data, as one step (a new file synced and
 // renamed over the old one, whoever owned that, inside the folder's own

@@ -241,8 +241,9 @@ public:
         }
         if (const SaveStep& step = detail::seam<StepSlot>().step)
             step(path);
-        // A name that says whose it is: a killed run's is removed by the
-        // next (leftScratch), whatever the final name's length.
+        // A name that says whose it is (whatever the final name's length):
+        // those a killed run left here go.
+        removeLeftScratch(QFileInfo(path).absolutePath());
         int attempts = 0;
         do {
             m_temp = scratchName("nuovo");
