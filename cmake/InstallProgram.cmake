@@ -16,13 +16,14 @@ function(brontesa_install_program folder)
           REGEX "/program/ComponenteStampa/Report/[^/]+/[^/]+\\.tvr$" EXCLUDE
           # Beside a database, wherever it is: the workstations' file, the
           # copy's notice, the engine's journals, a restore's replaced
-          # database, what a killed backup, restore or placing left.
+          # database, what a killed backup, restore, placing or save left.
           REGEX "\\.postazioni$" EXCLUDE
           REGEX "\\.copia-in-corso$" EXCLUDE
           REGEX "-(journal|wal|shm)$" EXCLUDE
           REGEX "-sostituito-[^/]*$" EXCLUDE
           REGEX "\\.parziale$" EXCLUDE
-          REGEX "\\.placing$" EXCLUDE)
+          REGEX "\\.placing$" EXCLUDE
+          REGEX "\\.nuovo$" EXCLUDE)
   install(CODE "set(BRONTESA_INSTALL_DIR \"${BRONTESA_INSTALL_DIR}\")\nset(BRONTESA_DATA_DIR \"${BRONTESA_DATA_DIR}\")")
   install(SCRIPT ${_brontesa_install_scripts}/InstallRpath.cmake)
   install(SCRIPT ${_brontesa_install_scripts}/InstallDataFolder.cmake)

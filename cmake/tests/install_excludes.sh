@@ -58,6 +58,9 @@ tessaro-sostituito-20261216-101010-2.db
 .brontesa-dati-pc-4242-1.parziale-journal
 .brontesa-dati-pc-4242-2-copia.parziale
 tessaro.4242.parziale
+.brontesa-pc-4242-1.nuovo
+tessaro.db.ripristino.4242-1.nuovo
+ConnStr.INI.4242-2.nuovo
 altro.db.postazioni
 altro.db.copia-in-corso
 tmp.db-journal
@@ -67,6 +70,7 @@ ComponenteStampa/RPTDATA.db.4242.placing
 ComponenteStampa/Report/Fattura/Fattura.tvr
 ComponenteStampa/Report/Fattura/Mio.tvr
 ComponenteStampa/Report/Fattura/Fattura.tvr.4242.placing
+ComponenteStampa/Report/Fattura/.brontesa-pc-4242-3.nuovo
 Iniziali/tessaro.db-journal
 Iniziali/tessaro.db.placing"
 for f in $wanted $unwanted; do make_file "$f"; done

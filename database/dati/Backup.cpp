@@ -37,6 +37,7 @@ void backup(const Options& o)
         // Held in the WAL mode by another program: said, and copied as
         // it is (the copy in the rollback-journal mode all the same).
         openDatabase(from, database, SQLITE_OPEN_READWRITE, database, false);
+        removeSpentJournal(from.db, database);
     } catch (const Failure&) {
         openDatabase(from, database, SQLITE_OPEN_READONLY, database);
     }

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -32,12 +31,7 @@ namespace {
 // ".brontesa-dati-<workstation>-<process>-<n>-copia.parziale": short
 // whatever the final name (a name of 255 characters still gets one), and
 // telling which run of which workstation made it.
-QString workstationTag()
-{
-    QString host = QSysInfo::machineHostName();
-    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"));
-    return host.left(40);
-}
+using plat::workstationTag;
 
 const QString kPartialPrefix = QStringLiteral(".brontesa-dati-");
 const QString kPartialSuffix = QStringLiteral(".parziale");
@@ -316,13 +310,15 @@ QString notALeftoverText(const QString& path)
 }
 
 // Removes from folder the temporary files (and their journals) of runs on
-// this workstation whose process has ended. This build's are always a
-// part or a copy of a file that is still there. Those an earlier build
-// named ("<name>.<process>.parziale", ".brontesa-dati-…-<n>.parziale")
-// may hold the only copy of a database its restore replaced: one that is
-// a whole database is told, never removed. A name of theirs that is no
-// regular file (another user's link or pipe) is told and left: never
-// opened, so never followed nor waited on.
+// this workstation whose process has ended: the tool's copies, and every
+// scratch file the tool or the suite makes while it writes a file
+// (plat::leftScratch). This build's are always a part or a copy of a file
+// that is still there. Those an earlier build named
+// ("<name>.<process>.parziale", ".brontesa-dati-…-<n>.parziale") may hold
+// the only copy of a database its restore replaced: one that is a whole
+// database is told, never removed. A name of theirs that is no regular
+// file (another user's link or pipe) is told and left: never opened, so
+// never followed nor waited on.
 void removeLeftovers(const QString& folder)
 {
     static QStringList swept;
@@ -339,7 +335,11 @@ void removeLeftovers(const QString& folder)
     for (const QString& name : names) {
         qint64 pid = 0;
         bool copyOnly = false, journal = false;
-        if (const auto m = ours.match(name); m.hasMatch()) {
+        // A scratch file whose run has ended (it says so itself).
+        const bool scratch = plat::leftScratch(real, name);
+        if (scratch) {
+            copyOnly = true;
+        } else if (const auto m = ours.match(name); m.hasMatch()) {
             if (m.captured(1) != workstationTag())
                 continue;
             pid = m.captured(2).toLongLong();
@@ -351,7 +351,7 @@ void removeLeftovers(const QString& folder)
         } else {
             continue;
         }
-        if (pid == QCoreApplication::applicationPid() || !processGone(pid))
+        if (!scratch && (pid == QCoreApplication::applicationPid() || !processGone(pid)))
             continue;
         const QString path = QDir(real).filePath(name);
         if (!copyOnly && !journal) {
@@ -387,6 +387,54 @@ void removeLeftovers(const QString& folder)
         case plat::Opened::Missing:
         case plat::Opened::Failed: break;
         }
+    }
+}
+
+// A journal the engine left once its transaction was over (a run killed
+// between a commit and the journal's removal: its header zeroed, or
+// nothing in it) is no hot journal: nothing plays it back, and only the
+// next write would remove it. Removed here under the write lock, taken
+// only if free at once, so that no journal under way is touched; a hot
+// one is the engine's, played back when the database was first read.
+void removeSpentJournal(sqlite3* db, const QString& database)
+{
+    const QString journal = database + QStringLiteral("-journal");
+    if (plat::lookAtName(journal, false) != plat::Named::Regular ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    // Its header's first bytes, read through the one open.
+    char header[8] = {};
+    ssize_t got = -1;
+    int fd = -1;
+    if (plat::openRegular(journal, O_RDONLY, fd) == plat::Opened::Ok) {
+        got = ::pread(fd, header, sizeof header, 0);
+        ::close(fd);
+    }
+    const bool spent = got >= 0 && std::all_of(header, header + got, [](char c) { return c == 0; });
+    if (spent && plat::removeRegular(journal) == plat::Opened::Ok) {
+        plat::syncFolderOf(journal);
+        say(QStringLiteral("Rimosso %1, lasciato da un'esecuzione interrotta.").arg(shown(journal)));
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void removeDataFolderLeftovers()
+{
+    const QString data = plat::dataFolder();
+    removeLeftovers(data);
+    // Folders only, reached without following a link; a few levels deep.
+    QStringList folders{QDir(data).filePath(QStringLiteral("ComponenteStampa"))};
+    for (int depth = 0; depth < 3 && !folders.isEmpty(); ++depth) {
+        QStringList below;
+        for (const QString& folder : std::as_const(folders)) {
+            struct stat st {};
+            if (!plat::statName(folder, st) || !S_ISDIR(st.st_mode))
+                continue;
+            removeLeftovers(folder);
+            for (const QString& name : plat::namesIn(folder))
+                below << QDir(folder).filePath(name);
+        }
+        folders = below;
     }
 }
 

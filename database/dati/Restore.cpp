@@ -43,7 +43,9 @@ QString asideName(const QString& database)
 
 // A file made by the tool gets the database's owner, group and mode
 // (changed through the file made, never through a link in its place):
-// whoever could read the database, and only they, read its copies.
+// whoever could read the database, and only they, read its copies. In a
+// folder its group shares the group also writes it, as every file made
+// there.
 void likeTheDatabase(const QString& path, const QString& database)
 {
     struct stat was {};
@@ -52,7 +54,7 @@ void likeTheDatabase(const QString& path, const QString& database)
         if (::fchown(made.fd, ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0) {
             // A group this user is not in: the mode below still holds.
         }
-        ::fchmod(made.fd, was.st_mode & 07777);
+        ::fchmod(made.fd, (was.st_mode & 07777) | (plat::madeForTheGroup(path) ? S_IRGRP | S_IWGRP : 0));
     }
     if (made.fd >= 0)
         ::close(made.fd);
@@ -322,6 +324,7 @@ void restore(const Options& o)
 
     Connection target;
     openDatabase(target, database, SQLITE_OPEN_READWRITE, database);
+    removeSpentJournal(target.db, database);
     sqlite3_busy_timeout(target.db, o.waitSeconds * 1000);
     // Reading it rolls back a journal a crashed program left, into the
     // file it belongs to; the replaced database is then kept as it was.

@@ -82,6 +82,12 @@ void syncFile(const QString& path);
 void syncFolderOf(const QString& path);
 void giveName(const QString& from, const QString& to);
 void removeLeftovers(const QString& folder);
+// The same in the data folder and the print templates' folders below it
+// (a killed save of ConnStr.INI or of a template).
+void removeDataFolderLeftovers();
+// A journal left beside the database (open read and write on db) after
+// its transaction was over: removed when no other program writes.
+void removeSpentJournal(sqlite3* db, const QString& database);
 // Says so when a restore of database was stopped before its end.
 void tellStoppedRestore(const QString& database);
 

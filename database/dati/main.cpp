@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         // Even a wrong command line removes what a killed run left beside
         // the suite's database.
         try {
+            removeDataFolderLeftovers();
             const QString database = Datovia::DataAccess::suiteDatabase();
             removeLeftovers(QFileInfo(database).absolutePath());
             tellStoppedRestore(database);
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
         return e.asked ? 0 : 2;
     }
     try {
+        removeDataFolderLeftovers();
         if (o.command == QLatin1String("backup"))
             backup(o);
         else if (o.command == QLatin1String("restore"))

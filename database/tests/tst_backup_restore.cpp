@@ -22,6 +22,7 @@
 #include "platform/testing/TestParts.h"
 #include "platform/testing/Unprivileged.h"
 #include "platform/testing/Waits.h"
+#include "ToolRuns.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -239,9 +240,19 @@ QByteArray hashOf(const QString& file)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+QStringList asideFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("tessaro-sostituito-*.db")}, QDir::Files);
+}
 QStringList asideFiles(const TestFolder& folder)
 {
-    return QDir(folder.path()).entryList({QStringLiteral("tessaro-sostituito-*.db")}, QDir::Files);
+    return asideFiles(folder.path());
+}
+
+// Every name in folder, hidden ones too.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // Files beside the copy other than those named.
@@ -1277,18 +1288,31 @@ private slots:
     void restoreKilledAtAnySyncLosesNeitherDatabase_data()
     {
         QTest::addColumn<bool>("damaged"); // the database no longer reads as one
-        QTest::newRow("database leggibile") << false;
-        QTest::newRow("database danneggiato") << true;
+        QTest::addColumn<bool>("shared");  // in the group's folder ConnStr.INI names
+        QTest::newRow("database leggibile") << false << false;
+        QTest::newRow("database danneggiato") << true << false;
+        QTest::newRow("database leggibile, cartella condivisa") << false << true;
     }
     void restoreKilledAtAnySyncLosesNeitherDatabase()
     {
         QFETCH(bool, damaged);
+        QFETCH(bool, shared);
         Lab lab;
         const TestFolder& folder = lab.folder;
-        const QString database = folder.mainDatabase();
         saveCustomers(folder, 1, 3);
         QCOMPARE(script(QStringLiteral("backup.sh"), {lab.copy}).exit, 0);
         saveCustomers(folder, 4, 3);
+        QTemporaryDir share;
+        QString database = folder.mainDatabase();
+        if (shared) {
+            QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+            database = share.filePath(QStringLiteral("tessaro.db"));
+            QVERIFY(plat::testing::copyFile(folder.mainDatabase(), database));
+            QVERIFY(QFile::remove(folder.mainDatabase()));
+            toolruns::nameInConnStr(database);
+        }
+        // The database's folder, where nothing of a killed run may stay.
+        const QString dir = QFileInfo(database).absolutePath();
         if (damaged)
             damage(database, 0, 1024);
         const QString restored = dump(lab.copy);
@@ -1304,13 +1328,17 @@ private slots:
         int syncs = 0;
         for (int n = 1;; ++n) {
             // The old database again, nothing beside it.
-            for (const QString& name : asideFiles(folder))
-                QVERIFY(QFile::remove(folder.file(name)));
+            for (const QString& name : asideFiles(dir))
+                QVERIFY(QFile::remove(QDir(dir).filePath(name)));
             QFile::remove(database + QStringLiteral("-journal"));
             QFile db(database);
             QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(db.write(oldBytes), oldBytes.size());
             db.close();
+            // What the folder holds before the run: nothing the run makes
+            // may stay beyond the replaced database kept, the note of a
+            // stopped restore and the workstations' file.
+            const QStringList before = entriesOf(dir);
             // Through the syncs before the n-th, stopped at it.
             QTemporaryDir gate;
             for (int before = 1; before < n; ++before) {
@@ -1350,17 +1378,30 @@ private slots:
                 QVERIFY2(backup.exit == 0, qPrintable(at + QLatin1Char(' ') + backup.err));
             }
             bool oldKept = isOld;
-            for (const QString& name : asideFiles(folder))
-                oldKept = oldKept || holdsTheOld(folder.file(name));
+            for (const QString& name : asideFiles(dir))
+                oldKept = oldKept || holdsTheOld(QDir(dir).filePath(name));
             QVERIFY2(oldKept, qPrintable(at + QLatin1Char(' ') + backup.out));
             QVERIFY2(!backup.out.contains(QStringLiteral("non viene eliminato")),
                      qPrintable(at + QLatin1Char(' ') + backup.out));
+            QStringList left = entriesOf(dir);
+            for (const QString& name : before + asideFiles(dir) +
+                                           QStringList{QStringLiteral("tessaro.db.ripristino"),
+                                                       QStringLiteral("tessaro.db.postazioni")})
+                left.removeAll(name);
+            QVERIFY2(left.isEmpty(), qPrintable(at + QStringLiteral(", left: ") + left.join(QStringLiteral(", "))));
         }
         // The copy aside, its name, the put-back's journal and commit.
         QVERIFY2(syncs >= 4, qPrintable(QString::number(syncs)));
         QCOMPARE(dump(database), restored);
-        QCOMPARE(asideFiles(folder).size(), 1);
-        QVERIFY(holdsTheOld(folder.file(asideFiles(folder).first())));
+        QCOMPARE(asideFiles(dir).size(), 1);
+        QVERIFY(holdsTheOld(QDir(dir).filePath(asideFiles(dir).first())));
+        // In the group's folder what the runs made is the group's to write
+        // (the database put there by hand keeps its mode).
+        for (const QString& name : entriesOf(dir)) {
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(QDir(dir).filePath(name)).constData(), &st) == 0);
+            QVERIFY2(!shared || name == QLatin1String("tessaro.db") || (st.st_mode & 0060) == 0060, qPrintable(name));
+        }
     }
 
     // A put-back the disk refuses (a copy larger than the files this user

@@ -5,9 +5,11 @@
 // restore stopped half way is told by every later run and start, naming
 // where each database is.
 #include "framework/access/DataAccess.h"
+#include "platform/files/DataFiles.h"
 #include "platform/testing/Unprivileged.h"
 #include "ToolRuns.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("groupUser");
+        QTest::addColumn<QString>("name"); // the name planted
         for (const char* where : {"data folder", "share"})
             for (const char* kind : {"pipe", "link"})
                 for (const char* command : {"backup", "restore", "wrong command line"})
@@ -87,7 +90,17 @@ private slots:
                         QTest::addRow("%s, %s, %s, by %s", where, kind, command,
                                       groupUser ? "a user of the group" : "this user")
                             << QString::fromLatin1(where) << QString::fromLatin1(kind) << QString::fromLatin1(command)
-                            << groupUser;
+                            << groupUser << kPlanted;
+        // Named like a save's scratch file: this workstation's, and an
+        // earlier build's beside a restore's note.
+        const QString scratch[] = {QStringLiteral(".brontesa-%1-4000000-1.nuovo").arg(plat::workstationTag()),
+                                   QStringLiteral("tessaro.db.ripristino.4000000-1.nuovo")};
+        for (const char* where : {"data folder", "share"})
+            for (const char* kind : {"pipe", "link"})
+                for (const QString& name : scratch)
+                    QTest::addRow("%s, %s, backup, by this user, %s", where, kind, qPrintable(name))
+                        << QString::fromLatin1(where) << QString::fromLatin1(kind) << QStringLiteral("backup") << false
+                        << name;
     }
     void leftoverNamesAreToldNeverOpened()
     {
@@ -95,6 +108,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, command);
         QFETCH(bool, groupUser);
+        QFETCH(QString, name);
         Lab lab;
         QVERIFY(QFileInfo::exists(lab.copy));
         QTemporaryDir share;
@@ -106,7 +120,7 @@ private slots:
             QVERIFY(QFile::rename(lab.folder.mainDatabase(), database));
             nameInConnStr(database);
         }
-        const QString planted = QFileInfo(database).dir().filePath(kPlanted);
+        const QString planted = QFileInfo(database).dir().filePath(name);
         // A folder whose files only this user reads (anyone's to clear).
         QTemporaryDir own;
         QCOMPARE(::chmod(QFile::encodeName(own.path()).constData(), 0777), 0);
@@ -144,6 +158,63 @@ private slots:
         QCOMPARE(readAt(secret), unread);
         if (plat::testing::privileged())
             QCOMPARE(hashOf(secret), before);
+    }
+
+    // The scratch files a killed save or placing left (the suite's, the
+    // tool's, an earlier build's), in the data folder, a template folder
+    // below it and the share: removed by the next run of the tool, said;
+    // those of a run still going, or of another workstation, stay.
+    void killedRunsScratchFilesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("data folder") << "";
+        QTest::newRow("template folder") << "ComponenteStampa/Report/Fattura";
+        QTest::newRow("share") << "share";
+    }
+    void killedRunsScratchFilesAreRemoved()
+    {
+        QFETCH(QString, where);
+        Lab lab;
+        QTemporaryDir share;
+        QString folder = lab.folder.file(where);
+        if (where == QLatin1String("share")) {
+            QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 02770), 0);
+            const QString database = share.filePath(QStringLiteral("tessaro.db"));
+            QVERIFY(QFile::rename(lab.folder.mainDatabase(), database));
+            nameInConnStr(database);
+            folder = share.path();
+        }
+        QVERIFY(QDir().mkpath(folder));
+        const QString tag = plat::workstationTag();
+        // This test's process is one still going.
+        const qint64 alive = QCoreApplication::applicationPid();
+        const QStringList gone{QStringLiteral(".brontesa-%1-4000000-1.nuovo").arg(tag),
+                               QStringLiteral("ConnStr.INI.4000000-2.nuovo"),
+                               QStringLiteral("tessaro.db.ripristino.4000000-1.nuovo"),
+                               QStringLiteral("RPTDATA.db.4000000.nuovo"),
+                               QStringLiteral("Fattura.tvr.4000000.placing")};
+        const QStringList kept{QStringLiteral(".brontesa-%1-%2-1.nuovo").arg(tag).arg(alive),
+                               QStringLiteral(".brontesa-altrapostazione-4000000-1.nuovo"),
+                               QStringLiteral("ConnStr.INI.%1-1.nuovo").arg(alive)};
+        for (const QString& name : gone + kept) {
+            const QString path = QDir(folder).filePath(name);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("parte");
+            f.close();
+            // Left long before this run.
+            const timespec times[2] = {{UTIME_OMIT, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        const Run r = tool({QStringLiteral("--sbagliato")}, lab.outputs.path(), kBoundSeconds);
+        QCOMPARE(r.exit, 2);
+        for (const QString& name : gone) {
+            const QString path = QDir(folder).filePath(name);
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(name));
+            QVERIFY2(r.out.contains(QStringLiteral("Rimosso %1").arg(path)), qPrintable(r.out));
+        }
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
     }
 
     // A restore stopped while it puts the copy back, once the database as

@@ -13,13 +13,16 @@
 #include <QHash>
 #include <QMutex>
 #include <vector>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <algorithm>
 #include <atomic>
 #include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +145,20 @@ void shareFile(int fd, bool shared)
 // left by a program that ended (was killed) before it finished.
 const QDateTime g_started = QDateTime::currentDateTimeUtc();
 
+bool processGone(qint64 pid)
+{
+    return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+// Whether the name's last change is older than this program's start.
+bool olderThanThisRun(const QString& path)
+{
+    struct stat st {};
+    return statName(path, st) &&
+           QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC) <
+               g_started;
+}
+
 // Removes the placing copies (target.<pid>.placing, and the build's
 // target.placing) that a program or build killed meanwhile left beside
 // target; once per target and program.
@@ -163,11 +180,11 @@ void removeStalePlacings(const QString& target)
         if (!name.startsWith(t.fileName() + QLatin1Char('.')) || !name.endsWith(QLatin1String("placing")) ||
             name.endsWith(ours))
             continue;
+        // One of a program still placing stays, whenever it began.
         const QString path = t.dir().filePath(name);
-        struct stat st {};
-        if (statName(path, st) && S_ISREG(st.st_mode) &&
-            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC) <
-                g_started)
+        if (name != t.fileName() + QStringLiteral(".placing") && !leftScratch(t.absolutePath(), name))
+            continue;
+        if (olderThanThisRun(path))
             removeRegular(path);
     }
 }
@@ -324,8 +341,7 @@ QString folderProblem(const QString& folder)
 
 bool groupShared(const QString& folder)
 {
-    struct stat st {};
-    return ::stat(encoded(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID);
+    return madeForTheGroup(QDir(folder).filePath(QStringLiteral("x")));
 }
 
 QString makeFolders(const QString& folder)
@@ -373,9 +389,58 @@ QString makeFolders(const QString& folder)
 
 namespace {
 
-// openName, in the folder at reached for path.
-int openIn(const Parent& at, const QString& path, int flags, unsigned mode, unsigned kinds)
+// Whether what is made in the folder open as at is its group's: asked of
+// the folder's own descriptor, never of a name that may be a link.
+bool sharedFolder(int at)
 {
+    struct stat st {};
+    return at >= 0 && ::fstat(at, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID);
+}
+
+// The last file openName made on this thread in a folder its group shares.
+thread_local int t_madeForTheGroup = -1;
+
+// name opened in the folder at, in one call that neither follows a link
+// (unless noLink is 0) nor waits on a pipe. made: whether this call made
+// the file (O_CREAT): tried first as a new file, so that a file made here
+// is told from one that was there.
+int openInFolder(int at, const QByteArray& name, int flags, unsigned mode, int noLink, bool& made)
+{
+    made = false;
+    const int always = noLink | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (!(flags & O_CREAT) || (flags & O_EXCL)) {
+        const int fd = ::openat(at, name.constData(), flags | always, mode_t(mode));
+        made = fd >= 0 && (flags & O_CREAT);
+        return fd;
+    }
+    // Made or removed by another program between two tries: tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int fd = ::openat(at, name.constData(), flags | O_EXCL | always, mode_t(mode));
+        if (fd >= 0) {
+            made = true;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return fd;
+        fd = ::openat(at, name.constData(), (flags & ~O_CREAT) | always);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+    }
+    // A link the user chose that leads nowhere yet: made where it leads.
+    return ::openat(at, name.constData(), flags | always, mode_t(mode));
+}
+
+} // namespace
+
+int lastMadeForTheGroup()
+{
+    return t_madeForTheGroup;
+}
+
+int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
+{
+    t_madeForTheGroup = -1;
+    const Parent at(path);
     if (at.fd < 0) {
         // A folder on the way a link, or no longer the one kept: told as
         // the engine's open is refused.
@@ -386,8 +451,8 @@ int openIn(const Parent& at, const QString& path, int flags, unsigned mode, unsi
     // A link the user put where the user chose is the user's own; in the
     // guarded folders none is followed.
     const int noLink = (kinds & LinkToo) && !at.guarded ? 0 : O_NOFOLLOW;
-    const int fd = ::openat(at.fd, at.name.constData(), flags | noLink | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                            mode_t(mode));
+    bool made = false;
+    const int fd = openInFolder(at.fd, at.name, flags, mode, noLink, made);
     if (fd < 0) {
         if (errno == ELOOP || errno == ENXIO || errno == EISDIR) {
             const int was = errno;
@@ -413,6 +478,13 @@ int openIn(const Parent& at, const QString& path, int flags, unsigned mode, unsi
         errno = error;
         return -1;
     }
+    // A file made in a folder its group shares is the group's to read and
+    // write whatever the maker's umask: the folder it was made in says so,
+    // however its path was reached.
+    const bool forTheGroup = made && regular && sharedFolder(at.fd);
+    if (forTheGroup)
+        shareFile(fd, true);
+    t_madeForTheGroup = forTheGroup ? fd : -1;
     // Blocking again as asked (the system takes only the status flags);
     // a regular file's reads and writes never wait, whatever the flag.
     if (!(flags & O_NONBLOCK) && !S_ISREG(st.st_mode))
@@ -421,26 +493,15 @@ int openIn(const Parent& at, const QString& path, int flags, unsigned mode, unsi
     return fd;
 }
 
-} // namespace
-
-int openName(const QString& path, int flags, unsigned mode, unsigned kinds)
-{
-    const Parent at(path);
-    return openIn(at, path, flags, mode, kinds);
-}
-
 int createFile(const QString& path)
 {
-    // The group's rules from the folder it is made in, never from a name
-    // looked up again.
+    return openName(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+}
+
+bool madeForTheGroup(const QString& path)
+{
     const Parent at(path);
-    const int fd = openIn(at, path, O_RDWR | O_CREAT | O_EXCL, 0666, PlainFile);
-    if (fd >= 0) {
-        struct stat folder {};
-        shareFile(fd, ::fstat(at.fd, &folder) == 0 && S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISGID));
-        errno = 0;
-    }
-    return fd;
+    return sharedFolder(at.fd);
 }
 
 Opened openRegular(const QString& path, int flags, int& fd, unsigned kinds)
@@ -694,6 +755,60 @@ Placed placeData(const QString& target, const QByteArray& data)
                                                                                                 : Placed::Failed; });
 }
 
+QString workstationTag()
+{
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"));
+    return host.left(40);
+}
+
+QByteArray scratchName(const char* kind)
+{
+    static std::atomic<unsigned> made{0};
+    return QByteArrayLiteral(".brontesa-") + encoded(workstationTag()) + '-' +
+           QByteArray::number(QCoreApplication::applicationPid()) + '-' + QByteArray::number(++made) + '.' + kind;
+}
+
+bool leftScratch(const QString& folder, const QString& name)
+{
+    static const QRegularExpression tagged(QStringLiteral("^\\.brontesa-([A-Za-z0-9._]+)-(\\d+)-\\d+\\.nuovo$"));
+    static const QRegularExpression untagged(QStringLiteral("^.+\\.(\\d+)(-\\d+)?\\.(nuovo|placing)$"));
+    qint64 pid = 0;
+    bool saysWhere = false;
+    if (const auto m = tagged.match(name); m.hasMatch()) {
+        if (m.captured(1) != workstationTag())
+            return false;
+        pid = m.captured(2).toLongLong();
+        saysWhere = true;
+    } else if (const auto o = untagged.match(name); o.hasMatch()) {
+        pid = o.captured(1).toLongLong();
+    } else {
+        return false;
+    }
+    if (pid == QCoreApplication::applicationPid() || !processGone(pid))
+        return false;
+    // A name that does not say its workstation may be another's, of a run
+    // still going whose number is gone here: taken as left only when last
+    // changed before this program started.
+    return saysWhere || olderThanThisRun(QDir(folder).filePath(name));
+}
+
+void removeLeftScratch(const QString& folder)
+{
+    static QMutex mutex;
+    static QSet<QString> swept;
+    const QString real = cleaned(folder);
+    {
+        const QMutexLocker hold(&mutex);
+        if (swept.contains(real))
+            return;
+        swept.insert(real);
+    }
+    for (const QString& name : namesIn(real))
+        if (leftScratch(real, name))
+            removeRegular(QDir(real).filePath(name));
+}
+
 QString replaceFile(const QString& path, const QByteArray& data, unsigned mode)
 {
     return writeInFolder(path, data, mode);
@@ -703,9 +818,16 @@ QString replaceScratch(const QString& path, const QByteArray& data)
 {
     if (const QString problem = nameProblem(path, false); !problem.isEmpty())
         return problem;
-    const QString fresh = path + QStringLiteral(".%1.nuovo").arg(QCoreApplication::applicationPid());
-    removeRegular(fresh);
-    const int fd = createFile(fresh);
+    // A name of its own; those a killed run left go.
+    removeLeftScratch(QFileInfo(path).absolutePath());
+    QString fresh;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        fresh = QFileInfo(path).dir().filePath(QFile::decodeName(scratchName("nuovo")));
+        fd = createFile(fresh);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return writeFailureReason(errno);
     const bool written = writeAll(fd, data.constData(), data.size());

@@ -27,8 +27,12 @@ struct stat;
 namespace plat {
 
 // Whether what is made in folder is its group's (folder has the
-// set-group-ID bit).
+// set-group-ID bit), asked of the folder reached as openName reaches it.
 bool groupShared(const QString& folder);
+// The same for the folder holding path's last name: its descriptor is
+// asked, never its name (a link an administrator made to the share leads
+// to the share's folder, whose bit is the one that counts).
+bool madeForTheGroup(const QString& path);
 
 // Makes folder and the missing folders above it, each its group's where
 // the one above is; a link met below the data folder is never followed.
@@ -137,7 +141,15 @@ QString besideName(const QString& database, const QString& suffix);
 // A new file at path, made only where nothing has the name (a dangling
 // link included): the group's where its folder is, its other bits from
 // the umask. The descriptor, or -1 with errno set.
+// (Every file openName makes, with O_CREAT, is made so: the group's read
+// and write added where the folder it was made in, asked through the
+// descriptor it was made under, has the set-group-ID bit.)
 int createFile(const QString& path);
+// The descriptor of the last file openName made on this thread in a
+// folder its group shares (-1: the last it opened was none such), for a
+// caller that sets the mode of what it just opened (the engine's journal
+// takes its database's) to keep the group's read and write.
+int lastMadeForTheGroup();
 
 enum class Opened {
     Ok,
@@ -231,6 +243,28 @@ enum class Placed {
 Placed placeCopy(const QString& from, const QString& target);
 // The same with data as the content.
 Placed placeData(const QString& target, const QByteArray& data);
+
+// This workstation as the names of scratch files carry it: letters,
+// digits and dots, 40 at most.
+QString workstationTag();
+// The name of a scratch file this program makes in a folder while it
+// writes a file there: ".brontesa-<workstation>-<process>-<n>.<kind>",
+// short whatever the final name, and telling the run that finds it left
+// whose it was (leftScratch).
+QByteArray scratchName(const char* kind);
+// Whether name, in a folder, is a scratch file the suite or its tool made
+// (scratchName's ".nuovo"; an earlier build's "<name>.<process>-<n>.nuovo",
+// "<name>.<process>.nuovo"; a placing copy "<name>.<process>.placing")
+// whose run has ended: this workstation's, its process gone (and, for a
+// name that does not say its workstation, last changed before this program
+// started). Such a file is never the only copy of anything: the final
+// name still holds what it was made from.
+bool leftScratch(const QString& folder, const QString& name);
+// Removes from folder, once per folder and program, the scratch files
+// leftScratch finds left by a run that ended; a name of theirs that is no
+// regular file is left as it is (the tool names it). Done by every save
+// in a folder the suite guards or a group shares, before it makes its own.
+void removeLeftScratch(const QString& folder);
 
 // Replaces the file at path by data, as one step (a new file synced and
 // renamed over the old one, whoever owned that, inside the folder's own

@@ -1,11 +1,12 @@
 // The database engine opens its files (the database, its journals, the
 // side files of a shared cache, the folders it syncs) through openName,
 // looks at their names as openName reaches them, and removes its
-// journals through removeRegular,
-// in every program that loads the platform: a name another user of the
-// group swapped for a link or a pipe between a check and the engine's own
-// open is then refused by the engine's open itself, whichever storage
-// layer a program asks for (the system's, or one standing over it).
+// journals through removeRegular, in every program that loads the
+// platform (a journal made in a folder its group shares is the group's to
+// write, as every file made there): a name another user of the group
+// swapped for a link or a pipe between a check and the engine's own open
+// is then refused by the engine's open itself, whichever storage layer a
+// program asks for (the system's, or one standing over it).
 #include "platform/files/DataFiles.h"
 
 #include <QFile>
@@ -179,6 +180,19 @@ int engineUnlink(const char* name)
     }
 }
 
+// The engine gives a journal it makes its database's mode: one made in a
+// folder its group shares keeps the group's read and write that openName
+// gave it, whatever the database's mode.
+sqlite3_syscall_ptr g_fchmod = nullptr;
+
+int engineFchmod(int fd, mode_t mode)
+{
+    if (fd >= 0 && fd == lastMadeForTheGroup())
+        mode |= S_IRGRP | S_IWGRP;
+    using Fchmod = int (*)(int, mode_t);
+    return reinterpret_cast<Fchmod>(g_fchmod)(fd, mode);
+}
+
 // Replaces the engine's call name by ours, keeping the system's in real.
 void replaceCall(sqlite3_vfs* unix, const char* name, sqlite3_syscall_ptr ours, sqlite3_syscall_ptr& real)
 {
@@ -206,6 +220,7 @@ void guardEngineOpens()
         replaceCall(unix, "access", reinterpret_cast<sqlite3_syscall_ptr>(&engineAccess), g_access);
         replaceCall(unix, "readlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineReadlink), g_readlink);
         unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&engineUnlink));
+        replaceCall(unix, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&engineFchmod), g_fchmod);
     });
 }
 

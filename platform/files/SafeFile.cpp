@@ -241,12 +241,14 @@ public:
         }
         if (const SaveStep& step = detail::seam<StepSlot>().step)
             step(path);
-        static std::atomic<unsigned> g_made{0};
-        const QByteArray own = m_name + '.' + QByteArray::number(QCoreApplication::applicationPid()) + '-';
+        // A name that says whose it is (whatever the final name's length):
+        // those a killed run left here go.
+        removeLeftScratch(QFileInfo(path).absolutePath());
+        int attempts = 0;
         do {
-            m_temp = own + QByteArray::number(++g_made) + ".nuovo";
+            m_temp = scratchName("nuovo");
             m_fd = ::openat(m_folder, m_temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        } while (m_fd < 0 && errno == EEXIST);
+        } while (m_fd < 0 && errno == EEXIST && ++attempts < 100);
         if (m_fd < 0)
             return reasonText(errno, {});
         struct stat folder {};

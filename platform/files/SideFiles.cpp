@@ -92,7 +92,10 @@ void shareLike(int fd, const QString& database)
         return;
     if (side.st_gid != db.st_gid && ::fchown(fd, uid_t(-1), db.st_gid) == 0)
         side.st_gid = db.st_gid;
-    const mode_t wanted = (db.st_mode & 0666) | S_IRUSR | S_IWUSR;
+    // In a folder its group shares, the group's whatever the database's
+    // mode: every workstation of the group writes its record there.
+    const mode_t wanted =
+        (db.st_mode & 0666) | S_IRUSR | S_IWUSR | (madeForTheGroup(database) ? S_IRGRP | S_IWGRP : 0);
     if ((side.st_mode & 0777) != wanted)
         ::fchmod(fd, wanted);
 }

@@ -36,7 +36,8 @@ QString notOurSideFileText(const QString& path);
 
 // The permissions of a side file this program made: every user who can
 // write the database can write it (the database's read and write bits,
-// its group where this user may give it).
+// its group where this user may give it), and the group in a folder its
+// group shares.
 void shareLike(int fd, const QString& database);
 
 // The locks on the database file itself.

@@ -7,6 +7,7 @@
 #include "platform/testing/TestFolder.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -126,6 +127,51 @@ private slots:
                  QString());
         QVERIFY(QFile(dir.filePath(QStringLiteral("p.txt"))).permissions() & QFile::ReadOther);
         QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("p.txt")}));
+    }
+
+    // What a save or a scratch file's rewrite killed midway left in a
+    // folder the suite guards or a group shares goes at the next one there;
+    // a run's still going, another workstation's and a name that is no
+    // file stay (the last never opened, so never waited on).
+    void aKilledRunsScratchGoesAtTheNextSave_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("scratch"); // a scratch file rewritten, not a file saved
+        for (const char* place : {"data folder", "group's folder"})
+            for (bool scratch : {false, true})
+                QTest::addRow("%s, %s", place, scratch ? "scratch file" : "save") << QString::fromLatin1(place)
+                                                                                 << scratch;
+    }
+    void aKilledRunsScratchGoesAtTheNextSave()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, scratch);
+        Place dir(place);
+        const QString tag = workstationTag();
+        const qint64 alive = QCoreApplication::applicationPid();
+        const QStringList gone{QStringLiteral(".brontesa-%1-4000000-1.nuovo").arg(tag),
+                               QStringLiteral("a.txt.4000000-3.nuovo"), QStringLiteral("tmp.db.4000000.nuovo")};
+        const QStringList kept{QStringLiteral(".brontesa-%1-%2-99.nuovo").arg(tag).arg(alive),
+                               QStringLiteral(".brontesa-altrapostazione-4000000-1.nuovo")};
+        for (const QString& name : gone + kept) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            // Left long before this run.
+            const timespec times[2] = {{UTIME_OMIT, UTIME_OMIT}, {::time(nullptr) - 86400, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(name)).constData(), times, 0), 0);
+        }
+        const QString pipe = dir.filePath(QStringLiteral(".brontesa-%1-4000001-1.nuovo").arg(tag));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0660), 0);
+        if (scratch)
+            QCOMPARE(replaceScratch(dir.filePath(QStringLiteral("tmp.db")), QByteArray("x")), QString());
+        else
+            QCOMPARE(writeFile(dir.filePath(QStringLiteral("a.txt")), QByteArray("x")), QString());
+        for (const QString& name : gone)
+            QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+        QVERIFY(S_ISFIFO(modeOf(pipe)));
     }
 
     void failureKeepsTheOldFile_data()
