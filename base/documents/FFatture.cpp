@@ -22,6 +22,7 @@
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/text/Italian.h"
+#include "platform/text/Numbers.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
@@ -274,9 +275,14 @@ void FFatture::GetList(int start, int length, qint64 select)
     m_ids.clear();
     for (int i = 1; i <= docs->itemCount(); ++i)
         m_ids << rowId(docs, i);
-    // The paid share and the total read down their columns.
-    for (int c : {2, 3})
+    // The paid share and the total read down their columns; past what a
+    // box holds they are told too large, as the card tells them.
+    for (int c : {2, 3}) {
         docs->setColumnAlignment(c, Qt::AlignRight);
+        for (int i = 1; i <= docs->itemCount(); ++i)
+            if (const QString shown = plat::amountText(docs->itemText(i, c)); shown != docs->itemText(i, c))
+                docs->setItemText(i, c, shown);
+    }
     setOn(QStringLiteral("Command1"), m_listStart > 1);
     setOn(QStringLiteral("Command2"), m_listStart + docs->itemCount() <= count);
     sizeColumns();

@@ -61,9 +61,21 @@ std::optional<qint64> addCents(qint64 a, qint64 b)
 
 QString amountOrTooLarge(std::optional<double> amount)
 {
-    if (!amount || !amountCents(*amount))
+    return amount ? shownFigure(*amount, QStringLiteral("#,0.00")) : tooLargeText();
+}
+
+QString shownFigure(double value, const QString& mask)
+{
+    if (!std::isfinite(value))
         return tooLargeText();
-    return formatNumber(*amount);
+    const QString shown = mask.isEmpty() ? numberText(value) : formatNumber(value, mask);
+    // The digits written from the first that is not zero: more than a box
+    // holds, and past what a double keeps, is no figure to read.
+    int digits = 0;
+    for (const QChar c : shown)
+        if (c.isDigit() && (digits > 0 || c != u'0'))
+            ++digits;
+    return digits > 15 ? tooLargeText() : shown;
 }
 
 QString tooLargeText()
@@ -80,6 +92,13 @@ QString tooLargeMessage(const QString& field, const QString& whatToDo)
 {
     return QStringLiteral("L'importo del campo \"%1\" è troppo grande: un campo contiene importi fino a %2.\n%3")
         .arg(field, formatNumber(largestAmount()), whatToDo);
+}
+
+QString tooLargeFigureMessage(const QString& field, const QString& whatToDo)
+{
+    return QStringLiteral("Il numero del campo \"%1\" è troppo grande: un campo contiene numeri fino a quindici cifre "
+                          "(%2).\n%3")
+        .arg(field, formatNumber(999'999'999'999'999.0, QStringLiteral("#,0")), whatToDo);
 }
 
 } // namespace plat
