@@ -399,15 +399,18 @@ void FittedTest::figureNeverSplit_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("column"); // a detail column, else a header box
     QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("fits"); // at some size
     for (const bool column : {true, false}) {
         const char* where = column ? "a column" : "a header box";
-        QTest::addRow("a price at the largest amount in %s", where) << "9.999.999.999.999,99" << column << 40;
-        QTest::addRow("a tax of 220 billions in %s", where) << "220.000.000.000,00" << column << 40;
-        QTest::addRow("a rate of 99999999,999 in %s", where) << "99999999,999" << column << 30;
-        QTest::addRow("an amount in euro in %s", where) << "€ 1.234.567,89" << column << 30;
-        QTest::addRow("a very narrow box in %s", where) << "1.234.567,89" << column << 12;
+        QTest::addRow("a price at the largest amount in %s", where) << "9.999.999.999.999,99" << column << 40 << true;
+        QTest::addRow("a tax of 220 billions in %s", where) << "220.000.000.000,00" << column << 40 << true;
+        QTest::addRow("a rate of 99999999,999 in %s", where) << "99999999,999" << column << 30 << true;
+        QTest::addRow("an amount in euro in %s", where) << "€ 1.234.567,89" << column << 30 << true;
+        QTest::addRow("a very narrow box in %s", where) << "1.234.567,89" << column << 12 << true;
+        // Even at the least figure size: printed whole all the same.
+        QTest::addRow("a box narrower than any size in %s", where) << "1.234.567,89" << column << 3 << false;
     }
-    QTest::newRow("a list of rates in a header box") << "22\r\n99999999,999\r\n4" << false << 30;
+    QTest::newRow("a list of rates in a header box") << "22\r\n99999999,999\r\n4" << false << 30 << true;
 }
 
 // A figure wider than its box prints smaller, below the least print size
@@ -417,6 +420,7 @@ void FittedTest::figureNeverSplit()
     QFETCH(QString, value);
     QFETCH(bool, column);
     QFETCH(int, width);
+    QFETCH(bool, fits);
     PreviewFixture fx;
     fx.createTables();
     const QString sqlValue = QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13,10) || '"));
@@ -460,6 +464,8 @@ void FittedTest::figureNeverSplit()
             QVERIFY2(surface.texts[k].at.y() == surface.texts[first].at.y(),
                      qPrintable(figure + QStringLiteral(" broken before ") + surface.texts[k].text));
     }
+    if (!fits)
+        return;
     // At the size it prints at, each figure is narrower than its box.
     ref::setFont(placed.Fields[field].Font.Name, places[field].Size);
     const double box = ref::pageWidth() / (kDesignWidth / (width - 1));
