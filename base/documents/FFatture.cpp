@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "base/documents/DocumentTypes.h"
+#include "base/documents/VatTable.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
@@ -22,7 +23,6 @@
 #include "platform/work/BusyWait.h"
 #include "platform/work/Guard.h"
 #include "platform/text/Italian.h"
-#include "platform/text/Numbers.h"
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/core/RuntimeError.h"
@@ -280,7 +280,7 @@ void FFatture::GetList(int start, int length, qint64 select)
     for (int c : {2, 3}) {
         docs->setColumnAlignment(c, Qt::AlignRight);
         for (int i = 1; i <= docs->itemCount(); ++i)
-            if (const QString shown = plat::amountText(docs->itemText(i, c)); shown != docs->itemText(i, c))
+            if (const QString shown = cardAmountText(docs->itemText(i, c)); shown != docs->itemText(i, c))
                 docs->setItemText(i, c, shown);
     }
     setOn(QStringLiteral("Command1"), m_listStart > 1);

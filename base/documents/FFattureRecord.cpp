@@ -2,6 +2,7 @@
 // number of each type with its panel.
 #include "base/documents/DocumentTypes.h"
 #include "base/documents/FFatture.h"
+#include "base/documents/VatTable.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
@@ -221,7 +222,7 @@ void FFatture::loadRecord(qint64 id)
         for (const HeaderColumn& c : kTextColumns)
             if (qstrncmp(c.control, "Txt", 3) == 0)
                 setText(QLatin1String(c.control), field(c.column));
-        setText(QStringLiteral("QPagata"), plat::amountText(field("Percentuale")));
+        setText(QStringLiteral("QPagata"), cardAmountText(field("Percentuale")));
         m_loadedNumber = text(QStringLiteral("NDoc"));
         m_loadedRecipient = field("CodCliente");
         const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
@@ -260,8 +261,8 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
         setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
     });
     ignoreErrors([&] {
-        setText(QStringLiteral("TxtSBanca"), plat::amountText(field("spese bancarie")));
-        setText(QStringLiteral("TxtSpTrasporto"), plat::amountText(field("trasporto")));
+        setText(QStringLiteral("TxtSBanca"), cardAmountText(field("spese bancarie")));
+        setText(QStringLiteral("TxtSpTrasporto"), cardAmountText(field("trasporto")));
         setText(QStringLiteral("TxtSconto"), figureText(field("sconti")));
         for (const HeaderColumn& c : kTextColumns)
             if (qstrncmp(c.control, "Txt", 3) != 0)
@@ -296,7 +297,7 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
             QStringList line;
             for (int c = 0; c < 8; ++c) {
                 const QString v = rows.GetFieldValue(r, c);
-                line << ((c == 4 || c == 6) ? plat::amountText(v) : (c == 3 || c == 5 || c == 7) ? figureText(v) : v);
+                line << ((c == 4 || c == 6) ? cardAmountText(v) : (c == 3 || c == 5 || c == 7) ? figureText(v) : v);
             }
             cells << line;
         }

@@ -189,8 +189,12 @@ private slots:
         QTest::newRow("fifteen digits") << 999999999999999.0 << "" << "999999999999999";
         QTest::newRow("sixteen") << 1e15 << "" << large;
         QTest::newRow("the largest amount") << 9999999999999.99 << "#,0.00" << "9.999.999.999.999,99";
-        QTest::newRow("a cent past it") << 1e13 << "#,0.00" << large;
-        QTest::newRow("a negative past it") << -1e13 << "#,0.00" << large;
+        // As a box reads them: the mask's zeros after the comma are none.
+        QTest::newRow("fifteen nines in cents") << 999999999999999.0 << "#,0.00" << "999.999.999.999.999,00";
+        QTest::newRow("fifteen digits and a cent") << 99999999999999.01 << "#,0.00" << large;
+        QTest::newRow("sixteen in cents") << 1e15 << "#,0.00" << large;
+        QTest::newRow("a negative past it") << -1e15 << "#,0.00" << large;
+        QTest::newRow("a tiny fraction in full") << 1.5e-20 << "" << "0,000000000000000000015";
         QTest::newRow("a rate of eleven digits") << 99999999.999 << "" << "99999999,999";
         QTest::newRow("1e300") << 1e300 << "" << large;
         QTest::newRow("1e300 in cents") << 1e300 << "#,0.00" << large;
@@ -394,7 +398,7 @@ private slots:
         QTest::newRow("decimals under a whole mask") << "0,3" << "#,0" << "0,3";
         QTest::newRow("no number") << "abc" << "#,0.00" << "abc";
         QTest::newRow("empty") << "" << "#,0.00" << "";
-        QTest::newRow("fifteen digits under a mask of cents") << "123456789012345" << "#,0.00" << "123456789012345";
+        QTest::newRow("fifteen digits under a mask of cents") << "123456789012345" << "#,0.00" << "123.456.789.012.345,00";
         QTest::newRow("past what a box holds") << "1E+15" << "#,0" << "troppo grande";
         QTest::newRow("1e300") << "1e300" << "#,0.00" << "troppo grande";
     }

@@ -61,7 +61,9 @@ std::optional<qint64> addCents(qint64 a, qint64 b)
 
 QString amountOrTooLarge(std::optional<double> amount)
 {
-    return amount ? shownFigure(*amount, QStringLiteral("#,0.00")) : tooLargeText();
+    if (!amount || !amountCents(*amount))
+        return tooLargeText();
+    return formatNumber(*amount);
 }
 
 QString shownFigure(double value, const QString& mask)
@@ -69,13 +71,22 @@ QString shownFigure(double value, const QString& mask)
     if (!std::isfinite(value))
         return tooLargeText();
     const QString shown = mask.isEmpty() ? numberText(value) : formatNumber(value, mask);
-    // The digits written from the first that is not zero: more than a box
-    // holds, and past what a double keeps, is no figure to read.
-    int digits = 0;
-    for (const QChar c : shown)
-        if (c.isDigit() && (digits > 0 || c != u'0'))
-            ++digits;
-    return digits > 15 ? tooLargeText() : shown;
+    // Its significant digits as a box reads them back (from the first that
+    // is not zero to the units, or to the last decimal that is not zero):
+    // more than a box holds, and past what a double keeps, is no figure
+    // to read.
+    int digits = 0, kept = 0;
+    bool decimals = false;
+    for (const QChar c : shown) {
+        if (c == u',')
+            decimals = true;
+        if (!c.isDigit() || (digits == 0 && c == u'0'))
+            continue;
+        ++digits;
+        if (!decimals || c != u'0')
+            kept = digits;
+    }
+    return kept > 15 ? tooLargeText() : shown;
 }
 
 QString tooLargeText()

@@ -36,8 +36,9 @@ std::optional<qint64> addCents(qint64 a, qint64 b);
 QString amountOrTooLarge(std::optional<double> amount);
 
 // A stored figure as a screen or a printout shows it: in mask ("#,0.00")
-// or, with none, with its own decimals (numberText); past fifteen digits,
-// more than a box holds, tooLargeText(). Never in exponent form.
+// or, with none, with its own decimals (numberText); past the fifteen
+// significant digits a box reads back (readNumber), tooLargeText(). Never
+// in exponent form.
 QString shownFigure(double value, const QString& mask = {});
 
 // What a box, a list's cell or a printout shows in place of an amount
