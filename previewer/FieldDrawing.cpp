@@ -4,6 +4,7 @@
 #include "platform/core/RuntimeError.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <climits>
 #include <cmath>
@@ -177,6 +178,25 @@ QString CutToHeight(QString text, double height)
     return text;
 }
 
+bool IsFigure(const QString& text)
+{
+    // A sign, "€ ", whole digits plain or in dot groups of three, decimals
+    // after a comma, " %".
+    static const QRegularExpression figure(
+        QStringLiteral("^[-+]?(?:€ ?)?(?:\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,\\d+)? ?%?$"));
+    return figure.match(text.trimmed()).hasMatch();
+}
+
+bool FiguresFit(const QString& text, int width)
+{
+    const double w = ref::textWidth(QStringLiteral("W"));
+    for (const QString& line : text.split(kBreak))
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (IsFigure(word) && !(ref::textWidth(word) + w < width))
+                return false;
+    return true;
+}
+
 QString FitText(QString& text, int width, int height, bool wrap)
 {
     if (width <= 0)
@@ -202,6 +222,9 @@ QString FitText(QString& text, int width, int height, bool wrap)
         }
         if (!wrap)
             return fitted;
+        // A figure is never split: the layout gives it a size it fits at.
+        if (cut && IsFigure(s))
+            cut = false;
         if (cut) {
             // A line must keep something, or wrapping would never end.
             if (fitted.isEmpty())

@@ -74,7 +74,15 @@ int CountLines(const QString& text);
 int BreakLength(const QString& text);
 void InsertBreak(QString& text, int pos, const QString& brk);
 QString CutToHeight(QString text, double height);
+// Wraps text to width (twips on the reference sheet), breaking a line at
+// its last blank that fits, or inside a word wider than a line; a figure
+// ("1.234,50", "22", "€ 3,00") is never broken.
 QString FitText(QString& text, int width, int height, bool wrap);
+// Whether text is one figure, as the suite writes them.
+bool IsFigure(const QString& text);
+// Whether every figure among text's words stays whole on a line of width
+// in the reference font as set.
+bool FiguresFit(const QString& text, int width);
 QString FitColumnText(const PrintField& field);
 
 void DrawTextBlock(PrinterObject& device, const QString& text, double x, double y, double width, double height,

@@ -18,6 +18,10 @@ bool printed(const report::TemplateField& f) { return f.Kind == 0 && f.Visible =
 // stays as it is.
 int leastSize(const report::TemplateField& f) { return qMin(int(f.Font.Size), int(plat::kLeastPrintSize)); }
 
+// A figure is never broken: it prints smaller still, down to this size,
+// until it fits its box.
+constexpr int kLeastFigureSize = 1;
+
 double refBoxWidth(qint16 w) { return w > 1 ? ref::pageWidth() / (kDesignWidth / (w - 1)) : 0; }
 double refBoxHeight(qint16 h) { return h > 1 ? ref::pageHeight() / (kDesignHeight / (h - 1)) : 0; }
 
@@ -41,20 +45,27 @@ quint8 columnSize(const report::TemplateField& f, const ReportData& data)
     if (words.isEmpty())
         return f.Font.Size;
     ref::setFont(f.Font.Name, f.Font.Size);
-    QString widest;
-    double widestWidth = -1;
+    // The widest word, and the widest figure, which may print smaller
+    // than the least size but is never broken.
+    QString widest, widestFigure;
+    double widestWidth = -1, figureWidth = -1;
     for (const QString& w : std::as_const(words)) {
         const double width = ref::textWidth(w);
         if (width > widestWidth) {
             widest = w;
             widestWidth = width;
         }
+        if (IsFigure(w) && width > figureWidth) {
+            widestFigure = w;
+            figureWidth = width;
+        }
     }
     const double boxWidth = refBoxWidth(f.W);
     int size = f.Font.Size;
-    for (; size > leastSize(f); --size) {
+    for (; size > qMin(leastSize(f), kLeastFigureSize); --size) {
         ref::setFontSize(size);
-        if (wordFits(widest, boxWidth))
+        const bool figureWhole = widestFigure.isEmpty() || wordFits(widestFigure, boxWidth);
+        if (figureWhole && (size <= leastSize(f) || wordFits(widest, boxWidth)))
             break;
     }
     return quint8(size);
@@ -78,14 +89,18 @@ HeaderFit headerFit(const report::TemplateField& f, const QString& value)
     const int width = int(std::nearbyint(refBoxWidth(f.W)));
     auto room = [&](qint16 h) { return 1.015 * std::nearbyint(refBoxHeight(h) - capGap); };
     double height = 0;
-    for (int size = f.Font.Size; size >= leastSize(f); --size) {
+    // Below the least size only for a figure that would not fit whole.
+    for (int size = f.Font.Size; size >= qMin(leastSize(f), kLeastFigureSize); --size) {
         ref::setFont(f.Font.Name, size);
         QString text = value;
         FitText(text, width, INT_MAX, true);
         fit.size = quint8(size);
         height = ref::textHeight(text);
-        if (CountLines(text) <= 1 || height <= room(f.H))
+        const bool figuresWhole = FiguresFit(value, width);
+        if (figuresWhole && (CountLines(text) <= 1 || height <= room(f.H)))
             return fit;
+        if (figuresWhole && size <= leastSize(f))
+            break;
     }
     // The box grows until the lines fit; a one-line value always does.
     while (fit.h < report::kMaxBoxPixels && height > room(fit.h))

@@ -144,8 +144,14 @@ PriceListScreen::SaveOutcome PriceListScreen::saveList()
             if (item == items.cend())
                 return rowLiteral(i, column == RowNet ? m_imponibili : m_prezziFinali, column);
             const QString shown = plat::formatNumber(price, QStringLiteral("#,0.00"));
-            return stored.isEmpty() ? Datovia::DataAccess::numberLiteral(shown)
-                                    : Datovia::figureLiteral(stored.stored().value(column), shown);
+            if (stored.isEmpty())
+                return Datovia::DataAccess::numberLiteral(shown);
+            // A price an older file holds as '' goes back so while its row
+            // is unchanged, as its markup and discount do.
+            const QVariant was = stored.stored().value(column);
+            if (!m_changedRows.contains(i) && !was.isNull() && was.toString().isEmpty())
+                return Datovia::RowSnapshot::storedLiteral(was);
+            return Datovia::figureLiteral(was, shown);
         };
         // A new row takes the item's code as the item stores it (NULL
         // apart from '').

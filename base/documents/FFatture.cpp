@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "base/documents/DocumentTypes.h"
+#include "base/documents/VatTable.h"
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/IdList.h"
 #include "base/shared/ScreenBuilder.h"
@@ -274,9 +275,14 @@ void FFatture::GetList(int start, int length, qint64 select)
     m_ids.clear();
     for (int i = 1; i <= docs->itemCount(); ++i)
         m_ids << rowId(docs, i);
-    // The paid share and the total read down their columns.
-    for (int c : {2, 3})
+    // The paid share and the total read down their columns; past what a
+    // box holds they are told too large, as the card tells them.
+    for (int c : {2, 3}) {
         docs->setColumnAlignment(c, Qt::AlignRight);
+        for (int i = 1; i <= docs->itemCount(); ++i)
+            if (const QString shown = cardAmountText(docs->itemText(i, c)); shown != docs->itemText(i, c))
+                docs->setItemText(i, c, shown);
+    }
     setOn(QStringLiteral("Command1"), m_listStart > 1);
     setOn(QStringLiteral("Command2"), m_listStart + docs->itemCount() <= count);
     sizeColumns();

@@ -208,16 +208,37 @@ QString FFatture::tooLargeFigure() const
 {
     const QString whatToDo = QStringLiteral("Correggere quantità, prezzi, sconti, aliquote o spese del documento.");
     const auto* lines = list("ListView2");
+    const auto onLine = [](int row) { return QStringLiteral("Riga %1 del documento. ").arg(row); };
     for (int row = 1; row <= lines->itemCount(); ++row)
         if (plat::isTooLarge(lines->itemText(row, Amount)))
-            return QStringLiteral("Riga %1 del documento. ").arg(row) + plat::tooLargeMessage(QStringLiteral("Importo"), whatToDo);
+            return onLine(row) + plat::tooLargeMessage(QStringLiteral("Importo"), whatToDo);
+    // A line's own figure past what a box holds, named by its column.
+    for (int row = 1; row <= lines->itemCount(); ++row)
+        for (const auto& [column, caption] : {std::pair{Quantity, "Quantità"}, std::pair{Price, "Prezzo"},
+                                              std::pair{Discount, "Sconto %"}, std::pair{Rate, "Iva %"}})
+            if (plat::isTooLarge(lines->itemText(row, column)))
+                return onLine(row) + (column == Price ? plat::tooLargeMessage(QStringLiteral("Prezzo"), whatToDo)
+                                                      : plat::tooLargeFigureMessage(QString::fromUtf8(caption), whatToDo));
+    // A rate whose tax is past the largest amount on a base that is not:
+    // the rate of the first line that has it is named.
+    const auto* rates = qobject_cast<QListWidget*>(ctl(QStringLiteral("List1")));
+    const auto* taxes = qobject_cast<QListWidget*>(ctl(QStringLiteral("List2")));
+    for (int r = 0; rates && taxes && r < rates->count() && r < taxes->count() && r < m_rateBases.size(); ++r) {
+        if (!plat::isTooLarge(taxes->item(r)->text()) || plat::isTooLarge(m_rateBases.at(r)))
+            continue;
+        for (int row = 1; row <= lines->itemCount(); ++row)
+            if (vatRateKey(lines->itemText(row, Rate)) == rates->item(r)->text())
+                return onLine(row)
+                       + QStringLiteral("L'aliquota del campo \"Iva %\" porta l'imposta oltre il più grande importo "
+                                        "che un campo contiene, %1.\n%2")
+                             .arg(plat::formatNumber(plat::largestAmount()), whatToDo);
+    }
     for (const auto& [box, caption] :
          {std::pair{"TxtImportoTotale", "Importo totale"}, std::pair{"TxtINetto", "Importo netto"},
           std::pair{"TxtTotSpese", "Totale spese"}, std::pair{"TxtImponibile", "Imponibile"},
           std::pair{"TxtTotImposta", "Totale imposta"}, std::pair{"TxtTotale", "Totale"}})
         if (plat::isTooLarge(text(QLatin1String(box))))
             return plat::tooLargeMessage(QString::fromUtf8(caption), whatToDo);
-    const auto* taxes = qobject_cast<QListWidget*>(ctl(QStringLiteral("List2")));
     for (int r = 0; taxes && r < taxes->count(); ++r)
         if (plat::isTooLarge(taxes->item(r)->text()))
             return plat::tooLargeMessage(QStringLiteral("Imposta €"), whatToDo);

@@ -2,6 +2,7 @@
 // number of each type with its panel.
 #include "base/documents/DocumentTypes.h"
 #include "base/documents/FFatture.h"
+#include "base/documents/VatTable.h"
 
 #include "base/shared/BaseLibrary.h"
 #include "base/shared/ScreenBuilder.h"
@@ -14,6 +15,7 @@
 #include "platform/work/Clock.h"
 #include "platform/controls/Controls.h"
 #include "platform/work/Guard.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "platform/text/Numbers.h"
 #include "platform/controls/ListView.h"
@@ -33,11 +35,12 @@ const QString kZero = QStringLiteral("0,00");
 // "Documento emesso", "annullato", "pagato": each one document's state.
 const char* const kStateToggles[] = {"FCommand6", "FCommand7", "FCommand8"};
 
-// An amount as the card shows it: "#,0.00" when it is a number.
-QString amountText(const QString& stored)
+// A line's quantity, discount or rate as the card shows it: with its own
+// decimals, never in exponent form, told too large past what a box holds.
+QString figureText(const QString& stored)
 {
     const auto n = plat::parseNumber(stored);
-    return n ? plat::formatNumber(*n) : stored;
+    return n ? plat::shownFigure(*n) : stored;
 }
 
 // A document number: a whole number of at most nine digits.
@@ -219,7 +222,7 @@ void FFatture::loadRecord(qint64 id)
         for (const HeaderColumn& c : kTextColumns)
             if (qstrncmp(c.control, "Txt", 3) == 0)
                 setText(QLatin1String(c.control), field(c.column));
-        setText(QStringLiteral("QPagata"), amountText(field("Percentuale")));
+        setText(QStringLiteral("QPagata"), cardAmountText(field("Percentuale")));
         m_loadedNumber = text(QStringLiteral("NDoc"));
         m_loadedRecipient = field("CodCliente");
         const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
@@ -258,9 +261,9 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
         setText(QStringLiteral("TxtSconto"), QStringLiteral("0"));
     });
     ignoreErrors([&] {
-        setText(QStringLiteral("TxtSBanca"), amountText(field("spese bancarie")));
-        setText(QStringLiteral("TxtSpTrasporto"), amountText(field("trasporto")));
-        setText(QStringLiteral("TxtSconto"), field("sconti"));
+        setText(QStringLiteral("TxtSBanca"), cardAmountText(field("spese bancarie")));
+        setText(QStringLiteral("TxtSpTrasporto"), cardAmountText(field("trasporto")));
+        setText(QStringLiteral("TxtSconto"), figureText(field("sconti")));
         for (const HeaderColumn& c : kTextColumns)
             if (qstrncmp(c.control, "Txt", 3) != 0)
                 setText(QLatin1String(c.control), field(c.column));
@@ -294,7 +297,7 @@ void FFatture::loadAmountsAndLines(const Datovia::DbRecordset& row, qint64 id)
             QStringList line;
             for (int c = 0; c < 8; ++c) {
                 const QString v = rows.GetFieldValue(r, c);
-                line << ((c == 4 || c == 6) ? amountText(v) : v);
+                line << ((c == 4 || c == 6) ? cardAmountText(v) : (c == 3 || c == 5 || c == 7) ? figureText(v) : v);
             }
             cells << line;
         }

@@ -99,6 +99,12 @@ QString vatRateKey(const QString& rate)
     return typed;
 }
 
+QString cardAmountText(const QString& stored)
+{
+    const auto n = plat::parseNumber(stored);
+    return n ? plat::amountOrTooLarge(*n) : stored;
+}
+
 bool isNoteLine(const QString& rate, const QString& amount)
 {
     return rate.trimmed().isEmpty() && amount.trimmed().isEmpty();

@@ -34,6 +34,11 @@ VatSummary vatSummary(const QList<VatEntry>& entries, double net, double charges
 // stays as written; a blank rate is "".
 QString vatRateKey(const QString& rate);
 
+// A stored amount as the card and its list show it: "#,0.00", told too
+// large past the largest amount a box holds (plat::amountOrTooLarge); a
+// text that reads as no number stays as it is.
+QString cardAmountText(const QString& stored);
+
 // A note line (no rate and no amount) has no place in the summary.
 bool isNoteLine(const QString& rate, const QString& amount);
 

@@ -13,6 +13,8 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/objects/Factory.h"
+#include "platform/text/CheckedNumbers.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Italian.h"
 #include "platform/text/StoredNumbers.h"
 #include "platform/objects/LateBinding.h"
@@ -157,14 +159,13 @@ void RepairRegister::GetRecord(const QString& Code)
                 picker->showStored(m_stored.value(column));
             break;
         case RepairField::Amount: {
-            const auto n = plat::parseNumber(value);
-            setText(f.control, n ? plat::formatNumber(*n) : value);
+            setText(f.control, plat::amountText(value));
             break;
         }
         case RepairField::Percent: {
             // As stored, written out in full: never an exponent.
             const auto n = plat::parseNumber(value);
-            setText(f.control, n ? plat::plainNumber(*n) : value);
+            setText(f.control, n ? plat::shownFigure(*n) : value);
             break;
         }
         default:

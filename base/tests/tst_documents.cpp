@@ -486,7 +486,7 @@ private slots:
         QTest::newRow("a rate past it")
             << QStringLiteral("0, 0") << QStringList{QStringLiteral("1, 9999999999999.99, 99999999.999")}
             << QStringList{"9.999.999.999.999,99", "9.999.999.999.999,99", "0,00", "9.999.999.999.999,99", large, large}
-            << large << QStringLiteral("Totale imposta");
+            << large << QStringLiteral("Iva %");
         // Twelve lines of 99.999.999,999 x 99.999.999,999 at 22 %.
         QTest::newRow("amounts past it")
             << QStringLiteral("0, 0") << QStringList(12, QStringLiteral("99999999.999, 99999999.999, 22"))
@@ -527,9 +527,14 @@ private slots:
         QCOMPARE(listEntries("List2").join(u'|'), taxes);
         if (refusal.isEmpty())
             return;
-        const QString told = QStringLiteral("L'importo del campo \"%1\" è troppo grande: un campo contiene importi "
-                                            "fino a 9.999.999.999.999,99.")
-                                 .arg(refusal);
+        // A rate is named on its line: it takes the tax past the largest.
+        const QString told =
+            refusal == QLatin1String("Iva %")
+                ? QStringLiteral("Riga 1 del documento. L'aliquota del campo \"Iva %\" porta l'imposta oltre il più "
+                                 "grande importo che un campo contiene, 9.999.999.999.999,99.")
+                : QStringLiteral("L'importo del campo \"%1\" è troppo grande: un campo contiene importi "
+                                 "fino a 9.999.999.999.999,99.")
+                      .arg(refusal);
         clickOn("Command4");
         QVERIFY2(lastPrompt().contains(told), qPrintable(lastPrompt()));
         QCOMPARE(processes.count(), 0);
@@ -1449,6 +1454,32 @@ private slots:
         QCOMPARE(docs()->itemText(1, 2), QStringLiteral("150,00"));
         QCOMPARE(t("QPagata"), QStringLiteral("150,00"));
         QVERIFY(isPressed(control(m_screen, QStringLiteral("FCommand6"))));
+    }
+
+    // The paid share and the total as the list and the card's "Quota
+    // pagata" box show them: "#,0.00", never in exponent form nor as the
+    // hundreds of digits of a stored 1e300, which are told too large as
+    // the card's amounts are.
+    void storedSharesAndTotals_data()
+    {
+        QTest::addColumn<QString>("stored"); // Percentuale and Totale
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an amount") << "1234.5" << "1.234,50";
+        QTest::newRow("a tiny one") << "1e-7" << "0,00";
+        QTest::newRow("the largest a box holds") << "9999999999999.99" << "9.999.999.999.999,99";
+        QTest::newRow("a cent past it") << "10000000000000" << "troppo grande";
+        QTest::newRow("1e300") << "1e300" << "troppo grande";
+        QTest::newRow("a negative 1e300") << "-1e300" << "troppo grande";
+    }
+    void storedSharesAndTotals()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-03-03"), {}, QStringLiteral("Rossi"));
+        sql(QStringLiteral("update fatture set Percentuale = %1, totale = %1").arg(stored));
+        open(QStringLiteral("Fattura"));
+        QCOMPARE(rows(docs()), (QList<QStringList>{{"03/03/2026", "Rossi", shown, shown}}));
+        QCOMPARE(t("QPagata"), shown);
     }
 
     void listAndEmptyType()

@@ -513,17 +513,24 @@ void TstPriceLists::emptyStoredValuesSavedUnchanged_data()
     QTest::addColumn<QString>("terms"); // ricarico, sconto
     QTest::addColumn<QStringList>("shown"); // Ricarico, Sconto, Imponibile, Prezzofinale
     QTest::addColumn<QString>("prices"); // imponibile, prezzofinale as stored
+    QTest::addColumn<QString>("cost");
     for (const bool tariff : {false, true}) {
         const char* kind = tariff ? "tariff" : "price list";
         // Cost 10, 20 % more: 12,00; VAT 22 % 14,64.
         QTest::addRow("%s, discount ''", kind) << tariff << "20, ''" << QStringList{"20", "", "12,00", "14,64"}
-                                               << "12, 14.64";
+                                               << "12, 14.64" << "10";
         QTest::addRow("%s, markup ''", kind) << tariff << "'', 0" << QStringList{"", "0", "10,00", "12,20"}
-                                             << "10, 12.2";
+                                             << "10, 12.2" << "10";
+        // The prices worked out differ from the '' stored: still kept.
+        QTest::addRow("%s, prices '' from a cost", kind) << tariff << "20, 0" << QStringList{"20", "0", "12,00", "14,64"}
+                                                         << "'', ''" << "10";
+        QTest::addRow("%s, one price ''", kind) << tariff << "20, 0" << QStringList{"20", "0", "12,00", "14,64"}
+                                                << "12, ''" << "10";
     }
     QTest::newRow("price list, discount of blanks") << false << "20, '  '" << QStringList{"20", "  ", "12,00", "14,64"}
-                                                    << "12, 14.64";
-    QTest::newRow("price list, prices ''") << false << "0, 0" << QStringList{"0", "0", "0,00", "0,00"} << "'', ''";
+                                                    << "12, 14.64" << "10";
+    QTest::newRow("price list, prices ''") << false << "0, 0" << QStringList{"0", "0", "0,00", "0,00"} << "'', ''"
+                                           << "0";
 }
 
 void TstPriceLists::emptyStoredValuesSavedUnchanged()
@@ -532,7 +539,7 @@ void TstPriceLists::emptyStoredValuesSavedUnchanged()
     QFETCH(QString, terms);
     QFETCH(QStringList, shown);
     QFETCH(QString, prices);
-    const QString cost = prices.startsWith(u'\'') ? QStringLiteral("0") : QStringLiteral("10");
+    QFETCH(QString, cost);
     const QString lists = tariff ? QStringLiteral("tariffe") : QStringLiteral("Listini");
     const QString rows = tariff ? QStringLiteral("tariffeprestazioni") : QStringLiteral("ListiniArticoli");
     if (tariff)

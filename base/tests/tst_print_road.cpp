@@ -24,8 +24,10 @@
 #include <QAction>
 #include <QDir>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace plat::testing;
@@ -81,17 +83,25 @@ struct Road {
             "'10143', 'Torino', 'TO', '00987654321', '00987654321')"));
     }
 
-    // "Nuovo..." on the invoices' card, the customer through its picker.
-    BRT2Base::FFatture* newInvoice()
+    // The invoices' card on the first document of the list.
+    BRT2Base::FFatture* openInvoices()
     {
         BRT2Base::Fatture module;
         module.TipoDoc = QStringLiteral("Fattura");
         QVariant handle;
         module.Main(handle);
         auto* screen = qobject_cast<BRT2Base::FFatture*>(plat::widgetFor(handle.toLongLong()));
+        if (screen)
+            screen->show();
+        return screen;
+    }
+
+    // "Nuovo..." on the invoices' card, the customer through its picker.
+    BRT2Base::FFatture* newInvoice()
+    {
+        BRT2Base::FFatture* screen = openInvoices();
         if (!screen)
             return nullptr;
-        screen->show();
         click(screen, QStringLiteral("BtnNuovo"));
         modals.onNext([](QWidget* w) {
             pickRow(control<plat::ListView>(w, QStringLiteral("ListView1")), 1);
@@ -145,6 +155,20 @@ struct Road {
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             page = pdfText(pdf);
     }
+
+    // exportPdf, and whether the page's text is there to read: false on a
+    // failure, or skipped without pdftotext.
+    bool printed(BRT2Base::FFatture* screen, QString& page)
+    {
+        exportPdf(screen, page);
+        if (QTest::currentTestFailed())
+            return false;
+        if (page.isEmpty()) {
+            QTest::qSkip("poppler-utils not installed", __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -155,6 +179,8 @@ private slots:
     void invoiceFromCardToPdf_data();
     void invoiceFromCardToPdf();
     void halfCentOnTheInvoice();
+    void figuresOnCardAndPaper_data();
+    void figuresOnCardAndPaper();
     void cleanup()
     {
         BRT2Base::resetDocumentScreen();
@@ -217,11 +243,8 @@ void TstPrintRoad::invoiceFromCardToPdf()
     QVERIFY2(boxes.prompts().isEmpty(), qPrintable(boxes.prompts().join(QLatin1Char('/'))));
 
     QString page;
-    road.exportPdf(screen, page);
-    if (QTest::currentTestFailed())
+    if (!road.printed(screen, page))
         return;
-    if (page.isEmpty())
-        QSKIP("poppler-utils not installed");
     // Every printed figure, and the codes with their leading zeros.
     for (const QString& shownText :
          QStringList{"Fattura", "14/12/2026", "Laboratorio Elettronico Bruni", "Partita IVA: 01234567890",
@@ -248,14 +271,125 @@ void TstPrintRoad::halfCentOnTheInvoice()
     QCOMPARE(road.folder.sql(QStringLiteral("select Totale from Fatture")), QStringLiteral("2.87"));
 
     QString page;
-    road.exportPdf(screen, page);
-    if (QTest::currentTestFailed())
+    if (!road.printed(screen, page))
         return;
-    if (page.isEmpty())
-        QSKIP("poppler-utils not installed");
     for (const QString& printed : totals)
         QVERIFY2(page.contains(printed), qPrintable(printed));
     QVERIFY(!page.contains(QStringLiteral("2,34")));
+}
+
+// A stored invoice of one line whose figures run from 1e-7 to past the
+// largest a box holds: the card's boxes, the line, the VAT list and the
+// printed page show each the Italian way, whole, never in exponent form
+// nor broken over two lines; past the largest it is told too large and
+// "Stampa documento" and "Salva" refuse, naming the line and the field.
+// The line stays as stored, a save with nothing changed included.
+void TstPrintRoad::figuresOnCardAndPaper_data()
+{
+    QTest::addColumn<QString>("line");     // quantita, prezzo, sconto, iva, importo as stored
+    QTest::addColumn<QStringList>("shown"); // the line's quantity, price, discount, amount, rate
+    QTest::addColumn<QString>("tax");       // the VAT list's entry
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("refusal");   // what the print and the save are refused with
+    const QString large = QStringLiteral("troppo grande");
+    QTest::newRow("a tiny quantity") << "0.00005, 10, 0, 22, 0"
+                                     << QStringList{"0,00005", "10,00", "0", "0,00", "22"} << "0,00" << "0,00" << "";
+    QTest::newRow("a tiny discount and rate")
+        << "1, 100, 1e-7, 1e-7, 100" << QStringList{"1", "100,00", "0,0000001", "100,00", "0,0000001"} << "0,00"
+        << "100,00" << "";
+    QTest::newRow("a quantity of fifteen digits")
+        << "999999999999999, 0.01, 0, 0, 9999999999999.99"
+        << QStringList{"999999999999999", "0,01", "0", "9.999.999.999.999,99", "0"} << "0,00"
+        << "9.999.999.999.999,99" << "";
+    QTest::newRow("a price at the largest amount")
+        << "1, 9999999999999.99, 0, 0, 9999999999999.99"
+        << QStringList{"1", "9.999.999.999.999,99", "0", "9.999.999.999.999,99", "0"} << "0,00"
+        << "9.999.999.999.999,99" << "";
+    QTest::newRow("a tax of 220.000.000.000,00")
+        << "1, 1e12, 0, 22, 1e12" << QStringList{"1", "1.000.000.000.000,00", "0", "1.000.000.000.000,00", "22"}
+        << "220.000.000.000,00" << "1.220.000.000.000,00" << "";
+    QTest::newRow("a rate of 99999999,999")
+        << "1, 0.01, 0, 99999999.999, 0.01" << QStringList{"1", "0,01", "0", "0,01", "99999999,999"} << "10.000,00"
+        << "10.000,01" << "";
+    QTest::newRow("a quantity past the largest")
+        << "1e15, 0, 0, 22, 0" << QStringList{large, "0,00", "0", "0,00", "22"} << "0,00" << "0,00"
+        << "Riga 1 del documento. Il numero del campo \"Quantità\" è troppo grande";
+    QTest::newRow("a discount past the largest")
+        << "1, 0, 1e16, 22, 0" << QStringList{"1", "0,00", large, "0,00", "22"} << "0,00" << "0,00"
+        << "Riga 1 del documento. Il numero del campo \"Sconto %\" è troppo grande";
+    QTest::newRow("a rate of 1e300")
+        << "1, 0, 0, 1e300, 0" << QStringList{"1", "0,00", "0", "0,00", large} << "0,00" << "0,00"
+        << "Riga 1 del documento. Il numero del campo \"Iva %\" è troppo grande";
+    QTest::newRow("a rate taking the tax past the largest")
+        << "1, 9999999999999.99, 0, 99999999.999, 9999999999999.99"
+        << QStringList{"1", "9.999.999.999.999,99", "0", "9.999.999.999.999,99", "99999999,999"} << large << large
+        << "Riga 1 del documento. L'aliquota del campo \"Iva %\" porta l'imposta oltre il più grande importo";
+}
+
+void TstPrintRoad::figuresOnCardAndPaper()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, tax);
+    QFETCH(QString, total);
+    QFETCH(QString, refusal);
+    Road road;
+    road.folder.sql(QStringLiteral(
+        "insert into fatture (data, [Tipo di documento], NDOC, Destinatario, sconti, [spese bancarie], trasporto, "
+        "CodCliente, Emesso, Annullato, Pagato, Scaricato) values ('2026-12-14', 'Fattura', 1, 'Officine Galli S.r.l.', "
+        "0, 0, 0, 'CL00000', '0', '0', '0', '0')"));
+    road.folder.sql(QStringLiteral("insert into dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, iva, "
+                                   "importo, ndoc, [Tipo documento]) values ('R1', 'Riga', 'pz', %1, '12026', 'Fattura')")
+                        .arg(line));
+    const QString storedLine = QStringLiteral("select quote(quantita) || ' ' || quote(prezzo) || ' ' || quote(sconto) "
+                                              "|| ' ' || quote(iva) || ' ' || quote(importo) from dettaglifatture");
+    const QString before = road.folder.sql(storedLine);
+    BRT2Base::FFatture* screen = road.openInvoices();
+    QVERIFY(screen);
+    const auto* lines = screen->findChild<plat::ListView*>(QStringLiteral("ListView2"));
+    QCOMPARE(lines->itemCount(), 1);
+    const QStringList cells{lines->itemText(1, 3), lines->itemText(1, 4), lines->itemText(1, 5),
+                            lines->itemText(1, 6), lines->itemText(1, 7)};
+    QCOMPARE(cells, shown);
+    QCOMPARE(text(screen, QStringLiteral("TxtQT")), shown.at(0));
+    QCOMPARE(text(screen, QStringLiteral("TxtSC")), shown.at(2));
+    QCOMPARE(entries(screen, "List1"), QStringList{shown.at(4)});
+    QCOMPARE(entries(screen, "List2"), QStringList{tax});
+    QCOMPARE(text(screen, QStringLiteral("TxtTotale")), total);
+
+    if (!refusal.isEmpty()) {
+        // Refused with the line and the field named, nothing printed,
+        // nothing written.
+        click(screen, QStringLiteral("Command4"));
+        QCOMPARE(road.processes.count(), 0);
+        QVERIFY2(road.boxes.prompts().size() == 1 && road.boxes.prompts().last().startsWith(refusal),
+                 qPrintable(road.boxes.prompts().join(QLatin1Char('/'))));
+        click(screen, QStringLiteral("BtnModifica"));
+        click(screen, QStringLiteral("BtnSalva"));
+        QVERIFY2(road.boxes.prompts().size() == 2 && road.boxes.prompts().last().startsWith(refusal),
+                 qPrintable(road.boxes.prompts().join(QLatin1Char('/'))));
+        QCOMPARE(road.folder.sql(storedLine), before);
+        return;
+    }
+    // Saved with nothing changed: the line as it was stored.
+    click(screen, QStringLiteral("BtnModifica"));
+    click(screen, QStringLiteral("BtnSalva"));
+    QVERIFY2(road.boxes.prompts().isEmpty(), qPrintable(road.boxes.prompts().join(QLatin1Char('/'))));
+    QCOMPARE(road.folder.sql(storedLine), before);
+
+    QString page;
+    if (!road.printed(screen, page))
+        return;
+    // Each figure whole on its line of the page; none in exponent form.
+    const QStringList printed = page.split(QLatin1Char('\n'));
+    for (const QString& figure : shown + QStringList{tax, total}) {
+        const bool whole = std::any_of(printed.begin(), printed.end(), [&](const QString& l) {
+            return l.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(figure);
+        });
+        QVERIFY2(whole, qPrintable(figure + QStringLiteral(" in:\n") + page));
+    }
+    static const QRegularExpression exponent(QStringLiteral("\\d[eE][+-]?\\d"));
+    QVERIFY2(!page.contains(exponent), qPrintable(page));
 }
 
 QTEST_MAIN(TstPrintRoad)

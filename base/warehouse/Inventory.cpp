@@ -8,6 +8,7 @@
 #include "platform/work/OpeningRead.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/Controls.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Italian.h"
 #include "platform/work/LongWork.h"
 #include "platform/controls/ListView.h"
@@ -148,8 +149,7 @@ void Inventory::Command1_Click()
                            [](QStringList& row) {
                                row[4] = valueText(row);
                                // The base cost as the list shows it: an amount.
-                               if (const auto cost = plat::parseNumber(row[3]))
-                                   row[3] = plat::formatNumber(*cost, QStringLiteral("#,0.00"));
+                               row[3] = plat::amountText(row[3], QStringLiteral("#,0.00"));
                            });
     });
     if (!lines)

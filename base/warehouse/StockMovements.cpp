@@ -20,6 +20,7 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/controls/FieldChecks.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "platform/printing/PrintJob.h"
@@ -108,8 +109,7 @@ qint64 count(DataAccess& db, const QString& sql)
 
 QString amount(const QString& text)
 {
-    const auto n = plat::parseNumber(text);
-    return n ? plat::formatNumber(*n, kAmount) : text;
+    return plat::amountText(text, kAmount);
 }
 
 } // namespace

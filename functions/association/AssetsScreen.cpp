@@ -18,6 +18,7 @@
 #include "platform/work/LongWork.h"
 #include "platform/objects/Factory.h"
 #include "platform/controls/FilterBuilder.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Italian.h"
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
@@ -218,8 +219,7 @@ void AssetsScreen::GetRecord(qint64 ID)
     setText(QStringLiteral("TxtCodice"), value("Codice"));
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     setText(QStringLiteral("TxtLocazione"), value("Locazione"));
-    const auto price = plat::parseNumber(value("Prezzo"));
-    setText(QStringLiteral("TxtPrezzo"), price ? plat::formatNumber(*price) : value("Prezzo"));
+    setText(QStringLiteral("TxtPrezzo"), plat::amountText(value("Prezzo")));
     setText(QStringLiteral("TxtCategoria"), value("Categoria"));
     setText(QStringLiteral("TxtNote"), value("Note"));
     // An unchanged save writes back what was stored, not what is shown.
@@ -465,8 +465,7 @@ void AssetsScreen::FCommand2_Click()
                 QStringLiteral("select Codice as Data,Descrizione as Descrizione,Locazione as Operazione,Prezzo as "
                                "SelConto,Categoria as Contropartita from beni order by ID;"),
                 [](QStringList& row) {
-                    if (const auto price = plat::parseNumber(row[3]))
-                        row[3] = plat::formatNumber(*price);
+                    row[3] = plat::amountText(row[3]);
                 });
         } catch (...) {
             if (!work.stopped())

@@ -1,5 +1,6 @@
 #include "functions/association/AssociationCommon.h"
 
+#include "platform/text/Numbers.h"
 #include "platform/text/Italian.h"
 
 
@@ -19,8 +20,7 @@ QString eventAmount(const QString& stored)
 {
     if (stored.isEmpty())
         return {};
-    const auto n = plat::parseNumber(stored);
-    return n ? plat::formatNumber(*n, QStringLiteral("#,#.00")) : stored;
+    return plat::amountText(stored, QStringLiteral("#,#.00"));
 }
 
 } // namespace BRT2Funzioni

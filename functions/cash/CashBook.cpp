@@ -12,6 +12,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/printing/DataReport.h"
 #include "platform/work/LongWork.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/RuntimeError.h"
@@ -86,8 +87,8 @@ void CashBook::afterBook()
     // that failed (the user was told why) shows none rather than zero.
     if (const plat::LongWork* work = plat::LongWork::current(); !read && work && work->stopped())
         return;
-    BRT2Base::setControlText(ctl("TxtEntrate"), read ? plat::numberText(plat::moneySum(in)) : QString());
-    BRT2Base::setControlText(ctl("TxtUscite"), read ? plat::numberText(plat::moneySum(out)) : QString());
+    BRT2Base::setControlText(ctl("TxtEntrate"), read ? plat::shownFigure(plat::moneySum(in)) : QString());
+    BRT2Base::setControlText(ctl("TxtUscite"), read ? plat::shownFigure(plat::moneySum(out)) : QString());
 }
 
 std::unique_ptr<plat::DataReport> cashBookReport()

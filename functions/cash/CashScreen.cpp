@@ -14,6 +14,7 @@
 #include "platform/objects/Factory.h"
 #include "platform/controls/FilterBuilder.h"
 #include "platform/work/Guard.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Italian.h"
 #include "platform/objects/LateBinding.h"
 #include "platform/controls/ListView.h"
@@ -313,8 +314,7 @@ void CashScreen::GetRecord(const QVariant& ID)
     findChild<DTPicker*>(QStringLiteral("TxtData"))->showStored(m_loaded.value(QStringLiteral("Data")));
     setText(QStringLiteral("TxtDescrizione"), value("Descrizione"));
     selectEntry("TxtSelOperazione", value("Operazione"));
-    const auto amount = plat::parseNumber(value("Importo"));
-    setText(QStringLiteral("TxtImporto"), amount ? plat::formatNumber(*amount) : value("Importo"));
+    setText(QStringLiteral("TxtImporto"), plat::amountText(value("Importo")));
     setText(QStringLiteral("TxtConto"), value("PrimoConto"));
     setText(QStringLiteral("TxtConto2"), value("SecondoConto"));
     selectEntry("TxtSelConto", value("SelConto"));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -128,13 +129,19 @@ private slots:
         QTest::newRow("decimal") << 1234.5 << "1234,5";
         QTest::newRow("negative") << -0.125 << "-0,125";
         QTest::newRow("fifteen digits") << 123456789012345.0 << "123456789012345";
-        QTest::newRow("large") << 1e15 << "1E+15";
-        QTest::newRow("small") << 0.00001 << "1E-05";
+        // Never in exponent form: written out in full.
+        QTest::newRow("large") << 1e15 << "1000000000000000";
+        QTest::newRow("small") << 0.00001 << "0,00001";
+        QTest::newRow("a tiny quantity") << 5e-05 << "0,00005";
+        QTest::newRow("a tiny rate") << 1e-7 << "0,0000001";
+        QTest::newRow("a tiny negative") << -2.5e-08 << "-0,000000025";
+        QTest::newRow("large with digits") << 1.25e20 << "125000000000000000000";
+        QTest::newRow("sixteen digits rounded to fifteen") << 1234567890123456.0 << "1234567890123460";
         QTest::newRow("one third") << 1.0 / 3.0 << "0,333333333333333";
-        QTest::newRow("rounded up to the next power") << 999999999999999.9 << "1E+15";
+        QTest::newRow("rounded up to the next power") << 999999999999999.9 << "1000000000000000";
         QTest::newRow("smallest without exponent") << 0.0001 << "0,0001";
-        QTest::newRow("huge") << 1.7976931348623157e308 << "1,79769313486232E+308";
-        QTest::newRow("tiny") << 4.9406564584124654e-324 << "4,94065645841247E-324";
+        QTest::newRow("huge") << 1.7976931348623157e308 << QStringLiteral("179769313486232") + QString(294, u'0');
+        QTest::newRow("tiny") << 4.9406564584124654e-324 << QStringLiteral("0,") + QString(323, u'0') + "494065645841247";
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NAN";
         QTest::newRow("infinite") << -std::numeric_limits<double>::infinity() << "-INF";
     }
@@ -145,7 +152,10 @@ private slots:
         QCOMPARE(plat::numberText(value), text);
     }
 
-    // Written as C's "%.15G" writes it, comma for point, whatever the value.
+    // Written as C's "%.15G" writes it, comma for point, where that has no
+    // exponent; where it has one, the same number written out in full: no
+    // exponent, fifteen significant digits at most, read back as C's text
+    // reads.
     void numberTextAsC()
     {
         std::mt19937_64 random(21);
@@ -160,8 +170,18 @@ private slots:
             char c[64];
             std::snprintf(c, sizeof c, "%.15G", value);
             const QString expected = QString::fromLatin1(c).replace(QLatin1Char('.'), QLatin1Char(','));
-            if (plat::numberText(value) != expected)
-                QFAIL(qPrintable(expected + QStringLiteral(" written ") + plat::numberText(value)));
+            const QString written = plat::numberText(value);
+            if (!expected.contains(QLatin1Char('E'))) {
+                if (written != expected)
+                    QFAIL(qPrintable(expected + QStringLiteral(" written ") + written));
+                continue;
+            }
+            static const QRegularExpression notDigit(QStringLiteral("[^0-9]")), outerZeros(QStringLiteral("^0+|0+$"));
+            QString digits = written;
+            digits.remove(notDigit).remove(outerZeros);
+            if (written.contains(QLatin1Char('E')) || digits.size() > 15
+                || plat::parseNumber(written) != std::strtod(c, nullptr))
+                QFAIL(qPrintable(expected + QStringLiteral(" written ") + written));
         }
     }
 

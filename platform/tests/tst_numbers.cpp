@@ -174,6 +174,54 @@ private slots:
         QCOMPARE(c ? QString::number(*c) : QStringLiteral("none"), cents);
         QCOMPARE(amountOrTooLarge(amount), c ? formatNumber(amount) : QStringLiteral("troppo grande"));
     }
+    // A figure as a screen or a printout shows it: its own decimals or the
+    // mask's, never in exponent form; past fifteen digits told too large.
+    void shownFigures_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("shown");
+        const QString large = QStringLiteral("troppo grande");
+        QTest::newRow("a tiny rate") << 1e-7 << "" << "0,0000001";
+        QTest::newRow("a tiny quantity") << 5e-05 << "" << "0,00005";
+        QTest::newRow("a tiny negative") << -1e-7 << "" << "-0,0000001";
+        QTest::newRow("a tiny amount in cents") << 1e-7 << "#,0.00" << "0,00";
+        QTest::newRow("fifteen digits") << 999999999999999.0 << "" << "999999999999999";
+        QTest::newRow("sixteen") << 1e15 << "" << large;
+        QTest::newRow("the largest amount") << 9999999999999.99 << "#,0.00" << "9.999.999.999.999,99";
+        // As a box reads them: the mask's zeros after the comma are none.
+        QTest::newRow("fifteen nines in cents") << 999999999999999.0 << "#,0.00" << "999.999.999.999.999,00";
+        QTest::newRow("fifteen digits and a cent") << 99999999999999.01 << "#,0.00" << large;
+        QTest::newRow("sixteen in cents") << 1e15 << "#,0.00" << large;
+        QTest::newRow("a negative past it") << -1e15 << "#,0.00" << large;
+        QTest::newRow("a tiny fraction in full") << 1.5e-20 << "" << "0,000000000000000000015";
+        QTest::newRow("a rate of eleven digits") << 99999999.999 << "" << "99999999,999";
+        QTest::newRow("1e300") << 1e300 << "" << large;
+        QTest::newRow("1e300 in cents") << 1e300 << "#,0.00" << large;
+        QTest::newRow("not a number") << std::nan("") << "" << large;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "#,0.00" << large;
+    }
+    void shownFigures()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, mask);
+        QFETCH(QString, shown);
+        QCOMPARE(shownFigure(value, mask), shown);
+    }
+    // Powers of ten and their neighbours, in every mask: never an
+    // exponent; what is shown reads back, or is told too large.
+    void shownFiguresNeverInExponentForm()
+    {
+        for (const QString& mask : {QString(), QStringLiteral("#,0.00"), QStringLiteral("#,0"), QStringLiteral("0.##")})
+            for (int e = -30; e <= 30; ++e)
+                for (const double value : {std::pow(10.0, e), -3 * std::pow(10.0, e), 7.5 * std::pow(10.0, e)}) {
+                    const QString text = shownFigure(value, mask);
+                    if (isTooLarge(text))
+                        continue;
+                    QVERIFY2(!text.contains(QLatin1Char('E')) && !text.contains(QLatin1Char('e')), qPrintable(text));
+                    QVERIFY2(parseNumber(text), qPrintable(text));
+                }
+    }
     void checkedSumsAndWholes()
     {
         QCOMPARE(addCents(kLargestCents - 1, 1), std::optional<qint64>(kLargestCents));
@@ -350,6 +398,9 @@ private slots:
         QTest::newRow("decimals under a whole mask") << "0,3" << "#,0" << "0,3";
         QTest::newRow("no number") << "abc" << "#,0.00" << "abc";
         QTest::newRow("empty") << "" << "#,0.00" << "";
+        QTest::newRow("fifteen digits under a mask of cents") << "123456789012345" << "#,0.00" << "123.456.789.012.345,00";
+        QTest::newRow("past what a box holds") << "1E+15" << "#,0" << "troppo grande";
+        QTest::newRow("1e300") << "1e300" << "#,0.00" << "troppo grande";
     }
     void storedNumberShown()
     {
@@ -358,7 +409,7 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(storedNumberText(stored, mask), shown);
         // What a box shows of a number, the reader takes back.
-        if (parseNumber(stored))
+        if (parseNumber(stored) && !isTooLarge(shown))
             QVERIFY2(readNumber(shown, QStringLiteral("Importo")).ok, qPrintable(shown));
     }
 

@@ -66,6 +66,29 @@ QString amountOrTooLarge(std::optional<double> amount)
     return formatNumber(*amount);
 }
 
+QString shownFigure(double value, const QString& mask)
+{
+    if (!std::isfinite(value))
+        return tooLargeText();
+    const QString shown = mask.isEmpty() ? numberText(value) : formatNumber(value, mask);
+    // Its significant digits as a box reads them back (from the first that
+    // is not zero to the units, or to the last decimal that is not zero):
+    // more than a box holds, and past what a double keeps, is no figure
+    // to read.
+    int digits = 0, kept = 0;
+    bool decimals = false;
+    for (const QChar c : shown) {
+        if (c == u',')
+            decimals = true;
+        if (!c.isDigit() || (digits == 0 && c == u'0'))
+            continue;
+        ++digits;
+        if (!decimals || c != u'0')
+            kept = digits;
+    }
+    return kept > 15 ? tooLargeText() : shown;
+}
+
 QString tooLargeText()
 {
     return QStringLiteral("troppo grande");
@@ -80,6 +103,13 @@ QString tooLargeMessage(const QString& field, const QString& whatToDo)
 {
     return QStringLiteral("L'importo del campo \"%1\" è troppo grande: un campo contiene importi fino a %2.\n%3")
         .arg(field, formatNumber(largestAmount()), whatToDo);
+}
+
+QString tooLargeFigureMessage(const QString& field, const QString& whatToDo)
+{
+    return QStringLiteral("Il numero del campo \"%1\" è troppo grande: un campo contiene numeri fino a quindici cifre "
+                          "(%2).\n%3")
+        .arg(field, formatNumber(999'999'999'999'999.0, QStringLiteral("#,0")), whatToDo);
 }
 
 } // namespace plat

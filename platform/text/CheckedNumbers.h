@@ -35,6 +35,12 @@ std::optional<qint64> addCents(qint64 a, qint64 b);
 // An amount as "#,0.00" shows it, or tooLargeText() past the largest.
 QString amountOrTooLarge(std::optional<double> amount);
 
+// A stored figure as a screen or a printout shows it: in mask ("#,0.00")
+// or, with none, with its own decimals (numberText); past the fifteen
+// significant digits a box reads back (readNumber), tooLargeText(). Never
+// in exponent form.
+QString shownFigure(double value, const QString& mask = {});
+
 // What a box, a list's cell or a printout shows in place of an amount
 // past the largest a box holds: never the wrapped or cut figure.
 QString tooLargeText();
@@ -43,5 +49,8 @@ bool isTooLarge(const QString& text);
 // The refusal of such an amount in the field of that caption: what it is,
 // the largest amount, what to do.
 QString tooLargeMessage(const QString& field, const QString& whatToDo);
+// The same for a figure that is no amount (a quantity, a rate): past
+// fifteen digits.
+QString tooLargeFigureMessage(const QString& field, const QString& whatToDo);
 
 } // namespace plat

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -178,18 +180,44 @@ QString numberText(double value)
 {
     if (value == 0.0)
         return QStringLiteral("0");
-    // Fifteen significant digits as C's "%.15G" writes them (exponents of
-    // at least two digits, as the runtime does), without the cost of the
-    // C library's formatting: a list writes a number for each of its cells.
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    // Fifteen significant digits, rounded as C's "%.15G" rounds them,
+    // always written out in full: no figure a user reads is in exponent
+    // form ("0,00005", never "5E-05"), and the text reads back as the same
+    // number. Without the cost of the C library's formatting: a list
+    // writes a number for each of its cells.
+    char buf[40];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     if (ec != std::errc())
         return {};
-    QString s(int(end - buf), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (const char* c = buf; c != end; ++c)
-        *out++ = QLatin1Char(*c == '.' ? ',' : (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c);
-    return s;
+    const std::string_view text(buf, size_t(end - buf));
+    if (!std::isfinite(value))
+        return QString::fromLatin1(text.data(), qsizetype(text.size())).toUpper();
+    const size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (const char c : text.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    // exponent + 1 digits before the comma.
+    const int whole = exponent + 1;
+    std::string out = negative ? "-" : "";
+    if (whole <= 0) {
+        out += "0,";
+        out.append(size_t(-whole), '0');
+        out += digits;
+    } else if (size_t(whole) >= digits.size()) {
+        out += digits;
+        out.append(size_t(whole) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, size_t(whole));
+        out += ',';
+        out += digits.substr(size_t(whole));
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString isoDayEnd(const QDate& day)

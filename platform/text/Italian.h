@@ -34,8 +34,10 @@ qint16 CInt(const QVariant& value);
 // CLng: 32-bit, half to even.
 qint32 CLng(const QVariant& value);
 
-// A number as the runtime writes it (CStr): up to 15 significant digits,
-// decimal comma, no grouping, "1E+15" beyond.
+// A number as text (CStr): up to 15 significant digits, decimal comma, no
+// grouping, always written out in full, never in exponent form (1e-7 is
+// "0,0000001", 1e15 "1000000000000000"). What a screen shows of it past
+// what a box holds is shownFigure's (CheckedNumbers.h).
 QString numberText(double value);
 
 // A sum of money amounts to their four decimals, as roundAmount rounds:

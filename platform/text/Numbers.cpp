@@ -1,5 +1,6 @@
 #include "platform/text/Numbers.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 
 #include <QHash>
@@ -139,7 +140,7 @@ bool withoutDigits(const QString& text)
 QString amountText(const QString& text, const QString& mask)
 {
     const auto n = parseNumber(text);
-    return n ? formatNumber(*n, mask) : text;
+    return n ? shownFigure(*n, mask) : text;
 }
 
 QString numberOnLeaving(const QString& typed, const QString& mask, bool emptyIsZero)

@@ -67,7 +67,8 @@ bool startsTypedNumber(const QString& text);
 bool withoutDigits(const QString& text);
 
 // A number read from a list or a row table shown with mask ("1234,5" ->
-// "1.234,50"); a text that reads as no number stays as it is.
+// "1.234,50"), "troppo grande" past what a box holds (shownFigure); a
+// text that reads as no number stays as it is.
 QString amountText(const QString& text, const QString& mask = QStringLiteral("#,0.00"));
 
 // What a number box shows once left: the typed number in mask; an empty

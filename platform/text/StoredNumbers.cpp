@@ -1,27 +1,14 @@
 #include "platform/text/StoredNumbers.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace plat {
 
 QString plainNumber(double value)
 {
-    if (value == 0.0 || !std::isfinite(value))
-        return numberText(value);
-    // As many decimals as fifteen significant digits take, then the
-    // trailing zeros dropped.
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    QString s = QString::number(value, 'f', std::clamp(14 - magnitude, 0, 330));
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    return s.replace(u'.', u',');
+    return numberText(value);
 }
 
 QString storedNumberText(const QString& stored, const QString& mask)
@@ -29,8 +16,10 @@ QString storedNumberText(const QString& stored, const QString& mask)
     const auto n = parseNumber(stored);
     if (!n)
         return stored;
-    const QString shown = formatNumber(*n, mask);
-    return parseNumber(shown) == n ? shown : plainNumber(*n);
+    // In mask when it keeps every digit and a box holds it; otherwise with
+    // its own decimals, or told too large.
+    const QString shown = shownFigure(*n, mask);
+    return !isTooLarge(shown) && parseNumber(shown) == n ? shown : shownFigure(*n);
 }
 
 } // namespace plat

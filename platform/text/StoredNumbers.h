@@ -10,8 +10,9 @@ namespace plat {
 // "0,0000001").
 QString plainNumber(double value);
 // A stored value as a number box shows it: in mask when that keeps every
-// digit, written out in full (plainNumber) when the mask would round it;
-// a text that reads as no number stays as it is.
+// digit, written out in full (plainNumber) when the mask would round it,
+// "troppo grande" past what a box holds (shownFigure); a text that reads
+// as no number stays as it is.
 QString storedNumberText(const QString& stored, const QString& mask = QStringLiteral("#,0.00"));
 
 } // namespace plat

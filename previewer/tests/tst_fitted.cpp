@@ -14,6 +14,8 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <climits>
+#include <cmath>
 
 using namespace stampiro;
 using namespace previewtest;
@@ -113,6 +115,8 @@ private slots:
     void rowTallerThanItsBoxGoesOnOverPages();
     void columnPrintsSmallerOnlyForAWordTooWide_data();
     void columnPrintsSmallerOnlyForAWordTooWide();
+    void figureNeverSplit_data();
+    void figureNeverSplit();
 };
 
 void FittedTest::headerValueFits_data()
@@ -388,6 +392,85 @@ void FittedTest::columnPrintsSmallerOnlyForAWordTooWide()
     QCOMPARE(lostWords(description, page), QStringList());
     if (rowLines > 0)
         QCOMPARE(layout.RowsPerPage, 1);
+}
+
+void FittedTest::figureNeverSplit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("column"); // a detail column, else a header box
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("fits"); // at some size
+    for (const bool column : {true, false}) {
+        const char* where = column ? "a column" : "a header box";
+        QTest::addRow("a price at the largest amount in %s", where) << "9.999.999.999.999,99" << column << 40 << true;
+        QTest::addRow("a tax of 220 billions in %s", where) << "220.000.000.000,00" << column << 40 << true;
+        QTest::addRow("a rate of 99999999,999 in %s", where) << "99999999,999" << column << 30 << true;
+        QTest::addRow("an amount in euro in %s", where) << "€ 1.234.567,89" << column << 30 << true;
+        QTest::addRow("a very narrow box in %s", where) << "1.234.567,89" << column << 12 << true;
+        // Even at the least figure size: printed whole all the same.
+        QTest::addRow("a box narrower than any size in %s", where) << "1.234.567,89" << column << 3 << false;
+    }
+    QTest::newRow("a list of rates in a header box") << "22\r\n99999999,999\r\n4" << false << 30 << true;
+}
+
+// A figure wider than its box prints smaller, below the least print size
+// when it must, and whole on one line: never broken like a text.
+void FittedTest::figureNeverSplit()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, column);
+    QFETCH(int, width);
+    QFETCH(bool, fits);
+    PreviewFixture fx;
+    fx.createTables();
+    const QString sqlValue = QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13,10) || '"));
+    report::Template t;
+    int field = -1;
+    if (column) {
+        fx.sql(QStringLiteral("insert into \"Fattura-Dettagli\" (Codice, Descrizione, \"Quantità\") values ('C1', 'Vite', '%1')")
+                   .arg(sqlValue));
+        t = fx.standardTemplate(40);
+        field = record(t, QStringLiteral("Quantità"));
+    } else {
+        fx.sql(QStringLiteral("insert into \"Fattura-Intestazione\" (Destinatario, Totale) values ('Rossi', '%1')").arg(sqlValue));
+        fx.addRows(1);
+        t = fx.standardTemplate(40);
+        field = record(t, QStringLiteral("Totale"));
+    }
+    QVERIFY(field > 0);
+    t.Fields[field].W = qint16(width);
+    const ReportData data = fx.load();
+    const QList<FieldPlace> places = FitFields(t, data);
+    QVERIFY(places[field].Size >= 1);
+    // Every figure on a line of its own, drawn on one line and inside its
+    // box.
+    const report::Template placed = PlacedTemplate(t, places);
+    PageLayout layout(t, data);
+    RecordingSurface surface;
+    PrinterObject d;
+    d.SetDevice(&surface);
+    layout.DrawReport(0, d);
+    for (const QString& figure : value.split(QStringLiteral("\r\n"))) {
+        int first = -1;
+        for (int i = 0; i + figure.size() <= surface.texts.size() && first < 0; ++i) {
+            QString joined;
+            for (int k = i; k < i + figure.size(); ++k)
+                joined += surface.texts[k].text;
+            if (joined == figure)
+                first = i;
+        }
+        QVERIFY2(first >= 0, qPrintable(figure + QStringLiteral(" not drawn: ") + surface.joined()));
+        for (int k = first; k < first + figure.size(); ++k)
+            QVERIFY2(surface.texts[k].at.y() == surface.texts[first].at.y(),
+                     qPrintable(figure + QStringLiteral(" broken before ") + surface.texts[k].text));
+    }
+    if (!fits)
+        return;
+    // At the size it prints at, each figure is narrower than its box.
+    ref::setFont(placed.Fields[field].Font.Name, places[field].Size);
+    const double box = ref::pageWidth() / (kDesignWidth / (width - 1));
+    for (const QString& figure : value.split(QStringLiteral("\r\n")))
+        QVERIFY2(ref::textWidth(figure) < box, qPrintable(figure));
 }
 
 QTEST_MAIN(FittedTest)

@@ -1,5 +1,6 @@
 #include "statistics/articles/ArticleMovements.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "statistics/frame/ReportText.h"
 
@@ -63,8 +64,8 @@ void ArticleMovements::appendLine(QString& text, const QString& code, const QStr
     static const QString mask = QStringLiteral("#,0.00"), noQuantity = plat::numberText(0),
                          noAmount = plat::formatNumber(0, mask);
     appendReportRow(text,
-                    {code, name, quantity ? plat::numberText(*quantity) : noQuantity,
-                     amount ? plat::formatNumber(*amount, mask) : noAmount},
+                    {code, name, quantity ? plat::shownFigure(*quantity) : noQuantity,
+                     amount ? plat::shownFigure(*amount, mask) : noAmount},
                     {10, 55, 22});
 }
 

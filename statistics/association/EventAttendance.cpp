@@ -9,6 +9,7 @@
 #include "platform/work/Guard.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/controls/Controls.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "platform/controls/ListView.h"
 #include "statistics/frame/Grouping.h"
@@ -194,7 +195,7 @@ void FEventi::Command1_Click()
                 text += kCrLf + list()->itemText(i + 1, 0) + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
                         QStringLiteral(": totale partecipanti: ") + QString::number(present) +
                         QStringLiteral(" su: ") + QString::number(people.size()) +
-                        (share ? QStringLiteral(" (") + plat::numberText(*share) + QStringLiteral("%)")
+                        (share ? QStringLiteral(" (") + plat::shownFigure(*share) + QStringLiteral("%)")
                                : QStringLiteral(" (0%)")) +
                         kCrLf + kCrLf + kCrLf + kCrLf;
                 run.row();
@@ -249,7 +250,7 @@ void FEventi::FCommand1_Click()
                 text += kCrLf + description + QStringLiteral(" del ") + list()->itemText(i + 1, 2) +
                         QStringLiteral(" - totale partecipanti: ") + QString::number(present) +
                         QStringLiteral(" su: ") + QString::number(registered) +
-                        (share ? QStringLiteral(" (") + plat::numberText(rate) + QStringLiteral("%)")
+                        (share ? QStringLiteral(" (") + plat::shownFigure(rate) + QStringLiteral("%)")
                                : QStringLiteral(" (0%)")) +
                         kCrLf;
                 if (!run.row())
@@ -257,7 +258,7 @@ void FEventi::FCommand1_Click()
             }
             const double average = ids.isEmpty() ? 0 : rates / double(ids.size());
             text += kCrLf + QStringLiteral("Partecipazione media: ") +
-                    plat::numberText(plat::roundHalfEven(average * 10) / 10) + QStringLiteral("%");
+                    plat::shownFigure(plat::roundHalfEven(average * 10) / 10) + QStringLiteral("%");
         },
         QStringLiteral("eventisoci"));
     if (whole)

@@ -1,5 +1,6 @@
 #include "statistics/customers/CustomerSales.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "statistics/frame/ReportText.h"
 
@@ -42,7 +43,7 @@ void FClienti::appendLine(QString& text, const QString& code, const QString& nam
     static const QString mask = QStringLiteral("#,0.00"), none = plat::formatNumber(0, mask);
     appendReportRow(text,
                     {code, shortName(name), count ? QString::number(qint64(*count)) : QStringLiteral("0"),
-                     amount ? plat::formatNumber(*amount, mask) : none},
+                     amount ? plat::shownFigure(*amount, mask) : none},
                     {10, 40, 20});
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/work/Clock.h"
 #include "platform/controls/Controls.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "statistics/frame/Grouping.h"
 #include "statistics/frame/ReportText.h"
@@ -52,10 +53,10 @@ QString turnoverReport(const QString& year, const QStringList& monthNames, const
         const double sum = sums.value(m);
         total += sum;
         text += kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ") + blanks(21 - int(name.size())) +
-                QStringLiteral("€ ") + plat::numberText(plat::moneySum(sum)) + kCrLf;
+                QStringLiteral("€ ") + plat::shownFigure(plat::moneySum(sum)) + kCrLf;
     }
     return text + kCrLf + kCrLf + QStringLiteral("Totale anno: ") + blanks(16) + QStringLiteral(" € ") +
-           plat::numberText(plat::moneySum(total));
+           plat::shownFigure(plat::moneySum(total));
 }
 
 // One pass over the year's documents gives the twelve sums.
