@@ -129,10 +129,10 @@ void FieldBox::mouseMoveEvent(QMouseEvent* e)
     }
     const int step = m_form->GridStep;
     const int sheetW = m_form->drawingWidth(), sheetH = m_form->drawingHeight();
-    const int nl = even(this->x() + x - m_pressX), nt = even(this->y() + y - m_pressY);
-    const int nw = even(m_pressWidth + x - m_pressX), nh = even(m_pressHeight + y - m_pressY);
+    const int nl = plat::evenInt(this->x() + x - m_pressX), nt = plat::evenInt(this->y() + y - m_pressY);
+    const int nw = plat::evenInt(m_pressWidth + x - m_pressX), nh = plat::evenInt(m_pressHeight + y - m_pressY);
     const bool overX = nl + m_pressWidth > sheetW, overY = nt + m_pressHeight > sheetH;
-    auto snap = [step](double v) { return even(v / step) * step; };
+    auto snap = [step](double v) { return plat::evenInt(v / step) * step; };
     const QRect before = geometry();
     if (m_pressX > m_pressWidth - grip && m_pressY > m_pressHeight - grip) {
         int w = nw < 2 * grip ? 2 * step + 1 : overX ? snap(sheetW - this->x()) + 1 : snap(nw) + 1;

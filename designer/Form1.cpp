@@ -386,7 +386,7 @@ void Form1::zoom(int percent)
 {
     const int width = 646 * percent / 100;
     m_sheet->hide();
-    m_sheet->resize(width, even(width / 0.70707));
+    m_sheet->resize(width, plat::evenInt(width / 0.70707));
     m_area->resize(m_sheet->width() - 2, m_sheet->height() - 2);
     ZoomPercent = percent;
     DispField();
@@ -417,7 +417,7 @@ void Form1::DrawGrid(int step)
 void Form1::DispField()
 {
     DrawGrid(ZoomPercent / 10);
-    GripSize = even(ZoomPercent / 7.5);
+    GripSize = plat::evenInt(ZoomPercent / 7.5);
     // Every box from its stored place, never from its place at the zoom
     // before: the roundings of one zoom never reach the template.
     const double r = ZoomPercent / 100.0;
@@ -426,7 +426,7 @@ void Form1::DispField()
         FieldBox* b = m_boxes[i];
         const report::TemplateField& rec = m_tpl.Fields[i];
         const QSize old = b->size();
-        b->setGeometry(even(rec.X * r), even(rec.Y * r), even((rec.W - 1) * r + 1), even((rec.H - 1) * r + 1));
+        b->setGeometry(plat::evenInt(rec.X * r), plat::evenInt(rec.Y * r), plat::evenInt((rec.W - 1) * r + 1), plat::evenInt((rec.H - 1) * r + 1));
         if (b->size() == old)
             continue;
         b->paintBox();
@@ -443,14 +443,14 @@ void Form1::storeGeometry(int index, int parts)
     const QRect g = m_boxes[index]->geometry();
     report::TemplateField& rec = m_tpl.Fields[index];
     if (parts & PartX)
-        rec.X = qint16(even(g.x() * f));
+        rec.X = qint16(plat::evenInt(g.x() * f));
     if (parts & PartY)
-        rec.Y = qint16(even(g.y() * f));
+        rec.Y = qint16(plat::evenInt(g.y() * f));
     // The inverse of the zoom's rescaling, which keeps the last pixel.
     if (parts & PartW)
-        rec.W = qint16(even((g.width() - 1) * f + 1));
+        rec.W = qint16(plat::evenInt((g.width() - 1) * f + 1));
     if (parts & PartH)
-        rec.H = qint16(even((g.height() - 1) * f + 1));
+        rec.H = qint16(plat::evenInt((g.height() - 1) * f + 1));
 }
 
 void Form1::layoutWindow()
@@ -469,8 +469,8 @@ void Form1::layoutWindow()
     if (sheetH + m_hscroll->height() + m_y1 + 6 > innerH) {
         m_vscroll->setEnabled(true);
         m_vscroll->setMaximum(sheetH + m_hscroll->height() + m_y1 - innerH + 6);
-        m_vscroll->setSingleStep(std::max(1, even(m_vscroll->height() / 100.0)));
-        m_vscroll->setPageStep(std::max(1, even(m_vscroll->height() / 2.0)));
+        m_vscroll->setSingleStep(std::max(1, plat::evenInt(m_vscroll->height() / 100.0)));
+        m_vscroll->setPageStep(std::max(1, plat::evenInt(m_vscroll->height() / 2.0)));
         m_sheet->move(m_sheet->x(), m_y1 - m_vscroll->value());
     } else {
         m_sheet->move(m_sheet->x(), m_y1);
@@ -480,8 +480,8 @@ void Form1::layoutWindow()
     if (m_x1 + sheetW > innerW - m_vscroll->width()) {
         m_hscroll->setEnabled(true);
         m_hscroll->setMaximum(m_x1 + sheetW - (innerW - m_vscroll->width()) + 6);
-        m_hscroll->setSingleStep(std::max(1, even(m_hscroll->width() / 100.0)));
-        m_hscroll->setPageStep(std::max(1, even(m_hscroll->width() / 2.0)));
+        m_hscroll->setSingleStep(std::max(1, plat::evenInt(m_hscroll->width() / 100.0)));
+        m_hscroll->setPageStep(std::max(1, plat::evenInt(m_hscroll->width() / 2.0)));
         m_sheet->move(m_x1 - m_hscroll->value(), m_sheet->y());
     } else {
         m_sheet->move(m_x1, m_sheet->y());
@@ -605,9 +605,9 @@ void Form1::fieldContResize()
         m_vscroll2->setMaximum(0);
     } else {
         m_vscroll2->show();
-        m_vscroll2->setMaximum(even(m_fieldList->height() + kRowHeight - inner.height()));
-        m_vscroll2->setSingleStep(std::max(1, even(m_vscroll2->height() / 100.0)));
-        m_vscroll2->setPageStep(std::max(1, even(m_vscroll2->height() / 2.0)));
+        m_vscroll2->setMaximum(plat::evenInt(m_fieldList->height() + kRowHeight - inner.height()));
+        m_vscroll2->setSingleStep(std::max(1, plat::evenInt(m_vscroll2->height() / 100.0)));
+        m_vscroll2->setPageStep(std::max(1, plat::evenInt(m_vscroll2->height() / 2.0)));
     }
 }
 

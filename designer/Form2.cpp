@@ -133,7 +133,7 @@ void Form2::geometryChange(int i, const QString& item)
         m_grid->EditStringItemValue({item, s.ParentGroup, centimetres(current, drawing, pageCm)});
         return;
     }
-    const int value = even(pixels);
+    const int value = plat::evenInt(pixels);
     if (item == kX) {
         b->move(value, b->y());
         m_owner->storeGeometry(i, Form1::PartX);

@@ -1,6 +1,8 @@
 #pragma once
 // What the designer's command line tells it: the template folder of the
 // document type (part 0) and the model name (part 1).
+#include "platform/text/CheckedNumbers.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,6 @@ class QWidget;
 namespace formaro {
 
 inline const QString kProgramTitle = QStringLiteral("Formaro");
-
-// Real to whole pixels: nearest, halves to the even neighbour.
-inline int even(double v) { return int(std::nearbyint(v)); }
 
 struct StartTexts {
     QString TemplateFolder;

@@ -1,5 +1,6 @@
 #include "previewer/FieldDrawing.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/printing/PrintPage.h"
 #include "platform/core/RuntimeError.h"
 
@@ -15,13 +16,6 @@ namespace stampiro {
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
-
-int roundEven(double v)
-{
-    if (!std::isfinite(v))
-        plat::raise(plat::ErrOverflow);
-    return int(std::nearbyint(v));
-}
 
 // a / (b / c) as the layout writes it: a division by zero fails the step.
 double scaled(double a, double b, double c)
@@ -300,14 +294,14 @@ void DrawTextBlock(PrinterObject& device, const QString& text, double x, double 
         } else {
             device.TextOut(QString(c));
         }
-        device.MoveTo(roundEven(curX), roundEven(curY));
+        device.MoveTo(plat::evenInt(curX), plat::evenInt(curY));
     }
 }
 
 int MatchFontSize(PrinterObject& device)
 {
     if (device.GetDeviceType() != QLatin1String("PictureBox"))
-        return roundEven(ref::fontSize());
+        return plat::evenInt(ref::fontSize());
     const double target = 100.0 * ref::textHeight(QStringLiteral("A")) / ref::pageHeight();
     double best = 150;
     for (int s = 1; s <= 150; ++s) {
@@ -345,7 +339,7 @@ void DrawTextField(const PrintField& field, PrinterObject& device, const FontTyp
     double capW = 0, capGap = 0, capGapDev = 0;
     if (!caption.isEmpty()) {
         attempt([&] { ref::setFont(field.Font.Name, 0.75 * field.Font.Size); });
-        attempt([&] { caption = FitText(caption, roundEven(rw), roundEven(rh), false); });
+        attempt([&] { caption = FitText(caption, plat::evenInt(rw), plat::evenInt(rh), false); });
         attempt([&] { capW = scaled(dw, ref::pageWidth(), ref::textWidth(caption)); });
         if (hasRowFont)
             attempt([&] { ref::setFont(rowFont.Name, 0.75 * rowFont.Size); });
@@ -359,7 +353,7 @@ void DrawTextField(const PrintField& field, PrinterObject& device, const FontTyp
     if (!value.isEmpty()) {
         attempt([&] { ref::setFont(field.Font.Name, field.valueSize()); });
         if (!multi)
-            attempt([&] { value = FitText(value, roundEven(rw), roundEven(rh - capGap), true); });
+            attempt([&] { value = FitText(value, plat::evenInt(rw), plat::evenInt(rh - capGap), true); });
         attempt([&] { valW = scaled(dw, ref::pageWidth(), ref::textWidth(value)); });
         if (hasRowFont)
             attempt([&] { ref::setFont(rowFont.Name, rowFont.Size); });
@@ -367,12 +361,12 @@ void DrawTextField(const PrintField& field, PrinterObject& device, const FontTyp
     }
 
     double r = x + w - 1, b = y + h - 1;
-    attempt([&] { r = roundEven(scaled(dw, kDesignWidth, field.X + w - 1)); });
-    attempt([&] { b = roundEven(scaled(dh, kDesignHeight, field.Y + h - 1)); });
+    attempt([&] { r = plat::evenInt(scaled(dw, kDesignWidth, field.X + w - 1)); });
+    attempt([&] { b = plat::evenInt(scaled(dh, kDesignHeight, field.Y + h - 1)); });
     if (x > 0)
-        attempt([&] { x = roundEven(scaled(dw, kDesignWidth, x)); });
+        attempt([&] { x = plat::evenInt(scaled(dw, kDesignWidth, x)); });
     if (y > 0)
-        attempt([&] { y = roundEven(scaled(dh, kDesignHeight, y)); });
+        attempt([&] { y = plat::evenInt(scaled(dh, kDesignHeight, y)); });
 
     if (field.Border == 1) {
         attempt([&] { device.MoveTo(x, y); device.LineTo(r, y); });
@@ -406,11 +400,11 @@ void DrawPictureField(PrinterObject& device, qint16& x, qint16& y, qint16& w, qi
 {
     const double dw = device.Width(), dh = device.Height();
     if (x > 0)
-        x = qint16(roundEven(scaled(dw, kDesignWidth, x)));
+        x = qint16(plat::evenInt(scaled(dw, kDesignWidth, x)));
     if (y > 0)
-        y = qint16(roundEven(scaled(dh, kDesignHeight, y)));
-    w = qint16(roundEven(scaled(dw, kDesignWidth, w - 1)));
-    h = qint16(roundEven(scaled(dh, kDesignHeight, h - 1)));
+        y = qint16(plat::evenInt(scaled(dh, kDesignHeight, y)));
+    w = qint16(plat::evenInt(scaled(dw, kDesignWidth, w - 1)));
+    h = qint16(plat::evenInt(scaled(dh, kDesignHeight, h - 1)));
     device.PaintPicture(picture, x, y, w, h);
 }
 
@@ -421,7 +415,7 @@ QString FitColumnText(const PrintField& field)
     attempt([&] { rw = scaled(ref::pageWidth(), kDesignWidth, field.W - 1); });
     QString value = field.Value;
     // Wrapped, never cut: a row taller than its box goes on to the next page.
-    return FitText(value, roundEven(rw), INT_MAX, true);
+    return FitText(value, plat::evenInt(rw), INT_MAX, true);
 }
 
 } // namespace stampiro

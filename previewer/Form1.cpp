@@ -1,8 +1,10 @@
 #include "previewer/Form1.h"
+#include "platform/text/CheckedNumbers.h"
 #include "platform/files/DataFiles.h"
 #include "platform/files/SafeFile.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/work/EndingErrors.h"
 #include "platform/work/Guard.h"
 #include "platform/controls/ListView.h"
 #include "platform/work/LongWork.h"
@@ -39,8 +41,6 @@ constexpr int kToolbarHeight = 32;   // 480 twips
 constexpr int kListWidth = 193;      // 2895 twips
 constexpr int kBarSize = 17;
 const QString kFilter = QStringLiteral("File PDF|*.pdf|Immagini bitmap (*.bmp)|*.bmp");
-
-int roundEven(double v) { return int(std::nearbyint(v)); }
 
 class ResizeWatcher : public QObject {
 public:
@@ -115,7 +115,12 @@ Form1::Form1(const StartValues& start, QWidget* parent)
     resize(877, 626);  // 13155 x 9390 twips
 }
 
-Form1::~Form1() { unload(); }
+// Its print data is emptied on the way out, as at a close; nothing of that
+// may leave the window's end.
+Form1::~Form1()
+{
+    plat::endingErrors([this] { unload(); });
+}
 
 void Form1::build()
 {
@@ -302,7 +307,7 @@ bool Form1::ZoomStep()
         entry.chop(1);
         m_layout.zoom = entry.toInt();
         const int width = m_layout.zoom * 750 / 100;
-        const int height = roundEven(width * ref::pageHeight() / ref::pageWidth());
+        const int height = plat::evenInt(width * ref::pageHeight() / ref::pageWidth());
         m_sheet->resize(width, height);
     } catch (const plat::RuntimeError&) {
         plat::MsgBox(plat::kNoPrinter, plat::vbCritical, kProgramTitle);
@@ -327,7 +332,7 @@ void Form1::RefreshSheet()
     m_progressAction->setVisible(true);
     m_layout.progress = [this](int i, int count) {
         m_progress->setValue(i);
-        setProgressText(QString::number(roundEven(100.0 / (double(count) / i))) + QStringLiteral(" %"));
+        setProgressText(QString::number(plat::evenInt(100.0 / (double(count) / i))) + QStringLiteral(" %"));
     };
     try {
         m_layout.DrawReport(page, device);
@@ -389,8 +394,8 @@ void Form1::ResizeStep()
     if (m_sheet->height() + hh + kRestingTop > h) {
         m_vscroll->setEnabled(true);
         m_vscroll->setMaximum(m_sheet->height() + hh + kRestingTop - h + 6);
-        m_vscroll->setSingleStep(qMax(1, roundEven(m_vscroll->height() / 100.0)));
-        m_vscroll->setPageStep(qMax(1, roundEven(m_vscroll->height() / 2.0)));
+        m_vscroll->setSingleStep(qMax(1, plat::evenInt(m_vscroll->height() / 100.0)));
+        m_vscroll->setPageStep(qMax(1, plat::evenInt(m_vscroll->height() / 2.0)));
     } else {
         m_sheet->move(m_sheet->x(), kRestingTop);
         m_vscroll->setValue(0);
@@ -399,8 +404,8 @@ void Form1::ResizeStep()
     if (kRestingLeft + m_sheet->width() > w - vw) {
         m_hscroll->setEnabled(true);
         m_hscroll->setMaximum(kRestingLeft + m_sheet->width() - (w - vw) + 6);
-        m_hscroll->setSingleStep(qMax(1, roundEven(m_hscroll->width() / 100.0)));
-        m_hscroll->setPageStep(qMax(1, roundEven(m_hscroll->width() / 2.0)));
+        m_hscroll->setSingleStep(qMax(1, plat::evenInt(m_hscroll->width() / 100.0)));
+        m_hscroll->setPageStep(qMax(1, plat::evenInt(m_hscroll->width() / 2.0)));
     } else {
         m_sheet->move(kRestingLeft, m_sheet->y());
         m_hscroll->setValue(0);
@@ -578,7 +583,7 @@ bool Form1::drawPdf(const QString& path, int copies)
         }
         m_progress->setValue(i);
         if (i > 0) {
-            setProgressText(QString::number(roundEven(100.0 * i / (total - 1))) + QStringLiteral(" %"));
+            setProgressText(QString::number(plat::evenInt(100.0 * i / (total - 1))) + QStringLiteral(" %"));
             emit progressShown(m_progressText->text());
         }
         work.advance();

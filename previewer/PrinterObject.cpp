@@ -1,6 +1,7 @@
 #include "previewer/PrinterObject.h"
 
 #include "previewer/FieldDrawing.h"
+#include "platform/text/CheckedNumbers.h"
 
 #include "platform/dialogs/MsgBox.h"
 #include "platform/controls/PictureBox.h"
@@ -13,12 +14,6 @@
 #include <cerrno>
 
 namespace stampiro {
-
-namespace {
-
-int roundEven(double v) { return int(std::nearbyint(v)); }
-
-} // namespace
 
 QColor windowsColor(qint32 value)
 {
@@ -94,16 +89,16 @@ bool PrinterObject::SetDevice(plat::Surface* surface)
     auto* printer = dynamic_cast<plat::Printer*>(surface);
     if (printer)
         printer->setScaleMode(plat::vbPixels);
-    m_width = roundEven(surface->scaleWidth());
-    m_height = roundEven(surface->scaleHeight());
+    m_width = plat::evenInt(surface->scaleWidth());
+    m_height = plat::evenInt(surface->scaleHeight());
     if (printer) {
         // The page as the preview shows it (the reference sheet's
         // proportions) scaled alike both ways into the printable area:
         // every item keeps its shape and nothing passes the area's edge.
         const double scale = std::min(printer->scaleWidth() / ref::pageWidth(),
                                       printer->scaleHeight() / ref::pageHeight());
-        m_width = roundEven(ref::pageWidth() * scale);
-        m_height = roundEven(ref::pageHeight() * scale);
+        m_width = plat::evenInt(ref::pageWidth() * scale);
+        m_height = plat::evenInt(ref::pageHeight() * scale);
     }
     return true;
 }
@@ -117,15 +112,15 @@ bool PrinterObject::SetDevice(PdfBox* pdf, const QString& errorTitle)
     const bool opened = pdf->BeginDoc();
     if (!opened)
         plat::MsgBox(plat::saveFailedMessage(pdf->Filename, pdf->error()), plat::vbCritical, errorTitle);
-    m_width = roundEven(pdf->PageWidth());
-    m_height = roundEven(pdf->PageHeight());
+    m_width = plat::evenInt(pdf->PageWidth());
+    m_height = plat::evenInt(pdf->PageHeight());
     return opened;
 }
 
 void PrinterObject::MoveTo(double x, double y)
 {
-    m_x = roundEven(x);
-    m_y = roundEven(y);
+    m_x = plat::evenInt(x);
+    m_y = plat::evenInt(y);
 }
 
 void PrinterObject::LineTo(double x, double y)
@@ -175,9 +170,9 @@ int PrinterObject::TextWidth(const QString& text)
         for (const QString& line : lines)
             if (line.size() > longest.size())
                 longest = line;
-        return roundEven(s->textWidth(longest));
+        return plat::evenInt(s->textWidth(longest));
     }
-    return roundEven(s->textWidth(text));
+    return plat::evenInt(s->textWidth(text));
 }
 
 int PrinterObject::TextHeight(const QString& text)
@@ -186,8 +181,8 @@ int PrinterObject::TextHeight(const QString& text)
     if (!s)
         plat::raise(plat::ErrObjectRequired);
     if (m_kind == Pdf)
-        return roundEven((text.count(QStringLiteral("\r\n")) + 1) * s->textHeight(QStringLiteral(" ")));
-    return roundEven(s->textHeight(text));
+        return plat::evenInt((text.count(QStringLiteral("\r\n")) + 1) * s->textHeight(QStringLiteral(" ")));
+    return plat::evenInt(s->textHeight(text));
 }
 
 void PrinterObject::NewPage()

@@ -2,6 +2,8 @@
 
 #include "previewer/Form1.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/text/CheckedNumbers.h"
+#include "platform/text/StoredNumbers.h"
 #include "shared/CommandLine.h"
 
 #include <cmath>
@@ -27,10 +29,10 @@ StartValues readCommandLine(const QStringList& arguments, const QString& ownFold
 {
     StartValues v;
     const QString owner = report::GetCommandPart(arguments, 0).trimmed();
-    bool ok = false;
-    const double handle = owner.toDouble(&ok);
-    if (ok && std::isfinite(handle))
-        v.OwnerWindow = qint64(std::nearbyint(handle));
+    // A handle past a whole number's reach is no handle.
+    if (const auto handle = plat::readCNumber(owner))
+        if (const auto whole = plat::wholeNumber(std::nearbyint(*handle)))
+            v.OwnerWindow = *whole;
     const QString folder = report::GetCommandPart(arguments, 1);
     v.TemplatePattern = (folder.isEmpty() ? QString() : withSlash(folder)) + QStringLiteral("*.tvr");
     v.ReportName = report::GetCommandPart(arguments, 2);

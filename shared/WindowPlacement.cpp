@@ -1,14 +1,21 @@
 #include "shared/WindowPlacement.h"
 
 #include "platform/files/Settings.h"
+#include "platform/text/CheckedNumbers.h"
+#include "platform/text/StoredNumbers.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace report {
 
 namespace {
+
+// Farther than any screen reaches, and well inside an int once in pixels.
+constexpr qint64 kFarthestTwips = 15 * 1'000'000;
 
 constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 
@@ -51,9 +58,11 @@ private:
 
 int readTwips(const QString& program, const QString& section, const QString& key, int defaultTwips)
 {
-    bool ok = false;
-    const double v = plat::GetSetting(program, section, key, QString::number(defaultTwips)).toDouble(&ok);
-    return ok ? int(v) : defaultTwips;
+    // The file is the user's: a value that is no number, or one past a
+    // window's reach, is the default.
+    const auto v = plat::readCNumber(plat::GetSetting(program, section, key, QString::number(defaultTwips)));
+    const auto whole = v ? plat::wholeNumber(*v) : std::nullopt;
+    return whole && std::abs(*whole) <= kFarthestTwips ? int(*whole) : defaultTwips;
 }
 
 void place(QWidget* window, const QString& program, const QString& section, const QRect& defaults)

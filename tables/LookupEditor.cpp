@@ -16,6 +16,7 @@
 #include "platform/controls/StoredValues.h"
 #include "platform/system/Account.h"
 #include "platform/work/BusyWait.h"
+#include "platform/work/EndingErrors.h"
 #include "platform/work/Clock.h"
 #include "platform/controls/Controls.h"
 #include "platform/text/Italian.h"
@@ -110,20 +111,22 @@ LookupEditor::~LookupEditor()
     // may do while the screen is half destroyed: it goes once it is gone,
     // on a connection of its own.
     if (!m_heldLock.isEmpty()) {
-        const auto release = [table = m_config.lockTable, id = std::exchange(m_heldLock, {})] {
-            plat::ignoreErrors([&] {
+        const auto release = [table = m_config.lockTable, id = std::exchange(m_heldLock, {})](auto steps) {
+            steps([&] {
                 Datovia::DataAccess db;
                 db.Connect();
                 db.UnLockRecord(table, id);
             });
         };
         if (QCoreApplication::closingDown())
-            release();
+            release(plat::endingErrors);
         else
-            QTimer::singleShot(0, qApp, release);
+            QTimer::singleShot(0, qApp, [release] { release(plat::ignoreErrors); });
     }
+    // Nothing of the screen's end may leave it: its error would end the
+    // program.
     if (m_config.className == QLatin1String("AliquoteIva"))
-        plat::ignoreErrors([&] { m_db->Disconnect(); });
+        plat::endingErrors([&] { m_db->Disconnect(); });
 }
 
 void LookupEditor::closeEvent(QCloseEvent* event)

@@ -1,11 +1,13 @@
 #include "base/printing/LabelLayout.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 #include "platform/printing/PrintPage.h"
 
 #include <QFont>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace BRT2Base {
@@ -26,7 +28,8 @@ int SheetGeometry::labelsPerRow() const
     const double pitch = columnPitch();
     if (pitch <= 0 || pageWidth <= 0)
         return 0;
-    return int(std::floor(pageWidth / pitch + slack(pageWidth)));
+    // Typed sizes far apart (a pitch of a hair) count no further than an int.
+    return int(plat::clampedWhole(std::floor(pageWidth / pitch + slack(pageWidth)), INT_MAX));
 }
 
 QList<QList<QPointF>> placeLabels(const SheetGeometry& g, bool singlePage)
@@ -55,11 +58,12 @@ QList<QList<QPointF>> placeLabels(const SheetGeometry& g, bool singlePage)
 int previewPageCount(const SheetGeometry& g)
 {
     const double pitch = g.rowPitch();
-    int perPage = pitch > 0 ? int(std::floor(g.pageHeight / pitch + slack(g.pageHeight))) : 0;
+    int perPage = pitch > 0 ? int(plat::clampedWhole(std::floor(g.pageHeight / pitch + slack(g.pageHeight)), INT_MAX))
+                            : 0;
     // A row taller than the sheet still makes one row a page.
     if (perPage < 1)
         perPage = 1;
-    return int(plat::roundHalfEven(double(g.start - 1 + g.lines) / perPage + 0.4));
+    return plat::evenInt(double(g.start - 1 + g.lines) / perPage + 0.4);
 }
 
 LabelText fitLabelText(const QString& family, double points, const QStringList& texts, double labelWidthCm,
@@ -81,7 +85,7 @@ LabelText fitLabelText(const QString& family, double points, const QStringList& 
             lines << (text.isEmpty() ? QStringList{QString()} : plat::breakToWidth(font, text, width, width));
         const double lineHeight = plat::twipsLineHeight(font);
         if (lines.size() * lineHeight <= height || size <= plat::kLeastPrintSize) {
-            const int room = std::max(1, int(std::floor(height / lineHeight)));
+            const int room = std::max(1, int(plat::clampedWhole(std::floor(height / lineHeight), INT_MAX)));
             if (lines.size() > room) {
                 lines = lines.mid(0, room);
                 QString& last = lines.last();

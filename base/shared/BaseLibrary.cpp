@@ -18,6 +18,7 @@
 #include "platform/controls/PictureViewer.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/files/Settings.h"
+#include "platform/text/StoredNumbers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,9 +57,8 @@ bool readAppearance(QWidget* background, QWidget* toolbar)
     if (mode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || mode.compare(QLatin1String("vero"), Qt::CaseInsensitive) == 0)
         return true;
-    bool numeric = false;
-    const double n = mode.toDouble(&numeric);
-    return numeric && n != 0;
+    const auto n = plat::readCNumber(mode);
+    return n && *n != 0;
 }
 
 void paintHolder(QWidget* holder, QWidget* target, bool tile)

@@ -1,5 +1,7 @@
 #include "framework/access/DataAccessPrivate.h"
 
+#include "framework/access/JetSql.h"
+
 #include "platform/work/BusyWait.h"
 #include "platform/dialogs/MessageTitle.h"
 #include "platform/dialogs/MsgBox.h"
@@ -180,6 +182,10 @@ QString DataAccess::errorText(int code, const QString& engineText)
     if (code == SQLITE_READONLY_DBMOVED)
         return QStringLiteral("Il file del database è stato sostituito o spostato mentre il programma lo usava: "
                               "chiudere il programma e riaprirlo.");
+    // A function of the statement refused its value: the runtime's own
+    // words, not the database's fault.
+    if (code == jet::kFunctionError)
+        return jet::functionErrorText(engineText);
     // A refusal of the schema's own rules names the field it concerns.
     if ((code & 0xff) == SQLITE_CONSTRAINT)
         if (const QString text = constraintText(code, engineText); !text.isEmpty())

@@ -5,6 +5,7 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
+#include "platform/text/StoredNumbers.h"
 #include "platform/work/Clock.h"
 
 #include <QDateTime>
@@ -47,38 +48,49 @@ std::optional<double> argNumber(sqlite3_value* v)
     const QString t = argText(v);
     if (auto n = plat::parseNumber(t))
         return n;
-    // Stored numbers in text columns are in the C form.
-    bool ok = false;
-    const double d = t.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    // Stored numbers in text columns are in the C form; nothing else the C
+    // library reads ("nan", "inf", hex) is a number to Jet.
+    return plat::readCNumber(t);
+}
+
+// Jet's own range of dates: from 1 January 100 to 31 December 9999.
+bool jetDay(const QDate& day)
+{
+    return day.isValid() && day >= QDate(100, 1, 1) && day <= QDate(9999, 12, 31);
 }
 
 // Dates are stored as ISO text; the Italian screen form is read too, and a
-// number as the runtime's serial date.
-std::optional<QDateTime> argDate(sqlite3_value* v)
+// number as the runtime's serial date. No date: error is the runtime's
+// number for it (a serial past Jet's days overflows; anything else is the
+// wrong type).
+std::optional<QDateTime> argDate(sqlite3_value* v, int* error = nullptr)
 {
+    if (error)
+        *error = plat::ErrTypeMismatch;
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
         const double serial = sqlite3_value_double(v);
-        // A serial past any day the calendar reaches is no date.
         const auto days = plat::wholeNumber(std::floor(serial));
-        if (!days)
+        const QDate day = days ? QDate(1899, 12, 30).addDays(*days) : QDate();
+        if (!jetDay(day)) {
+            if (error)
+                *error = plat::ErrOverflow;
             return std::nullopt;
+        }
+        // The fraction is below one day: its milliseconds fit.
         const qint64 ms = qint64(std::llround((serial - std::floor(serial)) * 86400000.0));
-        const QDate day = QDate(1899, 12, 30).addDays(*days);
-        if (!day.isValid())
-            return std::nullopt;
         return QDateTime(day, QTime(0, 0)).addMSecs(ms);
     }
     case SQLITE_NULL: return std::nullopt;
     default: break;
     }
     const QString t = argText(v);
-    if (auto d = plat::parseIsoDate(t))
-        return d;
-    if (auto d = plat::parseDate(t))
-        return d;
+    std::optional<QDateTime> d = plat::parseIsoDate(t);
+    if (!d)
+        d = plat::parseDate(t);
+    if (d)
+        return jetDay(d->date()) ? d : std::nullopt;
     const QTime time = QTime::fromString(t.trimmed(), QStringLiteral("H:mm:ss"));
     if (time.isValid())
         return QDateTime(QDate(1899, 12, 30), time);
@@ -99,12 +111,10 @@ void resultNumber(sqlite3_context* ctx, double value)
         sqlite3_result_double(ctx, value);
 }
 
-// The runtime's error, as the statement's failure.
-void fail(sqlite3_context* ctx, int number)
-{
-    const QByteArray t = plat::RuntimeError::standardText(number).toUtf8();
-    sqlite3_result_error(ctx, t.constData(), int(t.size()));
-}
+// The runtime's error, as the statement's failure: its own words, named
+// by the function that raised it, under the code that says so.
+void failWith(sqlite3_context* ctx, const QString& text);
+void fail(sqlite3_context* ctx, int number) { failWith(ctx, plat::RuntimeError::standardText(number)); }
 
 void mismatch(sqlite3_context* ctx) { fail(ctx, plat::ErrTypeMismatch); }
 
@@ -120,9 +130,10 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    const auto d = argDate(argv[0]);
+    int error = 0;
+    const auto d = argDate(argv[0], &error);
     if (!d)
-        return mismatch(ctx);
+        return fail(ctx, error);
     sqlite3_result_int(ctx, Part(*d));
 }
 int yearOf(const QDateTime& d) { return d.date().year(); }
@@ -339,15 +350,28 @@ void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, int(valueText(argv[0]).size()));
 }
 
-// Left, Right and Mid: lengths below zero are the runtime's error 5.
-bool lengthArg(sqlite3_context* ctx, sqlite3_value* v, qsizetype* out)
+// A whole-number argument (the runtime's Long): rounded half to even as
+// the runtime passes a fraction; past a Long it overflows, a text that is
+// no number is the wrong type.
+bool longArg(sqlite3_context* ctx, sqlite3_value* v, qsizetype* out)
 {
     const auto n = argNumber(v);
     if (!n)
         return mismatch(ctx), false;
-    if (*n < 0)
+    const auto whole = plat::wholeNumber(plat::roundHalfEven(*n));
+    if (!whole || *whole > 2147483647 || *whole < -2147483648LL)
+        return fail(ctx, plat::ErrOverflow), false;
+    *out = qsizetype(*whole);
+    return true;
+}
+
+// Left, Right and Mid: lengths below zero are the runtime's error 5.
+bool lengthArg(sqlite3_context* ctx, sqlite3_value* v, qsizetype* out)
+{
+    if (!longArg(ctx, v, out))
+        return false;
+    if (*out < 0)
         return fail(ctx, plat::ErrInvalidCall), false;
-    *out = qsizetype(std::min(*n, 1.0e9));
     return true;
 }
 
@@ -422,15 +446,13 @@ void fnNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
 // compared without regard to case, as Jet compares.
 void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    int start = 1;
+    qsizetype start = 1;
     int first = 0;
     if (argc == 3) {
         if (isNull(argv[0]))
             return mismatch(ctx);
-        const auto s = argNumber(argv[0]);
-        if (!s)
-            return mismatch(ctx);
-        start = int(*s);
+        if (!longArg(ctx, argv[0], &start))
+            return;
         first = 1;
         if (start < 1)
             return fail(ctx, plat::ErrInvalidCall);
@@ -451,10 +473,10 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
     const auto d = argNumber(argv[2]);
     if (!y || !m || !d)
         return isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]) ? sqlite3_result_null(ctx) : mismatch(ctx);
-    // A part past any the calendar reaches overflows, as CInt's does.
+    // Each part is the runtime's Integer: past one it overflows, as CInt's.
     const auto part = [](double value) -> std::optional<int> {
         const auto whole = plat::wholeNumber(plat::roundHalfEven(value));
-        if (!whole || *whole > 100'000'000 || *whole < -100'000'000)
+        if (!whole || *whole > 32767 || *whole < -32768)
             return std::nullopt;
         return int(*whole);
     };
@@ -466,10 +488,11 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
         year += 2000;
     else if (year >= 30 && year < 100)
         year += 1900;
-    // Months and days outside their range carry over, as the runtime does.
+    // Months and days outside their range carry over, as the runtime does;
+    // a day they carry past Jet's dates is the runtime's error 5.
     const QDate date = QDate(year, 1, 1).addMonths(*month - 1).addDays(*day - 1);
-    if (!date.isValid())
-        return mismatch(ctx);
+    if (!jetDay(date))
+        return fail(ctx, plat::ErrInvalidCall);
     resultText(ctx, isoDate(date));
 }
 
@@ -477,9 +500,10 @@ void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    const auto d = argDate(argv[0]);
+    int error = 0;
+    const auto d = argDate(argv[0], &error);
     if (!d)
-        return mismatch(ctx);
+        return fail(ctx, error);
     resultText(ctx, isoDate(d->date()));
 }
 
@@ -487,9 +511,10 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    const auto d = argDate(argv[0]);
+    int error = 0;
+    const auto d = argDate(argv[0], &error);
     if (!d)
-        return mismatch(ctx);
+        return fail(ctx, error);
     resultText(ctx, isoDateTime(*d));
 }
 
@@ -583,6 +608,17 @@ void digestFinal(sqlite3_context* ctx)
     sqlite3_result_int64(ctx, sum ? qint64(*sum) : 0);
 }
 
+void failWith(sqlite3_context* ctx, const QString& text)
+{
+    // The name the statements write: the renamed ones without "Jet".
+    QString name = QString::fromLatin1(static_cast<const Function*>(sqlite3_user_data(ctx))->name);
+    if (name.startsWith(QLatin1String("Jet")))
+        name.remove(0, 3);
+    const QByteArray t = (name + QStringLiteral(": ") + text).toUtf8();
+    sqlite3_result_error(ctx, t.constData(), int(t.size()));
+    sqlite3_result_error_code(ctx, kFunctionError);
+}
+
 // What the engine calls: nothing may leave it but the function's result
 // (an exception through the engine's frames would leave the statement
 // half run). A failure fails the statement.
@@ -593,14 +629,24 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     } catch (const plat::RuntimeError& e) {
-        const QByteArray t = e.description().toUtf8();
-        sqlite3_result_error(ctx, t.constData(), int(t.size()));
+        failWith(ctx, e.description());
     } catch (...) {
         fail(ctx, plat::ErrInvalidCall);
     }
 }
 
 } // namespace
+
+QString functionErrorText(const QString& engineText)
+{
+    const qsizetype colon = engineText.indexOf(QLatin1String(": "));
+    const QString function = colon < 0 ? QString() : engineText.left(colon);
+    const QString error = colon < 0 ? engineText : engineText.mid(colon + 2);
+    return QStringLiteral("La funzione %1 non accetta un valore che riceve: %2. Correggere il dato o la "
+                          "condizione che le dà quel valore (un numero, una data o una lunghezza fuori dai limiti, "
+                          "o un testo che non è un numero).")
+        .arg(function, error);
+}
 
 void registerFunctions(sqlite3* db)
 {

@@ -19,4 +19,11 @@ QString translate(const QString& sql);
 // number that stands for a set of rows whatever their order.
 void registerFunctions(sqlite3* db);
 
+// The code a statement fails with when one of those functions refused its
+// arguments (an error of the statement, not of the database): the engine's
+// text is then "Function: the runtime's own words" ("InStr: Overflow").
+inline constexpr int kFunctionError = 1 | (0x7e << 8); // SQLITE_ERROR, ours below
+// What the user reads of it: the function, its error, what to do.
+QString functionErrorText(const QString& engineText);
+
 } // namespace Datovia::jet

@@ -1,5 +1,6 @@
 // FormStretch: scaling of a screen's controls (Start, Resize, Update).
 #include "framework/stretch/FormStretch.h"
+#include "platform/text/CheckedNumbers.h"
 #include "framework/stretch/FormStretchPrivate.h"
 
 #include "platform/text/Italian.h"
@@ -105,7 +106,7 @@ void setPlace(QWidget* w, Edge edge, double value)
             plat::raise(plat::ErrInvalidCall);
         return;
     }
-    const int v = int(plat::roundHalfEven(value));
+    const int v = plat::evenInt(value);
     QRect g = w->geometry();
     switch (edge) {
     case Edge::Left: g.moveLeft(v); break;
@@ -220,8 +221,8 @@ void FormStretch::Resize(QWidget* Form)
             ignoreErrors([&] { setPlace(c, Edge::Height, height); });
         } else {
             ignoreErrors([&] {
-                c->setGeometry(int(plat::roundHalfEven(left)), int(plat::roundHalfEven(top)),
-                               int(plat::roundHalfEven(width)), int(plat::roundHalfEven(height)));
+                c->setGeometry(plat::evenInt(left), plat::evenInt(top),
+                               plat::evenInt(width), plat::evenInt(height));
             });
         }
     }

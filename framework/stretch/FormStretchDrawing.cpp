@@ -1,6 +1,7 @@
 // FormStretch: drawing helpers for a layout editor (grid, grip, dragging
 // boxes in grid steps) and for printing a design page on the printer.
 #include "framework/stretch/FormStretch.h"
+#include "platform/text/CheckedNumbers.h"
 #include "framework/stretch/FormStretchPrivate.h"
 
 #include "platform/text/Italian.h"
@@ -94,10 +95,10 @@ void FormStretch::MoveLabel(QObject* Label, float X, float Y)
     }
     const double left = box->x() + (X - pixX);
     if (onGrid(left, m_gridStep))
-        box->move(int(plat::roundHalfEven(left)), box->y());
+        box->move(plat::evenInt(left), box->y());
     const double top = box->y() + (Y - pixY);
     if (onGrid(top, m_gridStep))
-        box->move(box->x(), int(plat::roundHalfEven(top)));
+        box->move(box->x(), plat::evenInt(top));
 }
 
 void FormStretch::ResizeLabel(QObject* Label, float X, float Y)
@@ -106,9 +107,9 @@ void FormStretch::ResizeLabel(QObject* Label, float X, float Y)
     const double pixX = numberOf(PixX);
     const double pixY = numberOf(PixY);
     if (onGrid(box->x() + X - pixX, m_gridStep))
-        box->resize(int(plat::roundHalfEven(numberOf(PixW) + X - pixX)), box->height());
+        box->resize(plat::evenInt(numberOf(PixW) + X - pixX), box->height());
     if (onGrid(box->y() + Y - pixY, m_gridStep))
-        box->resize(box->width(), int(plat::roundHalfEven(numberOf(PixH) + Y - pixY)));
+        box->resize(box->width(), plat::evenInt(numberOf(PixH) + Y - pixY));
     DrawRBox(Label, m_gripSize);
 }
 

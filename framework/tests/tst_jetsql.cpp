@@ -3,12 +3,14 @@
 #include "framework/access/JetSql.h"
 #include "framework/tests/ErrorOf.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 
 #include <QTest>
 
 using namespace Datovia;
 using plat::RuntimeError;
+using plat::testing::MsgBoxRecorder;
 using plat::testing::TestFolder;
 
 class TstJetSql : public QObject {
@@ -98,6 +100,15 @@ private slots:
         QTest::newRow("hash in quotes stays") << "select '#1/1/2026#'" << "#1/1/2026#";
         QTest::newRow("Date() is today") << "select Date() = date('now', 'localtime')" << "1";
         QTest::newRow("date(x) stays SQLite's") << "select date('2026-12-14', '+1 day')" << "15/12/2026";
+        QTest::newRow("'inf' is no number to Format") << "select Format('inf', '#,0.00')" << "inf";
+        QTest::newRow("nor 'nan'") << "select Format('nan', '#,0.00') & Format(' Infinity', '0')" << "nan Infinity";
+        QTest::newRow("nor hex") << "select Format('0x1A', '0')" << "0x1A";
+        QTest::newRow("a stored C number is") << "select Format('1234.5e1', '#,0.00')" << "12.345,00";
+        QTest::newRow("a length rounds half to even") << "select Left('abcdef', 2.5) & '|' & Left('abcdef', 3.5)"
+                                                      << "ab|abcd";
+        QTest::newRow("InStr from a start past the text") << "select InStr(2147483647, 'abc', 'b')" << "0";
+        QTest::newRow("DateSerial's last day") << "select DateSerial(9999, 12, 31)" << "31/12/9999";
+        QTest::newRow("DateSerial carries a two-digit year") << "select DateSerial(99, 13, 1)" << "01/01/2000";
     }
     void jetDialect()
     {
@@ -179,6 +190,77 @@ private slots:
         da.Connect();
         const int error = errorOf([&] { da.Execute(query, true); });
         QVERIFY(error > plat::ErrDatabase);
+    }
+
+    // A function given a value past its edge fails the statement with its
+    // own named error, as Jet names it, through the suite's connection: a
+    // query's error names the function and the error, a statement's box
+    // says the same, and neither is a fault of the
+    // database to try again ("Riprovare"). Nothing is written.
+    void functionEdgesAreNamed_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("error");
+        const QString overflow = QStringLiteral("Overflow");
+        const QString mismatch = QStringLiteral("Tipo non corrispondente");
+        const QString invalid = QStringLiteral("Chiamata di routine o argomento non validi");
+        QTest::newRow("Mid, 'nan' long") << "Mid('abc', 1, 'nan')" << "Mid" << mismatch;
+        QTest::newRow("Mid from 'nan'") << "Mid('abc', 'nan')" << "Mid" << mismatch;
+        QTest::newRow("Mid from 1e300") << "Mid('abc', 1e300)" << "Mid" << overflow;
+        QTest::newRow("Left, 'nan' long") << "Left('abc', 'nan')" << "Left" << mismatch;
+        QTest::newRow("Right, 'nan' long") << "Right('abc', 'nan')" << "Right" << mismatch;
+        QTest::newRow("Right, 'inf' long") << "Right('abc', 'inf')" << "Right" << mismatch;
+        QTest::newRow("Left, 3e9 long") << "Left('abc', 3e9)" << "Left" << overflow;
+        QTest::newRow("Left, a length below zero") << "Left('abc', -1)" << "Left" << invalid;
+        QTest::newRow("InStr from 1e300") << "InStr(1e300, 'abc', 'b')" << "InStr" << overflow;
+        QTest::newRow("InStr from 3e9") << "InStr(3e9, 'abc', 'b')" << "InStr" << overflow;
+        QTest::newRow("InStr from -3e9") << "InStr(-3e9, 'abc', 'b')" << "InStr" << overflow;
+        QTest::newRow("InStr from 'nan'") << "InStr('nan', 'abc', 'b')" << "InStr" << mismatch;
+        QTest::newRow("InStr from an overflowed real") << "InStr(1e999, 'abc', 'b')" << "InStr" << overflow;
+        QTest::newRow("InStr from 0") << "InStr(0, 'abc', 'b')" << "InStr" << invalid;
+        QTest::newRow("DateSerial past year 9999") << "DateSerial(10000, 1, 1)" << "DateSerial" << invalid;
+        QTest::newRow("DateSerial's month 13 of 9999") << "DateSerial(9999, 13, 1)" << "DateSerial" << invalid;
+        QTest::newRow("DateSerial of year -5") << "DateSerial(-5, 1, 1)" << "DateSerial" << invalid;
+        QTest::newRow("DateSerial before year 100") << "DateSerial(100, 1, 0)" << "DateSerial" << invalid;
+        QTest::newRow("DateSerial's year past an Integer") << "DateSerial(40000, 1, 1)" << "DateSerial" << overflow;
+        QTest::newRow("CDate of a serial past 9999") << "CDate(3000000)" << "CDate" << overflow;
+        QTest::newRow("Year of a serial before 100") << "Year(-700000)" << "Year" << overflow;
+        QTest::newRow("CDbl of 'nan'") << "CDbl('nan')" << "CDbl" << mismatch;
+        QTest::newRow("CDbl of 'infinity'") << "CDbl('infinity')" << "CDbl" << mismatch;
+        QTest::newRow("CLng of hex") << "CLng('0x10')" << "CLng" << mismatch;
+    }
+    void functionEdgesAreNamed()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, function);
+        QFETCH(QString, error);
+        TestFolder folder;
+        folder.sql(QStringLiteral("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('prima');"));
+        DataAccess da;
+        da.Connect();
+        QString said;
+        int number = 0;
+        try {
+            da.Execute(QStringLiteral("select ") + expression, true);
+        } catch (const RuntimeError& e) {
+            said = e.description();
+            number = e.number();
+        }
+        QVERIFY2(number > plat::ErrDatabase, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("funzione %1 ").arg(function)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral(": %1.").arg(error)), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("iprova")), qPrintable(said));
+
+        // A statement's failure: its box, and the connection goes on.
+        MsgBoxRecorder boxes;
+        QVERIFY(!da.Execute(QStringLiteral("UPDATE t SET v = ") + expression, false));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().prompt, said);
+        QCOMPARE(boxes.last().style, plat::vbOKOnly | plat::vbCritical);
+        QCOMPARE(folder.sql(QStringLiteral("SELECT v FROM t")), QStringLiteral("prima"));
+        QVERIFY(da.Execute(QStringLiteral("UPDATE t SET v = 'dopo'"), false));
+        QCOMPARE(folder.sql(QStringLiteral("SELECT v FROM t")), QStringLiteral("dopo"));
     }
 
 };

@@ -1,5 +1,6 @@
 #include "platform/controls/PictureBox.h"
 
+#include "platform/text/CheckedNumbers.h"
 #include "platform/drawing/TextFit.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/files/DataFiles.h"
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 
 namespace plat {
@@ -144,8 +146,9 @@ void PictureBox::drawn() { update(); }
 void PictureBox::pset(double x, double y, const QColor& color)
 {
     ensureCanvas();
-    const int px = int(std::floor(toPixelsX(x)));
-    const int py = int(std::floor(toPixelsY(y)));
+    // A point far off the picture (any real the caller gives) stays off it.
+    const int px = int(plat::clampedWhole(std::floor(toPixelsX(x)), INT_MAX));
+    const int py = int(plat::clampedWhole(std::floor(toPixelsY(y)), INT_MAX));
     if (m_canvas.rect().contains(px, py))
         m_canvas.setPixelColor(px, py, color);
     m_currentX = x;
@@ -257,8 +260,8 @@ QImage PictureBox::image() const
 QColor PictureBox::point(double x, double y) const
 {
     const QImage shown = image();
-    const int px = int(std::floor(toPixelsX(x)));
-    const int py = int(std::floor(toPixelsY(y)));
+    const int px = int(plat::clampedWhole(std::floor(toPixelsX(x)), INT_MAX));
+    const int py = int(plat::clampedWhole(std::floor(toPixelsY(y)), INT_MAX));
     if (!shown.rect().contains(px, py))
         return QColor();
     return shown.pixelColor(px, py);

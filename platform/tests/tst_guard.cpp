@@ -5,6 +5,7 @@
 // event itself still sees its handler's error.
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
+#include "platform/work/EndingErrors.h"
 #include "platform/work/Guard.h"
 #include "platform/work/Handlers.h"
 #include "platform/controls/ListView.h"
@@ -261,6 +262,48 @@ private slots:
         QCOMPARE(boxes.count(), late ? 0 : 1);
         if (!late)
             QVERIFY(boxes.last().prompt.startsWith(QStringLiteral("Errore 5")));
+    }
+
+    // A step at an object's end (a destructor) meets the database held,
+    // itself or through a step of its own run with errors ignored: nothing
+    // leaves the end, though a handler's code lies above that would take
+    // the error otherwise, no box is shown while the object goes, and the
+    // error is kept as the last one.
+    void aHeldDatabaseNeverLeavesAnEnd_data()
+    {
+        QTest::addColumn<bool>("throughAStep");
+        QTest::newRow("the end's own step") << false;
+        QTest::newRow("a step the end runs with errors ignored") << true;
+    }
+    void aHeldDatabaseNeverLeavesAnEnd()
+    {
+        QFETCH(bool, throughAStep);
+        MsgBoxRecorder boxes;
+        const auto held = [] {
+            raise(ErrDatabase + 5, QStringLiteral("Il database è in uso da un'altra postazione."));
+        };
+        bool endPassed = true;
+        bool wentOn = false;
+        QString leftTheEnd;
+        {
+            // A handler's code, which takes the errors its steps pass on.
+            const detail::HandlerScope handler;
+            try {
+                endPassed = endingErrors([&] {
+                    if (!throughAStep)
+                        held();
+                    ignoreErrors(held);
+                    wentOn = true;
+                });
+            } catch (const RuntimeError& e) {
+                leftTheEnd = e.description();
+            }
+        }
+        QCOMPARE(leftTheEnd, QString());
+        QCOMPARE(endPassed, throughAStep);
+        QCOMPARE(wentOn, throughAStep);
+        QCOMPARE(lastErrorNumber(), ErrDatabase + 5);
+        QCOMPARE(boxes.count(), 0);
     }
 
     void toolkitCalledFromCode()

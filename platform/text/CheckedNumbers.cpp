@@ -1,10 +1,12 @@
 #include "platform/text/CheckedNumbers.h"
 
 #include "platform/text/Italian.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QtNumeric>
 
 #include <cmath>
+#include <limits>
 
 namespace plat {
 
@@ -30,6 +32,14 @@ qint64 clampedWhole(double value, qint64 bound)
     if (const auto whole = wholeNumber(value))
         return qBound(-bound, *whole, bound);
     return value < 0 ? -bound : bound;
+}
+
+int evenInt(double value)
+{
+    const auto whole = wholeNumber(std::nearbyint(value));
+    if (!whole || *whole > std::numeric_limits<int>::max() || *whole < std::numeric_limits<int>::min())
+        raise(ErrOverflow);
+    return int(*whole);
 }
 
 double largestAmount()

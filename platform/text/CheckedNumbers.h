@@ -17,6 +17,10 @@ std::optional<qint64> wholeNumber(double value);
 // asked for past any count of rows, a drawn position far off its gauge);
 // not a number is 0.
 qint64 clampedWhole(double value, qint64 bound);
+// value to the nearest int, halves to the even one, as the runtime puts
+// a real into a whole variable; past an int (or no finite number) it
+// raises the runtime's Overflow.
+int evenInt(double value);
 
 // The largest amount a number box holds to the cent, in cents: fifteen
 // digits, two of them decimals (9.999.999.999.999,99), as typed amounts

@@ -3,8 +3,24 @@
 #include "platform/text/CheckedNumbers.h"
 #include "platform/text/Italian.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace plat {
+
+std::optional<double> readCNumber(const QString& text)
+{
+    static const QRegularExpression cForm(
+        QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?\\s*$"));
+    if (!cForm.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 QString plainNumber(double value)
 {

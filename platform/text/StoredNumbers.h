@@ -2,6 +2,7 @@
 // A stored number as a box shows it: never in an exponent form the number
 // reader refuses ("1E-07"), so a card showing it can be saved unchanged.
 #include <QString>
+#include <optional>
 
 namespace plat {
 
@@ -14,5 +15,10 @@ QString plainNumber(double value);
 // "troppo grande" past what a box holds (shownFigure); a text that reads
 // as no number stays as it is.
 QString storedNumberText(const QString& stored, const QString& mask = QStringLiteral("#,0.00"));
+// A number in the C form a file or a text column keeps ("1234.5", "-2e3",
+// blanks around): digits, a point, an exponent. What else the C library
+// reads ("nan", "inf", "infinity", hex) is no number, nor is one past a
+// double.
+std::optional<double> readCNumber(const QString& text);
 
 } // namespace plat

@@ -4,6 +4,7 @@
 #include "platform/core/RuntimeError.h"
 
 #include "platform/work/BusyWait.h"
+#include "platform/work/EndingErrors.h"
 #include "platform/work/Guard.h"
 #include "platform/work/HeldErrors.h"
 
@@ -14,19 +15,32 @@ namespace plat {
 namespace {
 thread_local int t_lastNumber = 0;
 thread_local QString t_lastText;
+// Inside endingErrors: its steps' own steps neither throw nor tell.
+thread_local int t_ending = 0;
 }
 
 namespace {
+
+void keepLast(int number, const QString& text)
+{
+    t_lastNumber = number;
+    t_lastText = text;
+}
+
 bool runStep(const std::function<void()>& step, bool passBusyOn)
 {
+    // Inside an object's end (endingErrors), or while an error unwinds
+    // through one, a held database is never thrown again: it would leave a
+    // destructor and end the program. The error going up is the one told.
+    if (std::uncaught_exceptions() > 0 || t_ending > 0)
+        passBusyOn = false;
     try {
         detail::HandlerScope scope;
         step();
         detail::raiseHeld();
         return true;
     } catch (const RuntimeError& e) {
-        if (passBusyOn && isBusyError(e.number()) && detail::HandlerScope::anyAbove() &&
-            std::uncaught_exceptions() == 0) {
+        if (passBusyOn && isBusyError(e.number()) && detail::HandlerScope::anyAbove()) {
             // Once the action's write is stored, the steps after it (the
             // edit closed, its lock let go, the screen read again) all run:
             // the refusal is told, as the stored write's, and they go on.
@@ -37,15 +51,33 @@ bool runStep(const std::function<void()>& step, bool passBusyOn)
                 throw;
             showError(e);
         }
-        t_lastNumber = e.number();
-        t_lastText = e.description();
+        keepLast(e.number(), e.description());
     } catch (const std::exception& e) {
-        t_lastNumber = ErrInvalidCall;
-        t_lastText = QString::fromLocal8Bit(e.what());
+        keepLast(ErrInvalidCall, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
 } // namespace
+
+bool endingErrors(const std::function<void()>& step) noexcept
+{
+    ++t_ending;
+    bool done = false;
+    try {
+        detail::HandlerScope scope;
+        step();
+        detail::raiseHeld();
+        done = true;
+    } catch (const RuntimeError& e) {
+        keepLast(e.number(), e.description());
+    } catch (const std::exception& e) {
+        keepLast(ErrInvalidCall, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        keepLast(ErrInvalidCall, {});
+    }
+    --t_ending;
+    return done;
+}
 
 bool ignoreErrors(const std::function<void()>& step)
 {

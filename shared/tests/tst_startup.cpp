@@ -37,6 +37,8 @@ private slots:
     void placementRoundTrip_data();
     void placementRoundTrip();
     void placementDefaultsToWindowsOwn();
+    void placementOutOfReachIsTheDefault_data();
+    void placementOutOfReachIsTheDefault();
 
 private:
     QTemporaryDir m_dir;
@@ -114,6 +116,35 @@ void StartupTest::placementDefaultsToWindowsOwn()
     w.resize(321, 123);
     LoadWindowPlacement(&w, QStringLiteral("Stampiro"), QStringLiteral("Mai salvata"));
     QCOMPARE(w.size(), QSize(321, 123));
+    QVERIFY(!w.isMaximized());
+}
+
+// The settings file is the user's: a size or place there that is no
+// number in the file's form, or one past any screen's reach, leaves the
+// window where and as large as it was.
+void StartupTest::placementOutOfReachIsTheDefault_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("not a number") << "nan";
+    QTest::newRow("infinite") << "inf";
+    QTest::newRow("hex") << "0x4000";
+    QTest::newRow("past a whole number") << "1e300";
+    QTest::newRow("far below") << "-1e300";
+    QTest::newRow("past an int") << "3e9";
+}
+
+void StartupTest::placementOutOfReachIsTheDefault()
+{
+    QFETCH(QString, stored);
+    const QString section = QStringLiteral("Fuori portata");
+    for (const char* key : {"Left", "Top", "Width", "Height", "State"})
+        plat::SaveSetting(QStringLiteral("Stampiro"), section, QLatin1String(key), stored);
+    QWidget w;
+    w.move(40, 30);
+    w.resize(321, 123);
+    LoadWindowPlacement(&w, QStringLiteral("Stampiro"), section);
+    QCOMPARE(w.size(), QSize(321, 123));
+    QCOMPARE(w.pos(), QPoint(40, 30));
     QVERIFY(!w.isMaximized());
 }
 
