@@ -15,7 +15,7 @@ namespace plat {
 
 namespace {
 std::atomic<bool> g_refused{false};
-// Every thread the system refused this process, the toolkit's and ours.
+// Every thread the system refused the toolkit (ours are done without).
 std::atomic<int> g_refusedThreads{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 // The toolkit's pool asked for a thread the system refused.
@@ -31,7 +31,6 @@ std::optional<std::thread> newThread(const std::function<void()>& f)
         return std::thread(f);
     } catch (...) {
         // std::system_error (EAGAIN) or std::bad_alloc.
-        ++g_refusedThreads;
         return std::nullopt;
     }
 }

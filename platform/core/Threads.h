@@ -35,9 +35,9 @@ QString noThreadsText(const QString& program);
 // From now on, every thread the system refuses the toolkit (told on its
 // message output) is counted, for the program's whole run.
 void watchRefusedThreads();
-// The threads the system refused this process so far: the toolkit's
-// (once watched) and those newThread asked for. Safe to read in a signal
-// handler.
+// The threads the system refused the toolkit so far (once watched; those
+// newThread asks for are done without, never waited for). Safe to read in
+// a signal handler.
 int threadsRefused();
 // Whether the toolkit's pool was refused a thread it asked for: its count
 // keeps that thread busy for good, and the application's end, which

@@ -1,6 +1,7 @@
 #include "platform/work/ScriptedRun.h"
 
 #include "platform/dialogs/MsgBox.h"
+#include "platform/files/SafeFile.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -42,7 +43,7 @@ void pictureThenQuit(const QString& picture, const QPointer<QWidget>& window, in
             if (!w && top->isVisible())
                 w = top;
         if (w)
-            w->grab().save(picture);
+            writeFile(picture, [w](QIODevice& file) { return w->grab().save(&file, "PNG"); });
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
