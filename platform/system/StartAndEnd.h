@@ -29,6 +29,6 @@ public:
 };
 
 // The seconds a start or an end gets once a thread was refused.
-constexpr int kStartAndEndSeconds = 10;
+constexpr int kStartAndEndSeconds = 15;
 
 } // namespace plat
