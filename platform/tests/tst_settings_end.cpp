@@ -4,6 +4,7 @@
 // seconds. The setting it could not write is said on the error output,
 // kept beside the file and written at the next start. Each program runs
 // in a process of its own (the end is a process's).
+#include "platform/core/RuntimeError.h"
 #include "platform/files/Settings.h"
 #include "platform/testing/ChildRun.h"
 #include "platform/testing/OtherSettingsWriter.h"
@@ -35,6 +36,16 @@ const QString kValue = QStringLiteral("clienti.htm");
 int runProgram(int argc, char** argv, const QString& mode)
 {
     GuardedApplication app(argc, argv);
+    if (mode == QLatin1String("save")) {
+        // A setting the caller waits for: told when it cannot be written.
+        try {
+            SaveSetting(kAppName, kSection, kKey, kValue);
+            std::printf("saved\n");
+        } catch (const RuntimeError& e) {
+            std::printf("told %s\n", qPrintable(e.description()));
+        }
+        return 0;
+    }
     if (mode == QLatin1String("end"))
         SaveSettingLater(kAppName, kSection, kKey, kValue);
     else
@@ -70,38 +81,49 @@ QString storedIn(const QString& path)
     return s.value(kSection + QLatin1Char('/') + kKey).toString();
 }
 
+void blockers()
+{
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("the lock held by another program") << "held";
+    QTest::newRow("a pipe as the lock file") << "pipe";
+    QTest::newRow("a link to a pipe as the lock file") << "link";
+}
+
+// What stands in the lock file's place: another program's lock, held far
+// longer than this test; a pipe; a link to one.
+void block(const QString& blocker, const testing::TestFolder& folder, const QString& file,
+           std::optional<testing::OtherSettingsWriter>& other)
+{
+    const QString lock = file + QStringLiteral(".lock");
+    QVERIFY(QDir().mkpath(folder.settingsFolder()));
+    if (blocker == QLatin1String("held")) {
+        other.emplace(file, QStringLiteral("Altro/Valore"), QStringLiteral("dell'altro"), 600 * scale());
+        QVERIFY(other->holding());
+        return;
+    }
+    const QString pipe = blocker == QLatin1String("pipe") ? lock : folder.file(QStringLiteral("tubo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (pipe != lock)
+        QVERIFY(QFile::link(pipe, lock));
+}
+
 } // namespace
 
 class TstSettingsEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void endsWithinSecondsKeepingTheSetting_data()
-    {
-        QTest::addColumn<QString>("blocker");
-        QTest::newRow("the lock held by another program") << "held";
-        QTest::newRow("a pipe as the lock file") << "pipe";
-        QTest::newRow("a link to a pipe as the lock file") << "link";
-    }
+    void endsWithinSecondsKeepingTheSetting_data() { blockers(); }
     void endsWithinSecondsKeepingTheSetting()
     {
         QFETCH(QString, blocker);
         testing::TestFolder folder;
         const QString file = QDir(folder.settingsFolder()).filePath(kAppName + QStringLiteral(".ini"));
         const QString lock = file + QStringLiteral(".lock");
-        QVERIFY(QDir().mkpath(folder.settingsFolder()));
         std::optional<testing::OtherSettingsWriter> other;
-        if (blocker == QLatin1String("held")) {
-            // Its own bound far past this test's: it holds the lock
-            // through the whole end.
-            other.emplace(file, QStringLiteral("Altro/Valore"), QStringLiteral("dell'altro"), 600 * scale());
-            QVERIFY(other->holding());
-        } else {
-            const QString pipe = blocker == QLatin1String("pipe") ? lock : folder.file(QStringLiteral("tubo"));
-            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-            if (pipe != lock)
-                QVERIFY(QFile::link(pipe, lock));
-        }
+        block(blocker, folder, file, other);
+        if (QTest::currentTestFailed())
+            return;
 
         const testing::ChildRun ended = run(QStringLiteral("end"));
         QVERIFY2(ended.ended, qPrintable(QStringLiteral("the program did not end within %1 s of its close\n%2")
@@ -132,6 +154,28 @@ private slots:
             const QSettings s(file + QStringLiteral(".letto"), QSettings::IniFormat);
             QCOMPARE(s.value(QStringLiteral("Altro/Valore")).toString(), QStringLiteral("dell'altro"));
         }
+    }
+
+    void aWaitedSettingIsToldWithinSeconds_data() { blockers(); }
+    // A setting its caller waits for (a screen's "Salva" of its options)
+    // is told as not written within seconds, naming what holds the file.
+    void aWaitedSettingIsToldWithinSeconds()
+    {
+        QFETCH(QString, blocker);
+        testing::TestFolder folder;
+        const QString file = QDir(folder.settingsFolder()).filePath(kAppName + QStringLiteral(".ini"));
+        std::optional<testing::OtherSettingsWriter> other;
+        block(blocker, folder, file, other);
+        if (QTest::currentTestFailed())
+            return;
+        const testing::ChildRun saved = run(QStringLiteral("save"));
+        QVERIFY2(saved.ended, qPrintable(QStringLiteral("the save was not told within %1 s\n%2")
+                                             .arg(25 * scale())
+                                             .arg(saved.err.right(4000))));
+        QVERIFY2(saved.out.contains(QStringLiteral("told Impossibile salvare le impostazioni")) &&
+                     saved.out.contains(QStringLiteral(".lock")),
+                 qPrintable(saved.out + saved.err.right(2000)));
+        QVERIFY2(storedIn(file).isEmpty(), "written through the blocker");
     }
 };
 
