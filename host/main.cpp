@@ -4,9 +4,11 @@
 #include "platform/system/Display.h"
 #include "platform/core/Threads.h"
 #include "platform/system/NoThreads.h"
+#include "platform/system/StartAndEnd.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/files/SafeFile.h"
 #include "platform/work/Guard.h"
+#include "platform/work/ScriptedRun.h"
 #include "platform/dialogs/MsgBox.h"
 #include "platform/printing/Printer.h"
 
@@ -31,6 +33,10 @@ int main(int argc, char** argv)
     // Without a screen the toolkit would abort in English.
     if (plat::reportMissingDisplay(argc, argv, QStringLiteral("Brontesa 2")))
         return 1;
+    // A thread refused while the program starts or ends (the toolkit
+    // waits for its own for good) leaves it seconds, then it says why and
+    // ends.
+    plat::StartAndEnd bounds(QStringLiteral("Brontesa 2"));
     // Without a thread the toolkit can neither read the display's events
     // nor paint: said in Italian, on the error output and, where that
     // needs no thread, in a window; before the application is made.
@@ -50,19 +56,11 @@ int main(int argc, char** argv)
     const QString shot = qEnvironmentVariable("BRONTESA_SCREENSHOT");
     const bool commands = qEnvironmentVariableIsSet("BRONTESA_COMMANDS");
     if (!shots.isEmpty() || !shot.isEmpty() || commands)
-        plat::setMsgBoxHandler([](const plat::MsgBoxCall& call) {
-            fprintf(stderr, "(%s) %s\n", qPrintable(call.title), qPrintable(call.prompt));
-            switch (call.buttons()) {
-            case plat::vbYesNo:
-            case plat::vbYesNoCancel: return int(plat::vbNo);
-            case plat::vbOKCancel:
-            case plat::vbRetryCancel: return int(plat::vbCancel);
-            default: return int(plat::vbOK);
-            }
-        });
+        plat::answerBoxesOnErrorOutput();
     plat::reported([] { host::HostWindow::registerInstalledModules(); });
     host::HostWindow window;
     window.show();
+    bounds.started();
     window.checkDatabase();
 
     // For looking at the suite from a script: open the named modules
@@ -102,7 +100,7 @@ int main(int argc, char** argv)
             }, {}, true);
             app.exit(faults ? 1 : 0);
         });
-        return app.exec();
+        return bounds.ending(app.exec());
     }
     // Driven line by line from a script's standard input, once started
     // ("pronto" on the standard output): "apri MODULO", "premi PULSANTE"
@@ -135,10 +133,6 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "pronto\n");
         std::fflush(stdout);
     }
-    if (!shot.isEmpty())
-        QTimer::singleShot(1500, &app, [&] {
-            window.grab().save(shot);
-            app.quit();
-        });
-    return app.exec();
+    plat::pictureThenQuitWhenAsked(&window);
+    return bounds.ending(app.exec());
 }

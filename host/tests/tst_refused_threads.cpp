@@ -14,11 +14,13 @@
 #include "platform/testing/MsgBoxRecorder.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/Ui.h"
+#include "platform/testing/ChildRun.h"
 #include "platform/testing/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -82,10 +84,24 @@ int hangingAfterMs()
     return 120000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
 }
 
-struct Run {
-    int code = -1;
-    bool ended = false;
-    QString out, err;
+using Run = plat::testing::ChildRun;
+
+// Where a program shows its windows: an X display of its own (a
+// desktop's), or the tests' offscreen platform.
+class Screen {
+public:
+    explicit Screen(bool desktop)
+    {
+        if (desktop)
+            m_display.emplace();
+    }
+    bool ok() const { return !m_display || !m_display->name().isEmpty(); }
+    QString error() const { return m_display ? m_display->error() : QString(); }
+    // The display's name; empty offscreen.
+    QString name() const { return m_display ? m_display->name() : QString(); }
+
+private:
+    std::optional<plat::testing::VirtualDisplay> m_display;
 };
 
 // How long a program with no thread at all may take to end on a loaded
@@ -95,12 +111,13 @@ int endsWithinMs()
     return 30000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
 }
 
-// display: an X display the program opens its windows on (the xcb
-// platform, a desktop's), else the tests' own offscreen platform.
-Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs,
-        const QString& picture = {}, const QString& display = {}, int waitMs = hangingAfterMs())
+// The environment of a program run: threads as the shim reads them, a
+// disk that syncs in syncMs, the picture a script asks for; display: an X
+// display the program opens its windows on (the xcb platform, a
+// desktop's), else the tests' own offscreen platform.
+QProcessEnvironment environment(const QString& threads, int syncMs, const QString& picture = {},
+                                const QString& display = {})
 {
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BRONTESA_THREADS"), threads);
     // A run on a slow disk (scripts/test-slow-disk.sh) keeps its disk: the
@@ -134,18 +151,32 @@ Run run(const QString& program, const QStringList& arguments, const QString& thr
             lsan += QLatin1Char(':');
         env.insert(QStringLiteral("LSAN_OPTIONS"), lsan + QStringLiteral("suppressions=") + suppressions->fileName());
     }
-    child.setProcessEnvironment(env);
+    return env;
+}
+
+Run run(const QString& program, const QStringList& arguments, const QString& threads, int syncMs,
+        const QString& picture = {}, const QString& display = {}, int waitMs = hangingAfterMs())
+{
+    QProcess child;
+    child.setProcessEnvironment(environment(threads, syncMs, picture, display));
     child.start(program, arguments);
-    Run r;
-    r.ended = child.waitForFinished(waitMs);
-    if (!r.ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    r.code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(child.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(child.readAllStandardError());
-    return r;
+    return finishChild(child, waitMs);
+}
+
+// How long a start and an end together may take on a loaded machine when
+// a thread was refused on the way: the program's own seconds for each
+// (StartAndEnd.h), and much room.
+int startAndEndWithinMs()
+{
+    return 60000 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
+}
+
+// Why a program that did not start or end whole said it stopped.
+bool saidWhy(const QString& err)
+{
+    return err.contains(QStringLiteral("thread"))
+        && (err.contains(QStringLiteral("non può partire")) || err.contains(QStringLiteral("non è riuscito ad avviarsi"))
+            || err.contains(QStringLiteral("si è chiuso senza attendere oltre")));
 }
 
 } // namespace
@@ -239,25 +270,91 @@ private slots:
         QFETCH(QString, threads);
         TestFolder folder;
         folder.addDeliveredReports();
-        std::optional<plat::testing::VirtualDisplay> display;
-        if (desktop) {
-            display.emplace();
-            QVERIFY2(!display->name().isEmpty(), qPrintable(display->error()));
-        }
+        const Screen screen(desktop);
+        QVERIFY2(screen.ok(), qPrintable(screen.error()));
         QElapsedTimer clock;
         clock.start();
         const Run r = run(QDir(deliveredFolder()).filePath(program), {}, threads, 0, {},
-                          desktop ? display->name() : QString(), endsWithinMs());
+                          screen.name(), endsWithinMs());
         QVERIFY2(r.ended, qPrintable(QStringLiteral("%1 did not end within %2 s (%3)\n%4")
                                          .arg(program)
                                          .arg(endsWithinMs() / 1000)
-                                         .arg(desktop ? QStringLiteral("X display ") + display->name()
+                                         .arg(desktop ? QStringLiteral("X display ") + screen.name()
                                                       : QStringLiteral("offscreen"),
                                               r.err.right(4000))));
         qInfo("%s ended in %lld ms", qPrintable(program), clock.elapsed());
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("non può partire")) && r.err.contains(QStringLiteral("thread")),
                  qPrintable(r.err.right(4000)));
+    }
+
+    void refusedAtAnyMoment_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<QString>("refusal");
+        for (const char* program : {"Brontesa2", "ComponenteStampa/Stampiro", "ComponenteStampa/Formaro"})
+            for (const bool desktop : {true, false})
+                for (const char* refusal : {"refuse", "from"})
+                    QTest::addRow("%s-%s-%s", QFileInfo(QString::fromLatin1(program)).fileName().toLatin1().constData(),
+                                  desktop ? "xcb" : "offscreen", refusal)
+                        << QString::fromLatin1(program) << desktop << QString::fromLatin1(refusal);
+    }
+    // The system refuses the Nth thread a start asks for, for every N a
+    // start and its end ask for: once ("refuse", another program took the
+    // last threads for a moment), or from then on ("from", a limit
+    // reached). Whatever was refused when, the program ends within
+    // seconds: it starts, shows its window and ends whole, or says in
+    // Italian why it stopped.
+    void refusedAtAnyMoment()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, desktop);
+        QFETCH(QString, refusal);
+        TestFolder folder;
+        folder.addDeliveredReports();
+        const Screen screen(desktop);
+        QVERIFY2(screen.ok(), qPrintable(screen.error()));
+        const QString shown = screen.name();
+        const QString path = QDir(deliveredFolder()).filePath(program);
+
+        // The threads a whole start and end asks for, counted.
+        const QString counted = folder.file(QStringLiteral("fili"));
+        QProcess counting;
+        QProcessEnvironment env = environment({}, 0, folder.file(QStringLiteral("intero.png")), shown);
+        env.insert(QStringLiteral("BRONTESA_THREADS_COUNT"), counted);
+        counting.setProcessEnvironment(env);
+        counting.start(path, {});
+        const Run whole = finishChild(counting, startAndEndWithinMs());
+        QVERIFY2(whole.ended && whole.code == 0, qPrintable(whole.err.right(4000)));
+        QFile count(counted);
+        QVERIFY(count.open(QIODevice::ReadOnly));
+        const int asked = count.readAll().trimmed().toInt();
+        QVERIFY2(asked >= 2, qPrintable(QString::number(asked)));
+
+        // Every moment, one program after another (they share the
+        // database), each measured from its own start.
+        QStringList faults;
+        for (int n = 1; n <= asked + 1; ++n) {
+            const QString picture = folder.file(QStringLiteral("%1.png").arg(n));
+            QProcess child;
+            child.setProcessEnvironment(environment(QStringLiteral("%1:%2").arg(refusal).arg(n), 0, picture, shown));
+            child.start(path, {});
+            const Run r = finishChild(child, startAndEndWithinMs());
+            QString fault;
+            if (!r.ended)
+                fault = QStringLiteral("did not end within %1 s").arg(startAndEndWithinMs() / 1000);
+            else if (r.code == 0 && QImage(picture).isNull())
+                fault = QStringLiteral("ended 0 without showing its window");
+            else if (r.code != 0 && !saidWhy(r.err))
+                fault = QStringLiteral("ended %1 without saying why").arg(r.code);
+            qInfo("%s:%d ended %d in %lld ms", qPrintable(refusal), n, r.code, r.ms);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1:%2 %3 (%4 ms)\n%5").arg(refusal).arg(n).arg(fault).arg(r.ms).arg(
+                              r.err.right(1500));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 of %2 threads asked for\n").arg(faults.size()).arg(asked)
+                                              + faults.join(QLatin1Char('\n'))));
     }
 
     // Threads enough for the desktop's platform and the toolkit's pool,

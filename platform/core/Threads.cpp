@@ -15,6 +15,12 @@ namespace plat {
 
 namespace {
 std::atomic<bool> g_refused{false};
+// Every thread the system refused the toolkit (ours are done without).
+std::atomic<int> g_refusedThreads{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+// The toolkit's pool asked for a thread the system refused.
+std::atomic<bool> g_poolWaitsForGood{false};
+std::atomic<int> g_endingCode{0};
 }
 
 std::optional<std::thread> newThread(const std::function<void()>& f)
@@ -32,14 +38,16 @@ std::optional<std::thread> newThread(const std::function<void()>& f)
 namespace {
 
 // A thread the system refuses is told by the toolkit on its message
-// output, and only there: counted while the pool's threads are made.
+// output, and only there.
 std::atomic<int> g_refusedStarts{0};
 QtMessageHandler g_previousHandler = nullptr;
 
 void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("QThread::start:")))
+    if (message.startsWith(QLatin1String("QThread::start:"))) {
         ++g_refusedStarts;
+        ++g_refusedThreads;
+    }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -102,13 +110,14 @@ bool keepToolkitThreads()
         QWaitCondition changed;
         int running = 0;
         bool release = false;
-        g_previousHandler = qInstallMessageHandler(countRefusedStarts);
+        watchRefusedThreads();
+        const int before = g_refusedStarts;
         int asked = 0;
         // A thread the pool asks for and is refused stays counted as busy
         // for good, and the application's end waits for it: a thread is
         // first had and given back here, and only then asked of the pool.
         // Each waits until all are made, so each is a thread of its own.
-        for (; asked < wanted && g_refusedStarts == 0 && threadToBeHad(); ++asked)
+        for (; asked < wanted && g_refusedStarts == before && threadToBeHad(); ++asked)
             pool->start([&] {
                 QMutexLocker hold(&mutex);
                 ++running;
@@ -118,9 +127,11 @@ bool keepToolkitThreads()
                 --running;
                 changed.wakeAll();
             });
-        qInstallMessageHandler(g_previousHandler);
-        const int refused = g_refusedStarts.exchange(0);
+        const int refused = g_refusedStarts - before;
         const int made = asked - refused;
+        // Its count keeps the refused one busy for good: the application's
+        // end would wait for it (GuardedApplication ends without).
+        g_poolWaitsForGood = refused > 0;
         {
             QMutexLocker hold(&mutex);
             while (running < made)
@@ -152,7 +163,37 @@ bool reportNoThreads(const QString& program)
     if (keepToolkitThreads())
         return false;
     std::fprintf(stderr, "%s\n", noThreadsText(program).toUtf8().constData());
+    setEndingCode(1);
     return true;
+}
+
+void setEndingCode(int code)
+{
+    g_endingCode = code;
+}
+
+int endingCode()
+{
+    return g_endingCode.load();
+}
+
+void watchRefusedThreads()
+{
+    static const bool installed = [] {
+        g_previousHandler = qInstallMessageHandler(countRefusedStarts);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+int threadsRefused()
+{
+    return g_refusedThreads.load();
+}
+
+bool toolkitPoolWaitsForGood()
+{
+    return g_poolWaitsForGood.load();
 }
 
 bool refuseThreads(bool refuse)

@@ -32,6 +32,23 @@ bool reportNoThreads(const QString& program);
 // What it says.
 QString noThreadsText(const QString& program);
 
+// From now on, every thread the system refuses the toolkit (told on its
+// message output) is counted, for the program's whole run.
+void watchRefusedThreads();
+// The threads the system refused the toolkit so far (once watched; those
+// newThread asks for are done without, never waited for). Safe to read in
+// a signal handler.
+int threadsRefused();
+// Whether the toolkit's pool was refused a thread it asked for: its count
+// keeps that thread busy for good, and the application's end, which
+// waits for the pool, would never come.
+bool toolkitPoolWaitsForGood();
+
+// The code the program ends with, once it knows (0 until then): where its
+// end must skip the toolkit's wait for its pool, it ends with this.
+void setEndingCode(int code);
+int endingCode();
+
 // Tests: while set, no thread can be had, as when the system refuses one.
 // Returns the previous setting.
 bool refuseThreads(bool refuse);

@@ -8,7 +8,10 @@
 // program wrote is kept in memory, the rest read from the file's text as
 // it stands (a file another program wrote is seen once it is in place).
 // Writes go on a thread of their own; a caller that waits for one lets
-// the window's events through meanwhile.
+// the window's events through meanwhile, and is told when another
+// program kept the file's lock for seconds, or something not a file
+// stands in the lock file's place (name.lock: never opened, never waited
+// on).
 #include <QString>
 #include <QStringList>
 
@@ -54,8 +57,12 @@ private:
 // the key takes its place.
 void SaveSettingLater(const QString& app, const QString& section, const QString& key, const QString& value);
 // Writes what SaveSettingLater keeps and is not stored yet, in one write a
-// file (as a batch does), once a write aside under way has ended; errors
-// are not told. The program's end runs it.
+// file (as a batch does), once a write aside under way has ended (a write
+// aside waiting for the store's lock gives up). It waits seconds at most
+// for the lock another program holds; what it cannot write is said on the
+// error output and kept beside its file (name.pending, written as every
+// file is), where the next start that reads the file takes it and writes
+// it. The program's end runs it.
 void writeLaterSettings();
 
 // Tests: how many times a settings file has been written and synced for

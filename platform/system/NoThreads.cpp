@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 namespace plat {
 
@@ -34,6 +35,19 @@ bool paintsWithoutThreads(const QString& platform)
 // display's events, and the session bus's (its accessibility bridge).
 constexpr int kPlatformThreads = 2;
 
+// The toolkit's pool refused a thread it asked for waits for it for good
+// when it ends (the application's end, the program's): the program ends
+// here, without that wait. True otherwise: the caller ends.
+bool endsWithoutThePool()
+{
+    if (toolkitPoolWaitsForGood()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    return true;
+}
+
 } // namespace
 
 bool reportNoThreadsOnScreen(int& argc, char** argv, const QString& program)
@@ -44,8 +58,9 @@ bool reportNoThreadsOnScreen(int& argc, char** argv, const QString& program)
     if (keepToolkitThreads() && (withoutThreads || threadsToBeHadAtOnce(kPlatformThreads)))
         return false;
     std::fprintf(stderr, "%s\n", noThreadsText(program).toUtf8().constData());
+    setEndingCode(1);
     if (!withoutThreads)
-        return true;
+        return endsWithoutThePool();
     QApplication app(argc, argv);
     QDialog window;
     window.setWindowTitle(program);
@@ -73,7 +88,7 @@ bool reportNoThreadsOnScreen(int& argc, char** argv, const QString& program)
         });
     QTimer::singleShot(kShownMs, &window, &QDialog::reject);
     window.exec();
-    return true;
+    return endsWithoutThePool();
 }
 
 } // namespace plat

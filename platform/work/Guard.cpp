@@ -19,10 +19,15 @@
 #include <QSet>
 #include <QThread>
 #include <QWidget>
+#include <cstdio>
 #include <new>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
+
+// The toolkit's own: runs (once) the routines its end runs first.
+Q_CORE_EXPORT void qt_call_post_routines();
 
 namespace plat {
 
@@ -442,6 +447,17 @@ GuardedApplication::~GuardedApplication()
     // The last net: whatever still waits goes while the toolkit is whole.
     deleteWaiting();
     t_quitting = false;
+    // The toolkit's end waits for its pool, whose count keeps a thread the
+    // system refused busy for good: what the end must do is done here, and
+    // the program ends without that wait.
+    if (toolkitPoolWaitsForGood()) {
+        // The routines the toolkit's end runs first (the settings kept
+        // for later, the heartbeat's end), then nothing more.
+        ::qt_call_post_routines();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(endingCode());
+    }
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
