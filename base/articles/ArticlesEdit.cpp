@@ -115,9 +115,10 @@ void AArticoli::BtnNuovo_Click()
     // A code that cannot be read (another workstation holding the
     // database) is told, and none is proposed: one proposed from codes not
     // read could be taken already.
-    plat::readOrTell([&] {
-        setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("articoli"), QStringLiteral("AR"), false));
-    });
+    offerCode(QStringLiteral("Codice"),
+              [this](bool* stored) {
+                  return proposeCode(*m_db, QStringLiteral("articoli"), QStringLiteral("AR"), false, stored);
+              });
     ignoreErrors([&] { ctl(QStringLiteral("CABarre"))->setFocus(); });
     ignoreErrors([&] {
         listView(QStringLiteral("ListView2"))->setEnabled(true);

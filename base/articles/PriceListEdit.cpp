@@ -38,9 +38,9 @@ void PriceListScreen::setEditButtons(bool edit)
     setEnabled(QStringLiteral("BtnModifica"), !edit && !listIdLiteral().isEmpty());
 }
 
-QString PriceListScreen::proposeCode()
+QString PriceListScreen::proposeCode(bool* stored)
 {
-    return BRT2Base::proposeCode(*m_db, m_cfg.listTable, m_cfg.codePrefix, true);
+    return BRT2Base::proposeCode(*m_db, m_cfg.listTable, m_cfg.codePrefix, true, stored);
 }
 
 void PriceListScreen::BtnNuovo_Click()
@@ -56,7 +56,7 @@ void PriceListScreen::BtnNuovo_Click()
     // A code that cannot be read (another workstation holding the
     // database) is told, and none is proposed: one proposed from codes not
     // read could be taken already.
-    plat::readOrTell([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    offerCode(QStringLiteral("Codice"), [this](bool* stored) { return proposeCode(stored); });
     RefreshArticoli(false);
     ignoreErrors([&] { clickFirstItem(); });
     ignoreErrors([&] { ctl(QStringLiteral("Descrizione"))->setFocus(); });
@@ -208,8 +208,8 @@ void PriceListScreen::BtnSalva_Click()
                 plat::MsgBox(e.description(), plat::errorIcon(e.number()) | plat::vbOKOnly, kMsgTitle);
     }
     if (outcome == SaveOutcome::Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     kMsgTitle);
+        plat::MsgBox(codeTaken(m_newRecord ? text(QStringLiteral("Codice")).trimmed() : QString()),
+                     plat::vbInformation | plat::vbOKOnly, kMsgTitle);
     if (outcome == SaveOutcome::Changed)
         plat::MsgBox(m_conflict, plat::vbCritical | plat::vbOKOnly, kMsgTitle);
     // A refused save keeps the edit open with everything typed.

@@ -119,6 +119,12 @@ void PriceListScreen::ListView2_ItemClick(int index)
     setEnabled(QStringLiteral("Prezzofinale"), !many);
 }
 
+QString PriceListScreen::beyondBoxes() const
+{
+    return QStringList{m_ricarichi.join(u'|'), m_sconti.join(u'|'), m_imponibili.join(u'|'), m_prezziFinali.join(u'|')}
+        .join(u'\n');
+}
+
 void PriceListScreen::clickFirstItem()
 {
     plat::ListView* grid = listView(QStringLiteral("ListView2"));

@@ -75,13 +75,15 @@ private:
     void build();
     void listPage(QVariant& Start, QVariant& Length);
     QString listStatement() const override;
+    // Every row's markup, discount and prices, the row shown or not.
+    QString beyondBoxes() const override;
     // Selects a row of the list and makes its list the current one.
     void selectList(int index);
     // The row of the list showing the list id; 0 when not on the page.
     int rowOfList(const QString& id) const;
     void setEditButtons(bool editing);
     void sizeColumns(const QString& list);
-    QString proposeCode();
+    QString proposeCode(bool* stored = nullptr);
     void percentValidate(const QString& box, QStringList& values);
     // Whether box shows the current row's value of column as loaded: a
     // save writes it back unread.

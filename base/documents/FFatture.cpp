@@ -442,6 +442,8 @@ void FFatture::enterEdit(bool newDocument)
 {
     m_newDocument = newDocument;
     m_converting = false;
+    if (!newDocument)
+        m_offeredNumber.forget();
     m_recipientCode = QStringLiteral("0");
     setOn(QStringLiteral("BtnSalva"), true);
     setOn(QStringLiteral("BtnAnnulla"), true);

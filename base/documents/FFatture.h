@@ -4,6 +4,7 @@
 // annotations, numbering, status flags, printing, stock update and
 // conversion. The type in force is the caption of TxtTipo.
 #include "platform/controls/ControlIndex.h"
+#include "base/shared/OfferedCode.h"
 #include "base/shared/ResizeCount.h"
 #include "framework/records/RowSnapshot.h"
 
@@ -118,8 +119,12 @@ private:
     // Numbering, new, save.
     QString nextNumber(bool* ok = nullptr);
     // "NDoc" set to the next number, or empty (and the user told) when the
-    // counter cannot be read.
+    // counter cannot be read. A save that finds it taken meanwhile by
+    // another workstation says so and offers the next one (OfferedCode.h).
     void proposeNumber();
+    // Whether a document of the type shown has number in year (besides
+    // the document of that ID).
+    bool numberStored(qint64 number, int year, qint64 besides);
     void BtnNumerazione_Click();
     void FCommand10_Click();
     void IAnnulla_Click();
@@ -186,6 +191,8 @@ private:
     int m_listStart = 1;
     QString m_listOrder;
     bool m_newDocument = false;
+    OfferedCode m_offeredNumber{QStringLiteral("Il numero di documento inserito è già presente."),
+                                QStringLiteral("numero")};
     QString m_recipientCode = QStringLiteral("0");
     QString m_pendingType; // a Main during an edit: applied when it ends
     qint64 m_docId = -1;

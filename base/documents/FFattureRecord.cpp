@@ -346,13 +346,38 @@ QString FFatture::nextNumber(bool* ok)
     return plat::numberText(*last + 1);
 }
 
+bool FFatture::numberStored(qint64 number, int year, qint64 besides)
+{
+    m_db->Execute(QStringLiteral("select ID from fatture where [Tipo di documento] ='%1' and ndoc=%2 "
+                                 "and data>='%3-01-01' and data<'%4-01-01'%5;")
+                      .arg(m_db->ToSql(documentType()))
+                      .arg(number)
+                      .arg(year, 4, 10, QLatin1Char('0'))
+                      .arg(year + 1, 4, 10, QLatin1Char('0'))
+                      .arg(besides < 0 ? QString() : QStringLiteral(" and ID<>%1").arg(besides)),
+                  true);
+    return m_db->ResultRows() > 0;
+}
+
 void FFatture::proposeNumber()
 {
     // A counter that cannot be read (another workstation holding the
     // database) is told, and no number is proposed: never an unread one,
     // nor the number of the document the card showed before.
     setText(QStringLiteral("NDoc"), QString());
-    plat::readOrTell([&] { setText(QStringLiteral("NDoc"), nextNumber()); });
+    m_offeredNumber.forget();
+    plat::readOrTell([&] {
+        m_offeredNumber.offer(ctl(QStringLiteral("NDoc")), [this](bool* stored) {
+            const QString number = nextNumber();
+            // Taken already in the year of the card's date (today's on a
+            // new card): a counter set back below a number stored.
+            const auto date = plat::parseDate(text(QStringLiteral("TxtData")));
+            qint64 n = 0;
+            *stored = wholeNumber(number, &n)
+                && numberStored(n, date && date->isValid() ? date->date().year() : plat::today().year(), -1);
+            return number;
+        });
+    });
 }
 
 void FFatture::BtnNumerazione_Click()
@@ -535,19 +560,10 @@ bool FFatture::saveDocument(int year, const QString& isoDate)
     // nor a second message.
     if (t.failed())
         return false;
-    Datovia::DbRecordset same;
-    m_db->Execute(QStringLiteral("select ID from fatture where [Tipo di documento] ='%1' and ndoc=%2 "
-                                 "and data>='%3-01-01' and data<'%4-01-01'%5;")
-                      .arg(qType)
-                      .arg(number)
-                      .arg(year, 4, 10, QLatin1Char('0'))
-                      .arg(year + 1, 4, 10, QLatin1Char('0'))
-                      .arg(m_newDocument ? QString() : QStringLiteral(" and ID<>%1").arg(m_docId)),
-                  true);
-    if (m_db->ResultRows() > 0) {
+    if (numberStored(number, year, m_newDocument ? -1 : m_docId)) {
         t.rollback();
-        plat::MsgBox(QStringLiteral("Il numero di documento inserito è già presente."), plat::vbInformation,
-                     kMsgTitle);
+        plat::MsgBox(m_offeredNumber.taken(m_newDocument ? text(QStringLiteral("NDoc")).trimmed() : QString()),
+                     plat::vbInformation, kMsgTitle);
         return false;
     }
     // A change, or a copy of the converted document, is written only from

@@ -49,7 +49,8 @@ QString proposeCode(const QString& prefix, const QStringList& codes, bool firstC
     return none;
 }
 
-QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix, bool firstCodeFallback)
+QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix, bool firstCodeFallback,
+                    bool* stored)
 {
     QStringList codes;
     if (db.Execute(QStringLiteral("select codice from %1 where codice like '%2%' order by codice;")
@@ -59,7 +60,10 @@ QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString
         // decides the proposal.
         for (const QStringList& row : db.ReadRows(1, db.ResultRows()))
             codes << row.value(0);
-    return proposeCode(prefix, codes, firstCodeFallback);
+    const QString code = proposeCode(prefix, codes, firstCodeFallback);
+    if (stored)
+        *stored = codes.contains(code, Qt::CaseInsensitive); // codes compare so
+    return code;
 }
 
 } // namespace BRT2Base

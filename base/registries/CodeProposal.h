@@ -17,10 +17,11 @@ namespace BRT2Base {
 QString proposeCode(const QString& prefix, const QStringList& codes, bool firstCodeFallback = false);
 
 // The same over the codes of a table that begin with the prefix, read in
-// code order. A query that fails (another workstation holding the
-// database) raises its error: a code proposed from codes not read could
-// be one already taken.
+// code order; stored, when given, tells whether the table holds the code
+// proposed already (the series' last code taken). A query that fails
+// (another workstation holding the database) raises its error: a code
+// proposed from codes not read could be one already taken.
 QString proposeCode(Datovia::DataAccess& db, const QString& table, const QString& prefix,
-                    bool firstCodeFallback = false);
+                    bool firstCodeFallback = false, bool* stored = nullptr);
 
 } // namespace BRT2Base

@@ -67,7 +67,7 @@ private:
     void listPage(QVariant& Start, QVariant& Length);
     void setEditButtons(bool editing);
     void sizeColumns();
-    QString proposeCode();
+    QString proposeCode(bool* stored = nullptr);
     // Raises when the check cannot run.
     bool codeTaken(const QString& code, bool withId);
     bool insertRecord();

@@ -40,15 +40,15 @@ void PersonRegistry::BtnNuovo_Click()
     // A code that cannot be read (another workstation holding the
     // database) is told, and none is proposed: one proposed from codes not
     // read could be taken already.
-    plat::readOrTell([&] { setText(QStringLiteral("Codice"), proposeCode()); });
+    offerCode(QStringLiteral("Codice"), [this](bool* stored) { return proposeCode(stored); });
     if (!m_cfg.groupKind.isEmpty())
         ignoreErrors([&] { setText(QStringLiteral("TxtGruppo"), QString()); });
     ignoreErrors([&] { ctl(QStringLiteral("RagioneSociale"))->setFocus(); });
 }
 
-QString PersonRegistry::proposeCode()
+QString PersonRegistry::proposeCode(bool* stored)
 {
-    return BRT2Base::proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, m_cfg.firstCodeFallback);
+    return BRT2Base::proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, m_cfg.firstCodeFallback, stored);
 }
 
 void PersonRegistry::BtnModifica_Click()

@@ -221,7 +221,8 @@ void RepairRegister::BtnNuovo_Click()
     // A code that cannot be read (another workstation holding the
     // database) is told, and none is proposed: one proposed from codes not
     // read could be taken already.
-    plat::readOrTell([&] { setText(m_cfg.codeControl, proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, true)); });
+    offerCode(m_cfg.codeControl,
+              [this](bool* stored) { return proposeCode(*m_db, m_cfg.table, m_cfg.codePrefix, true, stored); });
     ignoreErrors([&] { newDefaults(); });
 }
 

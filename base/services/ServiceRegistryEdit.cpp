@@ -54,9 +54,10 @@ void ServiceRegistry::BtnNuovo_Click()
     // A code that cannot be read (another workstation holding the
     // database) is told, and none is proposed: one proposed from codes not
     // read could be taken already.
-    plat::readOrTell([&] {
-        setText(QStringLiteral("Codice"), proposeCode(*m_db, QStringLiteral("prestazioni"), QStringLiteral("PR"), true));
-    });
+    offerCode(QStringLiteral("Codice"),
+              [this](bool* stored) {
+                  return proposeCode(*m_db, QStringLiteral("prestazioni"), QStringLiteral("PR"), true, stored);
+              });
     ignoreErrors([&] {
         if (auto* combo = qobject_cast<plat::ComboBase*>(ctl(QStringLiteral("CmbIva"))); combo && combo->listCount())
             combo->setListIndex(0);

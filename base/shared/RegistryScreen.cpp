@@ -105,14 +105,16 @@ void RegistryScreen::buildFrame(QList<ControlSpec> layout)
     ctl(QStringLiteral("Cont1"))->setVisible(false);
     for (const char* off : {"BtnSalva", "BtnAnnulla", "Command1"})
         setEnabled(QLatin1String(off), false);
-    new UntouchedCard(this, ctl(QStringLiteral("Cont1")), findChild<QAbstractButton*>(QStringLiteral("BtnSalva")),
-                      findChild<QAbstractButton*>(QStringLiteral("BtnAnnulla")));
+    new UntouchedCard(this, ctl(QStringLiteral("Cont1")), findChild<QAbstractButton*>(QStringLiteral("BtnNuovo")),
+                      findChild<QAbstractButton*>(QStringLiteral("BtnSalva")), [this] { return beyondBoxes(); });
     auto* tabs = findChild<TabStrip*>(QStringLiteral("TabStrip1"));
     plat::on(tabs, &TabStrip::Click, this, [this] { TabStrip1_Click(); });
     // A double click anywhere on the list, below its rows too.
     listView()->viewport()->installEventFilter(this);
     ctl(QStringLiteral("Cont1"))->installEventFilter(this);
     ctl(QStringLiteral("Cont2"))->installEventFilter(this);
+    // The code "Nuovo..." offered is its edit's only.
+    ctl(QStringLiteral("BtnSalva"))->installEventFilter(this);
 }
 
 QWidget* RegistryScreen::ctl(const QString& name) const
@@ -738,9 +740,21 @@ bool RegistryScreen::saveChecked(const QString& code, bool checkCode, const std:
     if (!error.isEmpty())
         plat::MsgBox(error, plat::vbCritical | plat::vbOKOnly, m_msgTitle);
     if (outcome == Taken)
-        plat::MsgBox(QStringLiteral("Il codice inserito è già presente."), plat::vbInformation | plat::vbOKOnly,
-                     m_msgTitle);
+        plat::MsgBox(codeTaken(loaded ? QString() : code), plat::vbInformation | plat::vbOKOnly, m_msgTitle);
+    if (outcome == Saved)
+        m_offered.forget();
     return outcome == Saved;
+}
+
+void RegistryScreen::offerCode(const QString& box, const OfferedCode::Next& next)
+{
+    m_offered.forget();
+    plat::readOrTell([&] { m_offered.offer(ctl(box), next); });
+}
+
+QString RegistryScreen::codeTaken(const QString& code)
+{
+    return m_offered.taken(code);
 }
 
 QString RegistryScreen::codeToSave(const QString& box, const Datovia::RowSnapshot* loaded, const QString& column)
@@ -823,7 +837,7 @@ void RegistryScreen::unload()
 
 void RegistryScreen::closeEvent(QCloseEvent* event)
 {
-    if (editing() && !untouchedCardEnded(this)) {
+    if (editing() && !untouchedNewCard(this)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly,
                      m_msgTitle);
         event->ignore();
@@ -887,6 +901,11 @@ bool RegistryScreen::eventFilter(QObject* watched, QEvent* event)
         const plat::ListView* list = listView();
         if (list && watched == list->viewport())
             plat::raiseEvent(this, [&] { ListView1_DblClick(); });
+    } else if (event->type() == QEvent::EnabledChange) {
+        // "Salva" turned off itself, not with a window disabled around it.
+        const QWidget* save = m_controls.find(QStringLiteral("BtnSalva"));
+        if (watched == save && save->testAttribute(Qt::WA_ForceDisabled))
+            m_offered.forget();
     } else if (event->type() == QEvent::Resize) {
         if (watched->objectName() == QLatin1String("Cont1"))
             Cont1_Resize();

@@ -9,6 +9,7 @@
 #include "base/registries/PersonRegistryConfig.h"
 #include "base/shared/Appearance.h"
 #include "base/shared/BaseLibrary.h"
+#include "base/shared/OfferedCode.h"
 #include "framework/records/RowSnapshot.h"
 
 #include <QVariant>
@@ -206,7 +207,7 @@ protected:
     // requireCode is false; then the
     // duplicate check (when checkCode) and the write run in one
     // transaction, so two users cannot both store one code, and the
-    // refusal ("Il codice inserito è già presente.") or the check's error
+    // refusal (codeTaken) or the check's error
     // is shown once it has ended. An edit of a stored row passes loaded,
     // what its card was filled from: when another workstation has changed
     // that row since, nothing is written and the user is told. False
@@ -215,6 +216,16 @@ protected:
     bool saveChecked(const QString& code, bool checkCode, const std::function<bool()>& taken,
                      const std::function<bool()>& write, bool requireCode = true,
                      const Datovia::RowSnapshot* loaded = nullptr);
+    // "Nuovo...": box shows the next code of the series, next's reading
+    // of it. One that cannot be read (another workstation holding the
+    // database) is told, and none is proposed: one proposed from codes not
+    // read could be taken already.
+    void offerCode(const QString& box, const OfferedCode::Next& next);
+    // A new record's save found code taken: "Il codice inserito è già
+    // presente.", or, for the code offered, still in its box, that another
+    // workstation has just taken it and the next free one is offered
+    // (OfferedCode.h). An edit passes no code.
+    QString codeTaken(const QString& code);
     // The code "Salva" writes from box: typed, without the blanks around
     // it (the box then shows it so); but while an edit's box still shows
     // the code loaded from column, that code as it is, blanks and all, so
@@ -286,6 +297,9 @@ protected:
     void Cont2_Resize();
     // After the proportional scaling: the screen's own column widths.
     virtual void afterResize() {}
+    // What the card holds that none of its boxes shows (a grid's rows'
+    // values), for the close of an untouched new card to compare.
+    virtual QString beyondBoxes() const { return {}; }
     // Unload: release what the screen holds.
     virtual void unload();
 
@@ -302,6 +316,8 @@ protected:
     QString m_listedKey;
     QList<Datovia::ListedChildren> m_listedChildren;
     bool m_listedPending = false;
+    // The code "Nuovo..." offered.
+    OfferedCode m_offered{QStringLiteral("Il codice inserito è già presente."), QStringLiteral("codice")};
     // The title of the screen's message boxes.
     QString m_msgTitle = kMsgTitle;
     // The card's box holding the record's code.

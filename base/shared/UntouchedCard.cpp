@@ -1,42 +1,112 @@
 #include "base/shared/UntouchedCard.h"
 
-#include "platform/controls/StoredValues.h"
+#include "platform/held/ScreenReady.h"
 #include "platform/work/ProgramClose.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace BRT2Base {
 
-UntouchedCard::UntouchedCard(QWidget* screen, QWidget* card, QAbstractButton* save, QAbstractButton* cancel)
+namespace {
+
+// Input a user gives a box: what may change what it shows.
+bool isInput(QEvent::Type type)
+{
+    return plat::isUserInput(type) || type == QEvent::InputMethod || type == QEvent::Drop;
+}
+
+// "Salva" on: turned on itself, whatever a window disabled around it.
+bool isOn(const QWidget* save)
+{
+    return !save->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// Every cell of a grid, as it shows them.
+QString cells(const QAbstractItemModel* model)
+{
+    QStringList all;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            all << index.data(Qt::DisplayRole).toString() + QLatin1Char('\x1e')
+                       + index.data(Qt::CheckStateRole).toString();
+        }
+    return all.join(QLatin1Char('\x1d'));
+}
+
+} // namespace
+
+UntouchedCard::UntouchedCard(QWidget* screen, QWidget* card, QAbstractButton* add, QAbstractButton* save,
+                             std::function<QString()> beyondBoxes)
     : QObject(screen)
     , m_card(card)
     , m_save(save)
-    , m_cancel(cancel)
+    , m_beyondBoxes(std::move(beyondBoxes))
     , m_watched(save)
+    , m_editOpen(save && isOn(save))
 {
     if (save)
         save->installEventFilter(this);
+    if (add) {
+        // The handler that begins the edit may run before this or after:
+        // pressed comes before either.
+        connect(add, &QAbstractButton::pressed, this, [this] { m_openAtPress = m_editOpen; });
+        connect(add, &QAbstractButton::clicked, this, [this] {
+            if (!m_editOpen) {
+                m_newAsked = true; // the edit begins after this
+            } else if (!m_openAtPress) {
+                m_newCard = true; // begun by the handler before this
+                m_before.reset();
+                watchInput(true);
+            }
+        });
+    }
+}
+
+UntouchedCard::~UntouchedCard()
+{
+    watchInput(false);
+}
+
+void UntouchedCard::watchInput(bool on)
+{
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
 }
 
 bool UntouchedCard::eventFilter(QObject* watched, QEvent* event)
 {
     // Compared as the object it is: the button may be in its destructor.
-    if (event->type() == QEvent::EnabledChange && watched == m_watched && m_save) {
-        m_began.reset();
-        // Taken once the handler that began the edit has filled the card.
-        if (m_save->isEnabled())
-            QTimer::singleShot(0, this, [this] {
-                if (m_save && m_save->isEnabled() && !m_began && !fromARecord())
-                    m_began = shown();
-            });
+    if (event->type() == QEvent::EnabledChange && watched == m_watched && m_save && isOn(m_save) != m_editOpen) {
+        m_editOpen = isOn(m_save);
+        // The edit begins ("Salva" on) or ends. Only "Nuovo..." begins a
+        // new card; what the program fills its boxes with meanwhile or
+        // after makes it no edit of a record.
+        m_newCard = isOn(m_save) && m_newAsked;
+        m_newAsked = false;
+        m_before.reset();
+        watchInput(m_newCard);
+    } else if (m_watching && !m_before && isInput(event->type()) && watched->isWidgetType() && m_card) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == m_card || m_card->isAncestorOf(w))
+            m_before = shown();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -61,40 +131,29 @@ QString UntouchedCard::shown() const
             value = p->toPlainText();
         else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
             value = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model())
+            value = cells(v->model()); // a grid's rows, the ones not shown in its boxes too
         else
             continue;
         all << w->objectName() + QLatin1Char('=') + value;
     }
+    if (m_beyondBoxes)
+        all << m_beyondBoxes();
     return all.join(QLatin1Char('\x1f'));
 }
 
-// Whether a box of the card shows a record's stored value: an edit of a
-// stored record, not a new card.
-bool UntouchedCard::fromARecord() const
+bool UntouchedCard::untouched() const
 {
-    if (!m_card)
-        return false;
-    for (QWidget* w : m_card->findChildren<QWidget*>())
-        if (plat::showsStoredValue(w))
-            return true;
-    return false;
+    return m_newCard && m_save && isOn(m_save) && (!m_before || shown() == *m_before);
 }
 
-bool UntouchedCard::endedIfUntouched()
-{
-    if (!m_began || !m_cancel || !m_save || shown() != *m_began || !m_cancel->isEnabled())
-        return false;
-    m_cancel->click();
-    return !m_save->isEnabled();
-}
-
-bool untouchedCardEnded(QWidget* screen)
+bool untouchedNewCard(QWidget* screen)
 {
     if (!screen || !plat::programClosing())
         return false;
     for (QObject* child : screen->children())
         if (auto* card = dynamic_cast<UntouchedCard*>(child))
-            return card->endedIfUntouched();
+            return card->untouched();
     return false;
 }
 

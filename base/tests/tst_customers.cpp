@@ -488,8 +488,12 @@ private slots:
         writing.go();
         other.join();
         QVERIFY(waited);
-        QCOMPARE(f->boxes.prompts(), QStringList{"Il codice inserito è già presente."});
+        // The code offered was his: said so, and the next one offered.
+        QCOMPARE(f->boxes.prompts(), QStringList{"Il codice CL00000 è stato appena preso da un'altra postazione. Ora è "
+                                                 "proposto il codice libero successivo, CL00001: premere di nuovo "
+                                                 "\"Salva\"."});
         QVERIFY(s()->editing());
+        QCOMPARE(text(s(), "Codice"), QString("CL00001"));
         QCOMPARE(f->sql("select group_concat(Cognome) from clienti where Codice = 'CL00000'"), QString("Bianchi"));
     }
 

@@ -276,6 +276,51 @@ private slots:
         QCOMPARE(m_boxes->count(), 0);
     }
 
+    // "Nuovo..." offers the next number; the other workstation saves a
+    // document under it first. "Salva" says the number was just taken by
+    // another workstation and offers the next one, under which "Salva"
+    // pressed again saves. A number typed that was stored before gets the
+    // plain refusal, the number kept.
+    void anOfferedNumberTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("the number offered") << false;
+        QTest::newRow("a stored number typed") << true;
+    }
+    void anOfferedNumberTakenMeanwhile()
+    {
+        QFETCH(bool, typed);
+        addDocument(QStringLiteral("Fattura"), 1, QStringLiteral("2026-02-01"), {{QStringLiteral("AR1"), 1}});
+        sql(QStringLiteral("update NumerazioneFatture set Fattura=1"));
+        openInHost(QStringLiteral("Fattura"));
+        clickOn("BtnNuovo");
+        QCOMPARE(t("NDoc"), QStringLiteral("2"));
+        if (typed)
+            typeIn("NDoc", QStringLiteral("1"));
+        else
+            otherWorkstation({QStringLiteral("new"), QStringLiteral("2"), t("TxtData")});
+        m_boxes->clear();
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbInformation));
+        QVERIFY(on("BtnSalva"));
+        const QString numbers = QStringLiteral("select group_concat(ndoc, ' ') from (select ndoc from fatture order by ndoc)");
+        if (typed) {
+            QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il numero di documento inserito è già presente."));
+            QCOMPARE(t("NDoc"), QStringLiteral("1"));
+            QCOMPARE(sql(numbers), QStringLiteral("1"));
+            return;
+        }
+        QCOMPARE(m_boxes->last().prompt,
+                 QStringLiteral("Il numero 2 è stato appena preso da un'altra postazione. Ora è proposto il numero "
+                                "libero successivo, 3: premere di nuovo \"Salva\"."));
+        QCOMPARE(t("NDoc"), QStringLiteral("3"));
+        clickOn("BtnSalva");
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY(!on("BtnSalva"));
+        QCOMPARE(sql(numbers), QStringLiteral("1 2 3"));
+    }
+
     // The numbering panel sets the counter only over the one it showed.
     void counterTakenMeanwhile()
     {

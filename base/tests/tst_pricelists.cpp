@@ -385,7 +385,9 @@ void TstPriceLists::refusedSaveKeepsTheOldList_data()
     QTest::addColumn<bool>("newList");
     QTest::addColumn<QString>("message");
     QTest::newRow("edited list, a row refused") << false << "";
-    QTest::newRow("new list, code saved meanwhile") << true << "Il codice inserito è già presente.";
+    QTest::newRow("new list, code saved meanwhile")
+        << true << "Il codice LI00002 è stato appena preso da un'altra postazione. Ora è proposto il codice libero "
+                   "successivo, LI00003: premere di nuovo \"Salva\".";
 }
 
 void TstPriceLists::refusedSaveKeepsTheOldList()

@@ -12,9 +12,11 @@
 #include "base/articles/PriceListModule.h"
 #include "base/articles/PriceListScreen.h"
 #include "base/registries/Screens.h"
+#include "base/repairs/IntakeScreen.h"
 #include "base/repairs/JobScreen.h"
 #include "base/repairs/RepairModules.h"
 #include "base/services/ServiceModules.h"
+#include "base/services/ServiceRegistry.h"
 #include "framework/access/Texts.h"
 #include "framework/records/RowSnapshot.h"
 #include "platform/controls/CommonControls.h"
@@ -86,6 +88,100 @@ class TstRegistryProcesses : public QObject {
 private slots:
     void init() { f = std::make_unique<RegistryFixture>(); }
     void cleanup() { f.reset(); }
+
+    // "Nuovo..." offers the next code of the series; another workstation
+    // stores a record under that very code before this one's "Salva". The
+    // save is refused saying the code was just taken by another
+    // workstation, and the next free code is offered in its box: "Salva"
+    // pressed again saves under it. A code the user typed over the offer
+    // that was stored before "Nuovo..." gets the plain refusal, the typed
+    // code kept.
+    void anOfferedCodeTakenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("typed");
+        // The price lists' and the tariffs' code boxes take no typing.
+        const struct {
+            const char* screen;
+            const char* table;
+            const char* prefix;
+            const char* box;
+            bool typable;
+        } screens[] = {{"customers", "clienti", "CL", "Codice", true},
+                       {"articles", "articoli", "AR", "Codice", true},
+                       {"price lists", "Listini", "LI", "Codice", false},
+                       {"tariffs", "tariffe", "LI", "Codice", false},
+                       {"services", "prestazioni", "PR", "Codice", true},
+                       {"received devices", "apparecchiature", "AP", "Codice", true},
+                       {"jobs", "Lavori", "LA", "TxtCodice", true}};
+        for (const auto& s : screens)
+            for (const bool typed : {false, true})
+                if (!typed || s.typable)
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(
+                        QLatin1String(s.screen),
+                        typed ? QStringLiteral("a stored code typed") : QStringLiteral("the code offered"))))
+                        << s.screen << s.table << s.prefix << s.box << typed;
+    }
+    void anOfferedCodeTakenMeanwhile()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, table);
+        QFETCH(QString, prefix);
+        QFETCH(QString, box);
+        QFETCH(bool, typed);
+        const auto code = [&](int n) { return prefix + QString::number(n).rightJustified(5, QLatin1Char('0')); };
+        const auto stored = [&](const QString& c) {
+            return f->sql(QStringLiteral("select count(*) from %1 where Codice = '%2'").arg(table, c));
+        };
+        f->sql(QStringLiteral("insert into %1 (Codice) values ('%2')").arg(table, code(0)));
+        QWidget* s = nullptr;
+        if (screen == QLatin1String("customers"))
+            s = f->open(customersConfig());
+        else if (screen == QLatin1String("articles"))
+            s = articlesScreen();
+        else if (screen == QLatin1String("price lists"))
+            s = FListini();
+        else if (screen == QLatin1String("tariffs"))
+            s = FTariffe();
+        else if (screen == QLatin1String("services"))
+            s = APrestazioni();
+        else if (screen == QLatin1String("received devices"))
+            s = intakeScreen();
+        else
+            s = jobScreen();
+        QVERIFY(s);
+        RegistryFixture::inFront(s);
+        click(s, QStringLiteral("BtnNuovo"));
+        QCOMPARE(text(s, box), code(1));
+        if (typed)
+            type(s, box, code(0));
+        else // the other workstation's "Salva", on its own connection
+            f->sql(QStringLiteral("insert into %1 (Codice) values ('%2')").arg(table, code(1)));
+        click(s, QStringLiteral("BtnSalva"));
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        QCOMPARE(f->boxes.count(), 1);
+        QCOMPARE(f->boxes.last().icon(), int(plat::vbInformation));
+        if (typed) {
+            QCOMPARE(f->boxes.last().prompt, QStringLiteral("Il codice inserito è già presente."));
+            QCOMPARE(text(s, box), code(0));
+            QCOMPARE(stored(code(0)), QStringLiteral("1"));
+            return;
+        }
+        QCOMPARE(f->boxes.last().prompt,
+                 QStringLiteral("Il codice %1 è stato appena preso da un'altra postazione. Ora è proposto il "
+                                "codice libero successivo, %2: premere di nuovo \"Salva\".")
+                     .arg(code(1), code(2)));
+        QCOMPARE(text(s, box), code(2));
+        QCOMPARE(stored(code(2)), QStringLiteral("0"));
+        click(s, QStringLiteral("BtnSalva"));
+        QCOMPARE(f->boxes.count(), 1);
+        QVERIFY(!isEnabled(s, QStringLiteral("BtnSalva")));
+        QCOMPARE(stored(code(1)), QStringLiteral("1"));
+        QCOMPARE(stored(code(2)), QStringLiteral("1"));
+    }
 
     void customer()
     {

@@ -276,9 +276,10 @@ void AssetsScreen::BtnNuovo_Click()
     // read could be taken already.
     setText(QStringLiteral("TxtCategoria"), QString());
     setText(QStringLiteral("TxtCodice"), QString());
-    plat::readOrTell([&] {
-        setText(QStringLiteral("TxtCodice"), BRT2Base::proposeCode(*m_db, QStringLiteral("beni"), QStringLiteral("BE")));
-    });
+    offerCode(QStringLiteral("TxtCodice"),
+              [this](bool* stored) {
+                  return BRT2Base::proposeCode(*m_db, QStringLiteral("beni"), QStringLiteral("BE"), false, stored);
+              });
 }
 
 void AssetsScreen::BtnModifica_Click()

@@ -565,7 +565,7 @@ void ConformityScreen::resizeEvent(QResizeEvent* event)
 
 void ConformityScreen::closeEvent(QCloseEvent* event)
 {
-    if (editing() && !BRT2Base::untouchedCardEnded(this)) {
+    if (editing() && !BRT2Base::untouchedNewCard(this)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly, kTitle);
         event->ignore();
         return;

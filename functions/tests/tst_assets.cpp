@@ -115,6 +115,49 @@ private slots:
             QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il codice inserito è già presente."));
     }
 
+    // "Nuovo..." offers BE00002; another workstation stores an asset under
+    // it, on its own connection, before "Salva". The save says the code
+    // was just taken by another workstation and offers BE00003, under
+    // which "Salva" pressed again saves. BE00001, stored before and typed,
+    // gets the plain refusal.
+    void anOfferedCodeTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("the code offered") << false;
+        QTest::newRow("a stored code typed") << true;
+    }
+    void anOfferedCodeTakenMeanwhile()
+    {
+        QFETCH(bool, typed);
+        sql("insert into Beni (Codice, Descrizione) values ('BE00001', 'Leggio');");
+        open();
+        click(m_screen, QStringLiteral("BtnNuovo"));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00002"));
+        if (typed)
+            type(m_screen, QStringLiteral("TxtCodice"), QStringLiteral("BE00001"));
+        else
+            sql("insert into Beni (Codice, Descrizione) values ('BE00002', 'Altro');");
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->last().icon(), int(plat::vbInformation));
+        QVERIFY(m_screen->editing());
+        const char* codes = "select group_concat(Codice, ' ') from (select Codice from Beni order by Codice)";
+        if (typed) {
+            QCOMPARE(m_boxes->last().prompt, QStringLiteral("Il codice inserito è già presente."));
+            QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00001"));
+            QCOMPARE(sql(codes), QStringLiteral("BE00001"));
+            return;
+        }
+        QCOMPARE(m_boxes->last().prompt,
+                 QStringLiteral("Il codice BE00002 è stato appena preso da un'altra postazione. Ora è proposto il "
+                                "codice libero successivo, BE00003: premere di nuovo \"Salva\"."));
+        QCOMPARE(text(m_screen, QStringLiteral("TxtCodice")), QStringLiteral("BE00003"));
+        click(m_screen, QStringLiteral("BtnSalva"));
+        QCOMPARE(m_boxes->count(), 1);
+        QVERIFY(!m_screen->editing());
+        QCOMPARE(sql(codes), QStringLiteral("BE00001 BE00002 BE00003"));
+    }
+
     // A code is stored without the blanks around it: "BE00001 " beside
     // "BE00001" is the same code, refused as taken.
     void codesAreTrimmed_data()

@@ -21,7 +21,10 @@
 #include "base/registries/Modules.h"
 #include "base/registries/Screens.h"
 #include "base/registries/Suppliers.h"
+#include "base/articles/ArticlesModule.h"
 #include "base/articles/PriceListModule.h"
+#include "base/repairs/RepairModules.h"
+#include "base/services/ServiceModules.h"
 #include "base/warehouse/WarehouseModules.h"
 #include "framework/access/DataAccess.h"
 #include "functions/association/AssociationModule.h"
@@ -42,6 +45,7 @@
 #include "platform/testing/Ui.h"
 #include "platform/testing/Waits.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QElapsedTimer>
@@ -260,6 +264,9 @@ private slots:
         offer<BRT2Base::Fornitori>("BRT2Base.Fornitori");
         offer<BRT2Base::MagazzinoC>("BRT2Base.MagazzinoC");
         offer<BRT2Base::Listini>("BRT2Base.Listini");
+        offer<BRT2Base::Tariffe>("BRT2Base.Tariffe");
+        offer<BRT2Base::Articoli>("BRT2Base.Articoli");
+        offer<BRT2Base::Apparecchiature>("BRT2Base.Apparecchiature");
         offer<BRT2Strumenti::Scadenzario>("BRT2Strumenti.Scadenzario");
         offer<TabelleBRT2::TNazioni>("TabelleBRT2.TNazioni");
         offer<BRT2Base::Fatture>("BRT2Base.Fatture");
@@ -1368,6 +1375,102 @@ private slots:
             QCOMPARE(text(s, QStringLiteral("Cognome")), typed);
         }
         QCOMPARE(sql("select count(*) from clienti"), QStringLiteral("8"));
+    }
+
+    // "Nuovo..." on a screen, then the program's window closed from its
+    // title bar, as the user closes it, with or without another
+    // workstation holding the database. A new card given nothing closes
+    // at once, asking nothing and reading nothing (no wait begun, no
+    // warning), though "Nuovo..." itself filled its boxes (a price list's
+    // first row, its markup and discount as shown values). A card given
+    // something is refused as any edit not saved, and keeps it: a box
+    // typed into, or a grid row's markup changed with the first row
+    // chosen again, so the boxes show what they showed. So is an edit of
+    // a stored record, "Modifica" clicked, given nothing. Each screen lists
+    // a record, the one its "Annulla" would show again.
+    void anUntouchedNewCardClosesAtOnce_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box"); // typed into; none: nothing typed
+        QTest::addColumn<int>("gridRow"); // the row chosen before the typing, then the first again
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("asks");
+        const QString add = QStringLiteral("BtnNuovo");
+        QTest::newRow("price lists") << "BRT2Base.Listini" << add << "" << 0 << false << false;
+        QTest::newRow("tariffs") << "BRT2Base.Tariffe" << add << "" << 0 << false << false;
+        QTest::newRow("price lists, held") << "BRT2Base.Listini" << add << "" << 0 << true << false;
+        QTest::newRow("deadlines, held") << "BRT2Strumenti.Scadenzario" << add << "" << 0 << true << false;
+        QTest::newRow("received devices, held") << "BRT2Base.Apparecchiature" << add << "" << 0 << true << false;
+        QTest::newRow("articles, held") << "BRT2Base.Articoli" << add << "" << 0 << true << false;
+        QTest::newRow("customers, held") << "BRT2Base.Clienti" << add << "" << 0 << true << false;
+        QTest::newRow("price lists, a description typed")
+            << "BRT2Base.Listini" << add << "Descrizione" << 0 << false << true;
+        QTest::newRow("price lists, a second row's markup")
+            << "BRT2Base.Listini" << add << "Ricarico" << 2 << false << true;
+        QTest::newRow("tariffs, a second row's markup, held")
+            << "BRT2Base.Tariffe" << add << "Ricarico" << 2 << true << true;
+        QTest::newRow("articles, a model typed, held") << "BRT2Base.Articoli" << add << "Modello" << 0 << true << true;
+        QTest::newRow("customers, a record's edit, held")
+            << "BRT2Base.Clienti" << "BtnModifica" << "" << 0 << true << true;
+    }
+    void anUntouchedNewCardClosesAtOnce()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(int, gridRow);
+        QFETCH(bool, held);
+        QFETCH(bool, asks);
+        sql(QStringLiteral("insert into articoli (Codice, Modello, [Costo base], Iva) values "
+                           "('AR00001', 'Vite', 10, 22), ('AR00002', 'Dado', 20, 22); "
+                           "insert into prestazioni (Codice, Descrizione, Prezzo, Iva) values "
+                           "('PR00001', 'Montaggio', 30, 22), ('PR00002', 'Collaudo', 40, 22); "
+                           "insert into clienti (Codice, Cognome) values ('CL00001', 'Rossi'); "
+                           "insert into apparecchiature (Codice) values ('AP00001'); "
+                           "insert into Listini (Codice, Descrizione) values ('LI00001', 'Base'); "
+                           "insert into tariffe (Codice, Descrizione) values ('LI00001', 'Base');"));
+        QWidget* s = open(module);
+        QVERIFY(s);
+        settle();
+        if (button == QLatin1String("BtnModifica"))
+            editFirst(s);
+        else
+            press(s, button);
+        settle();
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        const QString typed = QStringLiteral("12");
+        if (gridRow > 0) {
+            pickRow(list(s, "ListView2"), gridRow);
+            typeIn(s, box, typed);
+            pickRow(list(s, "ListView2"), 1);
+        } else if (!box.isEmpty()) {
+            typeIn(s, box, typed);
+        }
+        settle();
+        QCOMPARE(said(), QString());
+        const qint64 waitsBefore = plat::busyWaitsBegun();
+        std::unique_ptr<DatabaseHolder> other;
+        if (held)
+            other = std::make_unique<DatabaseHolder>(m_folder->mainDatabase(), DatabaseHolder::Exclusive);
+        QCloseEvent close; // the window manager's, from the title bar
+        QCoreApplication::sendEvent(m_host->windowHandle(), &close);
+        settle();
+        QCOMPARE(plat::busyWaitsBegun(), waitsBefore);
+        other.reset();
+        if (!asks) {
+            QCOMPARE(said(), QString());
+            QVERIFY(!m_host->isVisible());
+            return;
+        }
+        QVERIFY2(m_boxes->count() == 1 && said().startsWith(QStringLiteral("I dati non sono stati salvati.")),
+                 qPrintable(said()));
+        QVERIFY(m_host->isVisible());
+        QVERIFY(isEnabled(s, QStringLiteral("BtnSalva")));
+        if (gridRow > 0)
+            pickRow(list(s, "ListView2"), gridRow);
+        if (!box.isEmpty())
+            QCOMPARE(text(s, box), typed);
     }
 
     // Anagrafica casse: a row's edit begun, then the screen closed with

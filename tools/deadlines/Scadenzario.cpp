@@ -110,7 +110,7 @@ void FScadenzario::build()
     m_annulla = button("BtnAnnulla", QStringLiteral("Annulla"), 2640);
     m_elimina = button("BtnElimina", QStringLiteral("Elimina"), 3600);
     m_chiudi = button("BtnChiudi", QStringLiteral("Chiudi"), 4440);
-    new BRT2Base::UntouchedCard(this, this, m_salva, m_annulla);
+    new BRT2Base::UntouchedCard(this, this, m_nuovo, m_salva);
 
     m_tabs = place<TabStrip>(this, QStringLiteral("TabStrip1"), tw(2160, 15, 9780, 360));
     m_tabs->AddTab(QStringLiteral("Da ricevere"));
@@ -753,7 +753,7 @@ void FScadenzario::seleziona(int tab)
 
 void FScadenzario::closeEvent(QCloseEvent* event)
 {
-    if (editing() && !BRT2Base::untouchedCardEnded(this)) {
+    if (editing() && !BRT2Base::untouchedNewCard(this)) {
         plat::MsgBox(QString::fromUtf8(Datovia::kNotSaved), plat::vbCritical | plat::vbOKOnly, kTitle);
         event->ignore();
         return;
