@@ -326,6 +326,9 @@ struct DataAccess::Private {
     // Which opening of a database this is: a page named on one connection
     // is never taken for one named on another.
     quint64 connectionSerial = 0;
+    // Why the last Connect failed (0: it did not).
+    int refusedNumber = 0;
+    QString refusedText;
 
     // The database file the connection reads, when it may serve another
     // DataAccess after this one (see idle connections).
