@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +178,10 @@ private slots:
             << QStringList{"<cartella>", "rinominata o spostata", "chiudere il programma e avviarlo di nuovo",
                            "riprende a usarla senza essere riavviato"}
             << QStringList{"<vera>", "Rimettere al suo posto la cartella vera"};
+        QTest::newRow("the share moved on purpose under the open program, a screen opened")
+            << "moved, screen"
+            << QStringList{"<cartella>", "rinominata o spostata", "chiudere il programma e avviarlo di nuovo"}
+            << QStringList{"<vera>", "Rimettere al suo posto la cartella vera"};
         QTest::newRow("the share moved on purpose, the program started again")
             << "moved, started again" << QStringList{"pronto"} << QStringList{"non è più quella", "<cartella>"};
         QTest::newRow("the share moved on purpose, the old folder put back")
@@ -235,6 +240,11 @@ private slots:
             nameInConnStr(folder + QStringLiteral("/tessaro.db"));
             QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
             QCOMPARE(save(QStringLiteral("1")), QString());
+            std::unique_ptr<DrivenHost> host;
+            if (situation == QLatin1String("moved, screen")) {
+                host = std::make_unique<DrivenHost>(kHangGuardSeconds);
+                QVERIFY2(host->answered(QStringLiteral("pronto")), qPrintable(host->shown));
+            }
             // The administrator moves the share: the folder renamed, a new
             // one with the database in its place.
             const QString old = lab.share + QStringLiteral(".vecchia");
@@ -243,6 +253,9 @@ private slots:
             QVERIFY(plat::testing::copyFile(old + QStringLiteral("/tessaro.db"), lab.database));
             if (situation == QLatin1String("moved")) {
                 told = save(QStringLiteral("2"));
+            } else if (host) {
+                told = host->told(QStringLiteral("apri BRT2Base.Clienti"));
+                QVERIFY(host->finish());
             } else if (situation == QLatin1String("moved, started again")) {
                 told = hostStart(kHangGuardSeconds);
                 QCOMPARE(save(QStringLiteral("2")).contains(QStringLiteral("non è più quella")), true);
