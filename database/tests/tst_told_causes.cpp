@@ -178,6 +178,10 @@ private slots:
             << QStringList{"<cartella>", "rinominata o spostata", "chiudere il programma e avviarlo di nuovo",
                            "riprende a usarla senza essere riavviato"}
             << QStringList{"<vera>", "Rimettere al suo posto la cartella vera"};
+        QTest::newRow("the share moved on purpose under a screen's open connection")
+            << "moved, connected"
+            << QStringList{"<cartella>", "rinominata o spostata", "chiudere il programma e avviarlo di nuovo"}
+            << QStringList{"<vera>", "Rimettere al suo posto la cartella vera"};
         QTest::newRow("the share moved on purpose under the open program, a screen opened")
             << "moved, screen"
             << QStringList{"<cartella>", "rinominata o spostata", "chiudere il programma e avviarlo di nuovo"}
@@ -240,6 +244,9 @@ private slots:
             nameInConnStr(folder + QStringLiteral("/tessaro.db"));
             QCOMPARE(Datovia::DataAccess::startupCheck(), QString());
             QCOMPARE(save(QStringLiteral("1")), QString());
+            // Kept connected meanwhile, as a screen keeps it.
+            Datovia::DataAccess window;
+            window.Connect();
             std::unique_ptr<DrivenHost> host;
             if (situation == QLatin1String("moved, screen")) {
                 host = std::make_unique<DrivenHost>(kHangGuardSeconds);
@@ -253,6 +260,14 @@ private slots:
             QVERIFY(plat::testing::copyFile(old + QStringLiteral("/tessaro.db"), lab.database));
             if (situation == QLatin1String("moved")) {
                 told = save(QStringLiteral("2"));
+            } else if (situation == QLatin1String("moved, connected")) {
+                plat::testing::MsgBoxRecorder boxes;
+                try {
+                    window.Execute(QStringLiteral("INSERT INTO Prova (Riga) VALUES ('2')"), false);
+                } catch (const plat::RuntimeError& e) {
+                    told = e.description() + QLatin1Char('\n');
+                }
+                told += boxes.prompts().join(QLatin1Char('\n'));
             } else if (host) {
                 told = host->told(QStringLiteral("apri BRT2Base.Clienti"));
                 QVERIFY(host->finish());

@@ -355,8 +355,11 @@ sqlite3* DataAccess::Private::connection() const
                                                       "esista e sia accessibile, poi riaprire la finestra."));
     // An event let through while this connection waits for another
     // workstation cannot start a statement on it.
+    // What holds the database is what the wait says: a copy, or another
+    // workstation.
     if (plat::waitingWhenBusy(db))
-        plat::raise(plat::ErrDatabase + SQLITE_BUSY, DataAccess::errorText(SQLITE_BUSY, {}));
+        plat::raise(plat::ErrDatabase + SQLITE_BUSY,
+                    plat::waitingForCopy() ? detail::copyHoldsText() : DataAccess::errorText(SQLITE_BUSY, {}));
     // Nor through those an upgrade lets through: it holds the database.
     if (upgradeUnderWay())
         plat::raise(plat::ErrDatabase + SQLITE_BUSY,

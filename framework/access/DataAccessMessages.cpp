@@ -19,6 +19,11 @@ using namespace detail;
 
 namespace detail {
 
+QString copyHoldsText()
+{
+    return QStringLiteral("È in corso una copia di sicurezza del database: riprovare al suo termine.");
+}
+
 bool isDamaged(int code)
 {
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
@@ -49,7 +54,7 @@ QString lastErrorText(sqlite3* db)
     if ((code & 0xff) == SQLITE_BUSY && file && *file &&
         (plat::waitEndedOnCopy(db) || plat::copyUnderWay(QString::fromUtf8(file)) ||
          plat::copyStepUnderWay(QString::fromUtf8(file))))
-        return QStringLiteral("È in corso una copia di sicurezza del database: riprovare al suo termine.");
+        return copyHoldsText();
     // A write past this user's limit on a file's size (its signal is
     // ignored): the statement's changes were undone.
     if (sqlite3_system_errno(db) == EFBIG && file && *file)

@@ -128,6 +128,8 @@ constexpr size_t kKeptResults = 8;
 bool isDamaged(int code);
 [[noreturn]] void raiseDb(sqlite3* db);
 QString lastErrorText(sqlite3* db);
+// What a statement kept out by a backup's copy says.
+QString copyHoldsText();
 // A statement the engine refused, read before a rollback replaces it, and
 // its box: what happened and what to do, under the title of the screen at
 // work, with the icon of its kind.

@@ -601,10 +601,18 @@ QString takeRefusal(const QString& database)
 
 QString replacedText(const QString& path)
 {
+    // The file's own folder replaced is what happened, and what to tell.
+    const QFileInfo file(cleaned(path));
+    bool kept = false, replaced = false;
+    QString blocked;
+    if (const int fd = openKept(file.absolutePath(), kept, blocked, replaced); fd >= 0)
+        ::close(fd);
+    if (replaced)
+        return replacedFolderText(blocked);
     return QStringLiteral("Il file %1 non è più quello controllato all'avvio del programma (è stato sostituito o "
                           "spostato mentre il programma lo usava): il programma non lo usa. Chiudere il programma e "
                           "avviarlo di nuovo.")
-        .arg(shown(path));
+        .arg(shown(QDir(keptName(file.absolutePath())).filePath(file.fileName())));
 }
 
 } // namespace plat

@@ -346,6 +346,16 @@ void waitWhenBusy(sqlite3* db, int timeoutMs)
     sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, statementEnded, db);
 }
 
+bool waitingForCopy()
+{
+    if (!onWindowThread())
+        return false;
+    for (const Action* a : actionsUnderWay())
+        if (a->inside > 0 && a->wait.forCopy)
+            return true;
+    return looseAction() && looseAction()->inside > 0 && looseAction()->wait.forCopy;
+}
+
 bool waitEndedOnCopy(sqlite3* db)
 {
     return t_endedOnCopy.value(db, false);

@@ -134,6 +134,9 @@ private:
 };
 bool copyStepUnderWay(const QString& database);
 
+// Whether a wait under way on the window's thread waits for a copy.
+bool waitingForCopy();
+
 // Whether the last wait of this thread on db gave up while a copy held
 // the database (a whole copy or one of its steps).
 bool waitEndedOnCopy(sqlite3* db);
