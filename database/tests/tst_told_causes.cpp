@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -97,19 +98,15 @@ struct SharedLab : Lab {
     }
 };
 
-// What a save is told while a step of the backup's copy holds the
-// database: the bar of its wait, then any box.
-QString saveDuringACopysStep()
+// A save while a step of the backup's copy holds the database: check is
+// given what it was told (the bar of its wait, then any box). member: the
+// backup is root's (this process's, as from cron), the save a member's of
+// the group (an unprivileged user, where this process is root).
+void saveDuringACopysStep(bool member, const std::function<void(const QString&)>& check)
 {
     plat::testing::TestFolder folder;
     folder.sql(QStringLiteral("CREATE TABLE Prova (Riga TEXT)"));
-    QTemporaryDir out;
-    plat::testing::MsgBoxRecorder boxes;
-    const Datovia::QuietHeartbeat quiet;
-    const auto timing = plat::setLongWorkTiming(0, 10);
-    Datovia::DataAccess screen;
-    screen.Connect();
-    QTemporaryDir gate;
+    QTemporaryDir out, gate;
     const QString go = gate.filePath(QStringLiteral("via"));
     QProcess backup;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -123,33 +120,42 @@ QString saveDuringACopysStep()
         backup.waitForReadyRead(50);
         said += QString::fromUtf8(backup.readAll());
     }
-    if (!said.contains(holding)) {
+    QVERIFY2(said.contains(holding), qPrintable(said));
+    const auto saving = [&] {
+        plat::testing::MsgBoxRecorder boxes;
+        const Datovia::QuietHeartbeat quiet;
+        const auto timing = plat::setLongWorkTiming(0, 10);
+        Datovia::DataAccess screen;
+        screen.Connect();
+        // The save waits for the step; once its bar says why, the step ends.
+        QStringList bars;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (const plat::LongWork* work = plat::LongWork::current()) {
+                if (!bars.contains(work->text()))
+                    bars << work->text();
+                make(go);
+            }
+        });
+        watch.start(10);
+        const bool saved = screen.Execute(QStringLiteral("INSERT INTO Prova (Riga) VALUES ('durante')"), false);
+        watch.stop();
+        make(go);
+        screen.Disconnect();
+        Datovia::DataAccess::closeIdleConnections();
         plat::setLongWorkTiming(timing.first, timing.second);
-        return QStringLiteral("(la copia non si è fermata nel passo) ") + said;
-    }
-    // The save waits for the step; once its bar says why, the step ends.
-    QStringList bars;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (const plat::LongWork* work = plat::LongWork::current()) {
-            if (!bars.contains(work->text()))
-                bars << work->text();
-            make(go);
-        }
-    });
-    watch.start(10);
-    const bool saved = screen.Execute(QStringLiteral("INSERT INTO Prova (Riga) VALUES ('durante')"), false);
-    watch.stop();
+        if (!saved)
+            bars << QStringLiteral("(non salvato)");
+        if (bars.isEmpty())
+            bars << QStringLiteral("(nessuna attesa)");
+        check((bars + boxes.prompts()).join(QLatin1Char('\n')));
+    };
+    if (member)
+        plat::testing::asUnprivileged({folder.path(), gate.path()}, saving);
+    else
+        saving();
     make(go);
     backup.waitForFinished(kHangGuardSeconds * 1000);
-    screen.Disconnect();
-    Datovia::DataAccess::closeIdleConnections();
-    plat::setLongWorkTiming(timing.first, timing.second);
-    if (!saved)
-        bars << QStringLiteral("(non salvato)");
-    if (bars.isEmpty())
-        bars << QStringLiteral("(nessuna attesa)");
-    return (bars + boxes.prompts()).join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -172,6 +178,9 @@ private slots:
         QTest::addColumn<QStringList>("notSaid");
         QTest::newRow("a save while a step of the backup's copy holds the database")
             << "copy step" << QStringList{"Copia di sicurezza del database in corso", "si prosegue appena"}
+            << QStringList{"l'altra postazione", "(non salvato)", "(nessuna attesa)"};
+        QTest::newRow("a member's save while a step of root's backup holds the database")
+            << "copy step, member" << QStringList{"Copia di sicurezza del database in corso", "si prosegue appena"}
             << QStringList{"l'altra postazione", "(non salvato)", "(nessuna attesa)"};
         QTest::newRow("the share moved on purpose under an open workstation")
             << "moved"
@@ -227,9 +236,11 @@ private slots:
                     QVERIFY2(!told.contains(placed(s)),
                              qPrintable(placed(s) + QStringLiteral(" detto a torto in: ") + told));
         };
-        if (situation == QLatin1String("copy step")) {
-            told = saveDuringACopysStep();
-            check();
+        if (situation.startsWith(QLatin1String("copy step"))) {
+            saveDuringACopysStep(situation.endsWith(QLatin1String("member")), [&](const QString& text) {
+                told = text;
+                check();
+            });
             return;
         }
         if (situation.startsWith(QLatin1String("moved"))) {

@@ -354,9 +354,8 @@ sqlite3* DataAccess::Private::connection() const
         plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
                                                       "esista e sia accessibile, poi riaprire la finestra."));
     // An event let through while this connection waits for another
-    // workstation cannot start a statement on it.
-    // What holds the database is what the wait says: a copy, or another
-    // workstation.
+    // workstation (or a copy) cannot start a statement on it; it is told
+    // what the wait waits for.
     if (plat::waitingWhenBusy(db))
         plat::raise(plat::ErrDatabase + SQLITE_BUSY,
                     plat::waitingForCopy() ? detail::copyHoldsText() : DataAccess::errorText(SQLITE_BUSY, {}));
