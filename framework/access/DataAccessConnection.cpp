@@ -382,6 +382,8 @@ DataAccess::~DataAccess()
 
 void DataAccess::Connection()
 {
+    d->refusedNumber = 0;
+    d->refusedText.clear();
     d->release();
     d->hasResult = true;
     const QString path = plat::GetOpenFileName(QStringLiteral("Seleziona il database"),
