@@ -124,6 +124,40 @@ void pauseForTests(bool holding = false)
         QThread::msleep(10);
 }
 
+// For the tests, which must save while a step of the copy holds the
+// database, however fast the step: with BRONTESA_DATI_PAUSA_PASSO=<file>,
+// the first step of a copy of the database holds it read from before its
+// first page until that file exists, as a step on a slow disk would.
+class StepPause {
+public:
+    explicit StepPause(sqlite3* source, bool ofTheDatabase)
+        : m_db(source)
+    {
+        static const QString go = qEnvironmentVariable("BRONTESA_DATI_PAUSA_PASSO");
+        static bool paused = false;
+        if (!ofTheDatabase || paused || go.isEmpty())
+            return;
+        paused = true;
+        if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        m_held = true;
+        say(QStringLiteral("In pausa nel passo, tenendo il database."));
+        while (!QFileInfo::exists(go))
+            QThread::msleep(10);
+    }
+    ~StepPause()
+    {
+        if (m_held)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    StepPause(const StepPause&) = delete;
+    StepPause& operator=(const StepPause&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_held = false;
+};
+
 } // namespace
 
 // A file the tool writes and removes itself: the source of any other
@@ -515,7 +549,13 @@ int copySteps(sqlite3* source, sqlite3* destination, int waitMs, Progress& progr
     for (;;) {
         QElapsedTimer step;
         step.start();
-        rc = sqlite3_backup_step(copy, pages);
+        {
+            // Each step holds the database read while it runs: whoever
+            // waits for it meanwhile is told that the copy holds it.
+            const plat::CopyStep told(database);
+            const StepPause slow(source, !database.isEmpty());
+            rc = sqlite3_backup_step(copy, pages);
+        }
         const qint64 took = std::max<qint64>(1, step.elapsed());
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (!busy) {

@@ -155,4 +155,62 @@ inline QString hostStart(int boundSeconds)
     return shown + QString::fromUtf8(host.readAllStandardOutput());
 }
 
+// The program itself, started as a user starts it and driven line by line
+// (BRONTESA_COMMANDS); what it showed, with the boxes it raised before each
+// answer. Each answer is awaited at most boundSeconds (a guard against a
+// hang, never a measure).
+class DrivenHost {
+public:
+    explicit DrivenHost(int boundSeconds)
+        : m_bound(boundSeconds)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
+        m_host.setProcessEnvironment(env);
+        m_host.setProcessChannelMode(QProcess::MergedChannels);
+        m_host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
+    }
+    ~DrivenHost()
+    {
+        m_host.closeWriteChannel();
+        if (!m_host.waitForFinished(m_bound * 1000))
+            m_host.kill();
+        m_host.waitForFinished();
+    }
+    DrivenHost(const DrivenHost&) = delete;
+    DrivenHost& operator=(const DrivenHost&) = delete;
+    // Whether the program answered line after what it had shown from.
+    bool answered(const QString& line, qsizetype from = 0)
+    {
+        while (shown.indexOf(line + QLatin1Char('\n'), from) < 0) {
+            if (!m_host.waitForReadyRead(m_bound * 1000))
+                return false;
+            shown += QString::fromUtf8(m_host.readAllStandardOutput());
+        }
+        return true;
+    }
+    bool command(const QString& line)
+    {
+        const qsizetype from = shown.size();
+        m_host.write(line.toUtf8() + '\n');
+        return answered(QStringLiteral("fatto ") + line, from);
+    }
+    // What the program showed for command.
+    QString told(const QString& line)
+    {
+        const qsizetype from = shown.size();
+        return command(line) ? shown.mid(from) : QStringLiteral("(nessuna risposta a %1) ").arg(line) + shown;
+    }
+    bool finish()
+    {
+        m_host.write("fine\n");
+        return m_host.waitForFinished(m_bound * 1000);
+    }
+    QString shown;
+
+private:
+    int m_bound;
+    QProcess m_host;
+};
+
 } // namespace toolruns

@@ -46,6 +46,14 @@ using toolruns::nameInConnStr;
 
 // Only a guard against a hang: a run that waits on a pipe never ends.
 constexpr int kHangGuardSeconds = 60;
+
+// The program driven line by line, each answer awaited at most this long.
+struct DrivenHost : toolruns::DrivenHost {
+    DrivenHost()
+        : toolruns::DrivenHost(kHangGuardSeconds)
+    {
+    }
+};
 // Runs of each kind (the tool's backups, its restores, the program's start
 // and save) go on until kEach of them met the changed name and were
 // refused: the race met, whatever the disk's speed. Runs that do not meet
@@ -243,59 +251,6 @@ QString startAndSave(int row)
         return refused;
     return save(row);
 }
-
-// The program itself, started as a user starts it and driven line by line
-// (BRONTESA_COMMANDS); what it showed, with the boxes it raised before each
-// answer.
-class DrivenHost {
-public:
-    DrivenHost()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BRONTESA_COMMANDS"), QStringLiteral("1"));
-        m_host.setProcessEnvironment(env);
-        m_host.setProcessChannelMode(QProcess::MergedChannels);
-        m_host.start(QStringLiteral(BUILD_DIR "/program/Brontesa2"), QStringList{});
-    }
-    ~DrivenHost()
-    {
-        m_host.closeWriteChannel();
-        if (!m_host.waitForFinished(kHangGuardSeconds * 1000))
-            m_host.kill();
-        m_host.waitForFinished();
-    }
-    // Whether the program answered line after what it had shown from.
-    bool answered(const QString& line, qsizetype from = 0)
-    {
-        while (shown.indexOf(line + QLatin1Char('\n'), from) < 0) {
-            if (!m_host.waitForReadyRead(kHangGuardSeconds * 1000))
-                return false;
-            shown += QString::fromUtf8(m_host.readAllStandardOutput());
-        }
-        return true;
-    }
-    bool command(const QString& line)
-    {
-        const qsizetype from = shown.size();
-        m_host.write(line.toUtf8() + '\n');
-        return answered(QStringLiteral("fatto ") + line, from);
-    }
-    // What the program showed for command.
-    QString told(const QString& line)
-    {
-        const qsizetype from = shown.size();
-        return command(line) ? shown.mid(from) : QStringLiteral("(nessuna risposta a %1) ").arg(line) + shown;
-    }
-    bool finish()
-    {
-        m_host.write("fine\n");
-        return m_host.waitForFinished(kHangGuardSeconds * 1000);
-    }
-    QString shown;
-
-private:
-    QProcess m_host;
-};
 
 } // namespace
 

@@ -345,13 +345,20 @@ void readForWork(sqlite3* db)
 
 sqlite3* DataAccess::Private::connection() const
 {
+    // A connection refused (the database's folder replaced, its file
+    // missing...) is said as it was refused: the data's fault, never the
+    // installation's.
+    if (!db && refusedNumber != 0)
+        plat::raise(refusedNumber, refusedText);
     if (!db)
         plat::raise(plat::ErrNoObject, QStringLiteral("Il database non è collegato: verificare che il database "
                                                       "esista e sia accessibile, poi riaprire la finestra."));
     // An event let through while this connection waits for another
-    // workstation cannot start a statement on it.
+    // workstation (or a copy) cannot start a statement on it; it is told
+    // what the wait waits for.
     if (plat::waitingWhenBusy(db))
-        plat::raise(plat::ErrDatabase + SQLITE_BUSY, DataAccess::errorText(SQLITE_BUSY, {}));
+        plat::raise(plat::ErrDatabase + SQLITE_BUSY,
+                    plat::waitingForCopy() ? detail::copyHoldsText() : DataAccess::errorText(SQLITE_BUSY, {}));
     // Nor through those an upgrade lets through: it holds the database.
     if (upgradeUnderWay())
         plat::raise(plat::ErrDatabase + SQLITE_BUSY,
@@ -375,6 +382,8 @@ DataAccess::~DataAccess()
 
 void DataAccess::Connection()
 {
+    d->refusedNumber = 0;
+    d->refusedText.clear();
     d->release();
     d->hasResult = true;
     const QString path = plat::GetOpenFileName(QStringLiteral("Seleziona il database"),
@@ -416,51 +425,64 @@ QString DataAccess::suiteDatabase()
 
 void DataAccess::Connect()
 {
-    d->release();
-    d->hasResult = true;
-    const QString text = connstr::stored();
-    d->connectionText = text;
-    const QString path = dataSource(text);
-    if (path.isEmpty())
-        plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
-                    QStringLiteral("La stringa di connessione non indica il file del database."));
-    static quint64 openings = 0;
-    d->db = takeIdle(path, d->poolFile);
-    if (d->db) {
+    // Why this object's last connection failed: what its later statements
+    // say, never that the object was not set.
+    d->refusedNumber = 0;
+    d->refusedText.clear();
+    const auto connect = [&] {
+        d->release();
+        d->hasResult = true;
+        const QString text = connstr::stored();
+        d->connectionText = text;
+        const QString path = dataSource(text);
+        if (path.isEmpty())
+            plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN,
+                        QStringLiteral("La stringa di connessione non indica il file del database."));
+        static quint64 openings = 0;
+        d->db = takeIdle(path, d->poolFile);
+        if (d->db) {
+            d->poolPath = path;
+            d->connectionSerial = ++openings;
+            locks::startHeart(path);
+            return;
+        }
+        // Announced before it is opened: a restore under way is never met half done.
+        if (QString refusal; !useDatabase(path, &refusal))
+            plat::raise(plat::ErrDatabase + (refusal == dbfile::inRestoreText(path) ? SQLITE_BUSY : SQLITE_CANTOPEN),
+                        refusal);
+        // The file is named before it is opened: a file put in its place in
+        // between is then never taken for the one opened.
+        const FileId file = fileIdOf(path);
+        try {
+            d->db = openFile(path, true);
+            // A file made by a newer program is left as it is: nothing this
+            // program would write there (upgrade, heartbeat) is meant for it.
+            if (const int version = schema::schemaVersion(d->db); version > dbfile::knownVersion())
+                plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN, dbfile::newerText(path, version));
+        } catch (...) {
+            closeConnection(d->db);
+            d->db = nullptr;
+            leaveDatabase(path);
+            throw;
+        }
+        heldBy(d->db, path);
+        if (const QString notice = takeNotice(); !notice.isEmpty())
+            plat::MsgBox(notice, plat::vbInformation, plat::messageTitle());
         d->poolPath = path;
+        d->poolFile = file;
         d->connectionSerial = ++openings;
         locks::startHeart(path);
-        return;
-    }
-    // Announced before it is opened: a restore under way is never met half done.
-    if (QString refusal; !useDatabase(path, &refusal))
-        plat::raise(plat::ErrDatabase + (refusal == dbfile::inRestoreText(path) ? SQLITE_BUSY : SQLITE_CANTOPEN),
-                    refusal);
-    // The file is named before it is opened: a file put in its place in
-    // between is then never taken for the one opened.
-    const FileId file = fileIdOf(path);
+        // A file made by an older build is brought up to this build's schema:
+        // numbered steps, notes declared as text, indexes added since.
+        d->upgrade(path);
+    };
     try {
-        d->db = openFile(path, true);
-        // A file made by a newer program is left as it is: nothing this
-        // program would write there (upgrade, heartbeat) is meant for it.
-        if (const int version = schema::schemaVersion(d->db); version > dbfile::knownVersion())
-            plat::raise(plat::ErrDatabase + SQLITE_CANTOPEN, dbfile::newerText(path, version));
-    } catch (...) {
-        closeConnection(d->db);
-        d->db = nullptr;
-        leaveDatabase(path);
+        connect();
+    } catch (const plat::RuntimeError& e) {
+        d->refusedNumber = e.number();
+        d->refusedText = e.description();
         throw;
     }
-    heldBy(d->db, path);
-    if (const QString notice = takeNotice(); !notice.isEmpty())
-        plat::MsgBox(notice, plat::vbInformation, plat::messageTitle());
-    d->poolPath = path;
-    d->poolFile = file;
-    d->connectionSerial = ++openings;
-    locks::startHeart(path);
-    // A file made by an older build is brought up to this build's schema:
-    // numbered steps, notes declared as text, indexes added since.
-    d->upgrade(path);
 }
 
 void DataAccess::Disconnect()

@@ -21,6 +21,11 @@ using namespace detail;
 
 namespace detail {
 
+QString copyHoldsText()
+{
+    return QStringLiteral("È in corso una copia di sicurezza del database: riprovare al suo termine.");
+}
+
 bool isDamaged(int code)
 {
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
@@ -46,9 +51,12 @@ QString lastErrorText(sqlite3* db)
         if (const QString refused = plat::takeRefusal(QString::fromUtf8(file)); !refused.isEmpty())
             return refused;
     // Kept out by a backup's copy, not by a workstation (the user stopped
-    // the wait for it): said as what it is.
-    if ((code & 0xff) == SQLITE_BUSY && file && *file && plat::copyUnderWay(QString::fromUtf8(file)))
-        return QStringLiteral("È in corso una copia di sicurezza del database: riprovare al suo termine.");
+    // the wait for it, or a step of the copy outlasted it): said as what
+    // it is, as the wait saw it or as it stands now.
+    if ((code & 0xff) == SQLITE_BUSY && file && *file &&
+        (plat::waitEndedOnCopy(db) || plat::copyUnderWay(QString::fromUtf8(file)) ||
+         plat::copyStepUnderWay(QString::fromUtf8(file))))
+        return copyHoldsText();
     // A write past this user's limit on a file's size (its signal is
     // ignored): the statement's changes were undone.
     if (sqlite3_system_errno(db) == EFBIG && file && *file)

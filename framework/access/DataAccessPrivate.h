@@ -128,6 +128,8 @@ constexpr size_t kKeptResults = 8;
 bool isDamaged(int code);
 [[noreturn]] void raiseDb(sqlite3* db);
 QString lastErrorText(sqlite3* db);
+// What a statement kept out by a backup's copy says.
+QString copyHoldsText();
 // A statement the engine refused, read before a rollback replaces it, and
 // its box: what happened and what to do, under the title of the screen at
 // work, with the icon of its kind.
@@ -326,6 +328,9 @@ struct DataAccess::Private {
     // Which opening of a database this is: a page named on one connection
     // is never taken for one named on another.
     quint64 connectionSerial = 0;
+    // Why the last Connect failed (0: it did not).
+    int refusedNumber = 0;
+    QString refusedText;
 
     // The database file the connection reads, when it may serve another
     // DataAccess after this one (see idle connections).

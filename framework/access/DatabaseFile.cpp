@@ -269,7 +269,12 @@ QString stoppedRestoreText(const QString& database)
     QByteArray data;
     switch (plat::readRegular(note, data)) {
     case plat::Opened::Ok: break;
-    case plat::Opened::NotRegular: return plat::notRegularText(note);
+    case plat::Opened::NotRegular:
+        // A folder on the way in question is told by whatever uses the
+        // database there, once: the note says nothing of its own.
+        if (!plat::wayProblem(note).isEmpty())
+            return {};
+        return plat::notRegularText(note);
     case plat::Opened::Missing:
     case plat::Opened::Failed: return {};
     }

@@ -638,8 +638,20 @@ QString orAskTheAdministrator()
 
 } // namespace
 
+QString wayProblem(const QString& path)
+{
+    QString blocked;
+    if (lookAtName(path, false, &blocked) == Named::NotRegular && !blocked.isEmpty() && blocked != cleaned(path))
+        return folderInTheWayText(blocked);
+    return {};
+}
+
 QString notRegularText(const QString& path)
 {
+    // Refused for a folder on its way (a link, another folder than the
+    // one kept): that folder is what the user deals with.
+    if (const QString way = wayProblem(path); !way.isEmpty())
+        return way;
     return QStringLiteral("Al posto del file %1 c'è un collegamento o un elemento che non è un file: il programma non "
                           "lo segue e non lo usa. Eliminarlo%2, poi riprovare.")
         .arg(shown(path), orAskTheAdministrator());
@@ -653,10 +665,35 @@ QString twoNamesText(const QString& path)
         .arg(shown(path), ::geteuid() == 0 ? QStringLiteral("Sostituirlo") : QStringLiteral("L'amministratore lo sostituisce"));
 }
 
+QString walk::linkNotFollowedWhy(const QString& path)
+{
+    struct stat link {}, folder {};
+    const QString above = QFileInfo(cleaned(path)).absolutePath();
+    if (::lstat(encoded(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+        ::stat(encoded(above).constData(), &folder) != 0)
+        return {};
+    // Only a link the administrator alone can have put is followed.
+    const QString rule = QStringLiteral("il programma segue soltanto i collegamenti messi in una cartella che nessun "
+                                        "altro utente può scrivere");
+    if (folder.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("perché sta nella cartella %1, che anche altri utenti possono scrivere: chiunque di "
+                              "loro può averlo messo, e %2")
+            .arg(shown(above), rule);
+    if (folder.st_uid != 0 && folder.st_uid != ::geteuid())
+        return QStringLiteral("perché sta nella cartella %1, di un altro utente: %2").arg(shown(above), rule);
+    // The administrator's own link: followed where a folder may be one.
+    return {};
+}
+
 QString notFolderText(const QString& path)
 {
     // The folder a member moved away to put a link in its place is put
     // back by whoever removes the link.
+    if (const QString why = walk::linkNotFollowedWhy(path); !why.isEmpty())
+        return QStringLiteral("Al posto della cartella %1 c'è un collegamento, che il programma non segue %2. "
+                              "Eliminarlo%3 e, se la cartella vera è stata spostata, rimetterla al suo posto; poi "
+                              "riprovare.")
+            .arg(shown(path), why, orAskTheAdministrator());
     return QStringLiteral("Al posto della cartella %1 c'è un collegamento o un elemento che non è una cartella: il "
                           "programma non lo segue e non lo usa. Eliminarlo%2 e, se la cartella vera è stata spostata, "
                           "rimetterla al suo posto; poi riprovare.")

@@ -211,8 +211,12 @@ bool guardedName(const QString& path);
 // link when the folder was first reached).
 bool databaseFolder(const QString& path);
 
-// What the user reads for a name that is not a regular file.
+// What the user reads for a name that is not a regular file (for one
+// refused because a folder on its way is, that folder's wayProblem).
 QString notRegularText(const QString& path);
+// Empty unless a folder on path's way is a link, no folder, or another
+// folder than the one kept: then what the user reads about that folder.
+QString wayProblem(const QString& path);
 // The same for a regular file with another name too (a hard link).
 QString twoNamesText(const QString& path);
 // The same for a folder on a name's way.

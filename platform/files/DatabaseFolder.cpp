@@ -341,13 +341,50 @@ QString folderInTheWayText(const QString& folder)
     return notFolderText(folder);
 }
 
+namespace {
+
+// A kept folder as the user named it (ConnStr.INI's path, an
+// administrator's link on the way included), whichever spelling reached
+// it: one place, one name in every message.
+QString keptName(const QString& folder)
+{
+    const QString clean = cleaned(folder);
+    DatabaseFolders& all = known();
+    const QMutexLocker hold(&all.mutex);
+    for (const Kept& k : all.kept)
+        if (k.path == clean || (!k.real.isEmpty() && k.real == clean))
+            return k.path;
+    return clean;
+}
+
+} // namespace
+
 QString replacedFolderText(const QString& folder)
 {
+    const QString named = keptName(folder);
+    // What its path leads to now: a folder the next start would take, or
+    // a link no start follows.
+    QString blocked;
+    const int now = walkTo(named, false, blocked);
+    if (now >= 0) {
+        ::close(now);
+        return QStringLiteral("La cartella %1, che contiene il database, non è più quella controllata all'avvio del "
+                              "programma: è stata rinominata o spostata, e al suo posto ora c'è un'altra cartella. "
+                              "Finché il programma resta aperto non legge e non scrive niente in nessuna delle due. "
+                              "Per usare la cartella che c'è ora, chiudere il programma e avviarlo di nuovo; se "
+                              "invece la cartella di prima torna al suo posto, il programma riprende a usarla senza "
+                              "essere riavviato.")
+            .arg(shown(named));
+    }
+    const QString why = linkNotFollowedWhy(blocked.isEmpty() ? named : blocked);
     return QStringLiteral("La cartella %1, che contiene il database, non è più quella controllata all'avvio del "
-                          "programma (al suo posto ora c'è un collegamento o un'altra cartella): il programma non vi "
-                          "legge e non vi scrive niente. Rimettere al suo posto la cartella vera, poi chiudere il "
-                          "programma e avviarlo di nuovo.")
-        .arg(shown(folder));
+                          "programma: al suo posto ora c'è %2. Il programma non vi legge e non vi scrive niente. "
+                          "Eliminarlo%3 e rimettere al suo posto la cartella di prima: il programma riprende a usarla "
+                          "senza essere riavviato.")
+        .arg(shown(named),
+             why.isEmpty() ? QStringLiteral("un collegamento o un elemento che non è una cartella")
+                           : QStringLiteral("un collegamento, che il programma non segue ") + why,
+             ::geteuid() == 0 ? QString() : QStringLiteral(" (o chiedere all'amministratore di eliminarlo)"));
 }
 
 namespace {
@@ -617,10 +654,18 @@ QString takeRefusal(const QString& database)
 
 QString replacedText(const QString& path)
 {
+    // The file's own folder replaced is what happened, and what to tell.
+    const QFileInfo file(cleaned(path));
+    bool kept = false, replaced = false;
+    QString blocked;
+    if (const int fd = openKept(file.absolutePath(), kept, blocked, replaced); fd >= 0)
+        ::close(fd);
+    if (replaced)
+        return replacedFolderText(blocked);
     return QStringLiteral("Il file %1 non è più quello controllato all'avvio del programma (è stato sostituito o "
                           "spostato mentre il programma lo usava): il programma non lo usa. Chiudere il programma e "
                           "avviarlo di nuovo.")
-        .arg(shown(path));
+        .arg(shown(QDir(keptName(file.absolutePath())).filePath(file.fileName())));
 }
 
 } // namespace plat

@@ -75,4 +75,9 @@ bool notThePinned(int folder, const QByteArray& name, const struct stat& file);
 // is a folder on the way (a link, or another folder than the kept one).
 void refused(const QString& path, int why, bool folder = false);
 
+// Why the link at path is not followed, as the user reads it after "il
+// programma non lo segue": where it is, which others may write. Empty
+// when no link has the name.
+QString linkNotFollowedWhy(const QString& path);
+
 } // namespace plat::walk

@@ -320,6 +320,11 @@ QString unreachableText(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0 || errno != EACCES)
         return {};
+    // A link on the way that the program does not follow (another user's,
+    // in a folder the group writes) is what stands in the way, whatever it
+    // leads to: named, with why and what to do.
+    if (const QString way = wayProblem(path); !way.isEmpty())
+        return way;
     // The first folder on the way that refuses this user.
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QString folder = QStringLiteral("/");

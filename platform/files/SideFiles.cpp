@@ -71,6 +71,8 @@ QString whatIsThere(const QString& path)
 
 QString notOurSideFileText(const QString& path)
 {
+    if (const QString way = wayProblem(path); !way.isEmpty())
+        return way;
     QString there = whatIsThere(path);
     if (there.isEmpty())
         there = QStringLiteral("un collegamento (anche un altro nome di un file esistente) o un elemento che non è un "

@@ -41,7 +41,7 @@ QString notOurSideFileText(const QString& path);
 void shareLike(int fd, const QString& database);
 
 // The locks on the database file itself.
-enum class DatabaseByte { Workstations = 0, Copy = 1 };
+enum class DatabaseByte { Workstations = 0, Copy = 1, CopyStep = 2 };
 enum class ByteLock {
     Taken,      // fd holds it
     Refused,    // another holds it the other way

@@ -17,6 +17,7 @@ namespace plat::actions {
 
 struct Wait {
     bool forCopy = false; // waiting for a copy's end
+    bool forStep = false; // for one step of a copy, of those it reads in
     bool forDisk = false; // its bar is a sync's, which cannot be stopped
     // The wait's own long work, when no other was under way; it goes with
     // the statement that waited, or with the action.

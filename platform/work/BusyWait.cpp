@@ -103,14 +103,29 @@ const QString kDiskText = QStringLiteral("Salvataggio dei dati in corso...");
 constexpr int kDiskQuietMs = 100;
 const QString kWaitText = QStringLiteral("In attesa che l'altra postazione liberi il database...");
 const QString kCopyText = QStringLiteral("Copia di sicurezza del database in corso: al suo termine si prosegue...");
+const QString kCopyStepText =
+    QStringLiteral("Copia di sicurezza del database in corso: si prosegue appena la copia libera il database...");
+
+// What holds the database, as a wait sees it.
+enum class Holder { Other, Copy, CopyStep };
+
+const QString& waitText(Holder holder)
+{
+    switch (holder) {
+    case Holder::Copy: return kCopyText;
+    case Holder::CopyStep: return kCopyStepText;
+    case Holder::Other: break;
+    }
+    return kWaitText;
+}
 
 // What a wait last found out about its database, asked at most every
-// 250 ms: whether a copy holds it, and whether other workstations' commits
-// go on. Each wait starts afresh (a connection's address may be a closed
-// one's).
+// 250 ms: whether a copy holds it (to its end, or for one step), and
+// whether other workstations' commits go on. Each wait starts afresh (a
+// connection's address may be a closed one's).
 struct Looks {
     QElapsedTimer copyAsked;
-    bool copy = false;
+    Holder copy = Holder::Other;
     QElapsedTimer commitsAsked;
     qint64 stamp = -1;
     bool commits = false;
@@ -129,16 +144,37 @@ void lookAfresh(sqlite3* db)
     t_looks.remove(db);
 }
 
-// Whether a copy holds db's database now.
-bool copyGoesOn(sqlite3* db)
+// Whether a copy holds db's database now, to its end or for a step.
+Holder copyHolds(sqlite3* db)
 {
     Looks& a = looksOf(db);
     if (!a.copyAsked.isValid() || a.copyAsked.elapsed() >= 250) {
         const char* file = sqlite3_db_filename(db, "main");
-        a.copy = file && *file && copyUnderWay(QString::fromUtf8(file));
+        const QString name = file ? QString::fromUtf8(file) : QString();
+        a.copy = name.isEmpty()              ? Holder::Other
+                 : copyUnderWay(name)        ? Holder::Copy
+                 : copyStepUnderWay(name)    ? Holder::CopyStep
+                                             : Holder::Other;
         a.copyAsked.start();
     }
     return a.copy;
+}
+
+bool copyGoesOn(sqlite3* db)
+{
+    return copyHolds(db) != Holder::Other;
+}
+
+// The connections of this thread whose last wait gave up while a copy held
+// the database: their refusal is the copy's.
+thread_local QHash<sqlite3*, bool> t_endedOnCopy;
+
+int gaveUp(sqlite3* db, bool onCopy)
+{
+    if (t_endedOnCopy.size() > 64)
+        t_endedOnCopy.clear();
+    t_endedOnCopy.insert(db, onCopy);
+    return 0;
 }
 
 // Whether another workstation's commit goes on: the database file changed
@@ -172,6 +208,8 @@ bool timeCounts(sqlite3* db, bool copySeen)
 int waitRetry(void* context, int count)
 {
     auto* db = static_cast<sqlite3*>(context);
+    if (count == 0)
+        t_endedOnCopy.remove(db);
     int timeoutMs = 0;
     {
         const std::lock_guard<std::mutex> hold(timeoutsMutex());
@@ -201,7 +239,7 @@ int waitRetry(void* context, int count)
             copySeen.insert(db, count);
         else if (timeCounts(db, copySeen.contains(db)) &&
                  qint64(++counted[db]) * kSliceMs >= timeoutMs)
-            return 0;
+            return gaveUp(db, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
         return 1;
     }
@@ -222,7 +260,7 @@ int waitRetry(void* context, int count)
     }
     action->metHeld = true;
     if (action->refused)
-        return 0;
+        return gaveUp(db, action->wait.forCopy);
     if (count == 0 || !action->lastLook.isValid()) {
         ++g_waitsBegun;
         action->lastLook.start();
@@ -236,17 +274,21 @@ int waitRetry(void* context, int count)
     // says so from the start. Its time is not the action's: once the copy
     // ends, the commits queued behind it come first.
     Wait& wait = action->wait;
+    // The bar names what holds the database: a copy, to its end or for
+    // one of its steps, or another workstation.
     const auto inTime = [&] {
-        const bool copy = copyGoesOn(db);
-        if (copy != wait.forCopy && wait.work)
-            wait.work->setText(copy ? kCopyText : kWaitText);
+        const Holder holder = copyHolds(db);
+        const bool copy = holder != Holder::Other, step = holder == Holder::CopyStep;
+        if ((copy != wait.forCopy || step != wait.forStep) && wait.work)
+            wait.work->setText(waitText(holder));
         action->afterCopy = action->afterCopy || copy;
         wait.forCopy = copy;
+        wait.forStep = step;
         return copy || action->spentMs < timeoutMs;
     };
     if (!inTime()) {
         action->refused = true;
-        return 0;
+        return gaveUp(db, wait.forCopy);
     }
     // Inside from here: the bar's first paint lets events through too.
     action->on = db;
@@ -259,7 +301,8 @@ int waitRetry(void* context, int count)
         wait.work.reset();
         wait.forDisk = false;
         if (!wait.work && !LongWork::current())
-            wait.work = std::make_unique<LongWork>(workWindow(), wait.forCopy ? kCopyText : kWaitText);
+            wait.work = std::make_unique<LongWork>(
+                workWindow(), waitText(!wait.forCopy ? Holder::Other : wait.forStep ? Holder::CopyStep : Holder::Copy));
         if (wait.work)
             wait.work->setBetweenWaits(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
@@ -269,7 +312,7 @@ int waitRetry(void* context, int count)
     }
     if (!goOn || !inTime()) {
         action->refused = true;
-        return 0;
+        return gaveUp(db, wait.forCopy);
     }
     return 1;
 }
@@ -301,6 +344,21 @@ void waitWhenBusy(sqlite3* db, int timeoutMs)
     }
     sqlite3_busy_handler(db, busy, db);
     sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, statementEnded, db);
+}
+
+bool waitingForCopy()
+{
+    if (!onWindowThread())
+        return false;
+    for (const Action* a : actionsUnderWay())
+        if (a->inside > 0 && a->wait.forCopy)
+            return true;
+    return looseAction() && looseAction()->inside > 0 && looseAction()->wait.forCopy;
+}
+
+bool waitEndedOnCopy(sqlite3* db)
+{
+    return t_endedOnCopy.value(db, false);
 }
 
 qint64 busyWaitsBegun()

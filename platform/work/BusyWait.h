@@ -117,4 +117,28 @@ private:
 bool copyUnderWay(const QString& database);
 QString copyUnderWayFile(const QString& database);
 
+// One step of a copy (a few pages read in one go) holds the database for
+// reading until it ends: said by a lock on the database file itself, for
+// as long as the step lasts, so that a save kept out meanwhile is told
+// that the copy holds the database, not another workstation.
+class CopyStep {
+public:
+    // Nothing is said for an empty name (a copy of a file no one saves to).
+    explicit CopyStep(const QString& database);
+    ~CopyStep();
+    CopyStep(const CopyStep&) = delete;
+    CopyStep& operator=(const CopyStep&) = delete;
+
+private:
+    int m_byte = -1;
+};
+bool copyStepUnderWay(const QString& database);
+
+// Whether a wait under way on the window's thread waits for a copy.
+bool waitingForCopy();
+
+// Whether the last wait of this thread on db gave up while a copy held
+// the database (a whole copy or one of its steps).
+bool waitEndedOnCopy(sqlite3* db);
+
 } // namespace plat

@@ -62,4 +62,20 @@ bool copyUnderWay(const QString& database)
     return held;
 }
 
+CopyStep::CopyStep(const QString& database)
+{
+    if (!database.isEmpty())
+        lockDatabase(database, DatabaseByte::CopyStep, false, m_byte);
+}
+
+CopyStep::~CopyStep()
+{
+    unlockDatabase(m_byte);
+}
+
+bool copyStepUnderWay(const QString& database)
+{
+    return databaseLocked(database, DatabaseByte::CopyStep);
+}
+
 } // namespace plat

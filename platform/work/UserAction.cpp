@@ -161,6 +161,13 @@ ReadAgain* readAgainIn(QObject* inScreen)
     return offer ? offer->findChild<ReadAgain*>(QLatin1String(kReadAgain), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// What held the database while the action waited, as its messages say it.
+QString heldBy(const Action& action)
+{
+    return action.afterCopy ? QStringLiteral("da una copia di sicurezza in corso")
+                            : QStringLiteral("da un'altra postazione");
+}
+
 // The action's write is stored; reads after it were refused, the screens'
 // named (none: the window the user works in). Told once, never as a
 // refusal: the user who retried would store it again.
@@ -181,7 +188,7 @@ void tellStoredNotShown(Action& action, const QList<QWidget*>& screens)
         text += QStringLiteral("le finestre %1 non sono state aggiornate").arg(names.join(QStringLiteral(", ")));
     else
         text += QStringLiteral("la finestra %1 non è stata aggiornata").arg(names.first());
-    text += QStringLiteral(" perché il database è in uso da un'altra postazione.");
+    text += QStringLiteral(" perché il database è in uso %1.").arg(heldBy(action));
     if (offers.isEmpty()) {
         MsgBox(text + (many ? QStringLiteral("\nPer vederle aggiornate, chiuderle e riaprirle tra qualche istante.")
                             : QStringLiteral("\nPer vederla aggiornata, chiuderla e riaprirla tra qualche istante.")),
@@ -217,7 +224,7 @@ void refreshLater(const QList<QPointer<QObject>>& offers)
 // A refresh of stored changes that another workstation's hold refused:
 // the changes are stored and the screen is brought up to date by itself
 // once the database is free, as a refused list is.
-void tellNotRefreshedYet(QWidget* screen)
+void tellNotRefreshedYet(QWidget* screen, const Action& action)
 {
     if (RefreshOffer* offer = offerFor(screen)) {
         ReadAgain* look = readAgainIn(screen);
@@ -226,9 +233,8 @@ void tellNotRefreshedYet(QWidget* screen)
         look->waitFor(screen);
     }
     MsgBox(QStringLiteral("Le modifiche sono state salvate, ma la finestra \"%1\" non è stata ancora aggiornata "
-                          "perché il database è in uso da un'altra postazione: sarà aggiornata appena il database "
-                          "sarà libero.")
-               .arg(screen->windowTitle()),
+                          "perché il database è in uso %2: sarà aggiornata appena il database sarà libero.")
+               .arg(screen->windowTitle(), heldBy(action)),
            vbExclamation, messageTitle());
 }
 
@@ -253,7 +259,7 @@ void tellUnread(Action& action)
     QWidget* own = screenOf(action.to);
     const bool refreshRefused = action.refreshing && action.unshown;
     if (refreshRefused) {
-        tellNotRefreshedYet(action.refreshing);
+        tellNotRefreshedYet(action.refreshing, action);
         own = action.refreshing;
     }
     QList<QWidget*> screens;
@@ -268,9 +274,9 @@ void tellUnread(Action& action)
         return;
     }
     for (QWidget* screen : std::as_const(screens))
-        MsgBox(QStringLiteral("Il database è in uso da un'altra postazione: la finestra \"%1\" non è stata "
-                              "aggiornata. Riprovare tra qualche istante.")
-                   .arg(screen->windowTitle()),
+        MsgBox(QStringLiteral("Il database è in uso %1: la finestra \"%2\" non è stata aggiornata. Riprovare tra "
+                              "qualche istante.")
+                   .arg(heldBy(action), screen->windowTitle()),
                vbExclamation, messageTitle());
 }
 
