@@ -58,6 +58,12 @@ function(brontesa_register_test test)
     set_property(GLOBAL PROPERTY BRONTESA_HEAVY_TESTS ${_n})
     list(APPEND props RESOURCE_LOCK brontesa_heavy_${_lane})
   endif()
+  # A heavy test with no cost of its own starts ahead of the light ones:
+  # left to the end, two processors each, they would run two at a time
+  # after everything else.
+  if(NOT ARG_COST AND (ARG_STARTS GREATER_EQUAL BRONTESA_HEAVY_STARTS OR ARG_SYNCS GREATER_EQUAL BRONTESA_HEAVY_SYNCS))
+    set(ARG_COST 60)
+  endif()
   if(ARG_COST)
     list(APPEND props COST ${ARG_COST})
   endif()

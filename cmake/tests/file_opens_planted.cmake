@@ -1,64 +1,94 @@
-# Run with cmake -DCHECK=<CheckFileOpens.cmake> -DWORK=<scratch folder> -P file_opens_planted.cmake.
+# Run with cmake -DCHECK=<CheckFileOpens.cmake> -DWORK=<scratch folder>
+#                -DPLANTED=<folder of the planted sources> -DOBJECTS=<their objects, ","-separated>
+#                -P file_opens_planted.cmake.
 # The check of the files opened by path finds a new one however it is
-# written: one planted in a small tree is refused, naming its file and
-# what to use instead; a call through platform/files/, a comment, a test,
-# platform/files/ itself and one the list allows pass.
+# written: each planted source (its first line names the kind the check
+# must call it, or "none"), built as a screen's, is refused, naming its
+# file, its kind and what to use instead; a call through platform/files/,
+# by a descriptor, in a test, in platform/files/ itself and one the list
+# allows pass; an allowed call swapped for another kind, one more than
+# allowed and a build that lacks a source's object are refused.
+
+cmake_minimum_required(VERSION 3.25)
 
 set(failed "")
+set(screen "base/registries/Planted.cpp")
+file(MAKE_DIRECTORY ${WORK})
 
-# A tree whose database/dati/Planted.cpp holds line, with allowed as its
-# list of those allowed.
-function(check name line allowed expect)
-  set(root ${WORK}/${name})
-  file(REMOVE_RECURSE ${root})
-  file(WRITE ${root}/database/dati/Planted.cpp "#include <QFile>\nvoid planted()\n{\n    ${line}\n}\n")
-  file(WRITE ${root}/database/tests/tst_planted.cpp "void t() { QFile f(\"x\"); f.open(QIODevice::ReadOnly); }\n")
-  file(WRITE ${root}/platform/files/Own.cpp "int own() { return ::open(\"x\", 0); }\n")
-  file(WRITE ${root}/allowed.txt "${allowed}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DALLOWED=${root}/allowed.txt -P ${CHECK}
+string(REPLACE "," ";" objects "${OBJECTS}")
+foreach(object ${objects})
+  get_filename_component(name ${object} NAME)
+  string(REGEX REPLACE "\\.cpp\\.o$" "" name "${name}")
+  file(STRINGS ${PLANTED}/${name}.cpp first LIMIT_COUNT 1)
+  string(REGEX REPLACE "^// kind: " "" kind "${first}")
+  set(object_${name} ${object})
+  set(kind_${name} ${kind})
+  list(APPEND names ${name})
+endforeach()
+list(LENGTH names count)
+file(GLOB sources ${PLANTED}/*.cpp)
+list(LENGTH sources planted)
+if(NOT count EQUAL planted)
+  message(FATAL_ERROR "${planted} sources planted, ${count} objects given")
+endif()
+
+# The check run on one planted object standing as source, with allowed as
+# its list; expect: a kind it must name, "accepted", "refused_list" or
+# "unseen".
+function(check case name source allowed expect)
+  file(WRITE ${WORK}/${case}.objects "${source}|${object_${name}}\n")
+  file(WRITE ${WORK}/${case}.allowed "${allowed}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DOBJECTS=${WORK}/${case}.objects -DALLOWED=${WORK}/${case}.allowed
+                          -P ${CHECK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  file(REMOVE_RECURSE ${root})
-  if(expect STREQUAL "refused_list")
-    if(rc EQUAL 0 OR NOT err MATCHES "nokind")
-      set(failed "${failed}\n  ${name}: a list naming no kind not refused\n${err}" PARENT_SCOPE)
+  if(expect STREQUAL "accepted")
+    if(NOT rc EQUAL 0)
+      set(failed "${failed}\n  ${case}: refused:\n${err}" PARENT_SCOPE)
     endif()
-  elseif(expect STREQUAL "refused")
-    if(rc EQUAL 0 OR NOT err MATCHES "database/dati/Planted.cpp" OR NOT err MATCHES "platform/files/")
-      set(failed "${failed}\n  ${name}: not refused: ${line}\n${out}${err}" PARENT_SCOPE)
+  elseif(expect STREQUAL "refused_list")
+    if(rc EQUAL 0 OR NOT err MATCHES "no kind 'nokind'")
+      set(failed "${failed}\n  ${case}: a list naming no kind not refused\n${out}${err}" PARENT_SCOPE)
     endif()
-  elseif(NOT rc EQUAL 0)
-    set(failed "${failed}\n  ${name}: refused: ${line}\n${err}" PARENT_SCOPE)
+  else()
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" quoted "${source}")
+    if(rc EQUAL 0 OR NOT err MATCHES "${quoted}: [0-9]+ of ${expect}," OR NOT err MATCHES "plat::openRegular")
+      set(failed "${failed}\n  ${case}: not refused as ${expect}\n${out}${err}" PARENT_SCOPE)
+    endif()
   endif()
 endfunction()
 
 set(none "# nothing allowed")
-check(qfile_open "QFile f(path) f.open(QIODevice::ReadOnly)" "${none}" refused)
-check(qfile_open_flags "QFile f(path) if (!f.open(QFile::ReadOnly)) return" "${none}" refused)
-check(qfile_remove "QFile::remove(path)" "${none}" refused)
-check(qfile_member_remove "QFile f(path) f.remove()" "${none}" refused)
-check(qfile_rename "QFile::rename(a, b)" "${none}" refused)
-check(qdir_mkpath "QDir().mkpath(folder)" "${none}" refused)
-check(qdir_remove "QDir(folder).removeRecursively()" "${none}" refused)
-check(save_file "QSaveFile file(path)" "${none}" refused)
-check(fopen "FILE* f = fopen(name, \"r\")" "${none}" refused)
-check(posix_open "const int fd = ::open(name, O_RDONLY)" "${none}" refused)
-check(posix_openat "const int fd = openat(dir, name, O_RDONLY)" "${none}" refused)
-check(posix_unlink "::unlink(name)" "${none}" refused)
-check(posix_rename "::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE)" "${none}" refused)
-check(posix_mkdir "mkdir(name, 0777)" "${none}" refused)
-check(filesystem "std::filesystem::remove(path)" "${none}" refused)
-check(engine "sqlite3_open_v2(name, &db, SQLITE_OPEN_READWRITE, nullptr)" "${none}" refused)
-check(picture "QImageReader reader(path)" "${none}" refused)
-check(more_than_allowed "::unlink(a) ::unlink(b)" "database/dati/Planted.cpp | posix_name | 1 | one allowed" refused)
-check(allowed "::unlink(a) ::unlink(b)" "database/dati/Planted.cpp | posix_name | 2 | both allowed" accepted)
-check(folder_allowed "::unlink(a)" "database/ | * | * | the whole folder" accepted)
-check(through_the_platform "plat::removeRegular(path) plat::readRegular(path, data) plat::renameName(a, b, false)"
-      "${none}" accepted)
-check(by_descriptor "QFile f f.open(fd, QIODevice::ReadOnly) painter.save() m_list.remove(3)" "${none}" accepted)
-check(in_a_comment "// QFile::remove(path) would follow a link" "${none}" accepted)
-check(unknown_kind "int x = 0" "database/dati/Planted.cpp | nokind | 1 | a kind the check lacks" refused_list)
+foreach(name ${names})
+  if(kind_${name} STREQUAL "none")
+    check(${name} ${name} ${screen} "${none}" accepted)
+  else()
+    check(${name} ${name} ${screen} "${none}" ${kind_${name}})
+  endif()
+endforeach()
+
+check(allowed_kind through_a_macro ${screen} "${screen} | qfile_change | 1 | allowed" accepted)
+check(allowed_folder posix_unlink ${screen} "base/ | * | * | the whole folder" accepted)
+check(allowed_kind_swapped posix_unlink ${screen} "${screen} | qfile_change | 1 | another kind allowed" c_change)
+check(more_than_allowed two_calls ${screen} "${screen} | c_change | 1 | one allowed" c_change)
+check(as_many_as_allowed two_calls ${screen} "${screen} | c_change | 2 | both allowed" accepted)
+check(in_a_test posix_unlink "base/tests/tst_planted.cpp" "${none}" accepted)
+check(in_platform_files posix_unlink "platform/files/Own.cpp" "${none}" accepted)
+check(unknown_kind posix_unlink ${screen} "${screen} | nokind | 1 | a kind the check lacks" refused_list)
+
+# A build that lacks a source's object cannot be checked: it is refused,
+# never passed for clean.
+file(REMOVE_RECURSE ${WORK}/tree)
+file(WRITE ${WORK}/tree/base/registries/Planted.cpp "void planted() {}\n")
+file(MAKE_DIRECTORY ${WORK}/tree/build)
+file(WRITE ${WORK}/tree/allowed.txt "${none}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK}/tree -DBUILD=${WORK}/tree/build
+                        -DALLOWED=${WORK}/tree/allowed.txt -P ${CHECK}
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "with no object.*base/registries/Planted.cpp")
+  set(failed "${failed}\n  unbuilt: a source with no object passed\n${err}")
+endif()
 
 if(failed)
   message(FATAL_ERROR "The check of the files opened by path misread:${failed}")
 endif()
-message(STATUS "Every way of opening, making, renaming or removing a file by path is found by the check.")
+message(STATUS "Every way of opening, making, renaming or removing a file by path is found by the check (${count} planted).")

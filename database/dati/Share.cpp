@@ -86,12 +86,13 @@ void share(const Options& o)
     // folder made the group's.
     if (plat::dataFolderNotOurs())
         throw Failure(plat::notDataFolderText(folder));
+    bool made = false;
     if (!QFileInfo(folder).isDir()) {
         // Its reason names the folder it could not make or open.
         if (const QString reason = plat::makeFolders(folder); !reason.isEmpty())
             throw Failure(reason.endsWith(QLatin1Char('.')) ? reason
                                                             : reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.'));
-        ::chmod(encoded(folder).constData(), 02770);
+        made = true;
         say(QStringLiteral("Creata la cartella dei dati %1.").arg(shown(folder)));
     }
     // A journal a crashed older program left beside its database goes
@@ -138,6 +139,10 @@ void share(const Options& o)
     if (top < 0)
         throw Failure(QStringLiteral("Impossibile aprire la cartella dei dati %1: %2.")
                           .arg(shown(folder), plat::writeFailureReason(errno)));
+    // One just made is the group's alone, set through the folder opened
+    // above, never through its name.
+    if (made)
+        ::fchmod(top, 02770);
     QStringList left;
     shareTree(top, gid, folder, left);
     ::close(top);

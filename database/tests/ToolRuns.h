@@ -13,9 +13,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace toolruns {
 
@@ -64,18 +70,71 @@ inline QByteArray journalMode(const QString& database)
     return bytes.toHex();
 }
 
-// killAfter > 0: a run that hangs is killed then (exit 137).
+// What a thread of the process pid waits in when it waits on a pipe (to
+// be opened, read or written), or nothing: the tool uses none, so a run
+// found there is hung on a pipe someone put under a name it uses, and is
+// known so at once, not by waiting out a bound.
+inline QString waitingOnAPipe(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString in = readText(tasks + QLatin1Char('/') + task + QStringLiteral("/wchan"));
+        if (in == QLatin1String("wait_for_partner") || in == QLatin1String("fifo_open") ||
+            in == QLatin1String("pipe_read") || in == QLatin1String("pipe_write"))
+            return in;
+    }
+    return {};
+}
+
+// killAfter > 0: a run that hangs is killed then, or as soon as it waits
+// on a pipe (exit 137, its output saying which).
 inline Run tool(const QStringList& args, const QString& outputs, int killAfter = 0)
 {
-    QString command = killAfter > 0 ? QStringLiteral("timeout -s KILL %1 ").arg(killAfter) : QString();
-    command += quoted(plat::testing::runnable(toolProgram()));
+    const QByteArray program = QFile::encodeName(plat::testing::runnable(toolProgram()));
+    QList<QByteArray> words{program};
     for (const QString& a : args)
-        command += QLatin1Char(' ') + quoted(a);
-    const QString out = QDir(outputs).filePath(QStringLiteral("out.txt"));
-    const QString err = QDir(outputs).filePath(QStringLiteral("err.txt"));
-    command += QStringLiteral(" >%1 2>%2 </dev/null").arg(quoted(out), quoted(err));
-    const int status = std::system(QFile::encodeName(command).constData());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+        words << QFile::encodeName(a);
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const QByteArray out = QFile::encodeName(QDir(outputs).filePath(QStringLiteral("out.txt")));
+    const QByteArray err = QFile::encodeName(QDir(outputs).filePath(QStringLiteral("err.txt")));
+    // A plain fork: a case run as another user calls this from a process
+    // forked off the test, where the toolkit's process machinery is not.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int o = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid < 0)
+        return {-1, {}, QStringLiteral("fork: ") + QString::fromLocal8Bit(std::strerror(errno))};
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(killAfter);
+    QString hung;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (killAfter > 0) {
+            hung = waitingOnAPipe(pid);
+            if (hung.isEmpty() && std::chrono::steady_clock::now() > bound)
+                hung = QStringLiteral("still running after %1 s").arg(killAfter);
+            if (!hung.isEmpty()) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+        }
+        ::usleep(20000);
+    }
+    Run run{WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1,
+            readText(QFile::decodeName(out)), readText(QFile::decodeName(err))};
+    if (!hung.isEmpty())
+        run.out = QStringLiteral("[killed: %1] ").arg(hung) + run.out;
+    return run;
 }
 
 // A backup of the program folder's database made by the tool into to: the

@@ -26,8 +26,8 @@ using namespace toolruns;
 namespace {
 
 // Each run ends by itself well within this (a run that waits on a pipe is
-// killed then, and the case fails by its check, every row's within the
-// test's time); a disk whose syncs are slowed gives it more in proportion.
+// killed as soon as it does, and the case fails by its check); a disk
+// whose syncs are slowed gives it more in proportion.
 const int kBoundSeconds = 20 * std::max(1, qEnvironmentVariableIntValue("BRONTESA_TEST_TIME_SCALE"));
 // Past every process this machine runs: a killed run's number.
 const QString kPlanted = QStringLiteral("vecchia.4000000.parziale");
@@ -140,7 +140,7 @@ private slots:
                                                                        : QStringList{QStringLiteral("--sbagliato")};
         const auto run = [&] {
             const Run r = tool(args, lab.outputs.path(), kBoundSeconds);
-            QVERIFY2(r.exit != 137, qPrintable(QStringLiteral("still running after %1 s: ").arg(kBoundSeconds) + r.out));
+            QVERIFY2(r.exit != 137, qPrintable(r.out));
             QCOMPARE(r.exit, command == QLatin1String("wrong command line") ? 2 : 0);
             const QString said = r.out + r.err;
             QVERIFY2(said.contains(planted) && said.contains(QStringLiteral("non è un file")) &&

@@ -12,7 +12,9 @@ namespace plat::testing {
 
 // The last guard of a wait: a third of the test function's own time
 // limit (QTEST_FUNCTION_TIMEOUT, which the build sets to the test's and
-// scales for slow disks and sanitizers), five minutes' third without one.
+// scales for slow disks and sanitizers), five minutes' third without one,
+// and never past four fifths of that limit counted from the program's
+// start, however many rows waited before.
 int lastGuardMs();
 
 // Turns the event loop (deferred deletes included) until reached()

@@ -1,0 +1,3 @@
+// kind: filesystem
+#include <filesystem>
+bool planted(const std::filesystem::path& p) { return std::filesystem::remove(p); }

@@ -1,0 +1,3 @@
+// kind: c_open
+#include <cstdio>
+std::FILE* planted(const char* name) { return std::fopen(name, "r"); }

@@ -1,0 +1,3 @@
+// kind: c_change
+#include <sys/stat.h>
+int planted(const char* name) { return mkdir(name, 0777); }

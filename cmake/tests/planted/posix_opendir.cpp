@@ -1,0 +1,3 @@
+// kind: c_list
+#include <dirent.h>
+bool planted(const char* name) { DIR* d = opendir(name); return d && closedir(d) == 0; }

@@ -1,0 +1,3 @@
+// kind: qdir_change
+#include <QDir>
+bool planted(const QString& folder) { return QDir(folder).removeRecursively(); }

@@ -1,0 +1,3 @@
+// kind: qfile_change
+#include <QFile>
+bool planted(const QString& a, const QString& b) { return QFile::copy(a, b); }

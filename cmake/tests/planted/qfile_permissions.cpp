@@ -1,0 +1,3 @@
+// kind: qfile_change
+#include <QFile>
+bool planted(const QString& path) { return QFile::setPermissions(path, QFileDevice::ReadOwner); }

@@ -1,0 +1,3 @@
+// kind: qfile_by_name
+#include <QFile>
+void planted(QFile& f, const QString& path) { f.setFileName(path); }

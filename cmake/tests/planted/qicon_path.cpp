@@ -1,0 +1,3 @@
+// kind: picture_file
+#include <QIcon>
+bool planted(const QString& path) { return !QIcon(path).isNull(); }

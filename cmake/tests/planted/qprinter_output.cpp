@@ -1,0 +1,3 @@
+// kind: print_file
+#include <QPrinter>
+void planted(QPrinter& printer, const QString& path) { printer.setOutputFileName(path); }

@@ -1,0 +1,3 @@
+// kind: qsavefile
+#include <QSaveFile>
+bool planted(const QString& path) { QSaveFile f(path); return f.open(QIODevice::WriteOnly) && f.commit(); }

@@ -1,0 +1,3 @@
+// kind: qtemporary
+#include <QTemporaryFile>
+bool planted(const QString& pattern) { QTemporaryFile f(pattern); return f.open(); }

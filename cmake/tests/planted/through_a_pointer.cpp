@@ -1,0 +1,3 @@
+// kind: c_change
+#include <unistd.h>
+int (*planted())(const char*) { return &::unlink; }

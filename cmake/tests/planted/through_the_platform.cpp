@@ -1,0 +1,3 @@
+// kind: none
+#include "platform/files/DataFiles.h"
+bool planted(const QString& path) { return plat::removeRegular(path) == plat::Opened::Ok; }
