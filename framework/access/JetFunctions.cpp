@@ -272,7 +272,8 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const auto v = argNumber(argv[0]);
         if (!v)
             return resultText(ctx, valueText(argv[0]));
-        return resultText(ctx, plat::formatNumber(*v, format->pattern));
+        // Past what a figure can show, told as every box and page tells it.
+        return resultText(ctx, plat::shownFigure(*v, format->pattern));
     }
     const auto d = argDate(argv[0]);
     if (!d)

@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("Format time") << "select Format(Data, 'hh:mm') from d order by Data desc" << "10:30";
         QTest::newRow("Format amount") << "select Format(1234.5, '#,0.00')" << "1.234,50";
         QTest::newRow("Format whole") << "select Format(1234567, '#,0')" << "1.234.567";
+        QTest::newRow("Format past what a figure shows")
+            << "select Format(1e300, '#,0.00') || ' ' || Format(0.0000001, '0.#########')" << "troppo grande 0,0000001";
         QTest::newRow("Format by each row's pattern")
             << "select group_concat(f, ' | ') from (select Format(v, p) as f from (select 1234.5 as v, '#,0.00' as p "
                "union all select 1234.5, 'Standard' union all select -0.004, '0.00 €' union all "
