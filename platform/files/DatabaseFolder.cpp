@@ -658,8 +658,8 @@ QString replacedText(const QString& path)
     const QFileInfo file(cleaned(path));
     bool kept = false, replaced = false;
     QString blocked;
-    if (const int fd = openKept(file.absolutePath(), kept, blocked, replaced); fd >= 0)
-        ::close(fd);
+    // Only looked at: the kept folder's descriptor is the program's, never closed.
+    openKept(file.absolutePath(), kept, blocked, replaced);
     if (replaced)
         return replacedFolderText(blocked);
     return QStringLiteral("Il file %1 non è più quello controllato all'avvio del programma (è stato sostituito o "
