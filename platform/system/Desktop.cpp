@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <cerrno>
@@ -220,9 +221,21 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    // A script's orders (a picture, then the end; screens to open) are for
+    // the program it started, never for one that program starts.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const bool scripted = entry.starts_with("BRONTESA_SCREENSHOT=") || entry.starts_with("BRONTESA_SCREENSHOTS=") ||
+                              entry.starts_with("BRONTESA_COMMANDS=") || entry.starts_with("BRONTESA_OPEN=") ||
+                              entry.starts_with("BRONTESA_CLICK=");
+        if (!scripted)
+            env.push_back(*e);
+    }
+    env.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = path ? posix_spawn(&pid, file.constData(), &actions, &attr, argv.data(), environ)
-                            : posix_spawnp(&pid, file.constData(), &actions, &attr, argv.data(), environ);
+    const int failed = path ? posix_spawn(&pid, file.constData(), &actions, &attr, argv.data(), env.data())
+                            : posix_spawnp(&pid, file.constData(), &actions, &attr, argv.data(), env.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
